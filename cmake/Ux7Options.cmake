@@ -1,0 +1,32 @@
+# Compiler settings shared by every target of the project.
+
+set(UX7_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+if(UX7_WERROR)
+  list(APPEND UX7_WARNING_FLAGS -Werror)
+endif()
+
+if(UX7_SANITIZE)
+  if(WIN32)
+    message(FATAL_ERROR "UX7_SANITIZE is for the Linux build")
+  endif()
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings for our own code only (third-party headers stay quiet).
+function(ux7_warnings target)
+  target_compile_options(${target} PRIVATE ${UX7_WARNING_FLAGS})
+endfunction()
+
+# Code generation of the processor-specific builds. The Pentium 4 build of the
+# engine and the SSE build of the sound engine come from the same sources.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(UX7_P4_FLAGS -march=pentium4 -mfpmath=sse)
+  set(UX7_SSE_FLAGS -march=pentium3 -mfpmath=sse)
+  set(UX7_BASE_FLAGS -march=i686)
+else()
+  # x86-64 always has SSE2; nocona is the 64-bit Pentium 4.
+  set(UX7_P4_FLAGS -mtune=nocona)
+  set(UX7_SSE_FLAGS -msse -mfpmath=sse)
+  set(UX7_BASE_FLAGS)
+endif()

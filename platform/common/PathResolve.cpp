@@ -1,0 +1,179 @@
+#include "platform/PathResolve.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#ifdef _WIN32
+#include <sys/stat.h>
+#else
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
+
+namespace platform {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::vector<std::string> SplitComponents(const std::string& name) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : name) {
+        if (IsSeparator(c)) {
+            if (!part.empty()) parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty()) parts.push_back(part);
+    return parts;
+}
+
+bool HasDriveLetter(const std::string& name) {
+    return name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
+}
+
+[[maybe_unused]] bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat st;
+    return stat(path.empty() ? "." : path.c_str(), &st) == 0 && (st.st_mode & S_IFDIR) != 0;
+}
+
+std::string Join(const std::string& folder, const std::string& entry) {
+    if (folder.empty()) return entry;
+#ifdef _WIN32
+    if (IsSeparator(folder.back())) return folder + entry;
+    return folder + "\\" + entry;
+#else
+    if (folder.back() == '/') return folder + entry;
+    return folder + "/" + entry;
+#endif
+}
+
+// The entry of 'folder' that matches 'component': the exact spelling when it
+// exists, else the first case-insensitive match in name order, else the
+// component as given.
+std::string MatchEntry(const std::string& folder, const std::string& component) {
+#ifdef _WIN32
+    (void)folder;
+    return component;  // the file system ignores case itself
+#else
+    std::string exact = Join(folder, component);
+    struct stat st;
+    if (stat(exact.c_str(), &st) == 0) return component;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return component;
+    std::vector<std::string> matches;
+    while (dirent* entry = readdir(dir)) {
+        if (EqualNoCase(entry->d_name, component)) matches.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    if (matches.empty()) return component;
+    std::sort(matches.begin(), matches.end());
+    return matches.front();
+#endif
+}
+
+}  // namespace
+
+bool IsContainedName(const std::string& name, std::string* why) {
+    auto refuse = [why](const char* reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (name.empty()) return refuse("empty name");
+    if (IsSeparator(name[0])) return refuse("absolute name");
+    if (HasDriveLetter(name)) return refuse("name with a drive letter");
+    int depth = 0;
+    for (const std::string& part : SplitComponents(name)) {
+        if (part == ".") continue;
+        if (part == "..") {
+            if (--depth < 0) return refuse("name leaves its folder");
+        } else {
+            ++depth;
+        }
+    }
+    return true;
+}
+
+std::string ResolveName(const std::string& root, const std::string& name) {
+    std::string base = root;
+    std::string rest = name;
+    if (!rest.empty() && rest[0] == '/') {
+        base = "/";
+    } else if (HasDriveLetter(rest)) {
+#ifdef _WIN32
+        base = rest.substr(0, 2) + "\\";
+#else
+        base = "/";
+#endif
+        rest = rest.substr(2);
+    }
+    std::vector<std::string> resolved;
+    for (const std::string& part : SplitComponents(rest)) {
+        if (part == ".") continue;
+        if (part == "..") {
+            if (!resolved.empty() && resolved.back() != "..") {
+                resolved.pop_back();
+            } else {
+                resolved.push_back(part);
+            }
+            continue;
+        }
+        std::string folder = base;
+        for (const std::string& done : resolved) folder = Join(folder, done);
+        resolved.push_back(IsDirectory(folder) ? MatchEntry(folder, part) : part);
+    }
+    std::string path = base;
+    for (const std::string& done : resolved) path = Join(path, done);
+    if (path.empty()) path = ".";
+    return path;
+}
+
+bool ResolveContained(const std::string& root, const std::string& name, std::string& out, std::string* why) {
+    if (!IsContainedName(name, why)) return false;
+    out = ResolveName(root, name);
+    return true;
+}
+
+std::FILE* OpenFile(const char* name, const char* mode) {
+    if (!name || !mode) return nullptr;
+    return std::fopen(ResolveName("", name).c_str(), mode);
+}
+
+bool WildcardMatch(const char* pattern, const char* text) {
+    // Iterative match with one back-track point for the last '*'.
+    const char* starPattern = nullptr;
+    const char* starText = nullptr;
+    while (*text) {
+        if (*pattern == '*') {
+            starPattern = ++pattern;
+            starText = text;
+        } else if (*pattern == '?' ||
+                   std::tolower(static_cast<unsigned char>(*pattern)) ==
+                       std::tolower(static_cast<unsigned char>(*text))) {
+            ++pattern;
+            ++text;
+        } else if (starPattern) {
+            pattern = starPattern;
+            text = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') ++pattern;
+    return *pattern == '\0';
+}
+
+}  // namespace platform

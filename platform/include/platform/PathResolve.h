@@ -1,0 +1,33 @@
+// Windows-style names on a case-sensitive file system.
+//
+// A name uses '\\' or '/' between its components. Resolution walks the
+// components from a root folder and matches each one that exists without regard
+// to case (an exact match wins); components that do not exist yet keep their
+// spelling, so a file can be created under the name it was asked for.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+// True when the name stays inside its root: not empty, not absolute ("/x",
+// "\\x"), no drive letter ("C:"), and no ".." that climbs above the root.
+// 'why' receives a short reason when it does not.
+bool IsContainedName(const std::string& name, std::string* why = nullptr);
+
+// Resolves a name below 'root' ("" is the working folder). An absolute POSIX
+// name is resolved from "/". "." components are dropped and ".." steps back.
+std::string ResolveName(const std::string& root, const std::string& name);
+
+// IsContainedName, then ResolveName. Returns false (with 'why') when refused.
+bool ResolveContained(const std::string& root, const std::string& name, std::string& out,
+                      std::string* why = nullptr);
+
+// fopen of a resolved name (relative names from the working folder).
+std::FILE* OpenFile(const char* name, const char* mode);
+
+// Case-insensitive wildcard match of '*' and '?' (ASCII case).
+bool WildcardMatch(const char* pattern, const char* text);
+
+}  // namespace platform

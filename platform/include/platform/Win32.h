@@ -1,0 +1,119 @@
+// The Win32 calls of the libraries and the generators.
+//
+// On Windows this is <windows.h>. Elsewhere it declares our own stand-ins with
+// the same names, types and values, for the calls this project makes; other
+// areas (display, multimedia, sound) have headers of their own beside this one.
+#pragma once
+
+#ifdef _WIN32
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#else
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef uint32_t DWORD;
+typedef int32_t LONG;
+typedef uint16_t WORD;
+typedef uint8_t BYTE;
+typedef int BOOL;
+typedef unsigned int UINT;
+typedef char CHAR;
+typedef const char* LPCSTR;
+typedef char* LPSTR;
+typedef void* LPVOID;
+typedef void* HANDLE;
+typedef void* HWND;
+typedef void* HINSTANCE;
+typedef uintptr_t WPARAM;
+typedef intptr_t LPARAM;
+
+#define TRUE 1
+#define FALSE 0
+#define WINAPI
+#define CALLBACK
+#define MAX_PATH 260
+#define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
+
+// ---- Message boxes ----
+#define MB_OK 0x0u
+#define MB_ABORTRETRYIGNORE 0x2u
+#define MB_ICONERROR 0x10u
+#define IDOK 1
+#define IDCANCEL 2
+#define IDABORT 3
+#define IDRETRY 4
+#define IDIGNORE 5
+
+// Without a desktop the text goes to standard error and the answer is Abort,
+// unless a test has set another (W32_SetMessageBoxAnswer).
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// ---- Time and sound ----
+DWORD GetTickCount(void);
+BOOL Beep(DWORD frequency, DWORD durationMs);
+void Sleep(DWORD ms);
+
+// ---- Critical sections ----
+typedef struct CRITICAL_SECTION {
+    void* impl;
+} CRITICAL_SECTION;
+void InitializeCriticalSection(CRITICAL_SECTION* section);
+void DeleteCriticalSection(CRITICAL_SECTION* section);
+void EnterCriticalSection(CRITICAL_SECTION* section);
+void LeaveCriticalSection(CRITICAL_SECTION* section);
+
+// ---- Files ----
+#define FILE_ATTRIBUTE_READONLY 0x1u
+#define FILE_ATTRIBUTE_DIRECTORY 0x10u
+#define FILE_ATTRIBUTE_NORMAL 0x80u
+
+typedef struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+} FILETIME;
+
+typedef struct WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    CHAR cFileName[MAX_PATH];
+    CHAR cAlternateFileName[14];
+} WIN32_FIND_DATAA;
+
+// Patterns are Windows-style ("Qarn\\*.DB"); the folder part is resolved
+// case-insensitively from the working folder, '*' and '?' match without
+// regard to case, and entries come in name order as NTFS gives them.
+HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);
+BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data);
+BOOL FindClose(HANDLE find);
+BOOL DeleteFileA(LPCSTR name);
+BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists);
+
+DWORD GetLastError(void);
+
+// The generators' entry point; on Linux the platform's main calls it with the
+// program's arguments joined by blanks.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

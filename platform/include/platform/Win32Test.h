@@ -1,0 +1,28 @@
+// Controls of the Win32 stand-ins for tests (Linux build only).
+#pragma once
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Answer of the next message boxes (IDABORT, IDRETRY, IDIGNORE, ...);
+// 0 returns to the default (Abort).
+void W32_SetMessageBoxAnswer(int answer);
+// Boxes shown so far, and the text and caption of the last one.
+int W32_MessageBoxCount(void);
+const char* W32_LastMessageBoxText(void);
+const char* W32_LastMessageBoxCaption(void);
+
+// A fixed tick count (enable 0 returns to the clock).
+void W32_SetTickCount(int enable, uint32_t ticks);
+
+// Beeps so far, and the last one's frequency and length.
+int W32_BeepCount(void);
+uint32_t W32_LastBeepFrequency(void);
+uint32_t W32_LastBeepDuration(void);
+
+#ifdef __cplusplus
+}
+#endif

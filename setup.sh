@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what the build needs on Debian 12 and builds everything into build/.
+#   UX7_SKIP_APT=1     skip the package installation
+#   UX7_CROSS=1        also install the Windows cross compiler (mingw-w64, i686)
+#   UX7_CMAKE_ARGS     more options for cmake (e.g. -DUX7_SANITIZE=ON)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(build-essential cmake ninja-build ccache pkg-config
+  openjdk-17-jdk-headless libgtest-dev libgmock-dev libbenchmark-dev
+  libjpeg62-turbo-dev libfreetype-dev libmpg123-dev libosmesa6-dev)
+if [ "${UX7_CROSS:-0}" = 1 ]; then
+  packages+=(g++-mingw-w64-i686)
+fi
+
+if [ "${UX7_SKIP_APT:-0}" != 1 ]; then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${packages[@]}"
+fi
+
+# shellcheck disable=SC2086
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DUX7_JAVA_HOME=/usr/lib/jvm/java-17-openjdk-amd64 ${UX7_CMAKE_ARGS:-}
+cmake --build build --parallel

@@ -1,0 +1,91 @@
+#include "platform/PathResolve.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+using platform::IsContainedName;
+using platform::ResolveContained;
+using platform::ResolveName;
+
+TEST(PathResolve, ContainedNames) {
+    struct Case {
+        const char* name;
+        bool contained;
+    } cases[] = {
+        {"Qarn\\confDe.ini", true},
+        {"a/b/../c", true},
+        {"./a", true},
+        {"a\\..\\b", true},
+        {"", false},
+        {"..", false},
+        {"a\\..\\..\\b", false},        // climbs above the root in the middle
+        {"\\Windows\\win.ini", false},  // absolute, Windows form
+        {"/etc/passwd", false},
+        {"C:\\autoexec.bat", false},
+        {"c:x", false},                 // drive-relative
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(IsContainedName(c.name, &why), c.contained) << c.name;
+        if (!c.contained) {
+            EXPECT_FALSE(why.empty()) << c.name;
+        }
+    }
+}
+
+TEST(PathResolve, MatchesEachComponentWithoutCase) {
+    testhost::TempDir dir;
+    dir.Write("Qarn/confDe.ini", "x");
+    EXPECT_EQ(ResolveName(dir.Path(), "qarn\\CONFDE.INI"), dir / "Qarn/confDe.ini");
+    EXPECT_EQ(ResolveName(dir.Path(), "QARN/confde.ini"), dir / "Qarn/confDe.ini");
+}
+
+TEST(PathResolve, ExactSpellingWinsOverOtherCases) {
+    testhost::TempDir dir;
+    dir.Write("data/File.txt", "a");
+    dir.Write("data/file.txt", "b");
+    EXPECT_EQ(ResolveName(dir.Path(), "data\\file.txt"), dir / "data/file.txt");
+    EXPECT_EQ(ResolveName(dir.Path(), "data\\File.txt"), dir / "data/File.txt");
+    // No exact match: the first in name order.
+    EXPECT_EQ(ResolveName(dir.Path(), "data\\FILE.TXT"), dir / "data/File.txt");
+}
+
+TEST(PathResolve, MissingComponentsKeepTheirSpelling) {
+    testhost::TempDir dir;
+    dir.Write("Camp/x", "");
+    EXPECT_EQ(ResolveName(dir.Path(), "camp\\New\\Status.dat"), dir / "Camp/New/Status.dat");
+}
+
+TEST(PathResolve, DotDotStepsBackInside) {
+    testhost::TempDir dir;
+    dir.Write("A/b.txt", "");
+    EXPECT_EQ(ResolveName(dir.Path(), "a\\x\\..\\B.TXT"), dir / "A/b.txt");
+}
+
+TEST(PathResolve, ResolveContainedRefusesEscapes) {
+    testhost::TempDir dir;
+    std::string out;
+    std::string why;
+    EXPECT_FALSE(ResolveContained(dir.Path(), "..\\secret", out, &why));
+    EXPECT_FALSE(ResolveContained(dir.Path(), "/etc/passwd", out, &why));
+    EXPECT_TRUE(ResolveContained(dir.Path(), "x\\y", out, &why));
+    EXPECT_EQ(out, dir / "x/y");
+}
+
+TEST(PathResolve, Wildcards) {
+    struct Case {
+        const char* pattern;
+        const char* text;
+        bool match;
+    } cases[] = {
+        {"*.DB", "Europe.db", true},
+        {"*.DB", "Europe.db.bak", false},
+        {"*", "", true},
+        {"a?c", "ABC", true},
+        {"a?c", "ac", false},
+        {"*a*b", "xxaYYb", true},
+        {"*a*b", "xxaYYbc", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::WildcardMatch(c.pattern, c.text), c.match) << c.pattern << " " << c.text;
+}

@@ -1,0 +1,110 @@
+#include "platform/Win32.h"
+#include "platform/Win32Test.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Runs a test body with the working folder set to a fresh folder.
+class InTempFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        saved = here;
+        ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    }
+    void TearDown() override { ASSERT_EQ(chdir(saved.c_str()), 0); }
+    testhost::TempDir dir;
+    std::string saved;
+};
+
+std::vector<std::string> FindAll(const char* pattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE h = FindFirstFileA(pattern, &data);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        names.push_back(data.cFileName);
+    } while (FindNextFileA(h, &data));
+    EXPECT_TRUE(FindClose(h));
+    return names;
+}
+
+}  // namespace
+
+TEST(Win32Stub, MessageBoxAnswersAsTold) {
+    int before = W32_MessageBoxCount();
+    W32_SetMessageBoxAnswer(IDIGNORE);
+    EXPECT_EQ(MessageBoxA(nullptr, "text", "Error", MB_ABORTRETRYIGNORE), IDIGNORE);
+    EXPECT_STREQ(W32_LastMessageBoxText(), "text");
+    EXPECT_STREQ(W32_LastMessageBoxCaption(), "Error");
+    W32_SetMessageBoxAnswer(0);
+    EXPECT_EQ(MessageBoxA(nullptr, "again", "Error", MB_ABORTRETRYIGNORE), IDABORT);
+    EXPECT_EQ(W32_MessageBoxCount(), before + 2);
+}
+
+TEST(Win32Stub, TickCountCanBeFixed) {
+    W32_SetTickCount(1, 123456);
+    EXPECT_EQ(GetTickCount(), 123456u);
+    W32_SetTickCount(0, 0);
+    DWORD a = GetTickCount();
+    Sleep(2);
+    EXPECT_GE(GetTickCount() - a, 1u);
+}
+
+TEST(Win32Stub, BeepIsRecorded) {
+    int before = W32_BeepCount();
+    EXPECT_TRUE(Beep(2000, 500));
+    EXPECT_EQ(W32_BeepCount(), before + 1);
+    EXPECT_EQ(W32_LastBeepFrequency(), 2000u);
+    EXPECT_EQ(W32_LastBeepDuration(), 500u);
+}
+
+TEST(Win32Stub, CriticalSectionIsReentrant) {
+    CRITICAL_SECTION cs;
+    InitializeCriticalSection(&cs);
+    EnterCriticalSection(&cs);
+    EnterCriticalSection(&cs);
+    LeaveCriticalSection(&cs);
+    LeaveCriticalSection(&cs);
+    DeleteCriticalSection(&cs);
+}
+
+TEST_F(InTempFolder, FindFilesInNameOrderWithoutCase) {
+    dir.Write("Qarn/b.DB", "");
+    dir.Write("Qarn/A.db", "12345");
+    dir.Write("Qarn/c.txt", "");
+    EXPECT_EQ(FindAll("qarn\\*.db"), (std::vector<std::string>{"A.db", "b.DB"}));
+    WIN32_FIND_DATAA data;
+    HANDLE h = FindFirstFileA("QARN\\a.DB", &data);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(data.nFileSizeLow, 5u);
+    EXPECT_EQ(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    FindClose(h);
+    EXPECT_EQ(FindFirstFileA("Qarn\\*.none", &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(FindFirstFileA("Missing\\*", &data), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(InTempFolder, CopyAndDelete) {
+    dir.Write("Camp/conf.dat", "abc");
+    EXPECT_TRUE(CopyFileA("camp\\CONF.dat", "camp\\NewConf.dat", FALSE));
+    EXPECT_EQ(dir.Read("Camp/NewConf.dat"), "abc");
+    EXPECT_FALSE(CopyFileA("camp\\conf.dat", "Camp\\newconf.dat", TRUE));  // exists
+    dir.Write("Camp/conf.dat", "xyz");
+    EXPECT_TRUE(CopyFileA("Camp\\conf.dat", "Camp\\newconf.dat", FALSE));  // overwrite
+    EXPECT_EQ(dir.Read("Camp/NewConf.dat"), "xyz");
+    EXPECT_FALSE(CopyFileA("Camp\\missing", "Camp\\x", FALSE));
+    EXPECT_FALSE(dir.Exists("Camp/x"));
+
+    EXPECT_TRUE(DeleteFileA("CAMP\\newconf.DAT"));
+    EXPECT_FALSE(dir.Exists("Camp/NewConf.dat"));
+    EXPECT_FALSE(DeleteFileA("Camp\\NewConf.dat"));
+    EXPECT_FALSE(DeleteFileA("Camp"));  // a folder is not a file
+}
