@@ -27,8 +27,7 @@ function(ux7_static_library name)
   ux7_warnings(${name})
 endfunction()
 
-# A host-loaded shared library made of whole static libraries. Only the
-# natives (JNIEXPORT) and explicit exports leave the library.
+# A host-loaded shared library made of whole static libraries.
 function(ux7_shared_deliverable name)
   cmake_parse_arguments(ARG "" "" "WHOLE;LIBS" ${ARGN})
   set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_module.cpp)
@@ -36,7 +35,6 @@ function(ux7_shared_deliverable name)
     file(WRITE ${stub} "// ${name}: the library is made of its static parts\n")
   endif()
   add_library(${name} SHARED ${stub})
-  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   if(WIN32)
     set_target_properties(${name} PROPERTIES PREFIX "")
   endif()
