@@ -1,0 +1,31 @@
+// The generator's log and its one way to stop on an error.
+//
+// Every line of a run goes to the log through LogText and LogLine; the file is
+// opened and closed on every call, so nothing logged is ever lost. Qarn writes
+// "Qarn.log" in the working folder; Vusk installs a writer of its own.
+#pragma once
+
+// Writes one text to the log as it stands (percent signs are not formats).
+using LogWriter = void (*)(const char* text);
+// The writer of LogText and LogLine; null restores Qarn's "Qarn.log".
+void SetLogWriter(LogWriter writer);
+
+void LogText(const char* text);
+// The text and a newline.
+void LogLine(const char* text);
+
+// Qarn's log rotation at the start of a turn: "Qarn3.log" goes, "Qarn2.log"
+// becomes "Qarn3.log", "Qarn.log" becomes "Qarn2.log", and a new "Qarn.log"
+// starts with the banner line.
+void RotateLogs();
+
+// Copies a text file into the log between a header and an end line; a missing
+// file is noted, not an error.
+void DumpFileToLog(const char* path);
+
+// The fatal stop: the caller has logged the reason. Qarn beeps, keeps its logs
+// as "QarnERROR.log" and "QarnERROR2.log" and exits with code 1. A program can
+// install its own stop (it must not return).
+using FatalHandler = void (*)();
+void SetFatalHandler(FatalHandler handler);
+[[noreturn]] void FatalError();
