@@ -21,38 +21,44 @@ int printerLookupDone = 0;
 jclass printerClass = nullptr;
 jmethodID printerMethod = nullptr;
 
-// Appends formatted text at 'used' and keeps room for "\n" and the zero: a
-// text that does not fit is cut.
-int AppendFormatted(char* buffer, int used, const char* format, va_list arguments) {
-    const int room = kMessageBufferSize - 1 - used;  // one byte stays for "\n"
-    if (room <= 0) return used;
-    int n = std::vsnprintf(buffer + used, static_cast<size_t>(room), format, arguments);
-    if (n < 0) return used;
-    return used + (n < room ? n : room - 1);
-}
-
-void FinishLine(char* buffer, int used) {
-    buffer[used] = '\n';
-    buffer[used + 1] = '\0';
-}
-
+// Builds 'prefix' + the formatted text + "\n" in MessageBuffer. The text is
+// formatted in a scratch copy first, since an argument may point into
+// MessageBuffer itself (a caught message passed on); a text that does not fit
+// is cut, and the newline and the zero always fit.
 void FormatLine(const char* prefix, const char* format, va_list arguments) {
-    int used = 0;
-    if (prefix) {
-        used = static_cast<int>(std::strlen(prefix));
-        std::memcpy(MessageBuffer, prefix, static_cast<size_t>(used));
-    }
-    used = AppendFormatted(MessageBuffer, used, format, arguments);
-    FinishLine(MessageBuffer, used);
+    char line[kMessageBufferSize];
+    int used = std::snprintf(line, sizeof line - 1, "%s", prefix ? prefix : "");
+    if (used < 0) used = 0;
+    if (used > kMessageBufferSize - 2) used = kMessageBufferSize - 2;
+    const int room = kMessageBufferSize - 1 - used;  // one byte stays for "\n"
+    int n = std::vsnprintf(line + used, static_cast<size_t>(room), format, arguments);
+    if (n > 0) used += n < room ? n : room - 1;
+    line[used] = '\n';
+    line[used + 1] = '\0';
+    std::memcpy(MessageBuffer, line, static_cast<size_t>(used) + 2);
 }
 
 [[noreturn]] void ThrowMessage(const char* text) { throw const_cast<char*>(text); }
+
+void WriteToStandardError(const char* text) {
+    std::fprintf(stderr, "%s", text);
+    std::fflush(stderr);
+}
 
 }  // namespace
 
 void ErrPrintLine(const char* text) {
     JNIEnv* env = CurEnv;
-    if (!printerLookupDone && env) {
+    if (!env) {
+        WriteToStandardError(text);
+        return;
+    }
+    // A host exception already pending (a native that made one and goes on
+    // reporting) is set aside for the calls below and raised again after.
+    jthrowable pending = env->ExceptionOccurred();
+    if (pending) env->ExceptionClear();
+
+    if (!printerLookupDone) {
         jclass found = env->FindClass("com/qorvex/qmx/QMX");
         if (found) {
             printerClass = static_cast<jclass>(env->NewGlobalRef(found));
@@ -61,19 +67,26 @@ void ErrPrintLine(const char* text) {
                 printerMethod = env->GetStaticMethodID(printerClass, "cppErrPrint", "(Ljava/lang/String;)V");
             }
         }
-        // A missing class or method leaves a host exception pending; the
-        // lines go to standard error from now on instead.
-        if (!printerMethod && env->ExceptionCheck()) env->ExceptionClear();
+        // A missing class or method leaves a host exception; the lines go to
+        // standard error from now on instead.
+        if (env->ExceptionCheck()) env->ExceptionClear();
         printerLookupDone = 1;
     }
-    if (printerMethod && env) {
-        jstring line = env->NewStringUTF(text);
+    jstring line = printerMethod ? env->NewStringUTF(text) : nullptr;
+    if (line) {
         env->CallStaticVoidMethod(printerClass, printerMethod, line);
-        if (line) env->DeleteLocalRef(line);
-        return;
+        // The printer never throws into the engine: a failure of the host's
+        // printer is described (printed and cleared) there.
+        if (env->ExceptionCheck()) env->ExceptionDescribe();
+        env->DeleteLocalRef(line);
+    } else {
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        WriteToStandardError(text);
     }
-    std::fprintf(stderr, "%s", text);
-    std::fflush(stderr);
+    if (pending) {
+        env->Throw(pending);
+        env->DeleteLocalRef(pending);
+    }
 }
 
 void ErrWarning(const char* format, ...) {
@@ -95,9 +108,9 @@ void ErrMessage(const char* format, ...) {
 const char* ReportError(unsigned levelWord, const char* format, va_list arguments) {
     unsigned severity = levelWord & 0xffu;
     if (severity > 3) severity = 3;
-    int used = std::snprintf(MessageBuffer, sizeof MessageBuffer, "%s: ", kSeverityWords[severity]);
-    used = AppendFormatted(MessageBuffer, used, format, arguments);
-    FinishLine(MessageBuffer, used);
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "%s: ", kSeverityWords[severity]);
+    FormatLine(prefix, format, arguments);
 
     unsigned action = (levelWord >> 8) & 0xffu;
     if (action == 3) {
@@ -136,7 +149,7 @@ void ErrGeneral(const char* format, ...) { UX7_RAISE_WITH_LEVEL(kLevelGeneral); 
 void ThrowJavaRuntimeException(const char* format, ...) {
     JNIEnv* env = CurEnv;
     if (!env) return;
-    if (env->ExceptionOccurred()) env->ExceptionDescribe();
+    if (env->ExceptionCheck()) env->ExceptionDescribe();
     jclass runtime = env->FindClass("java/lang/RuntimeException");
     if (!runtime) {
         env->ExceptionClear();

@@ -127,10 +127,12 @@ class HostArray {
 public:
     using Element = typename HostArrayTraits<Array>::Element;
 
+    // The length is read before the elements: a failed fetch leaves a host
+    // exception pending, after which no other call may be made.
     HostArray(JNIEnv* env, Array array, jint releaseMode = 0)
         : env_(env), array_(array), mode_(releaseMode),
-          data_(array ? HostArrayTraits<Array>::Get(env, array) : nullptr),
-          size_(array ? env->GetArrayLength(array) : 0) {}
+          size_(array ? env->GetArrayLength(array) : 0),
+          data_(array ? HostArrayTraits<Array>::Get(env, array) : nullptr) {}
     ~HostArray() {
         if (data_) HostArrayTraits<Array>::Release(env_, array_, data_, mode_);
     }
@@ -146,6 +148,6 @@ private:
     JNIEnv* env_;
     Array array_;
     jint mode_;
-    Element* data_;
     jsize size_;
+    Element* data_;
 };
