@@ -5,9 +5,14 @@
 // freed memory. Handles are positive; 0 is no object.
 //
 // Layout of a handle: bits 0..19 the slot + 1, bits 20..30 the generation.
+// Freed slots are reused oldest first, and only once kReuseReserve of them
+// wait, so a slot comes back with the same generation only after millions of
+// frees, not after 2,048 quick create-and-destroy rounds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -20,14 +25,15 @@ public:
     static constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
     static constexpr uint32_t kGenerationMask = 0x7ffu;
     static constexpr uint32_t kCapacity = kSlotMask;  // slots 0 .. 2^20 - 2
+    static constexpr size_t kReuseReserve = 4096;
 
     // Registers an object; returns its handle, or 0 when the table is full.
     int32_t Add(T* object) {
         std::lock_guard<std::mutex> guard(lock_);
         uint32_t slot;
-        if (!free_.empty()) {
-            slot = free_.back();
-            free_.pop_back();
+        if (free_.size() > kReuseReserve || (slots_.size() >= kCapacity && !free_.empty())) {
+            slot = free_.front();
+            free_.pop_front();
         } else {
             if (slots_.size() >= kCapacity) return 0;
             slot = static_cast<uint32_t>(slots_.size());
@@ -84,7 +90,7 @@ private:
 
     mutable std::mutex lock_;
     std::vector<Slot> slots_;
-    std::vector<uint32_t> free_;
+    std::deque<uint32_t> free_;
 };
 
 }  // namespace platform
