@@ -59,16 +59,18 @@ void LoadLibrary(const std::string& path) {
     static std::set<std::string> loaded;
     if (loaded.count(path)) return;
     JNIEnv* env = Env();
-    jclass system = env->FindClass("java/lang/System");
-    jmethodID load = env->GetStaticMethodID(system, "load", "(Ljava/lang/String;)V");
+    // Through a host class: System.load binds the library to its caller's
+    // class loader, and the host classes look their natives up there.
+    jclass loader = Class("com/qorvex/test/Loader");
+    jmethodID load = env->GetStaticMethodID(loader, "load", "(Ljava/lang/String;)V");
     jstring name = env->NewStringUTF(path.c_str());
-    env->CallStaticVoidMethod(system, load, name);
+    env->CallStaticVoidMethod(loader, load, name);
     if (env->ExceptionCheck()) {
         env->ExceptionDescribe();
         Fail("System.load failed for " + path);
     }
     env->DeleteLocalRef(name);
-    env->DeleteLocalRef(system);
+    env->DeleteLocalRef(loader);
     loaded.insert(path);
 }
 
@@ -92,7 +94,9 @@ std::string TakeException() {
     jmethodID getName = env->GetMethodID(classClass, "getName", "()Ljava/lang/String;");
     jmethodID getMessage = env->GetMethodID(throwable, "getMessage", "()Ljava/lang/String;");
     auto className = static_cast<jstring>(env->CallObjectMethod(throwable, getName));
+    if (env->ExceptionCheck()) env->ExceptionClear();
     auto message = static_cast<jstring>(env->CallObjectMethod(pending, getMessage));
+    if (env->ExceptionCheck()) env->ExceptionClear();
     std::string text = StringOf(env, className) + ": " + StringOf(env, message);
     env->DeleteLocalRef(className);
     env->DeleteLocalRef(message);
@@ -107,6 +111,7 @@ std::vector<std::string> TakePrintedLines() {
     jclass qmx = Class("com/qorvex/qmx/QMX");
     jmethodID take = env->GetStaticMethodID(qmx, "takeLines", "()[Ljava/lang/String;");
     auto array = static_cast<jobjectArray>(env->CallStaticObjectMethod(qmx, take));
+    if (env->ExceptionCheck()) Fail("QMX.takeLines failed");
     std::vector<std::string> lines;
     jsize n = array ? env->GetArrayLength(array) : 0;
     for (jsize i = 0; i < n; ++i) {
