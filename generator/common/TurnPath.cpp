@@ -13,8 +13,7 @@ Vec2 TurnHeading(Vec2 d, Vec2 toGoal, double limit, Rotation rotate) {
     return plus;
 }
 
-int TurnPath(PathBase base, double goalX, double goalY, int step, int turnLimit, int pointLimit,
-             Rotation rotate) {
+int TurnPath(PathBase base, double goalX, double goalY, int step, int turnLimit, int pointLimit, Rotation rotate) {
     if (!base.Holds(1)) return 0;
     const Vec2 goal{goalX, goalY};
     const double stepLength = step;

@@ -25,8 +25,7 @@ Vec2 TurnHeading(Vec2 d, Vec2 toGoal, double limit, Rotation rotate);
 // Turns from the heading base[0] -> base[1] towards the goal by the turn limit
 // per step, then one step straight at the goal (or onto it when it is nearer
 // than a step); new points from base[2] on, at most pointLimit of them.
-int TurnPath(PathBase base, double goalX, double goalY, int step, int turnLimit, int pointLimit,
-             Rotation rotate);
+int TurnPath(PathBase base, double goalX, double goalY, int step, int turnLimit, int pointLimit, Rotation rotate);
 
 // A straight leg from base[0] towards the goal in equal steps, ending on the
 // goal once it is nearer than the stop distance; at most pointLimit points.

@@ -66,12 +66,11 @@ int InFlakZone(int side, double x, double y, const FlakArea* areas, int count) {
     return 0;
 }
 
-int targetline(int side, PathBase base, double goalX, double goalY, int stopDistance,
-               const FlakArea* areas, int count) {
+int targetline(int side, PathBase base, double goalX, double goalY, int stopDistance, const FlakArea* areas,
+               int count) {
     return FlakLeg("targetline\n", true, side, base, {goalX, goalY}, stopDistance, areas, count);
 }
 
-int makeline(int side, PathBase base, double goalX, double goalY, int stopDistance,
-             const FlakArea* areas, int count) {
+int makeline(int side, PathBase base, double goalX, double goalY, int stopDistance, const FlakArea* areas, int count) {
     return FlakLeg("makeline\n", false, side, base, {goalX, goalY}, stopDistance, areas, count);
 }

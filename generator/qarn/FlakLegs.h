@@ -14,10 +14,8 @@ int InFlakZone(int side, double x, double y, const FlakArea* areas, int count);
 
 // The leg into a target: a far goal (over 20 km from the last sidestep point
 // or the base) gets a point 10 km short of it before the goal itself.
-int targetline(int side, PathBase base, double goalX, double goalY, int stopDistance,
-               const FlakArea* areas, int count);
+int targetline(int side, PathBase base, double goalX, double goalY, int stopDistance, const FlakArea* areas, int count);
 
 // The leg towards a landing approach: the goal follows the last sidestep
 // point directly.
-int makeline(int side, PathBase base, double goalX, double goalY, int stopDistance,
-             const FlakArea* areas, int count);
+int makeline(int side, PathBase base, double goalX, double goalY, int stopDistance, const FlakArea* areas, int count);

@@ -52,8 +52,7 @@ int land(PathBase base, Vec2 a, Vec2 b, Vec2 approach, Vec2 landing) {
     return Finish(base, path, h, t, u);
 }
 
-int safeland(int side, PathBase base, Vec2 a, Vec2 b, Vec2 approach, Vec2 landing,
-             const FlakArea* areas, int count) {
+int safeland(int side, PathBase base, Vec2 a, Vec2 b, Vec2 approach, Vec2 landing, const FlakArea* areas, int count) {
     ApproachPath path(approach, landing);
     const int h = safepath(path.Base(), b.x, b.y, 5000, 120);
     if (h == 0 || !base.Holds(1)) LandFailed();

@@ -19,5 +19,4 @@ int land(PathBase base, Vec2 a, Vec2 b, Vec2 approach, Vec2 landing);
 
 // The same with safepath for the turns and a FLAK-avoiding makeline for the
 // leg to the approach path.
-int safeland(int side, PathBase base, Vec2 a, Vec2 b, Vec2 approach, Vec2 landing,
-             const FlakArea* areas, int count);
+int safeland(int side, PathBase base, Vec2 a, Vec2 b, Vec2 approach, Vec2 landing, const FlakArea* areas, int count);

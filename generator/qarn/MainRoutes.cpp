@@ -36,18 +36,16 @@ struct Variant {
     bool alwaysAttack;
 };
 
-const Variant kMainRoute{"Error in Route:MainRoute\n", Start::Counted, Outbound::Straight, Return::Land, false,
-                         false};
-const Variant kClose{"Error in Route:MainRoute\n", Start::RunwayOrCounted, Outbound::Close, Return::Land, true,
-                     false};
-const Variant kFixedStart{"Error in Route:MainRoute\n", Start::RunwayOrFixed, Outbound::Straight, Return::Land,
-                          true, false};
-const Variant kAvoidFlak{"Error in Route:MainRoute\n", Start::RunwayOrCounted, Outbound::AvoidFlak,
-                         Return::SafeLand, true, false};
-const Variant kAvoidFlakPlain{"Error in Route:MainRoute\n", Start::Counted, Outbound::AvoidFlak,
-                              Return::SafeLand, false, false};
-const Variant kBomberLeader{"Error in Route:BomberLeaderRoute\n", Start::Runway, Outbound::Circuit,
-                            Return::SafeLand, true, true};
+const Variant kMainRoute{"Error in Route:MainRoute\n", Start::Counted, Outbound::Straight, Return::Land, false, false};
+const Variant kClose{"Error in Route:MainRoute\n", Start::RunwayOrCounted, Outbound::Close, Return::Land, true, false};
+const Variant kFixedStart{
+    "Error in Route:MainRoute\n", Start::RunwayOrFixed, Outbound::Straight, Return::Land, true, false};
+const Variant kAvoidFlak{
+    "Error in Route:MainRoute\n", Start::RunwayOrCounted, Outbound::AvoidFlak, Return::SafeLand, true, false};
+const Variant kAvoidFlakPlain{
+    "Error in Route:MainRoute\n", Start::Counted, Outbound::AvoidFlak, Return::SafeLand, false, false};
+const Variant kBomberLeader{
+    "Error in Route:BomberLeaderRoute\n", Start::Runway, Outbound::Circuit, Return::SafeLand, true, true};
 
 // A start behind the runway on the extension of the climb-out line, kept on
 // the map. Coincident take-off and climb-out points give no line: the start
@@ -151,8 +149,7 @@ private:
     }
 
     int FlakLeg(int base, Vec2 target) {
-        return Checked(targetline(loadout_.side, route_.At(base), target.x, target.y, kFlakStop, areas_,
-                                  areaCount_));
+        return Checked(targetline(loadout_.side, route_.At(base), target.x, target.y, kFlakStop, areas_, areaCount_));
     }
 
     // The return leg after the target point m; returns the point count.
@@ -189,18 +186,18 @@ void MainRoute(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target, co
     Build(kMainRoute, route, p1, p2, p3, p4, target, loadout, attack);
 }
 
-void MainRouteClose(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target,
-                    const LoadoutRecord& loadout, bool attack) {
+void MainRouteClose(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target, const LoadoutRecord& loadout,
+                    bool attack) {
     Build(kClose, route, p1, p2, p3, p4, target, loadout, attack);
 }
 
-void MainRouteFixedStart(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target,
-                         const LoadoutRecord& loadout, bool attack) {
+void MainRouteFixedStart(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target, const LoadoutRecord& loadout,
+                         bool attack) {
     Build(kFixedStart, route, p1, p2, p3, p4, target, loadout, attack);
 }
 
-void MainRouteAvoidFlak(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target,
-                        const LoadoutRecord& loadout, bool attack, const FlakArea* areas, int count) {
+void MainRouteAvoidFlak(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target, const LoadoutRecord& loadout,
+                        bool attack, const FlakArea* areas, int count) {
     Build(kAvoidFlak, route, p1, p2, p3, p4, target, loadout, attack, areas, count);
 }
 
@@ -209,8 +206,8 @@ void MainRouteAvoidFlakPlain(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, V
     Build(kAvoidFlakPlain, route, p1, p2, p3, p4, target, loadout, attack, areas, count);
 }
 
-void BomberLeaderRoute(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target,
-                       const LoadoutRecord& loadout, const FlakArea* areas, int count) {
+void BomberLeaderRoute(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target, const LoadoutRecord& loadout,
+                       const FlakArea* areas, int count) {
     Build(kBomberLeader, route, p1, p2, p3, p4, target, loadout, true, areas, count);
 }
 

@@ -20,22 +20,22 @@
 void MainRoute(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target, const LoadoutRecord& loadout,
                bool attack);
 // Targets within 5 km of the climb-out point get a dog-leg 5 km off on both axes.
-void MainRouteClose(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target,
-                    const LoadoutRecord& loadout, bool attack);
+void MainRouteClose(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target, const LoadoutRecord& loadout,
+                    bool attack);
 // The air start is always 10 km back and not counted.
-void MainRouteFixedStart(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target,
-                         const LoadoutRecord& loadout, bool attack);
+void MainRouteFixedStart(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target, const LoadoutRecord& loadout,
+                         bool attack);
 // The outbound leg and the landing steer round enemy FLAK areas.
-void MainRouteAvoidFlak(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target,
-                        const LoadoutRecord& loadout, bool attack, const FlakArea* areas, int count);
+void MainRouteAvoidFlak(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target, const LoadoutRecord& loadout,
+                        bool attack, const FlakArea* areas, int count);
 // As MainRouteAvoidFlak, but always a counted air start.
 void MainRouteAvoidFlakPlain(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target,
                              const LoadoutRecord& loadout, bool attack, const FlakArea* areas, int count);
 // Starts on the runway and flies a forming-up circuit (climb-out point, a
 // point off it, the approach point, the climb-out point) before setting course
 // round FLAK; the target is always the ground-attack point.
-void BomberLeaderRoute(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target,
-                       const LoadoutRecord& loadout, const FlakArea* areas, int count);
+void BomberLeaderRoute(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target, const LoadoutRecord& loadout,
+                       const FlakArea* areas, int count);
 
 // Counted air starts so far in this run.
 int FlightsPlaced();

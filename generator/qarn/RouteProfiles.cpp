@@ -112,8 +112,7 @@ void ApplyProfile(Flight flight, Route& route, const LoadoutRecord& aircraft, in
     } else {
         points[0].kind = NORMFLY;
         points[0].speed = aircraft.speed;
-        points[0].altitude =
-            flight == Flight::Fighter ? FighterStartAltitude(altitude) : std::min(altitude, 1000.0);
+        points[0].altitude = flight == Flight::Fighter ? FighterStartAltitude(altitude) : std::min(altitude, 1000.0);
     }
     for (int j = 1; j < last; ++j) {
         Waypoint& point = points[j];
@@ -138,13 +137,11 @@ void ApplyProfile(Flight flight, Route& route, const LoadoutRecord& aircraft, in
 
 }  // namespace
 
-void SetRouteAltitudes(Route& route, const LoadoutRecord& aircraft, int selector, double altitude,
-                       bool takeoff) {
+void SetRouteAltitudes(Route& route, const LoadoutRecord& aircraft, int selector, double altitude, bool takeoff) {
     ApplyProfile(Flight::Bomber, route, aircraft, selector, altitude, takeoff);
 }
 
-void SetFighterAltitudes(Route& route, const LoadoutRecord& aircraft, int selector, double altitude,
-                         bool takeoff) {
+void SetFighterAltitudes(Route& route, const LoadoutRecord& aircraft, int selector, double altitude, bool takeoff) {
     ApplyProfile(Flight::Fighter, route, aircraft, selector, altitude, takeoff);
 }
 

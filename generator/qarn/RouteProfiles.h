@@ -12,10 +12,8 @@
 // The selector -1 means the route has no target point; any other value makes
 // the route's mark the target point. An altitude of exactly -1.0 is derived
 // from the aircraft's cruise altitude (one random draw above 1,000 m).
-void SetRouteAltitudes(Route& route, const LoadoutRecord& aircraft, int selector, double altitude,
-                       bool takeoff);
-void SetFighterAltitudes(Route& route, const LoadoutRecord& aircraft, int selector, double altitude,
-                         bool takeoff);
+void SetRouteAltitudes(Route& route, const LoadoutRecord& aircraft, int selector, double altitude, bool takeoff);
+void SetFighterAltitudes(Route& route, const LoadoutRecord& aircraft, int selector, double altitude, bool takeoff);
 void SetInterceptAltitudes(Route& route, const LoadoutRecord& aircraft, double altitude);
 
 // Cuts every leg over 10 km into equal parts, then keeps the new points only

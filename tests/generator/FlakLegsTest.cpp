@@ -1,6 +1,7 @@
 #include "qarn/FlakLegs.h"
 
 #include "InWorkFolder.h"
+#include "QarnLog.h"
 #include "RandomDraws.h"
 
 #include <string>
@@ -15,13 +16,6 @@ using testdraws::FirstDraw;
 // seed 1 draws 41 (right).
 constexpr unsigned kLeft = 0;
 constexpr unsigned kRight = 1;
-
-std::string WithoutCr(std::string text) {
-    std::string out;
-    for (char c : text)
-        if (c != '\r') out += c;
-    return out;
-}
 
 std::string Repeat(const std::string& text, int n) {
     std::string out;
@@ -99,10 +93,7 @@ const std::vector<LegCase> kLegs = {
      {100000, 0},
      kTwoOnTheWay,
      4,
-     {{16000, -10000},
-      {46971.777123699394, -16383.496048396062},
-      {90445.61550565634, -2951.903950714784},
-      {100000, 0}},
+     {{16000, -10000}, {46971.777123699394, -16383.496048396062}, {90445.61550565634, -2951.903950714784}, {100000, 0}},
      "targetline\n" + Repeat("avoiding FLAK - left\n success\n", 2)},
     {"makeline with the same two sidesteps",
      false,
@@ -120,10 +111,7 @@ const std::vector<LegCase> kLegs = {
      {100000, 0},
      {{20000, 0, 2}, {50000, -5000, 2}, {73000, -8300, 2}, {60000, -14000, 1}},
      4,
-     {{16000, -10000},
-      {46971.777123699394, -16383.496048396062},
-      {90445.61550565634, -2951.903950714784},
-      {100000, 0}},
+     {{16000, -10000}, {46971.777123699394, -16383.496048396062}, {90445.61550565634, -2951.903950714784}, {100000, 0}},
      "targetline\n" + Repeat("avoiding FLAK - left\n success\n", 2)},
     {"the other side flies straight through its own areas",
      true,
@@ -176,7 +164,7 @@ TEST_F(FlakLegs, Cases) {
         });
         EXPECT_EQ(draws, 1) << c.why << ": one draw per call";
         EXPECT_EQ(result, c.result) << c.why;
-        EXPECT_EQ(WithoutCr(dir.Read("Qarn.log")), c.log) << c.why;
+        EXPECT_EQ(QarnLog(dir), c.log) << c.why;
         ASSERT_EQ(static_cast<int>(c.written.size()), c.result) << c.why;
         for (int i = 0; i < c.result; ++i) {
             const Waypoint& w = route.points[1 + i];
@@ -197,7 +185,8 @@ TEST_F(FlakLegs, FailRatherThanWritePastTheRoute) {
     EXPECT_EQ(DrawsMadeBy(kLeft, [] { EXPECT_EQ(targetline(1, route.At(499), 60000, 0, 7500, nullptr, 0), 0); }), 1);
     EXPECT_EQ(makeline(1, route.At(499), 60000, 0, 10000, nullptr, 0), 0);
     CopyPoint(route.points[498], Vec2{0, 0});
-    EXPECT_EQ(targetline(1, route.At(498), 60000, 0, 7500, nullptr, 0), 0) << "the point short of the goal fits, the goal not";
+    EXPECT_EQ(targetline(1, route.At(498), 60000, 0, 7500, nullptr, 0), 0)
+        << "the point short of the goal fits, the goal not";
     EXPECT_EQ(makeline(1, route.At(498), 60000, 0, 10000, nullptr, 0), 1);
 }
 

@@ -1,6 +1,7 @@
 #include "qarn/MainRoutes.h"
 
 #include "InWorkFolder.h"
+#include "QarnLog.h"
 #include "RandomDraws.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +53,7 @@ bool Same(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 1e-6 && std::fabs(a.y 
 
 // What every finished main route holds: finite points, the target at the
 // mark, the approach point once and then the landing point at the end.
-void ExpectFinished(const Route& route, Vec2 target, bool attack, Vec2 approach, Vec2 landing,
-                    const std::string& why) {
+void ExpectFinished(const Route& route, Vec2 target, bool attack, Vec2 approach, Vec2 landing, const std::string& why) {
     ASSERT_GE(route.count, 4) << why;
     for (int i = 0; i < route.count; ++i)
         ASSERT_TRUE(std::isfinite(route.points[i].x) && std::isfinite(route.points[i].y)) << why << " at " << i;
@@ -64,13 +64,6 @@ void ExpectFinished(const Route& route, Vec2 target, bool attack, Vec2 approach,
     EXPECT_FALSE(Same(route.points[route.count - 3], approach)) << why << ": the approach point once";
     EXPECT_TRUE(Same(route.points[route.count - 1], landing)) << why;
     EXPECT_EQ(route.points[route.count - 1].kind, LANDING) << why;
-}
-
-std::string WithoutCr(std::string text) {
-    std::string out;
-    for (char c : text)
-        if (c != '\r') out += c;
-    return out;
 }
 
 using MainRoutes = InWorkFolder;
@@ -177,7 +170,8 @@ TEST_F(MainRoutes, TargetNearTheDestinationIsFollowedByItsApproach) {
     Route& route = Fresh();
     MainRouteFixedStart(route, kTakeoff, kClimbOut, approach, landing, target, Loadout(1), true);
     // The 42 km leg into the target keeps its two split points before it.
-    ExpectPositions(route, {kTakeoff, kClimbOut, {58000, 50000}, {83200, 50000}, {91600, 50000}, target, approach, landing},
+    ExpectPositions(route,
+                    {kTakeoff, kClimbOut, {58000, 50000}, {83200, 50000}, {91600, 50000}, target, approach, landing},
                     "near destination");
     EXPECT_EQ(route.mark, 5);
     EXPECT_EQ(route.points[5].kind, GATTACK);
@@ -235,10 +229,13 @@ TEST_F(MainRoutes, LoadoutFlagChoosesRunwayOrAirStart) {
     const Vec2 t{150000, 50000};
     const FlakArea* none = nullptr;
     const std::vector<FlagCase> variants = {
-        {"MainRoute", [&](Route& r, const LoadoutRecord& l) { MainRoute(r, kTakeoff, kClimbOut, kApproach, kLanding, t, l, true); },
+        {"MainRoute",
+         [&](Route& r, const LoadoutRecord& l) { MainRoute(r, kTakeoff, kClimbOut, kApproach, kLanding, t, l, true); },
          false, true},
         {"MainRouteClose",
-         [&](Route& r, const LoadoutRecord& l) { MainRouteClose(r, kTakeoff, kClimbOut, kApproach, kLanding, t, l, true); },
+         [&](Route& r, const LoadoutRecord& l) {
+             MainRouteClose(r, kTakeoff, kClimbOut, kApproach, kLanding, t, l, true);
+         },
          true, true},
         {"MainRouteFixedStart",
          [&](Route& r, const LoadoutRecord& l) {
@@ -256,7 +253,9 @@ TEST_F(MainRoutes, LoadoutFlagChoosesRunwayOrAirStart) {
          },
          false, true},
         {"BomberLeaderRoute",
-         [&](Route& r, const LoadoutRecord& l) { BomberLeaderRoute(r, kTakeoff, kClimbOut, kApproach, kLanding, t, l, none, 0); },
+         [&](Route& r, const LoadoutRecord& l) {
+             BomberLeaderRoute(r, kTakeoff, kClimbOut, kApproach, kLanding, t, l, none, 0);
+         },
          true, false},
     };
     for (const FlagCase& v : variants) {
@@ -283,10 +282,10 @@ TEST_F(MainRoutes, BomberLeaderFormsUpOverTheAirfield) {
     const Vec2 target{100000, 50000};
     Route& route = Fresh();
     dir.Write("Qarn.log", "");
-    const int draws =
-        DrawsMadeBy(0, [&] { BomberLeaderRoute(route, kTakeoff, kClimbOut, kApproach, kLanding, target, Loadout(0), nullptr, 0); });
+    const int draws = DrawsMadeBy(
+        0, [&] { BomberLeaderRoute(route, kTakeoff, kClimbOut, kApproach, kLanding, target, Loadout(0), nullptr, 0); });
     EXPECT_EQ(draws, 2) << "targetline and the landing's makeline";
-    EXPECT_EQ(WithoutCr(dir.Read("Qarn.log")), "targetline\nmakeline\n");
+    EXPECT_EQ(QarnLog(dir), "targetline\nmakeline\n");
     // The circuit: off the climb-out point (the approach-to-climb-out vector
     // turned by 120 degrees), over the approach point, back over the
     // climb-out point, then straight on: the target is dead ahead.
@@ -321,7 +320,7 @@ TEST_F(MainRoutes, AvoidFlakSidestepsOnTheWayOut) {
                            areas, 2);
     });
     EXPECT_EQ(draws, 3) << "targetline, makeline, profile";
-    EXPECT_EQ(WithoutCr(dir.Read("Qarn.log")), "targetline\navoiding FLAK - left\n success\nmakeline\n");
+    EXPECT_EQ(QarnLog(dir), "targetline\navoiding FLAK - left\n success\nmakeline\n");
     ExpectFinished(route, target, true, kApproach, kLanding, "avoid FLAK");
     // The walk from the climb-out point first comes within 5 km of the enemy
     // area at x = 76,000; the sidestep is 10 km at -90 degrees.
@@ -333,7 +332,7 @@ TEST_F(MainRoutes, AvoidFlakSidestepsOnTheWayOut) {
     Route& straight = Fresh();
     dir.Write("Qarn.log", "");
     MainRouteAvoidFlakPlain(straight, kTakeoff, kClimbOut, kApproach, kLanding, target, Loadout(1), true, areas + 1, 1);
-    EXPECT_EQ(WithoutCr(dir.Read("Qarn.log")), "targetline\nmakeline\n");
+    EXPECT_EQ(QarnLog(dir), "targetline\nmakeline\n");
     EXPECT_EQ(straight.points[0].kind, NORMFLY) << "the plain variant always starts in the air";
     ExpectFinished(straight, target, true, kApproach, kLanding, "plain");
 }
@@ -342,9 +341,11 @@ TEST_F(MainRoutes, ShortFlakRoutesDrawNothing) {
     const Vec2 target{52000, 57000};
     Route& route = Fresh();
     dir.Write("Qarn.log", "");
-    EXPECT_EQ(DrawsMadeBy(5, [&] {
-                  MainRouteAvoidFlak(route, kTakeoff, kClimbOut, kApproach, kLanding, target, Loadout(1), true, nullptr, 0);
-              }),
+    EXPECT_EQ(DrawsMadeBy(5,
+                          [&] {
+                              MainRouteAvoidFlak(route, kTakeoff, kClimbOut, kApproach, kLanding, target, Loadout(1),
+                                                 true, nullptr, 0);
+                          }),
               0);
     EXPECT_EQ(dir.Read("Qarn.log"), "");
     ExpectPositions(route, {kTakeoff, kClimbOut, target, kApproach, kLanding}, "short FLAK route");

@@ -299,10 +299,8 @@ struct FighterStartCase {
 TEST(RouteProfiles, FighterStartAndMiddleAltitudes) {
     const FighterStartCase cases[] = {
         {3000.0, 2000.0, 2700.0},  // above 1,000: 1,000 + half the rest; the climb limits point 1
-        {1000.0, 1000.0, 1000.0},
-        {300.0, 300.0, 300.0},
-        {200.0, 300.0, 200.0},  // below 300: 300
-        {0.0, 300.0, 50.0},     // middle points at 0 m or below fly at 50 m
+        {1000.0, 1000.0, 1000.0}, {300.0, 300.0, 300.0}, {200.0, 300.0, 200.0},  // below 300: 300
+        {0.0, 300.0, 50.0},  // middle points at 0 m or below fly at 50 m
         {-100.0, 300.0, 50.0},
     };
     for (const FighterStartCase& c : cases) {
@@ -356,7 +354,10 @@ TEST(RouteProfiles, DerivedAltitude) {
 
 TEST(RouteProfiles, GivenAltitudesDrawNothing) {
     const LoadoutRecord high = Aircraft("TB_3", 200.0, 5000.0, 5000.0);
-    EXPECT_EQ(DrawsMadeBy(9, [&] { SetRouteAltitudes(RouteThrough(AlongX({0, 5000, 9000})), high, -1, 2000.0, false); }),
+    EXPECT_EQ(DrawsMadeBy(9,
+                          [&] {
+                              SetRouteAltitudes(RouteThrough(AlongX({0, 5000, 9000})), high, -1, 2000.0, false);
+                          }),
               0);
     EXPECT_EQ(DrawsMadeBy(9, [&] { SetInterceptAltitudes(RouteThrough(AlongX({0, 5000, 9000})), high, 2000.0); }), 0);
 }
