@@ -13,7 +13,7 @@
 #pragma once
 
 #include "FlakArea.h"
-#include "LoadoutRecord.h"
+#include "LoadoutTable.h"
 
 #include "common/Route.h"
 

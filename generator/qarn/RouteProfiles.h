@@ -5,7 +5,7 @@
 // take-off and the descent towards the landing.
 #pragma once
 
-#include "LoadoutRecord.h"
+#include "LoadoutTable.h"
 
 #include "common/Route.h"
 

@@ -23,16 +23,7 @@ const Vec2 kApproach{47000, 50000};
 const Vec2 kLanding{51000, 50000};
 
 LoadoutRecord Loadout(int flag, double cruise = 700.0, double attack = 500.0) {
-    LoadoutRecord r{};
-    r.side = 1;
-    r.nation = 0;
-    r.code = 5;
-    r.plane = "IL_2M";
-    r.speed = 350.0;
-    r.cruiseAltitude = cruise;
-    r.attackAltitude = attack;
-    r.flag = flag;
-    return r;
+    return LoadoutRecord(1, 0, 5, "IL_2M", 350.0, cruise, attack, "default", 4106, 4506, flag);
 }
 
 Route& Fresh() {

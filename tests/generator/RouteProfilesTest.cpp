@@ -15,14 +15,7 @@ using testdraws::DrawsMadeBy;
 using testdraws::FirstDraw;
 
 LoadoutRecord Aircraft(const char* plane, double speed, double cruise, double attack) {
-    LoadoutRecord r{};
-    r.side = 1;
-    r.code = 1;
-    r.plane = plane;
-    r.speed = speed;
-    r.cruiseAltitude = cruise;
-    r.attackAltitude = attack;
-    return r;
+    return LoadoutRecord(1, 0, 1, plane, speed, cruise, attack, "default", 4106, 4506, 0);
 }
 
 const LoadoutRecord kIl2 = Aircraft("IL_2M", 330.0, 1500.0, 400.0);
