@@ -63,11 +63,7 @@ public:
 protected:
     // Storage of newCapacity elements, the counted ones moved over.
     void Reallocate(int64_t newCapacity) {
-        T* block = newCapacity <= INT32_MAX ? storage::NewBlock<T>(newCapacity) : nullptr;
-        if (!block) ErrNoMemory("ArrayExp[%i]", storage::ByteCount<T>(newCapacity));
-        storage::MoveElements(data, block, count);
-        storage::FreeBlock(data, capacity);
-        data = block;
-        capacity = static_cast<int32_t>(newCapacity);
+        if (!storage::Regrow(data, capacity, count, newCapacity))
+            ErrNoMemory("ArrayExp[%i]", storage::ByteCount<T>(newCapacity));
     }
 };

@@ -62,11 +62,7 @@ public:
 private:
     void Grow() {
         const int64_t newCapacity = static_cast<int64_t>(capacity) + step;
-        T* block = newCapacity <= INT32_MAX ? storage::NewBlock<T>(newCapacity) : nullptr;
-        if (!block) ErrNoMemory("ArrayGrow[%i]", storage::ByteCount<T>(newCapacity));
-        storage::MoveElements(data, block, count);
-        storage::FreeBlock(data, capacity);
-        data = block;
-        capacity = static_cast<int32_t>(newCapacity);
+        if (!storage::Regrow(data, capacity, count, newCapacity))
+            ErrNoMemory("ArrayGrow[%i]", storage::ByteCount<T>(newCapacity));
     }
 };

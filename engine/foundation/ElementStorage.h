@@ -82,6 +82,20 @@ void MoveElements(T* from, T* to, int n) {
     }
 }
 
+// Moves the first 'count' elements into a new block of newCapacity slots and
+// frees the old block; false, with nothing changed, when the block cannot be
+// had (or newCapacity is beyond the int range).
+template <class T>
+bool Regrow(T*& data, int32_t& capacity, int count, int64_t newCapacity) {
+    T* block = newCapacity <= INT32_MAX ? NewBlock<T>(newCapacity) : nullptr;
+    if (!block) return false;
+    MoveElements(data, block, count);
+    FreeBlock(data, capacity);
+    data = block;
+    capacity = static_cast<int32_t>(newCapacity);
+    return true;
+}
+
 // Moves the n elements at 'at' one place up (to at + 1 ...), within a block.
 template <class T>
 void ShiftUp(T* at, int n) {
