@@ -31,7 +31,8 @@ char* Str_AddSafe(char* dst, const char* src, int size) {
     if (notAfter(dst, src) && notAfter(src, dst + used)) ErrGeneral("Str_AddSafe: overlay '%s'+'%s'", dst, src);
     const size_t added = std::strlen(src);
     if (size < 0 || used + added + 1 > static_cast<size_t>(size)) ErrGeneral("Str_AddSafe: Too large '%s'+'%s'", dst, src);
-    std::memcpy(dst + used, src, added + 1);
+    // src may lie just past dst's zero, inside what is written now.
+    std::memmove(dst + used, src, added + 1);
     return dst;
 }
 
