@@ -121,13 +121,14 @@ extern "C" {
 int KPX_open(const char* name, int flags) {
     bool create = (flags & KPX_O_CREAT) != 0;
     bool write = (flags & KPX_O_RDWR) != 0 || create;
+    bool truncate = write && (flags & KPX_O_TRUNC) != 0;
     std::lock_guard<std::mutex> guard(qmxLock);
     std::string path;
     if (!Resolve(name, create, path)) return -1;
-    // Like open(2) with O_CREAT and without O_TRUNC: an existing file is kept.
+    // Like open(2): O_CREAT alone keeps an existing file, O_TRUNC empties it.
     struct stat st;
     bool exists = stat(path.c_str(), &st) == 0;
-    std::FILE* file = std::fopen(path.c_str(), (create && !exists) ? "w+b" : (write ? "r+b" : "rb"));
+    std::FILE* file = std::fopen(path.c_str(), (truncate || !exists) ? "w+b" : (write ? "r+b" : "rb"));
     if (!file) return -1;
     auto& files = Files();
     for (size_t i = 0; i < files.size(); ++i) {

@@ -63,6 +63,22 @@ TEST_F(QmxFiles, CreateWritesAndKeepsExistingContent) {
     EXPECT_EQ(dir.Read("new.bin"), "XYcdef");
 }
 
+TEST_F(QmxFiles, TruncateEmptiesAnExistingFile) {
+    dir.Write("t.bin", "abcdef");
+    int h = KPX_open("T.BIN", KPX_O_BINARY | KPX_O_RDWR | KPX_O_CREAT | KPX_O_TRUNC);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(KPX_lseek(h, 0, 2), 0);
+    EXPECT_EQ(KPX_write(h, "XY", 2), 2);
+    KPX_close(h);
+    EXPECT_EQ(dir.Read("t.bin"), "XY");
+    // Without a write flag there is nothing to truncate.
+    h = KPX_open("t.bin", KPX_O_BINARY | KPX_O_TRUNC);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(KPX_lseek(h, 0, 2), 2);
+    KPX_close(h);
+    EXPECT_EQ(KPX_open("none.bin", KPX_O_BINARY | KPX_O_RDWR | KPX_O_TRUNC), -1);
+}
+
 TEST_F(QmxFiles, ReadOnlyHandleRefusesWrites) {
     dir.Write("r.txt", "abc");
     int h = KPX_open("r.txt", KPX_O_BINARY);

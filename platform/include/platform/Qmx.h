@@ -19,11 +19,12 @@ enum {
     KPX_O_RDONLY = 0x0000,
     KPX_O_RDWR = 0x0002,
     KPX_O_CREAT = 0x0100,
+    KPX_O_TRUNC = 0x0200,
     KPX_O_BINARY = 0x8000
 };
 
 // Returns a handle >= 0, or -1 on failure. KPX_O_CREAT makes a missing file
-// and keeps an existing one as it is (no truncation).
+// and keeps an existing one as it is unless KPX_O_TRUNC empties it.
 int KPX_open(const char* name, int flags);
 // Bytes read (0 at the end), or -1.
 int KPX_read(int handle, void* buffer, unsigned int count);
