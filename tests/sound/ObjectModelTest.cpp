@@ -430,23 +430,23 @@ TEST(LockRegionTest, EmptyWhenBothPartsAreEmpty) {
 }
 
 namespace {
-class Sampler : public BaseObject {
+class FakeSampler : public BaseObject {
 public:
     int kind() const override { return 3; }
 };
-class Mixer : public BaseObject {};
+class FakeMixer : public BaseObject {};
 }  // namespace
 
 TEST(SoundHandlesTest, HandlesNameLiveObjectsOfTheirClass) {
     uint32_t before = liveHandleCount();
-    auto sampler = std::make_unique<Sampler>();
+    auto sampler = std::make_unique<FakeSampler>();
     int32_t handle = sampler->hostHandle();
     EXPECT_GT(handle, 0);
     EXPECT_EQ(sampler->hostHandle(), handle);
     EXPECT_EQ(liveHandleCount(), before + 1);
-    EXPECT_EQ(handleAs<Sampler>(handle), sampler.get());
+    EXPECT_EQ(handleAs<FakeSampler>(handle), sampler.get());
     EXPECT_EQ(handleAs<BaseObject>(handle), sampler.get());
-    EXPECT_EQ(handleAs<Mixer>(handle), nullptr);  // wrong class: the failed type test
+    EXPECT_EQ(handleAs<FakeMixer>(handle), nullptr);  // wrong class: the failed type test
     EXPECT_EQ(findHandle(0), nullptr);
     EXPECT_EQ(findHandle(handle + 1), nullptr);
     EXPECT_EQ(findHandle(-handle), nullptr);
@@ -456,8 +456,8 @@ TEST(SoundHandlesTest, HandlesNameLiveObjectsOfTheirClass) {
     EXPECT_EQ(liveHandleCount(), before);
 
     // A copy is another object with no handle yet.
-    Mixer original;
+    FakeMixer original;
     int32_t originalHandle = original.hostHandle();
-    Mixer copy(original);
+    FakeMixer copy(original);
     EXPECT_NE(copy.hostHandle(), originalHandle);
 }
