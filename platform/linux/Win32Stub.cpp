@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -210,6 +211,33 @@ BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {
     if (std::fclose(out) != 0) ok = false;
     if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
         std::remove(temporary.c_str());
+        lastError = kErrorAccessDenied;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+    if (!from || !to) return FALSE;
+    std::string source = platform::ResolveName("", from);
+    std::string target = platform::ResolveName("", to);
+    struct stat st;
+    if (stat(source.c_str(), &st) != 0) {
+        lastError = kErrorFileNotFound;
+        return FALSE;
+    }
+    if (!(flags & MOVEFILE_REPLACE_EXISTING) && stat(target.c_str(), &st) == 0) {
+        lastError = kErrorFileExists;
+        return FALSE;
+    }
+    if (flags & MOVEFILE_WRITE_THROUGH) {
+        int fd = open(source.c_str(), O_RDONLY);
+        if (fd >= 0) {
+            fsync(fd);
+            close(fd);
+        }
+    }
+    if (std::rename(source.c_str(), target.c_str()) != 0) {
         lastError = kErrorAccessDenied;
         return FALSE;
     }

@@ -108,3 +108,17 @@ TEST_F(InTempFolder, CopyAndDelete) {
     EXPECT_FALSE(DeleteFileA("Camp\\NewConf.dat"));
     EXPECT_FALSE(DeleteFileA("Camp"));  // a folder is not a file
 }
+
+TEST_F(InTempFolder, MoveReplacesOnlyWhenAsked) {
+    dir.Write("Camp/Damage.dat", "old");
+    dir.Write("Camp/Damage.dat.tmp", "new");
+    EXPECT_FALSE(MoveFileExA("camp\\damage.dat.tmp", "camp\\DAMAGE.dat", 0));  // target exists
+    EXPECT_EQ(dir.Read("Camp/Damage.dat"), "old");
+    EXPECT_TRUE(MoveFileExA("camp\\damage.dat.tmp", "camp\\DAMAGE.dat",
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(dir.Read("Camp/Damage.dat"), "new");
+    EXPECT_FALSE(dir.Exists("Camp/Damage.dat.tmp"));
+    EXPECT_FALSE(MoveFileExA("Camp\\missing", "Camp\\x", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_TRUE(MoveFileExA("Camp\\Damage.dat", "Camp\\Moved.dat", 0));
+    EXPECT_EQ(dir.Read("Camp/Moved.dat"), "new");
+}

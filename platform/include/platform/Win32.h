@@ -105,6 +105,12 @@ BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data);
 BOOL FindClose(HANDLE find);
 BOOL DeleteFileA(LPCSTR name);
 BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists);
+#define MOVEFILE_REPLACE_EXISTING 0x1u
+#define MOVEFILE_WRITE_THROUGH 0x8u
+// Renames a file; with MOVEFILE_REPLACE_EXISTING an existing target is
+// replaced in one step, with MOVEFILE_WRITE_THROUGH the data is on the disk
+// before the call returns.
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 
 DWORD GetLastError(void);
 
