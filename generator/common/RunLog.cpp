@@ -5,8 +5,10 @@
 #include "platform/PathResolve.h"
 #include "platform/Win32.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -51,6 +53,14 @@ void LogText(const char* text) {
 void LogLine(const char* text) {
     LogText(text);
     LogText("\n");
+}
+
+void LogFormat(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string text = PrintToString(format, args);
+    va_end(args);
+    LogText(text.c_str());
 }
 
 void RotateLogs() {

@@ -13,6 +13,13 @@ void SetLogWriter(LogWriter writer);
 void LogText(const char* text);
 // The text and a newline.
 void LogLine(const char* text);
+// A printf-style text of the program's own (never a text from a data file:
+// those go through FormatText).
+void LogFormat(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
 
 // Qarn's log rotation at the start of a turn: "Qarn3.log" goes, "Qarn2.log"
 // becomes "Qarn3.log", "Qarn.log" becomes "Qarn2.log", and a new "Qarn.log"

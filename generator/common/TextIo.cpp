@@ -1,5 +1,7 @@
 #include "TextIo.h"
 
+#include <vector>
+
 bool WriteText(std::FILE* file, const char* text) {
     for (const char* p = text; *p; ++p) {
         if (*p == '\n' && std::fputc('\r', file) == EOF) return false;
@@ -28,4 +30,39 @@ char* ReadText(char* buffer, int size, std::FILE* file) {
     if (n == 0) return nullptr;
     buffer[n] = '\0';
     return buffer;
+}
+
+bool ReadLine(std::FILE* file, std::string& line) {
+    line.clear();
+    char piece[1024];
+    while (ReadText(piece, sizeof piece, file)) {
+        line += piece;
+        if (!line.empty() && line.back() == '\n') break;
+    }
+    return !line.empty();
+}
+
+std::string PrintToString(const char* format, std::va_list args) {
+    char small[512];
+    std::va_list again;
+    va_copy(again, args);
+    int n = std::vsnprintf(small, sizeof small, format, args);
+    if (n < 0) {
+        va_end(again);
+        return std::string();
+    }
+    if (static_cast<size_t>(n) < sizeof small) {
+        va_end(again);
+        return std::string(small, static_cast<size_t>(n));
+    }
+    std::vector<char> large(static_cast<size_t>(n) + 1);
+    std::vsnprintf(large.data(), large.size(), format, again);
+    va_end(again);
+    return std::string(large.data(), static_cast<size_t>(n));
+}
+
+std::string WithoutLineEnd(const char* line) {
+    std::string text = line ? line : "";
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
 }

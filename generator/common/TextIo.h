@@ -3,7 +3,9 @@
 // there, so the same bytes come out on every system.
 #pragma once
 
+#include <cstdarg>
 #include <cstdio>
+#include <string>
 
 // Writes a text with each "\n" as "\r\n". Returns false when a write failed.
 bool WriteText(std::FILE* file, const char* text);
@@ -11,3 +13,14 @@ bool WriteText(std::FILE* file, const char* text);
 // fgets that gives "\r\n" as "\n" (a lone "\r" stays). Like fgets, a line
 // longer than size - 1 arrives in pieces. Null at the end of the file.
 char* ReadText(char* buffer, int size, std::FILE* file);
+
+// One whole line, "\r\n" given as "\n" (the "\n" is kept; the last line of a
+// file may have none). False at the end of the file.
+bool ReadLine(std::FILE* file, std::string& line);
+
+// A line without its final "\n".
+std::string WithoutLineEnd(const char* line);
+
+// vsnprintf into a string of any length; for the program's own formats only
+// (texts from data files go through FormatText).
+std::string PrintToString(const char* format, std::va_list args);

@@ -5,6 +5,7 @@
 #include "platform/Win32Test.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <string>
 
@@ -91,4 +92,18 @@ TEST_F(RunLog, FatalStopBeeps) {
             FatalError();
         },
         ::testing::ExitedWithCode(1), "beep 2000 500");
+}
+
+TEST_F(RunLog, FormattedLinesOfTheProgram) {
+    LogFormat("War is over: 194%d\n", 50815);
+    LogFormat("%s", std::string(2000, 'y').c_str());
+    EXPECT_EQ(dir.Read("Qarn.log"), "War is over: 19450815\r\n" + std::string(2000, 'y'));
+}
+
+TEST_F(RunLog, LogThatCannotBeOpenedLosesTheLineOnly) {
+    ASSERT_EQ(mkdir((dir / "Qarn.log").c_str(), 0755), 0);  // a folder in the log's place
+    LogLine("lost");
+    LogFormat("%d\n", 1);
+    DumpFileToLog("missing.dat");
+    SUCCEED() << "the run goes on";
 }

@@ -1,0 +1,50 @@
+// Whole-file rewrites of the campaign's state files (status, roster, conf,
+// damage and kill files).
+//
+// The new text goes to a temporary file beside the target ("<name>.tmp" in
+// the same folder); Commit closes it and renames it over the target in one
+// step. Until then the old file stays as it was, so a run that stops half-way
+// never leaves half a file. Text is written with CR LF line ends.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+class StateFile {
+public:
+    StateFile() = default;
+    ~StateFile();  // a file not committed is thrown away
+    StateFile(const StateFile&) = delete;
+    StateFile& operator=(const StateFile&) = delete;
+
+    // Starts the new version of the file 'name' (a Windows-style name);
+    // false when the temporary file cannot be created.
+    bool Open(const char* name);
+    bool IsOpen() const { return file_ != nullptr; }
+
+    // A text, each "\n" written as CR LF.
+    void Write(const char* text);
+    // A text as it stands, byte for byte.
+    void WriteBytes(const std::string& bytes);
+    // A printf-style line of our own (never a text from a data file).
+    void Format(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+
+    // Ends the new version and puts it in place of the old file. False, with
+    // the old file untouched, when a write or the rename failed.
+    bool Commit();
+    // Throws the new version away.
+    void Abandon();
+
+    // The resolved path of the target.
+    const std::string& Target() const { return target_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string target_;
+    std::string temporary_;
+    bool failed_ = false;
+};
