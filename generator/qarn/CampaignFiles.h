@@ -1,0 +1,42 @@
+// Small file operations of the turn drivers: the career id of a campaign
+// path, the start time of a mission file, text copies and the edits of the
+// campaign's mission list "campaign.ini".
+#pragma once
+
+#include <cstddef>
+
+// The career id: the nation folder's first letter upper-cased, its second
+// letter, and the upper-cased letter after the campaign folder's "qarn_"
+// ("DeB" for ...\de\qarn_b_...). The aircraft classes file is named after it.
+extern char CareerId[4];
+
+// Lower-cases the campaign path in place and turns its backslashes into
+// slashes (the caller's text changes), then takes the career id from
+// "missions/campaign/<nation>/qarn_<letter>_". Logs "Career ID: " and the id,
+// or "can't get campaign ID from " and the path (the id stays as it was).
+void GetCareerId(char* campaignDir);
+
+// The start of the mission in minutes of the day: the number after "TIME " in
+// the first line that holds "TIME ", times 60; 0 without such a line. A file
+// that cannot be opened is fatal ("Can't open mission file").
+int ReadMissionTime(const char* missionPath);
+
+// Copies a text file line by line (CR LF line ends), each line passed
+// through 'edit' when one is given; false, with nothing logged, when either
+// file cannot be opened.
+bool CopyTextFile(const char* source, const char* target, const char* (*edit)(const char* line) = nullptr);
+
+// Copies a text file line by line; after every line that begins with
+// "Stalingrad" it writes the line again with "Stalingrad2" in place of the
+// word. The target is replaced whole. Either file failing is fatal ("Can't
+// open source file to copy:" / "Can't open target file to copy:" and the path).
+void CopyFileOrDie(const char* source, const char* target);
+
+// Rewrites "<campaignDir>campaign.ini" without its last line; the other lines
+// stay byte for byte.
+void DropLastCampaignLine(const char* campaignDir);
+// The same, then appends the lines "last.mis" and "end.mis".
+void EndCampaignList(const char* campaignDir);
+
+// The most lines "campaign.ini" may hold.
+constexpr std::size_t kMaxCampaignLines = 3000;

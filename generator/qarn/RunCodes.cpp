@@ -1,0 +1,6 @@
+#include "RunCodes.h"
+
+int32_t Nation = NationNo::SovietUnion;
+int32_t Service = ServiceNo::AirArm;
+bool PacificTheatre = false;
+int32_t UiLanguage = LanguageNo::English;
