@@ -30,6 +30,12 @@ bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text
     FatalError();
 }
 
+// A list that cannot take one more entry.
+[[noreturn]] void StopFull(int capacity, const char* what) {
+    LogFormat("DamageDB: Maximum %d %s allowed\n", capacity, what);
+    FatalError();
+}
+
 void SetEntry(DamageEntry& entry, const char* name, int32_t kind, CampaignDate date, int32_t side) {
     if (std::strlen(name) > static_cast<std::size_t>(DamageDB::kMaxName)) {
         Stop("DamageDB: Name too long %s\n", name);
@@ -177,7 +183,7 @@ void DamageDB::Read(const char* campaignDir, CampaignDate today) {
         }
         const LoadoutRecord* plane = FindPlaneRecord(key.c_str(), true);
         if (!plane) Stop("Cannot find plane %s\n", key);
-        if (planeCount >= kMaxPlanes) Stop("DamageDB: Maximum %s planes allowed\n", std::to_string(kMaxPlanes));
+        if (planeCount >= kMaxPlanes) StopFull(kMaxPlanes, "planes");
         planes[planeCount++] = PlaneLoss{plane, count};
     }
     if (have && StartsWith(line, "[Carriers]")) {
@@ -189,7 +195,7 @@ void DamageDB::Read(const char* campaignDir, CampaignDate today) {
                 Stop("DamageDB: Cannot parse [Carriers] section %s\n", WithoutLineEnd(line));
             }
             if (carrierCount >= kMaxCarriers) {
-                Stop("DamageDB: Maximum %s carriers allowed\n", std::to_string(kMaxCarriers));
+                StopFull(kMaxCarriers, "carriers");
             }
             SetEntry(carriers[carrierCount++], name.c_str(), DamageKind::Carrier, date, side);
         }
@@ -250,7 +256,7 @@ void DamageDB::Write(const char* campaignDir) const {
 }
 
 void DamageDB::AddEntry(const char* name, int32_t kind, CampaignDate date, int32_t side) {
-    if (worldCount >= kMaxWorld) Stop("DamageDB: Maximum %s world entries allowed\n", std::to_string(kMaxWorld));
+    if (worldCount >= kMaxWorld) StopFull(kMaxWorld, "world entries");
     SetEntry(world[worldCount++], name ? name : "", kind, date, side);
 }
 
@@ -264,7 +270,7 @@ void DamageDB::AddCandidate(const char* id, const char* className, CampaignDate 
     const char* name = id;
     const int32_t kind = Classify(id, className, name);
     if (candidateCount >= kMaxCandidates) {
-        Stop("DamageDB: Maximum %s candidates allowed\n", std::to_string(kMaxCandidates));
+        StopFull(kMaxCandidates, "candidates");
     }
     SetEntry(candidates[candidateCount++], name, kind, date, side);
 }
@@ -281,7 +287,7 @@ void DamageDB::FinalizePlanes() {
         }
         if (c.kind == DamageKind::Carrier) {
             if (carrierCount >= kMaxCarriers) {
-                Stop("DamageDB: Maximum %s carriers allowed\n", std::to_string(kMaxCarriers));
+                StopFull(kMaxCarriers, "carriers");
             }
             SetEntry(carriers[carrierCount++], c.name, c.kind, c.date, c.side);
         } else if (c.kind == DamageKind::Aircraft) {
@@ -296,7 +302,7 @@ void DamageDB::FinalizePlanes() {
                 LogLine("Oldplane");
             } else if (const LoadoutRecord* plane = FindPlaneRecord(c.name, false)) {
                 if (planeCount >= kMaxPlanes) {
-                    Stop("DamageDB: Maximum %s planes allowed\n", std::to_string(kMaxPlanes));
+                    StopFull(kMaxPlanes, "planes");
                 }
                 planes[planeCount++] = PlaneLoss{plane, 1};
                 LogLine("Newplane");

@@ -49,7 +49,7 @@ void ReadLevel(const char* line, const char* const (&words)[3], int32_t& value) 
     }
 }
 
-void ReadLine(const char* line, GeneratorSettings& s) {
+void ReadSettingsLine(const char* line, GeneratorSettings& s) {
     double real;
     int32_t number;
     if (Has(line, "PromotionRate=") && ScanReal(line, "PromotionRate=", real)) {
@@ -131,7 +131,7 @@ std::FILE* OpenConfIniOrDie() {
 void ReadSettings() {
     std::FILE* file = OpenConfIniOrDie();
     char line[kLineSize];
-    while (ReadText(line, sizeof line, file)) ReadLine(line, Settings);
+    while (ReadText(line, sizeof line, file)) ReadSettingsLine(line, Settings);
     std::fclose(file);
 
     const GeneratorSettings& s = Settings;

@@ -175,6 +175,26 @@ TEST_F(DamageDBTest, OverlongNamesAndFullListsStop) {
     EXPECT_EXIT(db->AddEntry(longName.c_str(), 1, 10715, 1), ::testing::ExitedWithCode(1), "");
 }
 
+TEST_F(DamageDBTest, FullListsInTheFileStop) {
+    std::string planes = "[World]\n[Planes]\n";
+    for (int i = 0; i <= DamageDB::kMaxPlanes; ++i) planes += "1 IL_2M\n";
+    std::string carriers = "[World]\n[Planes]\n[Carriers]\n";
+    for (int i = 0; i <= DamageDB::kMaxCarriers; ++i) carriers += "IJNAkagiCV 2 10701\n";
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {planes + kLosses, "DamageDB: Maximum 100 planes allowed\n"},
+        {carriers + kLosses, "DamageDB: Maximum 20 carriers allowed\n"},
+    };
+    for (const auto& c : cases) {
+        dir.Write("Camp/Damage.dat", c.text);
+        EXPECT_EXIT(db->Read("Camp\\", 10715), ::testing::ExitedWithCode(1), "");
+        const std::string log = ReadLf("QarnERROR.log");
+        EXPECT_EQ(log.substr(log.rfind("DamageDB:")), c.message);
+    }
+}
+
 TEST_F(DamageDBTest, CandidatesByClassName) {
     const struct {
         const char* id;
