@@ -181,7 +181,7 @@ void DamageDB::Read(const char* campaignDir, CampaignDate today) {
         if (!(s.Int(count) && s.Literal(" ") && s.Until(key, " \n"))) {
             Stop("Cannot parse plane description%s\n", WithoutLineEnd(line));
         }
-        const LoadoutRecord* plane = FindPlaneRecord(key.c_str(), true);
+        const LoadoutRecord* plane = LookupPlane(key.c_str(), true);
         if (!plane) Stop("Cannot find plane %s\n", key);
         if (planeCount >= kMaxPlanes) StopFull(kMaxPlanes, "planes");
         planes[planeCount++] = PlaneLoss{plane, count};
@@ -300,7 +300,7 @@ void DamageDB::FinalizePlanes() {
             if (found >= 0) {
                 ++planes[found].count;
                 LogLine("Oldplane");
-            } else if (const LoadoutRecord* plane = FindPlaneRecord(c.name, false)) {
+            } else if (const LoadoutRecord* plane = LookupPlane(c.name, false)) {
                 if (planeCount >= kMaxPlanes) {
                     StopFull(kMaxPlanes, "planes");
                 }

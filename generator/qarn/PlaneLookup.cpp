@@ -1,16 +1,37 @@
 #include "PlaneLookup.h"
 
+#include "LoadoutTable.h"
+
+#include "common/AsciiCase.h"
+
+#include <cstring>
+
 namespace {
-PlaneLookup installed = {nullptr, nullptr};
+
+const LoadoutRecord* FindInActiveTable(const char* key, bool ignoreCase) {
+    for (LoadoutRecord* const* entry = ActiveLoadoutTable().Records(); *entry; ++entry) {
+        const char* plane = (*entry)->plane;
+        if (ignoreCase ? ascii::EqualNoCase(plane, key) : std::strcmp(plane, key) == 0) return *entry;
+    }
+    return nullptr;
 }
 
-void SetPlaneLookup(const PlaneLookup& lookup) { installed = lookup; }
+const char* KeyInActiveTable(const LoadoutRecord* record) { return record->plane; }
 
-const LoadoutRecord* FindPlaneRecord(const char* key, bool ignoreCase) {
-    return installed.find && key ? installed.find(key, ignoreCase) : nullptr;
+const PlaneLookup kActiveTable = {FindInActiveTable, KeyInActiveTable};
+PlaneLookup installed = kActiveTable;
+
+}  // namespace
+
+void SetPlaneLookup(const PlaneLookup& lookup) {
+    installed = lookup.find && lookup.planeKey ? lookup : kActiveTable;
+}
+
+const LoadoutRecord* LookupPlane(const char* key, bool ignoreCase) {
+    return key ? installed.find(key, ignoreCase) : nullptr;
 }
 
 const char* PlaneKeyOf(const LoadoutRecord* record) {
-    const char* key = installed.planeKey && record ? installed.planeKey(record) : nullptr;
+    const char* key = record ? installed.planeKey(record) : nullptr;
     return key ? key : "";
 }

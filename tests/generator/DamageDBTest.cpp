@@ -231,7 +231,7 @@ TEST_F(DamageDBTest, CandidatesByClassName) {
 }
 
 TEST_F(DamageDBTest, FinalizePlanes) {
-    db->planes[0] = PlaneLoss{FindPlaneRecord("BF_109G2", false), 2};
+    db->planes[0] = PlaneLoss{LookupPlane("BF_109G2", false), 2};
     db->planeCount = 1;
     db->AddCandidate("1_Chief", "vehicles.Vehicle$GAZ", 10715, 2);
     db->AddCandidate("1_Chief", "vehicles.Vehicle$GAZ", 10715, 2);  // the same object twice
@@ -284,3 +284,12 @@ TEST(DamageKeeping, DaysByKind) {
 }
 
 }  // namespace
+
+TEST_F(QarnTest, PlanesComeFromTheActiveLoadoutTableByDefault) {
+    SetPlaneLookup(PlaneLookup{nullptr, nullptr});
+    const LoadoutRecord* plane = LookupPlane("bf_109g2", true);
+    ASSERT_NE(plane, nullptr);
+    EXPECT_STREQ(PlaneKeyOf(plane), "BF_109G2");
+    EXPECT_EQ(LookupPlane("bf_109g2", false), nullptr);
+    EXPECT_EQ(LookupPlane("NO_SUCH_PLANE", true), nullptr);
+}
