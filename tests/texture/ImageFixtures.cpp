@@ -95,6 +95,7 @@ std::string BmpBytes(const BmpSpec& spec, const Bytes& palette, const Bytes& top
 
 Bytes FilterRows(const Bytes& raw, int rowBytes, int p, const Bytes& filters) {
     Bytes out(raw.size());
+    if (rowBytes <= 0) return out;
     const size_t rows = raw.size() / static_cast<size_t>(rowBytes);
     for (size_t r = 0; r < rows; ++r) {
         const uint8_t* row = raw.data() + r * rowBytes;
