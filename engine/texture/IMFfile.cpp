@@ -25,32 +25,31 @@ constexpr int kFilterCount = 5;
 constexpr int kStripeBytes = 0x12000;
 uint8_t StripeBuffer[kStripeBytes];
 
-inline uint8_t Paeth(int a, int b, int c) {
-    const int q = a + b - c;
-    const int pa = std::abs(q - a), pb = std::abs(q - b), pc = std::abs(q - c);
-    if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
-    if (pb <= pc) return static_cast<uint8_t>(b);
-    return static_cast<uint8_t>(c);
+// The one of a, b, c nearest to a + b - c, ties going to a, then b.
+inline int Paeth(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
 }
 
-// Un-filters n bytes of a row in place against the decoded row above; p is
+// Un-filters n bytes of a row in place against the decoded row above; P is
 // the distance to the byte on the left. Sums are modulo 256.
-void UnfilterRow(uint8_t* row, const uint8_t* above, int n, int p, int filter) {
+template <int P>
+void UnfilterRow(uint8_t* row, const uint8_t* above, int n, int filter) {
     switch (filter) {
     case 0: break;
     case 1:
-        for (int i = p; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - p]);
+        for (int i = P; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - P]);
         break;
     case 2:
         for (int i = 0; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + above[i]);
         break;
     case 3:
-        for (int i = 0; i < p; ++i) row[i] = static_cast<uint8_t>(row[i] + (above[i] >> 1));
-        for (int i = p; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + ((row[i - p] + above[i]) >> 1));
+        for (int i = 0; i < P; ++i) row[i] = static_cast<uint8_t>(row[i] + (above[i] >> 1));
+        for (int i = P; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + ((row[i - P] + above[i]) >> 1));
         break;
     case 4:
-        for (int i = 0; i < p; ++i) row[i] = static_cast<uint8_t>(row[i] + above[i]);
-        for (int i = p; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + Paeth(row[i - p], above[i], above[i - p]));
+        for (int i = 0; i < P; ++i) row[i] = static_cast<uint8_t>(row[i] + above[i]);
+        for (int i = P; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + Paeth(row[i - P], above[i], above[i - P]));
         break;
     default: ErrGeneral("IMF: Unknown filter.");
     }
@@ -194,7 +193,12 @@ void IMFfile::UnfilterRows(uint8_t* out, int first, int count, int32_t rowsAt, i
     for (;;) {
         const int rows = std::min(rowsPerFill, last - row + 1);
         file.Read(fill, rows * n);
-        for (int k = 0; k < rows; ++k) UnfilterRow(fill + k * n, fill + (k - 1) * n, n, p, filters[row + k]);
+        for (int k = 0; k < rows; ++k) {
+            if (p == 3)
+                UnfilterRow<3>(fill + k * n, fill + (k - 1) * n, n, filters[row + k]);
+            else
+                UnfilterRow<1>(fill + k * n, fill + (k - 1) * n, n, filters[row + k]);
+        }
         const int skip = std::max(0, first - row);
         if (skip < rows) {
             const int pixels = width * (rows - skip);

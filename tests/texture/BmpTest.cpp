@@ -43,7 +43,8 @@ TEST_F(BmpFiles, PaddedRowsComeTopDownAtTheirWidth) {
     EXPECT_EQ(BmpPal8_Load("two.bmp", out.data(), 16, pal.data(), false, false), 2 + (4 << 16));
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 8), pixels);
     EXPECT_EQ(pal, palette);
-    EXPECT_EQ(BmpPal8_Load("two.bmp", out.data(), 16, pal.data(), false, true), 0) << "not square";
+    EXPECT_EQ(Printed([&] { EXPECT_EQ(BmpPal8_Load("two.bmp", out.data(), 16, pal.data(), false, true), 0); }),
+              "INTERNAL ERROR: BmpPal8_Load() - Bitmap 'two.bmp' Squared texture required\n");
 
     const struct {
         int w, h;
@@ -65,7 +66,7 @@ TEST_F(BmpFiles, PaddedRowsComeTopDownAtTheirWidth) {
     // One pixel wide: only an exact load takes it.
     Put("one.bmp", BmpBytes(Sized(1, 2), {}, {5, 6}));
     Bytes small(8);
-    EXPECT_EQ(BmpPal8_Load("one.bmp", small.data(), 8, Bytes(1024).data(), false, false), 0);
+    EXPECT_NE(Printed([&] { EXPECT_EQ(BmpPal8_Load("one.bmp", small.data(), 8, Bytes(1024).data(), false, false), 0); }), "");
     EXPECT_EQ(BmpPal8_LoadRect("one.bmp", small.data(), 8, Bytes(1024).data(), 1, 2), 1);
     EXPECT_EQ(small[0], 5);
     EXPECT_EQ(small[1], 6);
@@ -117,7 +118,8 @@ TEST_F(BmpFiles, HeaderOnlyAnswersTheSizeAndTouchesNothing) {
     EXPECT_EQ(palette, Bytes(1024, 0xEE));
     EXPECT_EQ(Printed([&] { EXPECT_EQ(BmpPal8_Load("wide.bmp", nullptr, 1048576, nullptr, true, true), 0); }),
               "INTERNAL ERROR: BmpPal8_Load() - Bitmap 'wide.bmp' Squared texture required\n");
-    EXPECT_EQ(BmpPal8_Load("wide.bmp", nullptr, 512 * 256 - 1, nullptr, true, false), 0) << "the buffer must hold the picture";
+    EXPECT_NE(Printed([&] { EXPECT_EQ(BmpPal8_Load("wide.bmp", nullptr, 512 * 256 - 1, nullptr, true, false), 0); }), "")
+        << "the buffer must hold the picture";
 }
 
 TEST_F(BmpFiles, RefusedFiles) {

@@ -1,0 +1,141 @@
+// A 1024 x 1024 picture decoded through the engine's Decoder as TGA
+// (32 bits into RGBA), JPEG (into RGB) and IMF (type 1, filtered rows, into
+// RGBA), next to libjpeg-turbo decoding the same JPEG file straight and a
+// plain read of the TGA file's bytes. Bytes processed are the decoded bytes.
+#include "texture/Decoder.h"
+#include "texture/TGA.h"
+
+#include "ImageWriters.h"
+#include "platform/Qmx.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+constexpr int kSide = 1024;
+
+using fixtures::Bytes;
+
+// The pictures, written once into a folder of their own that serves as the
+// data root.
+class Pictures {
+public:
+    Pictures() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ux7-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        folder = pattern;
+        QMX_SetDataRoot(folder.c_str());
+
+        // Smooth shapes with a little noise, like a texture.
+        const Bytes noise = fixtures::Noise(static_cast<size_t>(kSide) * kSide, 1);
+        Bytes rgb(static_cast<size_t>(kSide) * kSide * 3), rgba(static_cast<size_t>(kSide) * kSide * 4), alpha(static_cast<size_t>(kSide) * kSide);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const size_t i = static_cast<size_t>(y) * kSide + x;
+                const int n = noise[i] & 15;
+                const uint8_t c[4] = {static_cast<uint8_t>(x / 4 + n), static_cast<uint8_t>(y / 4 + n), static_cast<uint8_t>((x ^ y) / 8 + n),
+                                      static_cast<uint8_t>((x + y) / 8)};
+                for (int k = 0; k < 3; ++k) rgb[3 * i + k] = c[k];
+                for (int k = 0; k < 4; ++k) rgba[4 * i + k] = c[k];
+                alpha[i] = c[3];
+            }
+        TGA::Save("pic.tga", rgba.data(), kSide, kSide, 4);
+        Write("pic.jpg", fixtures::JpegBytes(kSide, kSide, rgb, 3, 90));
+        // Paeth rows, with a Sub row every 64 rows as strip restart points.
+        Bytes filters(kSide, 4);
+        for (int r = 0; r < kSide; r += 64) filters[static_cast<size_t>(r)] = 1;
+        Write("pic.imf", fixtures::ImfBytes(1, kSide, kSide, filters, rgb, filters, alpha));
+    }
+    ~Pictures() {
+        QMX_SetDataRoot("");
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::string Path(const char* name) const { return (std::filesystem::path(folder) / name).string(); }
+
+private:
+    void Write(const char* name, const std::string& bytes) const {
+        std::ofstream out(std::filesystem::path(folder) / name, std::ios::binary);
+        out << bytes;
+    }
+    std::string folder;
+};
+
+const Pictures& TestPictures() {
+    static Pictures pictures;
+    return pictures;
+}
+
+void DecodeThroughDecoder(benchmark::State& state, const char* name, int sourceCode, int storeCode) {
+    TestPictures();
+    std::vector<uint8_t> out;
+    for (auto _ : state) {
+        Decoder decoder;
+        decoder.SetStore(sourceCode, storeCode, 0, 0);
+        decoder.Open(name);
+        out.resize(static_cast<size_t>(decoder.DataSize()));
+        decoder.Read(out.data(), static_cast<int>(out.size()), 0, decoder.Height());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(out.size()));
+}
+
+void BM_DecoderTga(benchmark::State& state) { DecodeThroughDecoder(state, "pic.tga", 32, 32); }
+void BM_DecoderJpeg(benchmark::State& state) { DecodeThroughDecoder(state, "pic.jpg", 24, 24); }
+void BM_DecoderImf(benchmark::State& state) { DecodeThroughDecoder(state, "pic.imf", 32, 32); }
+
+// The same JPEG file decoded by libjpeg-turbo with its own file source.
+void BM_LibjpegStraight(benchmark::State& state) {
+    const std::string path = TestPictures().Path("pic.jpg");
+    std::vector<uint8_t> out(static_cast<size_t>(kSide) * kSide * 3);
+    for (auto _ : state) {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) std::abort();
+        jpeg_decompress_struct info;
+        jpeg_error_mgr errors;
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_stdio_src(&info, file);
+        jpeg_read_header(&info, TRUE);
+        jpeg_start_decompress(&info);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = out.data() + static_cast<size_t>(info.output_scanline) * info.output_width * 3;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        std::fclose(file);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(out.size()));
+}
+
+// The TGA file's bytes read into memory, no conversion.
+void BM_PlainReadTga(benchmark::State& state) {
+    const std::string path = TestPictures().Path("pic.tga");
+    std::vector<uint8_t> out(static_cast<size_t>(std::filesystem::file_size(path)));
+    for (auto _ : state) {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file || std::fread(out.data(), 1, out.size(), file) != out.size()) std::abort();
+        std::fclose(file);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(out.size()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainReadTga)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecoderTga)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibjpegStraight)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecoderJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecoderImf)->Unit(benchmark::kMillisecond);
