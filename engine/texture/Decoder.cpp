@@ -90,7 +90,7 @@ void Decoder::SetAlpha(int alpha) {
 }
 
 void Decoder::Open(const char* name) {
-    reader.reset();
+    DropReader();
     unsigned char head[11];
     {
         BufFile probe;
@@ -112,13 +112,19 @@ void Decoder::Open(const char* name) {
         opened = made->Open(name, entries);
     } catch (...) {
         // A reader left half open is not kept: later calls find no reader.
-        reader.reset();
+        DropReader();
         throw;
     }
     if (!opened) {
-        reader.reset();
+        DropReader();
         ErrGeneral("ImageFile Open(): %s", name);
     }
+}
+
+void Decoder::DropReader() {
+    reader.reset();
+    // The palette the entries point at went with the reader.
+    for (DecoderEntry& e : entries) e.palette = nullptr;
 }
 
 Image_File& Decoder::Reader() {

@@ -123,6 +123,7 @@ public:
 
 private:
     Image_File& Reader();
+    void DropReader();
 
     std::unique_ptr<Image_File> reader;
     int current = -1;

@@ -127,9 +127,18 @@ TEST_F(TgaFiles, PaletteIndicesAndThePaletteFill) {
     EXPECT_EQ(indices, (Bytes{250, 255, 0, 3}));
     EXPECT_EQ(decoder.OpenEntry().tag, 7);
 
+    EXPECT_EQ(decoder.Entry(kSourceIndex8).palette, palette) << "the entry points at the reader's palette";
+
     decoder.SetStore(256, 24, 0, 0);
     EXPECT_EQ(decoder.Palette(), nullptr) << "no palette for a colour store";
     EXPECT_EQ(decoder.PaletteSize(), 0);
+
+    Bytes colours(12);
+    decoder.Read(colours.data(), 12, 0, 1);
+    EXPECT_EQ(Bytes(colours.begin(), colours.begin() + 3), (Bytes{200, 100, 0}));
+    Put("other.tga", TgaBytes(TrueColour(1, 1, 24, 0), {}, {1, 2, 3}));
+    decoder.Open("other.tga");
+    EXPECT_EQ(decoder.Entry(kSourceIndex8).palette, nullptr) << "no pointer into the palette of a reader that is gone";
 }
 
 TEST_F(TgaFiles, BottomUpStripsMatchOneRead) {

@@ -125,8 +125,8 @@ using Step = void (*)(JpegBlock::State&);
 
 // Runs one step of libjpeg work; false when libjpeg's error exit jumped back
 // here. Nothing between this frame and libjpeg's error exit has anything to
-// clean up.
-bool Guarded(JpegBlock::State& s, Step step) {
+// clean up. (A function that calls setjmp is never inlined.)
+[[gnu::noinline]] bool Guarded(JpegBlock::State& s, Step step) {
     if (setjmp(s.hooks.jump) != 0) return false;
     step(s);
     return true;
