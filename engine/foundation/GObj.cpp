@@ -130,6 +130,18 @@ jweak GObj::GetJavaRef() {
     return weakPeer;
 }
 
+jobject GObj::PeerWithLink() {
+    if (PeerAlive()) return FindJavaObject();
+    const int links = linkCount;
+    jobject peer = MakeJavaObject();
+    if (!peer) return nullptr;
+    linkCount = links + 1;
+    if (linkLock == 1) {
+        for (int i = 0; i < links; ++i) HoldJava();
+    }
+    return peer;
+}
+
 GObj* GObj::AddRef() {
     ++linkCount;
     if (linkLock == 1 && linkCount > 1 && PeerAlive()) HoldJava();

@@ -96,6 +96,10 @@ public:
 
     // Peer alive test, then the weak reference (null without a live peer).
     jweak GetJavaRef();
+    // The live peer, or a new one made through MakeJavaObject: a new peer
+    // takes its link and, with the link lock on, pins itself once for every
+    // other link. Null when no peer can be made.
+    jobject PeerWithLink();
     // One link more (pins the peer once more when link-locked). Returns this.
     GObj* AddRef();
     // One link less; at 0 the object is destroyed. Returns the new count

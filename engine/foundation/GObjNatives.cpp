@@ -11,20 +11,6 @@ namespace {
 
 constexpr jint kInterfaceVersion = 0x20000;
 
-// The peer of an object, made when it has none; a new peer takes its link
-// and, with the link lock on, pins itself once for every other link.
-jobject PeerWithLink(GObj* object) {
-    if (object->PeerAlive()) return object->FindJavaObject();
-    const int links = object->linkCount;
-    jobject peer = object->MakeJavaObject();
-    if (!peer) return nullptr;
-    object->linkCount = links + 1;
-    if (object->linkLock == 1) {
-        for (int i = 0; i < links; ++i) object->HoldJava();
-    }
-    return peer;
-}
-
 }  // namespace
 
 extern "C" {
@@ -89,12 +75,7 @@ JNIEXPORT jstring JNICALL Java_com_qorvex_ux7_engine_GObj_getCppClassName(JNIEnv
         GObj* object = HandleAs<GObj>(handle);
         if (!object) return nullptr;
         const CppClassRec* rec = object->GetCppClassRec();
-        if (!rec || !rec->name) return nullptr;
-        // Each byte becomes one UTF-16 unit; names are shorter than 256.
-        jchar text[255];
-        jsize length = 0;
-        for (const char* c = rec->name; *c && length < 255; ++c) text[length++] = static_cast<unsigned char>(*c);
-        return env->NewString(text, length);
+        return rec ? NewStringWidened(env, rec->name) : nullptr;
     });
 }
 
@@ -102,7 +83,7 @@ JNIEXPORT jobject JNICALL Java_com_qorvex_ux7_engine_GObj_getJavaObject(JNIEnv* 
     CurEnv = env;
     return RunNative("GObj.getJavaObject", jobject(nullptr), [handle]() -> jobject {
         GObj* object = HandleAs<GObj>(handle);
-        return object ? PeerWithLink(object) : nullptr;
+        return object ? object->PeerWithLink() : nullptr;
     });
 }
 
@@ -113,7 +94,7 @@ JNIEXPORT jobject JNICALL Java_com_qorvex_ux7_engine_GObj_Clone(JNIEnv* env, jcl
         if (!object) return nullptr;
         GObj* copy = object->Clone();
         if (!copy) return nullptr;
-        jobject peer = PeerWithLink(copy);
+        jobject peer = copy->PeerWithLink();
         // The pinned reference would go with the release below: hand out a
         // local one.
         if (peer && peer == copy->strongPeer) peer = env->NewLocalRef(peer);

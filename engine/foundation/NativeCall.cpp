@@ -2,6 +2,9 @@
 
 #include "platform/HandleTable.h"
 
+#include <cstring>
+#include <new>
+
 namespace {
 
 platform::HandleTable<JObj>& Handles() {
@@ -30,4 +33,15 @@ bool CheckHostArray(JNIEnv* env, jarray array, jlong needed, const char* what) {
         return false;
     }
     return true;
+}
+
+jstring NewStringWidened(JNIEnv* env, const char* text) {
+    if (!text) return nullptr;
+    const size_t length = std::strlen(text);
+    jchar* units = new (std::nothrow) jchar[length + 1];
+    if (!units) return nullptr;
+    for (size_t i = 0; i < length; ++i) units[i] = static_cast<unsigned char>(text[i]);
+    jstring result = env->NewString(units, static_cast<jsize>(length));
+    delete[] units;
+    return result;
 }

@@ -91,6 +91,10 @@ private:
     const char* chars_;
 };
 
+// A host string of a text with each byte widened to one UTF-16 unit
+// (NewString); null for a null text or when the host has no memory for it.
+jstring NewStringWidened(JNIEnv* env, const char* text);
+
 // ---- Host arrays ----
 
 // True when 'array' holds at least 'needed' elements. Otherwise a host

@@ -1,0 +1,24 @@
+package com.qorvex.ux7.engine;
+
+/** The natives of the engine's named objects, as the host binds them. */
+public class FObj {
+    public static native long Hash(int handle);
+
+    public static native int ReLoad(int handle);
+
+    public static native String Name(int handle);
+
+    public static native void Rename(int handle, String name);
+
+    public static native int GetFObj(String name);
+
+    public static native int GetFObj(String parent, String sub);
+
+    public static native int GetFObj(long hash);
+
+    public static native boolean Exist(String name);
+
+    public static native boolean Exist(long hash);
+
+    public static native int NextFObj(int handle);
+}
