@@ -2,20 +2,13 @@
 // flags (TFlagStates). NameFlag, IsPermanentFlag, IsEnabledFlag and
 // GetFlagStatus take a flag's bit number; Get, Set and GetDefaultFlag take
 // its index counted from the first flag, which must name one of the flags.
-#include "foundation/GenericSlider.h"
-#include "foundation/NativeCall.h"
+#include "foundation/CfgNativeCall.h"
 
 namespace {
 
-// The work on the handle's flag set, under the handler; a bad handle raises
-// "internal pointer to object CfgFlagsEngine is corrupted".
 template <class Result, class Work>
 Result OnFlags(JNIEnv* env, jint handle, Result neutral, Work&& work) {
-    CurEnv = env;
-    return RunNative("CfgFlagsEngine", neutral, [&]() -> Result {
-        TFlagStates* flags = HandleOrComplain<TFlagStates>(handle, "CfgFlagsEngine");
-        return flags ? work(flags) : neutral;
-    });
+    return OnCfgObject<TFlagStates>(env, handle, "CfgFlagsEngine", neutral, work);
 }
 
 // A flag index from the host names one of the flags; else a host exception.
@@ -34,10 +27,7 @@ jboolean Bit(int32_t word, int bit) { return (static_cast<uint32_t>(word) >> bit
 extern "C" {
 
 JNIEXPORT jstring JNICALL Java_com_qorvex_ux7_engine_CfgFlagsEngine_Name(JNIEnv* env, jclass, jint handle) {
-    return OnFlags(env, handle, jstring(nullptr), [env](TFlagStates* f) -> jstring {
-        const char* name = f->Name();
-        return name ? env->NewStringUTF(name) : nullptr;
-    });
+    return OnFlags(env, handle, jstring(nullptr), [env](TFlagStates* f) { return CfgText(env, f->Name()); });
 }
 
 JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_CfgFlagsEngine_IsPermanent(JNIEnv* env, jclass, jint handle) {
@@ -63,10 +53,7 @@ JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_CfgFlagsEngine_GetDefaultF
 
 JNIEXPORT jstring JNICALL Java_com_qorvex_ux7_engine_CfgFlagsEngine_NameFlag(JNIEnv* env, jclass, jint handle,
                                                                             jint bit) {
-    return OnFlags(env, handle, jstring(nullptr), [env, bit](TFlagStates* f) -> jstring {
-        const char* name = f->NameState(bit);
-        return name ? env->NewStringUTF(name) : nullptr;
-    });
+    return OnFlags(env, handle, jstring(nullptr), [env, bit](TFlagStates* f) { return CfgText(env, f->NameState(bit)); });
 }
 
 JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_CfgFlagsEngine_IsPermanentFlag(JNIEnv* env, jclass,

@@ -1,19 +1,12 @@
 // Natives of the host class com/qorvex/ux7/engine/CfgIntEngine: multi-state
 // settings (every GenericSlider).
-#include "foundation/GenericSlider.h"
-#include "foundation/NativeCall.h"
+#include "foundation/CfgNativeCall.h"
 
 namespace {
 
-// The work on the handle's slider, under the handler; a bad handle raises
-// "internal pointer to object CfgIntEngine is corrupted".
 template <class Result, class Work>
 Result OnSlider(JNIEnv* env, jint handle, Result neutral, Work&& work) {
-    CurEnv = env;
-    return RunNative("CfgIntEngine", neutral, [&]() -> Result {
-        GenericSlider* slider = HandleOrComplain<GenericSlider>(handle, "CfgIntEngine");
-        return slider ? work(slider) : neutral;
-    });
+    return OnCfgObject<GenericSlider>(env, handle, "CfgIntEngine", neutral, work);
 }
 
 }  // namespace
@@ -21,10 +14,7 @@ Result OnSlider(JNIEnv* env, jint handle, Result neutral, Work&& work) {
 extern "C" {
 
 JNIEXPORT jstring JNICALL Java_com_qorvex_ux7_engine_CfgIntEngine_Name(JNIEnv* env, jclass, jint handle) {
-    return OnSlider(env, handle, jstring(nullptr), [env](GenericSlider* s) -> jstring {
-        const char* name = s->Name();
-        return name ? env->NewStringUTF(name) : nullptr;
-    });
+    return OnSlider(env, handle, jstring(nullptr), [env](GenericSlider* s) { return CfgText(env, s->Name()); });
 }
 
 JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_CfgIntEngine_IsPermanent(JNIEnv* env, jclass, jint handle) {
@@ -46,10 +36,8 @@ JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_CfgIntEngine_DefaultState(JNIE
 
 JNIEXPORT jstring JNICALL Java_com_qorvex_ux7_engine_CfgIntEngine_NameState(JNIEnv* env, jclass, jint handle,
                                                                            jint state) {
-    return OnSlider(env, handle, jstring(nullptr), [env, state](GenericSlider* s) -> jstring {
-        const char* name = s->NameState(state);
-        return name ? env->NewStringUTF(name) : nullptr;
-    });
+    return OnSlider(env, handle, jstring(nullptr),
+                    [env, state](GenericSlider* s) { return CfgText(env, s->NameState(state)); });
 }
 
 JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_CfgIntEngine_GetStateStatus(JNIEnv* env, jclass, jint handle,

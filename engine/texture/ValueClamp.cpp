@@ -19,31 +19,21 @@ int TextToInt(const char* text) {
 
 }  // namespace
 
-int FloatClampCheck(float value, float lo, float hi, float* out) {
-    if (value < lo) {
-        *out = lo;
-        return 1;
-    }
-    if (value > hi) {
-        *out = hi;
-        return 1;
-    }
-    *out = value;
-    return 0;
+namespace {
+
+template <class T>
+int ClampCheck(T value, T lo, T hi, T* out) {
+    const bool below = value < lo;
+    const bool above = value > hi;
+    *out = below ? lo : above ? hi : value;
+    return below || above ? 1 : 0;
 }
 
-int IntClampCheck(int value, int lo, int hi, int* out) {
-    if (value < lo) {
-        *out = lo;
-        return 1;
-    }
-    if (value > hi) {
-        *out = hi;
-        return 1;
-    }
-    *out = value;
-    return 0;
-}
+}  // namespace
+
+int FloatClampCheck(float value, float lo, float hi, float* out) { return ClampCheck(value, lo, hi, out); }
+
+int IntClampCheck(int value, int lo, int hi, int* out) { return ClampCheck(value, lo, hi, out); }
 
 float Str2FloatClamp(const char* text, float defaultValue, float lo, float hi, int required) {
     if (!text) return defaultValue;

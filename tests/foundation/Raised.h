@@ -2,6 +2,8 @@
 // message buffer), for checking messages in the foundation's unit tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 template <class Call>
@@ -12,4 +14,24 @@ std::string RaisedText(Call call) {
         return text;
     }
     return "(nothing raised)";
+}
+
+// What a call printed on standard error (without a host every line goes
+// there) and the text it raised, "" when it raised nothing.
+struct RaisedOutcome {
+    std::string printed;
+    std::string thrown;
+};
+
+template <class Call>
+RaisedOutcome CaptureRaised(Call call) {
+    RaisedOutcome outcome;
+    testing::internal::CaptureStderr();
+    try {
+        call();
+    } catch (const char* text) {
+        outcome.thrown = text;
+    }
+    outcome.printed = testing::internal::GetCapturedStderr();
+    return outcome;
 }

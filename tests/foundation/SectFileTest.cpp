@@ -7,6 +7,7 @@
 #include "platform/Qmx.h"
 
 #include "BinarySectWriter.h"
+#include "Raised.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,19 +23,10 @@ using testsect::PackedRow;
 
 namespace {
 
-// The text a call raised ("" when it raised nothing); the printed line is kept
-// off the test's output.
+// The text a call raised ("" when it raised nothing).
 template <class Call>
 std::string Raised(Call call) {
-    testing::internal::CaptureStderr();
-    std::string text;
-    try {
-        call();
-    } catch (const char* thrown) {
-        text = thrown;
-    }
-    testing::internal::GetCapturedStderr();
-    return text;
+    return CaptureRaised(call).thrown;
 }
 
 class SectFiles : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include "foundation/ErrorReport.h"
 #include "platform/Qmx.h"
 
+#include "Raised.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,22 +16,9 @@
 
 namespace {
 
-struct Outcome {
-    std::string printed;
-    std::string thrown;  // "" when nothing was thrown
-};
-
 template <class Call>
-Outcome Capture(Call call) {
-    Outcome outcome;
-    testing::internal::CaptureStderr();
-    try {
-        call();
-    } catch (const char* text) {
-        outcome.thrown = text;
-    }
-    outcome.printed = testing::internal::GetCapturedStderr();
-    return outcome;
+RaisedOutcome Capture(Call call) {
+    return CaptureRaised(call);
 }
 
 TEST(ValueClamp, FloatsOutsideTheirRangeAreClampedWithALine) {
@@ -49,7 +37,7 @@ TEST(ValueClamp, FloatsOutsideTheirRangeAreClampedWithALine) {
     };
     for (const Case& c : cases) {
         float result = -1;
-        const Outcome outcome = Capture([&] { result = Str2FloatClamp(c.text, 9, c.lo, c.hi, 0); });
+        const RaisedOutcome outcome = Capture([&] { result = Str2FloatClamp(c.text, 9, c.lo, c.hi, 0); });
         EXPECT_EQ(result, c.expected) << c.text;
         EXPECT_EQ(outcome.printed, c.printed) << c.text;
         EXPECT_EQ(outcome.thrown, "") << c.text;
@@ -62,7 +50,7 @@ TEST(ValueClamp, FloatsOutsideTheirRangeAreClampedWithALine) {
 TEST(ValueClamp, IntsOutsideTheirRangeAreClampedWithALine) {
     CurEnv = nullptr;
     int result = 1;
-    Outcome outcome = Capture([&] { result = Str2IntClamp("-5", 0, 255, 0); });
+    RaisedOutcome outcome = Capture([&] { result = Str2IntClamp("-5", 0, 255, 0); });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(outcome.printed, "INTERNAL ERROR: Str2IntClamp() - Clamped -5 to Range 0..255\n");
     EXPECT_EQ(outcome.thrown, "");
@@ -79,7 +67,7 @@ TEST(ValueClamp, IntsOutsideTheirRangeAreClampedWithALine) {
 
 TEST(ValueClamp, RequiredValuesThrow) {
     CurEnv = nullptr;
-    Outcome outcome = Capture([] { Str2FloatClamp("200", 0, 0, 128, 1); });
+    RaisedOutcome outcome = Capture([] { Str2FloatClamp("200", 0, 0, 128, 1); });
     EXPECT_EQ(outcome.thrown, "INTERNAL ERROR: Str2FloatClamp() - Clamped 200 -> 128 (delta = -72) to Range 0..128\n");
     EXPECT_EQ(outcome.printed, outcome.thrown);
     outcome = Capture([] { Str2IntClamp("300", 0, 255, 1); });
