@@ -11,6 +11,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <string>
 
 using sectvalue::ReadInt32;
 using sectvalue::ReadUInt16;
@@ -116,7 +117,10 @@ T* SectFile::NewArray(int64_t n) {
     return block;
 }
 
-void SectFile::Load(const char* fileName, char commentChar) {
+void SectFile::Load(const char* requested, char commentChar) {
+    // The name may be this file's own (loading it again).
+    const std::string fileNameCopy = requested ? requested : "";
+    const char* fileName = requested ? fileNameCopy.c_str() : nullptr;
     Clear();
     if (!fileName) ErrGeneral("Open(): null filename");
     std::snprintf(name, sizeof name, "%s", fileName);
@@ -468,7 +472,8 @@ int SectFile::FindElem(int section, const char* key, char* out, int outSize, int
         const int line = entry.firstLine + i;
         const unsigned char* text = LineStart(line);
         const int32_t size = LineSize(line);
-        if (size < 1 || text[0] != keyLength + 1 || size < text[0]) continue;
+        // The key is the line's first item, a text item.
+        if (size < 1 || text[0] < 2 || text[0] != keyLength + 1 || size < text[0]) continue;
         if (!EqualIgnoring20(key, text + 1, keyLength)) continue;
         const int32_t items = size - text[0];
         if (int64_t{items} + 4 > outSize || items + 2 > 0xffff) ErrInternal("StrF: Too long string in file '%s'", name);

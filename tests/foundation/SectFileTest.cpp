@@ -69,6 +69,9 @@ TEST_F(SectFiles, TextLinesAreCompactedAndCommentsDropped) {
     ASSERT_EQ(file.NumLines(0), 1);
     EXPECT_EQ(Line(file, 0, 0), "x 1 2");
     EXPECT_FALSE(file.IsBinary());
+    file.Load(file.Name(), ';');  // again, under its own name
+    EXPECT_STREQ(file.Name(), "a.ini");
+    EXPECT_EQ(file.NumLines(0), 1);
 }
 
 TEST_F(SectFiles, TextCommentRules) {
@@ -316,12 +319,14 @@ TEST_F(BinarySectFiles, KeysValuesAndWholeLines) {
     info.lines.push_back(Items().Text("ClassName").Text("TMaterial").bytes());
     info.lines.push_back(Items().Text("Size").Int(-300).Float(2.5f).Text("x").bytes());
     info.lines.push_back(Items().Text("Empty").bytes());
+    info.lines.push_back(Items().Float(1.0f).Int(2).bytes());  // no key
     SectFile file;
     LoadBinary(file, testsect::Write({info}).bytes);
     ASSERT_TRUE(file.IsBinary());
     EXPECT_EQ(file.FindSect("[ClassInfo]"), 0);
     EXPECT_EQ(file.FindSect("[classinfo]"), -1);  // binary headers match exactly
-    EXPECT_EQ(file.NumLines(0), 3);
+    EXPECT_EQ(file.NumLines(0), 4);
+    EXPECT_EQ(Value(file, 0, ""), "(absent)");  // a number item is no key
 
     char value[64];
     int index = -1;
