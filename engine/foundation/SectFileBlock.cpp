@@ -35,6 +35,11 @@ enum class Reader { UWord, Int, Float, Float2 };
 
 int SectFile::ReadBlock(int section, int rows, const BlockTarget* targets, int targetCount, int reader) {
     char text[kTextRowSize];
+    // The reading position must not outlive the row buffer: a read continued
+    // afterwards finds nothing.
+    struct ForgetPosition {
+        ~ForgetPosition() { sectvalue::StartText(nullptr); }
+    } forget;
     for (int r = 0; r < rows; ++r) {
         if (!binary) {
             const TextLine& line = TextLineAt(section, r);

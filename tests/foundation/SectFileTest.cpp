@@ -175,6 +175,9 @@ TEST_F(SectFiles, TextBlocks) {
     EXPECT_EQ(f[0][1], -2.0f);
     EXPECT_EQ(f[0][2], 1.0f);  // "H" and the float's bits
     EXPECT_EQ(f[1][2], 6.0f);
+    // Nothing of the block is left to a continued read.
+    EXPECT_EQ(SectValue_HasMore(nullptr), 0);
+    EXPECT_EQ(Raised([&] { SectValue_GetFloat(nullptr); }), "INTERNAL ERROR: Missing a float value in file (a data)\n");
 
     int ints[2][2];
     file.GetDataBlock(1, 2, 2, &ints[0][0], sizeof ints[0]);
