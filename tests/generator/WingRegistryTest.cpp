@@ -1,0 +1,77 @@
+#include "common/WingRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+void Add(WingRegistry& registry, const char* name, int32_t kind, int32_t side) {
+    ASSERT_TRUE(registry.Add(std::make_unique<SquadRecord>(name, kind, side)));
+}
+
+TEST(WingRegistry, SuffixesInOrder) {
+    const char* const expected[] = {"00", "01", "02", "03", "10", "11", "12", "13",
+                                    "20", "21", "22", "23", "30", "31", "32", "33"};
+    for (int i = 0; i < 16; ++i) EXPECT_STREQ(WingSuffix(i), expected[i]);
+    EXPECT_STREQ(WingSuffix(16), "") << "a full squad has no suffix left";
+}
+
+TEST(WingRegistry, SquadRecordNationAndName) {
+    SquadRecord red("r01", 0, 1);
+    SquadRecord blue("g01", 0, 2);
+    EXPECT_EQ(red.nation, 0);
+    EXPECT_EQ(blue.nation, 1);
+    EXPECT_EQ(red.usedWings, 0);
+    SquadRecord longName(std::string(40, 'x').c_str(), 4, 1);
+    EXPECT_EQ(std::string(longName.name), std::string(31, 'x')) << "never past the field";
+}
+
+TEST(WingRegistry, CountAndIndexByExactKind) {
+    WingRegistry registry;
+    EXPECT_EQ(registry.CountSquads(1, 4), 0);
+    EXPECT_EQ(registry.SquadIndex(1, 4, 0), 0) << "an empty registry gives 0";
+    Add(registry, "any", 0, 1);
+    Add(registry, "f1", 4, 1);
+    Add(registry, "b1", 1, 1);
+    Add(registry, "f2", 4, 1);
+    Add(registry, "g1", 4, 2);
+    EXPECT_EQ(registry.CountSquads(1, 4), 2) << "kind-0 squads do not count for a kind";
+    EXPECT_EQ(registry.CountSquads(1, 0), 1);
+    EXPECT_EQ(registry.CountSquads(2, 4), 1);
+    EXPECT_EQ(registry.SquadIndex(1, 4, 0), 1);
+    EXPECT_EQ(registry.SquadIndex(1, 4, 1), 3);
+    EXPECT_EQ(registry.SquadIndex(1, 4, 2), 0) << "missing: the same as index 0";
+}
+
+TEST(WingRegistry, ServingGivingAndReset) {
+    WingRegistry registry;
+    Add(registry, "b1", 1, 1);
+    Add(registry, "any", 0, 1);
+    EXPECT_EQ(registry.FirstServing(0, 1, 4), 1) << "a kind-0 squad serves a fighter request";
+    EXPECT_EQ(registry.FirstServing(0, 2, 4), -1) << "no squad of the side";
+    for (int i = 0; i < 16; ++i) registry.GiveWing(1);
+    EXPECT_EQ(registry.FirstServing(0, 1, 4), -1) << "a full squad serves nothing";
+    EXPECT_EQ(registry.GiveWing(0), "b100");
+    EXPECT_EQ(registry.Cursor(), 0);
+    registry.ResetUsage();
+    EXPECT_EQ(registry.At(1).usedWings, 0);
+    EXPECT_EQ(registry.Count(), 2) << "the squads stay";
+
+    registry.GiveWing(1);
+    EXPECT_EQ(registry.Cursor(), 1);
+    registry.Clear();
+    EXPECT_EQ(registry.Count(), 0);
+    EXPECT_EQ(registry.Cursor(), 1) << "Clear keeps the cursor";
+}
+
+TEST(WingRegistry, HoldsAtMost300Squads) {
+    WingRegistry registry;
+    for (int i = 0; i < WingRegistry::kCapacity; ++i) Add(registry, "s", 4, 1);
+    EXPECT_TRUE(registry.Full());
+    EXPECT_FALSE(registry.Add(std::make_unique<SquadRecord>("one more", 4, 1)));
+    EXPECT_EQ(registry.Count(), WingRegistry::kCapacity);
+}
+
+}  // namespace
