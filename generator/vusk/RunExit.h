@@ -1,0 +1,31 @@
+// How a Vusk run ends: always through the process exit, with a code that
+// names the outcome. The server reads the code; the reason is in "Vusk.log".
+// The codes are signed 32-bit values; a Linux shell sees their low 8 bits.
+#pragma once
+
+#include <cstdint>
+
+namespace exitcode {
+constexpr int32_t Generated = 0;    // generate mode done, or any failure before work began
+constexpr int32_t Debriefed = 1;    // debrief mode done (also with an empty mission list)
+constexpr int32_t NoBlueTown = -1;
+constexpr int32_t NoRedTown = -2;
+constexpr int32_t NoBlueAirfield = -3;
+constexpr int32_t NoRedAirfield = -4;
+constexpr int32_t WrongTargetSide = -5;
+constexpr int32_t TargetNotFound = -6;
+constexpr int32_t CapacityExceeded = -8;
+constexpr int32_t BadEventLog = -100;
+constexpr int32_t BadStateFile = -101;
+constexpr int32_t BadPlayedMission = -102;
+constexpr int32_t BadTemplate = -103;   // also: no target left
+constexpr int32_t BadDatabase = -105;   // also: unparsable plane list
+constexpr int32_t NoPlane = -1000;
+constexpr int32_t NoHomeAirfield = -1001;
+constexpr int32_t NoDatabase = -1103;
+constexpr int32_t NoRedTemplate = -1104;
+constexpr int32_t NoBlueTemplate = -1105;
+}  // namespace exitcode
+
+// Ends the process with the code; the caller has logged the reason.
+[[noreturn]] void EndRun(int32_t code);
