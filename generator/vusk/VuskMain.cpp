@@ -1,11 +1,28 @@
-// Vusk's entry point. The server turn (generate or debrief) is driven from here
-// once the turn driver is built; until then a run only reports that it cannot
-// do a turn.
+// Vusk's entry point: the command line's words drive one server turn.
+#include "vusk/RunExit.h"
+#include "vusk/ServerTurn.h"
+#include "vusk/VuskLog.h"
+
+#include "common/CommandLine.h"
+#include "common/RunLog.h"
+
 #include "platform/Win32.h"
 
-#include <cstdio>
+#include <string>
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    std::fprintf(stderr, "Vusk: the server turn driver is not built yet\n");
-    return 1;
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
+    mp::InstallRunLog();
+    static char programName[] = "Qarn.exe";
+    const std::string asGiven = commandLine ? commandLine : "";
+    std::string words = asGiven;
+    CommandVector argv = {};
+    argv[0] = programName;
+    int32_t argc = -1;
+    if (!words.empty() && SplitCommandLine(&words[0], argc, argv) && argc >= 1 && argc <= kMaxCommandWords) {
+        RunServerTurn(argc, argv);
+    }
+    // The whole line as it was given: the split has cut it into words.
+    LogText("Wrong command line");
+    LogText(asGiven.c_str());
+    EndRun(exitcode::Generated);
 }
