@@ -152,6 +152,13 @@ void WaveFile::readChunks(uint32_t flags) {
     // The RIFF size does not bound the chunks; the end of the file does.
     bool haveFact = false;
     while (file_.readU32(id)) {
+        // RIFF chunks are word-aligned: a chunk of odd size is followed by a
+        // pad byte, skipped below once the chunk has been read to its end.
+        uint32_t sizeAt = file_.tell();
+        uint32_t declared = 0;
+        if (!file_.readU32(declared)) declared = 0;  // the chunk's own read reports it
+        file_.seekSet(sizeAt);
+        uint64_t chunkEnd = uint64_t{sizeAt} + 4 + declared;
         uint32_t size;
         switch (id) {
         case kFmt:
@@ -192,6 +199,7 @@ void WaveFile::readChunks(uint32_t flags) {
             readOtherChunk(id, flags);
             break;
         }
+        if ((declared & 1) && file_.tell() == chunkEnd) skip(1);
     }
     if (!haveFact) computeSampleCount();
 }
@@ -390,6 +398,9 @@ void WaveFile::close() {
 
 void WaveFile::writeTrailer() {
     ByteWriter out;
+    // Sample data of odd size that ends the file so far gets its pad byte.
+    bool padData = (dataSize_ & 1) && uint64_t{file_.tell()} == uint64_t{dataOffset_} + dataSize_;
+    if (padData) out.raw("", 1);
     uint32_t cues = cues_.count();
     if (cues) {
         uint64_t cueSize = 4 + uint64_t{kRecordSize} * cues;

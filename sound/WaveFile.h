@@ -5,7 +5,9 @@
 // Files are untrusted: every chunk size is checked against the fields it
 // must hold before anything is read into memory, arithmetic on sizes is done
 // in 64 bits, and a "data" chunk that runs past the end of the file is
-// refused, so reads never leave the sample data.
+// refused, so reads never leave the sample data. Chunks are word-aligned:
+// the pad byte after a chunk of odd size is skipped, and written after sample
+// data of odd size.
 #pragma once
 
 #include "AudioFile.h"

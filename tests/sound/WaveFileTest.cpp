@@ -158,6 +158,53 @@ TEST_F(WaveFileTest, UnknownOddChunkIsSkippedWithItsPadByte) {
     EXPECT_EQ(drainAll(), "");
 }
 
+// RIFF chunks are word-aligned: odd sample data and odd kept chunks are
+// followed by a pad byte, and the chunk after it must still be found.
+TEST_F(WaveFileTest, PadByteAfterOddChunksIsSkipped) {
+    std::string cue = le32(1) + cueRecord(0, 2);
+    RiffBuilder riff;
+    riff.chunk("fmt ", formatPayload(1, 1, 8000, 8));
+    riff.chunk("data", "abc").bytes("P");
+    riff.chunk("kept", "12345").bytes("Q");
+    riff.chunk("cue ", cue);
+    dir.Write("pad.wav", riff.wave());
+
+    for (uint32_t flags : {uint32_t{kOpenRead}, uint32_t{kOpenRead | kOpenRetain}}) {
+        WaveFile wave;
+        ASSERT_TRUE(wave.open("pad.wav", flags));
+        EXPECT_EQ(wave.dataSize(), 3u);
+        ASSERT_EQ(wave.cueCount(), 1u) << flags;
+        EXPECT_EQ(wave.cuePosition(0), 2u);
+        std::string data(3, '\0');
+        EXPECT_EQ(wave.read(&data[0], 3, false), 3u);
+        EXPECT_EQ(data, "abc");
+        if (flags & kOpenRetain) {
+            const RiffData* kept = static_cast<const RiffData*>(wave.retainedChunks().first());
+            ASSERT_NE(kept, nullptr);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept->data()), kept->size()), "12345");
+        }
+    }
+}
+
+// The writer pads odd sample data, so what it writes reads back.
+TEST_F(WaveFileTest, WriterPadsOddData) {
+    WaveFile wave;
+    ASSERT_TRUE(wave.create("odd.wav"));
+    EXPECT_EQ(wave.write("ABC", 3), 3u);
+    EXPECT_TRUE(wave.addLoop(0, 2));
+    wave.close();
+    std::string bytes = dir.Read("odd.wav");
+    EXPECT_EQ(bytes.substr(44, 4), std::string("ABC") + '\0');
+    EXPECT_EQ(bytes.substr(48, 4), "smpl");
+    EXPECT_EQ(bytes.substr(4, 4), le32(static_cast<uint32_t>(bytes.size() - 8)));
+
+    WaveFile back;
+    ASSERT_TRUE(back.open("odd.wav", kOpenRead));
+    EXPECT_EQ(back.dataSize(), 3u);
+    ASSERT_EQ(back.loopCount(), 1u);
+    EXPECT_EQ(back.loop(0)->end, 2u);
+}
+
 TEST_F(WaveFileTest, TrailingBytesEndTheChunksQuietly) {
     dir.Write("tail.wav", stereoWave(ramp(8)) + "abc");
     WaveFile wave;
