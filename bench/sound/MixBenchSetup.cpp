@@ -1,0 +1,44 @@
+#include "MixBenchSetup.h"
+
+#include "SmallFmt.h"
+#include "WaveFile.h"
+
+#include "platform/Qmx.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace mixbench {
+
+const Material& material() {
+    static const Material made = [] {
+        Material m;
+        char pattern[] = "/tmp/ux7-mixbench-XXXXXX";
+        const char* folder = mkdtemp(pattern);
+        m.folder = folder ? folder : "/tmp";
+        QMX_SetDataRoot(m.folder.c_str());
+        snd::SmallFmt format;
+        format.set(kRate, 1, 16);
+        for (int i = 0; i < kSources; ++i) {
+            std::vector<int16_t> tone(kSampleFrames);
+            double frequency = 110.0 * (1 + i % 12);
+            for (uint32_t k = 0; k < kSampleFrames; ++k)
+                tone[k] = static_cast<int16_t>(8000.0 * std::sin(2.0 * M_PI * frequency * k / kRate));
+            std::string name = "tone" + std::to_string(i) + ".wav";
+            snd::WaveFile wave;
+            wave.setFormat(&format);
+            if (wave.create(name.c_str())) {
+                wave.write(tone.data(), static_cast<uint32_t>(tone.size() * 2));
+                wave.close();
+            }
+            m.names.push_back(name);
+            m.samples.push_back(std::move(tone));
+            m.pitches.push_back(0.8f + 0.45f * static_cast<float>(i) / (kSources - 1));
+        }
+        return m;
+    }();
+    return made;
+}
+
+}  // namespace mixbench

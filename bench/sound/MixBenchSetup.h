@@ -1,0 +1,29 @@
+// The material of the mixing benchmarks: 64 looping mono samples of 44.1 kHz
+// (two seconds of a tone each, a different pitch per source), written as
+// WAVE files into a fresh folder that becomes the data root.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mixbench {
+
+constexpr int kSources = 64;
+constexpr uint32_t kRate = 44100;
+constexpr uint32_t kSampleFrames = 2 * kRate;
+// One stream-service block: 40 ms.
+constexpr int32_t kBlockFrames = kRate / 25;
+
+struct Material {
+    std::string folder;
+    std::vector<std::string> names;
+    std::vector<std::vector<int16_t>> samples;
+    // A pitch per source, between 0.8 and 1.25.
+    std::vector<float> pitches;
+};
+
+// Made once per process.
+const Material& material();
+
+}  // namespace mixbench
