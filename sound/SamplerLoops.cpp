@@ -20,39 +20,27 @@ struct Channels {
     }
 };
 
-template <int SRC, int OUT>
-LoopResult unityLoop(SamplerCursor& cursor, const int16_t* data, int32_t* out, int32_t values, SegmentEnd& end) {
+// One output frame per step. The unity loop reads whole frames and moves one
+// frame on; the interpolating loop reads between a frame and the next and
+// moves by the step, which ramps like the gain.
+template <int SRC, int OUT, bool INTERPOLATE>
+LoopResult frameLoop(SamplerCursor& cursor, const int16_t* data, int32_t* out, int32_t values, SegmentEnd& end) {
     SamplerCursor c = cursor;
     const int32_t frames = values / OUT;
     for (int32_t i = 0; i < frames; ++i) {
         const int16_t* frame = data + (c.position >> 10) * SRC;
-        Channels<SRC, OUT>::add(out + i * OUT, c.gainNow >> 16, frame[0], frame[SRC - 1]);
-        c.position = wrapAdd(c.position, 1024);
-        c.gainNow = wrapAdd(c.gainNow, c.gainRamp);
-        if (static_cast<uint32_t>(c.position) >= c.endPos) {
-            cursor = c;
-            bool goesOn = end.reachedEnd();
-            c = cursor;
-            if (!goesOn) return LoopResult{(i + 1) * OUT, true};
+        int32_t left = frame[0];
+        int32_t right = frame[SRC - 1];
+        if (INTERPOLATE) {
+            const int32_t f = c.position & 1023;
+            left += (f * (frame[SRC] - frame[0])) >> 10;
+            right = SRC == 2 ? frame[1] + ((f * (frame[SRC + 1] - frame[1])) >> 10) : left;
+            c.position = wrapAdd(c.position, c.step >> 18);
+            c.step = wrapAdd(c.step, c.stepRamp);
+        } else {
+            c.position = wrapAdd(c.position, 1024);
         }
-    }
-    cursor = c;
-    return LoopResult{frames * OUT, false};
-}
-
-template <int SRC, int OUT>
-LoopResult interpolatingLoop(SamplerCursor& cursor, const int16_t* data, int32_t* out, int32_t values,
-                             SegmentEnd& end) {
-    SamplerCursor c = cursor;
-    const int32_t frames = values / OUT;
-    for (int32_t i = 0; i < frames; ++i) {
-        const int16_t* frame = data + (c.position >> 10) * SRC;
-        const int32_t f = c.position & 1023;
-        int32_t left = frame[0] + ((f * (frame[SRC] - frame[0])) >> 10);
-        int32_t right = SRC == 2 ? frame[1] + ((f * (frame[SRC + 1] - frame[1])) >> 10) : left;
         Channels<SRC, OUT>::add(out + i * OUT, c.gainNow >> 16, left, right);
-        c.position = wrapAdd(c.position, c.step >> 18);
-        c.step = wrapAdd(c.step, c.stepRamp);
         c.gainNow = wrapAdd(c.gainNow, c.gainRamp);
         if (static_cast<uint32_t>(c.position) >= c.endPos) {
             cursor = c;
@@ -77,16 +65,12 @@ LoopFunction pick(uint32_t sourceChannels, uint32_t outChannels) {
 
 template <int SRC, int OUT>
 struct Unity {
-    static LoopResult run(SamplerCursor& c, const int16_t* d, int32_t* o, int32_t v, SegmentEnd& e) {
-        return unityLoop<SRC, OUT>(c, d, o, v, e);
-    }
+    static constexpr LoopFunction run = frameLoop<SRC, OUT, false>;
 };
 
 template <int SRC, int OUT>
 struct Interpolating {
-    static LoopResult run(SamplerCursor& c, const int16_t* d, int32_t* o, int32_t v, SegmentEnd& e) {
-        return interpolatingLoop<SRC, OUT>(c, d, o, v, e);
-    }
+    static constexpr LoopFunction run = frameLoop<SRC, OUT, true>;
 };
 
 // The pair's arithmetic in plain integers, exactly as the 16-bit multiply

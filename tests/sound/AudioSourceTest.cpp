@@ -225,3 +225,29 @@ TEST_F(AudioSourceTest, StreamsAreCachedAndReused) {
     EXPECT_EQ(region.first, source->data());
     EXPECT_EQ(region.firstBytes, 200u);
 }
+
+// A loop of the file, divided by the rate ratio, bounds the segments cut
+// while the data loads: 44,100 Hz into 22,050 Hz halves the loop (1,000,
+// 21,000) to (500, 10,500); 0.1 s segments give 10,000 / 2,205 = 4, so three
+// ends and no closing entry.
+TEST_F(AudioSourceTest, LoopRegionHalvedWithTheRate) {
+    std::vector<int16_t> sine = soundtest::sineSamples(30000, 50.0, 44100, 10000.0);
+    writePcmWave("loop.wav", 44100, 1, sine, {{1000, 21000}});
+    AudioSource* source = new AudioSource("loop.wav", 0);
+    EXPECT_TRUE(source->hasLoop());
+    uint32_t start = 0, end = 0;
+    EXPECT_TRUE(source->loopRange(start, end));
+    EXPECT_EQ(end, 21000u);
+    source->setSegmentLength(0.1f);  // no data yet: kept for the load
+    EXPECT_EQ(source->segmentCount(), 0u);
+    soundtest::announceRate(22050);
+    EXPECT_EQ(source->rateRatio(), 2u);
+    ASSERT_EQ(source->segmentCount(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_GE(source->marker(i), 500u + 2205u * (i + 1)) << i;
+        EXPECT_LT(source->marker(i), 500u + 2205u * (i + 1) + 450u) << i;
+    }
+    // The file is closed once loaded: no loop any more.
+    EXPECT_FALSE(source->hasLoop());
+    EXPECT_FALSE(source->loopRange(start, end));
+}
