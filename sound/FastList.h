@@ -42,7 +42,7 @@ public:
     uint32_t count() const { return count_; }
     uint32_t capacity() const { return capacity_; }
 
-private:
+protected:
     // Every element held gets index -1; the storage is freed.
     void unlinkAll() {
         for (uint32_t i = 0; i < count_; ++i) entry(items()[i]).fastListIndex = -1;
@@ -50,6 +50,7 @@ private:
         freeArrayStorage(block_, capacity_);
     }
 
+private:
     static FastListEntry& entry(T* element) { return *element; }
     T** items() const { return static_cast<T**>(block_); }
 

@@ -15,7 +15,9 @@ SoundObjectFactory objectFactory = nullptr;
 SoundSource::SoundSource(const char* name) : CommonSource(name) {}
 
 SoundSource::~SoundSource() {
-    for (uint32_t i = 0; i < spl_.count(); ++i) delete spl_[i];
+    // Out of the list before they go, so that the list's own end touches
+    // none of them.
+    spl_.deleteAll();
 }
 
 StreamBase* SoundSource::getFreeObject(uint32_t) { return static_cast<StreamBase*>(objects_.free); }

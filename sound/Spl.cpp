@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace snd {
 
@@ -30,6 +31,13 @@ SplInfo* SplList::add(float level, float secondLevel, uint32_t environmentMask) 
     std::unique_ptr<SplInfo> record(new SplInfo(level, secondLevel, environmentMask));
     append(record.get());
     return record.release();
+}
+
+void SplList::deleteAll() {
+    std::vector<SplInfo*> held;
+    for (uint32_t i = 0; i < count(); ++i) held.push_back((*this)[i]);
+    unlinkAll();
+    for (SplInfo* record : held) delete record;
 }
 
 void Spl::choose(const SplList& list, uint32_t environmentMask) {

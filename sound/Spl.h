@@ -41,6 +41,8 @@ public:
     // Appends a new record. When the list cannot grow it is emptied and
     // "Out of memory.\n" raised.
     SplInfo* add(float level, float secondLevel, uint32_t environmentMask);
+    // Empties the list, then deletes the records it held.
+    void deleteAll();
 };
 
 class Spl : public BaseObject {

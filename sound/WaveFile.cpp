@@ -452,7 +452,8 @@ void WaveFile::writeTrailer() {
         }
     }
     const std::vector<uint8_t>& bytes = out.bytes();
-    if (bytes.size() > UINT32_MAX || !file_.writeExact(bytes.data(), static_cast<uint32_t>(bytes.size())))
+    if (bytes.size() > UINT32_MAX ||
+        (!bytes.empty() && !file_.writeExact(bytes.data(), static_cast<uint32_t>(bytes.size()))))
         raiseError(this, kCannotWrite);
     uint64_t total = uint64_t{dataSize_} + bytes.size();
     for (ListObject* item = retained_.first(); item; item = item->next()) {

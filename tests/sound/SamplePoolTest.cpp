@@ -186,9 +186,9 @@ TEST_F(SamplePoolTest, SplRecordChoice) {
     none.choose(zero, 1);
     none.update(false);
     EXPECT_EQ(none.level(), 0.0f);  // 0 dB is no level
-    for (SplList* l : {&list, &general, &zero})
-        for (uint32_t i = 0; i < l->count(); ++i) delete (*l)[i];
-    (void)silent;
+    EXPECT_EQ(silent->index(), 2);
+    for (SplList* l : {&list, &general, &zero}) l->deleteAll();
+    EXPECT_EQ(general.count(), 0u);
 }
 
 TEST_F(SamplePoolTest, VolumeGroups) {
@@ -233,4 +233,5 @@ TEST_F(SamplePoolTest, PresetDefaultsAndSettings) {
     EXPECT_EQ(preset.pool().count(), 1u);
     preset.setMutable(true);
     EXPECT_TRUE(preset.isMutable());
+    preset.splList().add(85.0f, 0.0f, 1);  // deleted with the preset
 }
