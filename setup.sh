@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build ccache pkg-config
   openjdk-17-jdk-headless libgtest-dev libgmock-dev libbenchmark-dev
-  libjpeg62-turbo-dev libfreetype-dev libmpg123-dev libosmesa6-dev)
+  libjpeg62-turbo-dev libfreetype-dev libmpg123-dev libosmesa6-dev lame)
 if [ "${UX7_CROSS:-0}" = 1 ]; then
   packages+=(g++-mingw-w64-i686)
 fi
