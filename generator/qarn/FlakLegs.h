@@ -5,7 +5,7 @@
 // index relative to the base (0 when the route has no room).
 #pragma once
 
-#include "FlakArea.h"
+#include "WorldRecords.h"
 
 #include "common/Route.h"
 

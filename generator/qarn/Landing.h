@@ -11,7 +11,7 @@
 // "Error in land()".
 #pragma once
 
-#include "FlakArea.h"
+#include "WorldRecords.h"
 
 #include "common/Route.h"
 

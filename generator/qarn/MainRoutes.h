@@ -12,7 +12,7 @@
 // the variants that honour it on the runway.
 #pragma once
 
-#include "FlakArea.h"
+#include "WorldRecords.h"
 #include "LoadoutTable.h"
 
 #include "common/Route.h"

@@ -1,0 +1,5 @@
+#include "Flight.h"
+
+#include "LoadoutTable.h"
+
+Flight::Flight() : Plane(ActiveLoadoutTable().First()) {}

@@ -1,0 +1,21 @@
+// Named places of a map: the towns, beaches, airfields, jungles, sea areas
+// and fleet positions that a war database lists as the campaign's sites.
+//
+// A table is an array of rows ended by a row whose x is 0.0 (so no real row
+// stands at x 0; some sea areas stand at x 1). The campaign context's towns
+// point at rows by their position.
+#pragma once
+
+#include "common/Geometry.h"
+
+#include <cstdint>
+
+struct MapSite {
+    Vec2 Position;       // map metres
+    int32_t Town;        // not 0 for a town, 0 for a smaller settlement
+    const char* Name;    // the key the database names the place by
+};
+
+// The first row whose name equals 'name' exactly (case counts); null when
+// the table has none.
+const MapSite* FindSite(const MapSite* table, const char* name);
