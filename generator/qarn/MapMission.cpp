@@ -161,23 +161,11 @@ void MoveGroup(MovingGroup& to, const MovingGroup& from) {
     to.Targeted = from.Targeted;
 }
 
-// The list without the entries that fail 'keep', in their order.
-template <class Entry, class Keep, class Move>
-void Compact(Entry* list, int32_t& count, Keep keep, Move move) {
-    int32_t kept = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (!keep(list[i])) continue;
-        if (kept != i) move(list[kept], list[i]);
-        ++kept;
-    }
-    count = kept;
-}
-
 void CopyEntry(StaticObject& to, const StaticObject& from) { to = from; }
 
 // Only what stands on its own side of the front stays.
 void FilterToFront(WarDB& world, const FrontMarkers& markers) {
-    Compact(world.MovingGroups, world.MovingGroupCount, [&](const MovingGroup& g) {
+    CompactList(world.MovingGroups, world.MovingGroupCount, [&](const MovingGroup& g) {
         if (Nation == NationNo::GreatBritain && IsUSCarrier(g.Class)) return false;
         if (Nation == NationNo::UnitedStates && IsRoyalNavyCarrier(g.Class)) return false;
         for (int32_t p = 0; p < g.RoadPointCount; ++p) {
@@ -186,7 +174,7 @@ void FilterToFront(WarDB& world, const FrontMarkers& markers) {
         return true;
     }, MoveGroup);
 
-    Compact(world.Statics, world.StaticCount, [&](const StaticObject& s) {
+    CompactList(world.Statics, world.StaticCount, [&](const StaticObject& s) {
         const bool balloon = Has(s.Class, "ObservBalloon");
         if (balloon && !WarDB::NearFront(s.X, s.Y, markers)) return false;
         if (FrontSide(s.X, s.Y, markers) != s.Side && !Has(s.Class, "Campfire")) return false;
@@ -197,7 +185,7 @@ void FilterToFront(WarDB& world, const FrontMarkers& markers) {
         return true;
     }, CopyEntry);
 
-    Compact(world.Buildings, world.BuildingCount,
+    CompactList(world.Buildings, world.BuildingCount,
             [&](const StaticObject& b) { return FrontSide(b.X, b.Y, markers) == b.Side; }, CopyEntry);
 }
 

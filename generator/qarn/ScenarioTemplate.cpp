@@ -51,17 +51,6 @@ void ReadTemplate(MisFile& file, ScenarioTemplate& t, bool targets) {
     if (targets) ReadTargets(file, t);
 }
 
-template <class Entry, class Keep>
-void KeepOnly(Entry* list, int32_t& count, Keep keep) {
-    int32_t kept = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (!keep(list[i])) continue;
-        if (kept != i) list[kept] = list[i];
-        ++kept;
-    }
-    count = kept;
-}
-
 }  // namespace
 
 ScenarioTemplate::ScenarioTemplate() = default;
@@ -80,22 +69,18 @@ void ScenarioTemplate::ReadNear(const char* path, double x, double y, int32_t si
     if (!file.IsOpen()) return;
     ReadTemplate(file, *this, false);
 
-    int32_t kept = 0;
-    for (int32_t i = 0; i < MovingGroupCount; ++i) {
-        const MovingGroup& g = MovingGroups[i];
-        bool keep = g.Side == side;
-        for (int32_t p = 0; p < g.RoadPointCount && keep; ++p) {
-            keep = Distance(g.RoadPoints[p].X, g.RoadPoints[p].Y, x, y) <= radius;
+    // A group stays with its whole road within the radius, or without a road.
+    CompactList(MovingGroups, MovingGroupCount, [&](const MovingGroup& g) {
+        if (g.RoadPointCount == 0) return true;
+        if (g.Side != side) return false;
+        for (int32_t p = 0; p < g.RoadPointCount; ++p) {
+            if (Distance(g.RoadPoints[p].X, g.RoadPoints[p].Y, x, y) > radius) return false;
         }
-        if (!keep && g.RoadPointCount > 0) continue;
-        if (kept != i) {
-            MoveGroupBody(MovingGroups[kept], g);
-        }
-        ++kept;
-    }
-    MovingGroupCount = kept;
-    KeepOnly(Statics, StaticCount,
-             [&](const StaticObject& s) { return s.Side == side && Distance(s.X, s.Y, x, y) <= radius; });
+        return true;
+    }, MoveGroupBody);
+    CompactList(Statics, StaticCount,
+                [&](const StaticObject& s) { return s.Side == side && Distance(s.X, s.Y, x, y) <= radius; },
+                [](StaticObject& slot, const StaticObject& s) { slot = s; });
 }
 
 Vec2 ScenarioTemplate::RandomPoint() const {

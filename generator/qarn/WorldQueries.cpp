@@ -325,6 +325,7 @@ int32_t WarDB::RandomSeaPointNear(double x, double y, double r) const {
 
 int32_t WarDB::PickStartAirfield(const char* planeKey) const {
     const int32_t side = GetPlaneSide(planeKey);
+    if (!planeKey) return PickAirfield(side);
     // Each candidate is an airfield index or -1, each at most once.
     int32_t candidates[kMaxAirfields + 1];
     int32_t count = 0;

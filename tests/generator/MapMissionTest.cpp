@@ -424,6 +424,26 @@ TEST_F(MapMissionTest, MalformedLinesStop) {
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Error - [MAIN] was expected\n");
 }
 
+TEST_F(MapMissionTest, FiftyFlightsOfASideAndNoMore) {
+    for (int i = 0; i < 50; ++i) blue.flights += Flight(("g" + std::to_string(i)).c_str(), "NORMFLY", 1, 1, "NORMFLY", 2, 2);
+    Write();
+    Read();
+    EXPECT_EQ(world->OtherLegCount[1], 50);
+    world = std::make_unique<WarDB>();
+    blue.flights += Flight("extra", "TAKEOFF", 1, 1, "NORMFLY", 2, 2);
+    ExpectStop("Maximum 50 flights per side allowed\n");
+}
+
+TEST_F(MapMissionTest, TwoHundredBalloonsAndNoMore) {
+    for (int i = 0; i < 200; ++i) red.statics += "  b vehicles.stationary.ObservBalloon$A 1 -" + std::to_string(100 + i) + " 0 0\n";
+    Write();
+    Read();
+    EXPECT_EQ(world->BalloonCount, 200);
+    world = std::make_unique<WarDB>();
+    red.statics += "  b vehicles.stationary.ObservBalloon$A 1 -99 0 0\n";
+    ExpectStop("Maximum 200 balloons allowed\n");
+}
+
 TEST_F(MapMissionTest, FrontFileUnitsMustHaveASide) {
     dir.Write("Camp/MapFront.mis", "[NStationary]\n  1 vehicles.artillery.Artillery$Gun 0 -100 0 0\n");
     ExpectStop("Can't assign faction to stationary target\n");
