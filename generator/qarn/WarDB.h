@@ -8,8 +8,9 @@
 // Lists are compacted in place when entries go, so an index or pointer into a
 // list goes stale then. The database reader creates one per run on the heap
 // (about 160 MB; never on the stack), ReadMapMission fills it, and mission
-// generation asks it questions. Nothing here allocates after construction
-// except the temporary index of the feature builders.
+// generation asks it questions. After construction nothing allocates but
+// the short-lived working lists of the feature builders (a grid of the
+// stationary units) and of ApplyDamage (the sorted names of the damage).
 //
 // Queries: "within r" is a distance strictly below r; among equal distances
 // the first entry in list order is nearest; the k-th entry counts from 0 in

@@ -145,8 +145,10 @@ Vec2 StaticPick(const WarDB& w, double x, double y, int32_t side, int32_t n, int
     return {w.Statics[found].X, w.Statics[found].Y};
 }
 
-// The names of a list that begin some other text: sorted, all names that a
-// text begins with lie together from where the text itself would stand.
+// Asks whether any of a set of names begins with a given text. Sorted, the
+// names that begin with a text follow each other from where the text itself
+// would stand, so one search answers (the object lists hold up to 40,000
+// names, the damage up to 2,000).
 class PrefixSet {
 public:
     void Add(const char* name) { names_.push_back(name); }
