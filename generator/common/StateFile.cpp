@@ -9,11 +9,11 @@
 
 StateFile::~StateFile() { Abandon(); }
 
-bool StateFile::Open(const char* name) {
+bool StateFile::Open(const char* name, const char* temporaryName) {
     Abandon();
     if (!name || !*name) return false;
     target_ = platform::ResolveName("", name);
-    temporary_ = target_ + ".tmp";
+    temporary_ = temporaryName && *temporaryName ? platform::ResolveName("", temporaryName) : target_ + ".tmp";
     file_ = std::fopen(temporary_.c_str(), "wb");
     failed_ = false;
     return file_ != nullptr;

@@ -18,8 +18,9 @@ public:
     StateFile& operator=(const StateFile&) = delete;
 
     // Starts the new version of the file 'name' (a Windows-style name);
-    // false when the temporary file cannot be created.
-    bool Open(const char* name);
+    // false when the temporary file cannot be created. A file format may name
+    // its own temporary file (also a Windows-style name, in the same folder).
+    bool Open(const char* name, const char* temporaryName = nullptr);
     bool IsOpen() const { return file_ != nullptr; }
 
     // A text, each "\n" written as CR LF.

@@ -19,3 +19,10 @@ struct MapSite {
 // The first row whose name equals 'name' exactly (case counts); null when
 // the table has none.
 const MapSite* FindSite(const MapSite* table, const char* name);
+
+// The place table of a European or Eastern map, read once per run from
+// "Qarn\Places\<map>.dat": one place per line, "name x y flag" (the name
+// without blanks, x and y in map metres, the town flag). A file that cannot be
+// opened, a line that does not give the four values and a place at x 0 are
+// fatal. The rows live until the end of the run.
+const MapSite* LoadPlaceTable(const char* mapName);

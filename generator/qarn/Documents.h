@@ -1,0 +1,20 @@
+// The campaign's documents that the simulator shows: war diary, air
+// victories, summary, personnel news and the campaign's copy of the hall of
+// fame ("<name>.txt" in the campaign folder), and their index "Documents.dat".
+//
+// None of these stops the run: a document that cannot be written is skipped
+// without a message.
+#pragma once
+
+// Appends the text to "<campaignDir><name>.txt"; a new document starts with
+// the text of the key "title<name>" and a line end.
+void AppendDocument(const char* campaignDir, const char* name, const char* text);
+
+// Appends to 'target' a dashed line and every line of 'source' that does not
+// begin with "SOUND"; nothing when either file cannot be opened.
+void AppendDiaryFile(const char* target, const char* source);
+
+// Rewrites "Documents.dat": one line "<file> <title>" for each document that
+// exists, in the order war diary, air victories, summary, personnel, hall of
+// fame.
+void WriteDocumentsList(const char* campaignDir);

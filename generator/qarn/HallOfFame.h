@@ -1,0 +1,27 @@
+// The best careers of all campaigns, "Qarn\HallOfFame.txt": one line
+// "%ld %s" (score, text) per career, best first, at most 20. A campaign shows
+// them in its own "HallOfFame.txt". Nothing here stops the run.
+#pragma once
+
+#include <cstdint>
+
+struct HallOfFameEntry {
+    int32_t score;
+    char text[512];
+};
+
+struct HallOfFame {
+    static constexpr int kMaxEntries = 20;
+
+    int32_t count = 0;
+    HallOfFameEntry entries[kMaxEntries] = {};
+
+    // Reads the program's list; a missing file leaves the record as it was.
+    void Read();
+    // The campaign's "HallOfFame.txt": the title, the places and texts, the
+    // closing line.
+    void WriteCampaignCopy(const char* campaignDir) const;
+    // Rewrites the program's list from the entries held with the new entry in
+    // its place (after the entries of equal score); at most 20 lines.
+    void Insert(int32_t score, const char* text) const;
+};

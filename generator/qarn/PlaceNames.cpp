@@ -1,0 +1,200 @@
+#include "PlaceNames.h"
+
+#include "CampaignContext.h"
+#include "MapSite.h"
+#include "MessageTable.h"
+#include "RunCodes.h"
+
+#include "common/RunLog.h"
+#include "common/TextIo.h"
+#include "common/TextScanner.h"
+
+#include "platform/PathResolve.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char kTownNamesFile[] = "Qarn\\TownNames.dat";
+// Places farther than this have no name for a point.
+const double kPlaceRange = 400000.0;
+// Offsets below this count as none in the compass word.
+const double kOverDistance = 3000.0;
+const double kAirfieldNameRange = 3000.0;
+const double kFrontStart = 4e11;
+
+// Code page 1251: " \xE3." is " г." (town), " \xED.\xEF." is " н.п." (settlement).
+const char kRussianTown[] = "\x20\xE3\x2E";
+const char kRussianSettlement[] = "\x20\xED\x2E\xEF\x2E";
+
+using TownNames = std::vector<std::pair<std::string, std::string>>;
+
+TownNames ReadTownNames() {
+    TownNames names;
+    std::FILE* file = platform::OpenFile(kTownNamesFile, "rb");
+    if (!file) {
+        LogText("Town names file does not exist: ");
+        LogLine(kTownNamesFile);
+        return names;
+    }
+    std::string line;
+    while (ReadLine(file, line)) {
+        line = WithoutLineEnd(line.c_str());
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        TextScanner s(line.c_str());
+        std::string key;
+        std::string display;
+        if (!(s.Word(key, line.size()) && s.Literal(" ") && s.Until(display, ""))) {
+            std::fclose(file);
+            LogText("Can't parse town names file. Line:\n");
+            LogLine(line.c_str());
+            FatalError();
+        }
+        names.emplace_back(std::move(key), std::move(display));
+    }
+    std::fclose(file);
+    return names;
+}
+
+const TownNames& TheTownNames() {
+    static const TownNames names = ReadTownNames();
+    return names;
+}
+
+const MapSite* PlaceTableOf(const CampaignContext& context) {
+    return static_cast<const MapSite*>(context.townTable);
+}
+
+bool Russian() { return UiLanguage == LanguageNo::Russian; }
+
+const char* CompassKey(double dx, double dy, const char* overKey) {
+    if (std::fabs(dx) < kOverDistance) dx = 0.0;
+    if (std::fabs(dy) < kOverDistance) dy = 0.0;
+    if (dx == 0.0) {
+        if (dy == 0.0) return overKey;
+        return dy > 0.0 ? "dirN" : "dirS";
+    }
+    if (dx > 0.0) return dy == 0.0 ? "dirE" : (dy > 0.0 ? "dirNE" : "dirSE");
+    return dy == 0.0 ? "dirW" : (dy > 0.0 ? "dirNW" : "dirSW");
+}
+
+bool IsElidingVowel(char c) { return std::strchr("AEIOUY", c) != nullptr && c != '\0'; }
+
+std::string Phrase(const CampaignContext& context, Vec2 point, const char* overKey, bool elide) {
+    const MapSite* place = NearestPlace(context, point);
+    if (!place) return std::string();
+    std::string phrase = TheMessages.GetRaw(CompassKey(point.x - place->position.x, point.y - place->position.y, overKey));
+    const std::string name = TheMessages.GetRaw(TownDisplayName(place->name));
+    if (Russian()) {
+        phrase += place->town ? kRussianTown : kRussianSettlement;
+    } else if (elide && UiLanguage == LanguageNo::French && IsElidingVowel(name[0])) {
+        if (phrase.empty()) {
+            phrase = "'";
+        } else {
+            phrase.back() = '\'';
+        }
+    } else {
+        phrase += ' ';
+    }
+    return phrase + name;
+}
+
+AirfieldLookup airfields{nullptr, nullptr, nullptr};
+
+}  // namespace
+
+const char* TownDisplayName(const char* key) {
+    if (!key) return "";
+    for (const auto& pair : TheTownNames()) {
+        if (pair.first == key) return pair.second.c_str();
+    }
+    return key;
+}
+
+int32_t SideOfPoint(const CampaignContext& context, Vec2 point) {
+    double nearest1 = kFrontStart;
+    double nearest2 = kFrontStart;
+    for (int i = 0; i < context.townCount && i < CampaignContext::kMaxTowns; ++i) {
+        const TownEntry& town = context.towns[i];
+        if (!town.position) break;
+        const double d = DistanceSquared(point.x, point.y, town.position->x, town.position->y);
+        if (town.side == 1 && d < nearest1) nearest1 = d;
+        if (town.side == 2 && d < nearest2) nearest2 = d;
+    }
+    return nearest2 > nearest1 ? 1 : 2;
+}
+
+const MapSite* NearestPlace(const CampaignContext& context, Vec2 point) {
+    const MapSite* nearest = nullptr;
+    double best = kPlaceRange;
+    for (const MapSite* row = PlaceTableOf(context); row && row->position.x != 0.0; ++row) {
+        const double d = PointDistance(point, row->position);
+        if (d < best) {
+            best = d;
+            nearest = row;
+        }
+    }
+    return nearest;
+}
+
+const char* DirectionPhrase(const CampaignContext& context, Vec2 point) {
+    static std::string phrase;
+    phrase = Phrase(context, point, "dirOver", true);
+    return phrase.c_str();
+}
+
+const char* DirectionPhraseIn(const CampaignContext& context, Vec2 point) {
+    static std::string phrase;
+    phrase = Phrase(context, point, "dirIn", false);
+    return phrase.c_str();
+}
+
+const char* NearestTownText(const CampaignContext& context, Vec2 point) {
+    static std::string text;
+    text.clear();
+    if (const MapSite* place = NearestPlace(context, point)) {
+        text = Russian() ? (place->town ? kRussianTown : kRussianSettlement) : " ";
+        text += TheMessages.GetRaw(TownDisplayName(place->name));
+    }
+    return text.c_str();
+}
+
+const char* NearestTownName(const CampaignContext& context, Vec2 point) {
+    const MapSite* place = NearestPlace(context, point);
+    return place ? TownDisplayName(place->name) : "";
+}
+
+const char* NearestTownKey(const CampaignContext& context, Vec2 point) {
+    const MapSite* place = NearestPlace(context, point);
+    return place && place->name ? place->name : "";
+}
+
+void SetAirfieldLookup(const AirfieldLookup& lookup) {
+    airfields = lookup.nearest && lookup.position && lookup.name ? lookup : AirfieldLookup{nullptr, nullptr, nullptr};
+}
+
+namespace {
+
+int NearestAnyAirfield(const CampaignContext& context, Vec2 point) {
+    return airfields.nearest ? airfields.nearest(context.world, point) : -1;
+}
+
+}  // namespace
+
+bool AirfieldWithin(const CampaignContext& context, Vec2 point, double range) {
+    const int index = NearestAnyAirfield(context, point);
+    return index >= 0 && PointDistance(point, airfields.position(context.world, index)) < range;
+}
+
+const char* AirfieldNameAt(const CampaignContext& context, Vec2 point) {
+    const int index = NearestAnyAirfield(context, point);
+    if (index < 0) return nullptr;
+    if (PointDistance(point, airfields.position(context.world, index)) > kAirfieldNameRange) return nullptr;
+    const char* key = airfields.name(context.world, index);
+    return TheMessages.GetRaw(key ? key : "");
+}
