@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,9 +62,11 @@ TownNames ReadTownNames() {
     return names;
 }
 
+std::unique_ptr<TownNames> townNames;
+
 const TownNames& TheTownNames() {
-    static const TownNames names = ReadTownNames();
-    return names;
+    if (!townNames) townNames = std::make_unique<TownNames>(ReadTownNames());
+    return *townNames;
 }
 
 const MapSite* PlaceTableOf(const CampaignContext& context) {
@@ -107,6 +110,8 @@ std::string Phrase(const CampaignContext& context, Vec2 point, const char* overK
 AirfieldLookup airfields{nullptr, nullptr, nullptr};
 
 }  // namespace
+
+void ForgetTownNames() { townNames.reset(); }
 
 const char* TownDisplayName(const char* key) {
     if (!key) return "";

@@ -23,6 +23,8 @@ struct WarDB;
 // end; empty lines are skipped. A missing file is logged once and leaves
 // every key unchanged; a line without a display name is fatal.
 const char* TownDisplayName(const char* key);
+// Drops the table read so far; the next lookup reads the file again.
+void ForgetTownNames();
 
 // The side (1 or 2) that holds the point: 1 when the nearest town of side 1 is
 // strictly nearer than the nearest of side 2 (squared distances from 4e11

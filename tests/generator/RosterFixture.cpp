@@ -1,6 +1,7 @@
 #include "RosterFixture.h"
 
 #include "qarn/MessageTable.h"
+#include "qarn/PlaceNames.h"
 #include "qarn/RunCodes.h"
 
 #include <cstdio>
@@ -26,6 +27,8 @@ MapSite Place(double x, double y, int32_t town, const char* name) {
 void RosterTest::SetUp() {
     QarnTest::SetUp();
     dir.Write("Camp/.folder", "");
+    PersonnelReport.clear();
+    ForgetTownNames();
     context = std::make_unique<CampaignContext>();
     context->side = 1;
     context->date = 10715;
