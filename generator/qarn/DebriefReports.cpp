@@ -51,10 +51,6 @@ void Roster::AceEvents(const CrewEntry* crew, int crewCount, const char* squadro
         }
         if (!OfSquadron(entry, squadron)) continue;
         const int row = RowOf(entry);
-        if (row < 0) {
-            LogFormat("Pilot %s,%s not found\n", entry.lastName, entry.firstName);
-            FatalError();
-        }
         PilotRecord& pilot = rows[row];
         ++pilot.sorties;
         bool killed = false;
@@ -95,10 +91,6 @@ void Roster::ReportEnemyLosses(const CrewEntry* crew, int crewCount, const char*
         const CrewEntry& entry = crew[i];
         if (IsAce(entry) || !OfSquadron(entry, squadron) || entry.airKills <= 0) continue;
         const int row = RowOf(entry);
-        if (row < 0) {
-            LogFormat("Pilot %s,%s not found\n", entry.lastName, entry.firstName);
-            FatalError();
-        }
         if (first) Write(report, TheMessages.GetExpanded("repEnemyLosses"));
         first = false;
         TheMessages.SetMacro("{lastname}", rows[row].lastName);
@@ -114,10 +106,6 @@ void Roster::ReportOwnLosses(const CrewEntry* crew, int crewCount, const char* s
         const CrewEntry& entry = crew[i];
         if (IsAce(entry) || !OfSquadron(entry, squadron) || !entry.down) continue;
         const int row = RowOf(entry);
-        if (row < 0) {
-            LogFormat("Pilot %s,%s not found\n", entry.lastName, entry.firstName);
-            FatalError();
-        }
         TheMessages.SetMacro("{rank}", RankKey(rows[row].side, rows[row].rank).c_str());
         TheMessages.SetMacro("{lastname}", rows[row].lastName);
         const char* key = nullptr;

@@ -3,6 +3,7 @@
 #include "MessageTable.h"
 
 #include "common/DataName.h"
+#include "common/FixedText.h"
 #include "common/StateFile.h"
 #include "common/TextIo.h"
 #include "common/TextScanner.h"
@@ -37,7 +38,7 @@ void HallOfFame::Read() {
         std::string text;
         if (!s.Int(score) || !s.Literal(" ") || !s.Until(text, "\n")) break;
         entries[count].score = score;
-        std::snprintf(entries[count].text, sizeof entries[count].text, "%s", text.c_str());
+        CopyText(entries[count].text, text.c_str());
         ++count;
     }
     std::fclose(file);

@@ -6,6 +6,7 @@
 #include "PlaceNames.h"
 
 #include "common/DataName.h"
+#include "common/FixedText.h"
 #include "common/RunLog.h"
 #include "common/SafeFormat.h"
 #include "common/TextIo.h"
@@ -62,7 +63,7 @@ void Logbook::AddEvent(int32_t hour, int32_t minute, int32_t second, Vec2 positi
     event.second = second;
     event.minuteOfDay = hour * 60 + minute;
     event.position = position;
-    std::snprintf(event.text, sizeof event.text, "%s", text ? text : "");
+    CopyText(event.text, text);
 }
 
 void Logbook::LogAttack(int32_t hour, int32_t minute, int32_t second, const char* className, Vec2 position,
@@ -77,27 +78,27 @@ void Logbook::LogAttack(int32_t hour, int32_t minute, int32_t second, const char
         ++airfieldAttacks;
         return;
     }
-    const char* key = "logTroops";
-    int32_t* once = &troopAttacks;
-    if (Has(className, "Armor") || IsTank(className)) {
-        key = "logTank";
-        once = nullptr;
-    } else if (Has(className, "Ship")) {
-        key = "logShip";
-        once = nullptr;
-    } else if (Has(className, "Artillery")) {
-        key = "logArtillery";
-        once = &artilleryAttacks;
-    } else if (Has(className, "Vehicle")) {
-        key = "logColumn";
-        once = &columnAttacks;
-    } else if (Has(className, "Train")) {
-        key = "logTrain";
-        once = &trainAttacks;
-    } else if (Has(className, "Bridge")) {
-        key = "logBridge";
-        once = &bridgeAttacks;
+    // Tanks and ships are reported every time, the others once a mission.
+    struct Kind {
+        const char* word;
+        const char* key;
+        int32_t Logbook::*once;
+    };
+    static const Kind kKinds[] = {
+        {"Armor", "logTank", nullptr},
+        {"Ship", "logShip", nullptr},
+        {"Artillery", "logArtillery", &Logbook::artilleryAttacks},
+        {"Vehicle", "logColumn", &Logbook::columnAttacks},
+        {"Train", "logTrain", &Logbook::trainAttacks},
+        {"Bridge", "logBridge", &Logbook::bridgeAttacks},
+        {"", "logTroops", &Logbook::troopAttacks},  // anything else
+    };
+    const Kind* kind = &kKinds[0];
+    if (!IsTank(className)) {
+        while (*kind->word && !Has(className, kind->word)) ++kind;
     }
+    const char* key = kind->key;
+    int32_t* once = kind->once ? &(this->*kind->once) : nullptr;
     if (once && *once) return;
     const std::string phrase = DirectionPhraseIn(context, position);
     AddEvent(hour, minute, second, position, FormatText(TheMessages.GetRaw(key), phrase).c_str());

@@ -2,6 +2,7 @@
 
 #include "RunCodes.h"
 
+#include "common/FixedText.h"
 #include "common/RunLog.h"
 #include "common/TextIo.h"
 #include "common/TextScanner.h"
@@ -145,11 +146,6 @@ const std::string& Birthplace(const std::vector<Place>& places, int32_t region) 
     }
     LogFormat("Can't find birthplace. Region:%d, Count:%d, Index: %d\n", region, static_cast<int32_t>(sum), t);
     FatalError();
-}
-
-template <std::size_t N>
-void CopyText(char (&field)[N], const char* text) {
-    std::snprintf(field, N, "%s", text ? text : "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "RunCodes.h"
 
 #include "common/AsciiCase.h"
+#include "common/FixedText.h"
 #include "common/RunLog.h"
 
 #include "platform/CrtRand.h"
@@ -17,11 +18,6 @@ namespace {
 // Ranks of rows 1 to 15 of a new squadron.
 const int32_t kEuropeanRanks[15] = {5, 4, 4, 4, 3, 3, 3, 2, 2, 2, 1, 1, 1, 0, 0};
 const int32_t kPacificRanks[15] = {4, 3, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0, 0};
-
-template <std::size_t N>
-void CopyText(char (&field)[N], const char* text) {
-    std::snprintf(field, N, "%s", text ? text : "");
-}
 
 bool SameNames(const PilotRecord& pilot, const NameEntry& entry) {
     return std::strcmp(pilot.firstName, entry.firstName) == 0 && std::strcmp(pilot.lastName, entry.lastName) == 0;

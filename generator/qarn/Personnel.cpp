@@ -122,61 +122,33 @@ int Roster::FindInHospital(std::initializer_list<int32_t> ranks) const {
     return -1;
 }
 
-bool Roster::NamesakePresent(const PilotRecord& record) const {
+int Roster::HospitalPick(int found, const char* role, bool logFound) const {
+    if (found < 0) {
+        LogFormat("Hospital: %s not found\n", role);
+        return -1;
+    }
     for (const PilotRecord& row : rows) {
-        if (!row.absent && std::strcmp(row.firstName, record.firstName) == 0 &&
-            std::strcmp(row.lastName, record.lastName) == 0) {
-            return true;
+        if (!row.absent && std::strcmp(row.firstName, hospital[found].firstName) == 0 &&
+            std::strcmp(row.lastName, hospital[found].lastName) == 0) {
+            LogText("Hospital: namesake exists\n");
+            return -1;
         }
     }
-    return false;
-}
-
-int Roster::HospitalCommander() const {
-    const int found = FindInHospital({6, 5, 4});
-    if (found < 0) {
-        LogText("Hospital: Commander not found\n");
-        return -1;
-    }
-    if (NamesakePresent(hospital[found])) {
-        LogText("Hospital: namesake exists\n");
-        return -1;
-    }
-    LogText("Hospital: Commander found\n");
+    if (logFound) LogFormat("Hospital: %s found\n", role);
     return found;
 }
 
-int Roster::HospitalLeader() const {
-    const int found = FindInHospital({4, 3});
-    if (found < 0) {
-        LogText("Hospital: Leader not found\n");
-        return -1;
-    }
-    if (NamesakePresent(hospital[found])) {
-        LogText("Hospital: namesake exists\n");
-        return -1;
-    }
-    LogText("Hospital: Leader found\n");
-    return found;
-}
+int Roster::HospitalCommander() const { return HospitalPick(FindInHospital({6, 5, 4}), "Commander", true); }
+
+int Roster::HospitalLeader() const { return HospitalPick(FindInHospital({4, 3}), "Leader", true); }
 
 int Roster::HospitalPilot() const {
-    int pilot = -1;
-    for (int i = 0; i < hospitalCount && i < kHospitalSlots; ++i) {
-        if (hospital[i].rank <= 2) {
-            pilot = i;
-            break;
-        }
+    // Any rank of 2 or lower, the first in hospital order.
+    int found = -1;
+    for (int i = 0; i < hospitalCount && i < kHospitalSlots && found < 0; ++i) {
+        if (hospital[i].rank <= 2) found = i;
     }
-    if (pilot < 0) {
-        LogText("Hospital: Pilot not found\n");
-        return -1;
-    }
-    if (NamesakePresent(hospital[pilot])) {
-        LogText("Hospital: namesake exists\n");
-        return -1;
-    }
-    return pilot;
+    return HospitalPick(found, "Pilot", false);
 }
 
 int Roster::RowOf(const CrewEntry& entry) const {
@@ -185,7 +157,8 @@ int Roster::RowOf(const CrewEntry& entry) const {
             return i;
         }
     }
-    return -1;
+    LogFormat("Pilot %s,%s not found\n", entry.lastName, entry.firstName);
+    FatalError();
 }
 
 std::string Roster::MissionPlace(const CampaignContext& context) const {
@@ -204,7 +177,8 @@ std::string Roster::MissionPlace(const CampaignContext& context) const {
     return NearestTownText(context, point);
 }
 
-Roster::Outcome Roster::FlyOffScreen(PilotRecord& pilot, int32_t m, bool fighters, int32_t& airVictories) const {
+bool Roster::FlyOffScreen(PilotRecord& pilot, int32_t m, bool fighters, CampaignDate date, const std::string& place,
+                          int32_t& airVictories) const {
     const int32_t experience = pilot.kills * 5 + pilot.ground * 2 + pilot.sorties;
     const FlightLimits* limits = &kFlightLimits[0];
     while (experience > limits->experience) ++limits;
@@ -217,9 +191,14 @@ Roster::Outcome Roster::FlyOffScreen(PilotRecord& pilot, int32_t m, bool fighter
         ++pilot.ground;
     }
     ++pilot.sorties;
-    if (m < limits->killed) return Outcome::Killed;
-    if (m < limits->missing) return Outcome::Missing;
-    return Outcome::Flew;
+    if (m < limits->killed) {
+        pilot.MarkKilled(date, place.c_str());
+    } else if (m < limits->missing) {
+        pilot.MarkMissing(date, place.c_str());
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void Roster::NonPlayerMission(const CampaignContext& context, CampaignDate date, const CrewEntry* crew,
@@ -238,14 +217,7 @@ void Roster::NonPlayerMission(const CampaignContext& context, CampaignDate date,
         if (flewWithPlayer) continue;
         const int32_t m = CrtRand() % 500 + 500;
         ++flown;
-        const Outcome outcome = FlyOffScreen(pilot, m, context.fighter, airVictories);
-        if (outcome == Outcome::Killed) {
-            pilot.MarkKilled(date, place.c_str());
-            ++losses;
-        } else if (outcome == Outcome::Missing) {
-            pilot.MarkMissing(date, place.c_str());
-            ++losses;
-        }
+        if (FlyOffScreen(pilot, m, context.fighter, date, place, airVictories)) ++losses;
     }
     LogFormat("Non-player mission %d over %s, sorties:%d, kills:%d,losses:%d\n", date, place.c_str(), flown,
               airVictories, losses);
@@ -261,14 +233,7 @@ int Roster::MissedMission(const CampaignContext& context, CampaignDate day) {
         PilotRecord& pilot = rows[row];
         const int32_t m = CrtRand() % 1000;
         if (pilot.absent || m < 500) continue;
-        const Outcome outcome = FlyOffScreen(pilot, m, context.fighter, airVictories);
-        if (outcome == Outcome::Killed) {
-            pilot.MarkKilled(day, place.c_str());
-            ++lost;
-        } else if (outcome == Outcome::Missing) {
-            pilot.MarkMissing(day, place.c_str());
-            ++lost;
-        }
+        if (FlyOffScreen(pilot, m, context.fighter, day, place, airVictories)) ++lost;
     }
     return lost;
 }
@@ -305,10 +270,6 @@ void Roster::UpdatePersonnel(const CrewEntry* crew, int crewCount, const char* s
         }
         if (!OfSquadron(entry, squadron)) continue;
         const int row = RowOf(entry);
-        if (row < 0) {
-            LogFormat("Pilot %s,%s not found\n", entry.lastName, entry.firstName);
-            FatalError();
-        }
         PilotRecord& pilot = rows[row];
         ++pilot.sorties;
         bool lost = false;

@@ -65,6 +65,16 @@ const char* Keep(std::string& buffer, std::string text) {
     return buffer.c_str();
 }
 
+// A pilot killed or missing: the event of the key with the place as its
+// "%s"; he leaves the squadron unhurt.
+const char* Lose(PilotRecord& pilot, std::string& text, const char* key, CampaignDate date, const char* place) {
+    Keep(text, FormatText(TheMessages.GetRaw(key), place ? place : ""));
+    pilot.AddEvent(date, text.c_str());
+    pilot.absent = 1;
+    pilot.wounded = 0;
+    return text.c_str();
+}
+
 const char* BySide(int32_t side, const char* side1Key, const char* side2Key) { return side == 2 ? side2Key : side1Key; }
 
 }  // namespace
@@ -87,20 +97,12 @@ std::string MedalKey(int32_t side, int32_t n) {
 
 const char* PilotRecord::MarkKilled(CampaignDate date, const char* place) {
     static std::string text;
-    Keep(text, FormatText(TheMessages.GetRaw("rstKilled"), place ? place : ""));
-    AddEvent(date, text.c_str());
-    absent = 1;
-    wounded = 0;
-    return text.c_str();
+    return Lose(*this, text, "rstKilled", date, place);
 }
 
 const char* PilotRecord::MarkMissing(CampaignDate date, const char* place) {
     static std::string text;
-    Keep(text, FormatText(TheMessages.GetRaw("rstMissed"), place ? place : ""));
-    AddEvent(date, text.c_str());
-    absent = 1;
-    wounded = 0;
-    return text.c_str();
+    return Lose(*this, text, "rstMissed", date, place);
 }
 
 const char* PilotRecord::Hospitalize(CampaignDate date) {

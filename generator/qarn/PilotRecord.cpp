@@ -3,17 +3,14 @@
 #include "Calendar.h"
 #include "RunCodes.h"
 
+#include "common/FixedText.h"
+
 #include <cstdio>
 #include <cstring>
 
 std::string PersonnelReport;
 
 namespace {
-
-template <std::size_t N>
-void CopyText(char (&field)[N], const char* text) {
-    std::snprintf(field, N, "%s", text ? text : "");
-}
 
 // Picture numbers by medal count. Great Britain's list serves every nation
 // that has none of its own on side 1 but the Soviet one, and all of side 2.

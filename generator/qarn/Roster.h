@@ -115,16 +115,20 @@ private:
     // Rows 1 to 15 from a random one on (one draw): the first whose rank fits
     // (any when no test is given) and whose pilot is not placed; -1 when none.
     int Walk(const CrewEntry* placed, int placedCount, bool (*fits)(int32_t rank)) const;
-    // The squadron row whose pilot has the entry's names; -1 when none.
+    // The squadron row whose pilot has the entry's names; a pilot of the
+    // squadron missing from the roster stops the run.
     int RowOf(const CrewEntry& entry) const;
     // The first hospital record of one of the ranks, in their order.
     int FindInHospital(std::initializer_list<int32_t> ranks) const;
-    bool NamesakePresent(const PilotRecord& record) const;
+    // A hospital record found (-1: none) for the role, unless a present
+    // pilot has its names; logged.
+    int HospitalPick(int found, const char* role, bool logFound) const;
     // A new pilot of the rank joins in the row.
     const char* NewPilot(int row, int32_t rank, CampaignDate date);
-    // The flight of a pilot off screen (a draw m of 500 to 999).
-    enum class Outcome { Flew, Killed, Missing };
-    Outcome FlyOffScreen(PilotRecord& pilot, int32_t m, bool fighters, int32_t& airVictories) const;
+    // The flight of a pilot off screen (a draw m of 500 to 999); true when
+    // he was killed or went missing.
+    bool FlyOffScreen(PilotRecord& pilot, int32_t m, bool fighters, CampaignDate date, const std::string& place,
+                      int32_t& airVictories) const;
     // A place near a random town of the context, as text.
     std::string MissionPlace(const CampaignContext& context) const;
 };

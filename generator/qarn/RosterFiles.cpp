@@ -3,6 +3,7 @@
 #include "Roster.h"
 
 #include "common/DataName.h"
+#include "common/FixedText.h"
 #include "common/RunLog.h"
 #include "common/StateFile.h"
 #include "common/TextIo.h"
@@ -74,7 +75,7 @@ public:
         } else if (row && StartsWith(line, "PHOTO: ")) {
             std::string photo;
             if (Text(line, "PHOTO: ", photo, PilotRecord::kPhotoSize)) {
-                std::snprintf(row->photo, sizeof row->photo, "%s", photo.c_str());
+                CopyText(row->photo, photo.c_str());
             }
         } else if (row && StartsWith(line, "NMEDALS: ")) {
             Number(line, "NMEDALS: ", medals_);
