@@ -14,11 +14,20 @@ struct CountWord {
 };
 
 const CountWord kCountWords[] = {
-    {1, "One", "one"},       {2, "Two", "two"},         {3, "Three", "three"},
-    {4, "Four", "four"},     {5, "Five", "five"},       {6, "Six", "six"},
-    {7, "Seven", "seven"},   {8, "Eight", "eight"},     {9, "Nine", "nine"},
-    {10, "Ten", "ten"},      {11, "Eleven", "eleven"},  {12, "Twelve", "tweleve"},
-    {13, "Thirteen", "thirteen"}, {26, "Twenty six", "twenty six"},
+    {1, "One", "one"},
+    {2, "Two", "two"},
+    {3, "Three", "three"},
+    {4, "Four", "four"},
+    {5, "Five", "five"},
+    {6, "Six", "six"},
+    {7, "Seven", "seven"},
+    {8, "Eight", "eight"},
+    {9, "Nine", "nine"},
+    {10, "Ten", "ten"},
+    {11, "Eleven", "eleven"},
+    {12, "Twelve", "tweleve"},
+    {13, "Thirteen", "thirteen"},
+    {26, "Twenty six", "twenty six"},
 };
 
 // The exact counts leave out 5, 7, 10 and 11.

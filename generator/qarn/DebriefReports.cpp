@@ -154,16 +154,14 @@ int Roster::FindAny(const CrewEntry* placed, int placedCount) const {
 }
 
 int Roster::FindLeader(const CrewEntry* placed, int placedCount) const {
-    const int row = Walk(placed, placedCount, [](int32_t rank) {
-        return PacificTheatre ? rank == 1 : rank == 2 || rank == 3;
-    });
+    const int row =
+        Walk(placed, placedCount, [](int32_t rank) { return PacificTheatre ? rank == 1 : rank == 2 || rank == 3; });
     return row >= 0 ? row : FindAny(placed, placedCount);
 }
 
 int Roster::FindJunior(const CrewEntry* placed, int placedCount) const {
-    const int row = Walk(placed, placedCount, [](int32_t rank) {
-        return PacificTheatre ? rank == 0 : rank == 0 || rank == 1;
-    });
+    const int row =
+        Walk(placed, placedCount, [](int32_t rank) { return PacificTheatre ? rank == 0 : rank == 0 || rank == 1; });
     return row >= 0 ? row : FindAny(placed, placedCount);
 }
 

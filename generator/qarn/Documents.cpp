@@ -20,7 +20,7 @@ struct Document {
 };
 
 const Document kDocuments[] = {
-    {"WarDiary.txt", "fileWarDiary"}, {"AirKills.txt", "fileAirKills"}, {"Summary.txt", "fileSummary"},
+    {"WarDiary.txt", "fileWarDiary"},   {"AirKills.txt", "fileAirKills"}, {"Summary.txt", "fileSummary"},
     {"Personnel.txt", "filePersonnel"}, {"HallOfFame.txt", "fileHall"},
 };
 

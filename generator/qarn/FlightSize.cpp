@@ -64,18 +64,10 @@ bool AdjustFlightSize(CampaignContext& context, int32_t& s1, int32_t& s2, int32_
     SetFlightSizeMacros(n);
     const int32_t rank = context.rank;
     switch (n) {
-    case 1:
-        Store(context, 0, 0);
-        break;
-    case 2:
-        Store(context, 0, rank < 4 ? 1 : 0);
-        break;
-    case 3:
-        Store(context, 0, rank < 2 ? 2 : (rank < 4 ? 1 : 0));
-        break;
-    case 4:
-        Store(context, 0, rank < 2 ? 3 : (rank < 4 ? 1 : 0));
-        break;
+    case 1: Store(context, 0, 0); break;
+    case 2: Store(context, 0, rank < 4 ? 1 : 0); break;
+    case 3: Store(context, 0, rank < 2 ? 2 : (rank < 4 ? 1 : 0)); break;
+    case 4: Store(context, 0, rank < 2 ? 3 : (rank < 4 ? 1 : 0)); break;
     case 6:
         if ((fighterLoad && context.side == 2) || context.date > 20101) {
             s1 = 4, s2 = 2, s3 = 0;

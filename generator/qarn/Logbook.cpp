@@ -40,8 +40,7 @@ void Logbook::Clear() {
     flightTimed = false;
 }
 
-void Logbook::WriteHeader(const char* campaignDir, CampaignDate day, const char* planeKey,
-                          const char* description) {
+void Logbook::WriteHeader(const char* campaignDir, CampaignDate day, const char* planeKey, const char* description) {
     const std::string date = RawDateText(day);
     const std::string plane = TheMessages.GetRaw(planeKey ? planeKey : "");
     std::FILE* file = OpenLogbook(campaignDir);

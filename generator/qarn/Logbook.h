@@ -40,8 +40,7 @@ struct Logbook {
     void Clear();
 
     // The three header lines of a new mission.
-    static void WriteHeader(const char* campaignDir, CampaignDate day, const char* planeKey,
-                            const char* description);
+    static void WriteHeader(const char* campaignDir, CampaignDate day, const char* planeKey, const char* description);
     // An event of the player's flight; past 100 events it is logged and dropped.
     void AddEvent(int32_t hour, int32_t minute, int32_t second, Vec2 position, const char* text);
     // An object the player destroyed: an airfield attack when it stood within

@@ -18,8 +18,8 @@ struct CrewEntry {
     char lastName[200] = {};     // the ace's name key for the ace; "None" likewise
     char rankText[200] = {};
     char planeKey[40] = {};
-    int32_t down = 0;       // lost in the mission
-    int32_t wounded = 0;    // 0 unhurt, 1 wounded, 2 heavily wounded
+    int32_t down = 0;     // lost in the mission
+    int32_t wounded = 0;  // 0 unhurt, 1 wounded, 2 heavily wounded
     int32_t captured = 0;
     int32_t bailedOut = 0;  // left the aircraft alive (baled out or captured)
     int32_t airKills = 0;

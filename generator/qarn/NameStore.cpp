@@ -28,12 +28,12 @@ struct NationFiles {
 };
 
 const NationFiles kNationFiles[] = {
-    {NationNo::SovietUnion, "USSR", "Russians"},   {NationNo::Germany, "Germany", "Germans"},
-    {NationNo::Finland, "Finland", "Finns"},       {NationNo::Hungary, "Hungary", "Hungarians"},
-    {NationNo::UnitedStates, "USA", "Americans"},  {NationNo::France, "France", "French"},
-    {NationNo::Romania, "Romania", "Romanians"},   {NationNo::Poland, "PolandWP", "PolesWP"},
+    {NationNo::SovietUnion, "USSR", "Russians"},    {NationNo::Germany, "Germany", "Germans"},
+    {NationNo::Finland, "Finland", "Finns"},        {NationNo::Hungary, "Hungary", "Hungarians"},
+    {NationNo::UnitedStates, "USA", "Americans"},   {NationNo::France, "France", "French"},
+    {NationNo::Romania, "Romania", "Romanians"},    {NationNo::Poland, "PolandWP", "PolesWP"},
     {NationNo::GreatBritain, "England", "British"}, {NationNo::Slovakia, "Slovakia", "Slovaks"},
-    {NationNo::Australia, "Australia", "British"}, {NationNo::Netherlands, "Holland", "Dutch"},
+    {NationNo::Australia, "Australia", "British"},  {NationNo::Netherlands, "Holland", "Dutch"},
     {NationNo::Japan, "Japan", "Japanese"},
 };
 
@@ -64,13 +64,13 @@ struct RegionFolder {
 };
 
 const RegionFolder kRegionFolders[] = {
-    {NationNo::SovietUnion, 1, 3, "Qarn\\Ru1"},  {NationNo::SovietUnion, 4, 5, "Qarn\\Ru2"},
-    {NationNo::SovietUnion, 6, 6, "Qarn\\Ru3"},  {NationNo::Germany, 1, 9, "Qarn\\De"},
-    {NationNo::Romania, 1, 9, "Qarn\\Ro"},       {NationNo::Poland, 1, 2, "Qarn\\Pl"},
-    {NationNo::Finland, 1, 1, "Qarn\\Fi"},       {NationNo::Hungary, 1, 1, "Qarn\\Hu"},
-    {NationNo::France, 1, 1, "Qarn\\Fr"},        {NationNo::Slovakia, 1, 1, "Qarn\\Sk"},
-    {NationNo::UnitedStates, 1, 1, "Qarn\\US"},  {NationNo::Japan, 1, 1, "Qarn\\JA"},
-    {NationNo::GreatBritain, 1, 1, "Qarn\\GB"},  {NationNo::Australia, 1, 1, "Qarn\\RA"},
+    {NationNo::SovietUnion, 1, 3, "Qarn\\Ru1"}, {NationNo::SovietUnion, 4, 5, "Qarn\\Ru2"},
+    {NationNo::SovietUnion, 6, 6, "Qarn\\Ru3"}, {NationNo::Germany, 1, 9, "Qarn\\De"},
+    {NationNo::Romania, 1, 9, "Qarn\\Ro"},      {NationNo::Poland, 1, 2, "Qarn\\Pl"},
+    {NationNo::Finland, 1, 1, "Qarn\\Fi"},      {NationNo::Hungary, 1, 1, "Qarn\\Hu"},
+    {NationNo::France, 1, 1, "Qarn\\Fr"},       {NationNo::Slovakia, 1, 1, "Qarn\\Sk"},
+    {NationNo::UnitedStates, 1, 1, "Qarn\\US"}, {NationNo::Japan, 1, 1, "Qarn\\JA"},
+    {NationNo::GreatBritain, 1, 1, "Qarn\\GB"}, {NationNo::Australia, 1, 1, "Qarn\\RA"},
     {NationNo::Netherlands, 1, 1, "Qarn\\Du"},
 };
 

@@ -153,7 +153,8 @@ int Roster::HospitalPilot() const {
 
 int Roster::RowOf(const CrewEntry& entry) const {
     for (int i = 0; i < kRows; ++i) {
-        if (std::strcmp(rows[i].firstName, entry.firstName) == 0 && std::strcmp(rows[i].lastName, entry.lastName) == 0) {
+        if (std::strcmp(rows[i].firstName, entry.firstName) == 0 &&
+            std::strcmp(rows[i].lastName, entry.lastName) == 0) {
             return i;
         }
     }
@@ -201,8 +202,7 @@ bool Roster::FlyOffScreen(PilotRecord& pilot, int32_t m, bool fighters, Campaign
     return true;
 }
 
-void Roster::NonPlayerMission(const CampaignContext& context, CampaignDate date, const CrewEntry* crew,
-                              int crewCount) {
+void Roster::NonPlayerMission(const CampaignContext& context, CampaignDate date, const CrewEntry* crew, int crewCount) {
     const std::string place = MissionPlace(context);
     int32_t flown = 0;
     int32_t airVictories = 0;

@@ -14,35 +14,14 @@ namespace {
 
 // Picture numbers by medal count. Great Britain's list serves every nation
 // that has none of its own on side 1 but the Soviet one, and all of side 2.
-const char* const kBritishMedals[10] = {"",
-                                        "0",
-                                        "0 1",
-                                        "0 1 2",
-                                        "0 1 2 3",
-                                        "0 1 2 3 4",
-                                        "0 1 2 3 4 5",
-                                        "0 1 2 3 4 5 6",
-                                        "0 1 2 3 4 5 6 7",
-                                        "0 1 2 3 4 5 6 7 8"};
-const char* const kSovietMedals[9] = {"",
-                                      "1",
-                                      "1 0",
-                                      "1 0 3 2",
-                                      "1 0 3 2 2",
-                                      "1 0 3 2 2 5",
-                                      "1 0 3 2 2 5 6",
-                                      "1 0 3 2 2 5 6 0",
-                                      "1 0 3 2 2 5 6 0 2"};
-const char* const kPolishMedals[10] = {"",
-                                       "7",
-                                       "7 8",
-                                       "7 8 9",
-                                       "7 8 9 9",
-                                       "7 8 9 9 9",
-                                       "7 8 9 9 9 9",
-                                       "7 8 9 9 9 9 9",
-                                       "7 8 9 9 9 9 9 9",
-                                       "7 8 9 9 9 9 9 9 9"};
+const char* const kBritishMedals[10] = {
+    "",          "0",           "0 1",           "0 1 2",           "0 1 2 3",
+    "0 1 2 3 4", "0 1 2 3 4 5", "0 1 2 3 4 5 6", "0 1 2 3 4 5 6 7", "0 1 2 3 4 5 6 7 8"};
+const char* const kSovietMedals[9] = {
+    "", "1", "1 0", "1 0 3 2", "1 0 3 2 2", "1 0 3 2 2 5", "1 0 3 2 2 5 6", "1 0 3 2 2 5 6 0", "1 0 3 2 2 5 6 0 2"};
+const char* const kPolishMedals[10] = {
+    "",          "7",           "7 8",           "7 8 9",           "7 8 9 9",
+    "7 8 9 9 9", "7 8 9 9 9 9", "7 8 9 9 9 9 9", "7 8 9 9 9 9 9 9", "7 8 9 9 9 9 9 9 9"};
 
 }  // namespace
 
@@ -112,8 +91,8 @@ void PilotRecord::AddEvent(CampaignDate date, const char* text) {
 
 std::string PilotRecord::FileText() const {
     char numbers[256];
-    std::snprintf(numbers, sizeof numbers, "RANK: %d\nSORTIES: %d\nKILLS: %d\nGROUND: %d\nNMEDALS: %d\n", rank,
-                  sorties, kills, ground, medals);
+    std::snprintf(numbers, sizeof numbers, "RANK: %d\nSORTIES: %d\nKILLS: %d\nGROUND: %d\nNMEDALS: %d\n", rank, sorties,
+                  kills, ground, medals);
     std::string text;
     text += std::string("FIRST NAME: ") + firstName + "\n";
     text += std::string("LAST NAME: ") + lastName + "\n";
@@ -150,6 +129,6 @@ void PilotRecord::CopyFrom(const PilotRecord& other) {
 bool PilotRecord::SameAs(const PilotRecord& other) const {
     return std::strcmp(birthDate, other.birthDate) == 0 && std::strcmp(firstName, other.firstName) == 0 &&
            std::strcmp(lastName, other.lastName) == 0 && std::strcmp(birthPlace, other.birthPlace) == 0 &&
-           std::strcmp(photo, other.photo) == 0 && side == other.side && medals == other.medals &&
-           rank == other.rank && sorties == other.sorties && kills == other.kills && ground == other.ground;
+           std::strcmp(photo, other.photo) == 0 && side == other.side && medals == other.medals && rank == other.rank &&
+           sorties == other.sorties && kills == other.kills && ground == other.ground;
 }

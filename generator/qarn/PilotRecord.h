@@ -27,8 +27,8 @@ struct PilotRecord {
     char firstName[kFirstNameSize] = {};
     char lastName[kLastNameSize] = {};
     char birthPlace[kPlaceSize] = {};
-    char photo[kPhotoSize] = {};        // a portrait path
-    char birthDate[kBirthDateSize] = {};  // a year as text
+    char photo[kPhotoSize] = {};               // a portrait path
+    char birthDate[kBirthDateSize] = {};       // a year as text
     char events[kMaxEvents][kEventSize] = {};  // each a date and a text
     int32_t eventCount = 0;
     // The scale of the medal rule: 1 for every record read from a file or

@@ -69,9 +69,7 @@ const TownNames& TheTownNames() {
     return *townNames;
 }
 
-const MapSite* PlaceTableOf(const CampaignContext& context) {
-    return static_cast<const MapSite*>(context.townTable);
-}
+const MapSite* PlaceTableOf(const CampaignContext& context) { return static_cast<const MapSite*>(context.townTable); }
 
 bool Russian() { return UiLanguage == LanguageNo::Russian; }
 
@@ -91,7 +89,8 @@ bool IsElidingVowel(char c) { return std::strchr("AEIOUY", c) != nullptr && c !=
 std::string Phrase(const CampaignContext& context, Vec2 point, const char* overKey, bool elide) {
     const MapSite* place = NearestPlace(context, point);
     if (!place) return std::string();
-    std::string phrase = TheMessages.GetRaw(CompassKey(point.x - place->position.x, point.y - place->position.y, overKey));
+    std::string phrase =
+        TheMessages.GetRaw(CompassKey(point.x - place->position.x, point.y - place->position.y, overKey));
     const std::string name = TheMessages.GetRaw(TownDisplayName(place->name));
     if (Russian()) {
         phrase += place->town ? kRussianTown : kRussianSettlement;

@@ -37,7 +37,9 @@ protected:
     }
     std::unique_ptr<Logbook> book = std::make_unique<Logbook>();
 
-    void Attack(const char* className, Vec2 at = Vec2{100000, 110000}) { book->LogAttack(14, 5, 30, className, at, *context); }
+    void Attack(const char* className, Vec2 at = Vec2{100000, 110000}) {
+        book->LogAttack(14, 5, 30, className, at, *context);
+    }
     std::string Text(int i) const { return book->events[i].text; }
 };
 
@@ -58,8 +60,8 @@ TEST_F(LogbookTest, AttacksOnceOrEveryTimeByKind) {
     Attack("stationary.Tent");
     Attack("stationary.Hut");
     const char* const expected[] = {
-        "Destroyed artillery north of Orel", "Sank a ship north of Orel", "Sank a ship north of Orel",
-        "Destroyed a tank north of Orel",    "Destroyed a tank north of Orel", "Attacked a train north of Orel",
+        "Destroyed artillery north of Orel", "Sank a ship north of Orel",       "Sank a ship north of Orel",
+        "Destroyed a tank north of Orel",    "Destroyed a tank north of Orel",  "Attacked a train north of Orel",
         "Destroyed a bridge north of Orel",  "Attacked a column north of Orel", "Attacked troops north of Orel",
     };
     ASSERT_EQ(book->eventCount, 9);
@@ -147,7 +149,7 @@ TEST_F(LogbookTest, HallOfFameInserts) {
         {"100 A\r\n50 B\r\n10 C\r\n", 5, "100 A\r\n50 B\r\n10 C\r\n5 New\r\n"},
         {"100 A\r\n", 200, "200 New\r\n100 A\r\n"},
         {"", 7, "7 New\r\n"},
-        {twenty, 1, twenty},                                                // below all twenty: unchanged
+        {twenty, 1, twenty},                                                      // below all twenty: unchanged
         {twenty, 2000, "2000 New\r\n" + twenty.substr(0, twenty.rfind("810 "))},  // the last one drops out
     };
     for (const Case& c : cases) {
@@ -211,7 +213,8 @@ TEST_F(LogbookTest, DocumentsAndTheirIndex) {
 }
 
 TEST_F(LogbookTest, TheDebriefingGoesIntoTheWarDiaryWithoutSounds) {
-    dir.Write("Qarn/debrifing.txt", "Mission report\r\nSOUND samples/briefing.wav\r\nThe column was hit.\r\n SOUND stays\n");
+    dir.Write("Qarn/debrifing.txt",
+              "Mission report\r\nSOUND samples/briefing.wav\r\nThe column was hit.\r\n SOUND stays\n");
     dir.Write("Camp/WarDiary.txt", "War diary\r\n");
     AppendDiaryFile("Camp\\WarDiary.txt", "Qarn\\debrifing.txt");
     EXPECT_EQ(Read("Camp/WarDiary.txt"),

@@ -128,20 +128,33 @@ TEST_F(RosterTest, PortraitFoldersByRegion) {
         int32_t region;
         const char* folder;  // null: none
     } cases[] = {
-        {NationNo::SovietUnion, 0, false, 1, "Qarn\\Ru1"}, {NationNo::SovietUnion, 0, false, 3, "Qarn\\Ru1"},
-        {NationNo::SovietUnion, 0, false, 4, "Qarn\\Ru2"}, {NationNo::SovietUnion, 0, false, 5, "Qarn\\Ru2"},
-        {NationNo::SovietUnion, 0, false, 6, "Qarn\\Ru3"}, {NationNo::SovietUnion, 0, false, 7, nullptr},
-        {NationNo::Germany, 0, false, 9, "Qarn\\De"},     {NationNo::Germany, 0, false, 10, nullptr},
-        {NationNo::Romania, 0, false, 1, "Qarn\\Ro"},     {NationNo::Poland, 0, false, 2, "Qarn\\Pl"},
-        {NationNo::Poland, 0, false, 3, nullptr},         {NationNo::Finland, 0, false, 1, "Qarn\\Fi"},
-        {NationNo::Finland, 0, false, 2, nullptr},        {NationNo::GreatBritain, 0, false, 1, "Qarn\\GB"},
-        {NationNo::Australia, 0, false, 1, "Qarn\\RA"},   {NationNo::Netherlands, 0, false, 1, "Qarn\\Du"},
-        {NationNo::Slovakia, 0, false, 1, "Qarn\\Sk"},    {NationNo::Japan, 0, false, 1, "Qarn\\JA"},
+        {NationNo::SovietUnion, 0, false, 1, "Qarn\\Ru1"},
+        {NationNo::SovietUnion, 0, false, 3, "Qarn\\Ru1"},
+        {NationNo::SovietUnion, 0, false, 4, "Qarn\\Ru2"},
+        {NationNo::SovietUnion, 0, false, 5, "Qarn\\Ru2"},
+        {NationNo::SovietUnion, 0, false, 6, "Qarn\\Ru3"},
+        {NationNo::SovietUnion, 0, false, 7, nullptr},
+        {NationNo::Germany, 0, false, 9, "Qarn\\De"},
+        {NationNo::Germany, 0, false, 10, nullptr},
+        {NationNo::Romania, 0, false, 1, "Qarn\\Ro"},
+        {NationNo::Poland, 0, false, 2, "Qarn\\Pl"},
+        {NationNo::Poland, 0, false, 3, nullptr},
+        {NationNo::Finland, 0, false, 1, "Qarn\\Fi"},
+        {NationNo::Finland, 0, false, 2, nullptr},
+        {NationNo::GreatBritain, 0, false, 1, "Qarn\\GB"},
+        {NationNo::Australia, 0, false, 1, "Qarn\\RA"},
+        {NationNo::Netherlands, 0, false, 1, "Qarn\\Du"},
+        {NationNo::Slovakia, 0, false, 1, "Qarn\\Sk"},
+        {NationNo::Japan, 0, false, 1, "Qarn\\JA"},
         // The Pacific table comes first.
-        {NationNo::GreatBritain, 1, true, 1, "Qarn\\US"}, {NationNo::GreatBritain, 2, true, 1, "Qarn\\GB"},
-        {NationNo::Australia, 0, true, 1, "Qarn\\US"},    {NationNo::Australia, 1, true, 1, "Qarn\\RA"},
-        {NationNo::Netherlands, 0, true, 1, "Qarn\\US"},  {NationNo::UnitedStates, 2, true, 1, "Qarn\\US"},
-        {NationNo::Japan, 1, true, 1, "Qarn\\JA"},        {NationNo::Japan, 1, true, 2, nullptr},
+        {NationNo::GreatBritain, 1, true, 1, "Qarn\\US"},
+        {NationNo::GreatBritain, 2, true, 1, "Qarn\\GB"},
+        {NationNo::Australia, 0, true, 1, "Qarn\\US"},
+        {NationNo::Australia, 1, true, 1, "Qarn\\RA"},
+        {NationNo::Netherlands, 0, true, 1, "Qarn\\US"},
+        {NationNo::UnitedStates, 2, true, 1, "Qarn\\US"},
+        {NationNo::Japan, 1, true, 1, "Qarn\\JA"},
+        {NationNo::Japan, 1, true, 2, nullptr},
     };
     for (const auto& c : cases) {
         Nation = c.nation;
@@ -158,8 +171,8 @@ TEST_F(RosterTest, PortraitFoldersByRegion) {
 
 TEST_F(RosterTest, NamesOfPresentPilotsAreNeverPicked) {
     auto roster = NewRoster();
-    roster->rows[1].Set("Ivan3", "Ivanov3", "", "", 0, 0, 0, 0, 0, 1);   // present
-    roster->rows[2].Set("Ivan7", "Ivanov7", "", "", 0, 0, 0, 0, 0, 1);   // present
+    roster->rows[1].Set("Ivan3", "Ivanov3", "", "", 0, 0, 0, 0, 0, 1);  // present
+    roster->rows[2].Set("Ivan7", "Ivanov7", "", "", 0, 0, 0, 0, 0, 1);  // present
     roster->rows[3].Set("Ivan11", "Ivanov11", "", "", 0, 0, 0, 0, 0, 1);
     roster->rows[3].absent = 1;  // an absent pilot's name is free again
     std::set<int> picked;
@@ -270,10 +283,13 @@ TEST_F(RosterTest, ANewPilotsPastFollowsRankAndDate) {
         {"side 1 before July 1941, rank 5, victories", NationNo::SovietUnion, 1, 5, 10622, 1, 4,
          [](const std::vector<int>& r) {
              const int sorties = r[1] % 10 + 5;
-             return Past{1918 - 5 - r[0] % 5, sorties, std::min(r[2] % 6, sorties), std::min(5 * (r[3] % 6), 2 * sorties)};
+             return Past{1918 - 5 - r[0] % 5, sorties, std::min(r[2] % 6, sorties),
+                         std::min(5 * (r[3] % 6), 2 * sorties)};
          }},
         {"side 1 in July 1941, rank 3: no victories below rank 4", NationNo::SovietUnion, 1, 3, 10715, 0, 3,
-         [](const std::vector<int>& r) { return Past{1918 - 3 - r[0] % 5, (r[1] % 10 + 1 + 5) * 3 + r[2] % 10, 0, 0}; }},
+         [](const std::vector<int>& r) {
+             return Past{1918 - 3 - r[0] % 5, (r[1] % 10 + 1 + 5) * 3 + r[2] % 10, 0, 0};
+         }},
         {"side 1 before August 1941, rank 4, no victory scoring", NationNo::SovietUnion, 1, 4, 10720, 0, 5,
          [](const std::vector<int>& r) {
              const int sorties = (r[1] % 10 + 6) * 4 + r[2] % 10;
@@ -300,12 +316,14 @@ TEST_F(RosterTest, ANewPilotsPastFollowsRankAndDate) {
         {"United States, rank 2, victories: kills at most half the sorties", NationNo::UnitedStates, 1, 2, 30601, 1, 5,
          [](const std::vector<int>& r) {
              const int sorties = (r[1] % 10) * 2 + r[2] % 10;
-             return Past{1922 - 2 - r[0] % 5, sorties, std::min(r[3] % 9, sorties / 2), std::min((r[4] * 5) % 3, 2 * sorties)};
+             return Past{1922 - 2 - r[0] % 5, sorties, std::min(r[3] % 9, sorties / 2),
+                         std::min((r[4] * 5) % 3, 2 * sorties)};
          }},
         {"Poland, rank 1, victories", NationNo::Poland, 1, 1, 30601, 1, 4,
          [](const std::vector<int>& r) {
              const int sorties = r[1] % 10 + 1;
-             return Past{1921 - r[0] % 5, sorties, std::min(r[2] % 6, sorties / 2), std::min((r[3] * 5) % 2, 2 * sorties)};
+             return Past{1921 - r[0] % 5, sorties, std::min(r[2] % 6, sorties / 2),
+                         std::min((r[3] * 5) % 2, 2 * sorties)};
          }},
     };
     for (const Case& c : cases) {
@@ -315,9 +333,11 @@ TEST_F(RosterTest, ANewPilotsPastFollowsRankAndDate) {
             pilot->side = c.side;
             pilot->AddEventLine("old");
             pilot->wounded = 1;
-            EXPECT_EQ(DrawsMadeBy(seed, [&] {
-                          pilot->MakeNew(c.date, c.rank, "Erich", "Hartmann", "Weissach", "Qarn\\De\\04", c.victories);
-                      }),
+            EXPECT_EQ(DrawsMadeBy(seed,
+                                  [&] {
+                                      pilot->MakeNew(c.date, c.rank, "Erich", "Hartmann", "Weissach", "Qarn\\De\\04",
+                                                     c.victories);
+                                  }),
                       c.draws)
                 << c.what;
             const Past past = c.expected(Draws(seed, c.draws));

@@ -125,9 +125,8 @@ TEST_F(RosterTest, MedalsDueAtTheirThresholds) {
         pilot.sorties = c.sorties;
         pilot.kills = c.kills;
         pilot.ground = c.ground;
-        EXPECT_EQ(pilot.MedalsDue(c.date), c.due)
-            << c.nation << " " << int(c.victories) << " " << c.date << " s" << c.sorties << " k" << c.kills << " g"
-            << c.ground;
+        EXPECT_EQ(pilot.MedalsDue(c.date), c.due) << c.nation << " " << int(c.victories) << " " << c.date << " s"
+                                                  << c.sorties << " k" << c.kills << " g" << c.ground;
     }
 }
 
@@ -138,17 +137,14 @@ TEST_F(RosterTest, PromotionsDueAtTheirThresholds) {
         double rate;
         bool due;
     } cases[] = {
-        {0, 10, 2, 0, 1.0, true},     // 16
-        {0, 9, 2, 2, 1.0, false},     // 15: ground / 3 truncates
-        {0, 9, 2, 3, 1.0, true},
-        {1, 51, 0, 0, 1.0, true},     {1, 50, 0, 0, 1.0, false},
-        {2, 101, 0, 0, 1.0, true},    {2, 100, 0, 0, 1.0, false},
-        {3, 201, 0, 0, 1.0, true},    {3, 200, 0, 0, 1.0, false},
-        {4, 301, 0, 0, 1.0, true},    {5, 401, 0, 0, 1.0, true},  {5, 400, 0, 0, 1.0, false},
-        {6, 10000, 1000, 0, 1.0, false},  // rank 6 is never due
-        {0, 31, 0, 0, 0.5, false},    // 15.5 truncates to 15
-        {0, 32, 0, 0, 0.5, true},
-        {0, 8, 0, 0, 2.0, true},
+        {0, 10, 2, 0, 1.0, true},  // 16
+        {0, 9, 2, 2, 1.0, false},  // 15: ground / 3 truncates
+        {0, 9, 2, 3, 1.0, true},    {1, 51, 0, 0, 1.0, true},        {1, 50, 0, 0, 1.0, false},
+        {2, 101, 0, 0, 1.0, true},  {2, 100, 0, 0, 1.0, false},      {3, 201, 0, 0, 1.0, true},
+        {3, 200, 0, 0, 1.0, false}, {4, 301, 0, 0, 1.0, true},       {5, 401, 0, 0, 1.0, true},
+        {5, 400, 0, 0, 1.0, false}, {6, 10000, 1000, 0, 1.0, false},  // rank 6 is never due
+        {0, 31, 0, 0, 0.5, false},                                    // 15.5 truncates to 15
+        {0, 32, 0, 0, 0.5, true},   {0, 8, 0, 0, 2.0, true},
     };
     for (const auto& c : cases) {
         Settings.PromotionRate = c.rate;
@@ -192,14 +188,11 @@ TEST_F(RosterTest, RankPlacesOfTheSquadron) {
         bool commander;
         bool leaders;
     } cases[] = {
-        {{0, 3, 3, 2}, true, true},
-        {{0, 4, 3, 3}, false, false},
-        {{5, 3, 3}, true, false},     // the player is the only one of rank 5 and 6
-        {{5, 5, 3}, false, false},
-        {{5, 6, 3}, false, false},
-        {{4, 3, 3}, true, false},     // the player is the only one of rank 4 to 6
-        {{4, 4, 3}, false, false},
-        {{3, 6, 2, 2}, false, true},  // fewer than three of rank 3 to 6
+        {{0, 3, 3, 2}, true, true}, {{0, 4, 3, 3}, false, false},
+        {{5, 3, 3}, true, false},  // the player is the only one of rank 5 and 6
+        {{5, 5, 3}, false, false},  {{5, 6, 3}, false, false},
+        {{4, 3, 3}, true, false},                                 // the player is the only one of rank 4 to 6
+        {{4, 4, 3}, false, false},  {{3, 6, 2, 2}, false, true},  // fewer than three of rank 3 to 6
     };
     for (const auto& c : cases) {
         setRanks(c.ranks);
@@ -361,7 +354,7 @@ TEST_F(RosterTest, ThePersonnelUpdateAfterAMission) {
     crew[1].downPoint = Vec2{100000, 110000};
     crew[2].down = crew[2].bailedOut = 1;  // came down on the enemy's side: missing
     crew[2].downPoint = Vec2{100000, 190000};
-    crew[3].wounded = 1;  // to hospital
+    crew[3].wounded = 1;                   // to hospital
     crew[4].down = crew[4].bailedOut = 1;  // came down at home: (4 + 4) % 3 is 2, unhurt
     crew[4].downPoint = Vec2{100000, 110000};
     crew[5].down = crew[5].bailedOut = 1;  // (5 + 5) % 3 is 1: wounded, not to hospital
@@ -374,7 +367,7 @@ TEST_F(RosterTest, ThePersonnelUpdateAfterAMission) {
     crew.push_back(Crew("Ace", "Nowotny", "g0102"));  // came down on his own side
     crew.back().down = crew.back().bailedOut = 1;
     crew.back().downPoint = Vec2{120000, 210000};
-    crew.push_back(Crew("None", "None", "r01033"));  // no named pilot
+    crew.push_back(Crew("None", "None", "r01033"));    // no named pilot
     crew.push_back(Crew("Fritz", "Other", "r02000"));  // another squadron
 
     CrtSrand(5);
@@ -569,16 +562,16 @@ TEST_F(RosterTest, OffScreenFlightsByExperience) {
     };
     const Case cases[] = {
         {0, 0, 2, true, 509, 0, 0, "rstKilled"},  {0, 0, 2, true, 510, 0, 0, "rstMissed"},
-        {0, 0, 2, true, 524, 0, 0, "rstMissed"}, {0, 0, 2, true, 525, 0, 0, nullptr},
-        {0, 0, 2, true, 980, 0, 0, nullptr},   {0, 0, 2, true, 981, 1, 0, nullptr},
-        {0, 0, 0, false, 800, 0, 0, nullptr},  {0, 0, 0, false, 801, 0, 1, nullptr},
+        {0, 0, 2, true, 524, 0, 0, "rstMissed"},  {0, 0, 2, true, 525, 0, 0, nullptr},
+        {0, 0, 2, true, 980, 0, 0, nullptr},      {0, 0, 2, true, 981, 1, 0, nullptr},
+        {0, 0, 0, false, 800, 0, 0, nullptr},     {0, 0, 0, false, 801, 0, 1, nullptr},
         {0, 1, 1, true, 504, 0, 0, "rstKilled"},  {0, 1, 1, true, 505, 0, 0, "rstMissed"},
-        {0, 0, 9, true, 510, 0, 0, nullptr},   {0, 0, 9, true, 951, 1, 0, nullptr},
-        {0, 0, 9, false, 751, 0, 1, nullptr},  {0, 0, 9, false, 750, 0, 0, nullptr},
+        {0, 0, 9, true, 510, 0, 0, nullptr},      {0, 0, 9, true, 951, 1, 0, nullptr},
+        {0, 0, 9, false, 751, 0, 1, nullptr},     {0, 0, 9, false, 750, 0, 0, nullptr},
         {2, 0, 0, true, 502, 0, 0, "rstKilled"},  {2, 0, 0, true, 504, 0, 0, "rstMissed"},
-        {2, 0, 20, true, 901, 1, 0, nullptr},  {2, 0, 20, false, 505, 0, 1, nullptr},  // a ground victory always
+        {2, 0, 20, true, 901, 1, 0, nullptr},     {2, 0, 20, false, 505, 0, 1, nullptr},  // a ground victory always
         {6, 1, 0, true, 500, 0, 0, "rstKilled"},  {6, 1, 0, true, 501, 0, 0, "rstMissed"},
-        {6, 1, 0, true, 502, 0, 0, nullptr},   {6, 1, 0, true, 801, 1, 0, nullptr},
+        {6, 1, 0, true, 502, 0, 0, nullptr},      {6, 1, 0, true, 801, 1, 0, nullptr},
         {6, 1, 0, false, 500, 0, 1, "rstKilled"},
     };
     for (const Case& c : cases) {
@@ -609,8 +602,8 @@ TEST_F(RosterTest, OffScreenFlightsByExperience) {
             EXPECT_EQ(std::string(pilot.events[pilot.eventCount - 1]), std::string("15 July 1941 ") + c.fate) << where;
         }
         const std::string line = LinesWith(Log(), "Non-player mission").back();
-        const std::string counts = ", sorties:1, kills:" + std::to_string(c.addKills) +
-                                   ",losses:" + std::to_string(c.fate ? 1 : 0);
+        const std::string counts =
+            ", sorties:1, kills:" + std::to_string(c.addKills) + ",losses:" + std::to_string(c.fate ? 1 : 0);
         EXPECT_NE(line.find(counts), std::string::npos) << line;
     }
 }
@@ -699,7 +692,8 @@ TEST_F(RosterTest, PilotPicksForANewMission) {
 
     // Nobody free at all.
     std::vector<CrewEntry> everybody;
-    for (int i = 1; i < Roster::kRows; ++i) everybody.push_back(Crew(roster->rows[i].firstName, roster->rows[i].lastName));
+    for (int i = 1; i < Roster::kRows; ++i)
+        everybody.push_back(Crew(roster->rows[i].firstName, roster->rows[i].lastName));
     EXPECT_EQ(roster->FindAny(everybody.data(), 15), -1);
     EXPECT_EQ(Tail(Log(), "Can't"), "Can't FindAny() pilot\n");
 
@@ -719,16 +713,17 @@ TEST_F(RosterTest, TheEuropeanDebriefingNamesEveryPilotAndAce) {
         "<k-n.> <Capt.>\n<m-r.> <Maj.>\n<p/p-k.> <Lt.Col.>\n<Rall> <Guenther Rall>\n");
     auto roster = NewRoster();
     FillSquadron(*roster);
-    std::vector<CrewEntry> crew = {Crew("Ace", "Rall", "g0100"), Crew("Ace", "Barkhorn", "g0101"),
+    std::vector<CrewEntry> crew = {Crew("Ace", "Rall", "g0100"),    Crew("Ace", "Barkhorn", "g0101"),
                                    Crew("Ace", "Nowotny", "g0102"), Crew("Ace", "Graf", "g0103"),
-                                   Crew("First0", "Last0"), Crew("First1", "Last1"), Crew("First2", "Last2"),
-                                   Crew("First3", "Last3"), Crew("First4", "Last4"), Crew("First5", "Last5")};
+                                   Crew("First0", "Last0"),         Crew("First1", "Last1"),
+                                   Crew("First2", "Last2"),         Crew("First3", "Last3"),
+                                   Crew("First4", "Last4"),         Crew("First5", "Last5")};
     for (int i = 0; i < 4; ++i) crew[i].down = 1;
     crew[1].bailedOut = crew[2].bailedOut = crew[3].bailedOut = 1;
     crew[1].downPoint = Vec2{100000, 100000};  // the player's side: captured
     crew[2].downPoint = Vec2{100000, 200000};  // the enemy's side
-    crew[4].airKills = 1;                       // the player
-    crew[5].airKills = 2;                       // killed with two victories
+    crew[4].airKills = 1;                      // the player
+    crew[5].airKills = 2;                      // killed with two victories
     crew[5].down = 1;
     crew[6].down = crew[6].bailedOut = 1;  // lost on the enemy's side
     crew[6].downPoint = Vec2{100000, 200000};
@@ -769,7 +764,8 @@ TEST_F(RosterTest, PacificDebriefingReportsVictoriesAndLosses) {
     LoadMessages(
         "<repEnemyLosses> <Enemy losses:\\n>\n<repVictory> <{rank} {lastname}: {=#a} kill\\n>\n"
         "<repVictories> <{rank} {lastname}: {=#a} kills\\n>\n<repOurLosses> <Our losses:\\n>\n"
-        "<repKIA> <{rank} {lastname} KIA\\n>\n<repWIA> <{rank} {lastname} WIA\\n>\n<repMIA> <{rank} {lastname} MIA\\n>\n"
+        "<repKIA> <{rank} {lastname} KIA\\n>\n<repWIA> <{rank} {lastname} WIA\\n>\n<repMIA> <{rank} {lastname} "
+        "MIA\\n>\n"
         "<RANK3> <Lt.>\n<RANK5> <Cdr.>\n<RANK4> <Lt.Cdr.>\n");
     auto roster = NewRoster();
     FillSquadron(*roster);
@@ -777,7 +773,7 @@ TEST_F(RosterTest, PacificDebriefingReportsVictoriesAndLosses) {
                                    Crew("First3", "Last3"), Crew("First4", "Last4"), Crew("Ace", "Sakai", "j0100")};
     crew[0].airKills = 1;
     crew[1].airKills = 3;
-    crew[1].down = 1;  // killed
+    crew[1].down = 1;                                         // killed
     crew[2].down = crew[2].bailedOut = crew[2].captured = 1;  // (2 + 2) % 3 is 1: wounded comes first
     crew[3].down = crew[3].bailedOut = crew[3].captured = 1;  // captured
     crew[4].down = crew[4].bailedOut = 1;                     // came back: no line

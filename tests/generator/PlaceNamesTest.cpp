@@ -98,9 +98,11 @@ TEST_F(RosterTest, DirectionPhrasesByCompass) {
         const char* phrase;
     } cases[] = {
         {2000, 2500, "over Orel"},  // both offsets below 3,000 m
-        {4000, 2000, "east of Orel"},   {-4000, -4000, "southwest of Orel"}, {0, 3000, "north of Orel"},
-        {0, -2999, "over Orel"},        {-3000, 0, "west of Orel"},          {3000, 3000, "northeast of Orel"},
-        {-5000, 9000, "northwest of Orel"}, {5000, -9000, "southeast of Orel"}, {2999, -10000, "south of Orel"},
+        {4000, 2000, "east of Orel"},       {-4000, -4000, "southwest of Orel"},
+        {0, 3000, "north of Orel"},         {0, -2999, "over Orel"},
+        {-3000, 0, "west of Orel"},         {3000, 3000, "northeast of Orel"},
+        {-5000, 9000, "northwest of Orel"}, {5000, -9000, "southeast of Orel"},
+        {2999, -10000, "south of Orel"},
     };
     for (const auto& c : cases) {
         EXPECT_STREQ(DirectionPhrase(*context, Vec2{100000 + c.dx, 100000 + c.dy}), c.phrase) << c.dx << " " << c.dy;
@@ -119,8 +121,7 @@ TEST_F(RosterTest, TheFirstOfEquallyNearPlacesNamesAPoint) {
 }
 
 TEST_F(RosterTest, FrenchPhrasesElideBeforeAVowel) {
-    LoadMessages("<dirN> <au nord de>\n<dirOver> <au-dessus de>\n<dirIn> <dans la r\xE9gion de>\n",
-                 LanguageNo::French);
+    LoadMessages("<dirN> <au nord de>\n<dirOver> <au-dessus de>\n<dirIn> <dans la r\xE9gion de>\n", LanguageNo::French);
     UiLanguage = LanguageNo::French;
     EXPECT_STREQ(DirectionPhrase(*context, Vec2{150000, 210000}), "au nord d'Anino");
     EXPECT_STREQ(DirectionPhrase(*context, Vec2{150000, 200000}), "au-dessus d'Anino");
@@ -140,10 +141,15 @@ TEST_F(RosterTest, RussianPhrasesNameTownsAndSettlements) {
     EXPECT_STREQ(TheMessages.Escape(town.c_str()),
                  "\\u0441\\u0435\\u0432\\u0435\\u0440\\u043D\\u0435\\u0435 \\u0433.\\u041E\\u0440\\u0451\\u043B");
     const std::string settlement = DirectionPhrase(*context, Vec2{150000, 100000});
-    EXPECT_EQ(settlement, "\xED\xE0\xE4\x20\xED\x2E\xEF\x2E" "Kromy") << "a settlement: \" н.п.\"";
+    EXPECT_EQ(settlement,
+              "\xED\xE0\xE4\x20\xED\x2E\xEF\x2E"
+              "Kromy")
+        << "a settlement: \" н.п.\"";
     EXPECT_STREQ(TheMessages.Escape(settlement.c_str()), "\\u043D\\u0430\\u0434 \\u043D.\\u043F.Kromy");
     EXPECT_EQ(std::string(NearestTownText(*context, Vec2{100000, 100000})), "\x20\xE3\x2E\xCE\xF0\xB8\xEB");
-    EXPECT_EQ(std::string(NearestTownText(*context, Vec2{150000, 100000})), "\x20\xED\x2E\xEF\x2E" "Kromy");
+    EXPECT_EQ(std::string(NearestTownText(*context, Vec2{150000, 100000})),
+              "\x20\xED\x2E\xEF\x2E"
+              "Kromy");
 }
 
 TEST_F(RosterTest, PlaceNamesThroughTheDisplayTable) {
@@ -172,8 +178,8 @@ TEST_F(RosterTest, CountTexts) {
     const struct {
         int32_t n;
         const char* text;
-    } cases[] = {{-1, "-1"}, {0, "0"}, {1, "1"}, {5, "5"}, {6, "10"}, {9, "10"}, {10, "15-20"}, {19, "15-20"},
-                 {20, "30-40"}, {1000, "30-40"}};
+    } cases[] = {{-1, "-1"}, {0, "0"},      {1, "1"},      {5, "5"},      {6, "10"},
+                 {9, "10"},  {10, "15-20"}, {19, "15-20"}, {20, "30-40"}, {1000, "30-40"}};
     for (const auto& c : cases) EXPECT_STREQ(CountText(c.n), c.text) << c.n;
     SetApproxCountMacro(12);
     EXPECT_STREQ(TheMessages.FindRawMacro("{~#}"), "15-20");
@@ -189,12 +195,18 @@ TEST_F(RosterTest, CountWordsOfExactCountsAndFlightSizes) {
         const char* sizeCapital;
         const char* sizeLower;
     } cases[] = {
-        {1, "One", "one", "One", "one"},          {2, "Two", "two", "Two", "two"},
-        {4, "Four", "four", "Four", "four"},      {5, "num", "num", "Five", "five"},
-        {6, "Six", "six", "Six", "six"},          {7, "num", "num", "Seven", "seven"},
-        {10, "num", "num", "Ten", "ten"},         {11, "num", "num", "Eleven", "eleven"},
-        {12, "Twelve", "tweleve", "Twelve", "tweleve"}, {13, "Thirteen", "thirteen", "Thirteen", "thirteen"},
-        {14, "num", "num", "num", "num"},         {26, "Twenty six", "twenty six", "Twenty six", "twenty six"},
+        {1, "One", "one", "One", "one"},
+        {2, "Two", "two", "Two", "two"},
+        {4, "Four", "four", "Four", "four"},
+        {5, "num", "num", "Five", "five"},
+        {6, "Six", "six", "Six", "six"},
+        {7, "num", "num", "Seven", "seven"},
+        {10, "num", "num", "Ten", "ten"},
+        {11, "num", "num", "Eleven", "eleven"},
+        {12, "Twelve", "tweleve", "Twelve", "tweleve"},
+        {13, "Thirteen", "thirteen", "Thirteen", "thirteen"},
+        {14, "num", "num", "num", "num"},
+        {26, "Twenty six", "twenty six", "Twenty six", "twenty six"},
         {0, "num", "num", "num", "num"},
     };
     for (const auto& c : cases) {

@@ -42,7 +42,8 @@ TEST_F(RosterTest, SquadronRoundTripKeepsEveryField) {
     full.Set(std::string(39, 'f').c_str(), std::string(39, 'l').c_str(), std::string(199, 'p').c_str(),
              std::string(19, 'd').c_str(), 6, 1000, 200, 300, 8, 2);
     std::snprintf(full.photo, sizeof full.photo, "%s", std::string(131, 'x').c_str());
-    for (int e = 0; e < PilotRecord::kMaxEvents; ++e) full.AddEventLine((std::to_string(e) + std::string(128, '.')).c_str());
+    for (int e = 0; e < PilotRecord::kMaxEvents; ++e)
+        full.AddEventLine((std::to_string(e) + std::string(128, '.')).c_str());
     roster->WriteSquadron("Camp\\");
 
     auto back = NewRoster(2);
@@ -93,8 +94,8 @@ TEST_F(RosterTest, MedalPicturesByNationAndSide) {
         {NationNo::SovietUnion, 1, 3, "1 0 3 2"},
         {NationNo::SovietUnion, 1, 8, "1 0 3 2 2 5 6 0 2"},
         {NationNo::SovietUnion, 1, 9, "1 0 3 2 2 5 6 0 2"},  // past the list: its last entry
-        {NationNo::SovietUnion, 2, 2, "0 1"},                 // side 2 whatever the nation
-        {NationNo::Finland, 1, 2, "1 0"},                     // any other side 1 nation: the Soviet list
+        {NationNo::SovietUnion, 2, 2, "0 1"},                // side 2 whatever the nation
+        {NationNo::Finland, 1, 2, "1 0"},                    // any other side 1 nation: the Soviet list
         {NationNo::GreatBritain, 1, 4, "0 1 2 3"},
         {NationNo::Australia, 1, 8, "0 1 2 3 4 5 6 7"},
         {NationNo::Netherlands, 1, 9, "0 1 2 3 4 5 6 7"},
@@ -189,14 +190,10 @@ TEST_F(RosterTest, AnOverlongFieldIsRefusedAndTheFileKept) {
         std::string line;
         bool fits;
     } cases[] = {
-        {"FIRST NAME: " + std::string(39, 'a'), true},
-        {"FIRST NAME: " + std::string(40, 'a'), false},
-        {"LAST NAME: " + std::string(40, 'b'), false},
-        {"DATE OF BIRTH: " + std::string(19, '1'), true},
-        {"DATE OF BIRTH: " + std::string(20, '1'), false},
-        {"PLACE OF BIRTH: " + std::string(200, 'c'), false},
-        {"PHOTO: " + std::string(132, 'd'), false},
-        {"EVENT: " + std::string(131, 'e'), true},
+        {"FIRST NAME: " + std::string(39, 'a'), true},     {"FIRST NAME: " + std::string(40, 'a'), false},
+        {"LAST NAME: " + std::string(40, 'b'), false},     {"DATE OF BIRTH: " + std::string(19, '1'), true},
+        {"DATE OF BIRTH: " + std::string(20, '1'), false}, {"PLACE OF BIRTH: " + std::string(200, 'c'), false},
+        {"PHOTO: " + std::string(132, 'd'), false},        {"EVENT: " + std::string(131, 'e'), true},
         {"EVENT: " + std::string(132, 'e'), false},
     };
     for (const auto& c : cases) {
@@ -211,7 +208,8 @@ TEST_F(RosterTest, AnOverlongFieldIsRefusedAndTheFileKept) {
             continue;
         }
         EXPECT_EXIT(roster->ReadSquadron("Camp\\"), ::testing::ExitedWithCode(1), "") << c.line;
-        EXPECT_EQ(Tail(Read("QarnERROR.log"), "Field too long"), "Field too long in Camp\\Squadron.dat:\n" + c.line + "\n");
+        EXPECT_EQ(Tail(Read("QarnERROR.log"), "Field too long"),
+                  "Field too long in Camp\\Squadron.dat:\n" + c.line + "\n");
         EXPECT_EQ(dir.Read("Camp/Squadron.dat"), file);
     }
 }
@@ -251,10 +249,10 @@ TEST_F(RosterTest, TheHospitalHoldsRecordsWhoseLastLineHasThreeBlanks) {
     EXPECT_EQ(Tail(Log(), "Archive file"), "Archive file does not exist yet.\nCamp\\Archive.dat\n");
 
     const std::string text = Record("A", "EVENT: 1 July 1941 wounded   badly\n") +  // stays
-                             Record("B") +                                        // no history
-                             Record("C", "EVENT: x   y\nEVENT: returned\n") +     // not the last line
-                             Record("D", "EVENT: two  blanks\n") +                // two are not enough
-                             Record("E", "EVENT:    wounded\n") +                 // blanks after the key are read over
+                             Record("B") +                                          // no history
+                             Record("C", "EVENT: x   y\nEVENT: returned\n") +       // not the last line
+                             Record("D", "EVENT: two  blanks\n") +                  // two are not enough
+                             Record("E", "EVENT:    wounded\n") +  // blanks after the key are read over
                              Record("F", "EVENT: in hospital   \n");
     dir.Write("Camp/Archive.dat", text);
     roster->ReadArchive("Camp\\");

@@ -33,8 +33,8 @@ void RosterTest::SetUp() {
     context->side = 1;
     context->date = 10715;
     std::snprintf(context->campaignDir, sizeof context->campaignDir, "Camp\\");
-    places = {Place(100000, 100000, 1, "Orel"), Place(150000, 100000, 0, "Kromy"),
-              Place(100000, 200000, 1, "Bryansk"), Place(150000, 200000, 0, "Anino"), MapSite{}};
+    places = {Place(100000, 100000, 1, "Orel"), Place(150000, 100000, 0, "Kromy"), Place(100000, 200000, 1, "Bryansk"),
+              Place(150000, 200000, 0, "Anino"), MapSite{}};
     context->townTable = places.data();
     const int32_t sides[4] = {1, 1, 2, 2};
     for (int i = 0; i < 4; ++i) {
