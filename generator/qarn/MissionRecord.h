@@ -27,9 +27,6 @@ struct CrewEntry {
     Vec2 downPoint;  // where the pilot came down; (0, 0) when unknown
 };
 
-// The most aircraft a written mission has.
-constexpr int kMaxCrew = 100;
-
 struct MissionRecord {
     int32_t playerFlightOffset = 0;  // the player flies flight playerGroup + this
     int32_t playerNum = 0;           // the player's place in his flight, 0 the leader

@@ -13,6 +13,7 @@
 
 #include "platform/CrtRand.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 

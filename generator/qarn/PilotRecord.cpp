@@ -4,6 +4,7 @@
 #include "RunCodes.h"
 
 #include "common/FixedText.h"
+#include "common/TextIo.h"
 
 #include <cstdio>
 #include <cstring>
@@ -89,7 +90,7 @@ void PilotRecord::AddEvent(CampaignDate date, const char* text) {
     AddEventLine(line.c_str());
 }
 
-std::string PilotRecord::FileText() const {
+std::string PilotRecord::Text() const {
     char numbers[256];
     std::snprintf(numbers, sizeof numbers, "RANK: %d\nSORTIES: %d\nKILLS: %d\nGROUND: %d\nNMEDALS: %d\n", rank, sorties,
                   kills, ground, medals);
@@ -105,6 +106,8 @@ std::string PilotRecord::FileText() const {
     text += "----------------------------------\n";
     return text;
 }
+
+bool PilotRecord::Write(std::FILE* file) const { return WriteText(file, Text().c_str()); }
 
 void PilotRecord::CopyFrom(const PilotRecord& other) {
     if (&other == this) return;

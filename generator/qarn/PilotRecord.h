@@ -12,6 +12,7 @@
 #include "common/CampaignDate.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 struct PilotRecord {
@@ -56,8 +57,10 @@ struct PilotRecord {
     void AddEventLine(const char* line);
     // Appends "<date> <text>" with the long raw date; nothing when 100 are held.
     void AddEvent(CampaignDate date, const char* text);
-    // The record in its text form.
-    std::string FileText() const;
+    // The record in its text form, as a text or into an open file (false when
+    // a write failed).
+    std::string Text() const;
+    bool Write(std::FILE* file) const;
     // Texts, side, medals, rank, sorties, kills, ground and the history; the
     // copy is present, unhurt and scores victories.
     void CopyFrom(const PilotRecord& other);

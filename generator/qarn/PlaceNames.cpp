@@ -91,7 +91,7 @@ std::string Phrase(const CampaignContext& context, Vec2 point, const char* overK
     if (!place) return std::string();
     std::string phrase =
         TheMessages.GetRaw(CompassKey(point.x - place->position.x, point.y - place->position.y, overKey));
-    const std::string name = TheMessages.GetRaw(TownDisplayName(place->name));
+    const std::string name = TheMessages.GetRaw(TownDisplayName(place->Name));
     if (Russian()) {
         phrase += place->town ? kRussianTown : kRussianSettlement;
     } else if (elide && UiLanguage == LanguageNo::French && IsElidingVowel(name[0])) {
@@ -163,19 +163,19 @@ const char* NearestTownText(const CampaignContext& context, Vec2 point) {
     text.clear();
     if (const MapSite* place = NearestPlace(context, point)) {
         text = Russian() ? (place->town ? kRussianTown : kRussianSettlement) : " ";
-        text += TheMessages.GetRaw(TownDisplayName(place->name));
+        text += TheMessages.GetRaw(TownDisplayName(place->Name));
     }
     return text.c_str();
 }
 
 const char* NearestTownName(const CampaignContext& context, Vec2 point) {
     const MapSite* place = NearestPlace(context, point);
-    return place ? TownDisplayName(place->name) : "";
+    return place ? TownDisplayName(place->Name) : "";
 }
 
 const char* NearestTownKey(const CampaignContext& context, Vec2 point) {
     const MapSite* place = NearestPlace(context, point);
-    return place && place->name ? place->name : "";
+    return place && place->Name ? place->Name : "";
 }
 
 void SetAirfieldLookup(const AirfieldLookup& lookup) {

@@ -50,7 +50,8 @@ const char* NearestTownName(const CampaignContext& context, Vec2 point);
 const char* NearestTownKey(const CampaignContext& context, Vec2 point);
 
 // The raw text of the name key of the nearest airfield of either side when
-// its reference point lies within 3,000 m; null otherwise.
+// its reference point lies within 3,000 m (valid until the next raw lookup
+// of the message table); null otherwise.
 const char* AirfieldNameAt(const CampaignContext& context, Vec2 point);
 
 // How the place texts reach the airfields of the world model: the nearest

@@ -150,7 +150,7 @@ void Roster::WriteSquadron(const char* campaignDir) const {
     const std::string path = CampaignFile(campaignDir, "Squadron.dat");
     StateFile out;
     if (!out.Open(path.c_str())) StopWithPath("Can't open roster file for writing\n", path);
-    for (const PilotRecord& row : rows) out.Write(row.FileText().c_str());
+    for (const PilotRecord& row : rows) out.Write(row.Text().c_str());
     if (!out.Commit()) StopWithPath("Can't write roster file\n", path);
 }
 
@@ -158,12 +158,10 @@ void Roster::AppendArchive(const char* campaignDir) const {
     const std::string path = CampaignFile(campaignDir, "Archive.dat");
     std::FILE* file = platform::OpenFile(path.c_str(), "ab");
     if (!file) StopWithPath("Can't open archive file for appending\n", path);
-    // One write for all records, so a failing disk cuts at most the end.
-    std::string text;
+    bool written = true;
     for (int i = 1; i < kRows; ++i) {
-        if (rows[i].absent) text += rows[i].FileText();
+        if (rows[i].absent) written = rows[i].Write(file) && written;
     }
-    const bool written = WriteText(file, text.c_str());
     if (std::fclose(file) != 0 || !written) StopWithPath("Can't write archive file\n", path);
 }
 
@@ -236,7 +234,7 @@ void Roster::ReleaseFromHospital(const char* campaignDir, const PilotRecord& rec
     while (ReadLine(file, line)) {
         line = WithoutLineEnd(line.c_str());
         if (PilotLines::KindOf(line) == PilotLines::Kind::End) {
-            if (!pilot->SameAs(record)) out.Write(pilot->FileText().c_str());
+            if (!pilot->SameAs(record)) out.Write(pilot->Text().c_str());
         } else {
             lines.Apply(line, pilot.get());
         }

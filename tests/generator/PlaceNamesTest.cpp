@@ -49,11 +49,11 @@ TEST_F(RosterTest, PlaceTablesAreReadOncePerMap) {
     dir.Write("Qarn/Places/Kursk.dat", "Kursk 120000.5 80000 1\r\n\r\nPonyri\t95000 140000 0\nOboyan -1 2e4 1\n");
     const MapSite* table = LoadPlaceTable("Kursk");
     ASSERT_NE(table, nullptr);
-    EXPECT_STREQ(table[0].name, "Kursk");
+    EXPECT_STREQ(table[0].Name, "Kursk");
     EXPECT_EQ(table[0].position.x, 120000.5);
     EXPECT_EQ(table[0].position.y, 80000.0);
     EXPECT_EQ(table[0].town, 1);
-    EXPECT_STREQ(table[1].name, "Ponyri");
+    EXPECT_STREQ(table[1].Name, "Ponyri");
     EXPECT_EQ(table[1].town, 0);
     EXPECT_EQ(table[2].position.x, -1.0);
     EXPECT_EQ(table[2].position.y, 20000.0);

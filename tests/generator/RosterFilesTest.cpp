@@ -239,7 +239,7 @@ TEST_F(RosterTest, TheArchiveTakesTheAbsentPilotsButNeverThePlayer) {
     roster->rows[15].absent = 0;
     roster->AppendArchive("Camp\\");
     const std::string archive = Read("Camp/Archive.dat");
-    EXPECT_EQ(archive, roster->rows[4].FileText() + roster->rows[15].FileText() + roster->rows[4].FileText());
+    EXPECT_EQ(archive, roster->rows[4].Text() + roster->rows[15].Text() + roster->rows[4].Text());
 }
 
 TEST_F(RosterTest, TheHospitalHoldsRecordsWhoseLastLineHasThreeBlanks) {

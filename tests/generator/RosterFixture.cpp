@@ -18,7 +18,7 @@ MapSite Place(double x, double y, int32_t town, const char* name) {
     MapSite site;
     site.position = Vec2{x, y};
     site.town = town;
-    site.name = name;
+    site.Name = name;
     return site;
 }
 
