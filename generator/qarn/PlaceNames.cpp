@@ -1,9 +1,11 @@
 #include "PlaceNames.h"
 
 #include "CampaignContext.h"
+#include "FrontMarkers.h"
 #include "MapSite.h"
 #include "MessageTable.h"
 #include "RunCodes.h"
+#include "WarDB.h"
 
 #include "common/RunLog.h"
 #include "common/TextIo.h"
@@ -27,7 +29,6 @@ const double kPlaceRange = 400000.0;
 // Offsets below this count as none in the compass word.
 const double kOverDistance = 3000.0;
 const double kAirfieldNameRange = 3000.0;
-const double kFrontStart = 4e11;
 
 // Code page 1251: " \xE3." is " г." (town), " \xED.\xEF." is " н.п." (settlement).
 const char kRussianTown[] = "\x20\xE3\x2E";
@@ -90,10 +91,10 @@ std::string Phrase(const CampaignContext& context, Vec2 point, const char* overK
     const MapSite* place = NearestPlace(context, point);
     if (!place) return std::string();
     std::string phrase =
-        TheMessages.GetRaw(CompassKey(point.x - place->position.x, point.y - place->position.y, overKey));
+        TheMessages.GetRaw(CompassKey(point.x - place->Position.x, point.y - place->Position.y, overKey));
     const std::string name = TheMessages.GetRaw(TownDisplayName(place->Name));
     if (Russian()) {
-        phrase += place->town ? kRussianTown : kRussianSettlement;
+        phrase += place->Town ? kRussianTown : kRussianSettlement;
     } else if (elide && UiLanguage == LanguageNo::French && IsElidingVowel(name[0])) {
         if (phrase.empty()) {
             phrase = "'";
@@ -106,7 +107,21 @@ std::string Phrase(const CampaignContext& context, Vec2 point, const char* overK
     return phrase + name;
 }
 
-AirfieldLookup airfields{nullptr, nullptr, nullptr};
+// The world model's airfields: the nearest of either side by its take-off
+// point, and the name key of its table row.
+int WorldNearestAirfield(const WarDB* world, Vec2 point) {
+    return world ? world->NearestAnyAirfield(point.x, point.y) : -1;
+}
+
+Vec2 WorldAirfieldPosition(const WarDB* world, int index) {
+    const Waypoint& p = world->Airfields[index].Points[0];
+    return Vec2{p.x, p.y};
+}
+
+const char* WorldAirfieldName(const WarDB* world, int index) { return world->Airfields[index].Name; }
+
+const AirfieldLookup kWorldAirfields{WorldNearestAirfield, WorldAirfieldPosition, WorldAirfieldName};
+AirfieldLookup airfields = kWorldAirfields;
 
 }  // namespace
 
@@ -121,23 +136,14 @@ const char* TownDisplayName(const char* key) {
 }
 
 int32_t SideOfPoint(const CampaignContext& context, Vec2 point) {
-    double nearest1 = kFrontStart;
-    double nearest2 = kFrontStart;
-    for (int i = 0; i < context.townCount && i < CampaignContext::kMaxTowns; ++i) {
-        const TownEntry& town = context.towns[i];
-        if (!town.position) break;
-        const double d = DistanceSquared(point.x, point.y, town.position->x, town.position->y);
-        if (town.side == 1 && d < nearest1) nearest1 = d;
-        if (town.side == 2 && d < nearest2) nearest2 = d;
-    }
-    return nearest2 > nearest1 ? 1 : 2;
+    return FrontSide(point.x, point.y, FrontMarkers::Of(context));
 }
 
 const MapSite* NearestPlace(const CampaignContext& context, Vec2 point) {
     const MapSite* nearest = nullptr;
     double best = kPlaceRange;
-    for (const MapSite* row = PlaceTableOf(context); row && row->position.x != 0.0; ++row) {
-        const double d = PointDistance(point, row->position);
+    for (const MapSite* row = PlaceTableOf(context); row && row->Position.x != 0.0; ++row) {
+        const double d = PointDistance(point, row->Position);
         if (d < best) {
             best = d;
             nearest = row;
@@ -162,7 +168,7 @@ const char* NearestTownText(const CampaignContext& context, Vec2 point) {
     static std::string text;
     text.clear();
     if (const MapSite* place = NearestPlace(context, point)) {
-        text = Russian() ? (place->town ? kRussianTown : kRussianSettlement) : " ";
+        text = Russian() ? (place->Town ? kRussianTown : kRussianSettlement) : " ";
         text += TheMessages.GetRaw(TownDisplayName(place->Name));
     }
     return text.c_str();
@@ -179,14 +185,12 @@ const char* NearestTownKey(const CampaignContext& context, Vec2 point) {
 }
 
 void SetAirfieldLookup(const AirfieldLookup& lookup) {
-    airfields = lookup.nearest && lookup.position && lookup.name ? lookup : AirfieldLookup{nullptr, nullptr, nullptr};
+    airfields = lookup.nearest && lookup.position && lookup.name ? lookup : kWorldAirfields;
 }
 
 namespace {
 
-int NearestAnyAirfield(const CampaignContext& context, Vec2 point) {
-    return airfields.nearest ? airfields.nearest(context.world, point) : -1;
-}
+int NearestAnyAirfield(const CampaignContext& context, Vec2 point) { return airfields.nearest(context.world, point); }
 
 }  // namespace
 

@@ -57,14 +57,14 @@ const char* AirfieldNameAt(const CampaignContext& context, Vec2 point);
 // How the place texts reach the airfields of the world model: the nearest
 // airfield of either side by its reference point (below 300,000 m; -1 when
 // none), an airfield's reference point and its name key. The world model
-// installs its lookup; until one is installed there are no airfields.
+// gives the lookup; a test can install its own.
 struct AirfieldLookup {
     int (*nearest)(const WarDB* world, Vec2 point);
     Vec2 (*position)(const WarDB* world, int index);
     const char* (*name)(const WarDB* world, int index);
 };
 
-// Installs a lookup; one with null members means no airfields.
+// Installs a lookup; one with null members restores the world model's.
 void SetAirfieldLookup(const AirfieldLookup& lookup);
 // Whether an airfield's reference point lies closer than 'range' to the
 // point (the nearest airfield is within reach exactly when any is).

@@ -617,7 +617,7 @@ TEST_F(RosterTest, TheOwnMissionsPlaceIsNearARandomTown) {
         CrtSrand(seed);
         const int town = CrtRand() % 4;
         const int r1 = CrtRand() % 20000, r2 = CrtRand() % 20000, r3 = CrtRand() % 20000, r4 = CrtRand() % 20000;
-        const Vec2 point{places[town].position.x + r1 - r2, places[town].position.y + r3 - r4};
+        const Vec2 point{places[town].Position.x + r1 - r2, places[town].Position.y + r3 - r4};
         const std::string expected = NearestTownText(*context, point);
         CrtSrand(seed);
         roster->NonPlayerMission(*context, 10715, crew.data(), 16);

@@ -6,7 +6,9 @@
 #include "qarn/PlaceNames.h"
 #include "qarn/RunCodes.h"
 #include "qarn/Settings.h"
+#include "qarn/WarDB.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -50,14 +52,14 @@ TEST_F(RosterTest, PlaceTablesAreReadOncePerMap) {
     const MapSite* table = LoadPlaceTable("Kursk");
     ASSERT_NE(table, nullptr);
     EXPECT_STREQ(table[0].Name, "Kursk");
-    EXPECT_EQ(table[0].position.x, 120000.5);
-    EXPECT_EQ(table[0].position.y, 80000.0);
-    EXPECT_EQ(table[0].town, 1);
+    EXPECT_EQ(table[0].Position.x, 120000.5);
+    EXPECT_EQ(table[0].Position.y, 80000.0);
+    EXPECT_EQ(table[0].Town, 1);
     EXPECT_STREQ(table[1].Name, "Ponyri");
-    EXPECT_EQ(table[1].town, 0);
-    EXPECT_EQ(table[2].position.x, -1.0);
-    EXPECT_EQ(table[2].position.y, 20000.0);
-    EXPECT_EQ(table[3].position.x, 0.0) << "the end row";
+    EXPECT_EQ(table[1].Town, 0);
+    EXPECT_EQ(table[2].Position.x, -1.0);
+    EXPECT_EQ(table[2].Position.y, 20000.0);
+    EXPECT_EQ(table[3].Position.x, 0.0) << "the end row";
     EXPECT_EQ(LoadPlaceTable("Kursk"), table) << "the same rows for the whole run";
 
     const struct {
@@ -172,6 +174,20 @@ TEST_F(RosterTest, AnAirfieldIsNamedWithinThreeKilometres) {
     EXPECT_FALSE(AirfieldWithin(*context, Vec2{52000, 50000}, 2000.0));
     SetAirfieldLookup(AirfieldLookup{nullptr, nullptr, nullptr});
     EXPECT_FALSE(AirfieldWithin(*context, Vec2{50000, 50000}, 2000.0));
+}
+
+TEST_F(RosterTest, AirfieldsComeFromTheWorldModelByDefault) {
+    LoadMessages("<AF_Orel> <Orel airfield>\n");
+    auto world = std::make_unique<WarDB>();
+    world->AirfieldCount = 1;
+    world->Airfields[0].Side = 1;
+    world->Airfields[0].Points[0].x = 50000;
+    world->Airfields[0].Points[0].y = 50000;
+    world->Airfields[0].Name = "AF_Orel";
+    context->world = world.get();
+    EXPECT_STREQ(AirfieldNameAt(*context, Vec2{50000, 53000}), "Orel airfield");
+    EXPECT_EQ(AirfieldNameAt(*context, Vec2{50000, 53001}), nullptr);
+    context->world = nullptr;
 }
 
 TEST_F(RosterTest, CountTexts) {

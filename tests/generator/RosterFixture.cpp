@@ -15,9 +15,9 @@ void Put(char (&field)[N], const std::string& text) {
 }
 
 MapSite Place(double x, double y, int32_t town, const char* name) {
-    MapSite site;
-    site.position = Vec2{x, y};
-    site.town = town;
+    MapSite site{};
+    site.Position = Vec2{x, y};
+    site.Town = town;
     site.Name = name;
     return site;
 }
@@ -39,7 +39,7 @@ void RosterTest::SetUp() {
     const int32_t sides[4] = {1, 1, 2, 2};
     for (int i = 0; i < 4; ++i) {
         context->towns[i].side = sides[i];
-        context->towns[i].position = &places[i].position;
+        context->towns[i].position = &places[i].Position;
         context->towns[i].points = 10;
     }
     context->townCount = 4;
