@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct FinderCase {
     int drawsTaken;
     const char* why;
 };
+
+// Printed as its plane and reason (the default prints the bytes, pointers included).
+void PrintTo(const FinderCase& c, std::ostream* out) { *out << c.plane << ": " << c.why; }
 
 class Theatres : public ::testing::Test {
 protected:
