@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +16,7 @@ struct AngleCase {
     double ax, ay, bx, by;
     double angle;
 };
+void PrintTo(const AngleCase& c, std::ostream* out) { *out << c.why; }
 
 const AngleCase kAngles[] = {
     {"first vector of length zero", 0, 0, 1, 0, 180.0},
@@ -54,6 +57,7 @@ struct RotateCase {
     double x, y, angle;
     double rx, ry;
 };
+void PrintTo(const RotateCase& c, std::ostream* out) { *out << c.why; }
 
 const RotateCase kRotations[] = {
     {"a positive angle turns counter-clockwise", 1, 0, 90, 0, 1},
@@ -80,6 +84,7 @@ struct ScaleCase {
     double x, y, length;
     double sx, sy;
 };
+void PrintTo(const ScaleCase& c, std::ostream* out) { *out << c.why; }
 
 const ScaleCase kScales[] = {
     {"longer", 3, 4, 10, 6, 8},
