@@ -1,5 +1,7 @@
 #include "WingRegistry.h"
 
+#include "platform/CrtRand.h"
+
 #include <cstring>
 
 namespace {
@@ -41,33 +43,75 @@ void WingRegistry::ResetUsage() {
 
 void WingRegistry::Clear() { squads_.clear(); }
 
-int32_t WingRegistry::CountSquads(int32_t side, int32_t kind) const {
+int32_t WingRegistry::CountSquads(int32_t side, int32_t kind) const { return CountSquads(SquadRequest{side, kind}); }
+
+int32_t WingRegistry::SquadIndex(int32_t side, int32_t kind, int32_t k) const {
+    return SquadIndex(SquadRequest{side, kind}, k);
+}
+
+bool WingRegistry::Serves(int32_t i, int32_t side, int32_t kind) const { return Serves(i, SquadRequest{side, kind}); }
+
+int32_t WingRegistry::FirstServing(int32_t from, int32_t side, int32_t kind) const {
+    return FirstServing(from, SquadRequest{side, kind});
+}
+
+namespace {
+
+// The name and nation tests of a request.
+bool PassesTests(const SquadRecord& squad, const SquadRequest& request) {
+    if (request.otherName && std::strcmp(squad.name, request.otherName) == 0) return false;
+    return !request.byNation || squad.nation == request.nation;
+}
+
+}  // namespace
+
+bool WingRegistry::Fits(int32_t i, const SquadRequest& request) const {
+    const SquadRecord& squad = At(i);
+    return squad.side == request.side && squad.kind == request.kind && PassesTests(squad, request);
+}
+
+bool WingRegistry::Serves(int32_t i, const SquadRequest& request) const {
+    const SquadRecord& squad = At(i);
+    return squad.side == request.side && squad.usedWings < kWingsPerSquad &&
+           (squad.kind == request.kind || squad.kind == 0) && PassesTests(squad, request);
+}
+
+int32_t WingRegistry::CountSquads(const SquadRequest& request) const {
     int32_t n = 0;
-    for (const auto& squad : squads_) {
-        if (squad->side == side && squad->kind == kind) ++n;
+    for (int32_t i = 0; i < Count(); ++i) {
+        if (Fits(i, request)) ++n;
     }
     return n;
 }
 
-int32_t WingRegistry::SquadIndex(int32_t side, int32_t kind, int32_t k) const {
+int32_t WingRegistry::SquadIndex(const SquadRequest& request, int32_t k) const {
     int32_t seen = 0;
     for (int32_t i = 0; i < Count(); ++i) {
-        const SquadRecord& squad = At(i);
-        if (squad.side != side || squad.kind != kind) continue;
+        if (!Fits(i, request)) continue;
         if (seen == k) return i;
         ++seen;
     }
     return 0;
 }
 
-bool WingRegistry::Serves(int32_t i, int32_t side, int32_t kind) const {
-    const SquadRecord& squad = At(i);
-    return squad.side == side && squad.usedWings < kWingsPerSquad && (squad.kind == kind || squad.kind == 0);
+int32_t WingRegistry::FirstServing(int32_t from, const SquadRequest& request) const {
+    for (int32_t i = from < 0 ? 0 : from; i < Count(); ++i) {
+        if (Serves(i, request)) return i;
+    }
+    return -1;
 }
 
-int32_t WingRegistry::FirstServing(int32_t from, int32_t side, int32_t kind) const {
-    for (int32_t i = from < 0 ? 0 : from; i < Count(); ++i) {
-        if (Serves(i, side, kind)) return i;
+int32_t WingRegistry::RandomServing(const SquadRequest& request) const {
+    const int32_t n = CountSquads(request);
+    const int32_t r = n > 0 ? CrtRand() % n : 0;
+    return FirstServing(SquadIndex(request, r), request);
+}
+
+int32_t WingRegistry::FirstNamed(int32_t side, const char* name) const {
+    if (!name) return -1;
+    for (int32_t i = 0; i < Count(); ++i) {
+        const SquadRecord& squad = At(i);
+        if (squad.side == side && squad.usedWings < kWingsPerSquad && std::strcmp(squad.name, name) == 0) return i;
     }
     return -1;
 }

@@ -34,6 +34,16 @@ struct SquadRecord {
 // The suffix of a squad's next wing: "00" "01" "02" "03" "10" ... "33".
 const char* WingSuffix(int32_t usedWings);
 
+// What a search asks of a squad: its side and kind, and for the narrower forms
+// a name it must not have and a nation it must have.
+struct SquadRequest {
+    int32_t side;
+    int32_t kind;
+    const char* otherName = nullptr;  // null: any name
+    bool byNation = false;
+    int32_t nation = 0;
+};
+
 class WingRegistry {
 public:
     static constexpr int kCapacity = 300;
@@ -65,6 +75,23 @@ public:
     // The first squad from index 'from' on that serves; -1 when none. The
     // search does not go round to index 0.
     int32_t FirstServing(int32_t from, int32_t side, int32_t kind) const;
+
+    // The same for a request: a squad *fits* when its side and kind are the
+    // request's (and its name and nation pass the request's tests); it
+    // *serves* when it also has a wing left, a kind-0 squad serving any kind.
+    bool Fits(int32_t i, const SquadRequest& request) const;
+    bool Serves(int32_t i, const SquadRequest& request) const;
+    int32_t CountSquads(const SquadRequest& request) const;
+    int32_t SquadIndex(const SquadRequest& request, int32_t k) const;
+    int32_t FirstServing(int32_t from, const SquadRequest& request) const;
+    // The first serving squad from the one chosen at random among those that
+    // fit: one draw when some fit; without any, no draw and the search starts
+    // at index 0. -1 when none serves.
+    int32_t RandomServing(const SquadRequest& request) const;
+
+    // The first squad of the side with a wing left whose name is 'name'
+    // (kind plays no part); -1 when none.
+    int32_t FirstNamed(int32_t side, const char* name) const;
 
     // Hands out the next wing of squad i: its name and suffix. The squad has
     // one wing fewer and the cursor moves to it.

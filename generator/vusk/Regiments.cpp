@@ -8,7 +8,6 @@
 #include "common/TextIo.h"
 #include "common/TextScanner.h"
 
-#include "platform/CrtRand.h"
 #include "platform/PathResolve.h"
 
 #include <cstring>
@@ -99,20 +98,12 @@ const char* GetOldWing(int32_t side, int32_t wingType) {
 
 const char* GetWing(int32_t side, int32_t wingType) {
     static std::string wing;
-    const int32_t count = Wings.CountSquads(side, wingType);
-    const int32_t d = count > 0 ? CrtRand() % count : 0;
-    return Keep(wing, Wings.FirstServing(Wings.SquadIndex(side, wingType, d), side, wingType));
+    return Keep(wing, Wings.RandomServing(SquadRequest{side, wingType}));
 }
 
 const char* GetSquadWing(int32_t side, const char* name) {
     static std::string wing;
-    if (!name) return nullptr;
-    for (int32_t i = 0; i < Wings.Count(); ++i) {
-        const SquadRecord& squad = Wings.At(i);
-        const bool free = squad.usedWings < WingRegistry::kWingsPerSquad;
-        if (squad.side == side && free && std::strcmp(squad.name, name) == 0) return Keep(wing, i);
-    }
-    return nullptr;
+    return Keep(wing, Wings.FirstNamed(side, name));
 }
 
 }  // namespace mp
