@@ -53,3 +53,8 @@ extern int32_t Nation;
 extern int32_t Service;
 extern bool PacificTheatre;
 extern int32_t UiLanguage;
+
+// The player's unit (squad name, up to 39 characters) and his squadron in it,
+// 0 to 2; the turn driver sets them before any war database is read.
+extern char UnitName[40];
+extern int32_t SquadronNumber;
