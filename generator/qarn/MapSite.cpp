@@ -87,3 +87,5 @@ const MapSite* LoadPlaceTable(const char* mapName) {
     PlaceTable& kept = Tables()[map] = std::move(table);
     return kept.rows.data();
 }
+
+void ForgetPlaceTables() { Tables().clear(); }

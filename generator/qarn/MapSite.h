@@ -26,3 +26,6 @@ const MapSite* FindSite(const MapSite* table, const char* name);
 // opened, a line that does not give the four values and a place at x 0 are
 // fatal. The rows live until the end of the run.
 const MapSite* LoadPlaceTable(const char* mapName);
+// Drops the tables read so far (their rows go with them); the next load reads
+// the file again. For tests that give a map other places.
+void ForgetPlaceTables();
