@@ -1,5 +1,7 @@
 #include "qarn/LoadoutFinders.h"
 
+#include "qarn/PlaneLookup.h"
+
 #include "common/AsciiCase.h"
 #include "common/RunLog.h"
 
@@ -169,7 +171,7 @@ const LoadoutRecord* FindPlaneRecord(const char* name) {
 }
 
 const LoadoutRecord* PlaneRecordOrStop(const char* name) {
-    if (const LoadoutRecord* found = FindPlaneRecord(name)) return found;
+    if (const LoadoutRecord* found = LookupPlane(name, true)) return found;
     std::string message = "Cannot find plane ";
     message += name ? name : "";
     message += "\n";

@@ -90,6 +90,7 @@ int32_t GetPlaneSide(const char* plane);
 // as the war database readers bind squadrons, plane stock and aces; null when
 // there is none.
 const LoadoutRecord* FindPlaneRecord(const char* name);
-// FindPlaneRecord; a name without a record logs "Cannot find plane <name>"
-// and stops the run.
+// The plane's record through the installed plane lookup (the active table
+// unless a test installs another; any letter case); a name without a record
+// logs "Cannot find plane <name>" and stops the run.
 const LoadoutRecord* PlaneRecordOrStop(const char* name);
