@@ -1,3 +1,5 @@
+#include "RandomDraws.h"
+
 #include "common/WingRegistry.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +74,40 @@ TEST(WingRegistry, HoldsAtMost300Squads) {
     EXPECT_TRUE(registry.Full());
     EXPECT_FALSE(registry.Add(std::make_unique<SquadRecord>("one more", 4, 1)));
     EXPECT_EQ(registry.Count(), WingRegistry::kCapacity);
+}
+
+TEST(WingRegistry, RequestsWithANameToAvoidAndANation) {
+    WingRegistry registry;
+    ASSERT_TRUE(registry.Add(std::make_unique<SquadRecord>("p", 4, 1, 0)));
+    ASSERT_TRUE(registry.Add(std::make_unique<SquadRecord>("q", 4, 1, 4)));
+    ASSERT_TRUE(registry.Add(std::make_unique<SquadRecord>("any", 0, 1, 4)));
+    SquadRequest notP{1, 4};
+    notP.otherName = "p";
+    EXPECT_EQ(registry.CountSquads(notP), 1);
+    EXPECT_EQ(registry.SquadIndex(notP, 0), 1);
+    EXPECT_FALSE(registry.Serves(0, notP));
+    EXPECT_TRUE(registry.Serves(2, notP)) << "kind 0 serves";
+    SquadRequest nation0{1, 4};
+    nation0.byNation = true;
+    EXPECT_EQ(registry.FirstServing(1, nation0), -1) << "q and any are of nation 4";
+    EXPECT_EQ(registry.FirstServing(0, nation0), 0);
+}
+
+TEST(WingRegistry, RandomAndNamedSearches) {
+    WingRegistry registry;
+    ASSERT_TRUE(registry.Add(std::make_unique<SquadRecord>("any", 0, 1)));
+    ASSERT_TRUE(registry.Add(std::make_unique<SquadRecord>("f", 4, 1)));
+    ASSERT_TRUE(registry.Add(std::make_unique<SquadRecord>("f", 4, 1)));
+    int32_t found = -2;
+    EXPECT_EQ(testdraws::DrawsMadeBy(9, [&] { found = registry.RandomServing(SquadRequest{1, 1}); }), 0);
+    EXPECT_EQ(found, 0) << "no bomber squad: no draw, the search starts at 0";
+    EXPECT_EQ(testdraws::DrawsMadeBy(9, [&] { found = registry.RandomServing(SquadRequest{1, 4}); }), 1);
+    EXPECT_EQ(found, testdraws::FirstDraw(9) % 2 + 1);
+    EXPECT_EQ(registry.FirstNamed(1, "f"), 1);
+    for (int i = 0; i < 16; ++i) registry.GiveWing(1);
+    EXPECT_EQ(registry.FirstNamed(1, "f"), 2) << "a full squad is passed over";
+    EXPECT_EQ(registry.FirstNamed(2, "f"), -1);
+    EXPECT_EQ(registry.FirstNamed(1, nullptr), -1);
 }
 
 }  // namespace
