@@ -38,6 +38,19 @@ void ReadSkins(const std::string& line, char (&summer)[N], char (&winter)[N], co
     CopyText(winter, two ? second.c_str() : first.c_str());
 }
 
+// After the first entry of [Squadrons] or [Aces], a "skin:" line dresses the
+// entry before it. False when the line after it ends the section (it is then
+// the current line); otherwise the current line is an entry line, even a
+// second "skin:" line.
+template <class Entry>
+bool TakeSkinLine(DatabaseFile& file, Entry* entries, int32_t count, const char* message) {
+    if (count == 0 || !file.Begins("skin:")) return true;
+    Entry& last = entries[count - 1];
+    ReadSkins(file.Line(), last.skin, last.skin2, message);
+    file.Next();
+    return !file.SectionOver();
+}
+
 void CheckRoom(int32_t count, int32_t capacity, const char* message) {
     if (count >= capacity) DatabaseStop(message);
 }
@@ -67,12 +80,7 @@ void ReadSquadrons(DatabaseFile& file, CampaignContext& context) {
     context.squadCount = 0;
     file.Next();
     while (!file.SectionOver()) {
-        if (context.squadCount > 0 && file.Begins("skin:")) {
-            Squad& last = context.squads[context.squadCount - 1];
-            ReadSkins(file.Line(), last.skin, last.skin2, "Cannot parse squadron skin description");
-            file.Next();
-            if (file.SectionOver()) break;
-        }
+        if (!TakeSkinLine(file, context.squads, context.squadCount, "Cannot parse squadron skin description")) break;
         TextScanner s(file.Text());
         std::string name, plane;
         if (!s.Word(name, kMaxName) || !s.Word(plane, kAnyLength)) {
@@ -133,12 +141,7 @@ void ReadAces(DatabaseFile& file, CampaignContext& context) {
     context.aceCount = 0;
     file.Next();
     while (!file.SectionOver()) {
-        if (context.aceCount > 0 && file.Begins("skin:")) {
-            Ace& last = context.aces[context.aceCount - 1];
-            ReadSkins(file.Line(), last.skin, last.skin2, "Cannot parse skin description");
-            file.Next();
-            if (file.SectionOver()) break;
-        }
+        if (!TakeSkinLine(file, context.aces, context.aceCount, "Cannot parse skin description")) break;
         // "%s %s %s %[^\n]"
         TextScanner s(file.Text());
         std::string plane, secondPlane, squad, name;

@@ -9,11 +9,7 @@
 namespace {
 
 const LoadoutRecord* FindInActiveTable(const char* key, bool ignoreCase) {
-    for (LoadoutRecord* const* entry = ActiveLoadoutTable().Records(); *entry; ++entry) {
-        const char* plane = (*entry)->plane;
-        if (ignoreCase ? ascii::EqualNoCase(plane, key) : std::strcmp(plane, key) == 0) return *entry;
-    }
-    return nullptr;
+    return FindPlaneIn(ActiveLoadoutTable().Records(), key, ignoreCase);
 }
 
 const char* KeyInActiveTable(const LoadoutRecord* record) { return record->plane; }
@@ -22,6 +18,14 @@ const PlaneLookup kActiveTable = {FindInActiveTable, KeyInActiveTable};
 PlaneLookup installed = kActiveTable;
 
 }  // namespace
+
+const LoadoutRecord* FindPlaneIn(LoadoutRecord* const* records, const char* key, bool ignoreCase) {
+    for (LoadoutRecord* const* entry = records; *entry; ++entry) {
+        const char* plane = (*entry)->plane;
+        if (ignoreCase ? ascii::EqualNoCase(plane, key) : std::strcmp(plane, key) == 0) return *entry;
+    }
+    return nullptr;
+}
 
 void SetPlaneLookup(const PlaneLookup& lookup) {
     installed = lookup.find && lookup.planeKey ? lookup : kActiveTable;

@@ -15,6 +15,10 @@ struct PlaneLookup {
     const char* (*planeKey)(const LoadoutRecord* record);
 };
 
+// The first record of a null-ended list whose plane key equals 'key' (without
+// regard to ASCII case when asked); null when none.
+const LoadoutRecord* FindPlaneIn(LoadoutRecord* const* records, const char* key, bool ignoreCase);
+
 // Installs a lookup; one with null members restores the active loadout table.
 void SetPlaneLookup(const PlaneLookup& lookup);
 

@@ -10,8 +10,6 @@
 #include "qarn/WarDatabase.h"
 #include "qarn/Wings.h"
 
-#include "common/AsciiCase.h"
-
 #include <cstring>
 
 namespace {
@@ -33,11 +31,7 @@ LoadoutTable& TestPlanes() {
 }
 
 const LoadoutRecord* FindTestPlane(const char* key, bool ignoreCase) {
-    for (LoadoutRecord* const* record = TestPlanes().Records(); *record; ++record) {
-        const char* plane = (*record)->plane;
-        if (ignoreCase ? ascii::EqualNoCase(plane, key) : std::strcmp(plane, key) == 0) return *record;
-    }
-    return nullptr;
+    return FindPlaneIn(TestPlanes().Records(), key, ignoreCase);
 }
 
 const char* TestPlaneKey(const LoadoutRecord* record) { return record->plane; }

@@ -529,6 +529,8 @@ TEST_F(WarDatabaseTest, MalformedDatabasesStopWithTheirMessages) {
         {"oRuAttackSoft 10622:11231 VVS 4Y 2F LW 4F 2B\n", "oRuAttackSoft 10622 VVS 1Y 1Y 1Y 1Y 1Y 1Y 1Y 1Y 1Y 1Y 2Y LW\n",
          "Too many VVS elements: 2Y\n"},
         {"oDeBombTown - VVS 4F 6hB LW 2U\n", longLine, "Operation line too long: " + longLine + "\n"},
+        {"Ardennes\n", "Ardennes:" + std::string(250, 'P') + "\n",
+         "Error - name too long: Qarn\\" + std::string(250, 'P') + "Red.mis\n"},
         // Names that would leave the data folder.
         {"Ardennes\n", "Ardennes:..\\Other\n", "Refused file name ..\\Other: "},
         {"[Operations]\n", "[Operations] <<..\\..\\Other.DB\n", "Refused file name ..\\..\\Other.DB: "},
