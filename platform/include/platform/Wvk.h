@@ -1,0 +1,139 @@
+// wvk: the OpenGL library the engine draws through, with the WGL calls it
+// makes.
+//
+// On Windows this is the system's opengl32 and WGL. On Linux it is Mesa's
+// off-screen renderer (OSMesa, llvmpipe) with our own WGL stand-ins: the
+// host's context is an OSMesa context, wglGetProcAddress finds Mesa's entry
+// points and wglGetExtensionsStringARB answers for the stand-in (no pbuffers).
+//
+// The engine reaches the OpenGL 1.1 calls only through the table wvk::gl, so
+// that a test can put a recorder in front of any of them; extension entry
+// points come from wglGetProcAddress as on Windows.
+#pragma once
+
+#ifdef _WIN32
+#include "platform/Win32.h"
+#include <GL/gl.h>
+#include <GL/glext.h>
+#define WVK_WINAPI WINAPI
+#else
+#ifndef GL_GLEXT_LEGACY
+#include <GL/gl.h>
+#endif
+#include <GL/glext.h>
+#define WVK_WINAPI
+#endif
+
+#include <stdint.h>
+
+#ifndef APIENTRY
+#define APIENTRY GLAPIENTRY
+#endif
+
+#ifndef _WIN32
+// ---- WGL on Linux ----
+typedef struct WvkDeviceContext* HDC;
+typedef struct WvkRenderContext* HGLRC;
+typedef void (*PROC)(void);
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+// An entry point of the current context's GL (or of the stand-in's WGL
+// extensions), or null.
+PROC wglGetProcAddress(const char* name);
+// Stand-ins for the device and rendering contexts of the current thread:
+// non-null exactly while an OSMesa context is current.
+HDC wglGetCurrentDC(void);
+HGLRC wglGetCurrentContext(void);
+#ifdef __cplusplus
+}
+#endif
+#endif
+
+// ---- The OpenGL 1.1 calls of the engine ----
+// X(result, name, (parameters), (arguments)); the table's member is the name
+// without its "gl" prefix.
+#define WVK_GL_CORE_CALLS(X)                                                                         \
+    X(void, Enable, (GLenum cap), (cap))                                                            \
+    X(void, Disable, (GLenum cap), (cap))                                                           \
+    X(GLboolean, IsEnabled, (GLenum cap), (cap))                                                    \
+    X(const GLubyte*, GetString, (GLenum name), (name))                                             \
+    X(void, GetIntegerv, (GLenum pname, GLint* values), (pname, values))                            \
+    X(void, GetFloatv, (GLenum pname, GLfloat* values), (pname, values))                            \
+    X(GLenum, GetError, (void), ())                                                                 \
+    X(void, Hint, (GLenum target, GLenum mode), (target, mode))                                     \
+    X(void, DepthFunc, (GLenum func), (func))                                                       \
+    X(void, BindTexture, (GLenum target, GLuint texture), (target, texture))                        \
+    X(void, PolygonMode, (GLenum face, GLenum mode), (face, mode))                                  \
+    X(void, PolygonOffset, (GLfloat factor, GLfloat units), (factor, units))                        \
+    X(void, EnableClientState, (GLenum array), (array))                                             \
+    X(void, DisableClientState, (GLenum array), (array))                                            \
+    X(void, PixelStorei, (GLenum pname, GLint param), (pname, param))                               \
+    X(void, ShadeModel, (GLenum mode), (mode))                                                      \
+    X(void, MatrixMode, (GLenum mode), (mode))                                                      \
+    X(void, LoadIdentity, (void), ())                                                               \
+    X(void, LoadMatrixf, (const GLfloat* m), (m))                                                   \
+    X(void, MultMatrixf, (const GLfloat* m), (m))                                                   \
+    X(void, PushMatrix, (void), ())                                                                 \
+    X(void, PopMatrix, (void), ())                                                                  \
+    X(void, Frustum, (GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f),      \
+      (l, r, b, t, n, f))                                                                           \
+    X(void, Ortho, (GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f),        \
+      (l, r, b, t, n, f))                                                                           \
+    X(void, Viewport, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))                       \
+    X(void, ClearColor, (GLclampf r, GLclampf g, GLclampf b, GLclampf a), (r, g, b, a))             \
+    X(void, Clear, (GLbitfield mask), (mask))                                                       \
+    X(void, Begin, (GLenum mode), (mode))                                                           \
+    X(void, End, (void), ())                                                                        \
+    X(void, Vertex3f, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))                                 \
+    X(void, Color4ub, (GLubyte r, GLubyte g, GLubyte b, GLubyte a), (r, g, b, a))                   \
+    X(void, ReadPixels, (GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, GLvoid* pixels), \
+      (x, y, w, h, format, type, pixels))                                                           \
+    X(void, Finish, (void), ())                                                                     \
+    X(void, Flush, (void), ())
+
+namespace wvk {
+
+struct GLTable {
+#define WVK_GL_MEMBER(result, name, params, args) result(APIENTRY* name) params;
+    WVK_GL_CORE_CALLS(WVK_GL_MEMBER)
+#undef WVK_GL_MEMBER
+};
+
+// The calls of the context that is current.
+extern GLTable gl;
+// The table as the library fills it (what a recorder forwards to).
+const GLTable& SystemGL();
+
+// A function pointer of any type, for conversion to the entry point's own
+// type (void (*)(void) converts without a warning).
+typedef void (*AnyProc)(void);
+
+// wglGetProcAddress as an AnyProc.
+inline AnyProc GetProc(const char* name) { return reinterpret_cast<AnyProc>(wglGetProcAddress(name)); }
+
+// ---- WGL extension entry points ----
+struct PbufferTag;
+typedef PbufferTag* HPbuffer;
+typedef const char*(WVK_WINAPI* PfnGetExtensionsStringARB)(HDC dc);
+typedef HPbuffer(WVK_WINAPI* PfnCreatePbufferARB)(HDC dc, int format, int width, int height, const int* attributes);
+typedef HDC(WVK_WINAPI* PfnGetPbufferDCARB)(HPbuffer pbuffer);
+typedef int(WVK_WINAPI* PfnReleasePbufferDCARB)(HPbuffer pbuffer, HDC dc);
+typedef int(WVK_WINAPI* PfnDestroyPbufferARB)(HPbuffer pbuffer);
+typedef int(WVK_WINAPI* PfnQueryPbufferARB)(HPbuffer pbuffer, int attribute, int* value);
+typedef int(WVK_WINAPI* PfnBindTexImageARB)(HPbuffer pbuffer, int buffer);
+typedef int(WVK_WINAPI* PfnReleaseTexImageARB)(HPbuffer pbuffer, int buffer);
+typedef int(WVK_WINAPI* PfnMakeContextCurrentARB)(HDC draw, HDC read, HGLRC context);
+typedef HDC(WVK_WINAPI* PfnGetCurrentReadDCARB)(void);
+typedef int(WVK_WINAPI* PfnChoosePixelFormatARB)(HDC dc, const int* intAttributes, const float* floatAttributes,
+                                                  unsigned int maxFormats, int* formats, unsigned int* count);
+typedef int(WVK_WINAPI* PfnGetPixelFormatAttribivARB)(HDC dc, int format, int layer, unsigned int count,
+                                                       const int* attributes, int* values);
+typedef int(WVK_WINAPI* PfnGetPixelFormatAttribfvARB)(HDC dc, int format, int layer, unsigned int count,
+                                                       const int* attributes, float* values);
+typedef void*(WVK_WINAPI* PfnAllocateMemoryNV)(GLsizei size, GLfloat readFrequency, GLfloat writeFrequency,
+                                               GLfloat priority);
+typedef void(WVK_WINAPI* PfnFreeMemoryNV)(void* pointer);
+
+}  // namespace wvk
