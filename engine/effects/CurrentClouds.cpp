@@ -1,0 +1,5 @@
+#include "effects/CurrentClouds.h"
+
+Clouds1* CurrentClouds = nullptr;
+
+void ClearCurrentClouds() { CurrentClouds = nullptr; }

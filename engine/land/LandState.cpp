@@ -1,0 +1,17 @@
+#include "land/LandState.h"
+
+int32_t LandMapLoaded = 0;
+int32_t LandPassCode = 0;
+int32_t LandGridForce = 1;
+int32_t LightMapForce = 0;
+float DynamicFogAlpha = 0.0f;
+
+int LandIsLoaded() { return LandMapLoaded ? 1 : 0; }
+
+int LandRenderPass() { return LandPassCode; }
+
+void LandConfigChanged() {
+    if (!LandIsLoaded()) return;
+    LandGridForce = 1;
+    LightMapForce = 1;
+}
