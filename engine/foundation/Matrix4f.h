@@ -48,6 +48,10 @@ struct Matrix4f {
     // Right-handed rotation about a unit axis; no translation, affine row.
     void SetRotationAxisAngle(const Vec3f& axis, float degrees);
     void SetRotationAxisCosSin(const Vec3f& axis, float cosine, float sine);
+    // this = the spherical blend of the rotations of a and b at t (no linear
+    // shortcut for close rotations) with the linear blend of their
+    // translations; affine last row. (With the camera, render/MatrixSlerp.cpp.)
+    void Slerp(const Matrix4f& a, const Matrix4f& b, float t);
 
     // ---- Products and transforms ----
     // this = a b (b applied first).

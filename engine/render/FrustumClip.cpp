@@ -272,8 +272,9 @@ void FrustumClip::ClipGridMarkLODSN(const float* levelGrids, int32_t* cellWords,
     // The marks cover every row: grids with more rows than columns get rows
     // marked by the same rule.
     const int rows = n > m ? n : m;
+    // (A bad size never matches the table, so it is refused on every call.)
+    if (n < 1 || n % 4 != 0) ErrInternal("FrustumClip::ClipGridMarkLODSN() - bad grid size");
     if (n != Marks().n || rows != Marks().rows) {
-        if (n < 1 || n % 4 != 0) ErrInternal("FrustumClip::ClipGridMarkLODSN() - bad grid size");
         BuildMarks(n, rows);
     }
     if (m < 1) return;

@@ -1,0 +1,35 @@
+// A recorder of the engine's GL calls, for decisions that read-back pixels
+// cannot show (state caching, extension paths Mesa lacks).
+//
+// While a recorder lives, every entry of wvk::gl records its call and then
+// runs the real one; InstallAtiFakes makes wglGetProcAddress answer the ATI
+// fragment-shader entry points with fakes that only record.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct GLCall {
+    std::string name;   // "Enable", "glSampleMapATI"
+    std::string text;   // "Enable(0xDE1)": unsigned as hex, signed as decimal, floats as %g
+};
+
+class GLRecorder {
+public:
+    GLRecorder();
+    ~GLRecorder();
+    GLRecorder(const GLRecorder&) = delete;
+    GLRecorder& operator=(const GLRecorder&) = delete;
+
+    void Clear() { calls.clear(); }
+    std::vector<std::string> Texts() const;
+    // The texts of the calls of that name, in order.
+    std::vector<std::string> Named(const std::string& name) const;
+    // How many calls have exactly this text.
+    int Count(const std::string& text) const;
+
+    // The ATI fragment-shader entry points as recording fakes (names from 1).
+    static void InstallAtiFakes();
+
+    std::vector<GLCall> calls;
+};

@@ -1,0 +1,31 @@
+#include "HostContext.h"
+
+std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+        if (line.compare(0, prefix.size(), prefix) == 0) found.push_back(line);
+    }
+    return found;
+}
+
+void ForceCard(const ForcedCard& card) {
+    WvkTest_ForceExtensions(card.extensions);
+    WvkTest_ForceRenderer(card.renderer);
+    WvkTest_ForceInteger(GL_MAX_TEXTURE_SIZE, card.maxTextureSize);
+    WvkTest_ForceInteger(GL_MAX_TEXTURE_UNITS_ARB, card.textureUnits);
+    WvkTest_ForceInteger(GL_STENCIL_BITS, card.stencilBits);
+    WvkTest_ForceFloat(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, card.maxAnisotropy);
+}
+
+const ForcedCard kOldCard = {
+    "GL_EXT_paletted_texture GL_ARB_multitexture GL_EXT_texture_env_combine GL_EXT_secondary_color "
+    "GL_EXT_clip_volume_hint GL_EXT_compiled_vertex_array",
+    "Old Card 1999", 1024, 2, 0, 1.0f};
+
+const ForcedCard kNvCard = {
+    "GL_ARB_multitexture GL_EXT_texture_env_combine GL_NV_texture_env_combine4 GL_EXT_texture_env_dot3 "
+    "GL_NV_depth_clamp GL_NV_texture_shader GL_EXT_separate_specular_color GL_EXT_secondary_color "
+    "GL_ARB_texture_compression GL_EXT_texture_filter_anisotropic GL_NV_register_combiners "
+    "GL_NV_register_combiners2 GL_ARB_vertex_buffer_object GL_ARB_vertex_program GL_ARB_texture_cube_map "
+    "GL_NV_vertex_program3",
+    "NV Card", 2048, 4, 8, 8.0f};
