@@ -102,6 +102,19 @@ jstring NewStringWidened(JNIEnv* env, const char* text);
 // or "<what>: null array") and the native returns its neutral value.
 bool CheckHostArray(JNIEnv* env, jarray array, jlong needed, const char* what);
 
+// CheckHostArray for n elements, then the first n elements of the array
+// become 'values'. False (nothing written) when the array is refused.
+inline bool WriteHostArray(JNIEnv* env, jfloatArray array, const jfloat* values, jint n, const char* what) {
+    if (!CheckHostArray(env, array, n, what)) return false;
+    env->SetFloatArrayRegion(array, 0, n, values);
+    return true;
+}
+inline bool WriteHostArray(JNIEnv* env, jintArray array, const jint* values, jint n, const char* what) {
+    if (!CheckHostArray(env, array, n, what)) return false;
+    env->SetIntArrayRegion(array, 0, n, values);
+    return true;
+}
+
 template <class Array>
 struct HostArrayTraits;
 

@@ -28,12 +28,6 @@ Matrix4f inverseView = [] {
     return m;
 }();
 
-bool WriteFloats(JNIEnv* env, jfloatArray out, const jfloat* values, jint n, const char* what) {
-    if (!CheckHostArray(env, out, n, what)) return false;
-    env->SetFloatArrayRegion(out, 0, n, values);
-    return true;
-}
-
 }  // namespace
 
 extern "C" {
@@ -60,12 +54,12 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_DeactivateWorldMode(JNI
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_GetVirtOrigin(JNIEnv* env, jclass, jfloatArray out) {
     const jfloat v[2] = {Camera.virtOrigin.x, Camera.virtOrigin.y};
-    WriteFloats(env, out, v, 2, "Camera.GetVirtOrigin");
+    WriteHostArray(env, out, v, 2, "Camera.GetVirtOrigin");
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_GetUniformDistParams(JNIEnv* env, jclass, jfloatArray out) {
     const jfloat v[2] = {Camera.uniformScale, Camera.uniformOffset};
-    WriteFloats(env, out, v, 2, "Camera.GetUniformDistParams");
+    WriteHostArray(env, out, v, 2, "Camera.GetUniformDistParams");
 }
 
 JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Camera_SetViewportCrop(JNIEnv* env, jclass, jfloat aspect,

@@ -17,12 +17,6 @@ TLightPoint* LightOrComplain(JNIEnv* env, jint handle) {
     return light;
 }
 
-bool WriteFloats(JNIEnv* env, jfloatArray out, const jfloat* values, jint n, const char* what) {
-    if (!CheckHostArray(env, out, n, what)) return false;
-    env->SetFloatArrayRegion(out, 0, n, values);
-    return true;
-}
-
 }  // namespace
 
 extern "C" {
@@ -71,20 +65,20 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_LightPoint_getPos(JNIEnv* env,
     if (TLightPoint* light = LightOrComplain(env, handle)) {
         const jfloat v[3] = {static_cast<jfloat>(light->pos[0]), static_cast<jfloat>(light->pos[1]),
                              static_cast<jfloat>(light->pos[2])};
-        WriteFloats(env, out, v, 3, "LightPoint.getPos");
+        WriteHostArray(env, out, v, 3, "LightPoint.getPos");
     }
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_LightPoint_getColor(JNIEnv* env, jclass, jint handle,
                                                                      jfloatArray out) {
-    if (TLightPoint* light = LightOrComplain(env, handle)) WriteFloats(env, out, light->color, 3, "LightPoint.getColor");
+    if (TLightPoint* light = LightOrComplain(env, handle)) WriteHostArray(env, out, light->color, 3, "LightPoint.getColor");
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_LightPoint_getEmit(JNIEnv* env, jclass, jint handle,
                                                                     jfloatArray out) {
     if (TLightPoint* light = LightOrComplain(env, handle)) {
         const jfloat v[2] = {light->intensity, light->range};
-        WriteFloats(env, out, v, 2, "LightPoint.getEmit");
+        WriteHostArray(env, out, v, 2, "LightPoint.getEmit");
     }
 }
 

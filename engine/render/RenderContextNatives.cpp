@@ -28,9 +28,8 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_RenderContext_SetPolygonOffset
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_RenderContext_GetPolygonOffset(JNIEnv* env, jclass,
                                                                                 jfloatArray out) {
     CurEnv = env;
-    if (!CheckHostArray(env, out, 2, "RenderContext.GetPolygonOffset")) return;
     const jfloat values[2] = {RenderManager.glState.offsetFactor, RenderManager.glState.offsetUnits};
-    env->SetFloatArrayRegion(out, 0, 2, values);
+    WriteHostArray(env, out, values, 2, "RenderContext.GetPolygonOffset");
 }
 
 JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Renders_PrePreRenders(JNIEnv* env, jclass) {
@@ -50,13 +49,10 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Renders_PostRenders(JNIEnv* en
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_EngineProfile_getLow(JNIEnv* env, jclass, jintArray out) {
     CurEnv = env;
-    if (!CheckHostArray(env, out, 8, "EngineProfile.getLow")) return;
     jint values[8];
-    for (int i = 0; i < 8; ++i) {
-        values[i] = FrameStats[i];
-        FrameStats[i] = 0;
-    }
-    env->SetIntArrayRegion(out, 0, 8, values);
+    for (int i = 0; i < 8; ++i) values[i] = FrameStats[i];
+    if (!WriteHostArray(env, out, values, 8, "EngineProfile.getLow")) return;
+    for (int32_t& counter : FrameStats) counter = 0;
 }
 
 }  // extern "C"

@@ -14,10 +14,10 @@ void ZeroMode(DEVMODEA& mode) {
     mode.dmSize = sizeof mode;
 }
 
-void WriteMode(JNIEnv* env, jintArray out, const DEVMODEA& mode) {
+void WriteMode(JNIEnv* env, jintArray out, const DEVMODEA& mode, const char* what) {
     const jint v[3] = {static_cast<jint>(mode.dmPelsWidth), static_cast<jint>(mode.dmPelsHeight),
                        static_cast<jint>(mode.dmBitsPerPel)};
-    env->SetIntArrayRegion(out, 0, 3, v);
+    WriteHostArray(env, out, v, 3, what);
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ JNIEXPORT jboolean JNICALL Java_com_qorvex_qmx_ScreenMode_EGet(JNIEnv* env, jcla
     ZeroMode(mode);
     if (index < 0 || !EnumDisplaySettingsA(nullptr, static_cast<DWORD>(index), &mode)) return JNI_FALSE;
     if (!Succeeded(ChangeDisplaySettingsA(&mode, CDS_TEST))) return JNI_FALSE;
-    WriteMode(env, out, mode);
+    WriteMode(env, out, mode, "ScreenMode.EGet");
     return JNI_TRUE;
 }
 
@@ -72,11 +72,10 @@ JNIEXPORT jboolean JNICALL Java_com_qorvex_qmx_ScreenMode_ESet(JNIEnv* env, jcla
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_qmx_ScreenMode_EGetCurrent(JNIEnv* env, jclass, jintArray out) {
-    if (!CheckHostArray(env, out, 3, "ScreenMode.EGetCurrent")) return;
     DEVMODEA mode;
     ZeroMode(mode);
     EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode);
-    WriteMode(env, out, mode);
+    WriteMode(env, out, mode, "ScreenMode.EGetCurrent");
 }
 
 }  // extern "C"

@@ -1,6 +1,6 @@
 // The Linux wvk: Mesa's off-screen GL with our WGL stand-ins and the test
 // controls of WvkTest.h.
-#include "platform/Wvk.h"
+#include "common/WvkTable.h"
 #include "platform/WvkTest.h"
 
 #include <GL/osmesa.h>
@@ -82,29 +82,16 @@ const char* WVK_WINAPI StandInWglExtensions(HDC) {
     return Settings().wglExtensions.c_str();
 }
 
-wvk::GLTable MakeSystemTable() {
-    wvk::GLTable table;
-#define WVK_GL_FILL(result, name, params, args) table.name = &::gl##name;
-    WVK_GL_CORE_CALLS(WVK_GL_FILL)
-#undef WVK_GL_FILL
+}  // namespace
+
+// Mesa's calls, with the forced answers of the queries in front.
+wvk::GLTable wvk::detail::SideTable() {
+    GLTable table = LinkedTable();
     table.GetString = &ForcedGetString;
     table.GetIntegerv = &ForcedGetIntegerv;
     table.GetFloatv = &ForcedGetFloatv;
     return table;
 }
-
-}  // namespace
-
-namespace wvk {
-
-GLTable gl = MakeSystemTable();
-
-const GLTable& SystemGL() {
-    static const GLTable table = MakeSystemTable();
-    return table;
-}
-
-}  // namespace wvk
 
 extern "C" {
 

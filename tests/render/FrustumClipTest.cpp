@@ -5,30 +5,13 @@
 #include "render/FrustumClip.h"
 
 #include "HostContext.h"
+#include "Raised.h"
 
 #include <bitset>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct Outcome {
-    std::string printed;
-    std::string thrown;
-};
-
-template <class Call>
-Outcome Capture(Call call) {
-    Outcome outcome;
-    testing::internal::CaptureStderr();
-    try {
-        call();
-    } catch (const char* text) {
-        outcome.thrown = text;
-    }
-    outcome.printed = testing::internal::GetCapturedStderr();
-    return outcome;
-}
 
 // Nested square grids of n x n vertices, all at height 0, level L with cells
 // of size 2^L, centred on (cx, cy).
@@ -84,14 +67,14 @@ protected:
 
 TEST_F(ClipTest, GridSizeErrors) {
     Grids grids(8, 1, 0, 0);
-    Outcome big = Capture([&] {
+    RaisedOutcome big = CaptureRaised([&] {
         FrustumClip::ClipGridMarkLODSN(grids.records.data(), grids.words.data(), 257, 257, grids.vertices.data(),
                                        &grids.vertexCount, nullptr, 0, grids.stitchCounts.data(), 0, 0);
     });
     EXPECT_EQ(big.thrown, "INTERNAL ERROR: ClipGrid(): Max(M = 257, N = 257 ) > MaxGridSize = 256\n");
     EXPECT_EQ(big.printed, big.thrown);
     for (int n : {6, 0, 2}) {
-        Outcome bad = Capture([&] {
+        RaisedOutcome bad = CaptureRaised([&] {
             FrustumClip::ClipGridMarkLODSN(grids.records.data(), grids.words.data(), n, n, grids.vertices.data(),
                                            &grids.vertexCount, nullptr, 0, grids.stitchCounts.data(), 0, 0);
         });
@@ -200,7 +183,7 @@ TEST_F(ClipTest, CellsOutsideTheViewAreNotDrawn) {
 TEST_F(ClipTest, TransitionCellsStitchToTheFinerLevel) {
     Look(0.0);
     Grids grids(16, 2, 200.0f, 0.0f);
-    const Outcome out = Capture([&] { grids.Clip(0, 1, 512); });
+    const RaisedOutcome out = CaptureRaised([&] { grids.Clip(0, 1, 512); });
     EXPECT_EQ(out.printed, "");
     EXPECT_EQ(grids.stitchCounts[0], 0);
     // R = 8, r = 4: twenty ring cells off the diagonals.
@@ -240,7 +223,7 @@ TEST_F(ClipTest, TransitionCellsStitchToTheFinerLevel) {
 TEST_F(ClipTest, FullStitchListWarnsForEveryVisibleTransitionCell) {
     Look(0.0);
     Grids grids(16, 2, 200.0f, 0.0f);
-    const Outcome out = Capture([&] { grids.Clip(0, 1, 0); });
+    const RaisedOutcome out = CaptureRaised([&] { grids.Clip(0, 1, 0); });
     const std::string line = "WARNING: FrustumClip. AppVCount <= AppMaxElemPerLOD. Some vertexes m.b. lost!\n";
     std::string expected;
     for (int i = 0; i < 20; ++i) expected += line;
