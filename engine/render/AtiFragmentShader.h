@@ -11,7 +11,9 @@
 
 // An operand: GL value = base of its kind + number.
 struct TAtiFsOperand {
-    int32_t kind;       // 0 zero/one, 1 register, 2 texture unit, 3 constant, 4 primary colour, 5 secondary interpolator
+    // Kind: 0 zero/one, 1 register, 2 texture unit, 3 constant, 4 primary
+    // colour, 5 secondary interpolator.
+    int32_t kind;
     int32_t modifier;   // modifier code 0..10
     int32_t component;  // source: replicate 0..4; destination: write mask 0..7 (4 = alpha instruction)
     int32_t number;

@@ -71,7 +71,9 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_LightPoint_getPos(JNIEnv* env,
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_LightPoint_getColor(JNIEnv* env, jclass, jint handle,
                                                                      jfloatArray out) {
-    if (TLightPoint* light = LightOrComplain(env, handle)) WriteHostArray(env, out, light->color, 3, "LightPoint.getColor");
+    if (TLightPoint* light = LightOrComplain(env, handle)) {
+        WriteHostArray(env, out, light->color, 3, "LightPoint.getColor");
+    }
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_LightPoint_getEmit(JNIEnv* env, jclass, jint handle,

@@ -146,8 +146,8 @@ TEST_F(FrameTest, StateResetFollowsTheRenderFlags) {
     ForceCard(kOldCard);
     PrintedLines([] { RenderManager.Begin(32, 24); });
     TFlagStates* flags = RenderManager.sliderTexFlags;
-    flags->flags = static_cast<int32_t>((static_cast<uint32_t>(flags->flags) & ~(kRfDisableAPIExtensions | kRfUseDither)) |
-                                        kRfWireFrameRender | kRfUseVertexArrays);
+    const uint32_t word = static_cast<uint32_t>(flags->flags) & ~(kRfDisableAPIExtensions | kRfUseDither);
+    flags->flags = static_cast<int32_t>(word | kRfWireFrameRender | kRfUseVertexArrays);
     GLRecorder recorder;
     RenderManager.ResetDynamicFlags();
     const std::vector<std::string> expected = {

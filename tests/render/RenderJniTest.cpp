@@ -161,6 +161,40 @@ TEST_F(RenderNatives, EngineProfileHandsOverAndZeroesTheCounters) {
     EXPECT_EQ(FrameStats[3], 5) << "not read, not zeroed";
 }
 
+TEST_F(RenderNatives, RenderSettingsFromTheHost) {
+    ForceCard(kNvCard);
+    CallVoid("com/qorvex/ux7/engine/RenderContext", "Begin", "(II)V", 32, 24);
+    jclass cfg = Cls("com/qorvex/ux7/engine/CfgGObj");
+    auto handle = [&](const char* name) {
+        jobject peer = env->CallStaticObjectMethod(
+            cfg, Method(cfg, "FindByName", "(Ljava/lang/String;)Ljava/lang/Object;"), env->NewStringUTF(name));
+        EXPECT_FALSE(env->ExceptionCheck()) << name;
+        EXPECT_NE(peer, nullptr) << name;
+        if (!peer) return jint(0);
+        return env->GetIntField(peer, env->GetFieldID(env->GetObjectClass(peer), "handle", "I"));
+    };
+    const char* ints = "com/qorvex/ux7/engine/CfgIntEngine";
+    const char* flags = "com/qorvex/ux7/engine/CfgFlagsEngine";
+    // The mip filter lands in bits 21 and 22 of the render-flag word.
+    const jint mip = handle("texmipfilter");
+    EXPECT_EQ(CallInt(ints, "SetState", "(II)I", mip, 3), 3);
+    auto texFlags = [&] {
+        return static_cast<uint32_t>(CallInt("com/qorvex/ux7/engine/RenderContext", "TexGetFlags", "()I"));
+    };
+    EXPECT_EQ((texFlags() >> 21) & 3u, 3u);
+    // Allowing the extensions brings the card's into the word.
+    const jint tex = handle("TexFlags");
+    EXPECT_EQ(texFlags() & kRfExtensionBits, 0u);
+    EXPECT_FALSE(CallBool(flags, "Set", "(IIZ)Z", tex, 10, JNI_FALSE));
+    EXPECT_NE(texFlags() & kRfTexEnvCombine4NV, 0u);
+    EXPECT_FALSE(CallBool(flags, "IsEnabledFlag", "(II)Z", tex, 0)) << "no paletted textures on this card";
+    // 'Perfect' passed: the shaders' "1.x" is offered, "2.x" never.
+    const jint shaders = handle("HardwareShaders");
+    EXPECT_EQ(CallInt(ints, "GetStateStatus", "(II)I", shaders, 1), 7);
+    EXPECT_EQ(CallInt(ints, "SetState", "(II)I", shaders, 2), 1);
+    EXPECT_EQ(CallInt(ints, "GetStateStatus", "(II)I", handle("ShadowsFlags"), 0), 1);
+}
+
 // ---- Camera and Render ----
 
 TEST_F(RenderNatives, CameraPlacementOriginAndUniformDistance) {
@@ -225,7 +259,8 @@ TEST_F(RenderNatives, ShortHostArraysAreRefused) {
     PlaceCamera({0, 0, 0, 0, 0, 0});
     jfloatArray points = Floats({1, 2, 3, 4, 5});
     CallVoid("com/qorvex/ux7/engine/Render", "transform3f", "([FI)V", points, 2);
-    EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: Render.transform3f: array of 5 elements, 6 needed");
+    EXPECT_EQ(testhost::TakeException(),
+              "java.lang.RuntimeException: Render.transform3f: array of 5 elements, 6 needed");
     EXPECT_EQ(Read(points), (std::vector<float>{1, 2, 3, 4, 5}));
     CallVoid("com/qorvex/ux7/engine/Camera", "transformVirt3f", "([FI)V", static_cast<jfloatArray>(nullptr), 1);
     EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: Camera.transformVirt3f: null array");
@@ -234,7 +269,8 @@ TEST_F(RenderNatives, ShortHostArraysAreRefused) {
               "java.lang.RuntimeException: Camera.SetCameraPos: array of 5 elements, 6 needed");
     EXPECT_EQ(Camera.positionF.x, 0.0f);
     CallVoid("com/qorvex/ux7/engine/Camera", "GetVirtOrigin", "([F)V", Floats({0}));
-    EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: Camera.GetVirtOrigin: array of 1 elements, 2 needed");
+    EXPECT_EQ(testhost::TakeException(),
+              "java.lang.RuntimeException: Camera.GetVirtOrigin: array of 1 elements, 2 needed");
 }
 
 TEST_F(RenderNatives, WorldModeFromTheHost) {
@@ -315,7 +351,8 @@ TEST_F(RenderNatives, AFreedLightIsNeverUsedAgain) {
     EXPECT_EQ(LightPoint_RenderCount(), 1);
     // A short array for a good light.
     CallVoid(lp, "getEmit", "(I[F)V", b, Floats({0}));
-    EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: LightPoint.getEmit: array of 1 elements, 2 needed");
+    EXPECT_EQ(testhost::TakeException(),
+              "java.lang.RuntimeException: LightPoint.getEmit: array of 1 elements, 2 needed");
     CallVoid(lp, "clearRender", "()V");
     CallVoid(lp, "Finalize", "(I)V", b);
 }
