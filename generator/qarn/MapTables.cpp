@@ -96,7 +96,7 @@ const char* const kStalingradAirfields[] = {
 const char* const kKurskAirfields[] = {
     "Sinezerki", "Orel N.", "Orel", "Kromy", "Dmitrovsk-Orlovskiy", "Brasovo", "Pervoavgustovskiy", "Yatseno",
     "Tagino", "Verkhovie", "Troitskoe", "Krutoe", "Korotish", "Ognevka", "Kamenka", "Somovo", "Telegino",
-    "Kostino", "Kursk E.", "Stanovoe", "Kursk W.", "Gustomoiy", "Orel S",
+    "Kostino", "Kursk E.", "Stanovoe", "Kursk W.", "Gustomoiy", "Orel S.",
 };
 const char* const kProkhorovkaAirfields[] = {
     "Proletarskiy", "Oboyan", "Streletskoe", "Belgorod", "Ivica", "Podolhi", "Beliy Kolodec", "Solintsevo",

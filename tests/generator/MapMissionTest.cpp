@@ -273,6 +273,26 @@ TEST_F(MapMissionTest, MapNames) {
     EXPECT_EQ(FindMapRow("NetIslands/x.ini")->bridgeCount, -1);
 }
 
+TEST_F(MapMissionTest, AbbreviatedAirfieldNamesKeepTheirPoint) {
+    // "Orel N." and "Orel S." alike: a name ending in a compass letter is an
+    // abbreviation and carries its point, as the briefing keys write it.
+    const MapTableRow* kursk = FindMapRow("Kursk/load.ini");
+    ASSERT_NE(kursk, nullptr);
+    EXPECT_STREQ(kursk->airfieldNames[1], "Orel N.");
+    EXPECT_STREQ(kursk->airfieldNames[kursk->airfieldCount - 1], "Orel S.");
+    for (const char* map : {"Smolensk", "Moscow", "Lviv", "Ardennes", "Normandy", "NewGuinea", "Japan1", "FinsGulf",
+                            "murmansk", "Balaton", "Stgrad", "Kursk", "Prokhorovka", "Kuban", "Crimea", "Berlin"}) {
+        const MapTableRow* row = FindMapRow(map);
+        ASSERT_NE(row, nullptr) << map;
+        for (int32_t i = 0; i < row->airfieldCount; ++i) {
+            const std::string name = row->airfieldNames[i];
+            const std::size_t n = name.size();
+            const bool bareLetter = n >= 2 && name[n - 2] == ' ' && std::strchr("NSEWC", name[n - 1]);
+            EXPECT_FALSE(bareLetter) << map << ": " << name;
+        }
+    }
+}
+
 TEST_F(MapMissionTest, UnsupportedMap) {
     red.map = blue.map = "Tobruk/load.ini";
     ExpectStop("Unsupported map: Tobruk/load.ini\n");
