@@ -509,4 +509,37 @@ TEST_F(MapMissionTest, FortyThousandStationaryUnitsAndNoMore) {
     ExpectStop("Maximum 40000 stationary units allowed\n");
 }
 
+TEST_F(MapMissionTest, FortyThousandBuildingsAndNoMore) {
+    std::string red20k, blue20k;
+    for (int i = 0; i < 20000; ++i) {
+        red20k += "  1 buildings.House$A 1 -1000 0 0\n";
+        blue20k += "  1 buildings.House$A 1 1000 0 0\n";
+    }
+    red.buildings = red20k;
+    blue.buildings = blue20k;
+    Write();
+    Read();
+    EXPECT_EQ(world->BuildingCount, 40000);
+    EXPECT_STREQ(world->Buildings[39999].Name, "39999_bld");
+    world = std::make_unique<WarDB>();
+    blue.buildings += "  1 buildings.House$A 1 1000 0 0\n";
+    ExpectStop("Maximum 40000 buildings allowed\n");
+}
+
+TEST_F(MapMissionTest, TwoHundredCamerasAndNoMore) {
+    // Cameras close to the front on their own side stay.
+    std::string cameras = "[NStationary]\n[StaticCamera]\n";
+    for (int i = 0; i < 200; ++i) cameras += "  " + std::string(i % 2 ? "-" : "") + std::to_string(100 + i) + " 0 " +
+                                             (i % 2 ? "0" : "200") + "\n";
+    dir.Write("Camp/MapFront.mis", cameras);
+    Write();
+    Read();
+    ASSERT_EQ(world->CameraCount, 200);
+    EXPECT_EQ(world->Cameras[0].Side, 2);
+    EXPECT_EQ(world->Cameras[1].Side, 1);
+    world = std::make_unique<WarDB>();
+    dir.Write("Camp/MapFront.mis", cameras + "  -5 0 0\n");
+    ExpectStop("Maximum 200 camers allowed\n");
+}
+
 }  // namespace
