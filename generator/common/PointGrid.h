@@ -27,10 +27,14 @@ private:
     // The cell range covering [lo, hi] on one axis, clamped to the grid;
     // false when it misses the grid.
     bool Span(double lo, double hi, double origin, int32_t cells, int32_t& first, int32_t& last) const;
+    // (v - origin) in cells, computed in halves so that points at the ends of
+    // the doubles give a number of cells (perhaps infinite), never a
+    // difference that overflowed.
+    double Offset(double v, double origin) const { return (v * 0.5 - origin * 0.5) / halfCell_; }
 
     double originX_ = 0.0;
     double originY_ = 0.0;
-    double cell_ = 1.0;
+    double halfCell_ = 0.5;
     int32_t columns_ = 0;
     int32_t rows_ = 0;
     std::vector<int32_t> start_;  // per cell, its first slot in items_; one more at the end

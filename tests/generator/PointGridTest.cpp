@@ -60,4 +60,15 @@ TEST(PointGridTest, OddPointsAndQuestions) {
     EXPECT_EQ(visits, 1) << "a visitor that answers false ends the walk";
 }
 
+TEST(PointGridTest, PointsAtTheEndsOfTheNumbers) {
+    // Finite, but the spread between them is not: the grid still finds them.
+    const double big = std::numeric_limits<double>::max();
+    const std::vector<Vec2> points = {{-big, 0}, {big, -big}, {0, 0}, {1, 0}, {big, big}, {-big, big}};
+    const PointGrid grid(points, 1000.0);
+    EXPECT_EQ(Near(grid, 0, 0, 10), (std::set<int32_t>{2, 3}));
+    EXPECT_EQ(Near(grid, big, big, 10), (std::set<int32_t>{4}));
+    EXPECT_EQ(Near(grid, -big, 0, 10), (std::set<int32_t>{0}));
+    EXPECT_EQ(Near(grid, 0, 0, big).size(), points.size()) << "every point may be within that";
+}
+
 }  // namespace
