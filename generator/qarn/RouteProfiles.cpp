@@ -15,6 +15,14 @@ constexpr double kHe111Climb = 0.05;
 constexpr double kDescent = 0.2;
 constexpr double kInterceptDescent = 0.08;
 constexpr double kLongestLeg = 10000.0;
+// More new points than this in one route would mean legs of a million
+// kilometres: no map has them, and the scratch copy must stay bounded.
+constexpr double kMaxSplitPoints = 100000.0;
+
+[[noreturn]] void SplitFailed() {
+    LogText("Error in Route:SplitLongLegs\n");
+    FatalError();
+}
 
 double DerivedAltitude(const LoadoutRecord& aircraft) {
     const double cruise = aircraft.cruiseAltitude;
@@ -179,12 +187,15 @@ void SplitLongLegs(Route& route) {
     slots.reserve(static_cast<size_t>(route.count));
     for (int i = 0; i < route.count; ++i) slots.push_back({route.points[i], false});
     int mark = route.mark;
+    double inserted = 0.0;
     for (int i = 0; i + 1 < static_cast<int>(slots.size()); ++i) {
         const Vec2 from = slots[i].point;
         const Vec2 to = slots[i + 1].point;
         const double d = Distance(from, to);
         if (d <= kLongestLeg) continue;
+        if (!(d / kLongestLeg < kMaxSplitPoints - inserted)) SplitFailed();
         const int n = static_cast<int>(d / kLongestLeg);
+        inserted += n;
         const Vec2 step = ScaleVector(to - from, d / (n + 1));
         std::vector<Slot> added;
         Vec2 at = from;
@@ -208,10 +219,7 @@ void SplitLongLegs(Route& route) {
             if (j < mark) --keptMark;
             continue;
         }
-        if (count == kRouteCapacity) {
-            LogText("Error in Route:SplitLongLegs\n");
-            FatalError();
-        }
+        if (count == kRouteCapacity) SplitFailed();
         route.points[count++] = slots[j].point;
     }
     route.count = count;

@@ -385,4 +385,23 @@ TEST_F(RouteCapacity, SplittingPastFiveHundredPointsStopsTheRun) {
     EXPECT_EQ(route.count, 500);
 }
 
+TEST_F(RouteCapacity, LegsBeyondAnyMapStopTheRunInsteadOfSplittingWithoutEnd) {
+    // Ten million kilometres: the leg would need 1e9 new points for a moment.
+    static Route route;
+    route.count = 2;
+    route.points[0] = PlacedAt({0, 0});
+    route.points[1] = PlacedAt({1e10, 0});
+    EXPECT_EXIT(SplitLongLegs(route), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(dir.Read("QarnERROR.log"), "Error in Route:SplitLongLegs\r\n");
+    route.points[1] = PlacedAt({1e300, 1e300});  // its length does not fit an int at all
+    EXPECT_EXIT(SplitLongLegs(route), ::testing::ExitedWithCode(1), "");
+
+    // A long leg of a real map is split as ever.
+    route.points[1] = PlacedAt({990000, 0});
+    route.mark = 1;
+    SplitLongLegs(route);
+    EXPECT_EQ(Xs(route), (std::vector<double>{0, 9900, 19800, 970200, 980100, 990000}))
+        << "of 99 new points those within the first three and the last three stay";
+}
+
 }  // namespace
