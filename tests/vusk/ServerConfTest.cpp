@@ -5,8 +5,12 @@
 
 #include "platform/CrtRand.h"
 
+#include <cstdio>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -154,6 +158,147 @@ TEST_F(ServerConfTest, OptionLines) {
         TheConf = ServerConf();
         ReadConf(Options(c.lines));
         c.check(TheConf);
+    }
+}
+
+// The option fields of the record as texts, for comparing whole records.
+std::map<std::string, std::string> OptionFields(const ServerConf& c) {
+    std::map<std::string, std::string> f;
+    auto number = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return std::string(text);
+    };
+    auto key = [](const std::optional<std::string>& k) { return k ? "'" + *k + "'" : std::string("none"); };
+    f["MPD"] = number(c.MPD);
+    f["SlowFire"] = number(c.SlowFire);
+    f["RedDir"] = number(c.RedDir);
+    f["BlueDir"] = number(c.BlueDir);
+    f["AIskill"] = number(c.AIskill);
+    const std::pair<const char*, int32_t> counts[] = {
+        {"nAttRed", c.nAttRed},   {"nAttBlue", c.nAttBlue},   {"nEscRed", c.nEscRed},   {"nEscBlue", c.nEscBlue},
+        {"nPatRed", c.nPatRed},   {"nPatBlue", c.nPatBlue},   {"nAttRedC", c.nAttRedC}, {"nAttBlueC", c.nAttBlueC},
+        {"nEscRedC", c.nEscRedC}, {"nEscBlueC", c.nEscBlueC}, {"nPatRedC", c.nPatRedC}, {"nPatBlueC", c.nPatBlueC}};
+    for (const auto& n : counts) f[n.first] = number(n.second);
+    const std::pair<const char*, const std::optional<std::string>*> planes[] = {
+        {"pAttRed", &c.pAttRed},   {"pAttBlue", &c.pAttBlue},   {"pEscRed", &c.pEscRed},   {"pEscBlue", &c.pEscBlue},
+        {"pPatRed", &c.pPatRed},   {"pPatBlue", &c.pPatBlue},   {"pAttRedC", &c.pAttRedC}, {"pAttBlueC", &c.pAttBlueC},
+        {"pEscRedC", &c.pEscRedC}, {"pEscBlueC", &c.pEscBlueC}, {"pPatRedC", &c.pPatRedC}, {"pPatBlueC", &c.pPatBlueC}};
+    for (const auto& p : planes) f[p.first] = key(*p.second);
+    const std::pair<const char*, const std::string*> squads[] = {
+        {"RedSquadEsc", &c.RedSquadEsc},     {"RedSquadPat", &c.RedSquadPat},     {"RedSquadAtt", &c.RedSquadAtt},
+        {"RedSquadGen", &c.RedSquadGen},     {"BlueSquadEsc", &c.BlueSquadEsc},   {"BlueSquadPat", &c.BlueSquadPat},
+        {"BlueSquadAtt", &c.BlueSquadAtt},   {"BlueSquadGen", &c.BlueSquadGen},   {"RedSquadEscC", &c.RedSquadEscC},
+        {"RedSquadPatC", &c.RedSquadPatC},   {"RedSquadAttC", &c.RedSquadAttC},   {"BlueSquadEscC", &c.BlueSquadEscC},
+        {"BlueSquadPatC", &c.BlueSquadPatC}, {"BlueSquadAttC", &c.BlueSquadAttC}};
+    for (const auto& s : squads) f[s.first] = *s.second;
+    f["DiDmode"] = number(c.DiDmode);
+    f["AIvsRed"] = number(c.AIvsRed);
+    f["AIvsBlue"] = number(c.AIvsBlue);
+    f["missionKind"] = number(c.missionKind);
+    f["redAttackType"] = number(c.redAttackType);
+    f["blueAttackType"] = number(c.blueAttackType);
+    f["quickSize"] = number(c.quickSize);
+    f["carrierBattle"] = number(c.carrierBattle);
+    f["carrierMode"] = number(c.carrierMode);
+    f["redRecon"] = number(c.redRecon);
+    f["blueRecon"] = number(c.blueRecon);
+    return f;
+}
+
+// Every key of the option table sets its own fields and nothing else.
+TEST_F(ServerConfTest, EachKeySetsItsOwnFields) {
+    ReadConf(Options(""));
+    const std::map<std::string, std::string> defaults = OptionFields(TheConf);
+    const struct {
+        const char* line;
+        std::map<std::string, std::string> changed;
+    } cases[] = {
+        {"MPD: 100", {{"MPD", "100"}}},
+        {"SlowFire: 100", {{"SlowFire", "100"}}},
+        {"SlowFire: 0.5", {{"SlowFire", "0.5"}}},
+        {"RedDir: 7", {{"RedDir", "7"}}},
+        {"BlueDir: 8.9", {{"BlueDir", "8"}}},
+        {"AIskill: 2", {{"AIskill", "2"}}},
+        {"nAttRed: 1", {{"nAttRed", "1"}}},
+        {"nAttRedC: 2", {{"nAttRedC", "2"}}},
+        {"nAttBlue: 3", {{"nAttBlue", "3"}}},
+        {"nAttBlueC: 4", {{"nAttBlueC", "4"}}},
+        {"nEscRed: 5", {{"nEscRed", "5"}}},
+        {"nEscRedC: 6", {{"nEscRedC", "6"}}},
+        {"nEscBlue: 7", {{"nEscBlue", "7"}}},
+        {"nEscBlueC: 8", {{"nEscBlueC", "8"}}},
+        {"nPatRed: 9", {{"nPatRed", "9"}}},
+        {"nPatRedC: 10", {{"nPatRedC", "10"}}},
+        {"nPatBlue: 11", {{"nPatBlue", "11"}}},
+        {"nPatBlueC: 12", {{"nPatBlueC", "12"}}},
+        {"pAttRed:A1", {{"pAttRed", "'A1'"}}},
+        {"pAttRedC:A2", {{"pAttRedC", "'A2'"}}},
+        {"pAttBlue:A3", {{"pAttBlue", "'A3'"}}},
+        {"pAttBlueC:A4", {{"pAttBlueC", "'A4'"}}},
+        {"pEscRed:A5", {{"pEscRed", "'A5'"}}},
+        {"pEscRedC:A6", {{"pEscRedC", "'A6'"}}},
+        {"pEscBlueC:A7", {{"pEscBlueC", "'A7'"}}},
+        {"pPatRed:A8", {{"pPatRed", "'A8'"}}},
+        {"pPatRedC:A9", {{"pPatRedC", "'A9'"}}},
+        {"pPatBlue:A10", {{"pPatBlue", "'A10'"}}},
+        {"pPatBlueC:A11", {{"pPatBlueC", "'A11'"}}},
+        {"DiDmode", {{"DiDmode", "1"}}},
+        {"AIvsRed", {{"AIvsRed", "1"}}},
+        {"AIvsBlue", {{"AIvsBlue", "1"}}},
+        {"AttackIsland", {{"missionKind", "1"}}},
+        {"AttackCarrier", {{"missionKind", "8"}}},
+        {"ReconCarrier", {{"missionKind", "5"}}},
+        {"ReconConvoy", {{"missionKind", "6"}}},
+        {"ReconBase", {{"missionKind", "7"}}},
+        {"ReconIntercept", {{"missionKind", "4"}}},
+        {"AttackConvoy", {{"missionKind", "10"}}},
+        {"ProtectConvoy", {{"missionKind", "9"}}},
+        {"Scramble", {{"missionKind", "2"}}},
+        {"He111", {{"blueAttackType", "1"}}},
+        {"RedJABO", {{"redAttackType", "4"}}},
+        {"UX7", {{"redAttackType", "2"}}},
+        {"BlueJABO", {{"blueAttackType", "4"}}},
+        {"Ju87", {{"blueAttackType", "3"}}},
+        {"Quick:16x16", {{"quickSize", "16"}}},
+        {"Quick:12x12", {{"quickSize", "12"}}},
+        {"Quick:8x8", {{"quickSize", "8"}}},
+        {"Quick:6x6", {{"quickSize", "6"}}},
+        {"Quick:4x4", {{"quickSize", "4"}}},
+        {"HostChoice", {{"quickSize", "1"}}},
+        {"CarrierBattle",
+         {{"carrierBattle", "1"}, {"carrierMode", "0"}, {"redAttackType", "4"}, {"blueAttackType", "4"}}},
+        {"RedCarrierRaid",
+         {{"carrierBattle", "1"}, {"carrierMode", "1"}, {"redAttackType", "4"}, {"blueAttackType", "4"}}},
+        {"BlueCarrierRaid",
+         {{"carrierBattle", "1"}, {"carrierMode", "2"}, {"redAttackType", "4"}, {"blueAttackType", "4"}}},
+        {"RedRec", {{"redRecon", "1"}}},
+        {"BlueRec", {{"blueRecon", "1"}}},
+        {"RedSquadEsc:s1", {{"RedSquadEsc", "s1"}}},
+        {"RedSquadEscC:s2", {{"RedSquadEscC", "s2"}}},
+        {"RedSquadPat:s3", {{"RedSquadPat", "s3"}}},
+        {"RedSquadPatC:s4", {{"RedSquadPatC", "s4"}}},
+        {"RedSquadAtt:s5", {{"RedSquadAtt", "s5"}}},
+        {"RedSquadAttC:s6", {{"RedSquadAttC", "s6"}}},
+        {"RedSquadGen:s7", {{"RedSquadGen", "s7"}}},
+        {"BlueSquadGen:s8", {{"BlueSquadGen", "s8"}}},
+        {"BlueSquadEsc:s9", {{"BlueSquadEsc", "s9"}}},
+        {"BlueSquadEscC:s10", {{"BlueSquadEscC", "s10"}}},
+        {"BlueSquadPat:s11", {{"BlueSquadPat", "s11"}}},
+        {"BlueSquadPatC:s12", {{"BlueSquadPatC", "s12"}}},
+        {"BlueSquadAtt:s13", {{"BlueSquadAtt", "s13"}}},
+        {"BlueSquadAttC:s14", {{"BlueSquadAttC", "s14"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::map<std::string, std::string> expected = defaults;
+        for (const auto& field : c.changed) {
+            ASSERT_EQ(expected.count(field.first), 1u) << field.first;
+            expected[field.first] = field.second;
+        }
+        TheConf = ServerConf();
+        ReadConf(Options(std::string("  ") + c.line + "\n"));
+        EXPECT_EQ(OptionFields(TheConf), expected);
     }
 }
 
