@@ -3,6 +3,7 @@
 #include "foundation/ErrorReport.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -21,9 +22,13 @@ int TextToInt(const char* text) {
 
 namespace {
 
+bool IsNoNumber(float value) { return std::isnan(value); }
+bool IsNoNumber(int) { return false; }
+
 template <class T>
 int ClampCheck(T value, T lo, T hi, T* out) {
-    const bool below = value < lo;
+    // A value that is no number lies in no range: it counts as below it.
+    const bool below = value < lo || IsNoNumber(value);
     const bool above = value > hi;
     *out = below ? lo : above ? hi : value;
     return below || above ? 1 : 0;

@@ -12,7 +12,7 @@ float Str2FloatClamp(const char* text, float defaultValue, float lo, float hi, i
 // and, when not required, gives lo.
 int Str2IntClamp(const char* text, int lo, int hi, int required);
 
-// The value clamped to lo..hi into *out; 1 when it had to be clamped (the
-// caller prints its own message).
+// The value clamped to lo..hi into *out (a float that is no number becomes
+// lo); 1 when it had to be clamped (the caller prints its own message).
 int FloatClampCheck(float value, float lo, float hi, float* out);
 int IntClampCheck(int value, int lo, int hi, int* out);

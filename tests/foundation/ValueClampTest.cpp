@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -45,6 +46,12 @@ TEST(ValueClamp, FloatsOutsideTheirRangeAreClampedWithALine) {
     float result = 0;
     EXPECT_EQ(Capture([&] { result = Str2FloatClamp(nullptr, 7.5f, 0, 1, 1); }).printed, "");
     EXPECT_EQ(result, 7.5f);  // the default, unclamped and silent
+
+    // A text the run time reads as no number never leaves the range.
+    const RaisedOutcome outcome = Capture([&] { result = Str2FloatClamp("nan", 9, 2, 3, 0); });
+    EXPECT_EQ(result, 2.0f);
+    EXPECT_NE(outcome.printed.find("Str2FloatClamp() - Clamped "), std::string::npos) << outcome.printed;
+    EXPECT_NE(outcome.printed.find(" to Range 2..3\n"), std::string::npos) << outcome.printed;
 }
 
 TEST(ValueClamp, IntsOutsideTheirRangeAreClampedWithALine) {
@@ -81,6 +88,9 @@ TEST(ValueClamp, ChecksClampSilently) {
     EXPECT_EQ(FloatClampCheck(5, 0, 1, &f), 1);
     EXPECT_EQ(f, 1);
     EXPECT_EQ(FloatClampCheck(0.5f, 0, 1, &f), 0);
+    EXPECT_EQ(f, 0.5f);
+    // A value that is no number lies in no range: it becomes the low bound.
+    EXPECT_EQ(FloatClampCheck(std::nanf(""), 0.5f, 1, &f), 1);
     EXPECT_EQ(f, 0.5f);
     int i = 0;
     EXPECT_EQ(IntClampCheck(-3, -2, 2, &i), 1);
