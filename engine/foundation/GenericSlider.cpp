@@ -81,9 +81,10 @@ const char* TSliderStates::NameState(int state) {
 int TSliderStates::SetState(int state) {
     if (GetStateStatus(state) & kStateInvalid) return current;
     if (!(GetStateStatus(state) & kStateEnabled)) {
+        // The nearest enabled state below, 'first' included; else the default.
         int below = state - 1;
-        while (below > first && !(GetStateStatus(below) & kStateEnabled)) --below;
-        state = below > first ? below : defaultState;
+        while (below >= first && !(GetStateStatus(below) & kStateEnabled)) --below;
+        state = below >= first ? below : defaultState;
     }
     if (state == current) return current;
     const int old = current;

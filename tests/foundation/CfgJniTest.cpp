@@ -167,6 +167,13 @@ TEST_F(CfgNatives, SliderStatesStepDownToAnEnabledState) {
     EXPECT_EQ(IntCall("SetState", h, 1), 1);
     EXPECT_EQ(hookLog, (std::vector<std::string>{"Changed", "OnStateChanged(2)"}));
 
+    // The lowest state counts too: with only 0 enabled, 3 steps down to 0.
+    hookLog.clear();
+    slider->status[0] = kStateEnabled;
+    slider->status[2] = 0;
+    EXPECT_EQ(IntCall("SetState", h, 3), 0);
+    EXPECT_EQ(hookLog, (std::vector<std::string>{"Changed", "OnStateChanged(1)"}));
+
     EXPECT_EQ(NameState(h, 2), "High");
     EXPECT_EQ(NameState(h, 7), "Invalid");
     slider->stateNames = nullptr;
