@@ -16,6 +16,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // 640 / (2 tan 35 degrees): the focal length of the reference view.
 const double kTan35 = std::tan(35.0 * kPi / 180.0);
+// Azimuths below this size are brought into one turn by steps of 360.
+constexpr float kStepwiseAzimuth = 1.0e6f;
 
 Matrix4f MakeAxisConvert() {
     Matrix4f m;
@@ -245,6 +247,9 @@ void TCamera::SetCameraPos(const double* p, float az, float tan, float kr) {
         gl.LoadIdentity();
     }
     if (mode != kCameraOrtho2D) {
+        // Far from one turn, taking 360 off a float may change nothing: such
+        // an angle (or one that is no number) is reduced in one step first.
+        if (!(std::fabs(az) < kStepwiseAzimuth)) az = std::fmod(az, 360.0f);
         while (az < 0.0f) az += 360.0f;
         while (az >= 360.0f) az -= 360.0f;
         azimuth = az;

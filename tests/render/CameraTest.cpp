@@ -46,6 +46,19 @@ TEST_F(CameraTest, AzimuthIsBroughtIntoOneTurn) {
     }
 }
 
+TEST_F(CameraTest, AzimuthsTooLargeForStepsOfOneTurnStillEnd) {
+    // Far beyond 2^33 a float does not change when 360 is taken off.
+    Standard(0, 0, 0, 1e12f);
+    EXPECT_FLOAT_EQ(Camera.azimuth, std::fmod(1e12f, 360.0f));
+    Standard(0, 0, 0, -1e12f);
+    EXPECT_GE(Camera.azimuth, 0.0f);
+    EXPECT_LT(Camera.azimuth, 360.0f);
+    // Not a number of degrees at all: placed, whatever the angle becomes.
+    Standard(0, 0, 0, INFINITY);
+    EXPECT_EQ(Camera.worldMode, 0);
+    EXPECT_EQ(Camera.virtOrigin.x, 0.0f);
+}
+
 TEST_F(CameraTest, VirtualOriginIsTheWholeNumberPartTowardZero) {
     Standard(-1234.75, 5678.5, 321.25);
     EXPECT_EQ(Camera.virtOrigin.x, -1234.0f);
