@@ -96,8 +96,8 @@ void OrientationMatrix(float a, float b, float c, Matrix4f& out) {
 
 // ---- Viewport and projections ----
 
-int TCamera::SetViewportCrop(float pixelAspect, int sw, int sh, int vx, int vy, int vw, int vh, int cx, int cy,
-                             int cw, int ch) {
+int TCamera::SetViewportCrop(float pixelAspect, int sw, int sh, int vx, int vy, int vw, int vh, int cropXIn,
+                             int cropYIn, int cropWidthIn, int cropHeightIn) {
     aspect = pixelAspect;
     screenWidth = sw;
     screenHeight = sh;
@@ -105,6 +105,9 @@ int TCamera::SetViewportCrop(float pixelAspect, int sw, int sh, int vx, int vy, 
     viewY = vy;
     viewWidth = vw;
     viewHeight = vh;
+    // The host's values may lie anywhere in the int range: their sums are
+    // taken in 64 bits.
+    int64_t cx = cropXIn, cy = cropYIn, cw = cropWidthIn, ch = cropHeightIn;
     // The crop is clipped to the screen.
     if (cx < 0) {
         cw += cx;
@@ -116,29 +119,32 @@ int TCamera::SetViewportCrop(float pixelAspect, int sw, int sh, int vx, int vy, 
     }
     if (cx + cw > sw) cw = sw - cx;
     if (cy + ch > sh) ch = sh - cy;
-    cropX = cx;
-    cropY = cy;
-    cropWidth = cw;
-    cropHeight = ch;
+    auto asInt = [](int64_t v) {
+        return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
+    };
+    cropX = asInt(cx);
+    cropY = asInt(cy);
+    cropWidth = asInt(cw);
+    cropHeight = asInt(ch);
     if (cw <= 0 || ch <= 0) return 0;
 
-    auto atLeast0 = [](int v) { return v > 0 ? v : 0; };
-    const int left = atLeast0(cx - vx);
-    const int right = atLeast0((vx + vw) - (cx + cw));
-    const int bottom = atLeast0(cy - vy);
-    const int top = atLeast0((vy + vh) - (cy + ch));
-    const int glX = vx + left, glY = vy + bottom;
-    const int glW = vw - left - right, glH = vh - top - bottom;
+    auto atLeast0 = [](int64_t v) { return v > 0 ? v : int64_t{0}; };
+    const int64_t left = atLeast0(cx - vx);
+    const int64_t right = atLeast0((int64_t{vx} + vw) - (cx + cw));
+    const int64_t bottom = atLeast0(cy - vy);
+    const int64_t top = atLeast0((int64_t{vy} + vh) - (cy + ch));
+    const int64_t glW = vw - left - right, glH = vh - top - bottom;
     if (glW <= 0 || glH <= 0) return 0;
-    marginLeft = left;
-    marginRight = right;
-    marginBottom = bottom;
-    marginTop = top;
-    glViewX = glX;
-    glViewY = glY;
-    glViewWidth = glW;
-    glViewHeight = glH;
-    gl.Viewport(glX, glY, glW, glH);
+    // A viewport remains: each value lies within the viewport's own.
+    marginLeft = asInt(left);
+    marginRight = asInt(right);
+    marginBottom = asInt(bottom);
+    marginTop = asInt(top);
+    glViewX = asInt(vx + left);
+    glViewY = asInt(vy + bottom);
+    glViewWidth = asInt(glW);
+    glViewHeight = asInt(glH);
+    gl.Viewport(glViewX, glViewY, glViewWidth, glViewHeight);
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "HostContext.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -167,6 +168,23 @@ TEST_F(CameraTest, CropIsClippedToTheScreen) {
         EXPECT_EQ(Camera.SetViewportCrop(1.0f, 640, 480, 0, 0, 640, 480, c.x, c.y, c.w, c.h), c.result) << c.x;
         EXPECT_EQ(GLViewport(), c.viewport) << c.x;
     }
+}
+
+TEST_F(CameraTest, CropAndViewportAtTheEndsOfTheIntRange) {
+    // Sums of the host's values pass the int range; the crop is still cut to
+    // the screen and the margins to the viewport.
+    const int kMax = std::numeric_limits<int>::max();
+    ASSERT_EQ(Camera.SetViewportCrop(1.0f, 640, 480, 0, 0, 640, 480, 100, 0, kMax, 480), 1);
+    EXPECT_EQ(Camera.cropWidth, 540);
+    EXPECT_EQ(GLViewport(), (std::vector<int>{100, 0, 540, 480}));
+    ASSERT_EQ(Camera.SetViewportCrop(1.0f, 640, 480, 100, 0, kMax, 480, 0, 0, 640, 480), 1);
+    EXPECT_EQ(Camera.marginLeft, 0);
+    EXPECT_EQ(Camera.marginRight, kMax - 540);
+    EXPECT_EQ(GLViewport(), (std::vector<int>{100, 0, 540, 480}));
+    const int kMin = std::numeric_limits<int>::min();
+    EXPECT_EQ(Camera.SetViewportCrop(1.0f, 640, 480, 0, 0, 640, 480, -10, 0, kMin + 5, 480), 0);
+    EXPECT_EQ(Camera.SetViewportCrop(1.0f, 640, 480, kMin, 0, 640, 480, 0, 0, 640, 480), 0);
+    EXPECT_EQ(GLViewport(), (std::vector<int>{100, 0, 540, 480})) << "the last good viewport stays";
 }
 
 TEST_F(CameraTest, CropOutsideTheViewportLeavesNoViewport) {
