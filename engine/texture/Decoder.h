@@ -73,8 +73,14 @@ public:
     virtual int Height() = 0;
     // The RGBA palette and its 256 entries, only for a colour-mapped TGA
     // stored as palette indices; else null and 0.
-    virtual const uint8_t* Palette() { return nullptr; }
-    virtual int PaletteSize() { return 0; }
+    virtual const uint8_t* Palette() {
+        RequireOpen();
+        return nullptr;
+    }
+    virtual int PaletteSize() {
+        RequireOpen();
+        return 0;
+    }
     // Rows first .. first + count - 1, top-down, into buffer (size bytes).
     virtual void Read(void* buffer, int size, int first, int count) = 0;
 
@@ -82,6 +88,8 @@ public:
     int EntryIndex() const { return entryIndex; }
 
 protected:
+    // Raises the reader's "a call is out of place" while no file is open.
+    virtual void RequireOpen() const = 0;
     DecoderEntry& Entry() const { return entries[entryIndex]; }
 
     BufFile file;

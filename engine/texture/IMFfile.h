@@ -41,7 +41,7 @@ public:
     void Read(void* buffer, int size, int first, int count) override;
 
 private:
-    void RequireOpen() const;
+    void RequireOpen() const override;
     void Close();
     void ReadFilters(int32_t at, uint8_t* filters, bool alphaPlane);
     // Decodes rows first .. first + count - 1 of a plane whose rows start at

@@ -14,7 +14,7 @@ public:
     void Read(void* buffer, int size, int first, int count) override;
 
 private:
-    void RequireOpen() const;
+    void RequireOpen() const override;
 
     JpegBlock jpeg;
 };

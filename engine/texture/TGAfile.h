@@ -31,7 +31,7 @@ public:
     void Read(void* buffer, int size, int first, int count) override;
 
 private:
-    void RequireOpen() const;
+    void RequireOpen() const override;
     // The source kind of the header, or a refusal naming the reason.
     int Classify();
     [[noreturn]] void Refuse(const char* reason) const;

@@ -204,5 +204,7 @@ TEST_F(ImfFiles, ReaderChecks) {
         IMFfile reader;
         EXPECT_FALSE(reader.Open(name, entries)) << name;
         EXPECT_EQ(Raised([&] { reader.Width(); }), "INTERNAL ERROR: IMF: a call is out of place\n");
+        EXPECT_EQ(Raised([&] { reader.Palette(); }), "INTERNAL ERROR: IMF: a call is out of place\n");
+        EXPECT_EQ(Raised([&] { reader.PaletteSize(); }), "INTERNAL ERROR: IMF: a call is out of place\n");
     }
 }

@@ -104,6 +104,8 @@ TEST_F(JpegFiles, StripOutOfOrderOrOutOfImage) {
     // The decompression is gone: the file must be opened again.
     EXPECT_EQ(Raised([&] { decoder.Width(); }), "INTERNAL ERROR: JPG: a call is out of place\n");
     EXPECT_EQ(Raised([&] { decoder.Read(out.data(), static_cast<int>(out.size()), 0, 10); }), "INTERNAL ERROR: JPG: a call is out of place\n");
+    EXPECT_EQ(Raised([&] { decoder.Palette(); }), "INTERNAL ERROR: JPG: a call is out of place\n");
+    EXPECT_EQ(Raised([&] { decoder.PaletteSize(); }), "INTERNAL ERROR: JPG: a call is out of place\n");
 
     decoder.Open("pic.jpg");
     decoder.Read(out.data(), static_cast<int>(out.size()), 0, 10);
