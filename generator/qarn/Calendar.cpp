@@ -129,6 +129,7 @@ int32_t DaysBetween(CampaignDate from, CampaignDate to) {
     const int j = MonthIndex(to);
     if (i == j) return to - from;
     if (i == kMonthEndCount) return 0;  // never passed: a date before or after the war
+    if (j < i) return -DaysBetween(to, from);  // an earlier second date counts back
     const CampaignDate monthEnd = kMonthEnds[i];
     int32_t days = (monthEnd - from) + DateDay(to);
     if (j > i + 1) days += DateDay(monthEnd) * (j - i - 1);

@@ -37,7 +37,8 @@ struct Calendar : CalendarDates {
 };
 
 // Days from one date to a later one, counting every whole month between them
-// with the length of the first date's month (10622 to 10905 gives 73).
+// with the length of the first date's month (10622 to 10905 gives 73); the
+// same number negative when the second date is the earlier one.
 int32_t DaysBetween(CampaignDate from, CampaignDate to);
 
 // One time of a Pacific mission's after-action record: hour, minute and a

@@ -94,6 +94,9 @@ TEST_F(CalendarTest, DaysBetween) {
         {10701, 10831, 61, "August counted as 31 like July"},
         {50801, 50814, 13, "last month"},
         {10622, 10622, 0, "same day"},
+        {10625, 10622, -3, "an earlier second date counts back"},
+        {10905, 10622, -73, "back over months as forward"},
+        {20101, 11231, -1, "back over the year end"},
         {10501, 10622, 0, "a first date outside the calendar reads nothing outside the table"},
     };
     for (const auto& c : cases) EXPECT_EQ(DaysBetween(c.from, c.to), c.days) << c.why;
