@@ -250,7 +250,10 @@ void Roster::FastForward(const CampaignContext& context, CampaignDate lastMissio
     calendar.SetDate(lastMission);
     int lost = 0;
     for (;;) {
-        const CampaignDate day = calendar.AdvanceDays(step);
+        // A step ends early on the turn's date, so that the last step never
+        // runs past the war's last day.
+        CampaignDate day = calendar.current;
+        for (int32_t k = 0; k < step && day < context.date; ++k) day = calendar.NextDay();
         if (day >= context.date || lost >= kFastForwardLosses) break;
         lost += MissedMission(context, day);
     }

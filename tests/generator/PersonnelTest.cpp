@@ -523,6 +523,19 @@ TEST_F(RosterTest, FastForwardStepsThroughTheMissedDays) {
     EXPECT_LT(flights, 13 * 11);
 }
 
+TEST_F(RosterTest, AFastForwardToTheWarsLastDayEndsThere) {
+    auto roster = NewRoster();
+    FillSquadron(*roster);
+    for (int i = 1; i < Roster::kRows; ++i) roster->rows[i].kills = 20;
+    // Four days to 14 August 1945 with c = 1: a step of three days, and the
+    // next step would pass the calendar's end.
+    context->date = 50814;
+    CrtSrand(SeedFor(0, 30));
+    roster->FastForward(*context, 50810);
+    EXPECT_EQ(LinesWith(Log(), "Skipping mission"), std::vector<std::string>{"Skipping mission 50813"});
+    EXPECT_TRUE(LinesWith(Log(), "War is over").empty());
+}
+
 TEST_F(RosterTest, APlayerInHospitalMissesTheDaysUpToTheTurn) {
     auto roster = NewRoster();
     FillSquadron(*roster);
