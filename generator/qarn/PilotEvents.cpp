@@ -42,11 +42,14 @@ void AddReportLine(const PilotRecord& pilot, int32_t rankOfText, const std::stri
     PersonnelReport += TheMessages.Escape(line.c_str());
 }
 
-// In the Pacific: the placeholders of the pilot, then the expanded report
-// text; appended only when asked.
-void AddPacificReport(const PilotRecord& pilot, const char* key, bool append) {
+// In the Pacific: the placeholders of the pilot (and the event's own one,
+// when given, after them), then the expanded report text; appended only when
+// asked.
+void AddPacificReport(const PilotRecord& pilot, const char* key, bool append, const char* extraName = nullptr,
+                      const std::string& extraValue = std::string()) {
     TheMessages.SetMacro("{lastname}", pilot.lastName);
     TheMessages.SetMacro("{rank}", RankKey(pilot.side, pilot.rank).c_str());
+    if (extraName) TheMessages.SetMacro(extraName, extraValue.c_str());
     const std::string line = Expanded(key);
     if (append) PersonnelReport += std::string(TheMessages.Escape(line.c_str())) + "\\n";
 }
@@ -150,8 +153,7 @@ const char* PilotRecord::Promote(CampaignDate date, int row) {
     Keep(text, FormatText(TheMessages.GetRaw("rstPromoted"), rankText));
     AddEvent(date, text.c_str());
     if (PacificTheatre) {
-        TheMessages.SetMacro("{oldrank}", RankKey(side, oldRank).c_str());
-        AddPacificReport(*this, "recPromoted", row == 0);
+        AddPacificReport(*this, "recPromoted", row == 0, "{oldrank}", RankKey(side, oldRank));
     } else {
         AddReportLine(*this, oldRank, text);
     }
@@ -166,8 +168,7 @@ const char* PilotRecord::Award(CampaignDate date, int row) {
     Keep(text, FormatText(TheMessages.GetRaw("rstAwarded"), medalText));
     AddEvent(date, text.c_str());
     if (PacificTheatre) {
-        TheMessages.SetMacro("{medal}", medalKey.c_str());
-        AddPacificReport(*this, "recAwarded", row == 0);
+        AddPacificReport(*this, "recAwarded", row == 0, "{medal}", medalText);
     } else {
         AddReportLine(*this, rank, text);
     }

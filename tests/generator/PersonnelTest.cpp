@@ -336,6 +336,33 @@ TEST_F(RosterTest, PacificReportsOnlyThePlayersPromotionsAndAwards) {
     EXPECT_STREQ(TheMessages.FindRawMacro("{rank}"), "Lt.");
 }
 
+TEST_F(RosterTest, PacificReportPlaceholdersInTheirOrder) {
+    // "{lastname}", "{rank}", then the event's own placeholder; "{medal}"
+    // takes the medal's text, which is no key and draws nothing.
+    PacificTheatre = true;
+    LoadMessages(
+        "<RANK0> <a0>\n<RANK0> <b0>\n<RANK1> <a1>\n<RANK1> <b1>\n<AWARD0> <Air Medal>\n"
+        "<recPromoted> <{oldrank}/{rank}>\n<recAwarded> <{medal}>\n");
+    PilotRecord player;
+    player.Set("John", "Smith", "", "", 0, 0, 0, 0, 0, 1);
+    // Draws: "{rank}" 1 to 3, "{oldrank}" 4 to 6, the raw pick the third of
+    // each. A seed whose third draw picks b and whose sixth picks a:
+    unsigned seed = 1;
+    for (;; ++seed) {
+        CrtSrand(seed);
+        int draws[6];
+        for (int& d : draws) d = CrtRand();
+        if (draws[2] % 2 == 1 && draws[5] % 2 == 0) break;
+    }
+    CrtSrand(seed);
+    player.Promote(10715, 0);
+    EXPECT_EQ(PersonnelReport, "a0/b1\\n");
+    PersonnelReport.clear();
+    EXPECT_EQ(DrawsMadeBy(seed, [&] { player.Award(10715, 0); }), 2 + 3 + 2)
+        << "the medal key, \"{rank}\" and the report text";
+    EXPECT_EQ(PersonnelReport, "Air Medal\\n");
+}
+
 TEST_F(RosterTest, ThePersonnelUpdateAfterAMission) {
     LoadMessages(kMessages);
     auto roster = NewRoster();
