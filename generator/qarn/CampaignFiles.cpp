@@ -11,6 +11,7 @@
 #include "platform/PathResolve.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -121,7 +122,11 @@ int ReadMissionTime(const char* missionPath) {
         break;
     }
     std::fclose(file);
-    return static_cast<int>(hours * 60.0);
+    // Minutes beyond an int's range (no time of day) saturate.
+    const double minutes = hours * 60.0;
+    if (minutes >= 2147483647.0) return INT32_MAX;
+    if (minutes <= -2147483648.0) return INT32_MIN;
+    return static_cast<int>(minutes);
 }
 
 bool CopyTextFile(const char* source, const char* target, const char* (*edit)(const char* line)) {

@@ -13,6 +13,7 @@
 
 #include "platform/PathResolve.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -110,8 +111,12 @@ void Logbook::FlightTime(int32_t hour, int32_t minute, int32_t /*second*/, int32
         return;
     }
     flightTimed = true;
-    const int32_t end = hour * 60 + minute;
-    flightTime = end - startMinutes;
+    // In 64 bits: times out of any day's range saturate instead of wrapping.
+    auto saturate = [](int64_t v) {
+        return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
+    };
+    const int32_t end = saturate(static_cast<int64_t>(hour) * 60 + minute);
+    flightTime = saturate(static_cast<int64_t>(end) - startMinutes);
     LogFormat("start: %d end: %d flight: %d\n", startMinutes, end, flightTime);
 }
 

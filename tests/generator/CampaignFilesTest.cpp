@@ -46,6 +46,8 @@ TEST_F(CampaignFilesTest, MissionTime) {
         {"[MAIN]\n  CloudType 1\n", 0},
         {"  XTIME 7\n", 420},  // "TIME " anywhere in the line
         {"  TIME x\n  TIME 8\n", 0},  // the first line with "TIME " decides
+        {"  TIME 1e300\n", 2147483647},  // no time of day: saturates
+        {"  TIME -1e300\n", -2147483647 - 1},
     };
     for (const auto& c : cases) {
         dir.Write("Camp/Qarn1.mis", c.text);

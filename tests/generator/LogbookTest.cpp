@@ -116,6 +116,14 @@ TEST_F(LogbookTest, FlightTimeAndTheEventLines) {
     EXPECT_EQ(dir.Read("Camp2/logbook.dat"), "FLIGHT TIME: 0:30\r\n");
 }
 
+TEST_F(LogbookTest, FlightTimesOutOfRangeSaturate) {
+    book->FlightTime(14, 35, 0, INT32_MIN);
+    EXPECT_EQ(book->flightTime, INT32_MAX);
+    auto other = std::make_unique<Logbook>();
+    other->FlightTime(-40000000, 0, 0, 780);
+    EXPECT_EQ(other->flightTime, INT32_MIN);
+}
+
 TEST_F(LogbookTest, AFullLogbookDropsTheRest) {
     for (int i = 0; i < Logbook::kMaxEvents + 2; ++i) book->AddEvent(12, i % 60, 0, Vec2{}, "x");
     EXPECT_EQ(book->eventCount, 100);
