@@ -28,7 +28,7 @@ const int kFastForwardLosses = 3;
 // Limits of an off-screen flight by experience: air victory above, ground
 // victory above (or always), killed below, missing below.
 struct FlightLimits {
-    int32_t experience;  // up to
+    int64_t experience;  // up to
     int32_t air;
     int32_t ground;  // -1: always
     int32_t killed;
@@ -38,7 +38,7 @@ const FlightLimits kFlightLimits[] = {
     {2, 980, 800, 510, 525},
     {9, 950, 750, 505, 510},
     {30, 900, -1, 503, 505},
-    {INT32_MAX, 800, -1, 501, 502},
+    {INT64_MAX, 800, -1, 501, 502},
 };
 
 bool Known(Vec2 point) { return !IsZero(point); }
@@ -181,7 +181,8 @@ std::string Roster::MissionPlace(const CampaignContext& context) const {
 
 bool Roster::FlyOffScreen(PilotRecord& pilot, int32_t m, bool fighters, CampaignDate date, const std::string& place,
                           int32_t& airVictories) const {
-    const int32_t experience = pilot.kills * 5 + pilot.ground * 2 + pilot.sorties;
+    const int64_t experience =
+        static_cast<int64_t>(pilot.kills) * 5 + static_cast<int64_t>(pilot.ground) * 2 + pilot.sorties;
     const FlightLimits* limits = &kFlightLimits[0];
     while (experience > limits->experience) ++limits;
     if (fighters) {

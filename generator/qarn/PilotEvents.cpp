@@ -177,12 +177,12 @@ const char* PilotRecord::Award(CampaignDate date, int row) {
 
 int32_t PilotRecord::MedalsDue(CampaignDate date) const {
     const int32_t top = PacificTheatre ? 7 : 8;
-    if (Nation == NationNo::Poland) {
-        if (victoryScoring) return ground / 10 + kills >= 5 ? 1 : 0;
-        return ground / 2 + kills + sorties >= 5 ? 1 : 0;
-    }
+    // Scores in 64 bits: the numbers come from the roster file.
+    const int64_t victories = static_cast<int64_t>(ground / 10) + kills;
+    const int64_t service = static_cast<int64_t>(ground / 2) + kills + sorties;
+    if (Nation == NationNo::Poland) return (victoryScoring ? victories : service) >= 5 ? 1 : 0;
     if (victoryScoring) {
-        const int32_t d = ground / 10 + kills;
+        const int64_t d = victories;
         if (d < 2) return 0;
         if (d < 5) return 1;
         if (d < 15) return 2;
@@ -201,10 +201,9 @@ int32_t PilotRecord::MedalsDue(CampaignDate date) const {
         }
         return top;
     }
-    const int32_t s = ground / 2 + kills + sorties;
     static const int32_t kLimits[] = {5, 10, 15, 45, 90, 120, 150, 200};
     for (int i = 0; i < 8; ++i) {
-        if (s < kLimits[i]) return i;
+        if (service < kLimits[i]) return i;
     }
     return top;
 }

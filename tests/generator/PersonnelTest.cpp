@@ -116,6 +116,10 @@ TEST_F(RosterTest, MedalsDueAtTheirThresholds) {
         {NationNo::Poland, false, 0, 30601, 3, 0, 3, 0},
         {NationNo::Poland, false, 0, 30601, 3, 0, 4, 1},
         {NationNo::Poland, false, 0, 30601, 900, 0, 0, 1},
+        // Numbers of a roster file at the ends of their range do not wrap.
+        {NationNo::SovietUnion, false, 1, 10715, 0, INT32_MAX, 100, 8},
+        {NationNo::SovietUnion, false, 0, 10715, INT32_MAX, INT32_MAX, 0, 8},
+        {NationNo::Poland, false, 0, 30601, INT32_MAX, 1, 0, 1},
     };
     for (const MedalCase& c : cases) {
         Nation = c.nation;
@@ -613,6 +617,7 @@ TEST_F(RosterTest, OffScreenFlightsByExperience) {
         {6, 1, 0, true, 500, 0, 0, "rstKilled"},  {6, 1, 0, true, 501, 0, 0, "rstMissed"},
         {6, 1, 0, true, 502, 0, 0, nullptr},      {6, 1, 0, true, 801, 1, 0, nullptr},
         {6, 1, 0, false, 500, 0, 1, "rstKilled"},
+        {500000000, 0, 0, true, 900, 1, 0, nullptr},  // kills * 5 beyond 32 bits: still the most experienced
     };
     for (const Case& c : cases) {
         auto roster = NewRoster();
@@ -632,7 +637,7 @@ TEST_F(RosterTest, OffScreenFlightsByExperience) {
         int draws = 0;
         draws = DrawsMadeBy(seed, [&] { roster->NonPlayerMission(*context, 10715, crew.data(), 15); });
         EXPECT_EQ(draws, 6);
-        const std::string where = "e " + std::to_string(c.kills * 5 + c.ground * 2 + c.sorties) + " m " +
+        const std::string where = "e " + std::to_string(int64_t{c.kills} * 5 + c.ground * 2 + c.sorties) + " m " +
                                   std::to_string(c.m) + (c.fighters ? " fighters" : "");
         EXPECT_EQ(pilot.kills, c.kills + c.addKills) << where;
         EXPECT_EQ(pilot.ground, c.ground + c.addGround) << where;
