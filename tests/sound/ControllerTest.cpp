@@ -276,3 +276,24 @@ TEST_F(ControllerTest, EmitterWithoutSamplesStillDraws) {
     EXPECT_EQ(static_cast<EmitControl*>(mixer.controllers())->nextEvent(), 6 * 4410 - 10);
     EXPECT_EQ(CrtRand(), draws[6]);
 }
+
+// An event's values in the two builds: hv_snd works in double precision and
+// truncates the interval, hv_snd_sse works in single precision throughout
+// (pitch included) and rounds it. The draws are chosen where the two differ.
+TEST_F(ControllerTest, EmitterEventValuesOfTheTwoBuilds) {
+    const double r = 40 / 32767.0;
+    const float r32 = static_cast<float>(r);
+
+    EXPECT_EQ(emitPitchPlain(r, 0.2f), static_cast<float>(1.0 + double{0.2f} * (r - 0.5)));
+    EXPECT_EQ(emitPitchSse(r, 0.2f), 1.0f + 0.2f * (r32 - 0.5f));
+    EXPECT_NE(emitPitchSse(r, 0.2f), emitPitchPlain(r, 0.2f));
+
+    EXPECT_EQ(emitVolumePlain(r, 0.5f, 0.3f), static_cast<float>((1.0 - 0.5 * r) * double{0.3f}));
+    EXPECT_EQ(emitVolumeSse(r, 0.5f, 0.3f), (1.0f - 0.5f * r32) * 0.3f);
+
+    // 22,050 x (1 + 1.8 x 0.5 x (r - 0.5)) / 3: 4,050.6 frames.
+    EXPECT_EQ(emitIntervalPlain(22050, r, 0.5f, 3.0f), 4050);
+    EXPECT_EQ(emitIntervalSse(22050, r, 0.5f, 3.0f), 4051);
+    EXPECT_EQ(emitIntervalPlain(22050, 0.5, 0.0f, 2.0f), 11025);
+    EXPECT_EQ(emitIntervalSse(22050, 0.5, 0.0f, 2.0f), 11025);
+}
