@@ -160,6 +160,40 @@ TEST_F(Mp3StreamTest, EncodedToneDecodesAndLoops) {
     EXPECT_EQ(looping->cursor().step, 1 << 29);
 }
 
+// Behind every decoded frame lies a copy of its last frame, the partner of
+// the interpolation at the frame's last position.
+TEST_F(Mp3StreamTest, LastFrameIsCopiedBehindTheDecodedFrame) {
+    if (!haveLame()) GTEST_SKIP() << "lame is not installed";
+    std::vector<int16_t> left = soundtest::sineSamples(44100 / 4, 1000.0, 44100, 12000.0);
+    std::vector<int16_t> right = soundtest::sineSamples(44100 / 4, 300.0, 44100, -9000.0);
+    std::vector<int16_t> both;
+    for (size_t i = 0; i < left.size(); ++i) {
+        both.push_back(left[i]);
+        both.push_back(right[i]);
+    }
+    soundtest::writePcmWave("mono.wav", 44100, 1, left);
+    soundtest::writePcmWave("stereo.wav", 44100, 2, both);
+    for (const char* name : {"mono", "stereo"}) {
+        std::string mode = std::string(name) == "mono" ? "-m m" : "-m s";
+        std::string command = "lame --quiet " + mode + " -b 128 --resample 44.1 '" + (dir / name) + ".wav' '" +
+                              (dir / name) + ".mp3'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << name;
+        MP3Stream* stream = start((std::string(name) + ".mp3").c_str(), 0, 0);
+        const uint32_t channels = stream->format().channels();
+        ASSERT_EQ(channels, std::string(name) == "mono" ? 1u : 2u);
+        int checked = 0;
+        for (int frame = 0; frame < 6; ++frame) {
+            ASSERT_TRUE(stream->atEnd()) << name;
+            const int16_t* pcm = stream->sampleData();
+            const uint32_t n = stream->valueCount();
+            ASSERT_EQ(n, 1152u * channels) << name;
+            for (uint32_t c = 0; c < channels; ++c) EXPECT_EQ(pcm[n + c], pcm[n - channels + c]) << name << frame;
+            if (pcm[n - 1] != 0) ++checked;
+        }
+        EXPECT_GT(checked, 0) << name;  // the copies were of sound, not of silence
+    }
+}
+
 TEST_F(Mp3StreamTest, DecoderDeliversTheAskedChannels) {
     std::string frame = silentFrame();
     std::unique_ptr<Mp3Decoder> decoder(Mp3Decoder::create(2));
