@@ -1,7 +1,6 @@
 #include "SoundSource.h"
 
 #include "EmitControl.h"
-#include "GlobName.h"
 #include "Mixer.h"
 
 namespace snd {
@@ -9,12 +8,20 @@ namespace snd {
 namespace {
 
 SoundObjectFactory objectFactory = nullptr;
+SoundSource* presetsHead = nullptr;
 
 }  // namespace
 
-SoundSource::SoundSource(const char* name) : CommonSource(name) {}
+SoundSource::SoundSource(const char* name) : CommonSource(name) {
+    next_ = presetsHead;
+    if (presetsHead) presetsHead->previous_ = this;
+    presetsHead = this;
+}
 
 SoundSource::~SoundSource() {
+    if (previous_) previous_->next_ = next_;
+    else if (presetsHead == this) presetsHead = next_;
+    if (next_) next_->previous_ = previous_;
     // Out of the list before they go, so that the list's own end touches
     // none of them.
     spl_.deleteAll();
@@ -54,9 +61,8 @@ void SoundSource::attachControllers(Mixer* mixer, const SelectionMasks* masks) {
 }
 
 void SoundSource::forgetVGroup(const VGroup* group) {
-    for (GlobName* entry = GlobName::firstNamed(); entry; entry = entry->nextNamed()) {
-        SoundSource* preset = dynamic_cast<SoundSource*>(entry->object());
-        if (preset && preset->vgroup_ == group) preset->vgroup_ = nullptr;
+    for (SoundSource* preset = presetsHead; preset; preset = preset->next_) {
+        if (preset->vgroup_ == group) preset->vgroup_ = nullptr;
     }
 }
 

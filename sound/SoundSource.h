@@ -59,7 +59,7 @@ public:
     // the object's masks and this preset's pool.
     void attachControllers(Mixer* mixer, const SelectionMasks* masks);
 
-    // Every preset that holds the group loses it.
+    // Every preset that holds the group loses it (named or not).
     static void forgetVGroup(const VGroup* group);
 
     uint32_t properties() const { return properties_; }
@@ -89,6 +89,9 @@ private:
     uint32_t controlFlags_ = 0;
     ControlList controls_;
     uint8_t mutable_ = 0;
+    // Every preset of the process, newest first.
+    SoundSource* previous_ = nullptr;
+    SoundSource* next_ = nullptr;
 };
 
 }  // namespace snd

@@ -208,6 +208,13 @@ TEST_F(SamplePoolTest, VolumeGroups) {
     delete master;
     EXPECT_EQ(VGroup::master(), nullptr);
     EXPECT_EQ(preset.vgroup(), nullptr);  // no preset keeps a deleted group
+
+    // Nor one without a name, which the name table does not list.
+    SoundSource unnamed(nullptr);
+    VGroup* group = new VGroup(1, 2, 4);
+    unnamed.setVGroup(group);
+    delete group;
+    EXPECT_EQ(unnamed.vgroup(), nullptr);
 }
 
 TEST_F(SamplePoolTest, PresetDefaultsAndSettings) {
