@@ -45,9 +45,11 @@ TEST_F(MixerTest, EmptyMixer) {
     EXPECT_EQ(mixer.format().sampleRate(), 8000u);
     EXPECT_EQ(mixer.format().channels(), 1u);
     mixer.setMode(kModeLoop);
+    mixer.setStateBits(kStateLooping);
     float peak = 1.0f;
     EXPECT_EQ(mixer.evaluateChildren(nullptr, nullptr, 1.0f, &peak), -1.0f);
     EXPECT_EQ(mixer.mode() & kModeLoop, 0u);
+    EXPECT_EQ(mixer.state() & kStateLooping, 0u);
     int32_t buffer[8] = {};
     EXPECT_EQ(mixer.render(buffer, 8, nullptr), 0);
 }
