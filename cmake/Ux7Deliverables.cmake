@@ -1,10 +1,12 @@
 # Helpers that build the deliverables from the subsystem folders.
 
-# Collects the C++ sources of the given folders (relative to the source root).
+# Collects the C++ sources of the given folders and their sub-folders
+# (relative to the source root). Sources that configure picks one of (the
+# JPEG and MP3 backends) are filtered out by their caller.
 function(ux7_glob_sources out)
   set(files)
   foreach(dir ${ARGN})
-    file(GLOB found CONFIGURE_DEPENDS
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
       ${CMAKE_SOURCE_DIR}/${dir}/*.cpp
       ${CMAKE_SOURCE_DIR}/${dir}/*.c)
     list(APPEND files ${found})

@@ -1,6 +1,6 @@
 #include "BinaryFile.h"
 
-#include "ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 #include "platform/Qmx.h"
 
@@ -84,13 +84,13 @@ bool BinaryFile::writeExact(const void* buffer, uint32_t count) { return isOpen(
 bool BinaryFile::readU32(uint32_t& value) {
     uint8_t bytes[4];
     if (!readExact(bytes, 4)) return false;
-    value = loadLe32(bytes);
+    value = LoadLe32(bytes);
     return true;
 }
 
 bool BinaryFile::writeU32(uint32_t value) {
     uint8_t bytes[4];
-    storeLe32(bytes, value);
+    StoreLe32(bytes, value);
     return writeExact(bytes, 4);
 }
 

@@ -1,7 +1,7 @@
 #include "RiffFormat.h"
 
 #include "BinaryFile.h"
-#include "ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "SoundError.h"
 
 #include <cstring>
@@ -46,13 +46,13 @@ uint8_t* RiffFormat::fields() const {
     return const_cast<uint8_t*>(RiffData::data());
 }
 
-uint16_t RiffFormat::field16(uint32_t offset) const { return loadLe16(fields() + offset); }
+uint16_t RiffFormat::field16(uint32_t offset) const { return LoadLe16(fields() + offset); }
 
-uint32_t RiffFormat::field32(uint32_t offset) const { return loadLe32(fields() + offset); }
+uint32_t RiffFormat::field32(uint32_t offset) const { return LoadLe32(fields() + offset); }
 
-void RiffFormat::setField16(uint32_t offset, uint16_t value) { storeLe16(fields() + offset, value); }
+void RiffFormat::setField16(uint32_t offset, uint16_t value) { StoreLe16(fields() + offset, value); }
 
-void RiffFormat::setField32(uint32_t offset, uint32_t value) { storeLe32(fields() + offset, value); }
+void RiffFormat::setField32(uint32_t offset, uint32_t value) { StoreLe32(fields() + offset, value); }
 
 void RiffFormat::recompute() {
     setField16(0, kWaveFormatPcm);

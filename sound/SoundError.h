@@ -37,15 +37,15 @@ const char* errorText(int number);
 
 // Formats, logs (newline asked) and throws the text. 'reporter' names the
 // object that raises and is not used otherwise.
-[[noreturn]] void raiseError(const BaseObject* reporter, const char* format, ...) HV_PRINTF(2, 3);
+[[noreturn]] void raiseError(const BaseObject* reporter, const char* format, ...) UX7_PRINTF(2, 3);
 // raiseError with a standard text.
 [[noreturn]] void raiseStdError(const BaseObject* reporter, int number);
 
 // raiseError without the throw: informational lines and warnings.
-void reportMessage(const BaseObject* reporter, const char* format, ...) HV_PRINTF(2, 3);
+void reportMessage(const BaseObject* reporter, const char* format, ...) UX7_PRINTF(2, 3);
 
 // Formats into the caller's buffer of kFormatSize bytes, logs it (newline
 // asked) and returns the buffer.
-char* formatInto(char* buffer, const char* format, ...) HV_PRINTF(2, 3);
+char* formatInto(char* buffer, const char* format, ...) UX7_PRINTF(2, 3);
 
 }  // namespace snd

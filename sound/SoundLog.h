@@ -13,11 +13,7 @@
 
 #include <cstdint>
 
-#if defined(__GNUC__)
-#define HV_PRINTF(formatIndex, firstArgument) __attribute__((format(gnu_printf, formatIndex, firstArgument)))
-#else
-#define HV_PRINTF(formatIndex, firstArgument)
-#endif
+#include "platform/PrintfFormat.h"
 
 namespace snd {
 
@@ -39,11 +35,11 @@ bool openSoundLog();
 
 // Formats a line (cut to 1,023 characters) into the ring and the file. When
 // the file cannot be opened the message is dropped entirely and 0 returned.
-int logMessage(const char* format, ...) HV_PRINTF(1, 2);
+int logMessage(const char* format, ...) UX7_PRINTF(1, 2);
 // logMessage while verboseLog is on.
-int logVerbose(const char* format, ...) HV_PRINTF(1, 2);
+int logVerbose(const char* format, ...) UX7_PRINTF(1, 2);
 // "ERROR !" and then the message, which gets a newline when it has none.
-int logError(const char* format, ...) HV_PRINTF(1, 2);
+int logError(const char* format, ...) UX7_PRINTF(1, 2);
 
 // Copies ring text (without the separators) into 'buffer', at most size - 1
 // characters, and ends it with a NUL. True when anything was copied; false

@@ -1,6 +1,6 @@
 #include "WaveFile.h"
 
-#include "ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "SoundError.h"
 
 #include <cstdio>
@@ -40,23 +40,23 @@ const char kNeedFact[] = "fact chunk must be defined for non-PCM data";
 
 CueParams decodeCue(const uint8_t* p) {
     CueParams cue;
-    cue.cueId = loadLe32(p);
-    cue.samplePosition = loadLe32(p + 4);
-    cue.chunkId = loadLe32(p + 8);
-    cue.chunkStart = loadLe32(p + 12);
-    cue.blockStart = loadLe32(p + 16);
-    cue.sampleOffset = loadLe32(p + 20);
+    cue.cueId = LoadLe32(p);
+    cue.samplePosition = LoadLe32(p + 4);
+    cue.chunkId = LoadLe32(p + 8);
+    cue.chunkStart = LoadLe32(p + 12);
+    cue.blockStart = LoadLe32(p + 16);
+    cue.sampleOffset = LoadLe32(p + 20);
     return cue;
 }
 
 LoopParams decodeLoop(const uint8_t* p) {
     LoopParams loop;
-    loop.cueId = loadLe32(p);
-    loop.type = loadLe32(p + 4);
-    loop.start = loadLe32(p + 8);
-    loop.end = loadLe32(p + 12);
-    loop.fraction = loadLe32(p + 16);
-    loop.playCount = loadLe32(p + 20);
+    loop.cueId = LoadLe32(p);
+    loop.type = LoadLe32(p + 4);
+    loop.start = LoadLe32(p + 8);
+    loop.end = LoadLe32(p + 12);
+    loop.fraction = LoadLe32(p + 16);
+    loop.playCount = LoadLe32(p + 20);
     return loop;
 }
 
@@ -65,12 +65,12 @@ class ByteWriter {
 public:
     void u16(uint16_t v) {
         uint8_t b[2];
-        storeLe16(b, v);
+        StoreLe16(b, v);
         bytes_.insert(bytes_.end(), b, b + 2);
     }
     void u32(uint32_t v) {
         uint8_t b[4];
-        storeLe32(b, v);
+        StoreLe32(b, v);
         bytes_.insert(bytes_.end(), b, b + 4);
     }
     void raw(const void* data, size_t n) {
@@ -237,7 +237,7 @@ void WaveFile::readSamplerChunk() {
     uint32_t* fields[] = {&header.manufacturer, &header.product, &header.samplePeriod,
                           &header.midiUnityNote, &header.midiPitchFraction, &header.smpteFormat,
                           &header.smpteOffset, &header.loopCount, &header.samplerDataSize};
-    for (int i = 0; i < 9; ++i) *fields[i] = loadLe32(bytes + 4 * i);
+    for (int i = 0; i < 9; ++i) *fields[i] = LoadLe32(bytes + 4 * i);
     uint32_t count = header.loopCount;
     uint64_t records = uint64_t{kRecordSize} * count;
     if (kSamplerHeaderSize + records > size) raiseError(this, kCorrupted);
@@ -302,7 +302,7 @@ void WaveFile::computeSampleCount() {
     if (tag == kWaveFormatMpegLayer3) {
         // The MPEG block size sits in the extra bytes of the format.
         uint32_t blockSize = 0;
-        if (format_.size() >= kMp3BlockSizeOffset + 2) blockSize = loadLe16(format_.data() + kMp3BlockSizeOffset);
+        if (format_.size() >= kMp3BlockSizeOffset + 2) blockSize = LoadLe16(format_.data() + kMp3BlockSizeOffset);
         uint64_t count = blockSize ? uint64_t{dataSize_} * kMp3FrameSamples / blockSize : UINT64_MAX;
         if (count > UINT32_MAX) raiseError(this, kNeedFact);
         sampleCount_ = static_cast<uint32_t>(count);

@@ -14,8 +14,8 @@
 
 #include <cstdarg>
 
-// printf-style checks of format arguments (the C99 conversions on every target).
-#define UX7_PRINTF(formatIndex, firstArgument) __attribute__((format(gnu_printf, formatIndex, firstArgument)))
+#include "platform/PrintfFormat.h"
+
 
 // The JNIEnv of the host call in progress (never cleared; see NativeCall.h).
 extern JNIEnv* CurEnv;

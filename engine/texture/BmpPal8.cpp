@@ -2,7 +2,7 @@
 
 #include "foundation/BufFile.h"
 #include "foundation/ErrorReport.h"
-#include "texture/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -49,16 +49,16 @@ BmpLayout ReadLayout(BufFile& file, const char* name, int bufferSize, SizeRule r
     if (length < kHeadersSize) BadFormat(name, rule);
     uint8_t h[kHeadersSize];
     file.Read(h, kHeadersSize);
-    if (h[0] != 'B' || h[1] != 'M' || LoadU16(h + 6) != 0 || LoadU16(h + 8) != 0) BadFormat(name, rule);
-    const int bits = LoadU16(h + 28);
-    if (LoadU32(h + 14) != kInfoHeaderSize || LoadU32(h + 30) != 0 || LoadU16(h + 26) != 1 || bits != 8) BadFormat(name, rule);
-    const uint32_t used = LoadU32(h + 46);
+    if (h[0] != 'B' || h[1] != 'M' || LoadLe16(h + 6) != 0 || LoadLe16(h + 8) != 0) BadFormat(name, rule);
+    const int bits = LoadLe16(h + 28);
+    if (LoadLe32(h + 14) != kInfoHeaderSize || LoadLe32(h + 30) != 0 || LoadLe16(h + 26) != 1 || bits != 8) BadFormat(name, rule);
+    const uint32_t used = LoadLe32(h + 46);
     const uint32_t colours = used != 0 ? used : 1u << bits;
     if (colours < 1 || colours > kMaxColours) BadFormat(name, rule);
 
     BmpLayout layout;
-    layout.width = LoadI32(h + 18);
-    layout.height = LoadI32(h + 22);
+    layout.width = LoadLeI32(h + 18);
+    layout.height = LoadLeI32(h + 22);
     layout.colours = static_cast<int>(colours);
     layout.imageBytes = Stride(layout.width) * layout.height;
     if (layout.imageBytes > bufferSize) BadFormat(name, rule);
@@ -74,7 +74,7 @@ BmpLayout ReadLayout(BufFile& file, const char* name, int bufferSize, SizeRule r
 
     const int64_t paletteEnd = kHeadersSize + 4 * static_cast<int64_t>(colours);
     if (length < paletteEnd) BadFormat(name, rule);
-    const uint32_t offset = LoadU32(h + 10);
+    const uint32_t offset = LoadLe32(h + 10);
     if (offset != 0 && offset < paletteEnd) BadFormat(name, rule);
     layout.dataAt = offset != 0 ? offset : paletteEnd;
     if (length < layout.dataAt + layout.imageBytes) BadFormat(name, rule);
@@ -146,15 +146,15 @@ int BmpPal8_Save(const char* name, const uint8_t* pixels, int width, int height,
         uint8_t h[kHeadersSize] = {};
         h[0] = 'B';
         h[1] = 'M';
-        StoreU32(h + 2, dataAt + imageBytes);
-        StoreU32(h + 10, dataAt);
-        StoreU32(h + 14, kInfoHeaderSize);
-        StoreU32(h + 18, static_cast<uint32_t>(width));
-        StoreU32(h + 22, static_cast<uint32_t>(height));
-        StoreU16(h + 26, 1);
-        StoreU16(h + 28, 8);
-        StoreU32(h + 34, imageBytes);
-        StoreU32(h + 46, static_cast<uint32_t>(paletteEntries));
+        StoreLe32(h + 2, dataAt + imageBytes);
+        StoreLe32(h + 10, dataAt);
+        StoreLe32(h + 14, kInfoHeaderSize);
+        StoreLe32(h + 18, static_cast<uint32_t>(width));
+        StoreLe32(h + 22, static_cast<uint32_t>(height));
+        StoreLe16(h + 26, 1);
+        StoreLe16(h + 28, 8);
+        StoreLe32(h + 34, imageBytes);
+        StoreLe32(h + 46, static_cast<uint32_t>(paletteEntries));
 
         BufFile file;
         file.Create(name);

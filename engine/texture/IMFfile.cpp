@@ -1,7 +1,7 @@
 #include "texture/IMFfile.h"
 
 #include "foundation/ErrorReport.h"
-#include "texture/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -87,8 +87,8 @@ bool IMFfile::Open(const char* name, DecoderEntry* decoderEntries) {
         }
         const char* path = file.Path();
         type = header[7];
-        width = LoadU16(header + 8);
-        height = LoadU16(header + 10);
+        width = LoadLe16(header + 8);
+        height = LoadLe16(header + 10);
         // One side 0 is refused like both: the rows would have no size.
         if (width == 0 || height == 0) ErrInternal("IMF: Wrong image sizes (file: %s)", path);
         if (width > kImfMaxWidth) ErrInternal("IMF: Too big image width (max is %i) (file: %s)", kImfMaxWidth, path);
@@ -107,7 +107,7 @@ bool IMFfile::Open(const char* name, DecoderEntry* decoderEntries) {
             if (length < kJpegAt) ErrInternal("IMF: File %s damaged", path);
             uint8_t field[4];
             file.Read(field, 4);
-            jpegLength = LoadU32(field);
+            jpegLength = LoadLe32(field);
             expected = kJpegAt + static_cast<int64_t>(jpegLength) + alphaPlane;
         }
         if (expected != length) ErrInternal("IMF: File %s damaged", path);

@@ -1,7 +1,7 @@
 #include "texture/RowConverters.h"
 
 #include "foundation/ErrorReport.h"
-#include "texture/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 #include <cstddef>
 #include <cstring>
@@ -53,7 +53,7 @@ void IndexToColour(const uint8_t* src, uint8_t* dst, int count, const DecoderEnt
 void Expand555(const uint8_t* src, uint8_t* dst, int count, const DecoderEntry& entry) {
     const int a = AlphaOr(entry, 255);
     for (int i = 0; i < count; ++i) {
-        const int v = LoadU16(src + 2 * i);
+        const int v = LoadLe16(src + 2 * i);
         dst = Put(dst, Expand5((v >> 10) & 31), Expand5((v >> 5) & 31), Expand5(v & 31), a, 4);
     }
 }
@@ -61,14 +61,14 @@ void Expand555(const uint8_t* src, uint8_t* dst, int count, const DecoderEntry& 
 void Expand565(const uint8_t* src, uint8_t* dst, int count, const DecoderEntry& entry) {
     const int a = AlphaOr(entry, 255);
     for (int i = 0; i < count; ++i) {
-        const int v = LoadU16(src + 2 * i);
+        const int v = LoadLe16(src + 2 * i);
         dst = Put(dst, Expand5((v >> 11) & 31), Expand6((v >> 5) & 63), Expand5(v & 31), a, 4);
     }
 }
 
 void Expand1555(const uint8_t* src, uint8_t* dst, int count, const DecoderEntry& entry) {
     for (int i = 0; i < count; ++i) {
-        const int v = LoadU16(src + 2 * i);
+        const int v = LoadLe16(src + 2 * i);
         const int a = AlphaOr(entry, (v & 0x8000) ? 255 : 0);
         dst = Put(dst, Expand5((v >> 10) & 31), Expand5((v >> 5) & 31), Expand5(v & 31), a, 4);
     }
@@ -76,7 +76,7 @@ void Expand1555(const uint8_t* src, uint8_t* dst, int count, const DecoderEntry&
 
 void Expand4444(const uint8_t* src, uint8_t* dst, int count, const DecoderEntry& entry) {
     for (int i = 0; i < count; ++i) {
-        const int v = LoadU16(src + 2 * i);
+        const int v = LoadLe16(src + 2 * i);
         const int a = AlphaOr(entry, Expand4((v >> 12) & 15));
         dst = Put(dst, Expand4((v >> 8) & 15), Expand4((v >> 4) & 15), Expand4(v & 15), a, 4);
     }

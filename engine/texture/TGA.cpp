@@ -2,7 +2,7 @@
 
 #include "foundation/BufFile.h"
 #include "foundation/ErrorReport.h"
-#include "texture/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "texture/PixelOps.h"
 #include "texture/TGAfile.h"
 
@@ -20,8 +20,8 @@ void Save(const char* name, const void* pixels, int width, int height, int bytes
 
     uint8_t header[kTgaHeaderSize] = {};
     header[2] = 2;  // uncompressed true colour
-    StoreU16(header + 12, static_cast<uint32_t>(width));
-    StoreU16(header + 14, static_cast<uint32_t>(height));
+    StoreLe16(header + 12, static_cast<uint32_t>(width));
+    StoreLe16(header + 14, static_cast<uint32_t>(height));
     header[16] = static_cast<uint8_t>(8 * bytesPerPixel);
     header[17] = bytesPerPixel == 4 ? 0x28 : 0x20;  // top-down rows, 0 or 8 alpha bits
 

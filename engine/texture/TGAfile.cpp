@@ -1,7 +1,7 @@
 #include "texture/TGAfile.h"
 
 #include "foundation/ErrorReport.h"
-#include "texture/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "texture/RowConverters.h"
 
 #include <algorithm>
@@ -76,8 +76,8 @@ int TGAfile::Classify() {
         if (mapType == 0) Refuse("colormapped without colormap");
         if (mapType != 1) Refuse("colormapped with unknown colormap type");
         if (bits != 8) Refuse("colormapped not 8bit");
-        if (LoadU16(header + kMapLength) == 0) Refuse("colormapped with empty colormap");
-        if (LoadU16(header + kFirstEntry) > kPaletteEntries) Refuse("colormapped: colormap starts after 256");
+        if (LoadLe16(header + kMapLength) == 0) Refuse("colormapped with empty colormap");
+        if (LoadLe16(header + kFirstEntry) > kPaletteEntries) Refuse("colormapped: colormap starts after 256");
         if (alphaBits != 0) {
             if (entryBits != 24) Refuse("colormapped with alpha pixels");
             header[kDescriptor] &= 0xF0;
@@ -127,7 +127,7 @@ int TGAfile::Classify() {
     }
     if (header[kDescriptor] & kRightToLeft) Refuse("pixels go from right to left");
     // An empty picture has no rows to read and its row size would divide.
-    if (LoadU16(header + kWidth) == 0 || LoadU16(header + kHeight) == 0) Refuse("zero width or height");
+    if (LoadLe16(header + kWidth) == 0 || LoadLe16(header + kHeight) == 0) Refuse("zero width or height");
     if (mapType == 0) std::memset(header + kFirstEntry, 0, 5);
     if (kind < 0) ErrGeneral("TGA: parser (%s)", file.Path());
     return kind;
@@ -143,9 +143,9 @@ void TGAfile::ReadPalette() {
         c[2] = 255;
         c[3] = 255;
     }
-    const int first = LoadU16(header + kFirstEntry);
+    const int first = LoadLe16(header + kFirstEntry);
     const int entryBytes = header[kEntryBits] / 8;
-    const int n = std::min<int>(LoadU16(header + kMapLength), kPaletteEntries - first);
+    const int n = std::min<int>(LoadLe16(header + kMapLength), kPaletteEntries - first);
     if (n <= 0) return;
     uint8_t stored[kPaletteBytes];
     file.LSeek(kTgaHeaderSize + header[kIdLength], 0);
@@ -166,12 +166,12 @@ void TGAfile::RequireOpen() const {
 
 int TGAfile::Width() {
     RequireOpen();
-    return LoadU16(header + kWidth);
+    return LoadLe16(header + kWidth);
 }
 
 int TGAfile::Height() {
     RequireOpen();
-    return LoadU16(header + kHeight);
+    return LoadLe16(header + kHeight);
 }
 
 const uint8_t* TGAfile::Palette() {
@@ -193,7 +193,7 @@ void TGAfile::Read(void* buffer, int size, int first, int count) {
     if (!convert.first) ErrGeneral("TGA: missing decoder");
     e.palette = palette.get();
 
-    const int width = LoadU16(header + kWidth), height = LoadU16(header + kHeight);
+    const int width = LoadLe16(header + kWidth), height = LoadLe16(header + kHeight);
     const int64_t outRowBytes = static_cast<int64_t>(width) * e.storeBytes;
     if (static_cast<int64_t>(size) < outRowBytes * count) ErrInternal("TGA: User buffer is too small");
     if (first < 0 || count < 0 || first > height - count) ErrGeneral("TGA: strip read out of image");
@@ -210,7 +210,7 @@ void TGAfile::Read(void* buffer, int size, int first, int count) {
     const int rowBytes = width * sourceBytes;
     const int fileRow = topDown ? first : height - first - count;
     const int64_t pixelsAt = kTgaHeaderSize + header[kIdLength] +
-                             static_cast<int64_t>(LoadU16(header + kMapLength)) * ((header[kEntryBits] + 7) / 8);
+                             static_cast<int64_t>(LoadLe16(header + kMapLength)) * ((header[kEntryBits] + 7) / 8);
     const int64_t offset = pixelsAt + static_cast<int64_t>(fileRow) * rowBytes;
     if (offset > std::numeric_limits<int32_t>::max()) ErrInternal("Error positioning in file '%s'", file.Path());
     file.LSeek(static_cast<int>(offset), 0);

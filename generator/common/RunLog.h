@@ -5,6 +5,8 @@
 // "Qarn.log" in the working folder; Vusk installs a writer of its own.
 #pragma once
 
+#include "platform/PrintfFormat.h"
+
 // Writes one text to the log as it stands (percent signs are not formats).
 using LogWriter = void (*)(const char* text);
 // The writer of LogText and LogLine; null restores Qarn's "Qarn.log".
@@ -15,11 +17,7 @@ void LogText(const char* text);
 void LogLine(const char* text);
 // A printf-style text of the program's own (never a text from a data file:
 // those go through FormatText).
-void LogFormat(const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
+void LogFormat(const char* format, ...) UX7_PRINTF(1, 2);
 
 // Qarn's log rotation at the start of a turn: "Qarn3.log" goes, "Qarn2.log"
 // becomes "Qarn3.log", "Qarn.log" becomes "Qarn2.log", and a new "Qarn.log"

@@ -7,6 +7,8 @@
 // never leaves half a file. Text is written with CR LF line ends.
 #pragma once
 
+#include "platform/PrintfFormat.h"
+
 #include <cstdio>
 #include <string>
 
@@ -28,11 +30,7 @@ public:
     // A text as it stands, byte for byte.
     void WriteBytes(const std::string& bytes);
     // A printf-style line of our own (never a text from a data file).
-    void Format(const char* format, ...)
-#if defined(__GNUC__)
-        __attribute__((format(printf, 2, 3)))
-#endif
-        ;
+    void Format(const char* format, ...) UX7_PRINTF(2, 3);
 
     // Ends the new version and puts it in place of the old file. False, with
     // the old file untouched, when a write or the rename failed.

@@ -1,0 +1,9 @@
+// UX7_PRINTF: the compiler checks the arguments of a printf-style function
+// against its format (the C99 conversions on every target, mingw included).
+#pragma once
+
+#if defined(__GNUC__)
+#define UX7_PRINTF(formatIndex, firstArgument) __attribute__((format(gnu_printf, formatIndex, firstArgument)))
+#else
+#define UX7_PRINTF(formatIndex, firstArgument)
+#endif
