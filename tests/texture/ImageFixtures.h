@@ -2,6 +2,8 @@
 // test and the text of a raised engine error.
 #pragma once
 
+#include "foundation/host/ErrorReport.h"
+
 #include "ImageWriters.h"
 #include "TempDir.h"
 
@@ -19,8 +21,8 @@ std::string Raised(Call call) {
     std::string text;
     try {
         call();
-    } catch (const char* thrown) {
-        text = thrown;
+    } catch (const EngineError& error) {
+        text = error.what();
     }
     testing::internal::GetCapturedStderr();
     return text;

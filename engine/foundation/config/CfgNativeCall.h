@@ -9,8 +9,7 @@
 // <word> is corrupted" and gives the neutral value.
 template <class T, class Result, class Work>
 Result OnCfgObject(JNIEnv* env, jint handle, const char* word, Result neutral, Work&& work) {
-    CurEnv = env;
-    return RunNative(word, neutral, [&]() -> Result {
+    return NativeCall(env, word, neutral, [&]() -> Result {
         T* object = HandleOrComplain<T>(handle, word);
         return object ? work(object) : neutral;
     });

@@ -38,7 +38,7 @@ void FormatLine(const char* prefix, const char* format, va_list arguments) {
     std::memcpy(MessageBuffer, line, static_cast<size_t>(used) + 2);
 }
 
-[[noreturn]] void ThrowMessage(const char* text) { throw const_cast<char*>(text); }
+[[noreturn]] void ThrowMessage(const char* text) { throw EngineError(text); }
 
 void WriteToStandardError(const char* text) {
     std::fprintf(stderr, "%s", text);

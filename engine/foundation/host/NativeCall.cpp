@@ -20,6 +20,16 @@ void UnregisterHandle(jint handle) { Handles().Remove(handle); }
 
 JObj* FindHandle(jint handle) { return Handles().Find(handle); }
 
+void RaiseCaughtInHost(const char* label) noexcept {
+    try {
+        throw;
+    } catch (const EngineError& error) {
+        ThrowJavaRuntimeException("%s", error.what());
+    } catch (...) {
+        ThrowJavaRuntimeException("unknown exception in %s", label);
+    }
+}
+
 bool CheckHostArray(JNIEnv* env, jarray array, jlong needed, const char* what) {
     CurEnv = env;
     if (!array) {

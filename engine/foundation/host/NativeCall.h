@@ -1,20 +1,27 @@
 // What every native of the engine core does around its own work.
 //
-// 1. Store its JNIEnv in CurEnv (a few simple natives do not; see each one).
+// 1. Its body runs through NativeCall, the one prologue of the library:
+//    NativeCall(env, label, neutral, work) stores env in CurEnv, runs the
+//    work under the handler and gives the work's result, or the neutral
+//    value after an exception. The handler turns a thrown EngineError into a
+//    host RuntimeException with its text unchanged and anything else into
+//    "unknown exception in <label>"; no C++ exception leaves a native.
+//    NativeCallKeepEnv does the same without touching CurEnv, for the natives
+//    that leave it as the last native set it; NativeCallOnFinalizer is
+//    GObj.Finalize's, on the host's finalizer thread: it neither stores its
+//    env nor reports anything.
 // 2. Convert handles with HandleAs<T>: a handle is looked up in the handle
 //    table and tested by run-time type; unknown, stale or wrong-class handles
 //    give null, exactly as a failed type test.
 // 3. Fetch host strings and arrays through HostString and HostArray, which
 //    release them on every way out; array lengths are checked before use.
-// 4. Run the work inside RunNative: a thrown engine error (char* message)
-//    becomes a host RuntimeException with that text unchanged; anything else
-//    "unknown exception in <label>". No C++ exception leaves a native.
-// 5. Return the result, or the neutral value after an exception.
 #pragma once
 
 #include "foundation/host/ErrorReport.h"
 
 #include <jni.h>
+
+#include <utility>
 
 class JObj;
 
@@ -43,28 +50,49 @@ T* HandleOrComplain(jint handle, const char* classWord, const char* prefix = "")
     return object;
 }
 
-// ---- The handler ----
+// ---- The prologue ----
+
+// The handler, called inside a catch block: the exception in flight becomes
+// the host's RuntimeException (see 1 above).
+void RaiseCaughtInHost(const char* label) noexcept;
 
 template <class Result, class Work>
-Result RunNative(const char* label, Result neutral, Work&& work) noexcept {
+Result NativeCallKeepEnv(const char* label, Result neutral, Work&& work) noexcept {
     try {
         return work();
-    } catch (const char* text) {
-        ThrowJavaRuntimeException("%s", text);
     } catch (...) {
-        ThrowJavaRuntimeException("unknown exception in %s", label);
+        RaiseCaughtInHost(label);
     }
     return neutral;
 }
 
 template <class Work>
-void RunNativeVoid(const char* label, Work&& work) noexcept {
+void NativeCallKeepEnv(const char* label, Work&& work) noexcept {
     try {
         work();
-    } catch (const char* text) {
-        ThrowJavaRuntimeException("%s", text);
     } catch (...) {
-        ThrowJavaRuntimeException("unknown exception in %s", label);
+        RaiseCaughtInHost(label);
+    }
+}
+
+template <class Result, class Work>
+Result NativeCall(JNIEnv* env, const char* label, Result neutral, Work&& work) noexcept {
+    CurEnv = env;
+    return NativeCallKeepEnv(label, neutral, std::forward<Work>(work));
+}
+
+template <class Work>
+void NativeCall(JNIEnv* env, const char* label, Work&& work) noexcept {
+    CurEnv = env;
+    NativeCallKeepEnv(label, std::forward<Work>(work));
+}
+
+template <class Work>
+void NativeCallOnFinalizer(Work&& work) noexcept {
+    try {
+        work();
+    } catch (...) {
+        // Nothing may be reported from the finalizer thread.
     }
 }
 

@@ -6,7 +6,6 @@
 #include "foundation/host/NativeCall.h"
 #include "foundation/objects/GObj.h"
 
-
 namespace {
 
 constexpr jint kInterfaceVersion = 0x20000;
@@ -15,43 +14,40 @@ constexpr jint kInterfaceVersion = 0x20000;
 
 extern "C" {
 
-JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_GObj_version(JNIEnv*, jclass) { return kInterfaceVersion; }
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_GObj_version(JNIEnv*, jclass) {
+    return NativeCallKeepEnv("GObj.version", jint(0), [] { return kInterfaceVersion; });
+}
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_GObj_Finalize(JNIEnv* env, jclass, jint handle) {
-    try {
-        GObj::QueueDelete(env, handle);
-    } catch (...) {
-        // Nothing may be reported from the finalizer thread.
-    }
+    NativeCallOnFinalizer([env, handle] { GObj::QueueDelete(env, handle); });
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_GObj_DeleteCppObjects(JNIEnv* env, jclass) {
-    CurEnv = env;
-    RunNativeVoid("GObj.DeleteCppObjects", [] { GObj::DeleteQueued(); });
+    NativeCall(env, "GObj.DeleteCppObjects", [] { GObj::DeleteQueued(); });
 }
 
 JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_GObj_LinkCount(JNIEnv* env, jclass, jint handle) {
-    CurEnv = env;
-    GObj* object = HandleAs<GObj>(handle);
-    return object ? object->linkCount : 0;
+    return NativeCall(env, "GObj.LinkCount", jint(0), [handle]() -> jint {
+        GObj* object = HandleAs<GObj>(handle);
+        return object ? object->linkCount : 0;
+    });
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_GObj_Unlink(JNIEnv* env, jclass, jint handle) {
-    CurEnv = env;
-    RunNativeVoid("GObj.Unlink", [handle] {
+    NativeCall(env, "GObj.Unlink", [handle] {
         if (GObj* object = HandleAs<GObj>(handle)) object->Release();
     });
 }
 
 JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_GObj_LinkLock(JNIEnv* env, jclass, jint handle) {
-    CurEnv = env;
-    GObj* object = HandleAs<GObj>(handle);
-    return object && object->linkLock == 1 ? JNI_TRUE : JNI_FALSE;
+    return NativeCall(env, "GObj.LinkLock", jboolean(JNI_FALSE), [handle]() -> jboolean {
+        GObj* object = HandleAs<GObj>(handle);
+        return object && object->linkLock == 1 ? JNI_TRUE : JNI_FALSE;
+    });
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_GObj_SetLinkLock(JNIEnv* env, jclass, jint handle, jboolean flag) {
-    CurEnv = env;
-    RunNativeVoid("GObj.SetLinkLock", [handle, flag] {
+    NativeCall(env, "GObj.SetLinkLock", [handle, flag] {
         GObj* object = HandleAs<GObj>(handle);
         if (!object) return;
         const bool on = flag != JNI_FALSE;
@@ -70,8 +66,7 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_GObj_SetLinkLock(JNIEnv* env, 
 }
 
 JNIEXPORT jstring JNICALL Java_com_qorvex_ux7_engine_GObj_getCppClassName(JNIEnv* env, jclass, jint handle) {
-    CurEnv = env;
-    return RunNative("GObj.getCppClassName", jstring(nullptr), [env, handle]() -> jstring {
+    return NativeCall(env, "GObj.getCppClassName", jstring(nullptr), [env, handle]() -> jstring {
         GObj* object = HandleAs<GObj>(handle);
         if (!object) return nullptr;
         const CppClassRec* rec = object->GetCppClassRec();
@@ -80,16 +75,14 @@ JNIEXPORT jstring JNICALL Java_com_qorvex_ux7_engine_GObj_getCppClassName(JNIEnv
 }
 
 JNIEXPORT jobject JNICALL Java_com_qorvex_ux7_engine_GObj_getJavaObject(JNIEnv* env, jclass, jint handle) {
-    CurEnv = env;
-    return RunNative("GObj.getJavaObject", jobject(nullptr), [handle]() -> jobject {
+    return NativeCall(env, "GObj.getJavaObject", jobject(nullptr), [handle]() -> jobject {
         GObj* object = HandleAs<GObj>(handle);
         return object ? object->PeerWithLink() : nullptr;
     });
 }
 
 JNIEXPORT jobject JNICALL Java_com_qorvex_ux7_engine_GObj_Clone(JNIEnv* env, jclass, jint handle) {
-    CurEnv = env;
-    return RunNative("GObj.Clone", jobject(nullptr), [env, handle]() -> jobject {
+    return NativeCall(env, "GObj.Clone", jobject(nullptr), [env, handle]() -> jobject {
         GObj* object = HandleAs<GObj>(handle);
         if (!object) return nullptr;
         GObj* copy = object->Clone();

@@ -1,40 +1,15 @@
-// Natives of the host class com/qorvex/ux7/engine/Camera, and the point
-// transforms of com/qorvex/ux7/engine/Render that share them.
+// Natives of the host class com/qorvex/ux7/engine/Camera.
+//
+// The readers and the point transforms leave CurEnv as the last native set
+// it; the others store their env first.
 #include "foundation/host/NativeCall.h"
 #include "render/camera/Camera.h"
-
-namespace {
-
-// Transforms n points (three floats each) of a host array in place.
-void TransformHostPoints(JNIEnv* env, jfloatArray points, jint n, const Matrix4f& m, const char* what) {
-    if (n <= 0) return;
-    if (!CheckHostArray(env, points, 3 * static_cast<jlong>(n), what)) return;
-    HostArray<jfloatArray> p(env, points);
-    if (!p.data()) return;
-    for (jint i = 0; i < n; ++i) {
-        Vec3f v{p[3 * i], p[3 * i + 1], p[3 * i + 2]};
-        Vec3f out;
-        m.TransformPoint(v, out);
-        p[3 * i] = out.x;
-        p[3 * i + 1] = out.y;
-        p[3 * i + 2] = out.z;
-    }
-}
-
-// The inverse view of Render.transform3fInv, stored by a call with n <= 0.
-Matrix4f inverseView = [] {
-    Matrix4f m;
-    m.SetIdentity();
-    return m;
-}();
-
-}  // namespace
+#include "render/camera/HostPoints.h"
 
 extern "C" {
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_SetCameraPos(JNIEnv* env, jclass, jdoubleArray loc) {
-    CurEnv = env;
-    RunNativeVoid("Camera_SetCameraPos", [&] {
+    NativeCall(env, "Camera_SetCameraPos", [&] {
         if (!CheckHostArray(env, loc, 6, "Camera.SetCameraPos")) return;
         jdouble v[6];
         env->GetDoubleArrayRegion(loc, 0, 6, v);
@@ -43,23 +18,25 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_SetCameraPos(JNIEnv* en
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_ActivateWorldMode(JNIEnv* env, jclass, jint relative) {
-    CurEnv = env;
-    RunNativeVoid("Camera_ActivateWorldMode", [&] { Camera.ActivateWCM(relative, nullptr, nullptr); });
+    NativeCall(env, "Camera_ActivateWorldMode", [&] { Camera.ActivateWCM(relative, nullptr, nullptr); });
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_DeactivateWorldMode(JNIEnv* env, jclass) {
-    CurEnv = env;
-    RunNativeVoid("Camera_DeactivateWorldMode", [] { Camera.DeactivateWCM(); });
+    NativeCall(env, "Camera_DeactivateWorldMode", [] { Camera.DeactivateWCM(); });
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_GetVirtOrigin(JNIEnv* env, jclass, jfloatArray out) {
-    const jfloat v[2] = {Camera.virtOrigin.x, Camera.virtOrigin.y};
-    WriteHostArray(env, out, v, 2, "Camera.GetVirtOrigin");
+    NativeCallKeepEnv("Camera_GetVirtOrigin", [&] {
+        const jfloat v[2] = {Camera.virtOrigin.x, Camera.virtOrigin.y};
+        WriteHostArray(env, out, v, 2, "Camera.GetVirtOrigin");
+    });
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_GetUniformDistParams(JNIEnv* env, jclass, jfloatArray out) {
-    const jfloat v[2] = {Camera.uniformScale, Camera.uniformOffset};
-    WriteHostArray(env, out, v, 2, "Camera.GetUniformDistParams");
+    NativeCallKeepEnv("Camera_GetUniformDistParams", [&] {
+        const jfloat v[2] = {Camera.uniformScale, Camera.uniformOffset};
+        WriteHostArray(env, out, v, 2, "Camera.GetUniformDistParams");
+    });
 }
 
 JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Camera_SetViewportCrop(JNIEnv* env, jclass, jfloat aspect,
@@ -67,8 +44,7 @@ JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Camera_SetViewportCrop(JNIEnv*
                                                                         jint viewX, jint viewY, jint viewWidth,
                                                                         jint viewHeight, jint cropX, jint cropY,
                                                                         jint cropWidth, jint cropHeight) {
-    CurEnv = env;
-    return RunNative("Camera_SetViewportCrop", jint(0), [&] {
+    return NativeCall(env, "Camera_SetViewportCrop", jint(0), [&] {
         return static_cast<jint>(Camera.SetViewportCrop(aspect, screenWidth, screenHeight, viewX, viewY, viewWidth,
                                                         viewHeight, cropX, cropY, cropWidth, cropHeight));
     });
@@ -76,75 +52,60 @@ JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Camera_SetViewportCrop(JNIEnv*
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_SetFOV(JNIEnv* env, jclass, jfloat fov, jfloat nearDistance,
                                                                jfloat farDistance) {
-    CurEnv = env;
-    RunNativeVoid("Camera_SetFOV", [&] { Camera.SetFOV(fov, nearDistance, farDistance); });
+    NativeCall(env, "Camera_SetFOV", [&] { Camera.SetFOV(fov, nearDistance, farDistance); });
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_SetOrtho(JNIEnv* env, jclass, jfloat width,
                                                                  jfloat nearDistance, jfloat farDistance) {
-    CurEnv = env;
-    RunNativeVoid("Camera_SetOrtho", [&] { Camera.SetOrtho(width, nearDistance, farDistance); });
+    NativeCall(env, "Camera_SetOrtho", [&] { Camera.SetOrtho(width, nearDistance, farDistance); });
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_SetOrtho2D(JNIEnv* env, jclass, jfloat x0, jfloat x1,
                                                                    jfloat y0, jfloat y1, jfloat nearDistance,
                                                                    jfloat farDistance) {
-    CurEnv = env;
-    RunNativeVoid("Camera_SetOrtho2D",
-                  [&] { Camera.SetOrtho2D(x0, y0, x1 - x0, y1 - y0, nearDistance, farDistance); });
+    NativeCall(env, "Camera_SetOrtho2D",
+               [&] { Camera.SetOrtho2D(x0, y0, x1 - x0, y1 - y0, nearDistance, farDistance); });
 }
 
 JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_Camera_isSphereVisibleF(JNIEnv*, jclass, jfloat x, jfloat y,
                                                                              jfloat z, jfloat r) {
-    const Vec3f centre{x - Camera.virtOrigin.x, y - Camera.virtOrigin.y, z - Camera.virtOrigin.z};
-    return Camera.IsSphereVisible(centre, r) ? JNI_TRUE : JNI_FALSE;
+    return NativeCallKeepEnv("Camera_isSphereVisibleF", jboolean(JNI_FALSE), [&]() -> jboolean {
+        const Vec3f centre{x - Camera.virtOrigin.x, y - Camera.virtOrigin.y, z - Camera.virtOrigin.z};
+        return Camera.IsSphereVisible(centre, r) ? JNI_TRUE : JNI_FALSE;
+    });
 }
 
 JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_Camera_isSphereVisibleD(JNIEnv*, jclass, jdouble x, jdouble y,
                                                                              jdouble z, jfloat r) {
-    // The subtraction before rounding keeps far positions exact.
-    const Vec3f centre{static_cast<float>(x - Camera.virtOrigin.x), static_cast<float>(y - Camera.virtOrigin.y),
-                       static_cast<float>(z - Camera.virtOrigin.z)};
-    return Camera.IsSphereVisible(centre, r) ? JNI_TRUE : JNI_FALSE;
+    return NativeCallKeepEnv("Camera_isSphereVisibleD", jboolean(JNI_FALSE), [&]() -> jboolean {
+        // The subtraction before rounding keeps far positions exact.
+        const Vec3f centre{static_cast<float>(x - Camera.virtOrigin.x), static_cast<float>(y - Camera.virtOrigin.y),
+                           static_cast<float>(z - Camera.virtOrigin.z)};
+        return Camera.IsSphereVisible(centre, r) ? JNI_TRUE : JNI_FALSE;
+    });
 }
 
 JNIEXPORT jfloat JNICALL Java_com_qorvex_ux7_engine_Camera_ComputeDistByUniformDist(JNIEnv* env, jclass, jfloat u) {
-    CurEnv = env;
-    return Camera.uniformScale > 0.0f ? (u - Camera.uniformOffset) / Camera.uniformScale : u;
+    return NativeCall(env, "Camera_ComputeDistByUniformDist", jfloat(0), [u] {
+        return Camera.uniformScale > 0.0f ? (u - Camera.uniformOffset) / Camera.uniformScale : u;
+    });
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_SetTargetSpeed(JNIEnv*, jclass, jfloat x, jfloat y,
                                                                        jfloat z) {
-    Camera.targetSpeed.SetXYZ(x, y, z);
+    NativeCallKeepEnv("Camera_SetTargetSpeed", [&] { Camera.targetSpeed.SetXYZ(x, y, z); });
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_transformVirt3f(JNIEnv* env, jclass, jfloatArray points,
                                                                         jint n) {
-    TransformHostPoints(env, points, n, Camera.virtView, "Camera.transformVirt3f");
-}
-
-JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Render_transformVirt3f(JNIEnv* env, jclass, jfloatArray points,
-                                                                        jint n) {
-    TransformHostPoints(env, points, n, Camera.virtView, "Render.transformVirt3f");
-}
-
-JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Render_transform3f(JNIEnv* env, jclass, jfloatArray points,
-                                                                    jint n) {
-    TransformHostPoints(env, points, n, Camera.worldView, "Render.transform3f");
+    NativeCallKeepEnv("Camera_transformVirt3f",
+                      [&] { TransformHostPoints(env, points, n, Camera.virtView, "Camera.transformVirt3f"); });
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_transform3f(JNIEnv* env, jclass, jfloatArray points,
                                                                     jint n) {
-    TransformHostPoints(env, points, n, Camera.worldView, "Camera.transform3f");
-}
-
-JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Render_transform3fInv(JNIEnv* env, jclass, jfloatArray points,
-                                                                       jint n) {
-    if (n <= 0) {
-        Camera.worldView.InvertTo(inverseView);
-        return;
-    }
-    TransformHostPoints(env, points, n, inverseView, "Render.transform3fInv");
+    NativeCallKeepEnv("Camera_transform3f",
+                      [&] { TransformHostPoints(env, points, n, Camera.worldView, "Camera.transform3f"); });
 }
 
 }  // extern "C"

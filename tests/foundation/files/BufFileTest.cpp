@@ -23,8 +23,8 @@ std::string Raised(Call call) {
     std::string text;
     try {
         call();
-    } catch (const char* thrown) {
-        text = thrown;
+    } catch (const EngineError& error) {
+        text = error.what();
     }
     std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed, text);

@@ -51,16 +51,14 @@ TEST_F(HostBoundary, PrintingBeforeAnyNativeGoesToStandardError) {
 }
 
 TEST_F(HostBoundary, RaisedErrorReachesTheHostTwiceWithItsPercentSigns) {
-    CurEnv = env;
-    RunNativeVoid("mesh", [] { ErrInternal("Can't open file '%s'", "100%s_%d%n.tga"); });
+    NativeCall(env, "mesh", [] { ErrInternal("Can't open file '%s'", "100%s_%d%n.tga"); });
     const std::string line = "INTERNAL ERROR: Can't open file '100%s_%d%n.tga'\n";
     EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: " + line);
     EXPECT_EQ(testhost::TakePrintedLines(), Lines{line});
 }
 
 TEST_F(HostBoundary, ContinuedErrorIsPrintedOnly) {
-    CurEnv = env;
-    int result = RunNative("CfgIntEngine", -1, [] {
+    int result = NativeCall(env, "CfgIntEngine", -1, [] {
         ErrRaise(kActionContinue, "Str2IntClamp() - Clamped %i to Range %i..%i", 9, 0, 4);
         return 4;
     });
@@ -70,10 +68,28 @@ TEST_F(HostBoundary, ContinuedErrorIsPrintedOnly) {
 }
 
 TEST_F(HostBoundary, OtherExceptionsNameTheNative) {
-    CurEnv = env;
-    jobject result = RunNative("create mesh", jobject(nullptr), []() -> jobject { throw 5; });
+    jobject result = NativeCall(env, "create mesh", jobject(nullptr), []() -> jobject { throw 5; });
     EXPECT_EQ(result, nullptr);
     EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: unknown exception in create mesh");
+    EXPECT_TRUE(testhost::TakePrintedLines().empty());
+}
+
+// The prologue stores the env before the work; its KeepEnv form raises
+// through the env that an earlier native stored, and without one it cannot
+// raise at all; the finalizer's form swallows what its work throws.
+TEST_F(HostBoundary, ThePrologueStoresTheEnvOnlyWhereItShould) {
+    CurEnv = nullptr;
+    EXPECT_EQ(NativeCallKeepEnv("Effect3D", -1, []() -> int { throw 5; }), -1);
+    EXPECT_EQ(CurEnv, nullptr);
+    EXPECT_EQ(testhost::TakeException(), "") << "no env to raise through";
+
+    EXPECT_EQ(NativeCall(env, "Effect3D", -1, [this] { return CurEnv == env ? 1 : 0; }), 1);
+    NativeCallKeepEnv("Eff3D_New", [] { ErrGeneral("Effect3D: bad %s", "size"); });
+    EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: ERROR: Effect3D: bad size\n");
+    EXPECT_EQ(testhost::TakePrintedLines(), Lines{"ERROR: Effect3D: bad size\n"});
+
+    NativeCallOnFinalizer([] { throw 5; });
+    EXPECT_EQ(testhost::TakeException(), "");
     EXPECT_TRUE(testhost::TakePrintedLines().empty());
 }
 

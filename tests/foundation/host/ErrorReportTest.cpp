@@ -14,7 +14,7 @@ struct Outcome {
     std::string printed;  // what reached standard error
     bool thrown = false;
     std::string thrownText;
-    bool thrownIsBuffer = false;  // the thrown char* is MessageBuffer itself
+    bool thrownIsBuffer = false;  // the thrown error's text is MessageBuffer itself
 };
 
 template <class Call>
@@ -23,10 +23,10 @@ Outcome Capture(Call call) {
     testing::internal::CaptureStderr();
     try {
         call();
-    } catch (const char* text) {
+    } catch (const EngineError& error) {
         outcome.thrown = true;
-        outcome.thrownText = text;
-        outcome.thrownIsBuffer = text == MessageBuffer;
+        outcome.thrownText = error.what();
+        outcome.thrownIsBuffer = error.what() == MessageBuffer;
     }
     outcome.printed = testing::internal::GetCapturedStderr();
     return outcome;

@@ -151,7 +151,13 @@ protected:
 
 }  // namespace
 
-TEST_F(GObjNatives, VersionIs131072) { EXPECT_EQ(Version(), 131072); }
+TEST_F(GObjNatives, VersionIs131072AndKeepsTheStoredEnv) {
+    CurEnv = nullptr;
+    EXPECT_EQ(Version(), 131072);
+    EXPECT_EQ(CurEnv, nullptr);
+    LinkCount(0);
+    EXPECT_EQ(CurEnv, env);
+}
 
 TEST_F(GObjNatives, PeerIsMadeThroughItsHandleConstructor) {
     auto* object = new TestObj;

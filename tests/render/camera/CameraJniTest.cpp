@@ -1,5 +1,6 @@
 // The natives of Camera and Render called through a real JVM, on the host's
 // off-screen context.
+#include "foundation/host/ErrorReport.h"
 #include "render/camera/Camera.h"
 
 #include "RenderNatives.h"
@@ -96,6 +97,27 @@ TEST_F(RenderNatives, WorldModeFromTheHost) {
     EXPECT_EQ(testhost::TakePrintedLines(),
               (std::vector<std::string>{"WARNING: Camera: unexpected 'ActivateWCM'\n",
                                         "WARNING: Camera: unexpected 'DeactivateWCM'\n"}));
+}
+
+// The sphere tests, the target speed and the point transforms leave CurEnv as
+// the last native set it; the camera's other natives store their env.
+TEST_F(RenderNatives, CameraReadersAndTransformsKeepTheStoredEnv) {
+    PlaceCamera({0, 0, 0, 0, 0, 0});
+    const char* camera = "com/qorvex/ux7/engine/Camera";
+    const char* render = "com/qorvex/ux7/engine/Render";
+    const jfloatArray none = nullptr;
+    CurEnv = nullptr;
+    CallBool(camera, "isSphereVisibleF", "(FFFF)Z", 10.0f, 0.0f, 0.0f, 1.0f);
+    CallBool(camera, "isSphereVisibleD", "(DDDF)Z", 10.0, 0.0, 0.0, 1.0f);
+    CallVoid(camera, "SetTargetSpeed", "(FFF)V", 0.0f, 0.0f, 0.0f);
+    CallVoid(camera, "transform3f", "([FI)V", none, 0);
+    CallVoid(camera, "transformVirt3f", "([FI)V", none, 0);
+    CallVoid(render, "transform3f", "([FI)V", none, 0);
+    CallVoid(render, "transformVirt3f", "([FI)V", none, 0);
+    CallVoid(render, "transform3fInv", "([FI)V", none, 0);
+    EXPECT_EQ(CurEnv, nullptr);
+    CallFloat(camera, "ComputeDistByUniformDist", "(F)F", 1.0f);
+    EXPECT_EQ(CurEnv, env);
 }
 
 TEST_F(RenderNatives, Ortho2DTakesCornersAsGiven) {

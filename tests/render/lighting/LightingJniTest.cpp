@@ -1,4 +1,5 @@
 // The natives of LightPoint and Sun called through a real JVM.
+#include "foundation/host/ErrorReport.h"
 #include "render/lighting/LightPoint.h"
 #include "render/lighting/Sun.h"
 
@@ -74,6 +75,26 @@ TEST_F(RenderNatives, AFreedLightIsNeverUsedAgain) {
 }
 
 // ---- Sun ----
+
+// New, clearRender, setOffset and Sun.setNative never store their env; the
+// other LightPoint natives only before raising the handle error.
+TEST_F(RenderNatives, LightsKeepTheStoredEnvUnlessTheHandleIsBad) {
+    const char* lp = "com/qorvex/ux7/engine/LightPoint";
+    CurEnv = nullptr;
+    const jint a = CallInt(lp, "New", "()I");
+    CallVoid(lp, "setPos", "(IFFF)V", a, 1.0f, 2.0f, 3.0f);
+    CallVoid(lp, "setOffset", "(FFF)V", 0.0f, 0.0f, 0.0f);
+    CallVoid(lp, "addToRender", "(I)V", a);
+    CallVoid(lp, "clearRender", "()V");
+    CallVoid("com/qorvex/ux7/engine/Sun", "setNative", "(FFFFFFFFF)V", 0.0f, 0.0f, 1.0f, 0.4f, 0.7f, 0.9f, 1.0f,
+             1.0f, 1.0f);
+    CallVoid(lp, "Finalize", "(I)V", a);
+    EXPECT_EQ(CurEnv, nullptr);
+    CallVoid(lp, "setPos", "(IFFF)V", a, 1.0f, 2.0f, 3.0f);
+    EXPECT_EQ(CurEnv, env);
+    EXPECT_EQ(testhost::TakeException(),
+              "java.lang.RuntimeException: internal pointer to object LightPoint is corrupted");
+}
 
 TEST_F(RenderNatives, SunFromTheHost) {
     CallVoid("com/qorvex/ux7/engine/Sun", "setNative", "(FFFFFFFFF)V", 1.0f, 0.0f, 0.0f, 0.4f, 0.7f, 0.9f, 1.0f,
