@@ -1,6 +1,8 @@
 // The natives of Camera and Render called through a real JVM, on the host's
-// off-screen context.
+// off-screen context. The suite runs against both builds of the engine core
+// (UX7_ENGINE_NAME says which), since the camera natives differ between them.
 #include "foundation/host/ErrorReport.h"
+#include "p4/CoreVariant.h"
 #include "render/camera/Camera.h"
 
 #include "RenderNatives.h"
@@ -11,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+TEST_F(RenderNatives, TheHostRunsTheBuildUnderTest) { EXPECT_STREQ(ThisCoreVariant().library, UX7_ENGINE_NAME); }
 
 TEST_F(RenderNatives, CameraPlacementOriginAndUniformDistance) {
     PlaceCamera({-1234.75, 100.5, 50.0, -30.0, 0.0, 0.0});
