@@ -16,8 +16,8 @@
 
 namespace {
 
-struct DeleteQueue {
-    DeleteQueue() { InitializeCriticalSection(&lock); }
+struct GObjDeleteQueue {
+    GObjDeleteQueue() { InitializeCriticalSection(&lock); }
 
     CRITICAL_SECTION lock;
     std::atomic<int32_t> count{0};
@@ -26,8 +26,8 @@ struct DeleteQueue {
 
 // Lives from load to unload; never destroyed, so objects released by static
 // destructors still find it.
-DeleteQueue& Queue() {
-    static DeleteQueue* queue = new DeleteQueue;
+GObjDeleteQueue& Queue() {
+    static GObjDeleteQueue* queue = new GObjDeleteQueue;
     return *queue;
 }
 
@@ -58,7 +58,7 @@ void GObj::SafeDelete(GObj* object) {
 }
 
 void GObj::QueueDelete(JNIEnv* env, jint handle) {
-    DeleteQueue& queue = Queue();
+    GObjDeleteQueue& queue = Queue();
     jweak weak = nullptr;
     {
         QueueLock guard;
@@ -77,7 +77,7 @@ void GObj::QueueDelete(JNIEnv* env, jint handle) {
 }
 
 void GObj::DeleteQueued() {
-    DeleteQueue& queue = Queue();
+    GObjDeleteQueue& queue = Queue();
     if (queue.count.load(std::memory_order_acquire) == 0) return;
     QueueLock guard;
     const int32_t n = queue.count.load(std::memory_order_relaxed);

@@ -99,7 +99,7 @@ void Decoder::Open(const char* name) {
         probe.Close();
     }
     Image_File* made;
-    if (std::memcmp(head, kImfMagic, kImfMagicSize) == 0)
+    if (std::memcmp(head, ImfImageFile::kMagic, ImfImageFile::kMagicSize) == 0)
         made = new (std::nothrow) IMFfile;
     else if (IsJfif(head))
         made = new (std::nothrow) JPGfile;

@@ -9,21 +9,17 @@
 #include <cstring>
 #include <new>
 
-const unsigned char kImfMagic[kImfMagicSize] = {'I', 'M', 'F', 0x1A, '1', '0', 0x00};
+const unsigned char ImfImageFile::kMagic[ImfImageFile::kMagicSize] = {'I', 'M', 'F', 0x1A, '1', '0', 0x00};
 
 namespace {
 
-constexpr int kTypeRGB = 0;
-constexpr int kTypeRGBA = 1;
-constexpr int kTypeJpegAlpha = 2;
-constexpr int kJpegAt = 16;
-constexpr int kFilterCount = 5;
+using Imf = ImfImageFile;
 
 // One scratch area for every IMF read (images are read on the engine thread
 // only): the row above the next row to decode, then the rows of one fill.
 // The widest colour row (6144 x 3 bytes) gives fills of 3 rows.
 constexpr int kStripeBytes = 0x12000;
-uint8_t StripeBuffer[kStripeBytes];
+uint8_t ImfStripeBuffer[kStripeBytes];
 
 // The one of a, b, c nearest to a + b - c, ties going to a, then b.
 inline int Paeth(int a, int b, int c) {
@@ -34,20 +30,20 @@ inline int Paeth(int a, int b, int c) {
 // Un-filters n bytes of a row in place against the decoded row above; P is
 // the distance to the byte on the left. Sums are modulo 256.
 template <int P>
-void UnfilterRow(uint8_t* row, const uint8_t* above, int n, int filter) {
-    switch (filter) {
-    case 0: break;
-    case 1:
+void UnfilterRow(uint8_t* row, const uint8_t* above, int n, uint8_t filter) {
+    switch (static_cast<ImfRowFilter>(filter)) {
+    case ImfRowFilter::None: break;
+    case ImfRowFilter::Sub:
         for (int i = P; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - P]);
         break;
-    case 2:
+    case ImfRowFilter::Up:
         for (int i = 0; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + above[i]);
         break;
-    case 3:
+    case ImfRowFilter::Average:
         for (int i = 0; i < P; ++i) row[i] = static_cast<uint8_t>(row[i] + (above[i] >> 1));
         for (int i = P; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + ((row[i - P] + above[i]) >> 1));
         break;
-    case 4:
+    case ImfRowFilter::Paeth:
         for (int i = 0; i < P; ++i) row[i] = static_cast<uint8_t>(row[i] + above[i]);
         for (int i = P; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + Paeth(row[i - P], above[i], above[i - P]));
         break;
@@ -75,54 +71,57 @@ bool IMFfile::Open(const char* name, DecoderEntry* decoderEntries) {
     file.Open(name, 0);
     try {
         const int32_t length = file.FileLength();
-        uint8_t header[kImfHeaderSize];
-        if (length < kImfHeaderSize) {
+        uint8_t header[Imf::kHeaderSize];
+        if (length < Imf::kHeaderSize) {
             Close();
             return false;
         }
-        file.Read(header, kImfHeaderSize);
-        if (std::memcmp(header, kImfMagic, kImfMagicSize) != 0) {
+        file.Read(header, Imf::kHeaderSize);
+        if (std::memcmp(header, Imf::kMagic, Imf::kMagicSize) != 0) {
             Close();
             return false;
         }
         const char* path = file.Path();
-        type = header[7];
-        width = LoadLe16(header + 8);
-        height = LoadLe16(header + 10);
+        type = header[Imf::kType];
+        width = LoadLe16(header + Imf::kWidth);
+        height = LoadLe16(header + Imf::kHeight);
         // One side 0 is refused like both: the rows would have no size.
         if (width == 0 || height == 0) ErrInternal("IMF: Wrong image sizes (file: %s)", path);
-        if (width > kImfMaxWidth) ErrInternal("IMF: Too big image width (max is %i) (file: %s)", kImfMaxWidth, path);
-        if (height > kImfMaxHeight) ErrInternal("IMF: Too big image height (max is %i) (file: %s)", kImfMaxHeight, path);
-        if (type > kTypeJpegAlpha) ErrInternal("IMF: Unknown image type (file: %s)", path);
+        if (width > Imf::kMaxWidth)
+            ErrInternal("IMF: Too big image width (max is %i) (file: %s)", Imf::kMaxWidth, path);
+        if (height > Imf::kMaxHeight)
+            ErrInternal("IMF: Too big image height (max is %i) (file: %s)", Imf::kMaxHeight, path);
+        if (type > Imf::kJpegAlpha) ErrInternal("IMF: Unknown image type (file: %s)", path);
 
         const int64_t w = width, h = height;
         const int64_t colourPlane = h + 3 * w * h, alphaPlane = h + w * h;
         int64_t expected = 0;
         uint32_t jpegLength = 0;
-        if (type == kTypeRGB) {
-            expected = kImfHeaderSize + colourPlane;
-        } else if (type == kTypeRGBA) {
-            expected = kImfHeaderSize + colourPlane + alphaPlane;
+        if (type == Imf::kRGB) {
+            expected = Imf::kHeaderSize + colourPlane;
+        } else if (type == Imf::kRGBA) {
+            expected = Imf::kHeaderSize + colourPlane + alphaPlane;
         } else {
-            if (length < kJpegAt) ErrInternal("IMF: File %s damaged", path);
+            if (length < Imf::kJpegStream) ErrInternal("IMF: File %s damaged", path);
             uint8_t field[4];
             file.Read(field, 4);
             jpegLength = LoadLe32(field);
-            expected = kJpegAt + static_cast<int64_t>(jpegLength) + alphaPlane;
+            expected = Imf::kJpegStream + static_cast<int64_t>(jpegLength) + alphaPlane;
         }
         if (expected != length) ErrInternal("IMF: File %s damaged", path);
 
-        entryIndex = type == kTypeRGB ? kSource24 : kSource32;
-        if (type == kTypeJpegAlpha) {
+        entryIndex = type == Imf::kRGB ? kSource24 : kSource32;
+        if (type == Imf::kJpegAlpha) {
             jpeg.reset(new (std::nothrow) JpegBlock);
             if (!jpeg || !jpeg->Allocate()) ErrInternal("IMF: Can't create JPG object");
-            jpeg->Start(file, kJpegAt, static_cast<int32_t>(jpegLength));
+            jpeg->Start(file, Imf::kJpegStream, static_cast<int32_t>(jpegLength));
         } else {
-            ReadFilters(kImfHeaderSize, colourFilters, false);
-            colourRowsAt = kImfHeaderSize + height;
+            ReadFilters(Imf::kHeaderSize, colourFilters, false);
+            colourRowsAt = Imf::kHeaderSize + height;
         }
-        if (type != kTypeRGB) {
-            const int64_t alphaAt = type == kTypeRGBA ? kImfHeaderSize + colourPlane : kJpegAt + static_cast<int64_t>(jpegLength);
+        if (type != Imf::kRGB) {
+            const int64_t alphaAt = type == Imf::kRGBA ? Imf::kHeaderSize + colourPlane
+                                                       : Imf::kJpegStream + static_cast<int64_t>(jpegLength);
             ReadFilters(static_cast<int32_t>(alphaAt), alphaFilters, true);
             alphaRowsAt = static_cast<int32_t>(alphaAt + height);
         }
@@ -138,7 +137,7 @@ void IMFfile::ReadFilters(int32_t at, uint8_t* filters, bool alphaPlane) {
     file.LSeek(at, 0);
     file.Read(filters, height);
     for (int row = 0; row < height; ++row) {
-        if (filters[row] < kFilterCount) continue;
+        if (filters[row] < kImfRowFilters) continue;
         if (alphaPlane) ErrInternal("IMF: Unknown second filter for row %i (file: %s)", row, file.Path());
         ErrInternal("IMF: Unknown filter for row %i (file: %s)", row, file.Path());
     }
@@ -164,32 +163,34 @@ void IMFfile::Read(void* buffer, int size, int first, int count) {
     if (static_cast<int64_t>(size) < static_cast<int64_t>(width) * e.storeBytes * count) ErrInternal("IMF: User buffer is too small");
     if (first < 0 || count < 0 || first > height - count) ErrGeneral("IMF: strip read out of image");
     uint8_t* out = static_cast<uint8_t*>(buffer);
-    if (type == kTypeJpegAlpha) {
+    if (type == Imf::kJpegAlpha) {
         jpeg->ReadStrip(e, buffer, size, first, count);
     } else {
         const RowConverter convert = RgbRowConverter(e.storeKind);
         if (!convert) ErrGeneral("IMF: Unknown destination format");
-        UnfilterRows(out, first, count, colourRowsAt, 3, e.storeBytes, convert, colourFilters);
+        ImfUnfilterRows(out, first, count, colourRowsAt, 3, e.storeBytes, convert, colourFilters);
     }
-    if (type != kTypeRGB && e.storeKind == kStoreRGBA && e.alpha == -1)
-        UnfilterRows(out, first, count, alphaRowsAt, 1, 4, AlphaIntoRGBA, alphaFilters);
+    if (type != Imf::kRGB && e.storeKind == kStoreRGBA && e.alpha == -1)
+        ImfUnfilterRows(out, first, count, alphaRowsAt, 1, 4, AlphaIntoRGBA, alphaFilters);
 }
 
-void IMFfile::UnfilterRows(uint8_t* out, int first, int count, int32_t rowsAt, int p, int storeBytes, RowConverter convert,
-                           const uint8_t* filters) {
+void IMFfile::ImfUnfilterRows(uint8_t* out, int first, int count, int32_t rowsAt, int p, int storeBytes,
+                              RowConverter convert, const uint8_t* filters) {
     if (count <= 0) return;
     // Decoding starts at the nearest row at or above 'first' that does not
     // depend on the row above it (filter 0 or 1), or at the top row.
     int row = first;
-    while (row > 0 && filters[row] != 0 && filters[row] != 1) --row;
+    while (row > 0 && filters[row] != static_cast<uint8_t>(ImfRowFilter::None) &&
+           filters[row] != static_cast<uint8_t>(ImfRowFilter::Sub))
+        --row;
 
     const int n = width * p;
     const int rowsPerFill = kStripeBytes / n - 1;
     const int last = first + count - 1;
     const DecoderEntry& e = Entry();
-    std::memset(StripeBuffer, 0, static_cast<size_t>(n));
+    std::memset(ImfStripeBuffer, 0, static_cast<size_t>(n));
     file.LSeek(static_cast<int32_t>(rowsAt + static_cast<int64_t>(n) * row), 0);
-    uint8_t* fill = StripeBuffer + n;
+    uint8_t* fill = ImfStripeBuffer + n;
     for (;;) {
         const int rows = std::min(rowsPerFill, last - row + 1);
         file.Read(fill, rows * n);
@@ -207,6 +208,6 @@ void IMFfile::UnfilterRows(uint8_t* out, int first, int count, int32_t rowsAt, i
         }
         row += rows;
         if (row > last) break;
-        std::memcpy(StripeBuffer, fill + (rows - 1) * n, static_cast<size_t>(n));
+        std::memcpy(ImfStripeBuffer, fill + (rows - 1) * n, static_cast<size_t>(n));
     }
 }

@@ -24,11 +24,26 @@
 #include <cstdint>
 #include <memory>
 
-constexpr int kImfMagicSize = 7;
-extern const unsigned char kImfMagic[kImfMagicSize];
-constexpr int kImfHeaderSize = 12;
-constexpr int kImfMaxWidth = 6144;
-constexpr int kImfMaxHeight = 4096;
+// ImfImageFile: the file's fields by byte offset, its types and its limits.
+struct ImfImageFile {
+    static constexpr int kMagicSize = 7;
+    static const unsigned char kMagic[kMagicSize];
+    enum Field : int {
+        kType = 7,
+        kWidth = 8,
+        kHeight = 10,
+        kHeaderSize = 12,
+        kJpegLength = 12,  // type 2
+        kJpegStream = 16,  // type 2
+    };
+    enum Type : int { kRGB = 0, kRGBA = 1, kJpegAlpha = 2 };
+    static constexpr int kMaxWidth = 6144;
+    static constexpr int kMaxHeight = 4096;
+};
+
+// ImfRowFilter: the prediction filter byte of a row.
+enum class ImfRowFilter : uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
+constexpr int kImfRowFilters = 5;
 
 class IMFfile : public Image_File {
 public:
@@ -46,7 +61,7 @@ private:
     void ReadFilters(int32_t at, uint8_t* filters, bool alphaPlane);
     // Decodes rows first .. first + count - 1 of a plane whose rows start at
     // rowsAt, with p bytes per pixel, through the converter into out.
-    void UnfilterRows(uint8_t* out, int first, int count, int32_t rowsAt, int p, int storeBytes, RowConverter convert,
+    void ImfUnfilterRows(uint8_t* out, int first, int count, int32_t rowsAt, int p, int storeBytes, RowConverter convert,
                       const uint8_t* filters);
 
     bool open = false;
@@ -55,7 +70,7 @@ private:
     int height = 0;
     int32_t colourRowsAt = 0;  // types 0 and 1
     int32_t alphaRowsAt = 0;   // types 1 and 2
-    uint8_t colourFilters[kImfMaxHeight];
-    uint8_t alphaFilters[kImfMaxHeight];
+    uint8_t colourFilters[ImfImageFile::kMaxHeight];  // ImfRowFilter bytes
+    uint8_t alphaFilters[ImfImageFile::kMaxHeight];
     std::unique_ptr<JpegBlock> jpeg;  // type 2
 };

@@ -18,16 +18,18 @@ void Save(const char* name, const void* pixels, int width, int height, int bytes
     if (width < 1 || width > 0xFFFF || height < 1 || height > 0xFFFF)
         ErrInternal("TGA::Save(): Bad image size %ix%i (%s)", width, height, name ? name : "");
 
-    uint8_t header[kTgaHeaderSize] = {};
-    header[2] = 2;  // uncompressed true colour
-    StoreLe16(header + 12, static_cast<uint32_t>(width));
-    StoreLe16(header + 14, static_cast<uint32_t>(height));
-    header[16] = static_cast<uint8_t>(8 * bytesPerPixel);
-    header[17] = bytesPerPixel == 4 ? 0x28 : 0x20;  // top-down rows, 0 or 8 alpha bits
+    using Tga = TgaImageFile;
+    uint8_t header[Tga::kHeaderSize] = {};
+    header[Tga::kImageType] = 2;  // uncompressed true colour
+    StoreLe16(header + Tga::kWidth, static_cast<uint32_t>(width));
+    StoreLe16(header + Tga::kHeight, static_cast<uint32_t>(height));
+    header[Tga::kBitsPerPixel] = static_cast<uint8_t>(8 * bytesPerPixel);
+    // Top-down rows, 0 or 8 alpha bits.
+    header[Tga::kDescriptor] = bytesPerPixel == 4 ? Tga::kTopToBottom | 8 : Tga::kTopToBottom;
 
     BufFile file;
     file.Create(name);
-    file.Write(header, kTgaHeaderSize);
+    file.Write(header, Tga::kHeaderSize);
     // The pixels go out through a scratch block with R and B exchanged, so
     // the caller's buffer is never touched.
     constexpr int kBlockBytes = 4 * 2048;

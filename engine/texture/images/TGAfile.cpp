@@ -17,21 +17,7 @@ namespace {
 constexpr int kChunkPixels = 10240;
 constexpr int kChunkBytes = 4 * kChunkPixels;
 
-enum HeaderField {
-    kIdLength = 0,
-    kColourMapType = 1,
-    kImageType = 2,
-    kFirstEntry = 3,
-    kMapLength = 5,
-    kEntryBits = 7,
-    kWidth = 12,
-    kHeight = 14,
-    kBitsPerPixel = 16,
-    kDescriptor = 17,
-};
-
-constexpr uint8_t kRightToLeft = 0x10;
-constexpr uint8_t kTopToBottom = 0x20;
+using Tga = TgaImageFile;
 
 }  // namespace
 
@@ -50,7 +36,7 @@ bool TGAfile::Open(const char* name, DecoderEntry* decoderEntries) {
     entries = decoderEntries;
     try {
         file.Open(name, 0);
-        file.Read(header, kTgaHeaderSize);
+        file.Read(header, Tga::kHeaderSize);
         const int kind = Classify();
         if (kind == kSourceIndex8) ReadPalette();
         sourceKind = kind;
@@ -66,21 +52,21 @@ bool TGAfile::Open(const char* name, DecoderEntry* decoderEntries) {
 void TGAfile::Refuse(const char* reason) const { ErrInternal("TGA: Unsupported format (%s) in %s", reason, file.Path()); }
 
 int TGAfile::Classify() {
-    const int mapType = header[kColourMapType];
-    const int bits = header[kBitsPerPixel];
-    const int alphaBits = header[kDescriptor] & 0x0F;
+    const int mapType = header[Tga::kColourMapType];
+    const int bits = header[Tga::kBitsPerPixel];
+    const int alphaBits = header[Tga::kDescriptor] & 0x0F;
     int kind = -1;
-    switch (header[kImageType]) {
+    switch (header[Tga::kImageType]) {
     case 1: {
-        const int entryBits = header[kEntryBits];
+        const int entryBits = header[Tga::kEntryBits];
         if (mapType == 0) Refuse("colormapped without colormap");
         if (mapType != 1) Refuse("colormapped with unknown colormap type");
         if (bits != 8) Refuse("colormapped not 8bit");
-        if (LoadLe16(header + kMapLength) == 0) Refuse("colormapped with empty colormap");
-        if (LoadLe16(header + kFirstEntry) > kPaletteEntries) Refuse("colormapped: colormap starts after 256");
+        if (LoadLe16(header + Tga::kMapLength) == 0) Refuse("colormapped with empty colormap");
+        if (LoadLe16(header + Tga::kFirstEntry) > kPaletteEntries) Refuse("colormapped: colormap starts after 256");
         if (alphaBits != 0) {
             if (entryBits != 24) Refuse("colormapped with alpha pixels");
-            header[kDescriptor] &= 0xF0;
+            header[Tga::kDescriptor] &= 0xF0;
         }
         if (entryBits != 24 && entryBits != 32) Refuse("colormapped: palette nor 24bit nor 32bit");
         kind = kSourceIndex8;
@@ -125,10 +111,10 @@ int TGAfile::Classify() {
     case 11: Refuse("RLE encoding");
     default: Refuse("unknown image type");
     }
-    if (header[kDescriptor] & kRightToLeft) Refuse("pixels go from right to left");
+    if (header[Tga::kDescriptor] & Tga::kRightToLeft) Refuse("pixels go from right to left");
     // An empty picture has no rows to read and its row size would divide.
-    if (LoadLe16(header + kWidth) == 0 || LoadLe16(header + kHeight) == 0) Refuse("zero width or height");
-    if (mapType == 0) std::memset(header + kFirstEntry, 0, 5);
+    if (LoadLe16(header + Tga::kWidth) == 0 || LoadLe16(header + Tga::kHeight) == 0) Refuse("zero width or height");
+    if (mapType == 0) std::memset(header + Tga::kFirstEntry, 0, 5);
     if (kind < 0) ErrGeneral("TGA: parser (%s)", file.Path());
     return kind;
 }
@@ -143,12 +129,12 @@ void TGAfile::ReadPalette() {
         c[2] = 255;
         c[3] = 255;
     }
-    const int first = LoadLe16(header + kFirstEntry);
-    const int entryBytes = header[kEntryBits] / 8;
-    const int n = std::min<int>(LoadLe16(header + kMapLength), kPaletteEntries - first);
+    const int first = LoadLe16(header + Tga::kFirstEntry);
+    const int entryBytes = header[Tga::kEntryBits] / 8;
+    const int n = std::min<int>(LoadLe16(header + Tga::kMapLength), kPaletteEntries - first);
     if (n <= 0) return;
     uint8_t stored[kPaletteBytes];
-    file.LSeek(kTgaHeaderSize + header[kIdLength], 0);
+    file.LSeek(Tga::kHeaderSize + header[Tga::kIdLength], 0);
     file.Read(stored, n * entryBytes);
     for (int i = 0; i < n; ++i) {
         const uint8_t* s = stored + i * entryBytes;
@@ -166,12 +152,12 @@ void TGAfile::RequireOpen() const {
 
 int TGAfile::Width() {
     RequireOpen();
-    return LoadLe16(header + kWidth);
+    return LoadLe16(header + Tga::kWidth);
 }
 
 int TGAfile::Height() {
     RequireOpen();
-    return LoadLe16(header + kHeight);
+    return LoadLe16(header + Tga::kHeight);
 }
 
 const uint8_t* TGAfile::Palette() {
@@ -193,7 +179,7 @@ void TGAfile::Read(void* buffer, int size, int first, int count) {
     if (!convert.first) ErrGeneral("TGA: missing decoder");
     e.palette = palette.get();
 
-    const int width = LoadLe16(header + kWidth), height = LoadLe16(header + kHeight);
+    const int width = LoadLe16(header + Tga::kWidth), height = LoadLe16(header + Tga::kHeight);
     const int64_t outRowBytes = static_cast<int64_t>(width) * e.storeBytes;
     if (static_cast<int64_t>(size) < outRowBytes * count) ErrInternal("TGA: User buffer is too small");
     if (first < 0 || count < 0 || first > height - count) ErrGeneral("TGA: strip read out of image");
@@ -205,12 +191,12 @@ void TGAfile::Read(void* buffer, int size, int first, int count) {
     if (!scratch) scratch.reset(new (std::nothrow) uint8_t[kChunkBytes]);
     if (!chunk || !scratch) ErrNoMemory("TGA: buffers");
 
-    const bool topDown = (header[kDescriptor] & kTopToBottom) != 0;
+    const bool topDown = (header[Tga::kDescriptor] & Tga::kTopToBottom) != 0;
     const int sourceBytes = kSourceBytesPerPixel[sourceKind];
     const int rowBytes = width * sourceBytes;
     const int fileRow = topDown ? first : height - first - count;
-    const int64_t pixelsAt = kTgaHeaderSize + header[kIdLength] +
-                             static_cast<int64_t>(LoadLe16(header + kMapLength)) * ((header[kEntryBits] + 7) / 8);
+    const int64_t pixelsAt = Tga::kHeaderSize + header[Tga::kIdLength] +
+                             static_cast<int64_t>(LoadLe16(header + Tga::kMapLength)) * ((header[Tga::kEntryBits] + 7) / 8);
     const int64_t offset = pixelsAt + static_cast<int64_t>(fileRow) * rowBytes;
     if (offset > std::numeric_limits<int32_t>::max()) ErrInternal("Error positioning in file '%s'", file.Path());
     file.LSeek(static_cast<int>(offset), 0);

@@ -16,7 +16,24 @@
 #include <cstdint>
 #include <memory>
 
-constexpr int kTgaHeaderSize = 18;
+// TgaImageFile: the header's fields by byte offset, and the descriptor bits.
+struct TgaImageFile {
+    enum Field : int {
+        kIdLength = 0,
+        kColourMapType = 1,
+        kImageType = 2,
+        kFirstEntry = 3,
+        kMapLength = 5,
+        kEntryBits = 7,
+        kWidth = 12,
+        kHeight = 14,
+        kBitsPerPixel = 16,
+        kDescriptor = 17,
+        kHeaderSize = 18,
+    };
+    static constexpr uint8_t kRightToLeft = 0x10;
+    static constexpr uint8_t kTopToBottom = 0x20;
+};
 
 class TGAfile : public Image_File {
 public:
@@ -38,7 +55,7 @@ private:
     void ReadPalette();
     void Close();
 
-    uint8_t header[kTgaHeaderSize] = {};
+    uint8_t header[TgaImageFile::kHeaderSize] = {};
     int sourceKind = -1;
     std::unique_ptr<uint8_t[]> palette;  // 256 RGBA entries, colour-mapped files only
     std::unique_ptr<uint8_t[]> chunk;    // rows as read from the file

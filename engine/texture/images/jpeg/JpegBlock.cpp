@@ -19,14 +19,14 @@ constexpr int kInputBytes = 8192;
 
 // The standard error manager with our exits; the jump leads back to the call
 // into libjpeg that is running.
-struct ErrorHooks {
+struct JpegErrorHooks {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
     char text[JMSG_LENGTH_MAX];
 };
 
 // Reads a byte range of the file through an 8192-byte buffer.
-struct StreamSource {
+struct JpegStreamSource {
     jpeg_source_mgr mgr;
     BufFile* file;
     int32_t start;
@@ -36,7 +36,7 @@ struct StreamSource {
 };
 
 void ErrorExit(j_common_ptr info) {
-    ErrorHooks* hooks = reinterpret_cast<ErrorHooks*>(info->err);
+    JpegErrorHooks* hooks = reinterpret_cast<JpegErrorHooks*>(info->err);
     (*info->err->format_message)(info, hooks->text);
     std::longjmp(hooks->jump, 1);
 }
@@ -57,17 +57,17 @@ void OutputMessage(j_common_ptr info) {
     ErrWarning("JPG: %s", text);
 }
 
-StreamSource* SourceOf(j_decompress_ptr info) { return reinterpret_cast<StreamSource*>(info->src); }
+JpegStreamSource* SourceOf(j_decompress_ptr info) { return reinterpret_cast<JpegStreamSource*>(info->src); }
 
 void InitSource(j_decompress_ptr info) {
-    StreamSource* s = SourceOf(info);
+    JpegStreamSource* s = SourceOf(info);
     s->consumed = 0;
     s->mgr.next_input_byte = s->buffer;
     s->mgr.bytes_in_buffer = 0;
 }
 
 boolean FillInputBuffer(j_decompress_ptr info) {
-    StreamSource* s = SourceOf(info);
+    JpegStreamSource* s = SourceOf(info);
     const int32_t remaining = s->length - s->consumed;
     if (remaining <= 0) ERREXIT(info, JERR_FILE_READ);
     const int32_t n = std::min<int32_t>(remaining, kInputBytes);
@@ -90,7 +90,7 @@ boolean FillInputBuffer(j_decompress_ptr info) {
 
 void SkipInputData(j_decompress_ptr info, long count) {
     if (count <= 0) return;
-    StreamSource* s = SourceOf(info);
+    JpegStreamSource* s = SourceOf(info);
     const size_t skip = static_cast<size_t>(count);
     if (skip <= s->mgr.bytes_in_buffer) {
         s->mgr.next_input_byte += skip;
@@ -109,8 +109,8 @@ void TermSource(j_decompress_ptr) {}
 
 struct JpegBlock::State {
     jpeg_decompress_struct info;
-    ErrorHooks hooks;
-    StreamSource source;
+    JpegErrorHooks hooks;
+    JpegStreamSource source;
     bool created = false;
     // Arguments and result of a scanline read.
     JSAMPROW rows[kMaxLinesPerCall];
