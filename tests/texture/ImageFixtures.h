@@ -2,9 +2,8 @@
 // test and the text of a raised engine error.
 #pragma once
 
-#include "foundation/host/ErrorReport.h"
-
 #include "ImageWriters.h"
+#include "Raised.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +16,7 @@ namespace fixtures {
 // printed lines are kept off the test's output.
 template <class Call>
 std::string Raised(Call call) {
-    testing::internal::CaptureStderr();
-    std::string text;
-    try {
-        call();
-    } catch (const EngineError& error) {
-        text = error.what();
-    }
-    testing::internal::GetCapturedStderr();
-    return text;
+    return CaptureRaised(call).thrown;
 }
 
 // Everything printed to standard error by a call.

@@ -5,6 +5,7 @@
 
 #include "platform/Qmx.h"
 
+#include "Raised.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +20,9 @@ namespace {
 // line is the same text; it is kept off the test's output.
 template <class Call>
 std::string Raised(Call call) {
-    testing::internal::CaptureStderr();
-    std::string text;
-    try {
-        call();
-    } catch (const EngineError& error) {
-        text = error.what();
-    }
-    std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(printed, text);
-    return text;
+    const RaisedOutcome outcome = CaptureRaised(call);
+    EXPECT_EQ(outcome.printed, outcome.thrown);
+    return outcome.thrown;
 }
 
 class VfsFiles : public ::testing::Test {
