@@ -1,5 +1,5 @@
 // Table sine and square roots against the C library, over the same inputs.
-#include "foundation/FastMath.h"
+#include "foundation/math/FastMath.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // IHash lookups and insertions against std::unordered_map<int, int>.
-#include "foundation/IHash.h"
+#include "foundation/containers/IHash.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // The render list's sort (16,384 depth keys) against std::sort.
-#include "foundation/KeySort.h"
+#include "foundation/containers/KeySort.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // (32 bits into RGBA), JPEG (into RGB) and IMF (type 1, filtered rows, into
 // RGBA), next to libjpeg-turbo decoding the same JPEG file straight and a
 // plain read of the TGA file's bytes. Bytes processed are the decoded bytes.
-#include "texture/Decoder.h"
-#include "texture/TGA.h"
+#include "texture/images/Decoder.h"
+#include "texture/images/TGA.h"
 
 #include "ImageWriters.h"
 #include "platform/Qmx.h"

@@ -1,6 +1,6 @@
 #include "mesh/Skin.h"
 
-#include "render/Lighting.h"
+#include "render/lighting/Lighting.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // with the camera's uniform distance. The mesh loader fills it.
 #pragma once
 
-#include "foundation/FObj.h"
+#include "foundation/objects/FObj.h"
 
 #include <vector>
 

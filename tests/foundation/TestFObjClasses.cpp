@@ -1,6 +1,6 @@
 #include "TestFObjClasses.h"
 
-#include "foundation/ErrorReport.h"
+#include "foundation/host/ErrorReport.h"
 
 #include <cstring>
 

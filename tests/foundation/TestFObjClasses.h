@@ -8,7 +8,7 @@
 // "throw"; every other name loads.
 #pragma once
 
-#include "foundation/FObj.h"
+#include "foundation/objects/FObj.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/WvkTest.h"
-#include "render/GL.h"
+#include "render/gl/GL.h"
 
 #include <gtest/gtest.h>
 

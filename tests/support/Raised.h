@@ -1,6 +1,8 @@
-// The text of an engine error raised by a call (a thrown char* to the
-// message buffer), for checking messages in the foundation's unit tests.
+// The text of an engine error raised by a call (the EngineError's text, the
+// message buffer), for checking messages in the engine's unit tests.
 #pragma once
+
+#include "foundation/host/ErrorReport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +12,8 @@ template <class Call>
 std::string RaisedText(Call call) {
     try {
         call();
-    } catch (const char* text) {
-        return text;
+    } catch (const EngineError& error) {
+        return error.what();
     }
     return "(nothing raised)";
 }
@@ -29,8 +31,8 @@ RaisedOutcome CaptureRaised(Call call) {
     testing::internal::CaptureStderr();
     try {
         call();
-    } catch (const char* text) {
-        outcome.thrown = text;
+    } catch (const EngineError& error) {
+        outcome.thrown = error.what();
     }
     outcome.printed = testing::internal::GetCapturedStderr();
     return outcome;

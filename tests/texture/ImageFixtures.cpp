@@ -1,6 +1,6 @@
 #include "ImageFixtures.h"
 
-#include "foundation/ErrorReport.h"
+#include "foundation/host/ErrorReport.h"
 #include "platform/Qmx.h"
 
 namespace fixtures {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ImageWriters.h"
+#include "Raised.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,7 @@ namespace fixtures {
 // printed lines are kept off the test's output.
 template <class Call>
 std::string Raised(Call call) {
-    testing::internal::CaptureStderr();
-    std::string text;
-    try {
-        call();
-    } catch (const char* thrown) {
-        text = thrown;
-    }
-    testing::internal::GetCapturedStderr();
-    return text;
+    return CaptureRaised(call).thrown;
 }
 
 // Everything printed to standard error by a call.

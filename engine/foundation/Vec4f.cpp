@@ -1,8 +1,0 @@
-#include "foundation/Vec4f.h"
-
-#include <cmath>
-
-void Vec4f::Normalize() {
-    const float length = std::sqrt(x * x + y * y + z * z + w * w);
-    Set(x / length, y / length, z / length, w / length);
-}

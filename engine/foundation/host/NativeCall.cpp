@@ -1,0 +1,57 @@
+#include "foundation/host/NativeCall.h"
+
+#include "platform/HandleTable.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+platform::HandleTable<JObj>& Handles() {
+    static platform::HandleTable<JObj> table;
+    return table;
+}
+
+}  // namespace
+
+jint RegisterHandle(JObj* object) { return Handles().Add(object); }
+
+void UnregisterHandle(jint handle) { Handles().Remove(handle); }
+
+JObj* FindHandle(jint handle) { return Handles().Find(handle); }
+
+void RaiseCaughtInHost(const char* label) noexcept {
+    try {
+        throw;
+    } catch (const EngineError& error) {
+        ThrowJavaRuntimeException("%s", error.what());
+    } catch (...) {
+        ThrowJavaRuntimeException("unknown exception in %s", label);
+    }
+}
+
+bool CheckHostArray(JNIEnv* env, jarray array, jlong needed, const char* what) {
+    CurEnv = env;
+    if (!array) {
+        ThrowJavaRuntimeException("%s: null array", what);
+        return false;
+    }
+    jsize length = env->GetArrayLength(array);
+    if (needed < 0 || length < needed) {
+        ThrowJavaRuntimeException("%s: array of %d elements, %lld needed", what, static_cast<int>(length),
+                                  static_cast<long long>(needed));
+        return false;
+    }
+    return true;
+}
+
+jstring NewStringWidened(JNIEnv* env, const char* text) {
+    if (!text) return nullptr;
+    const size_t length = std::strlen(text);
+    jchar* units = new (std::nothrow) jchar[length + 1];
+    if (!units) return nullptr;
+    for (size_t i = 0; i < length; ++i) units[i] = static_cast<unsigned char>(text[i]);
+    jstring result = env->NewString(units, static_cast<jsize>(length));
+    delete[] units;
+    return result;
+}

@@ -1,0 +1,101 @@
+// The Pentium 4 build through the JVM. The host loads ux7_corep4 instead of
+// ux7_core; a few natives of each host class family answer in it as they do
+// in ux7_core, whose suites test them in full. (The camera natives, which
+// differ between the builds, run in full against ux7_corep4 in this program
+// too.)
+#include "platform/Qmx.h"
+#include "render/lighting/LightPoint.h"
+#include "render/lighting/Sun.h"
+#include "render/manager/RenderManager.h"
+
+#include "RenderNatives.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class CoreP4Natives : public RenderNatives {
+protected:
+    // The handle of a setting's peer, found by name.
+    jint SettingHandle(const char* name) {
+        jclass cfg = Cls("com/qorvex/ux7/engine/CfgGObj");
+        jobject peer = env->CallStaticObjectMethod(
+            cfg, Method(cfg, "FindByName", "(Ljava/lang/String;)Ljava/lang/Object;"), env->NewStringUTF(name));
+        EXPECT_FALSE(env->ExceptionCheck()) << name;
+        if (!peer) return 0;
+        return env->GetIntField(peer, env->GetFieldID(env->GetObjectClass(peer), "handle", "I"));
+    }
+    jstring Text(const char* text) { return env->NewStringUTF(text); }
+};
+
+TEST_F(CoreP4Natives, ObjectsOfTheHostBoundary) {
+    EXPECT_EQ(CallInt("com/qorvex/ux7/engine/GObj", "version", "()I"), 0x20000);
+    EXPECT_EQ(CallInt("com/qorvex/ux7/engine/GObj", "LinkCount", "(I)I", 0), 0);
+}
+
+TEST_F(CoreP4Natives, RenderingStartsAndAFrameRuns) {
+    CallVoid("com/qorvex/ux7/engine/RenderContext", "Begin", "(II)V", 32, 24);
+    const Lines lines = testhost::TakePrintedLines();
+    ASSERT_GT(lines.size(), 20u);
+    EXPECT_EQ(lines[0], "\n*** Looking for Advanced CPU Instructions... \n");
+    EXPECT_EQ(lines[6], "ColourBits 32, ABits 8, ZBits 24\n");
+    const int frames = RenderManager.frameCounter;
+    EXPECT_EQ(CallInt("com/qorvex/ux7/engine/Renders", "PrePreRenders", "()I"), 0);
+    CallVoid("com/qorvex/ux7/engine/Renders", "PostPreRenders", "()V");
+    CallVoid("com/qorvex/ux7/engine/Renders", "PostRenders", "()V");
+    EXPECT_EQ(RenderManager.frameCounter, frames + 1);
+}
+
+TEST_F(CoreP4Natives, SettingsAnswerThroughTheirHandles) {
+    CallVoid("com/qorvex/ux7/engine/RenderContext", "Begin", "(II)V", 32, 24);
+    const char* ints = "com/qorvex/ux7/engine/CfgIntEngine";
+    const jint mip = SettingHandle("TEXMIPFILTER");
+    ASSERT_NE(mip, 0);
+    EXPECT_EQ(CallInt(ints, "SetState", "(II)I", mip, 3), 3);
+    EXPECT_EQ(CallInt(ints, "GetState", "(I)I", mip), 3);
+    EXPECT_EQ((static_cast<uint32_t>(CallInt("com/qorvex/ux7/engine/RenderContext", "TexGetFlags", "()I")) >> 21) & 3u,
+              3u);
+    EXPECT_EQ(SettingHandle("NoSuchSetting"), 0);
+    EXPECT_EQ(CallInt(ints, "GetState", "(I)I", 123456), 0);
+    EXPECT_EQ(testhost::TakeException(),
+              "java.lang.RuntimeException: internal pointer to object CfgIntEngine is corrupted");
+}
+
+TEST_F(CoreP4Natives, NamedObjectsReportTheirFailuresToTheHost) {
+    testhost::TempDir dir;
+    dir.Write("odd.eff", "[ClassInfo]\nClassName NoSuchClass\n");
+    QMX_SetDataRoot(dir.Path().c_str());
+    jclass fobj = Cls("com/qorvex/ux7/engine/FObj");
+    const jint h = env->CallStaticIntMethod(fobj, Method(fobj, "GetFObj", "(Ljava/lang/String;)I"), Text("odd.eff"));
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(testhost::TakePrintedLines(),
+              (Lines{"INTERNAL ERROR: Class: NoSuchClass from section file odd.eff not found\n",
+                     "WARNING: object 'odd.eff' of class 'FObjSect' not created\n"}));
+    EXPECT_FALSE(env->CallStaticBooleanMethod(fobj, Method(fobj, "Exist", "(Ljava/lang/String;)Z"), Text("odd.eff")));
+    QMX_SetDataRoot("");
+}
+
+TEST_F(CoreP4Natives, LightsAndTheSun) {
+    const char* lp = "com/qorvex/ux7/engine/LightPoint";
+    const jint light = CallInt(lp, "New", "()I");
+    ASSERT_NE(light, 0);
+    CallVoid(lp, "setPos", "(IFFF)V", light, 1.5f, 2.5f, 3.5f);
+    jfloatArray pos = Floats({0, 0, 0});
+    CallVoid(lp, "getPos", "(I[F)V", light, pos);
+    EXPECT_EQ(Read(pos), (std::vector<float>{1.5f, 2.5f, 3.5f}));
+    CallVoid(lp, "addToRender", "(I)V", light);
+    EXPECT_EQ(LightPoint_RenderCount(), 1);
+    CallVoid(lp, "Finalize", "(I)V", light);
+    EXPECT_EQ(LightPoint_RenderCount(), 0);
+    CallVoid("com/qorvex/ux7/engine/Sun", "setNative", "(FFFFFFFFF)V", 1.0f, 0.0f, 0.0f, 0.4f, 0.7f, 0.9f, 1.0f,
+             0.9f, 0.8f);
+    EXPECT_EQ(SunState.sunAmbient, 0.4f);
+}
+
+}  // namespace
