@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+// Vusk's regiments call the kind their wingType and the used wings their
+// wingsInUse.
 struct SquadRecord {
     static constexpr int kMaxName = 31;
 
@@ -31,7 +33,8 @@ struct SquadRecord {
     SquadRecord(const char* name, int32_t kind, int32_t side, int32_t nation);
 };
 
-// The suffix of a squad's next wing: "00" "01" "02" "03" "10" ... "33".
+// The suffix of a squad's next wing: "00" "01" "02" "03" "10" ... "33" (the
+// WingSuffixes in order).
 const char* WingSuffix(int32_t usedWings);
 
 // What a search asks of a squad: its side and kind, and for the narrower forms

@@ -10,6 +10,18 @@
 //
 // The Pacific reader's [Macros] lines (dbMacroCount, dbMacros) join this record
 // with the Pacific reader.
+//
+// The war database readers and the roster know several fields by other names:
+// towns (TownRecord or Site entries, their rows MapTown or MapSite; Sites,
+// SiteCount), townTable (SiteTable), date (CurrentDate), nextDate
+// (nextScheduleDate), sorties (daySorties, SortiesToday), redTownCount and
+// blueTownCount (alliedTownCount and axisTownCount, Side1SiteCount and
+// Side2SiteCount), squadCount and squads (squadronCount and squadrons of
+// SquadronEntry), planeStock (PlaneStockEntry), aces (AceEntry), redSkill and
+// blueSkill (skillRed and skillBlue), opAvailable (objectivePresent,
+// OpPresent), targetStats (auxRecord), redMisPath, blueMisPath and
+// frontMisPath (redPath, bluePath, frontPath), side (PlayerSide), rank
+// (PlayerRank), fighter (FighterUnit), planeKey (PlayerPlane).
 #pragma once
 
 #include "common/campaign/CampaignDate.h"
@@ -22,30 +34,32 @@ struct MissionRecord;  // the mission being built
 struct TargetStats;    // target statistics of the war database
 struct WarDB;          // the world model of the theatre
 
-// One side's groups of an operation: ten (kind, number) pairs and a flag.
+// One side's groups of an operation: ten elements, each a kind (the element
+// code) and a number of planes (an OpElement's code and planes), of which the
+// first count are in use.
 struct OpGroup {
     int32_t side = 0;
     int32_t count = 0;
     int32_t kind[10] = {};
     int32_t number[10] = {};
-    uint8_t flag = 0;
+    uint8_t naval = 0;  // set by the Pacific reader for a group with a naval element
 };
 
 // One line of [Operations].
 struct OperationRecord {
     char text[256] = {};  // the whole line as read
     int32_t opCode = -1;
-    OpGroup red;
-    OpGroup blue;
+    OpGroup red;   // the first of the two groups
+    OpGroup blue;  // the second
 };
 
 // One line of [Links]: where an objective leads after success and failure.
 struct OpLink {
     int32_t opCode = -1;
-    int32_t next1 = -1;  // after a successful mission
-    int32_t next2 = -1;  // after a failed one
-    int32_t flag1 = 0;
-    int32_t flag2 = 0;
+    int32_t next1 = -1;  // after a successful mission (OnSuccess)
+    int32_t next2 = -1;  // after a failed one (OnFailure)
+    int32_t flag1 = 0;   // SuccessFlag
+    int32_t flag2 = 0;   // FailureFlag
 };
 
 // One line of [Squadrons] and its "skin:" line.
@@ -75,7 +89,8 @@ struct Ace {
     bool alive = false;  // not listed in "DeadAces.dat"
 };
 
-// A town (Europe) or site (Pacific) along the front.
+// A town (Europe) or site (Pacific) along the front: side, the place's row
+// (Place) and its value (Value).
 struct TownEntry {
     int32_t side = 0;                // 1 or 2 once the reader has split the towns
     const Vec2* position = nullptr;  // the town's or site's record, which starts with its position

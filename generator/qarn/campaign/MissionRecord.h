@@ -28,6 +28,6 @@ struct CrewEntry {
 };
 
 struct MissionRecord {
-    int32_t playerFlightOffset = 0;  // the player flies flight playerGroup + this
-    int32_t playerNum = 0;           // the player's place in his flight, 0 the leader
+    int32_t playerFlightOffset = 0;  // the player flies flight playerGroup + this (PlayerFlight)
+    int32_t playerNum = 0;           // the player's place in his flight, 0 the leader (PlayerNumber)
 };

@@ -123,7 +123,7 @@ void DefaultSkillDistribution(CampaignContext& context, CampaignDate date) {
 }
 
 const char* CondenseDB(const char* path) {
-    const int32_t factor = Settings.CampaignLength;
+    const int32_t factor = Settings.CondensingFactor;
     if (factor == 0) return path;
     static std::string condensed;
     condensed = SplitPath(path ? path : "").Folder() + "Condensed.DB";

@@ -83,7 +83,7 @@ void ReadHeader(DatabaseFile& file, CampaignContext& context, const std::string&
 void ReadTowns(DatabaseFile& file, CampaignContext& context) {
     file.Next();
     if (!file.Begins("[Town")) DatabaseStop("Error - [Towns] header was expected\n");
-    const MapSite* table = static_cast<const MapSite*>(context.townTable);
+    const MapTown* table = static_cast<const MapTown*>(context.townTable);
     context.townCount = 0;
     for (file.Next(); !file.SectionOver(); file.Next()) {
         // "%d %[^ \n]"
@@ -92,7 +92,7 @@ void ReadTowns(DatabaseFile& file, CampaignContext& context) {
         std::string key;
         if (!s.Int(value) || !(s.Literal(" "), s.Until(key, " \n"))) DatabaseStop("Cannot parse ", file.Line(), "\n");
         if (value < 1 || value > kMaxTownValue) DatabaseStop("Wrong town value: ", file.Line(), "\n");
-        const MapSite* town = FindSite(table, key.c_str());
+        const MapTown* town = FindSite(table, key.c_str());
         if (!town) DatabaseStop("Cannot find town ", key, "\n");
         if (context.townCount == kMaxTowns) DatabaseStop("Error - more than 299 towns\n");
         TownEntry& entry = context.towns[context.townCount++];
@@ -196,7 +196,7 @@ int32_t ReadDB(CampaignContext& context, const char* path, CampaignDate date, in
     const std::string given = path ? path : "";
     context.date = date;
     const char* readPath = CondenseDB(given.c_str());
-    const bool condensed = Settings.CampaignLength != 0;
+    const bool condensed = Settings.CondensingFactor != 0;
 
     const PathParts parts = SplitPath(given);
     SetMapPaths(context, parts.Folder(), parts.baseName);
@@ -222,7 +222,7 @@ int32_t ReadDB(CampaignContext& context, const char* path, CampaignDate date, in
     ReadSkill(file, context);
     ReadAces(file, context);
     ReadLinks(file, context);
-    ReadOperations(file, context, parts.Folder(), context.date, Settings.CampaignMissions);
+    ReadOperations(file, context, parts.Folder(), context.date, Settings.MissionDifficulty);
     file.Close();
 
     const int32_t result = ReadWorld(context);

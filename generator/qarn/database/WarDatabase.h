@@ -25,13 +25,14 @@
 struct CampaignContext;
 
 // Run flags, cleared at the start of every read.
-// The US fights in the west without towns or airfields of its own: a US
-// player on Balaton or Berlin, or Normandy up to 40607.
+// The US fights in the west without towns or airfields of its own (OffMapUS):
+// a US player on Balaton or Berlin, or Normandy up to 40607.
 extern bool UsWestCampaign;
-// The same for the Western Allies of another player: Balaton or Berlin before
-// 50301, or Normandy up to 40607.
+// The same for the Western Allies of another player (OffMapAllied): Balaton or
+// Berlin before 50301, or Normandy up to 40607.
 extern bool WestCampaign;
-// The task-force builder placed a bomber element (By, Bz or hB).
+// The task-force builder placed a bomber element (By, Bz or hB); also known as
+// SpecialGroupPlaced.
 extern bool BomberElementSet;
 
 // Reads the database at 'path' into a newly constructed context for the date

@@ -187,8 +187,8 @@ const ClassEntry kBuiltInClasses[] = {
 };
 
 // The one kept answer of the data file: its key and value (0: none kept).
-int32_t cachedClass = 0;
-std::string cachedKey;
+int32_t CachedClass = 0;
+std::string CachedKey;
 std::string cachedFile;
 
 int32_t ClassWordValue(const std::string& word) {
@@ -224,16 +224,16 @@ int32_t ReadClassOverride(const char* plane, const char* careerId) {
 int32_t GetPlaneClass(const char* plane, const char* careerId) {
     if (!plane) return 0;
     std::string file = ClassFile::Name(careerId);
-    if (cachedClass != 0 && cachedKey == plane && cachedFile == file) return cachedClass;
-    cachedKey = plane;
+    if (CachedClass != 0 && CachedKey == plane && cachedFile == file) return CachedClass;
+    CachedKey = plane;
     cachedFile = file;
-    cachedClass = ReadClassOverride(plane, careerId);
-    if (cachedClass != 0) return cachedClass;
+    CachedClass = ReadClassOverride(plane, careerId);
+    if (CachedClass != 0) return CachedClass;
     return BuiltInPlaneClass(plane);
 }
 
 void ClearPlaneClassCache() {
-    cachedClass = 0;
-    cachedKey.clear();
+    CachedClass = 0;
+    CachedKey.clear();
     cachedFile.clear();
 }

@@ -42,23 +42,23 @@ std::string FileName(const char* key) {
     return key;
 }
 
-std::vector<MapSite> BuildTable(const MapTownKeys& map) {
+std::vector<MapTown> BuildTable(const MapTownKeys& map) {
     const MapSite* places = LoadPlaceTable(map.map);
     // The place rows by name, in file order, each taken once.
     std::map<std::string, std::vector<const MapSite*>> byName;
     for (const MapSite* place = places; place->Position.x != 0.0; ++place) byName[place->Name].push_back(place);
     std::map<std::string, std::size_t> taken;
-    std::vector<MapSite> table;
+    std::vector<MapTown> table;
     for (int32_t i = 0; i < map.count; ++i) {
         const char* key = map.keys[i];
         const std::string name = FileName(key);
         const auto found = byName.find(name);
         const std::size_t nth = taken[name]++;
         if (const BuiltinTown* row = BuiltinRow(map, i)) {
-            table.push_back(MapSite{Vec2{row->x, row->y}, row->sizeClass, key});
+            table.push_back(MapTown{Vec2{row->x, row->y}, row->sizeClass, key});
         } else if (found != byName.end() && nth < found->second.size()) {
             const MapSite* place = found->second[nth];
-            table.push_back(MapSite{place->Position, place->Town, key});
+            table.push_back(MapTown{place->Position, place->Town, key});
         }
     }
     for (const auto& entry : byName) {
@@ -66,7 +66,7 @@ std::vector<MapSite> BuildTable(const MapTownKeys& map) {
         LogFormat("Place %s of Qarn\\Places\\%s.dat is not a town of the map\n", entry.first.c_str(), map.map);
         FatalError();
     }
-    table.push_back(MapSite{});  // the end row, x 0.0
+    table.push_back(MapTown{});  // the end row, x 0.0
     return table;
 }
 
@@ -74,14 +74,14 @@ std::vector<MapSite> BuildTable(const MapTownKeys& map) {
 
 namespace {
 
-std::map<std::string, std::vector<MapSite>>& TownTables() {
-    static std::map<std::string, std::vector<MapSite>> tables;
+std::map<std::string, std::vector<MapTown>>& TownTables() {
+    static std::map<std::string, std::vector<MapTown>> tables;
     return tables;
 }
 
 }  // namespace
 
-const MapSite* MapTownTable(const MapTownKeys& map) {
+const MapTown* MapTownTable(const MapTownKeys& map) {
     auto known = TownTables().find(map.map);
     if (known == TownTables().end()) known = TownTables().emplace(map.map, BuildTable(map)).first;
     return known->second.data();

@@ -3,8 +3,8 @@
 //
 // Each map's town table is its built-in list of keys in table order; a key may
 // stand more than once (a lookup by key finds the first). A table entry is a
-// MapSite whose Town field holds the place's size class (0 a settlement, 1 a
-// town, 2 a city); the table ends with a row at x 0.
+// MapTown, a MapSite whose Town field holds the place's size class (0 a
+// settlement, 1 a town, 2 a city); the table ends with a row at x 0.
 //
 // A few rows are built in with their positions. The others come from the map's
 // place table "Qarn\Places\<map>.dat" (LoadPlaceTable: "name x y class" a
@@ -16,6 +16,8 @@
 #include "qarn/maps/MapSite.h"
 
 #include <cstdint>
+
+using MapTown = MapSite;
 
 struct MapTownKeys {
     const char* map;          // the map name as a database's header line gives it
@@ -45,7 +47,7 @@ extern const BuiltinTown kBuiltinTowns[];
 extern const int kBuiltinTownCount;
 
 // The map's town table, built on first use and kept for the run.
-const MapSite* MapTownTable(const MapTownKeys& map);
+const MapTown* MapTownTable(const MapTownKeys& map);
 // Drops the town tables built so far and the place tables they came from.
 // For tests that give a map other places.
 void ForgetMapTownTables();

@@ -69,23 +69,23 @@ void ReadSettingsLine(const char* line, GeneratorSettings& s) {
     }
     if (Has(line, "CampaignLength")) {
         if (Has(line, "=Long")) {
-            s.CampaignLength = 1;
+            s.CondensingFactor = 1;
         } else if (Has(line, "=Medium")) {
-            s.CampaignLength = 2;
+            s.CondensingFactor = 2;
         } else if (Has(line, "=Short")) {
-            s.CampaignLength = 5;
+            s.CondensingFactor = 5;
         } else if (Has(line, "=VeryShort")) {
-            s.CampaignLength = 9;
+            s.CondensingFactor = 9;
         } else {
-            s.CampaignLength = 0;
+            s.CondensingFactor = 0;
         }
     }
     if (Has(line, "CampaignDifficulty")) {
-        ReadLevel(line, kDifficultyWords, s.CampaignMissions);
+        ReadLevel(line, kDifficultyWords, s.MissionDifficulty);
         ReadLevel(line, kDifficultyWords, s.CampaignAI);
     }
     if (Has(line, "CampaignAI")) ReadLevel(line, kDifficultyWords, s.CampaignAI);
-    if (Has(line, "CampaignMissions")) ReadLevel(line, kDifficultyWords, s.CampaignMissions);
+    if (Has(line, "CampaignMissions")) ReadLevel(line, kDifficultyWords, s.MissionDifficulty);
     if (Has(line, "OperationVictory=") && ScanInt(line, "OperationVictory=", number)) s.OperationVictory = number;
     if (Has(line, "OperationDefeat=") && ScanInt(line, "OperationDefeat=", number)) s.OperationDefeat = number;
     if (Has(line, "WarVictory=") && ScanInt(line, "WarVictory=", number)) s.WarVictory = number;
@@ -100,7 +100,7 @@ void ReadSettingsLine(const char* line, GeneratorSettings& s) {
     // Applied after every line, whether or not it held the key.
     if (s.SlowFire < 0.5) s.SlowFire = 0.5;
     if (s.SlowFire > 100.0) s.SlowFire = 100.0;
-    if (PacificTheatre) s.CampaignLength = 0;
+    if (PacificTheatre) s.CondensingFactor = 0;
 }
 
 const char* LengthWord(int32_t length) {
@@ -143,9 +143,9 @@ void ReadSettings() {
     } else {
         LogFormat("Distance=%.0f km\n", s.MissionDistance * 0.001);
     }
-    LogFormat("Length=%s\n", LengthWord(s.CampaignLength));
+    LogFormat("Length=%s\n", LengthWord(s.CondensingFactor));
     LogFormat("AI=%s\n", LevelWord(kDifficultyWords, s.CampaignAI));
-    LogFormat("Missions=%s\n", LevelWord(kDifficultyWords, s.CampaignMissions));
+    LogFormat("Missions=%s\n", LevelWord(kDifficultyWords, s.MissionDifficulty));
     LogFormat("AirIntensity=%s\n", LevelWord(kIntensityWords, s.AirIntensity));
     LogFormat("GroundIntensity=%s\n", LevelWord(kIntensityWords, s.GroundIntensity));
     LogFormat("SlowFire=%.1f\n", s.SlowFire);

@@ -16,8 +16,8 @@ struct GeneratorSettings {
     int32_t RandomFlights = 2;        // up to 5; negative gives 1
     int32_t MaxFLAK = 10;             // 0 to 100
     int32_t MaxBomberSkill = 3;       // 0 to 3
-    int32_t CampaignLength = 0;       // condensing factor: 0, 1, 2, 5 or 9; 0 in the Pacific
-    int32_t CampaignMissions = 1;     // 0 Easy, 1 Normal, 2 Hard
+    int32_t CondensingFactor = 0;     // "CampaignLength": 0, 1, 2, 5 or 9; 0 in the Pacific
+    int32_t MissionDifficulty = 1;    // "CampaignMissions": 0 Easy, 1 Normal, 2 Hard
     int32_t CampaignAI = 1;           // 0 Easy, 1 Normal, 2 Hard
     int32_t AirIntensity = 1;         // 0 Low, 1 Medium, 2 High
     int32_t GroundIntensity = 1;      // 0 Low, 1 Medium, 2 High

@@ -150,8 +150,8 @@ bool SetKind(ServerConf& c, const char*) {
 }
 
 bool SendPatrol(ServerConf& c, const char*) {
-    static const int32_t kKinds[4] = {missionkind::Patrol, missionkind::ReconCarrier, missionkind::ReconIntercept,
-                                      missionkind::ReconBase};
+    static const int32_t kKinds[4] = {MissionKind::Patrol, MissionKind::ReconCarrier, MissionKind::ReconIntercept,
+                                      MissionKind::ReconBase};
     c.missionKind = kKinds[CrtRand() % 4];
     return true;
 }
@@ -246,16 +246,16 @@ const OptionKey kOptionKeys[] = {
     {"pPatBlueC:", SetPlaneKey<&ServerConf::pPatBlueC>},
     {"DiDmode", SetFlag<&ServerConf::DiDmode>},
     {"AIvsRed", SetFlag<&ServerConf::AIvsRed>},
-    {"AttackIsland", SetKind<missionkind::AttackIsland>},
-    {"AttackCarrier", SetKind<missionkind::AttackCarrier>},
+    {"AttackIsland", SetKind<MissionKind::AttackIsland>},
+    {"AttackCarrier", SetKind<MissionKind::AttackCarrier>},
     {"SendPatrol", SendPatrol},
-    {"ReconCarrier", SetKind<missionkind::ReconCarrier>},
-    {"ReconConvoy", SetKind<missionkind::ReconConvoy>},
-    {"ReconBase", SetKind<missionkind::ReconBase>},
-    {"ReconIntercept", SetKind<missionkind::ReconIntercept>},
-    {"AttackConvoy", SetKind<missionkind::AttackConvoy>},
-    {"ProtectConvoy", SetKind<missionkind::ProtectConvoy>},
-    {"Scramble", SetKind<missionkind::Scramble>},
+    {"ReconCarrier", SetKind<MissionKind::ReconCarrier>},
+    {"ReconConvoy", SetKind<MissionKind::ReconConvoy>},
+    {"ReconBase", SetKind<MissionKind::ReconBase>},
+    {"ReconIntercept", SetKind<MissionKind::ReconIntercept>},
+    {"AttackConvoy", SetKind<MissionKind::AttackConvoy>},
+    {"ProtectConvoy", SetKind<MissionKind::ProtectConvoy>},
+    {"Scramble", SetKind<MissionKind::Scramble>},
     {"AIvsBlue", SetFlag<&ServerConf::AIvsBlue>},
     {"RandomBlue", RandomBlue},
     {"RandomRed", RandomRed},

@@ -20,7 +20,7 @@
 #include <string>
 
 // Carrier-battle mission kinds.
-namespace missionkind {
+namespace MissionKind {
 enum : int32_t {
     None = 0, AttackIsland = 1, Scramble = 2, Patrol = 3, ReconIntercept = 4, ReconCarrier = 5,
     ReconConvoy = 6, ReconBase = 7, AttackCarrier = 8, ProtectConvoy = 9, AttackConvoy = 10,
@@ -60,9 +60,9 @@ struct ServerConf {
     bool DiDmode = false;
     bool AIvsRed = false;   // every Blue flight AI-only
     bool AIvsBlue = false;  // every Red flight AI-only
-    int32_t missionKind = missionkind::None;
-    int32_t redAttackType = 0;   // 0, 2 UX7, 4 RedJABO, 5
-    int32_t blueAttackType = 0;  // 0, 1 He111, 3 Ju87, 4 BlueJABO
+    int32_t missionKind = MissionKind::None;
+    int32_t redAttackType = 0;   // AttackType: 0, 2 UX7, 4 RedJABO, 5
+    int32_t blueAttackType = 0;  // AttackType: 0, 1 He111, 3 Ju87, 4 BlueJABO
     int32_t quickSize = 0;       // 16, 12, 8, 6, 4; 1 HostChoice; 0 none
     bool carrierBattle = false;
     int32_t carrierMode = 0;  // 0 CarrierBattle, 1 RedCarrierRaid, 2 BlueCarrierRaid

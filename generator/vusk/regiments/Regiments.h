@@ -21,7 +21,7 @@ int32_t WingTypeCode(const char* word);
 // Whether a built-in row is registered.
 enum class RegimentMark : int32_t {
     Generic,   // "r01", "g01", "ja01", "usa01": always
-    Selected,  // in the built-in selection: always
+    Selected,  // in the built-in selection (BuiltinRegimentSelection): always
     Named,     // only when a squad skin of its side names it
 };
 

@@ -40,7 +40,7 @@ protected:
     }
     // The condensed copy's schedule for the factor.
     std::string Condensed(int32_t factor, const std::string& schedule) {
-        Settings.CampaignLength = factor;
+        Settings.CondensingFactor = factor;
         dir.Write("Qarn/Test.DB", Database(schedule));
         const char* path = CondenseDB("Qarn\\Test.DB");
         EXPECT_STREQ(path, "Qarn\\Condensed.DB");
@@ -69,7 +69,7 @@ TEST_F(CondenseDBTest, GroupsOfFactorPlusOneLines) {
 }
 
 TEST_F(CondenseDBTest, FactorZeroReadsTheDatabaseItself) {
-    Settings.CampaignLength = 0;
+    Settings.CondensingFactor = 0;
     const char* path = "Qarn\\Test.DB";
     EXPECT_EQ(CondenseDB(path), path);
     EXPECT_FALSE(dir.Exists("Qarn/Condensed.DB"));
@@ -81,7 +81,7 @@ TEST_F(CondenseDBTest, TheCopyIsWrittenWithCrLf) {
 }
 
 TEST_F(CondenseDBTest, Stops) {
-    Settings.CampaignLength = 2;
+    Settings.CondensingFactor = 2;
     EXPECT_EXIT(CondenseDB("Qarn\\Missing.DB"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Error - can't open Qarn\\Missing.DB\n");
 

@@ -172,7 +172,7 @@ TEST_F(OperationsTest, ElementsAndSlots) {
     EXPECT_EQ(op.blue.kind[0], 4);
     EXPECT_EQ(op.blue.kind[3], 18);
     EXPECT_EQ(op.blue.number[3], 6);
-    EXPECT_EQ(op.red.flag, 0);
+    EXPECT_EQ(op.red.naval, 0);
     EXPECT_EQ(context->opAvailable[83], 1);
     EXPECT_EQ(context->opAvailable[84], 1);
     EXPECT_EQ(context->opAvailable[76], 1);

@@ -561,7 +561,7 @@ TEST_F(WarDatabaseTest, AMissingDatabaseOrPlayerSquadStops) {
 // Three days of 1,500 points make one condensed day of 4,500, which the
 // reader takes although an uncondensed day may not hold more than 2,000.
 TEST_F(WarDatabaseTest, ACondensedDatabaseIsReadInstead) {
-    Settings.CampaignLength = 2;
+    Settings.CondensingFactor = 2;
     WriteDb(Replaced(kArdennesDb, "10622 25 3\n10623 10\n10701 5 12\n",
                      "10622 25 3\n10623 1500\n10624 1500\n10625 1500 4\n10626 10\n"));
     ASSERT_EQ(Read(), 1);

@@ -63,19 +63,19 @@ TEST_F(SettingsTest, ValuesAndClamps) {
          }},
         {"CampaignDifficulty=Hard\nCampaignAI=Easy\n", "a later line overrides",
          [](const GeneratorSettings& s) {
-             EXPECT_EQ(s.CampaignMissions, 2);
+             EXPECT_EQ(s.MissionDifficulty, 2);
              EXPECT_EQ(s.CampaignAI, 0);
          }},
         {"CampaignMissions=Easy\nCampaignAI=Whatever\n", "no word leaves the level",
          [](const GeneratorSettings& s) {
-             EXPECT_EQ(s.CampaignMissions, 0);
+             EXPECT_EQ(s.MissionDifficulty, 0);
              EXPECT_EQ(s.CampaignAI, 1);
          }},
-        {"CampaignLength=Short\n", "=Short is 5", [](const GeneratorSettings& s) { EXPECT_EQ(s.CampaignLength, 5); }},
+        {"CampaignLength=Short\n", "=Short is 5", [](const GeneratorSettings& s) { EXPECT_EQ(s.CondensingFactor, 5); }},
         {"CampaignLength=VeryShort\n", "=VeryShort is 9",
-         [](const GeneratorSettings& s) { EXPECT_EQ(s.CampaignLength, 9); }},
+         [](const GeneratorSettings& s) { EXPECT_EQ(s.CondensingFactor, 9); }},
         {"CampaignLength=Long\nCampaignLength=Odd\n", "a line without a word gives 0",
-         [](const GeneratorSettings& s) { EXPECT_EQ(s.CampaignLength, 0); }},
+         [](const GeneratorSettings& s) { EXPECT_EQ(s.CondensingFactor, 0); }},
         {"AirIntensity=High\nGroundIntensity=Low\n", "intensity words",
          [](const GeneratorSettings& s) {
              EXPECT_EQ(s.AirIntensity, 2);
@@ -115,7 +115,7 @@ TEST_F(SettingsTest, PacificCampaignsHaveNoLength) {
     PacificTheatre = true;
     dir.Write("conf.ini", "CampaignLength=Short\n");
     ReadSettings();
-    EXPECT_EQ(Settings.CampaignLength, 0);
+    EXPECT_EQ(Settings.CondensingFactor, 0);
     EXPECT_NE(Log().find("Length=VeryLong\n"), std::string::npos);
 }
 
