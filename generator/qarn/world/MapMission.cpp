@@ -3,10 +3,10 @@
 
 #include "qarn/world/WarDB.h"
 
-#include "qarn/maps/MapTables.h"
 #include "qarn/messages/MessageTable.h"
 #include "qarn/run/RunCodes.h"
 #include "qarn/run/Settings.h"
+#include "qarn/world/MapTables.h"
 #include "qarn/world/MisSections.h"
 #include "qarn/world/NameClassTables.h"
 #include "qarn/world/WorldStops.h"

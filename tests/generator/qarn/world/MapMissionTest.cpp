@@ -1,9 +1,9 @@
 #include "fixtures/WorldFixture.h"
 
-#include "qarn/maps/MapTables.h"
 #include "qarn/messages/MessageTable.h"
 #include "qarn/run/RunCodes.h"
 #include "qarn/run/Settings.h"
+#include "qarn/world/MapTables.h"
 
 #include <cstdio>
 #include <cstring>

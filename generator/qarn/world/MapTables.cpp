@@ -1,4 +1,4 @@
-#include "qarn/maps/MapTables.h"
+#include "qarn/world/MapTables.h"
 
 #include "qarn/world/WarDB.h"
 #include "qarn/world/WorldStops.h"
