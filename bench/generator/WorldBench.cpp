@@ -12,10 +12,10 @@
 //   BM_StaticNear       10,000 radius picks among the 40,000 units
 //   BM_CountQueries     10,000 count queries over groups, clusters,
 //                       airfields, ships and zones
-#include "qarn/Settings.h"
-#include "qarn/WarDB.h"
+#include "qarn/run/Settings.h"
+#include "qarn/world/WarDB.h"
 
-#include "common/RunLog.h"
+#include "common/run/RunLog.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,0 +1,68 @@
+#include "common/files/TextIo.h"
+
+#include <vector>
+
+bool WriteText(std::FILE* file, const char* text) {
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n' && std::fputc('\r', file) == EOF) return false;
+        if (std::fputc(*p, file) == EOF) return false;
+    }
+    return true;
+}
+
+char* ReadText(char* buffer, int size, std::FILE* file) {
+    if (size <= 1) return nullptr;
+    int n = 0;
+    while (n < size - 1) {
+        int c = std::fgetc(file);
+        if (c == EOF) break;
+        if (c == '\r') {
+            int next = std::fgetc(file);
+            if (next == '\n') {
+                c = '\n';
+            } else if (next != EOF) {
+                std::ungetc(next, file);
+            }
+        }
+        buffer[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    if (n == 0) return nullptr;
+    buffer[n] = '\0';
+    return buffer;
+}
+
+bool ReadLine(std::FILE* file, std::string& line) {
+    line.clear();
+    char piece[1024];
+    while (ReadText(piece, sizeof piece, file)) {
+        line += piece;
+        if (!line.empty() && line.back() == '\n') break;
+    }
+    return !line.empty();
+}
+
+std::string PrintToString(const char* format, std::va_list args) {
+    char small[512];
+    std::va_list again;
+    va_copy(again, args);
+    int n = std::vsnprintf(small, sizeof small, format, args);
+    if (n < 0) {
+        va_end(again);
+        return std::string();
+    }
+    if (static_cast<size_t>(n) < sizeof small) {
+        va_end(again);
+        return std::string(small, static_cast<size_t>(n));
+    }
+    std::vector<char> large(static_cast<size_t>(n) + 1);
+    std::vsnprintf(large.data(), large.size(), format, again);
+    va_end(again);
+    return std::string(large.data(), static_cast<size_t>(n));
+}
+
+std::string WithoutLineEnd(const char* line) {
+    std::string text = line ? line : "";
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}

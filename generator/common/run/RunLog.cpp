@@ -1,0 +1,99 @@
+#include "common/run/RunLog.h"
+
+#include "common/files/TextIo.h"
+
+#include "platform/PathResolve.h"
+#include "platform/Win32.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const char kLogName[] = "Qarn.log";
+const char kBanner[] = "= Qarn 3.1.3.4 (17/12/04) =";
+
+LogWriter logWriter = nullptr;
+FatalHandler fatalHandler = nullptr;
+
+// A log that cannot be opened loses the line; the run goes on.
+void AppendToQarnLog(const char* text) {
+    std::FILE* log = platform::OpenFile(kLogName, "ab");
+    if (!log) return;
+    WriteText(log, text);
+    std::fclose(log);
+}
+
+void QuietDelete(const char* name) { DeleteFileA(name); }
+
+void QuietRename(const char* from, const char* to) {
+    std::rename(platform::ResolveName("", from).c_str(), platform::ResolveName("", to).c_str());
+}
+
+[[noreturn]] void QarnFatalStop() {
+    Beep(2000, 500);
+    QuietDelete("QarnERROR.log");
+    QuietDelete("QarnERROR2.log");
+    QuietRename("Qarn.log", "QarnERROR.log");
+    QuietRename("Qarn2.log", "QarnERROR2.log");
+    std::exit(1);
+}
+
+}  // namespace
+
+void SetLogWriter(LogWriter writer) { logWriter = writer; }
+
+void LogText(const char* text) {
+    if (!text) return;
+    (logWriter ? logWriter : AppendToQarnLog)(text);
+}
+
+void LogLine(const char* text) {
+    LogText(text);
+    LogText("\n");
+}
+
+void LogFormat(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string text = PrintToString(format, args);
+    va_end(args);
+    LogText(text.c_str());
+}
+
+void RotateLogs() {
+    QuietDelete("Qarn3.log");
+    QuietRename("Qarn2.log", "Qarn3.log");
+    QuietDelete("Qarn2.log");
+    QuietRename("Qarn.log", "Qarn2.log");
+    std::FILE* log = platform::OpenFile(kLogName, "wb");
+    if (!log) return;
+    WriteText(log, kBanner);
+    WriteText(log, "\n");
+    std::fclose(log);
+}
+
+void DumpFileToLog(const char* path) {
+    std::FILE* file = platform::OpenFile(path, "rb");
+    LogText("===== ");
+    LogText(path);
+    LogText(" =====\n");
+    if (!file) {
+        LogLine("does not exist");
+        LogLine("-------------");
+        return;
+    }
+    char piece[1024];
+    while (ReadText(piece, sizeof piece, file)) LogText(piece);
+    std::fclose(file);
+    LogLine("============ eof ==============");
+}
+
+void SetFatalHandler(FatalHandler handler) { fatalHandler = handler; }
+
+void FatalError() {
+    if (fatalHandler) fatalHandler();
+    QarnFatalStop();
+}

@@ -1,5 +1,0 @@
-#include "Flight.h"
-
-#include "LoadoutTable.h"
-
-Flight::Flight() : Plane(ActiveLoadoutTable().First()) {}

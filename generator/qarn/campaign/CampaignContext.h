@@ -1,0 +1,183 @@
+// The state of one campaign step as the turn drivers and the mission builders
+// see it: the tables read from the campaign's war database, the player's
+// identity, and the working fields through which target choice and mission
+// building talk to each other.
+//
+// One large record of fixed capacities without virtual operations. The world
+// model and the target statistics that the reader creates belong to it and are
+// freed by the turn driver; a run creates one main context and, when needed,
+// further ones for other dates or databases. It lives on the heap.
+//
+// The Pacific reader's [Macros] lines (dbMacroCount, dbMacros) join this record
+// with the Pacific reader.
+//
+// The war database readers and the roster know several fields by other names:
+// towns (TownRecord or Site entries, their rows MapTown or MapSite; Sites,
+// SiteCount), townTable (SiteTable), date (CurrentDate), nextDate
+// (nextScheduleDate), sorties (daySorties, SortiesToday), redTownCount and
+// blueTownCount (alliedTownCount and axisTownCount, Side1SiteCount and
+// Side2SiteCount), squadCount and squads (squadronCount and squadrons of
+// SquadronEntry), planeStock (PlaneStockEntry), aces (AceEntry), redSkill and
+// blueSkill (skillRed and skillBlue), opAvailable (objectivePresent,
+// OpPresent), targetStats (auxRecord), redMisPath, blueMisPath and
+// frontMisPath (redPath, bluePath, frontPath), side (PlayerSide), rank
+// (PlayerRank), fighter (FighterUnit), planeKey (PlayerPlane).
+#pragma once
+
+#include "common/campaign/CampaignDate.h"
+#include "common/geometry/Geometry.h"
+
+#include <cstdint>
+
+struct LoadoutRecord;  // a row of the active loadout table
+struct MissionRecord;  // the mission being built
+struct TargetStats;    // target statistics of the war database
+struct WarDB;          // the world model of the theatre
+
+// One side's groups of an operation: ten elements, each a kind (the element
+// code) and a number of planes (an OpElement's code and planes), of which the
+// first count are in use.
+struct OpGroup {
+    int32_t side = 0;
+    int32_t count = 0;
+    int32_t kind[10] = {};
+    int32_t number[10] = {};
+    uint8_t naval = 0;  // set by the Pacific reader for a group with a naval element
+};
+
+// One line of [Operations].
+struct OperationRecord {
+    char text[256] = {};  // the whole line as read
+    int32_t opCode = -1;
+    OpGroup red;   // the first of the two groups
+    OpGroup blue;  // the second
+};
+
+// One line of [Links]: where an objective leads after success and failure.
+struct OpLink {
+    int32_t opCode = -1;
+    int32_t next1 = -1;  // after a successful mission (OnSuccess)
+    int32_t next2 = -1;  // after a failed one (OnFailure)
+    int32_t flag1 = 0;   // SuccessFlag
+    int32_t flag2 = 0;   // FailureFlag
+};
+
+// One line of [Squadrons] and its "skin:" line.
+struct Squad {
+    const LoadoutRecord* planeClass = nullptr;
+    char name[80] = {};
+    char skin[256] = {};
+    char skin2[256] = {};
+};
+
+// One line of [Planes].
+struct PlaneStock {
+    const LoadoutRecord* planeClass = nullptr;
+    int32_t count = 0;
+    char name1[256] = {};
+    char name2[256] = {};
+};
+
+// One line of [Aces] and its "skin:" line.
+struct Ace {
+    char name[80];  // left as it is by the constructor
+    char skin[256] = {};
+    char skin2[256] = {};
+    const LoadoutRecord* planeClass = nullptr;
+    const LoadoutRecord* planeClass2 = nullptr;
+    char squad[50] = {};
+    bool alive = false;  // not listed in "DeadAces.dat"
+};
+
+// A town (Europe) or site (Pacific) along the front: side, the place's row
+// (Place) and its value (Value).
+struct TownEntry {
+    int32_t side = 0;                // 1 or 2 once the reader has split the towns
+    const Vec2* position = nullptr;  // the town's or site's record, which starts with its position
+    int32_t points = 0;
+};
+
+struct CampaignContext {
+    static constexpr int kMaxSquads = 100;
+    static constexpr int kMaxPlaneStock = 100;
+    static constexpr int kMaxAces = 50;
+    static constexpr int kMaxLinks = 100;
+    static constexpr int kMaxOperations = 1000;
+    static constexpr int kMaxTowns = 300;
+    static constexpr int kMaxCandidateOps = 201;
+    static constexpr int kOpCodeFlags = 266;
+
+    CampaignDate nextDate = 0;  // first [Schedule] date after 'date'; 0 for none or a finished campaign
+    int32_t lastScheduleDate = 0;
+    int32_t availablePilots = 16;
+    bool groupCut = false;
+    int32_t planeStockCount = 0;
+    int32_t squadCount = 0;
+    int32_t blueTownCount = 0;  // towns of side 2 on 'date'
+    int32_t redTownCount = 0;   // towns of side 1 on 'date'
+    int32_t sorties = 0;        // 1..8, missions per day of the current [Schedule] line
+    TargetStats* targetStats = nullptr;  // created by the reader
+    int32_t candidateOpCount = 0;
+    int32_t candidateOps[kMaxCandidateOps] = {};
+    uint8_t opAvailable[kOpCodeFlags] = {};  // objectives present in [Operations]
+    WarDB* world = nullptr;                  // created by the reader
+    char mapName[104] = {};
+    MissionRecord* mission = nullptr;
+    Squad squads[kMaxSquads];
+    PlaneStock planeStock[kMaxPlaneStock];
+    int32_t aceCount = 0;
+    Ace aces[kMaxAces];
+    int32_t linkCount = 0;
+    OpLink links[kMaxLinks];
+    int32_t operationCount = 0;
+    OperationRecord operations[kMaxOperations];
+    int32_t townCount = 0;
+    TownEntry towns[kMaxTowns];
+    char secondDbName[256] = {};
+    char campaignDir[256] = {};  // with its trailing backslash
+    char blueMisPath[256] = {};
+    char redMisPath[256] = {};
+    char topoMisPath[256] = {};
+    char frontMisPath[256] = {};
+    const void* townTable = nullptr;  // the map's built-in town table
+    char planeKey[40] = {};
+    char unitName[40] = {};
+    int32_t side = 0;
+    int32_t rank = 0;
+    bool fighter = false;
+    bool carrierBorne = false;
+    CampaignDate date = 0;
+    int32_t lossesBlue = 0;
+    int32_t lossesRed = 0;
+    int32_t killsBlue = 0;
+    int32_t killsRed = 0;
+    int32_t targetIndex[9] = {};  // targetIndex ... targetIndex9
+    int32_t redSkill[3] = {10, 20, 30};   // Ace, Veteran, Novice percentages of side 1
+    int32_t blueSkill[3] = {10, 20, 30};  // and of side 2
+    int32_t blueHomeAirfield = 0;
+    int32_t redHomeAirfield = 0;
+    int32_t blueSecondAirfield = 0;
+    int32_t redSecondAirfield = 0;
+    int32_t transportFar[2] = {};
+    int32_t transportNear[2] = {};
+    int32_t enemyCarrierSite = -1;
+    int32_t ownCarrierSite = -1;
+    int32_t opCode = 0;
+    int32_t lastOpCode = -1;
+    Vec2 targetPos;
+    Vec2 secondPoint;
+    Vec2 thirdPoint;
+    Vec2 targetPoint4;
+    Vec2 targetPoint5;
+    Vec2 targetPoint6;
+    Vec2 targetPoint7;
+    Vec2 targetPoint8;
+    Vec2 targetPoint9;
+    Vec2 inXYPoint;
+    Vec2 inXYPoint2;
+    Vec2 hydroPoint;
+    Vec2 hydroPoint2;
+    char targetRef[9][80] = {};  // targetRef1 ... targetRef9
+    char targetName[80] = {};
+    int32_t enemyNation = 0;
+};

@@ -1,0 +1,45 @@
+// The [Operations] section of a European or Eastern war database: one
+// operation a line, "objective from:to VVS <elements> LW <elements>", each
+// element a number of planes (0 to 39) directly followed by its element word
+// ("4Y"). The section runs to the end of its file.
+//
+// The header "[Operations] <<A B C" takes the operations of another database
+// of the same folder instead (A, B or C by the mission difficulty, one level
+// only).
+#pragma once
+
+#include "common/campaign/CampaignDate.h"
+
+#include <cstdint>
+#include <string>
+
+class DatabaseFile;
+struct CampaignContext;
+
+// Element codes (OpGroup::kind), one numbering for both theatres.
+namespace ElementCode {
+enum : int32_t {
+    Y = 1, U = 2, N = 3, Z = 4, Bx = 5, nBx = 6, Ff = 7, nFf = 8, By = 9, Bz = 10, F = 11, nF = 12, aF = 13,
+    A = 14, B = 15, nB = 16, hB = 17, dB = 18, fB = 19, aB = 20, T = 21, R = 22, P = 23, H = 24, Hr = 25,
+    Br = 26, nBr = 27, K = 28, Kr = 29,
+};
+}  // namespace ElementCode
+
+// The element code of a word in a European group (case counts): the first
+// group ("VVS") knows Y U Z Bx By Bz F A B hB dB fB aB T R P, the second
+// ("LW") the same without hB. 0 for any other word.
+int32_t EuropeElementCode(const char* word, bool firstGroup);
+
+// The objectivePresent slot of an OpCode of 4 or more: the OpCode minus 4,
+// except for four swapped pairs (oUsDDayPara 76, oUsDDay 75, oRuVerify 81,
+// oDeRescue 80, oRuIceRoad 83, oDeIceRoad 84, oRuLadoga 85, oDeLadoga 86).
+// -1 for the transfers 0 to 3.
+int32_t PresenceSlot(int32_t opCode);
+
+// The [Operations] step of ReadDB: the current line is the section's header.
+// Fills operationCount, operations and the presence slots of opAvailable. The
+// database's folder prefixes an inherited file's name; 'date' is the date the
+// lines' spans are tested against; 'difficulty' is 0 Easy, 1 Normal, 2 Hard.
+// Leaves the file it read last at its end. Every error stops the run.
+void ReadOperations(DatabaseFile& file, CampaignContext& context, const std::string& folder, CampaignDate date,
+                    int32_t difficulty);

@@ -1,0 +1,86 @@
+#include "qarn/records/HallOfFame.h"
+
+#include "qarn/messages/MessageTable.h"
+
+#include "common/files/DataName.h"
+#include "common/files/StateFile.h"
+#include "common/files/TextIo.h"
+#include "common/text/FixedText.h"
+#include "common/text/TextScanner.h"
+
+#include "platform/PathResolve.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char kHallOfFameFile[] = "Qarn\\HallOfFame.txt";
+// Lines are read in pieces of up to 511 characters.
+const int kLineSize = 512;
+
+std::string EntryLine(int32_t score, const char* text) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%d ", score);
+    return number + std::string(text) + "\n";
+}
+
+}  // namespace
+
+void HallOfFame::Read() {
+    std::FILE* file = platform::OpenFile(kHallOfFameFile, "rb");
+    if (!file) return;
+    count = 0;
+    char line[kLineSize];
+    while (count < kMaxEntries && ReadText(line, sizeof line, file)) {
+        TextScanner s(line);
+        int32_t score = 0;
+        std::string text;
+        if (!s.Int(score) || !s.Literal(" ") || !s.Until(text, "\n")) break;
+        entries[count].score = score;
+        CopyText(entries[count].text, text.c_str());
+        ++count;
+    }
+    std::fclose(file);
+}
+
+void HallOfFame::WriteCampaignCopy(const char* campaignDir) const {
+    RequireContainedName(campaignDir);
+    std::FILE* file = platform::OpenFile((std::string(campaignDir) + "HallOfFame.txt").c_str(), "wb");
+    if (!file) return;
+    WriteText(file, (std::string(TheMessages.GetExpanded("titleHall")) + "\n\n").c_str());
+    for (int i = 0; i < count && i < kMaxEntries; ++i) {
+        char place[16];
+        std::snprintf(place, sizeof place, "%d. ", i + 1);
+        WriteText(file, (place + std::string(entries[i].text) + "\n").c_str());
+    }
+    WriteText(file, "\n\n");
+    WriteText(file, ("* " + std::string(TheMessages.GetExpanded("recHall")) + "\n").c_str());
+    std::fclose(file);
+}
+
+void HallOfFame::Insert(int32_t score, const char* text) const {
+    // One entry is one line: a line break in the text would end the list
+    // for the next reader and lose the entries below it.
+    std::string entry = text ? text : "";
+    for (char& c : entry) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    if (entry.size() >= sizeof entries[0].text) entry.resize(sizeof entries[0].text - 1);
+
+    StateFile out;
+    if (!out.Open(kHallOfFameFile)) return;
+    int written = 0;
+    bool placed = false;
+    for (int i = 0; i < count && i < kMaxEntries && written < kMaxEntries; ++i) {
+        if (!placed && entries[i].score < score) {
+            out.Write(EntryLine(score, entry.c_str()).c_str());
+            placed = true;
+            if (++written == kMaxEntries) break;
+        }
+        out.Write(EntryLine(entries[i].score, entries[i].text).c_str());
+        ++written;
+    }
+    if (!placed && written < kMaxEntries) out.Write(EntryLine(score, entry.c_str()).c_str());
+    out.Commit();
+}

@@ -1,0 +1,136 @@
+#include "qarn/records/Logbook.h"
+
+#include "qarn/messages/MessageTable.h"
+#include "qarn/messages/PlaceNames.h"
+#include "qarn/roster/PilotRecord.h"
+#include "qarn/world/NameClassTables.h"
+
+#include "common/files/DataName.h"
+#include "common/files/TextIo.h"
+#include "common/run/RunLog.h"
+#include "common/text/FixedText.h"
+#include "common/text/SafeFormat.h"
+
+#include "platform/PathResolve.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// An object this near an airfield counts as an attack on the airfield.
+const double kAirfieldAttackRange = 2000.0;
+// A flight without a recorded end counts this many minutes.
+const int32_t kDefaultFlightTime = 30;
+
+std::FILE* OpenLogbook(const char* campaignDir) {
+    RequireContainedName(campaignDir);
+    return platform::OpenFile((std::string(campaignDir) + "logbook.dat").c_str(), "ab");
+}
+
+bool Has(const char* className, const char* word) { return std::strstr(className, word) != nullptr; }
+
+}  // namespace
+
+void Logbook::Clear() {
+    eventCount = 0;
+    flightTime = 0;
+    airfieldAttacks = bridgeAttacks = trainAttacks = columnAttacks = artilleryAttacks = troopAttacks = 0;
+    flightTimed = false;
+}
+
+void Logbook::WriteHeader(const char* campaignDir, CampaignDate day, const char* planeKey, const char* description) {
+    const std::string date = RawDateText(day);
+    const std::string plane = TheMessages.GetRaw(planeKey ? planeKey : "");
+    std::FILE* file = OpenLogbook(campaignDir);
+    if (!file) return;
+    WriteText(file, ("DATE: " + date + "\n").c_str());
+    WriteText(file, ("PLANE: " + plane + "\n").c_str());
+    WriteText(file, (std::string("MISSION: ") + (description ? description : "") + "\n").c_str());
+    std::fclose(file);
+}
+
+void Logbook::AddEvent(int32_t hour, int32_t minute, int32_t second, Vec2 position, const char* text) {
+    if (eventCount >= kMaxEvents) {
+        LogFormat("Logbook: Maximum %d events allowed\n", kMaxEvents);
+        return;
+    }
+    LogbookEvent& event = events[eventCount++];
+    event.hour = hour;
+    event.minute = minute;
+    event.second = second;
+    event.minuteOfDay = hour * 60 + minute;
+    event.position = position;
+    CopyText(event.text, text);
+}
+
+void Logbook::LogAttack(int32_t hour, int32_t minute, int32_t second, const char* className, Vec2 position,
+                        const CampaignContext& context) {
+    className = className ? className : "";
+    if (AirfieldWithin(context, position, kAirfieldAttackRange)) {
+        if (airfieldAttacks) return;
+        const char* name = AirfieldNameAt(context, position);
+        if (!name) return;
+        const std::string airfield = name;
+        AddEvent(hour, minute, second, position, FormatText(TheMessages.GetRaw("logAttackAF"), airfield).c_str());
+        ++airfieldAttacks;
+        return;
+    }
+    // Tanks and ships are reported every time, the others once a mission.
+    struct Kind {
+        const char* word;
+        const char* key;
+        int32_t Logbook::*once;
+    };
+    static const Kind kKinds[] = {
+        {"Armor", "logTank", nullptr},
+        {"Ship", "logShip", nullptr},
+        {"Artillery", "logArtillery", &Logbook::artilleryAttacks},
+        {"Vehicle", "logColumn", &Logbook::columnAttacks},
+        {"Train", "logTrain", &Logbook::trainAttacks},
+        {"Bridge", "logBridge", &Logbook::bridgeAttacks},
+        {"", "logTroops", &Logbook::troopAttacks},  // anything else
+    };
+    const Kind* kind = &kKinds[0];
+    if (!IsTank(className)) {
+        while (*kind->word && !Has(className, kind->word)) ++kind;
+    }
+    const char* key = kind->key;
+    int32_t* once = kind->once ? &(this->*kind->once) : nullptr;
+    if (once && *once) return;
+    const std::string phrase = DirectionPhraseIn(context, position);
+    AddEvent(hour, minute, second, position, FormatText(TheMessages.GetRaw(key), phrase).c_str());
+    if (once) ++*once;
+}
+
+void Logbook::FlightTime(int32_t hour, int32_t minute, int32_t /*second*/, int32_t startMinutes) {
+    if (flightTimed) {
+        LogText("FlightTime call ignored - not the first\n");
+        return;
+    }
+    flightTimed = true;
+    // In 64 bits: times out of any day's range saturate instead of wrapping.
+    auto saturate = [](int64_t v) {
+        return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
+    };
+    const int32_t end = saturate(static_cast<int64_t>(hour) * 60 + minute);
+    flightTime = saturate(static_cast<int64_t>(end) - startMinutes);
+    LogFormat("start: %d end: %d flight: %d\n", startMinutes, end, flightTime);
+}
+
+void Logbook::WriteEvents(const char* campaignDir) const {
+    std::FILE* file = OpenLogbook(campaignDir);
+    if (!file) return;
+    for (int i = 0; i < eventCount && i < kMaxEvents; ++i) {
+        char head[64];
+        std::snprintf(head, sizeof head, "EVENT: %d:%02d ", events[i].hour, events[i].minute);
+        WriteText(file, (std::string(head) + events[i].text + "\n").c_str());
+    }
+    const int32_t minutes = flightTime > 0 ? flightTime : kDefaultFlightTime;
+    char line[64];
+    std::snprintf(line, sizeof line, "FLIGHT TIME: %d:%02d\n", minutes / 60, minutes % 60);
+    WriteText(file, line);
+    std::fclose(file);
+}

@@ -1,0 +1,55 @@
+// The player's logbook "logbook.dat" in the campaign folder, appended to and
+// never rewritten. Per mission: when it is generated "DATE: %s", "PLANE: %s"
+// and "MISSION: %s"; after it was flown one "EVENT: %d:%02d %s" line per event
+// and "FLIGHT TIME: %d:%02d". A logbook that cannot be written is skipped.
+#pragma once
+
+#include "common/campaign/CampaignDate.h"
+#include "common/geometry/Geometry.h"
+
+#include <cstdint>
+
+struct CampaignContext;
+
+struct LogbookEvent {
+    int32_t hour;
+    int32_t minute;
+    int32_t second;
+    int32_t minuteOfDay;  // hour * 60 + minute
+    Vec2 position;
+    char text[992];
+};
+
+// The events of one mission.
+struct Logbook {
+    static constexpr int kMaxEvents = 100;
+
+    int32_t eventCount = 0;
+    int32_t flightTime = 0;  // minutes; 0 until FlightTime sets it
+    // Attacks reported once per mission.
+    int32_t airfieldAttacks = 0;
+    int32_t bridgeAttacks = 0;
+    int32_t trainAttacks = 0;
+    int32_t columnAttacks = 0;
+    int32_t artilleryAttacks = 0;
+    int32_t troopAttacks = 0;
+    LogbookEvent events[kMaxEvents];
+    bool flightTimed = false;  // FlightTime was called in this mission
+
+    // Empties the events, the flight time and the counters.
+    void Clear();
+
+    // The three header lines of a new mission.
+    static void WriteHeader(const char* campaignDir, CampaignDate day, const char* planeKey, const char* description);
+    // An event of the player's flight; past 100 events it is logged and dropped.
+    void AddEvent(int32_t hour, int32_t minute, int32_t second, Vec2 position, const char* text);
+    // An object the player destroyed: an airfield attack when it stood within
+    // 2,000 m of an airfield (once a mission), else by its class name (tanks
+    // and ships every time, the others once a mission).
+    void LogAttack(int32_t hour, int32_t minute, int32_t second, const char* className, Vec2 position,
+                   const CampaignContext& context);
+    // The end of the flight; only the first call of a mission counts.
+    void FlightTime(int32_t hour, int32_t minute, int32_t second, int32_t startMinutes);
+    // The events and the flight time (none or less counts as 30 minutes).
+    void WriteEvents(const char* campaignDir) const;
+};

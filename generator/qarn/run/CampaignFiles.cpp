@@ -1,0 +1,180 @@
+#include "qarn/run/CampaignFiles.h"
+
+#include "qarn/world/NameClassTables.h"
+
+#include "common/files/DataName.h"
+#include "common/files/StateFile.h"
+#include "common/files/TextIo.h"
+#include "common/run/RunLog.h"
+#include "common/text/TextScanner.h"
+
+#include "platform/PathResolve.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+char CareerId[4] = "";
+
+namespace {
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// "missions/campaign/%[^/]/qarn_%c_"
+bool MatchCampaignPath(const char* path, std::string& nation, char& letter) {
+    TextScanner s(path);
+    char underscore = 0;
+    return s.Literal("missions/campaign/") && s.Until(nation, "/") && s.Literal("/qarn_") && s.Char(letter) &&
+           s.Char(underscore) && underscore == '_';
+}
+
+// Reads a whole file as lines kept byte for byte (each with its own line end,
+// the last perhaps without one).
+bool ReadRawLines(const std::string& path, std::vector<std::string>& lines) {
+    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    if (!file) {
+        LogText("Can't open ");
+        LogLine(path.c_str());
+        return false;
+    }
+    std::string line;
+    int c;
+    bool tooMany = false;
+    while ((c = std::fgetc(file)) != EOF) {
+        line += static_cast<char>(c);
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (lines.size() > kMaxCampaignLines) {
+                tooMany = true;
+                break;
+            }
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    std::fclose(file);
+    if (tooMany || lines.size() > kMaxCampaignLines) {
+        LogFormat("Maximum %d lines allowed in ", static_cast<int>(kMaxCampaignLines));
+        LogLine(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void RewriteCampaignList(const char* campaignDir, bool endList) {
+    RequireContainedName(campaignDir);
+    const std::string path = std::string(campaignDir) + "campaign.ini";
+    std::vector<std::string> lines;
+    if (!ReadRawLines(path, lines)) FatalError();
+    if (!lines.empty()) lines.pop_back();
+    StateFile out;
+    if (out.Open(path.c_str())) {
+        for (const std::string& line : lines) out.WriteBytes(line);
+        if (endList) {
+            out.Write("last.mis\n");
+            out.Write("end.mis\n");
+        }
+        if (out.Commit()) return;
+    }
+    LogText("Can't write ");
+    LogLine(path.c_str());
+    FatalError();
+}
+
+}  // namespace
+
+void GetCareerId(char* campaignDir) {
+    if (!campaignDir) return;
+    LowerCasePath(campaignDir);
+    std::string nation;
+    char letter = 0;
+    if (MatchCampaignPath(campaignDir, nation, letter)) {
+        CareerId[0] = Upper(nation[0]);
+        CareerId[1] = nation.size() > 1 ? nation[1] : '\0';
+        CareerId[2] = Upper(letter);
+        CareerId[3] = '\0';
+        LogText("Career ID: ");
+        LogLine(CareerId);
+    } else {
+        LogText("can't get campaign ID from ");
+        LogLine(campaignDir);
+    }
+}
+
+int ReadMissionTime(const char* missionPath) {
+    RequireContainedName(missionPath);
+    std::FILE* file = platform::OpenFile(missionPath, "rb");
+    if (!file) {
+        LogText("Can't open mission file\n");
+        FatalError();
+    }
+    std::string line;
+    double hours = 0.0;
+    while (ReadLine(file, line)) {
+        const char* at = std::strstr(line.c_str(), "TIME ");
+        if (!at) continue;
+        TextScanner s(at);
+        double value;
+        if (s.Literal("TIME ") && s.Real(value)) hours = value;
+        break;
+    }
+    std::fclose(file);
+    // Minutes beyond an int's range (no time of day) saturate.
+    const double minutes = hours * 60.0;
+    if (minutes >= 2147483647.0) return INT32_MAX;
+    if (minutes <= -2147483648.0) return INT32_MIN;
+    return static_cast<int>(minutes);
+}
+
+bool CopyTextFile(const char* source, const char* target, const char* (*edit)(const char* line)) {
+    std::FILE* in = platform::OpenFile(source, "rb");
+    if (!in) return false;
+    std::FILE* out = platform::OpenFile(target, "wb");
+    if (!out) {
+        std::fclose(in);
+        return false;
+    }
+    std::string line;
+    while (ReadLine(in, line)) WriteText(out, edit ? edit(line.c_str()) : line.c_str());
+    std::fclose(in);
+    std::fclose(out);
+    return true;
+}
+
+void CopyFileOrDie(const char* source, const char* target) {
+    std::FILE* in = platform::OpenFile(source, "rb");
+    if (!in) {
+        LogText("Can't open source file to copy:\n");
+        LogLine(source ? source : "");
+        FatalError();
+    }
+    StateFile out;
+    if (!out.Open(target)) {
+        std::fclose(in);
+        LogText("Can't open target file to copy:\n");
+        LogLine(target ? target : "");
+        FatalError();
+    }
+    std::string line;
+    while (ReadLine(in, line)) {
+        out.Write(line.c_str());
+        if (line.compare(0, 10, "Stalingrad") == 0) {
+            if (line.back() != '\n') out.Write("\n");  // a last line without its end
+            out.Write("Stalingrad2");
+            out.Write(line.c_str() + 10);
+        }
+    }
+    std::fclose(in);
+    if (!out.Commit()) {
+        LogText("Can't open target file to copy:\n");
+        LogLine(target);
+        FatalError();
+    }
+}
+
+void DropLastCampaignLine(const char* campaignDir) { RewriteCampaignList(campaignDir, false); }
+
+void EndCampaignList(const char* campaignDir) { RewriteCampaignList(campaignDir, true); }

@@ -1,5 +1,0 @@
-#include "RunExit.h"
-
-#include <cstdlib>
-
-void EndRun(int32_t code) { std::exit(code); }

@@ -1,0 +1,135 @@
+#include "vusk/run/ServerTurn.h"
+
+#include "vusk/conf/ServerConf.h"
+#include "vusk/messages/MessageTable.h"
+#include "vusk/run/RunExit.h"
+#include "vusk/run/VuskLog.h"
+
+#include "common/files/TextIo.h"
+#include "common/run/RunClock.h"
+#include "common/run/RunLog.h"
+
+#include "platform/PathResolve.h"
+#include "platform/Win32.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kConfNameLength = 8;  // "conf.dat"
+
+// Opens conf.dat and takes the campaign folder from its path; a path that
+// does not open, or one too short or too long to give a folder, ends the run
+// with code 0.
+std::FILE* OpenConf(const char* path) {
+    std::FILE* file = platform::OpenFile(path, "rb");
+    if (!file) {
+        LogText("Can't open ");
+        LogLine(path);
+        EndRun(exitcode::Generated);
+    }
+    const std::size_t length = std::strlen(path);
+    if (length < kConfNameLength || length > ServerConf::kMaxPath) {
+        std::fclose(file);
+        LogText(length < kConfNameLength ? "conf.dat path too short: " : "conf.dat path too long: ");
+        LogLine(path);
+        EndRun(exitcode::Generated);
+    }
+    TheConf.confPath = path;
+    TheConf.campaignDir = CampaignDirOf(path);
+    mp::SetLogFolder(TheConf.campaignDir);
+    return file;
+}
+
+[[noreturn]] void GenerateMission(const char* confPath) {
+    TheConf.eventLogPath = mp::GetEventLogPath();
+    ReadServerConf(OpenConf(confPath), ConfForm::Generate);
+    // Only the "random" settings of conf.dat draw from the first seeding.
+    SeedRunRandom();
+    if (TheConf.missionCount == 0) ResetCampaignFiles(TheConf.campaignDir);
+    const int32_t number = TheConf.missionCount + 1;
+    TheConf.missionCount = number;
+    DeriveDates(number);
+    TheConf.missionName = MakeMissionName(TheConf.campaignDir, number);
+
+    // The mission builders continue from here; until they exist the run
+    // stops before conf.dat would name a mission that was not written.
+    LogText("Vusk: mission ");
+    LogText(TheConf.missionName.c_str());
+    LogLine(" not generated: mission generation is not built yet; conf.dat is left as it was");
+    mp::FreeMessageTables();
+    EndRun(exitcode::Generated);
+}
+
+[[noreturn]] void DebriefMission(const char* confPath) {
+    TheConf.eventLogPath = mp::GetEventLogPath();
+    ReadServerConf(OpenConf(confPath), ConfForm::Debrief);
+    if (TheConf.missionCount == 0) EndRun(exitcode::Debriefed);
+
+    // The debriefing continues from here once it is built.
+    LogText("Vusk: ");
+    LogText(TheConf.playedMissionPath.c_str());
+    LogLine(" not debriefed: debriefing is not built yet");
+    mp::FreeMessageTables();
+    EndRun(exitcode::Debriefed);
+}
+
+}  // namespace
+
+void RunServerTurn(int32_t argc, CommandVector& argv) {
+    SeedRunRandom();
+    if (argc == 2) GenerateMission(argv[1]);
+    if (argc == 3) DebriefMission(argv[2]);
+    LogText("Vusk: Wrong number of arguments\n");
+    EndRun(exitcode::Generated);
+}
+
+namespace mp {
+
+std::string GetEventLogPath() {
+    std::FILE* file = platform::OpenFile("conf.ini", "rb");
+    if (!file) {
+        LogText("Can't open conf.ini\n");
+        EndRun(exitcode::Generated);
+    }
+    static const char kKey[] = "eventlog=";
+    std::string line;
+    while (ReadLine(file, line)) {
+        const std::size_t at = line.find(kKey);
+        if (at == std::string::npos) continue;
+        std::fclose(file);
+        std::string path = WithoutLineEnd(line.c_str() + at + sizeof kKey - 1);
+        if (!path.empty() && path.back() == '\r') path.pop_back();
+        if (path.size() > ServerConf::kMaxPath) {
+            LogText("eventlog= path too long in conf.ini\n");
+            EndRun(exitcode::Generated);
+        }
+        return path;
+    }
+    std::fclose(file);
+    LogText("Can't find eventlog= line in conf.ini\n");
+    EndRun(exitcode::Generated);
+}
+
+}  // namespace mp
+
+std::string CampaignDirOf(const std::string& confPath) {
+    if (confPath.size() < kConfNameLength) return std::string();
+    return confPath.substr(0, confPath.size() - kConfNameLength);
+}
+
+std::string MakeMissionName(const std::string& campaignDir, int32_t missionNumber) {
+    int32_t sum = 0;
+    for (char c : campaignDir) sum += static_cast<int8_t>(c);
+    char name[48];
+    // "VK(%03.3d)%02.2d": the 0 flag does nothing next to a precision.
+    std::snprintf(name, sizeof name, "VK(%.3d)%.2d", static_cast<int>(sum % 1000), static_cast<int>(missionNumber));
+    return name;
+}
+
+void ResetCampaignFiles(const std::string& campaignDir) {
+    static const char* const kFiles[] = {"History.dat", "Losses.dat", "Casualties.dat", "Airfields.dat",
+                                         "Warriors.dat"};
+    for (const char* name : kFiles) DeleteFileA((campaignDir + name).c_str());
+}

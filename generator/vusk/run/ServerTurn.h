@@ -1,0 +1,36 @@
+// One run of Vusk between two missions of the server: generate mode (one
+// argument, the path of the server's conf.dat) builds the next mission and
+// appends it to conf.dat; debrief mode (two arguments, the second the path)
+// turns the event log of the mission just played into statistics and
+// campaign state. Every run ends the process (RunExit.h).
+//
+// The working folder holds "conf.ini" and the message files "Vusk\..."; the
+// campaign folder, conf.dat's path less its last 8 characters, holds every
+// campaign file and "Vusk.log".
+#pragma once
+
+#include "common/run/CommandLine.h"
+
+#include <cstdint>
+#include <string>
+
+// The run: argc counts entry 0 of the vector. Never returns.
+[[noreturn]] void RunServerTurn(int32_t argc, CommandVector& argv);
+
+namespace mp {
+// The text after "eventlog=" in the first line of "conf.ini" that holds it.
+// No file or no such line is logged and ends the run with code 0.
+std::string GetEventLogPath();
+}  // namespace mp
+
+// conf.dat's path less its last 8 characters (the length of "conf.dat"),
+// whatever they are: "camp/myconf.dat" gives "camp/my".
+std::string CampaignDirOf(const std::string& confPath);
+
+// "VK(%03.3d)%02.2d" with the byte sum of the campaign folder (each byte a
+// signed 8-bit value) modulo 1000 and the mission number.
+std::string MakeMissionName(const std::string& campaignDir, int32_t missionNumber);
+
+// Deletes History.dat, Losses.dat, Casualties.dat, Airfields.dat and
+// Warriors.dat of the campaign folder; missing files are passed over.
+void ResetCampaignFiles(const std::string& campaignDir);

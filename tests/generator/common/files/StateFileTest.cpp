@@ -1,0 +1,64 @@
+#include "common/files/StateFile.h"
+
+#include "fixtures/InWorkFolder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using StateFileTest = InWorkFolder;
+
+TEST_F(StateFileTest, CommitReplacesTheOldFileWhole) {
+    dir.Write("Camp/Damage.dat", "old contents\r\n");
+    StateFile out;
+    ASSERT_TRUE(out.Open("camp\\DAMAGE.dat"));  // the existing file, whatever its case
+    out.Write("[World]\n");
+    out.Format("%s %d %d %d\n", "12_Chief", 1, 2, 10715);
+    EXPECT_EQ(dir.Read("Camp/Damage.dat"), "old contents\r\n");  // untouched until the commit
+    EXPECT_TRUE(out.Commit());
+    EXPECT_EQ(dir.Read("Camp/Damage.dat"), "[World]\r\n12_Chief 1 2 10715\r\n");
+    EXPECT_FALSE(dir.Exists("Camp/Damage.dat.tmp"));
+}
+
+TEST_F(StateFileTest, AnUnfinishedFileLeavesTheOldOne) {
+    dir.Write("status.dat", "turn 7\r\n");
+    {
+        StateFile out;
+        ASSERT_TRUE(out.Open("status.dat"));
+        out.Write("turn 8 half");
+        EXPECT_TRUE(dir.Exists("status.dat.tmp"));
+    }  // never committed: the run stopped on the way
+    EXPECT_EQ(dir.Read("status.dat"), "turn 7\r\n");
+    EXPECT_FALSE(dir.Exists("status.dat.tmp"));
+}
+
+TEST_F(StateFileTest, NewFileAndBytesAsTheyStand) {
+    StateFile out;
+    ASSERT_TRUE(out.Open("campaign.ini"));
+    out.WriteBytes("a\r\nb\n");
+    out.Write("c\n");
+    EXPECT_TRUE(out.Commit());
+    EXPECT_EQ(dir.Read("campaign.ini"), "a\r\nb\nc\r\n");
+    EXPECT_FALSE(out.Commit());  // nothing open any more
+}
+
+TEST_F(StateFileTest, MissingFolderFailsToOpen) {
+    StateFile out;
+    EXPECT_FALSE(out.Open("NoSuchFolder\\conf.dat"));
+    EXPECT_FALSE(out.Open(""));
+    EXPECT_FALSE(out.Commit());
+}
+
+TEST_F(StateFileTest, FailedRenameKeepsTheOldFile) {
+    dir.Write("Camp/Summary.dat", "1 2 3 4 5 6 7 8\r\n");
+    StateFile out;
+    ASSERT_TRUE(out.Open("Camp\\Summary.dat"));
+    out.Write("9 9 9 9 9 9 9 9\n");
+    // The folder loses its write permission: the temporary cannot be renamed.
+    ASSERT_EQ(chmod((dir / "Camp").c_str(), 0555), 0);
+    bool committed = out.Commit();
+    chmod((dir / "Camp").c_str(), 0755);
+    if (geteuid() != 0) {  // root writes anyway
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(dir.Read("Camp/Summary.dat"), "1 2 3 4 5 6 7 8\r\n");
+    }
+}

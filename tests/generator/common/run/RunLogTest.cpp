@@ -1,0 +1,109 @@
+#include "common/run/RunLog.h"
+
+#include "fixtures/InWorkFolder.h"
+
+#include "platform/Win32Test.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <cstdlib>
+#include <string>
+
+using RunLog = InWorkFolder;
+
+namespace {
+const std::string kBannerLine = "= Qarn 3.1.3.4 (17/12/04) =\r\n";
+}
+
+TEST_F(RunLog, FirstRunStartsWithTheBanner) {
+    RotateLogs();
+    LogLine("seed: 42");
+    EXPECT_EQ(dir.Read("Qarn.log"), kBannerLine + "seed: 42\r\n");
+    EXPECT_FALSE(dir.Exists("Qarn2.log"));
+    EXPECT_FALSE(dir.Exists("Qarn3.log"));
+}
+
+TEST_F(RunLog, ThreeRunsKeepTwoOlderLogs) {
+    for (const char* run : {"one", "two", "three"}) {
+        RotateLogs();
+        LogLine(run);
+    }
+    EXPECT_EQ(dir.Read("Qarn.log"), kBannerLine + "three\r\n");
+    EXPECT_EQ(dir.Read("Qarn2.log"), kBannerLine + "two\r\n");
+    EXPECT_EQ(dir.Read("Qarn3.log"), kBannerLine + "one\r\n");
+}
+
+TEST_F(RunLog, TextIsWrittenLiterally) {
+    LogText("100% of %d and %s\n");
+    LogText("no newline");
+    EXPECT_EQ(dir.Read("Qarn.log"), "100% of %d and %s\r\nno newline");
+}
+
+TEST_F(RunLog, DumpOfMissingEmptyAndCrLfFiles) {
+    dir.Write("empty.dat", "");
+    dir.Write("Status.dat", "a\r\nb\n");
+    DumpFileToLog("missing.dat");
+    DumpFileToLog("empty.dat");
+    DumpFileToLog("status.DAT");
+    EXPECT_EQ(dir.Read("Qarn.log"),
+              "===== missing.dat =====\r\ndoes not exist\r\n-------------\r\n"
+              "===== empty.dat =====\r\n============ eof ==============\r\n"
+              "===== status.DAT =====\r\na\r\nb\r\n============ eof ==============\r\n");
+}
+
+TEST_F(RunLog, LongLinesJoinUpAgain) {
+    std::string line(3000, 'x');
+    dir.Write("long.txt", line + "\n");
+    DumpFileToLog("long.txt");
+    std::string log = dir.Read("Qarn.log");
+    EXPECT_NE(log.find("=====\r\n" + line + "\r\n====="), std::string::npos);
+}
+
+TEST_F(RunLog, InstalledWriterReceivesTheLines) {
+    static std::string seen;
+    seen.clear();
+    SetLogWriter([](const char* text) { seen += text; });
+    LogLine("to the other log");
+    SetLogWriter(nullptr);
+    EXPECT_EQ(seen, "to the other log\n");
+    EXPECT_FALSE(dir.Exists("Qarn.log"));
+}
+
+TEST_F(RunLog, FatalStopKeepsTheErrorLogs) {
+    RotateLogs();
+    LogLine("previous run");
+    RotateLogs();
+    LogText("Error - [Towns] header was expected\n");
+    EXPECT_EXIT(FatalError(), ::testing::ExitedWithCode(1), "");
+    EXPECT_FALSE(dir.Exists("Qarn.log"));
+    EXPECT_FALSE(dir.Exists("Qarn2.log"));
+    EXPECT_EQ(dir.Read("QarnERROR.log"), kBannerLine + "Error - [Towns] header was expected\r\n");
+    EXPECT_EQ(dir.Read("QarnERROR2.log"), kBannerLine + "previous run\r\n");
+}
+
+TEST_F(RunLog, FatalStopBeeps) {
+    // The beep is seen at the exit of the stopped process.
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                std::fprintf(stderr, "beep %u %u\n", static_cast<unsigned>(W32_LastBeepFrequency()),
+                             static_cast<unsigned>(W32_LastBeepDuration()));
+            });
+            FatalError();
+        },
+        ::testing::ExitedWithCode(1), "beep 2000 500");
+}
+
+TEST_F(RunLog, FormattedLinesOfTheProgram) {
+    LogFormat("War is over: 194%d\n", 50815);
+    LogFormat("%s", std::string(2000, 'y').c_str());
+    EXPECT_EQ(dir.Read("Qarn.log"), "War is over: 19450815\r\n" + std::string(2000, 'y'));
+}
+
+TEST_F(RunLog, LogThatCannotBeOpenedLosesTheLineOnly) {
+    ASSERT_EQ(mkdir((dir / "Qarn.log").c_str(), 0755), 0);  // a folder in the log's place
+    LogLine("lost");
+    LogFormat("%d\n", 1);
+    DumpFileToLog("missing.dat");
+    SUCCEED() << "the run goes on";
+}

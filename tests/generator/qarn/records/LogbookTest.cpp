@@ -1,0 +1,234 @@
+#include "fixtures/RosterFixture.h"
+
+#include "qarn/messages/MessageTable.h"
+#include "qarn/messages/PlaceNames.h"
+#include "qarn/records/Documents.h"
+#include "qarn/records/HallOfFame.h"
+#include "qarn/records/Logbook.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+const char kLogbookMessages[] =
+    "<logAttackAF> <Attacked the airfield %s>\n<logTank> <Destroyed a tank %s>\n<logShip> <Sank a ship %s>\n"
+    "<logArtillery> <Destroyed artillery %s>\n<logColumn> <Attacked a column %s>\n<logTrain> <Attacked a train %s>\n"
+    "<logBridge> <Destroyed a bridge %s>\n<logTroops> <Attacked troops %s>\n"
+    "<dirN> <north of>\n<dirOver> <over>\n<dirIn> <in>\n<AF_Orel> <Orel-South>\n<IL_2M> <Il-2>\n"
+    "<titleWarDiary> <War diary>\n<titlePersonnel> <Personnel>\n<titleHall> <Hall of fame>\n"
+    "<recHall> <The best careers>\n<fileWarDiary> <The war diary>\n<filePersonnel> <Personnel news>\n"
+    "<fileAirKills> <Victories>\n<fileSummary> <Summary>\n<fileHall> <Hall of fame>\n";
+
+int OneAirfield(const WarDB*, Vec2 point) { return PointDistance(point, Vec2{50000, 50000}) < 300000 ? 0 : -1; }
+Vec2 AirfieldPoint(const WarDB*, int) { return Vec2{50000, 50000}; }
+const char* AirfieldName(const WarDB*, int) { return "AF_Orel"; }
+
+class LogbookTest : public RosterTest {
+protected:
+    void SetUp() override {
+        RosterTest::SetUp();
+        LoadMessages(kLogbookMessages);
+        SetAirfieldLookup(AirfieldLookup{OneAirfield, AirfieldPoint, AirfieldName});
+    }
+    void TearDown() override {
+        SetAirfieldLookup(AirfieldLookup{nullptr, nullptr, nullptr});
+        RosterTest::TearDown();
+    }
+    std::unique_ptr<Logbook> book = std::make_unique<Logbook>();
+
+    void Attack(const char* className, Vec2 at = Vec2{100000, 110000}) {
+        book->LogAttack(14, 5, 30, className, at, *context);
+    }
+    std::string Text(int i) const { return book->events[i].text; }
+};
+
+}  // namespace
+
+TEST_F(LogbookTest, AttacksOnceOrEveryTimeByKind) {
+    Attack("vehicles.artillery.Artillery$Zenit");
+    Attack("vehicles.artillery.Artillery$Flak");  // a second artillery: nothing
+    Attack("ships.Ship$Destroyer");
+    Attack("ships.Ship$Cruiser");  // ships every time
+    Attack("vehicles.tank.T34");   // tanks by name, every time
+    Attack("vehicles.Armor$X");
+    Attack("Train$Loco");
+    Attack("Bridge1");
+    Attack("Bridge2");  // a second bridge: nothing
+    Attack("Vehicle$Truck");
+    Attack("Vehicle$Car");
+    Attack("stationary.Tent");
+    Attack("stationary.Hut");
+    const char* const expected[] = {
+        "Destroyed artillery north of Orel", "Sank a ship north of Orel",       "Sank a ship north of Orel",
+        "Destroyed a tank north of Orel",    "Destroyed a tank north of Orel",  "Attacked a train north of Orel",
+        "Destroyed a bridge north of Orel",  "Attacked a column north of Orel", "Attacked troops north of Orel",
+    };
+    ASSERT_EQ(book->eventCount, 9);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(Text(i), expected[i]) << i;
+    EXPECT_EQ(book->events[0].hour, 14);
+    EXPECT_EQ(book->events[0].minute, 5);
+    EXPECT_EQ(book->events[0].second, 30);
+    EXPECT_EQ(book->events[0].minuteOfDay, 845);
+    EXPECT_EQ(book->events[0].position.y, 110000.0);
+    // The logbook's phrase says "in" where the briefing says "over".
+    Attack("ships.Ship$Tug", Vec2{100000, 100000});
+    EXPECT_EQ(Text(9), "Sank a ship in Orel");
+}
+
+TEST_F(LogbookTest, AnAirfieldIsReportedOnceWhateverWasHit) {
+    Attack("ships.Ship$Barge", Vec2{51000, 51000});
+    Attack("vehicles.tank.T34", Vec2{50000, 51999});  // within 2,000 m again: nothing
+    Attack("vehicles.tank.T34", Vec2{50000, 52000});  // 2,000 m: no longer the airfield
+    ASSERT_EQ(book->eventCount, 2);
+    EXPECT_EQ(Text(0), "Attacked the airfield Orel-South");
+    EXPECT_EQ(Text(1), "Destroyed a tank dirSW Orel") << "a compass word without a text shows its key";
+    EXPECT_EQ(book->airfieldAttacks, 1);
+    book->Clear();
+    EXPECT_EQ(book->eventCount, 0);
+    EXPECT_EQ(book->airfieldAttacks, 0);
+    Attack("Bridge3", Vec2{50000, 50000});
+    EXPECT_EQ(Text(0), "Attacked the airfield Orel-South");
+}
+
+TEST_F(LogbookTest, FlightTimeAndTheEventLines) {
+    book->AddEvent(13, 5, 0, Vec2{}, "Took off");
+    book->AddEvent(14, 7, 12, Vec2{}, "Bailed out over Orel");
+    book->FlightTime(14, 35, 10, 13 * 60);
+    book->FlightTime(15, 0, 0, 13 * 60);
+    EXPECT_EQ(book->flightTime, 95);
+    EXPECT_EQ(Tail(Log(), "start:"), "start: 780 end: 875 flight: 95\nFlightTime call ignored - not the first\n");
+    book->WriteEvents("Camp\\");
+    EXPECT_EQ(dir.Read("Camp/logbook.dat"),
+              "EVENT: 13:05 Took off\r\nEVENT: 14:07 Bailed out over Orel\r\nFLIGHT TIME: 1:35\r\n");
+
+    // Without a call, or with a time of none or less: half an hour.
+    for (int32_t minutes : {0, -20}) {
+        auto other = std::make_unique<Logbook>();
+        if (minutes) other->FlightTime(12, 40, 0, 13 * 60);
+        EXPECT_EQ(other->flightTime, minutes);
+        other->WriteEvents("Camp2\\");
+    }
+    EXPECT_EQ(dir.Read("Camp2/logbook.dat"), "") << "no folder: skipped without a word";
+    dir.Write("Camp2/.folder", "");
+    auto other = std::make_unique<Logbook>();
+    other->WriteEvents("Camp2\\");
+    EXPECT_EQ(dir.Read("Camp2/logbook.dat"), "FLIGHT TIME: 0:30\r\n");
+}
+
+TEST_F(LogbookTest, FlightTimesOutOfRangeSaturate) {
+    book->FlightTime(14, 35, 0, INT32_MIN);
+    EXPECT_EQ(book->flightTime, INT32_MAX);
+    auto other = std::make_unique<Logbook>();
+    other->FlightTime(-40000000, 0, 0, 780);
+    EXPECT_EQ(other->flightTime, INT32_MIN);
+}
+
+TEST_F(LogbookTest, AFullLogbookDropsTheRest) {
+    for (int i = 0; i < Logbook::kMaxEvents + 2; ++i) book->AddEvent(12, i % 60, 0, Vec2{}, "x");
+    EXPECT_EQ(book->eventCount, 100);
+    EXPECT_EQ(Tail(Log(), "Logbook"), "Logbook: Maximum 100 events allowed\n");
+    book->AddEvent(12, 0, 0, Vec2{}, std::string(2000, 'y').c_str());
+    EXPECT_EQ(book->eventCount, 100);
+    book->Clear();
+    book->AddEvent(12, 0, 0, Vec2{}, std::string(2000, 'y').c_str());
+    EXPECT_EQ(Text(0), std::string(991, 'y')) << "a text is cut to its field";
+}
+
+TEST_F(LogbookTest, TheHeaderOfANewMission) {
+    Logbook::WriteHeader("Camp\\", 10715, "IL_2M", "Attack the column near Orel");
+    Logbook::WriteHeader("Camp\\", 10716, "LAGG_3", "Cover the bridge");
+    EXPECT_EQ(dir.Read("Camp/logbook.dat"),
+              "DATE: 15 July 1941\r\nPLANE: Il-2\r\nMISSION: Attack the column near Orel\r\n"
+              "DATE: 16 July 1941\r\nPLANE: LAGG_3\r\nMISSION: Cover the bridge\r\n");
+}
+
+TEST_F(LogbookTest, HallOfFameInserts) {
+    struct Case {
+        std::string held;
+        int32_t score;
+        std::string written;
+    };
+    std::string twenty;
+    for (int i = 0; i < 20; ++i) twenty += std::to_string(1000 - i * 10) + " Pilot " + std::to_string(i) + "\r\n";
+    const Case cases[] = {
+        {"100 A\r\n50 B\r\n10 C\r\n", 60, "100 A\r\n60 New\r\n50 B\r\n10 C\r\n"},
+        {"100 A\r\n50 B\r\n10 C\r\n", 50, "100 A\r\n50 B\r\n50 New\r\n10 C\r\n"},  // after the equal scores
+        {"100 A\r\n50 B\r\n10 C\r\n", 5, "100 A\r\n50 B\r\n10 C\r\n5 New\r\n"},
+        {"100 A\r\n", 200, "200 New\r\n100 A\r\n"},
+        {"", 7, "7 New\r\n"},
+        {twenty, 1, twenty},                                                      // below all twenty: unchanged
+        {twenty, 2000, "2000 New\r\n" + twenty.substr(0, twenty.rfind("810 "))},  // the last one drops out
+    };
+    for (const Case& c : cases) {
+        dir.Write("Qarn/HallOfFame.txt", c.held);
+        HallOfFame hall;
+        hall.Read();
+        hall.Insert(c.score, "New");
+        EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt"), c.written) << c.held << c.score;
+        EXPECT_FALSE(dir.Exists("Qarn/HallOfFame.txt.tmp"));
+    }
+}
+
+TEST_F(LogbookTest, HallOfFameReadsUpToTwentyGoodLines) {
+    HallOfFame hall;
+    hall.count = 3;
+    hall.Read();
+    EXPECT_EQ(hall.count, 3) << "no file: the record stays";
+    dir.Write("Qarn/HallOfFame.txt", "300 Maj. Ivanov, 40 victories\n-5 Lt. Petrov\nbroken line\n20 after\n");
+    hall.Read();
+    ASSERT_EQ(hall.count, 2);
+    EXPECT_EQ(hall.entries[0].score, 300);
+    EXPECT_STREQ(hall.entries[0].text, "Maj. Ivanov, 40 victories");
+    EXPECT_EQ(hall.entries[1].score, -5);
+    std::string many;
+    for (int i = 0; i < 25; ++i) many += std::to_string(100 - i) + " P\n";
+    dir.Write("Qarn/HallOfFame.txt", many);
+    hall.Read();
+    EXPECT_EQ(hall.count, 20);
+
+    // A line break in a new entry would end the list for the next reader.
+    dir.Write("Qarn/HallOfFame.txt", "100 A\n");
+    hall.Read();
+    hall.Insert(50, "Capt. Smith\nUSS Enterprise");
+    hall.Read();
+    ASSERT_EQ(hall.count, 2);
+    EXPECT_STREQ(hall.entries[1].text, "Capt. Smith USS Enterprise");
+
+    hall.WriteCampaignCopy("Camp\\");
+    EXPECT_EQ(Read("Camp/HallOfFame.txt"),
+              "Hall of fame\n\n1. A\n2. Capt. Smith USS Enterprise\n\n\n* The best careers\n");
+}
+
+TEST_F(LogbookTest, DocumentsAndTheirIndex) {
+    AppendDocument("Camp\\", "WarDiary", "15 July: heavy fighting.\n");
+    AppendDocument("Camp\\", "WarDiary", "16 July: rain.\n");
+    AppendDocument("Camp\\", "Personnel", "Lt. Ivanov joined.\n");
+    EXPECT_EQ(Read("Camp/WarDiary.txt"), "War diary\n15 July: heavy fighting.\n16 July: rain.\n");
+    EXPECT_EQ(Read("Camp/Personnel.txt"), "Personnel\nLt. Ivanov joined.\n");
+    WriteDocumentsList("Camp\\");
+    EXPECT_EQ(dir.Read("Camp/Documents.dat"), "WarDiary.txt The war diary\r\nPersonnel.txt Personnel news\r\n");
+    dir.Write("Camp/HallOfFame.txt", "x");
+    dir.Write("Camp/AirKills.txt", "x");
+    dir.Write("Camp/Summary.txt", "x");
+    WriteDocumentsList("Camp\\");
+    EXPECT_EQ(Read("Camp/Documents.dat"),
+              "WarDiary.txt The war diary\nAirKills.txt Victories\nSummary.txt Summary\n"
+              "Personnel.txt Personnel news\nHallOfFame.txt Hall of fame\n");
+    AppendDocument("NoFolder\\", "WarDiary", "lost");  // skipped without a word
+    WriteDocumentsList("NoFolder\\");
+    EXPECT_FALSE(dir.Exists("NoFolder"));
+}
+
+TEST_F(LogbookTest, TheDebriefingGoesIntoTheWarDiaryWithoutSounds) {
+    dir.Write("Qarn/debrifing.txt",
+              "Mission report\r\nSOUND samples/briefing.wav\r\nThe column was hit.\r\n SOUND stays\n");
+    dir.Write("Camp/WarDiary.txt", "War diary\r\n");
+    AppendDiaryFile("Camp\\WarDiary.txt", "Qarn\\debrifing.txt");
+    EXPECT_EQ(Read("Camp/WarDiary.txt"),
+              "War diary\n-------------------------------------\nMission report\nThe column was hit.\n SOUND stays\n");
+    AppendDiaryFile("Camp\\WarDiary.txt", "Qarn\\missing.txt");
+    AppendDiaryFile("NoFolder\\WarDiary.txt", "Qarn\\debrifing.txt");
+    EXPECT_EQ(Read("Camp/WarDiary.txt"),
+              "War diary\n-------------------------------------\nMission report\nThe column was hit.\n SOUND stays\n");
+}

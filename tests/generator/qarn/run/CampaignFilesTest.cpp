@@ -1,0 +1,132 @@
+#include "qarn/run/CampaignFiles.h"
+
+#include "fixtures/QarnFixture.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using CampaignFilesTest = QarnTest;
+
+TEST_F(CampaignFilesTest, CareerIdFromTheCampaignPath) {
+    const struct {
+        const char* path;
+        const char* lowered;
+        const char* id;
+        const char* log;
+    } cases[] = {
+        {"Missions\\Campaign\\RU\\QARN_A_unit\\", "missions/campaign/ru/qarn_a_unit/", "RuA",
+         "Career ID: RuA\n"},
+        {"missions\\campaign\\de\\qarn_b_\\", "missions/campaign/de/qarn_b_/", "DeB", "Career ID: DeB\n"},
+        {"missions/campaign/US/Qarn_z_x/", "missions/campaign/us/qarn_z_x/", "UsZ", "Career ID: UsZ\n"},
+        {"Missions\\Campaign\\de\\single\\", "missions/campaign/de/single/", "UsZ",
+         "can't get campaign ID from missions/campaign/de/single/\n"},
+        {"missions\\campaign\\de\\qarn_b\\", "missions/campaign/de/qarn_b/", "UsZ",
+         "can't get campaign ID from missions/campaign/de/qarn_b/\n"},
+    };
+    for (const auto& c : cases) {
+        dir.Write("Qarn.log", "");
+        char path[128];
+        std::strcpy(path, c.path);
+        GetCareerId(path);
+        EXPECT_STREQ(path, c.lowered);
+        EXPECT_STREQ(CareerId, c.id) << c.path << " (a path without a match keeps the last id)";
+        EXPECT_EQ(Log(), c.log);
+    }
+}
+
+TEST_F(CampaignFilesTest, MissionTime) {
+    const struct {
+        const char* text;
+        int minutes;
+    } cases[] = {
+        {"[MAIN]\r\n  MAP Moscow/load.ini\r\n  TIME 12.5\r\n  TIME 8.0\r\n", 750},
+        {"[MAIN]\n  TIME 9.25\n", 555},
+        {"[MAIN]\n  CloudType 1\n", 0},
+        {"  XTIME 7\n", 420},  // "TIME " anywhere in the line
+        {"  TIME x\n  TIME 8\n", 0},  // the first line with "TIME " decides
+        {"  TIME 1e300\n", 2147483647},  // no time of day: saturates
+        {"  TIME -1e300\n", -2147483647 - 1},
+    };
+    for (const auto& c : cases) {
+        dir.Write("Camp/Qarn1.mis", c.text);
+        EXPECT_EQ(ReadMissionTime("camp\\qarn1.MIS"), c.minutes) << c.text;
+    }
+}
+
+TEST_F(CampaignFilesTest, MissionFileMissingStops) {
+    EXPECT_EXIT(ReadMissionTime("Camp\\none.mis"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't open mission file\n");
+    EXPECT_EXIT(ReadMissionTime("..\\none.mis"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadLf("QarnERROR.log"), "Refused file name ..\\none.mis: name leaves its folder\n");
+}
+
+TEST_F(CampaignFilesTest, CopyFileOrDieOffersStalingradTwice) {
+    dir.Write("Qarn/confRu.ini", "[Maps]\nMoscow 1 2\nStalingrad 3 4\nStalingradX\nKursk\nStalingrad 9");
+    dir.Write("camp/conf.dat", "the old one");
+    CopyFileOrDie("Qarn\\confru.ini", "camp\\conf.dat");
+    EXPECT_EQ(dir.Read("camp/conf.dat"),
+              "[Maps]\r\nMoscow 1 2\r\nStalingrad 3 4\r\nStalingrad2 3 4\r\nStalingradX\r\nStalingrad2X\r\n"
+              "Kursk\r\nStalingrad 9\r\nStalingrad2 9");
+    EXPECT_FALSE(dir.Exists("camp/conf.dat.tmp"));
+}
+
+TEST_F(CampaignFilesTest, CopyFileOrDieStops) {
+    dir.Write("Qarn/confRu.ini", "x\n");
+    EXPECT_EXIT(CopyFileOrDie("Qarn\\confDe.ini", "camp\\conf.dat"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't open source file to copy:\nQarn\\confDe.ini\n");
+    EXPECT_EXIT(CopyFileOrDie("Qarn\\confRu.ini", "nofolder\\conf.dat"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't open target file to copy:\nnofolder\\conf.dat\n");
+}
+
+TEST_F(CampaignFilesTest, CopyTextFile) {
+    dir.Write("a.txt", "one\ntwo\r\nthree");
+    EXPECT_TRUE(CopyTextFile("A.TXT", "b.txt"));
+    EXPECT_EQ(dir.Read("b.txt"), "one\r\ntwo\r\nthree");
+    EXPECT_FALSE(CopyTextFile("missing.txt", "c.txt"));
+    EXPECT_FALSE(dir.Exists("c.txt"));
+    EXPECT_FALSE(CopyTextFile("a.txt", "nofolder\\c.txt"));
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(CampaignFilesTest, DropLastCampaignLine) {
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"qarn1.mis\r\nqarn2.mis\r\nqarn3.mis\r\n", "qarn1.mis\r\nqarn2.mis\r\n"},
+        {"qarn1.mis\nqarn2.mis\r\nqarn3.mis", "qarn1.mis\nqarn2.mis\r\n"},  // byte for byte; no end on the last
+        {"only.mis\r\n", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        dir.Write("Camp/campaign.ini", c.before);
+        DropLastCampaignLine("camp\\");
+        EXPECT_EQ(dir.Read("Camp/campaign.ini"), c.after) << c.before;
+    }
+}
+
+TEST_F(CampaignFilesTest, EndCampaignList) {
+    dir.Write("Camp/campaign.ini", "qarn1.mis\r\nqarn2.mis\r\n");
+    EndCampaignList("Camp\\");
+    EXPECT_EQ(dir.Read("Camp/campaign.ini"), "qarn1.mis\r\nlast.mis\r\nend.mis\r\n");
+}
+
+TEST_F(CampaignFilesTest, CampaignListProblemsStop) {
+    EXPECT_EXIT(DropLastCampaignLine("Camp\\"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't open Camp\\campaign.ini\n");
+
+    std::string lines;
+    for (size_t i = 0; i < kMaxCampaignLines; ++i) lines += "m.mis\r\n";
+    dir.Write("Camp/campaign.ini", lines);
+    DropLastCampaignLine("Camp\\");  // 3,000 lines fit
+    EXPECT_EQ(dir.Read("Camp/campaign.ini").size(), lines.size() - 7);
+
+    dir.Write("Camp/campaign.ini", lines + "m.mis\r\n");
+    EXPECT_EXIT(EndCampaignList("Camp\\"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadLf("QarnERROR.log"), "Maximum 3000 lines allowed in Camp\\campaign.ini\n");
+    EXPECT_EQ(dir.Read("Camp/campaign.ini"), lines + "m.mis\r\n") << "left as it was";
+}
+
+}  // namespace

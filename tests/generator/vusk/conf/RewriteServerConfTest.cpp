@@ -1,0 +1,92 @@
+#include "fixtures/VuskFixture.h"
+
+#include "vusk/conf/ServerConf.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string Golden(const std::string& name) {
+    std::ifstream file(std::string(UX7_SOURCE_DIR) + "/tests/generator/vusk/conf/golden/" + name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Every line of the file ends in CR LF.
+bool AllCrLf(const std::string& bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return false;
+    }
+    return !bytes.empty() && bytes.back() == '\n';
+}
+
+class RewriteServerConfTest : public VuskTest {
+protected:
+    // Reads camp/conf.dat as a generate run does and numbers the new mission.
+    void Prepare(const std::string& conf) {
+        WriteMessages();
+        dir.Write("camp/conf.dat", conf);
+        ReadConf(conf, ConfForm::Generate, "camp/conf.dat");
+        TheConf.missionCount += 1;
+        DeriveDates(TheConf.missionCount);
+    }
+};
+
+TEST_F(RewriteServerConfTest, AgainstGoldenFile) {
+    Prepare(Golden("ConfBefore.dat"));
+    ASSERT_TRUE(CompletesCampaign()) << "mission 5 with 2 a day is the last slot of the last day";
+    RewriteServerConf("camp/conf.dat", "VK(464)05");
+    const std::string written = dir.Read("camp/conf.dat");
+    EXPECT_EQ(Lf(written), Golden("ConfAfter.dat"));
+    EXPECT_TRUE(AllCrLf(written));
+    EXPECT_EQ(dir.Read("NewConf.dat"), written) << "NewConf.dat stays in the working folder";
+    EXPECT_FALSE(dir.Exists("camp/conf.dat.tmp"));
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(RewriteServerConfTest, NotTheLastMission) {
+    Prepare("[$select]\n[$missions]\n[$locale]\n[$data]\n  db.txt\nlang English\n3\n10622\n10623\n[end]\n");
+    RewriteServerConf("camp/conf.dat", "VK(464)01");
+    EXPECT_EQ(ReadLf("camp/conf.dat"),
+              "[$select]\n[$missions]\nVK(464)01.mis\n[$locale]\n[$data]\n  db.txt\nlang English\n  3\n10622\n"
+              "10623\n[end]\n");
+}
+
+// conf.dat keeps its old content whenever the rewrite fails.
+TEST_F(RewriteServerConfTest, FailuresLeaveConfDatAsItWas) {
+    const std::string before = Golden("ConfBefore.dat");
+    Prepare(before);
+
+    // NewConf.dat cannot be created.
+    ASSERT_EQ(mkdir((dir / "NewConf.dat").c_str(), 0755), 0);
+    EXPECT_EXIT(RewriteServerConf("camp/conf.dat", "VK(464)05"), ExitCode(0), "");
+    EXPECT_EQ(Log(), "Can't open NewConf.dat");
+    ASSERT_EQ(rmdir((dir / "NewConf.dat").c_str()), 0);
+
+    // conf.dat cannot be opened.
+    dir.Write("Vusk.log", "");
+    EXPECT_EXIT(RewriteServerConf("camp/missing.dat", "VK(464)05"), ExitCode(0), "");
+    EXPECT_EQ(Log(), "Can't open camp/missing.dat\n");
+
+    // conf.dat ends before a header: NewConf.dat stays incomplete.
+    dir.Write("Vusk.log", "");
+    dir.Write("camp/short.dat", "[$select]\n[$missions]\n[$locale]\n");
+    EXPECT_EXIT(RewriteServerConf("camp/short.dat", "VK(464)05"), ExitCode(0), "");
+    EXPECT_EQ(Log(), "conf.dat: [$data] header was expected\n");
+    EXPECT_EQ(ReadLf("camp/short.dat"), "[$select]\n[$missions]\n[$locale]\n");
+
+    // The new file cannot be put in place: logged, and the run goes on.
+    dir.Write("Vusk.log", "");
+    ASSERT_EQ(mkdir((dir / "camp/conf.dat.tmp").c_str(), 0755), 0);
+    RewriteServerConf("camp/conf.dat", "VK(464)05");
+    EXPECT_EQ(Log(), "Can't copy NewConf.dat over camp/conf.dat\n");
+    EXPECT_EQ(dir.Read("camp/conf.dat"), before);
+    EXPECT_EQ(Lf(dir.Read("NewConf.dat")), Golden("ConfAfter.dat"));
+}
+
+}  // namespace

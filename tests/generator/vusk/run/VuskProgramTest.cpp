@@ -1,0 +1,182 @@
+// The built program, run as the server runs it: a working folder with
+// "conf.ini" and the message files, a campaign folder with "conf.dat".
+#include "fixtures/VuskFixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kConf[] =
+    "[$select]\n  CarrierBattle\n  AttackCarrier\n  nAttRedC: -1\n[$missions]\n[$locale]\n  AIskill 2\n[$data]\n"
+    "  coral.txt\nlang English\n4\n10622\n10623\n[end]\n";
+
+// The exit status of the program run in 'folder' with these arguments, its
+// seed fixed.
+int RunVusk(const std::string& folder, const std::vector<std::string>& args) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        setenv("UX7_GEN_SEED", "5", 1);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(VUSK_PROGRAM));
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(VUSK_PROGRAM, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> Words(int n) {
+    std::vector<std::string> words;
+    for (int i = 1; i <= n; ++i) words.push_back("w" + std::to_string(i));
+    return words;
+}
+
+std::string MissionList(int n) {
+    std::string list;
+    for (int i = 1; i <= n; ++i) list += "VK(464)" + std::to_string(i) + ".mis\n";
+    return list;
+}
+
+const char kDelete[] = "<delete>";
+
+struct Case {
+    const char* why;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> files;  // over the standard set; kDelete removes one
+    std::string logFile;
+    std::string log;
+    int code;
+};
+
+class VuskProgramTest : public VuskTest {
+protected:
+    void Check(const Case& c) {
+        SCOPED_TRACE(c.why);
+        testhost::TempDir folder;
+        std::map<std::string, std::string> files = {
+            {"conf.ini", "[Console]\r\neventlog=events.log\r\n"},
+            {"Vusk/US_MessageEn.dat", "<June> <June>\n"},
+            {"camp/conf.dat", kConf},
+            {"camp/History.dat", "old"},
+        };
+        for (const auto& file : c.files) files[file.first] = file.second;
+        for (const auto& file : files)
+            if (file.second != kDelete) folder.Write(file.first, file.second);
+        const std::string confBefore = folder.Read("camp/conf.dat");
+
+        EXPECT_EQ(RunVusk(folder.Path(), c.args), c.code & 0xFF);
+        EXPECT_EQ(Lf(folder.Read(c.logFile)), c.log);
+        EXPECT_EQ(folder.Read("camp/conf.dat"), confBefore) << "conf.dat is left as it was";
+        EXPECT_FALSE(folder.Exists("NewConf.dat"));
+        const bool firstMission = c.code == 0 && c.log.find("VK(464)01 not generated") != std::string::npos;
+        EXPECT_EQ(folder.Exists("camp/History.dat"), !firstMission && files["camp/History.dat"] != kDelete)
+            << "a new campaign's files go before its first mission";
+    }
+};
+
+TEST_F(VuskProgramTest, CommandLines) {
+    std::string twenty;
+    for (const std::string& w : Words(20)) twenty += (twenty.empty() ? "" : " ") + w;
+    const Case cases[] = {
+        {"no arguments", {}, {}, "Vusk.log", "Wrong command line", 0},
+        {"three words", {"a", "b", "c"}, {}, "Vusk.log", "Vusk: Wrong number of arguments\n", 0},
+        {"nineteen words", Words(19), {}, "Vusk.log", "Vusk: Wrong number of arguments\n", 0},
+        {"twenty words: the whole line follows", Words(20), {}, "Vusk.log", "Wrong command line" + twenty, 0},
+        {"twenty-one words", Words(21), {}, "Vusk.log", "Wrong command line" + twenty + " w21", 0},
+        {"a blank splits the path",
+         {"debrief", "my camp/conf.dat"},
+         {},
+         "Vusk.log",
+         "Vusk: Wrong number of arguments\n",
+         0},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST_F(VuskProgramTest, EarlyExits) {
+    std::string manyMessages;
+    for (int i = 0; i < 5000; ++i) manyMessages += "<k" + std::to_string(i) + "> <t>\n";
+    const Case cases[] = {
+        {"no conf.ini", {"camp/conf.dat"}, {{"conf.ini", kDelete}}, "Vusk.log", "Can't open conf.ini\n", 0},
+        {"no eventlog= line, debrief mode too",
+         {"debrief", "camp/conf.dat"},
+         {{"conf.ini", "LOG=1\n"}},
+         "Vusk.log",
+         "Can't find eventlog= line in conf.ini\n",
+         0},
+        {"no conf.dat", {"camp/conf.dat"}, {{"camp/conf.dat", kDelete}}, "Vusk.log", "Can't open camp/conf.dat\n", 0},
+        {"a path too short to name a folder", {"x.dat"}, {{"x.dat", kConf}}, "Vusk.log",
+         "conf.dat path too short: x.dat\n", 0},
+        {"not [$select]",
+         {"camp/conf.dat"},
+         {{"camp/conf.dat", "[select]\n"}},
+         "camp/Vusk.log",
+         "Expected [$select], received:[select]\n",
+         0},
+        {"no lang line",
+         {"camp/conf.dat"},
+         {{"camp/conf.dat", "[$select]\n[$missions]\n[$locale]\n[$data]\n  db.txt\nEnglish\n4\n10622\n[end]\n"}},
+         "camp/Vusk.log",
+         "Language settings not found in confXX.ini\nEnglish\n",
+         0},
+        {"no message file",
+         {"camp/conf.dat"},
+         {{"Vusk/US_MessageEn.dat", kDelete}},
+         "camp/Vusk.log",
+         "Can't open Message file Vusk\\US_MessageEn.dat\n",
+         0},
+        {"too many messages",
+         {"camp/conf.dat"},
+         {{"Vusk/US_MessageEn.dat", manyMessages}},
+         "camp/Vusk.log",
+         "Message file Vusk\\US_MessageEn.dat is too long",
+         0},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST_F(VuskProgramTest, RunsAsFarAsBuilt) {
+    const std::string with99 = std::string("[$select]\n[$missions]\n") + MissionList(99) +
+                               "[$locale]\n[$data]\n  coral.txt\nlang English\n4\n10622\n[end]\n";
+    const Case cases[] = {
+        {"generate: a new campaign",
+         {"camp/conf.dat"},
+         {},
+         "camp/Vusk.log",
+         "Vusk: mission VK(464)01 not generated: mission generation is not built yet; conf.dat is left as it was\n",
+         0},
+        {"generate: the hundredth mission",
+         {"camp/conf.dat"},
+         {{"camp/conf.dat", with99}},
+         "camp/Vusk.log",
+         "Vusk: mission VK(464)100 not generated: mission generation is not built yet; conf.dat is left as it "
+         "was\n",
+         0},
+        {"generate with conf.dat in the working folder",
+         {"conf.dat"},
+         {{"conf.dat", kConf}},
+         "Vusk.log",
+         "Vusk: mission VK(000)01 not generated: mission generation is not built yet; conf.dat is left as it was\n",
+         0},
+        {"debrief with an empty mission list", {"debrief", "camp/conf.dat"}, {}, "camp/Vusk.log", "", 1},
+        {"debrief: any first word",
+         {"x", "camp/conf.dat"},
+         {{"camp/conf.dat", with99}},
+         "camp/Vusk.log",
+         "Vusk: camp/VK(464)99.mis not debriefed: debriefing is not built yet\n",
+         1},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+}  // namespace
