@@ -73,18 +73,6 @@ struct Interpolating {
     static constexpr LoopFunction run = frameLoop<SRC, OUT, true>;
 };
 
-// The pair's arithmetic in plain integers, exactly as the 16-bit multiply
-// instructions compute it.
-struct PlainPairMath {
-    static int32_t high(int32_t s, int32_t w) { return (s * w) >> 16; }
-    static void add(int32_t* out, const PairTap* taps, int32_t n, int16_t g) {
-        for (int32_t k = 0; k < n; ++k) {
-            int32_t sum = high(taps[k].s0, taps[k].w0) * g + high(taps[k].s1, taps[k].w1) * g;
-            out[k] += sum >> 7;
-        }
-    }
-};
-
 }  // namespace
 
 LoopResult renderUnity(SamplerCursor& cursor, const int16_t* data, uint32_t sourceChannels, int32_t* out,
@@ -97,11 +85,7 @@ LoopResult renderInterpolating(SamplerCursor& cursor, const int16_t* data, uint3
     return pick<Interpolating>(sourceChannels, outChannels)(cursor, data, out, values, end);
 }
 
-LoopResult renderPairsPlain(SamplerCursor& cursor, const int16_t* data, int32_t* out, int32_t values,
-                            SegmentEnd& end) {
-    return pairLoop<PlainPairMath>(cursor, data, out, values, end);
-}
-
+// The one place where the pair kernel is chosen: once, from the processor.
 bool pairsUseSse2() {
     static const bool sse2 = (QMX_CpuidLeaf1Edx() & (1u << 26)) != 0;
     return sse2;

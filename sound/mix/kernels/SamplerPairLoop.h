@@ -1,7 +1,7 @@
 // The pair loop's stepping, shared by its two implementations; only the
-// arithmetic of a pair differs (PairMath::add). Included by the two loop
-// files only: everything here has internal linkage, so a copy compiled for
-// SSE2 never stands in for the plain one.
+// arithmetic of a pair differs (PairMath::add). Included by the kernel files
+// of this folder only: everything here has internal linkage, so a copy
+// compiled for SSE2 never stands in for the plain one.
 #pragma once
 
 #include "mix/kernels/SamplerLoops.h"
