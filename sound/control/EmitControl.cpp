@@ -17,28 +17,6 @@ double draw() { return static_cast<double>(CrtRand()) / 32767.0; }
 
 }  // namespace
 
-float emitVolumePlain(double r1, float volumeSpread, float volumeScale) {
-    return static_cast<float>((1.0 - volumeSpread * r1) * volumeScale);
-}
-
-float emitVolumeSse(double r1, float volumeSpread, float volumeScale) {
-    return (1.0f - volumeSpread * static_cast<float>(r1)) * volumeScale;
-}
-
-float emitPitchPlain(double r2, float pitchSpread) { return static_cast<float>(1.0 + pitchSpread * (r2 - 0.5)); }
-
-float emitPitchSse(double r2, float pitchSpread) { return 1.0f + pitchSpread * (static_cast<float>(r2) - 0.5f); }
-
-int32_t emitIntervalPlain(uint32_t mixRate, double r3, float intervalSpread, float eventsPerSecond) {
-    return truncateToInt(static_cast<double>(mixRate) * (1.0 + 1.8 * intervalSpread * (r3 - 0.5)) / eventsPerSecond);
-}
-
-int32_t emitIntervalSse(uint32_t mixRate, double r3, float intervalSpread, float eventsPerSecond) {
-    float frames = static_cast<float>(mixRate) * (1.0f + 1.8f * intervalSpread * (static_cast<float>(r3) - 0.5f)) /
-                   eventsPerSecond;
-    return roundToInt(frames);
-}
-
 EmitSource::EmitSource(SoundSource* preset) : ControlSource(preset ? &preset->controls() : nullptr), preset_(preset) {}
 
 void EmitSource::set(float rate, float intervalSpread, float volumeSpread, float pitchSpread, float levelDb) {
@@ -109,18 +87,16 @@ void EmitControl::onRender(int32_t count) {
             float pitch = 1.0f;
             if (pitchSpread_ != 0.0f) {
                 double r2 = draw();
-                pitch = kSseBuild ? emitPitchSse(r2, pitchSpread_) : emitPitchPlain(r2, pitchSpread_);
+                pitch = buildVariant().emitPitch(r2, pitchSpread_);
             }
-            emitted->setVolume(kSseBuild ? emitVolumeSse(r1, volumeSpread_, volumeScale_)
-                                         : emitVolumePlain(r1, volumeSpread_, volumeScale_));
+            emitted->setVolume(buildVariant().emitVolume(r1, volumeSpread_, volumeScale_));
             emitted->setPitch(pitch);
             emitted->setLevelDb(levelDb_);
             emitted->play(t);
             mixer->addStream(emitted, true);
         }
         double r3 = draw();
-        int32_t interval = kSseBuild ? emitIntervalSse(rate, r3, intervalSpread_, rate_)
-                                     : emitIntervalPlain(rate, r3, intervalSpread_, rate_);
+        int32_t interval = buildVariant().emitInterval(rate, r3, intervalSpread_, rate_);
         if (interval <= 0 || interval > kMaxFrames) {
             nextEvent_ = 0;
             return;

@@ -12,17 +12,6 @@ namespace snd {
 
 class SoundSource;
 
-// One event's volume, pitch and interval (in frames) from its draws, each a
-// value of rand() / 32,767, as each build computes them: hv_snd in double
-// precision with the interval truncated, hv_snd_sse in single precision with
-// the interval rounded to the nearest integer.
-float emitVolumePlain(double r1, float volumeSpread, float volumeScale);
-float emitVolumeSse(double r1, float volumeSpread, float volumeScale);
-float emitPitchPlain(double r2, float pitchSpread);
-float emitPitchSse(double r2, float pitchSpread);
-int32_t emitIntervalPlain(uint32_t mixRate, double r3, float intervalSpread, float eventsPerSecond);
-int32_t emitIntervalSse(uint32_t mixRate, double r3, float intervalSpread, float eventsPerSecond);
-
 // Emitter control codes.
 enum EmitControlCode {
     kEmitStart = 500,          // 0.0 stops, anything else starts

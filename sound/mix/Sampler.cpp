@@ -11,7 +11,6 @@ namespace snd {
 
 namespace {
 
-constexpr double kStepScale = 268435456.0;  // 2^28
 // A segment end that cannot be left after this many calls ends the stream.
 constexpr int kEndRetries = 64;
 
@@ -30,28 +29,6 @@ int32_t rampTowards(int32_t target, int32_t& current, int32_t values) {
 }
 
 }  // namespace
-
-int32_t targetStepPlain(uint32_t sourceRate, uint32_t outputRate, float pitch) {
-    double ratio = outputRate ? static_cast<double>(sourceRate) / static_cast<double>(outputRate) : 1.0;
-    double p = ratio * static_cast<double>(pitch);
-    if (std::isnan(p)) p = 0.01;
-    if (p < 0.01) p = 0.01;
-    if (p > 7.5) p = 7.5;
-    return truncateToInt(p * kStepScale);
-}
-
-int32_t targetStepSse(uint32_t sourceRate, uint32_t outputRate, float pitch) {
-    float ratio = outputRate ? static_cast<float>(sourceRate) / static_cast<float>(outputRate) : 1.0f;
-    float p = ratio * pitch;
-    if (std::isnan(p)) p = 7.5f;
-    if (p < 0.01f) p = 0.01f;
-    if (p > 7.5f) p = 7.5f;
-    return roundToInt(static_cast<double>(p * 268435456.0f));
-}
-
-int32_t targetGainPlain(float gain) { return truncateToInt(static_cast<double>(gain) * kUnityGain); }
-
-int32_t targetGainSse(float gain) { return roundToInt(static_cast<double>(gain * 2147418112.0f)); }
 
 Sampler::Sampler(AudioSource* source, uint32_t mode)
     : AudioStream(source ? source->streamList(0) : nullptr), source_(source) {
@@ -210,10 +187,9 @@ int32_t Sampler::render(int32_t* buffer, int32_t count, const AudioFormat* outpu
     const uint32_t outputRate = outputFormat ? outputFormat->sampleRate() : 0;
     int32_t targetStep = cursor_.step;
     if (sourceChannels <= 2) {
-        targetStep = kSseBuild ? targetStepSse(format_.sampleRate(), outputRate, effectivePitch_)
-                               : targetStepPlain(format_.sampleRate(), outputRate, effectivePitch_);
+        targetStep = buildVariant().targetStep(format_.sampleRate(), outputRate, effectivePitch_);
     }
-    const int32_t targetGain = kSseBuild ? targetGainSse(gain_) : targetGainPlain(gain_);
+    const int32_t targetGain = buildVariant().targetGain(gain_);
     cursor_.gainRamp = rampTowards(targetGain, cursor_.gainNow, m);
     cursor_.stepRamp = rampTowards(targetStep, cursor_.step, m);
 

@@ -22,15 +22,6 @@ constexpr double kUnityGain = 2147418112.0;
 // The highest position (and end) the sampler uses.
 constexpr uint32_t kPositionLimit = 0x7FFF0000u;
 
-// Targets of a block: 4.28 step and gain, in each build's conversion. The
-// plain build takes the ratio in double precision and truncates (a NaN pitch
-// gives 0.01); the SSE build computes in single precision and rounds (a NaN
-// pitch gives 7.5). An output rate of 0 means no output format (ratio 1).
-int32_t targetStepPlain(uint32_t sourceRate, uint32_t outputRate, float pitch);
-int32_t targetStepSse(uint32_t sourceRate, uint32_t outputRate, float pitch);
-int32_t targetGainPlain(float gain);
-int32_t targetGainSse(float gain);
-
 class Sampler : public AudioStream, protected SegmentEnd {
 public:
     // In the source's stream cache (on its free list); start marker handed

@@ -266,7 +266,7 @@ void AudioSource::setSegmentLength(float seconds) {
         closing = false;
     }
     const double rate = format_.sampleRate();
-    const int32_t n = buildToInt(static_cast<double>(regionLength) / (rate * seconds));
+    const int32_t n = buildVariant().toInt(static_cast<double>(regionLength) / (rate * seconds));
     // One segment cuts nothing: no table, no markers.
     if (n < 2 || regionLength == 0) return;
 
@@ -281,7 +281,7 @@ void AudioSource::setSegmentLength(float seconds) {
         return v;
     };
     for (int32_t i = 1; i < n; ++i) {
-        int32_t offset = buildToInt(static_cast<double>(i) * seconds * rate);
+        int32_t offset = buildVariant().toInt(static_cast<double>(i) * seconds * rate);
         uint32_t p = regionStart + static_cast<uint32_t>(offset < 0 ? 0 : offset);
         if (p >= regionEnd) p = regionEnd - 1;
         bool nonNegative = sampleAt(p) >= 0;

@@ -7,11 +7,13 @@
 #include "source/SamplePool.h"
 #include "source/SoundSource.h"
 #include "support/StreamTestSupport.h"
+#include "variant/BuildVariant.h"
 
 #include "platform/CrtRand.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace snd;
@@ -234,7 +236,9 @@ TEST_F(ControllerTest, EmitterDrawsInOrderUnderAFixedSeed) {
     std::vector<int32_t> buffer(100);
     mixer.render(buffer.data(), 100, nullptr);
 
-    // Expected from the same draws.
+    // Expected from the same draws: hv_snd in double precision with the
+    // interval truncated, hv_snd_sse in single precision with it rounded.
+    const bool sse = &buildVariant() == &sseVariant();
     size_t k = 0;
     int32_t t = 0;
     std::vector<int32_t> delays;
@@ -242,9 +246,16 @@ TEST_F(ControllerTest, EmitterDrawsInOrderUnderAFixedSeed) {
     while (t < 100 + 22050) {
         double r1 = draws[k++] / 32767.0, r2 = draws[k++] / 32767.0, r3 = draws[k++] / 32767.0;
         delays.push_back(t);
-        volumes.push_back(static_cast<float>((1.0 - 0.5 * r1) * 0.5));
-        pitches.push_back(static_cast<float>(1.0 + 0.2 * (r2 - 0.5)));
-        t += static_cast<int32_t>(22050.0 * (1.0 + 1.8 * 1.0 * (r3 - 0.5)) / 4.0);
+        if (sse) {
+            const float f1 = static_cast<float>(r1), f2 = static_cast<float>(r2), f3 = static_cast<float>(r3);
+            volumes.push_back((1.0f - 0.5f * f1) * 0.5f);
+            pitches.push_back(1.0f + 0.2f * (f2 - 0.5f));
+            t += static_cast<int32_t>(std::nearbyint(22050.0f * (1.0f + 1.8f * 1.0f * (f3 - 0.5f)) / 4.0f));
+        } else {
+            volumes.push_back(static_cast<float>((1.0 - 0.5 * r1) * 0.5));
+            pitches.push_back(static_cast<float>(1.0 + 0.2 * (r2 - 0.5)));
+            t += static_cast<int32_t>(22050.0 * (1.0 + 1.8 * 1.0 * (r3 - 0.5)) / 4.0);
+        }
     }
     ASSERT_EQ(mixer.children().count, static_cast<int32_t>(delays.size()));
     size_t i = 0;
@@ -275,25 +286,4 @@ TEST_F(ControllerTest, EmitterWithoutSamplesStillDraws) {
     // 4,410 frames apart: the six events at 0 .. 22,050 draw one value each.
     EXPECT_EQ(static_cast<EmitControl*>(mixer.controllers())->nextEvent(), 6 * 4410 - 10);
     EXPECT_EQ(CrtRand(), draws[6]);
-}
-
-// An event's values in the two builds: hv_snd works in double precision and
-// truncates the interval, hv_snd_sse works in single precision throughout
-// (pitch included) and rounds it. The draws are chosen where the two differ.
-TEST_F(ControllerTest, EmitterEventValuesOfTheTwoBuilds) {
-    const double r = 40 / 32767.0;
-    const float r32 = static_cast<float>(r);
-
-    EXPECT_EQ(emitPitchPlain(r, 0.2f), static_cast<float>(1.0 + double{0.2f} * (r - 0.5)));
-    EXPECT_EQ(emitPitchSse(r, 0.2f), 1.0f + 0.2f * (r32 - 0.5f));
-    EXPECT_NE(emitPitchSse(r, 0.2f), emitPitchPlain(r, 0.2f));
-
-    EXPECT_EQ(emitVolumePlain(r, 0.5f, 0.3f), static_cast<float>((1.0 - 0.5 * r) * double{0.3f}));
-    EXPECT_EQ(emitVolumeSse(r, 0.5f, 0.3f), (1.0f - 0.5f * r32) * 0.3f);
-
-    // 22,050 x (1 + 1.8 x 0.5 x (r - 0.5)) / 3: 4,050.6 frames.
-    EXPECT_EQ(emitIntervalPlain(22050, r, 0.5f, 3.0f), 4050);
-    EXPECT_EQ(emitIntervalSse(22050, r, 0.5f, 3.0f), 4051);
-    EXPECT_EQ(emitIntervalPlain(22050, 0.5, 0.0f, 2.0f), 11025);
-    EXPECT_EQ(emitIntervalSse(22050, 0.5, 0.0f, 2.0f), 11025);
 }

@@ -422,36 +422,6 @@ TEST_F(SamplerTest, SimdSwitchPicksThePairLoopForMonoOnly) {
     EXPECT_FALSE(simdRenderFromFeatures(0x220));
 }
 
-TEST_F(SamplerTest, TargetsOfTheTwoBuilds) {
-    struct Case {
-        const char* why;
-        uint32_t sourceRate, outputRate;
-        float pitch;
-        int32_t plain, sse;
-    } cases[] = {
-        {"unity", 44100, 44100, 1.0f, 1 << 28, 1 << 28},
-        {"no output format", 22050, 0, 1.0f, 1 << 28, 1 << 28},
-        {"half the output rate", 44100, 22050, 1.0f, 1 << 29, 1 << 29},
-        {"clamped high", 44100, 22050, 5.0f, 2013265920, 2013265920},
-        {"clamped low", 8000, 48000, 0.001f, 2684354, 2684354},
-        {"NaN", 44100, 44100, std::numeric_limits<float>::quiet_NaN(), 2684354, 2013265920},
-        // 22,050 / 48,000 x 2^28: truncated in one build, rounded in the other.
-        {"fraction", 22050, 48000, 1.0f, 123312537, 123312536},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(targetStepPlain(c.sourceRate, c.outputRate, c.pitch), c.plain) << c.why;
-        EXPECT_EQ(targetStepSse(c.sourceRate, c.outputRate, c.pitch), c.sse) << c.why;
-    }
-    EXPECT_EQ(targetGainPlain(1.0f), kFullGain);
-    EXPECT_EQ(targetGainSse(1.0f), kFullGain);
-    EXPECT_EQ(targetGainPlain(1e-10f), 0);
-    EXPECT_EQ(targetGainPlain(0.3f), static_cast<int32_t>(0.3f * 2147418112.0));
-    EXPECT_EQ(targetGainSse(0.3f), static_cast<int32_t>(std::nearbyint(0.3f * 2147418112.0f)));
-    // Above about 1.00003 the product leaves the 32-bit range: saturated.
-    EXPECT_EQ(targetGainPlain(4.0f), std::numeric_limits<int32_t>::max());
-    EXPECT_EQ(targetGainSse(4.0f), std::numeric_limits<int32_t>::max());
-}
-
 // Loops that start after they end, or past the data, and markers far past
 // the addressable range never make the sampler read outside the data.
 TEST_F(SamplerTest, BrokenLoopsAndMarkersStayInsideTheData) {

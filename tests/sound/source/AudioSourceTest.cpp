@@ -2,6 +2,7 @@
 #include "mix/Sampler.h"
 #include "source/AudioSource.h"
 #include "support/StreamTestSupport.h"
+#include "variant/BuildVariant.h"
 
 #include <gtest/gtest.h>
 
@@ -242,8 +243,11 @@ TEST_F(AudioSourceTest, LoopRegionHalvedWithTheRate) {
     EXPECT_EQ(source->segmentCount(), 0u);
     soundtest::announceRate(22050);
     EXPECT_EQ(source->rateRatio(), 2u);
-    ASSERT_EQ(source->segmentCount(), 3u);
-    for (uint32_t i = 0; i < 3; ++i) {
+    // 10,000 frames in segments of 2,205: 4.54, truncated by hv_snd, rounded
+    // by hv_snd_sse; no closing segment for a loop.
+    const uint32_t segments = &buildVariant() == &sseVariant() ? 4u : 3u;
+    ASSERT_EQ(source->segmentCount(), segments);
+    for (uint32_t i = 0; i < segments; ++i) {
         EXPECT_GE(source->marker(i), 500u + 2205u * (i + 1)) << i;
         EXPECT_LT(source->marker(i), 500u + 2205u * (i + 1) + 450u) << i;
     }
