@@ -1,3 +1,4 @@
+#include "support/LibraryUnderTest.h"
 #include "variant/BuildVariant.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,14 @@ TEST(BuildVariantTest, ConversionsOfTheTwoBuilds) {
     EXPECT_EQ(sseVariant().toInt(-2.7), -3);
     EXPECT_EQ(plainVariant().toInt(std::numeric_limits<double>::quiet_NaN()), 0);
     EXPECT_EQ(sseVariant().toInt(1e12), std::numeric_limits<int32_t>::max());
+}
+
+// Each suite runs against the library it names, so a suite of hv_snd_sse
+// really tests hv_snd_sse's variant.
+TEST(BuildVariantTest, TheSuiteRunsItsLibrary) {
+    EXPECT_STREQ(plainVariant().library, "hv_snd");
+    EXPECT_STREQ(sseVariant().library, "hv_snd_sse");
+    EXPECT_STREQ(buildVariant().library, soundtest::libraryUnderTest().name);
 }
 
 }  // namespace
