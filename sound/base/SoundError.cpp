@@ -22,10 +22,12 @@ const char* const kErrorTexts[kErrorTextCount] = {
     "Array index out of range.\n",
 };
 
-// One per thread: the thrown pointer must outlive the throw on its own thread.
+// One per thread: texts raised on two threads at once never mix.
 thread_local char messageBuffer[kMessageSize];
 
 }  // namespace
+
+SoundError::SoundError(const char* text) { std::snprintf(text_, sizeof text_, "%s", text ? text : ""); }
 
 const char* errorText(int number) {
     if (number < 0 || number >= kErrorTextCount) return nullptr;
@@ -38,7 +40,7 @@ void raiseError(const BaseObject*, const char* format, ...) {
     std::vsnprintf(messageBuffer, sizeof messageBuffer, format, arguments);
     va_end(arguments);
     logText(messageBuffer, kMessageSize, true);
-    throw static_cast<const char*>(messageBuffer);
+    throw SoundError(messageBuffer);
 }
 
 void raiseStdError(const BaseObject* reporter, int number) {

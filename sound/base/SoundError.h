@@ -1,12 +1,15 @@
 // Errors of the sound engine: exceptions whose payload is the message text.
 //
-// raiseError formats into a 2,048-byte message buffer, logs the text and
-// throws a const char* to that buffer. The buffer belongs to the raising
-// thread, so a caught text stays valid while that thread handles it. Every
-// native catches whatever leaves the engine (NativeGuard.h).
+// SoundError is the library's one exception type; it carries its own copy
+// of the text. raiseError formats into a 2,048-byte message buffer (one per
+// thread), logs the text and throws it as a SoundError; the RIFF reader
+// throws its own texts as EError, the same type. Every native catches
+// whatever leaves the engine (natives/NativeGuard.h).
 #pragma once
 
 #include "base/SoundLog.h"
+
+#include <exception>
 
 namespace snd {
 
@@ -30,6 +33,16 @@ enum ErrorNumber {
     kErrObjectExists = 10,
     kErrIndexOutOfRange = 11,
     kErrorTextCount = 12
+};
+
+class SoundError : public std::exception {
+public:
+    // Keeps at most kMessageSize - 1 characters of the text; null gives "".
+    explicit SoundError(const char* text);
+    const char* what() const noexcept override { return text_; }
+
+private:
+    char text_[kMessageSize];
 };
 
 // The standard text of a number; null outside the table.

@@ -8,11 +8,6 @@
 
 namespace snd {
 
-EError::EError(const char* text) {
-    std::strncpy(text_, text ? text : "", sizeof text_ - 1);
-    text_[sizeof text_ - 1] = '\0';
-}
-
 ChunkId makeChunkId(const char* text) {
     if (!text) return 0;
     uint8_t bytes[4];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/ListObject.h"
+#include "base/SoundError.h"
 
 #include <cstdint>
 
@@ -11,16 +12,9 @@ namespace snd {
 
 class BinaryFile;
 
-// The exception of the chunk code: its own formatted text of at most 256
-// characters (logged when it was made).
-class EError {
-public:
-    explicit EError(const char* text);
-    const char* what() const { return text_; }
-
-private:
-    char text_[256];
-};
+// The exception of the chunk code: the library's error type, carrying a
+// text of at most 256 characters formatted (and logged) with formatInto.
+using EError = SoundError;
 
 // A chunk identifier: the four bytes in file order read as one
 // little-endian 32-bit value.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -118,6 +119,21 @@ TEST_F(SoundLogTest, RaiseFormatsLogsAndThrowsTheText) {
     EXPECT_EQ(raisedText([] { raiseStdError(nullptr, kErrIndexOutOfRange); }), "Array index out of range.\n");
     EXPECT_EQ(drainAll(), "start\nInvalid num bits : 24\nArray index out of range.\n");
     EXPECT_EQ(logFile(), "-- new session --\nstart\nInvalid num bits : 24\nArray index out of range.\n");
+}
+
+// The error carries its own copy of the text: a caught error keeps it while
+// its handler raises another, and it is a std::exception too.
+TEST_F(SoundLogTest, CaughtErrorKeepsItsTextThroughALaterRaise) {
+    bool caught = false;
+    try {
+        raiseError(nullptr, "first %d\n", 1);
+    } catch (const std::exception& first) {
+        caught = true;
+        EXPECT_EQ(raisedText([] { raiseError(nullptr, "second\n"); }), "second\n");
+        EXPECT_STREQ(first.what(), "first 1\n");
+    }
+    EXPECT_TRUE(caught);
+    EXPECT_STREQ(EError(nullptr).what(), "");
 }
 
 TEST_F(SoundLogTest, LongTextsAreCutToTheirBuffers) {

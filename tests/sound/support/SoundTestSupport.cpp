@@ -1,7 +1,7 @@
 #include "support/SoundTestSupport.h"
 
+#include "base/SoundError.h"
 #include "base/SoundLog.h"
-#include "io/RiffData.h"
 
 #include "platform/Qmx.h"
 
@@ -37,9 +37,7 @@ std::string SoundFolder::drainAll() {
 std::string raisedText(const std::function<void()>& call) {
     try {
         call();
-    } catch (const char* text) {
-        return text;
-    } catch (const snd::EError& error) {
+    } catch (const snd::SoundError& error) {
         return error.what();
     } catch (...) {
         return "<other>";

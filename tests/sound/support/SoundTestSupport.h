@@ -30,8 +30,8 @@ private:
     std::string oldFolder_;
 };
 
-// The text of what the call raised: a thrown const char* or an EError; ""
-// when it returned normally; "<other>" for anything else.
+// The text of the SoundError the call raised; "" when it returned normally;
+// "<other>" for anything else.
 std::string raisedText(const std::function<void()>& call);
 
 std::string le16(uint16_t v);
