@@ -4,7 +4,7 @@
 // of the text. raiseError formats into a 2,048-byte message buffer (one per
 // thread), logs the text and throws it as a SoundError; the RIFF reader
 // throws its own texts as EError, the same type. Every native catches
-// whatever leaves the engine (natives/NativeGuard.h).
+// whatever leaves the engine (natives/NativeCall.h).
 #pragma once
 
 #include "base/SoundLog.h"

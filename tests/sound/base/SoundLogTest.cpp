@@ -1,7 +1,6 @@
 #include "base/SoundError.h"
 #include "base/SoundLog.h"
 #include "io/RiffData.h"
-#include "natives/NativeGuard.h"
 #include "support/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -170,22 +169,6 @@ TEST(SoundErrorTable, TextsByNumber) {
     for (const Case& c : cases) EXPECT_STREQ(errorText(c.number), c.text) << c.number;
     EXPECT_EQ(errorText(-1), nullptr);
     EXPECT_EQ(errorText(kErrorTextCount), nullptr);
-}
-
-TEST_F(SoundLogTest, NativeGuardLogsItsNumberAndReturnsTheNeutralValue) {
-    EXPECT_EQ(guardNative(24, 0, [] { return 7; }), 7);
-    EXPECT_EQ(guardNative(36, -1, []() -> int { raiseError(nullptr, "boom\n"); }), -1);
-    EXPECT_EQ(guardNative(48, 0.0f, []() -> float { throw 5; }), 0.0f);
-    EXPECT_EQ(guardNative(61, static_cast<const char*>(nullptr),
-                          []() -> const char* { throw EError("chunk"); }),
-              nullptr);
-    bool ran = false;
-    guardNativeVoid(100, [&] {
-        ran = true;
-        throw std::bad_alloc();
-    });
-    EXPECT_TRUE(ran);
-    EXPECT_EQ(drainAll(), "boom\nexception at <36>\nexception at <48>\nexception at <61>\nexception at <100>\n");
 }
 
 TEST_F(SoundLogTest, LinesFromSeveralThreadsStayWhole) {
