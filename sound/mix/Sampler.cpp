@@ -5,8 +5,6 @@
 #include "source/AudioSource.h"
 #include "variant/BuildVariant.h"
 
-#include <cmath>
-
 namespace snd {
 
 namespace {
