@@ -7,12 +7,12 @@
 // mono) once per iteration.
 #include "MixBenchSetup.h"
 
-#include "AudioSource.h"
-#include "Mixer.h"
-#include "RenderSwitches.h"
-#include "SamplePool.h"
-#include "Sampler.h"
-#include "SamplerLoops.h"
+#include "base/RenderSwitches.h"
+#include "mix/kernels/SamplerLoops.h"
+#include "mix/Mixer.h"
+#include "mix/Sampler.h"
+#include "source/AudioSource.h"
+#include "source/SamplePool.h"
 
 #include <benchmark/benchmark.h>
 

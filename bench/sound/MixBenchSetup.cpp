@@ -1,7 +1,7 @@
 #include "MixBenchSetup.h"
 
-#include "SmallFmt.h"
-#include "WaveFile.h"
+#include "io/SmallFmt.h"
+#include "io/WaveFile.h"
 
 #include "platform/Qmx.h"
 

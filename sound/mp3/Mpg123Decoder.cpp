@@ -1,6 +1,6 @@
 // Mp3Decoder over libmpg123 in feed mode: input is fed as it comes and
 // mpg123_decode_frame hands out exactly one frame at a time.
-#include "Mp3Decoder.h"
+#include "mp3/Mp3Decoder.h"
 
 #include <mpg123.h>
 

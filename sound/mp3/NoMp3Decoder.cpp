@@ -1,6 +1,6 @@
 // Mp3Decoder for a build without the mpg123 library: every decode reports an
 // error, so an MP3 stream logs its failure and ends.
-#include "Mp3Decoder.h"
+#include "mp3/Mp3Decoder.h"
 
 namespace snd {
 

@@ -1,0 +1,476 @@
+#include "io/WaveFile.h"
+
+#include "base/SoundError.h"
+#include "platform/ByteOrder.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace snd {
+
+namespace {
+
+constexpr ChunkId kRiff = fourCC("RIFF");
+constexpr ChunkId kWave = fourCC("WAVE");
+constexpr ChunkId kFmt = fourCC("fmt ");
+constexpr ChunkId kData = fourCC("data");
+constexpr ChunkId kFact = fourCC("fact");
+constexpr ChunkId kCue = fourCC("cue ");
+constexpr ChunkId kSmpl = fourCC("smpl");
+constexpr ChunkId kList = fourCC("LIST");
+constexpr ChunkId kAdtl = fourCC("adtl");
+constexpr ChunkId kLabl = fourCC("labl");
+constexpr ChunkId kNote = fourCC("note");
+constexpr ChunkId kLtxt = fourCC("ltxt");
+constexpr ChunkId kRgn = fourCC("rgn ");
+
+constexpr uint32_t kRecordSize = 24;   // CueParams and LoopParams on disk
+constexpr uint32_t kSamplerHeaderSize = 36;
+constexpr uint32_t kLtxtSize = 20;
+constexpr uint32_t kLablSize = 24;
+constexpr uint32_t kMp3FrameSamples = 1152;
+constexpr uint32_t kMp3BlockSizeOffset = 24;
+
+const char kCannotRead[] = "cannot read from file";
+const char kCannotWrite[] = "cannot write to file";
+const char kCorrupted[] = "chunk data corrupted";
+const char kNeedFact[] = "fact chunk must be defined for non-PCM data";
+
+CueParams decodeCue(const uint8_t* p) {
+    CueParams cue;
+    cue.cueId = LoadLe32(p);
+    cue.samplePosition = LoadLe32(p + 4);
+    cue.chunkId = LoadLe32(p + 8);
+    cue.chunkStart = LoadLe32(p + 12);
+    cue.blockStart = LoadLe32(p + 16);
+    cue.sampleOffset = LoadLe32(p + 20);
+    return cue;
+}
+
+LoopParams decodeLoop(const uint8_t* p) {
+    LoopParams loop;
+    loop.cueId = LoadLe32(p);
+    loop.type = LoadLe32(p + 4);
+    loop.start = LoadLe32(p + 8);
+    loop.end = LoadLe32(p + 12);
+    loop.fraction = LoadLe32(p + 16);
+    loop.playCount = LoadLe32(p + 20);
+    return loop;
+}
+
+// Bytes of the trailer, built in memory and written at once.
+class ByteWriter {
+public:
+    void u16(uint16_t v) {
+        uint8_t b[2];
+        StoreLe16(b, v);
+        bytes_.insert(bytes_.end(), b, b + 2);
+    }
+    void u32(uint32_t v) {
+        uint8_t b[4];
+        StoreLe32(b, v);
+        bytes_.insert(bytes_.end(), b, b + 4);
+    }
+    void raw(const void* data, size_t n) {
+        const uint8_t* p = static_cast<const uint8_t*>(data);
+        bytes_.insert(bytes_.end(), p, p + n);
+    }
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+}  // namespace
+
+WaveFile::WaveFile() = default;
+
+WaveFile::~WaveFile() { reset(); }
+
+void WaveFile::reset() {
+    flags_ = 0;
+    sampleCount_ = 0;
+    dataSize_ = 0;
+    position_ = 0;
+    dataOffset_ = file_.tell();
+    retained_.deleteAll();
+}
+
+bool WaveFile::setFormat(const AudioFormat* format) {
+    if (!format || format->formatTag() != kWaveFormatPcm) return false;
+    format_.set(format->sampleRate(), format->channels(), format->bitsPerSample());
+    return true;
+}
+
+bool WaveFile::open(const char* name, uint32_t flags) {
+    reset();
+    // Nothing to open: the engine always passes the read flag.
+    if (flags == 0) return true;
+    try {
+        flags_ = flags;
+        if (flags_ & kOpenCreate) flags_ |= kOpenModify;
+        if (!(flags_ & (kOpenRead | kOpenModify))) raiseError(this, "invalid open mode");
+        int mode = kFileRead;
+        if (flags_ & kOpenCreate) mode = kFileOpenAlways;
+        else if (flags_ & (kOpenModify | kOpenKeepData)) mode = kFileReadWrite;
+        if (!file_.open(name, mode)) raiseError(this, "cannot open file for reading");
+        if (flags_ & kOpenCreate) {
+            writeHeader(0);
+            return true;
+        }
+        readChunks(flags_);
+        position_ = 0;
+        if (flags_ & kOpenModify) {
+            file_.endHook(dataOffset_);
+            file_.seekEnd();
+            dataSize_ = 0;
+        } else if (flags_ & kOpenKeepData) {
+            file_.endHook(dataOffset_ + dataSize_);
+            file_.seekSet(dataOffset_);
+        } else {
+            file_.seekSet(dataOffset_);
+        }
+        return true;
+    } catch (...) {
+        // Whoever raised has logged the reason.
+        file_.close();
+        reset();
+        return false;
+    }
+}
+
+void WaveFile::readChunks(uint32_t flags) {
+    ChunkId id;
+    uint32_t riffSize;
+    if (!file_.readU32(id)) raiseError(this, kCannotRead);
+    if (id != kRiff) raiseError(this, "not RIFF file");
+    if (!file_.readU32(riffSize) || !file_.readU32(id)) raiseError(this, kCannotRead);
+    if (id != kWave) raiseError(this, "WAVE chunk not found");
+
+    // The RIFF size does not bound the chunks; the end of the file does.
+    bool haveFact = false;
+    while (file_.readU32(id)) {
+        // RIFF chunks are word-aligned: a chunk of odd size is followed by a
+        // pad byte, skipped below once the chunk has been read to its end.
+        uint32_t sizeAt = file_.tell();
+        uint32_t declared = 0;
+        if (!file_.readU32(declared)) declared = 0;  // the chunk's own read reports it
+        file_.seekSet(sizeAt);
+        uint64_t chunkEnd = uint64_t{sizeAt} + 4 + declared;
+        uint32_t size;
+        switch (id) {
+        case kFmt:
+            if (!format_.read(file_)) raiseError(this, "cannot read wave format");
+            break;
+        case kData:
+            if (!file_.readU32(size)) raiseError(this, kCannotRead);
+            dataOffset_ = file_.tell();
+            dataSize_ = size;
+            // Sample data past the end of the file: the file is cut short.
+            if (!skip(size)) raiseError(this, kCannotRead);
+            break;
+        case kFact: {
+            uint32_t count;
+            if (!file_.readU32(size)) raiseError(this, kCannotRead);
+            if (size < 4) raiseError(this, kCorrupted);
+            if (!file_.readU32(count)) raiseError(this, kCannotRead);
+            haveFact = true;
+            sampleCount_ = count;
+            skip(size - 4);
+            break;
+        }
+        case kCue:
+            readCueChunk();
+            break;
+        case kSmpl:
+            readSamplerChunk();
+            break;
+        case kList: {
+            uint32_t start = file_.tell();
+            if (!readListChunk()) {
+                file_.seekSet(start);
+                readOtherChunk(id, flags);
+            }
+            break;
+        }
+        default:
+            readOtherChunk(id, flags);
+            break;
+        }
+        if ((declared & 1) && file_.tell() == chunkEnd) skip(1);
+    }
+    if (!haveFact) computeSampleCount();
+}
+
+bool WaveFile::skip(uint64_t bytes) {
+    uint64_t target = uint64_t{file_.tell()} + bytes;
+    if (target > file_.size()) {
+        file_.seekEnd();
+        return false;
+    }
+    return file_.seekSet(static_cast<uint32_t>(target));
+}
+
+void WaveFile::readCueChunk() {
+    uint32_t size, count;
+    if (!file_.readU32(size) || !file_.readU32(count)) raiseError(this, kCannotRead);
+    // Checked before the records are read, so a lying count allocates nothing.
+    if (uint64_t{size} != 4 + uint64_t{kRecordSize} * count) raiseError(this, kCorrupted);
+    cues_.reserveEmpty(count);
+    cues_.setGrowth(count > 8 ? count : 8);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t record[kRecordSize];
+        if (!file_.readExact(record, kRecordSize)) raiseError(this, kCannotRead);
+        cues_.append(decodeCue(record));
+    }
+}
+
+void WaveFile::readSamplerChunk() {
+    uint32_t size;
+    uint8_t bytes[kSamplerHeaderSize];
+    if (!file_.readU32(size)) raiseError(this, kCannotRead);
+    if (size < kSamplerHeaderSize) raiseError(this, kCorrupted);
+    if (!file_.readExact(bytes, kSamplerHeaderSize)) raiseError(this, kCannotRead);
+    SamplerHeader header;
+    uint32_t* fields[] = {&header.manufacturer, &header.product, &header.samplePeriod,
+                          &header.midiUnityNote, &header.midiPitchFraction, &header.smpteFormat,
+                          &header.smpteOffset, &header.loopCount, &header.samplerDataSize};
+    for (int i = 0; i < 9; ++i) *fields[i] = LoadLe32(bytes + 4 * i);
+    uint32_t count = header.loopCount;
+    uint64_t records = uint64_t{kRecordSize} * count;
+    if (kSamplerHeaderSize + records > size) raiseError(this, kCorrupted);
+    loops_.reserveEmpty(count);
+    loops_.setGrowth(count > 8 ? count : 8);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t record[kRecordSize];
+        if (!file_.readExact(record, kRecordSize)) raiseError(this, kCannotRead);
+        loops_.append(decodeLoop(record));
+    }
+    sampler_ = header;
+    skip(size - kSamplerHeaderSize - records);
+}
+
+bool WaveFile::readListChunk() {
+    uint32_t size, type;
+    if (!file_.readU32(size) || !file_.readU32(type)) raiseError(this, kCannotRead);
+    if (type != kAdtl) return false;
+    // Labels, notes and regions are read and dropped.
+    int64_t remaining = int64_t{size} - 4;
+    while (remaining > 0) {
+        uint32_t subId, subSize;
+        if (!file_.readU32(subId) || !file_.readU32(subSize)) raiseError(this, kCannotRead);
+        uint64_t padded = uint64_t{subSize} + (subSize & 1);
+        remaining -= static_cast<int64_t>(8 + padded);
+        if (subId == kLabl || subId == kNote) {
+            uint32_t cueId;
+            if (padded < 4 || !file_.readU32(cueId) || !skip(padded - 4)) raiseError(this, kCannotRead);
+        } else if (subId == kLtxt) {
+            uint8_t record[kLtxtSize];
+            if (padded != kLtxtSize || !file_.readExact(record, kLtxtSize)) raiseError(this, kCannotRead);
+        } else {
+            if (!skip(padded)) raiseError(this, kCannotRead);
+            reportMessage(this, "unknown adtl chunk %s skipped\n", chunkIdText(subId));
+        }
+    }
+    if (remaining < 0) raiseError(this, kCannotRead);
+    return true;
+}
+
+void WaveFile::readOtherChunk(ChunkId id, uint32_t flags) {
+    if (flags & kOpenRetain) {
+        std::unique_ptr<RiffData> chunk(new RiffData(id));
+        if (!chunk->read(file_)) raiseError(this, kCannotRead);
+        retained_.insertFirst(chunk.release());
+        reportMessage(this, "Unknown layer %s skipped\n", chunkIdText(id));
+        return;
+    }
+    uint32_t size;
+    if (!file_.readU32(size)) raiseError(this, kCannotRead);
+    skip(uint64_t{size} + (size & 1));
+}
+
+void WaveFile::computeSampleCount() {
+    int tag = format_.formatTag();
+    if (tag == kWaveFormatPcm) {
+        uint32_t blockAlign = format_.blockAlign();
+        if (blockAlign == 0) raiseError(this, "cannot read wave format");
+        sampleCount_ = dataSize_ / blockAlign;
+        return;
+    }
+    if (tag == kWaveFormatMpegLayer3) {
+        // The MPEG block size sits in the extra bytes of the format.
+        uint32_t blockSize = 0;
+        if (format_.size() >= kMp3BlockSizeOffset + 2) blockSize = LoadLe16(format_.data() + kMp3BlockSizeOffset);
+        uint64_t count = blockSize ? uint64_t{dataSize_} * kMp3FrameSamples / blockSize : UINT64_MAX;
+        if (count > UINT32_MAX) raiseError(this, kNeedFact);
+        sampleCount_ = static_cast<uint32_t>(count);
+        return;
+    }
+    raiseError(this, kNeedFact);
+}
+
+void WaveFile::seek(uint32_t position) {
+    if (position >= dataSize_) return;
+    position_ = position;
+    file_.seekSet(static_cast<uint32_t>(uint64_t{dataOffset_} + position));
+}
+
+uint32_t WaveFile::read(void* buffer, uint32_t count, bool loop) {
+    if (!(flags_ & kOpenRead)) return 0;
+    if (position_ > dataSize_) {
+        position_ = 0;
+        file_.seekSet(dataOffset_);
+    }
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    uint32_t done = 0;
+    while (done < count) {
+        if (position_ >= dataSize_) {
+            // Empty data cannot wrap: a looping read of it returns 0.
+            if (!loop || dataSize_ == 0) return done;
+            seek(0);
+            continue;
+        }
+        uint32_t rest = dataSize_ - position_;
+        uint32_t n = count - done < rest ? count - done : rest;
+        if (!file_.readExact(out + done, n)) return 0;
+        position_ += n;
+        done += n;
+    }
+    return done;
+}
+
+uint32_t WaveFile::write(const void* buffer, uint32_t count) {
+    if (!(flags_ & kOpenModify)) return 0;
+    uint32_t n = file_.write(buffer, count);
+    dataSize_ += n;
+    position_ += n;
+    return n;
+}
+
+bool WaveFile::addCue(uint32_t position) {
+    CueParams cue;
+    cue.samplePosition = position;
+    cue.sampleOffset = position;
+    cues_.append(cue);
+    return true;
+}
+
+void WaveFile::removeCue(uint32_t index) { cues_.removeSwapLast(index); }
+
+bool WaveFile::addLoop(uint32_t start, uint32_t end) {
+    LoopParams loop;
+    loop.start = start;
+    loop.end = end;
+    loops_.append(loop);
+    sampler_.loopCount = loops_.count();
+    return true;
+}
+
+void WaveFile::removeLoop(uint32_t index) {
+    loops_.removeSwapLast(index);
+    sampler_.loopCount = loops_.count();
+}
+
+void WaveFile::clearLoops() {
+    loops_.clear();
+    sampler_.loopCount = 0;
+}
+
+bool WaveFile::create(const char* name) {
+    reset();
+    if (!file_.open(name, kFileCreate)) return false;
+    writeHeader(0);
+    dataOffset_ = file_.tell();
+    flags_ = kOpenModify;
+    return true;
+}
+
+void WaveFile::close() {
+    if (flags_ & (kOpenModify | kOpenKeepData)) {
+        file_.seekEnd();
+        writeTrailer();
+    }
+    file_.close();
+    reset();
+}
+
+void WaveFile::writeTrailer() {
+    ByteWriter out;
+    // Sample data of odd size that ends the file so far gets its pad byte.
+    bool padData = (dataSize_ & 1) && uint64_t{file_.tell()} == uint64_t{dataOffset_} + dataSize_;
+    if (padData) out.raw("", 1);
+    uint32_t cues = cues_.count();
+    if (cues) {
+        uint64_t cueSize = 4 + uint64_t{kRecordSize} * cues;
+        uint64_t listSize = 4 + uint64_t{8 + kLtxtSize + 8 + kLablSize} * cues;
+        if (listSize > UINT32_MAX) raiseError(this, kCannotWrite);
+        out.u32(kCue);
+        out.u32(static_cast<uint32_t>(cueSize));
+        out.u32(cues);
+        for (uint32_t i = 0; i < cues; ++i) {
+            const CueParams& cue = cues_[i];
+            for (uint32_t v : {cue.cueId, cue.samplePosition, cue.chunkId, cue.chunkStart, cue.blockStart,
+                               cue.sampleOffset})
+                out.u32(v);
+        }
+        // One region and one label per cue point, identified by its index.
+        out.u32(kList);
+        out.u32(static_cast<uint32_t>(listSize));
+        out.u32(kAdtl);
+        for (uint32_t i = 0; i < cues; ++i) {
+            out.u32(kLtxt);
+            out.u32(kLtxtSize);
+            out.u32(i);
+            out.u32(0);
+            out.u32(kRgn);
+            for (int k = 0; k < 4; ++k) out.u16(0);
+        }
+        for (uint32_t i = 0; i < cues; ++i) {
+            char label[20] = {};
+            std::snprintf(label, sizeof label, "Cue %d", static_cast<int>(i));
+            out.u32(kLabl);
+            out.u32(kLablSize);
+            out.u32(i);
+            out.raw(label, sizeof label);
+        }
+    }
+    uint32_t loops = loops_.count();
+    if (loops) {
+        uint64_t smplSize = kSamplerHeaderSize + uint64_t{kRecordSize} * loops;
+        if (smplSize > UINT32_MAX) raiseError(this, kCannotWrite);
+        out.u32(kSmpl);
+        out.u32(static_cast<uint32_t>(smplSize));
+        for (uint32_t v : {0u, 0u, sampler_.samplePeriod, sampler_.midiUnityNote, sampler_.midiPitchFraction,
+                           sampler_.smpteFormat, sampler_.smpteOffset, loops, 0u})
+            out.u32(v);
+        for (uint32_t i = 0; i < loops; ++i) {
+            const LoopParams& loop = loops_[i];
+            for (uint32_t v : {loop.cueId, loop.type, loop.start, loop.end, loop.fraction, loop.playCount})
+                out.u32(v);
+        }
+    }
+    const std::vector<uint8_t>& bytes = out.bytes();
+    if (bytes.size() > UINT32_MAX ||
+        (!bytes.empty() && !file_.writeExact(bytes.data(), static_cast<uint32_t>(bytes.size()))))
+        raiseError(this, kCannotWrite);
+    uint64_t total = uint64_t{dataSize_} + bytes.size();
+    for (ListObject* item = retained_.first(); item; item = item->next()) {
+        RiffData* chunk = static_cast<RiffData*>(item);
+        // The file is closed without a new header.
+        if (!chunk->write(file_)) return;
+        total += chunk->totalSize();
+    }
+    writeHeader(total);
+}
+
+void WaveFile::writeHeader(uint64_t total) {
+    uint64_t riffSize = 4 + uint64_t{format_.totalSize()} + total;
+    if (riffSize > UINT32_MAX || !file_.seekSet(0) || !file_.writeU32(kRiff) ||
+        !file_.writeU32(static_cast<uint32_t>(riffSize)) || !file_.writeU32(kWave) || !format_.write(file_) ||
+        !file_.writeU32(kData) || !file_.writeU32(dataSize_))
+        raiseError(this, kCannotWrite);
+}
+
+}  // namespace snd

@@ -1,0 +1,432 @@
+#include "io/SmallFmt.h"
+#include "io/WaveFile.h"
+#include "support/SoundTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace snd;
+using soundtest::formatPayload;
+using soundtest::le16;
+using soundtest::le32;
+using soundtest::raisedText;
+using soundtest::ramp;
+using soundtest::RiffBuilder;
+
+namespace {
+
+class WaveFileTest : public soundtest::SoundFolder {
+protected:
+    // A PCM WAVE of 16-bit stereo with the given data and extra chunks
+    // before the data.
+    std::string stereoWave(const std::string& data, const RiffBuilder& before = RiffBuilder()) {
+        RiffBuilder riff;
+        riff.chunk("fmt ", formatPayload(1, 2, 44100, 16));
+        riff.bytes(before.body());
+        riff.chunk("data", data);
+        return riff.wave();
+    }
+
+    std::string readAll(WaveFile& wave, uint32_t count, bool loop) {
+        std::string out(count, '\0');
+        uint32_t n = wave.read(&out[0], count, loop);
+        out.resize(n);
+        return out;
+    }
+};
+
+std::string cueRecord(uint32_t id, uint32_t position) {
+    return le32(id) + le32(position) + "data" + le32(0) + le32(0) + le32(position);
+}
+
+std::string loopRecord(uint32_t start, uint32_t end) {
+    return le32(0) + le32(0) + le32(start) + le32(end) + le32(0) + le32(0);
+}
+
+std::string samplerHeader(uint32_t loops, uint32_t extra) {
+    return le32(1) + le32(2) + le32(22675) + le32(60) + le32(0) + le32(0) + le32(0) + le32(loops) + le32(extra);
+}
+
+}  // namespace
+
+TEST_F(WaveFileTest, PcmFileOpensAtItsData) {
+    std::string data = ramp(1000);
+    dir.Write("Sounds/engine.wav", stereoWave(data));
+    WaveFile wave;
+    ASSERT_TRUE(wave.open("sounds\\ENGINE.wav", kOpenRead));
+    EXPECT_EQ(wave.dataOffset(), 44u);
+    EXPECT_EQ(wave.dataSize(), 1000u);
+    EXPECT_EQ(wave.sampleCount(), 250u);
+    EXPECT_EQ(wave.position(), 0u);
+    EXPECT_EQ(wave.format()->channels(), 2u);
+    EXPECT_EQ(wave.format()->sampleRate(), 44100u);
+    EXPECT_EQ(readAll(wave, 1000, false), data);
+    EXPECT_EQ(wave.position(), 1000u);
+    wave.close();
+    EXPECT_EQ(wave.flags(), 0u);
+    EXPECT_EQ(dir.Read("Sounds/engine.wav"), stereoWave(data));  // reading leaves the file alone
+}
+
+TEST_F(WaveFileTest, FactChunkGivesTheSampleCount) {
+    dir.Write("f.wav", stereoWave(ramp(1000), RiffBuilder().chunk("fact", le32(100))));
+    WaveFile wave;
+    ASSERT_TRUE(wave.open("f.wav", kOpenRead));
+    EXPECT_EQ(wave.sampleCount(), 100u);
+    EXPECT_EQ(wave.dataSize(), 1000u);
+}
+
+TEST_F(WaveFileTest, MpegLayer3CountsFramesFromTheBlockSize) {
+    // WAVEFORMATEX with 12 extra bytes; the block size 417 sits at offset 24.
+    std::string extra = le16(1) + le32(2) + le16(417) + le16(1) + le16(1393);
+    std::string fmt = formatPayload(85, 2, 44100, 0, 1) + le16(12) + extra;
+    ASSERT_EQ(fmt.size(), 30u);
+    dir.Write("m.wav", RiffBuilder().chunk("fmt ", fmt).chunk("data", std::string(41700, '\x55')).wave());
+    WaveFile wave;
+    ASSERT_TRUE(wave.open("m.wav", kOpenRead));
+    EXPECT_EQ(wave.sampleCount(), 115200u);
+    EXPECT_EQ(wave.format()->formatTag(), 85);
+}
+
+TEST_F(WaveFileTest, CuePointsAndTheirSize) {
+    std::string cues = le32(2) + cueRecord(1, 100) + cueRecord(2, 200);
+    dir.Write("good.wav", stereoWave(ramp(800), RiffBuilder().chunk("cue ", cues)));
+    WaveFile wave;
+    ASSERT_TRUE(wave.open("good.wav", kOpenRead));
+    ASSERT_EQ(wave.cueCount(), 2u);
+    EXPECT_EQ(wave.cuePosition(0), 100u);
+    EXPECT_EQ(wave.cuePosition(1), 200u);
+    EXPECT_EQ(wave.cue(1).cueId, 2u);
+    EXPECT_EQ(raisedText([&] { wave.cuePosition(2); }), "Array index out of range.\n");
+
+    // Size 56 with count 2: corrupted.
+    dir.Write("bad.wav", stereoWave(ramp(800), RiffBuilder().chunk("cue ", cues + le32(0))));
+    WaveFile bad;
+    drainAll();
+    EXPECT_FALSE(bad.open("bad.wav", kOpenRead));
+    EXPECT_EQ(bad.flags(), 0u);
+    EXPECT_EQ(drainAll(), "chunk data corrupted\n");
+}
+
+TEST_F(WaveFileTest, SamplerLoopsAreRead) {
+    std::string smpl = samplerHeader(2, 4) + loopRecord(10, 90) + loopRecord(5, 6) + "abcd";
+    dir.Write("loop.wav", stereoWave(ramp(400), RiffBuilder().chunk("smpl", smpl)));
+    WaveFile wave;
+    ASSERT_TRUE(wave.open("loop.wav", kOpenRead));
+    ASSERT_EQ(wave.loopCount(), 2u);
+    EXPECT_EQ(wave.loop(0)->start, 10u);
+    EXPECT_EQ(wave.loop(0)->end, 90u);
+    EXPECT_EQ(wave.loop(1)->start, 5u);
+    EXPECT_EQ(wave.samplerHeader().samplePeriod, 22675u);
+    EXPECT_EQ(wave.samplerHeader().loopCount, 2u);
+    EXPECT_EQ(wave.dataSize(), 400u);  // the chunk after the loops was found
+    EXPECT_EQ(raisedText([&] { wave.loop(2); }), "Array index out of range.\n");
+}
+
+TEST_F(WaveFileTest, ListChunks) {
+    std::string adtl = "adtl" + std::string("labl") + le32(7) + le32(1) + "Go" + '\0' + '\0'  // odd: padded to 8
+                       + "note" + le32(8) + le32(1) + "xyz" + '\0'                             //
+                       + "ltxt" + le32(20) + le32(1) + le32(10) + "rgn " + std::string(8, '\0')  //
+                       + "abcd" + le32(2) + "zz";
+    std::string info = "INFO" + std::string("INAM") + le32(4) + "name";
+    dir.Write("list.wav", stereoWave(ramp(40), RiffBuilder().chunk("LIST", adtl).chunk("LIST", info)));
+
+    WaveFile wave;
+    ASSERT_TRUE(wave.open("list.wav", kOpenRead));
+    EXPECT_EQ(wave.dataSize(), 40u);
+    EXPECT_EQ(drainAll(), "unknown adtl chunk abcd skipped\n");
+    EXPECT_EQ(wave.retainedChunks().first(), nullptr);
+
+    // With flag 32 the INFO list is kept like any chunk the reader does not know.
+    WaveFile keeping;
+    ASSERT_TRUE(keeping.open("list.wav", kOpenRead | kOpenRetain));
+    EXPECT_EQ(drainAll(), "unknown adtl chunk abcd skipped\nUnknown layer LIST skipped\n");
+    const RiffData* kept = static_cast<const RiffData*>(keeping.retainedChunks().first());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->id(), fourCC("LIST"));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept->data()), kept->size()), info);
+    EXPECT_EQ(kept->next(), nullptr);
+}
+
+TEST_F(WaveFileTest, UnknownOddChunkIsSkippedWithItsPadByte) {
+    dir.Write("odd.wav", stereoWave(ramp(8), RiffBuilder().chunk("junk", "1234567").bytes("P")));
+    WaveFile wave;
+    ASSERT_TRUE(wave.open("odd.wav", kOpenRead));
+    EXPECT_EQ(wave.dataSize(), 8u);
+    EXPECT_EQ(wave.dataOffset(), 44u + 16u);
+    EXPECT_EQ(drainAll(), "");
+}
+
+// RIFF chunks are word-aligned: odd sample data and odd kept chunks are
+// followed by a pad byte, and the chunk after it must still be found.
+TEST_F(WaveFileTest, PadByteAfterOddChunksIsSkipped) {
+    std::string cue = le32(1) + cueRecord(0, 2);
+    RiffBuilder riff;
+    riff.chunk("fmt ", formatPayload(1, 1, 8000, 8));
+    riff.chunk("data", "abc").bytes("P");
+    riff.chunk("kept", "12345").bytes("Q");
+    riff.chunk("cue ", cue);
+    dir.Write("pad.wav", riff.wave());
+
+    for (uint32_t flags : {uint32_t{kOpenRead}, uint32_t{kOpenRead | kOpenRetain}}) {
+        WaveFile wave;
+        ASSERT_TRUE(wave.open("pad.wav", flags));
+        EXPECT_EQ(wave.dataSize(), 3u);
+        ASSERT_EQ(wave.cueCount(), 1u) << flags;
+        EXPECT_EQ(wave.cuePosition(0), 2u);
+        std::string data(3, '\0');
+        EXPECT_EQ(wave.read(&data[0], 3, false), 3u);
+        EXPECT_EQ(data, "abc");
+        if (flags & kOpenRetain) {
+            const RiffData* kept = static_cast<const RiffData*>(wave.retainedChunks().first());
+            ASSERT_NE(kept, nullptr);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept->data()), kept->size()), "12345");
+        }
+    }
+}
+
+// The writer pads odd sample data, so what it writes reads back.
+TEST_F(WaveFileTest, WriterPadsOddData) {
+    WaveFile wave;
+    ASSERT_TRUE(wave.create("odd.wav"));
+    EXPECT_EQ(wave.write("ABC", 3), 3u);
+    EXPECT_TRUE(wave.addLoop(0, 2));
+    wave.close();
+    std::string bytes = dir.Read("odd.wav");
+    EXPECT_EQ(bytes.substr(44, 4), std::string("ABC") + '\0');
+    EXPECT_EQ(bytes.substr(48, 4), "smpl");
+    EXPECT_EQ(bytes.substr(4, 4), le32(static_cast<uint32_t>(bytes.size() - 8)));
+
+    WaveFile back;
+    ASSERT_TRUE(back.open("odd.wav", kOpenRead));
+    EXPECT_EQ(back.dataSize(), 3u);
+    ASSERT_EQ(back.loopCount(), 1u);
+    EXPECT_EQ(back.loop(0)->end, 2u);
+}
+
+TEST_F(WaveFileTest, TrailingBytesEndTheChunksQuietly) {
+    dir.Write("tail.wav", stereoWave(ramp(8)) + "abc");
+    WaveFile wave;
+    ASSERT_TRUE(wave.open("tail.wav", kOpenRead));
+    EXPECT_EQ(wave.dataSize(), 8u);
+    EXPECT_EQ(drainAll(), "");
+}
+
+TEST_F(WaveFileTest, NoFormatChunkKeepsTheDefaultAndNoDataChunkGivesNoData) {
+    dir.Write("nofmt.wav", RiffBuilder().chunk("data", ramp(10)).wave());
+    dir.Write("nodata.wav", RiffBuilder().chunk("fmt ", formatPayload(1, 1, 8000, 8)).wave());
+    WaveFile a, b;
+    ASSERT_TRUE(a.open("nofmt.wav", kOpenRead));
+    EXPECT_EQ(a.format()->sampleRate(), 44100u);
+    EXPECT_EQ(a.sampleCount(), 5u);
+    ASSERT_TRUE(b.open("nodata.wav", kOpenRead));
+    EXPECT_EQ(b.dataSize(), 0u);
+    char buffer[4];
+    EXPECT_EQ(b.read(buffer, 4, true), 0u);  // an empty loop does not spin
+    EXPECT_EQ(b.read(buffer, 4, false), 0u);
+}
+
+TEST_F(WaveFileTest, ReadsStopAtTheDataOrWrap) {
+    std::string data = ramp(100);
+    dir.Write("r.wav", stereoWave(data, RiffBuilder()) + "TAIL" + le32(4) + "tail");
+    WaveFile wave;
+    ASSERT_TRUE(wave.open("r.wav", kOpenRead));
+    EXPECT_EQ(readAll(wave, 150, false), data);
+    EXPECT_EQ(readAll(wave, 10, false), "");
+    wave.rewind();
+    EXPECT_EQ(readAll(wave, 250, true), data + data + data.substr(0, 50));
+    EXPECT_EQ(wave.position(), 50u);
+    EXPECT_EQ(readAll(wave, 0, true), "");
+
+    wave.seek(100);  // the data size: ignored
+    EXPECT_EQ(wave.position(), 50u);
+    wave.seek(99);
+    EXPECT_EQ(readAll(wave, 4, false), data.substr(99));
+}
+
+TEST_F(WaveFileTest, OpenFlags) {
+    dir.Write("x.wav", stereoWave(ramp(8)));
+    WaveFile wave;
+    // Flag word 0: nothing is opened and nothing can be read.
+    EXPECT_TRUE(wave.open("x.wav", 0));
+    char buffer[8];
+    EXPECT_EQ(wave.read(buffer, 8, false), 0u);
+
+    EXPECT_FALSE(wave.open("x.wav", kOpenKeepData));
+    EXPECT_FALSE(wave.open("missing.wav", kOpenRead));
+    EXPECT_EQ(drainAll(), "invalid open mode\ncannot open file for reading\n");
+
+    // Modify: data counts from 0 and reading needs the read flag.
+    ASSERT_TRUE(wave.open("x.wav", kOpenModify));
+    EXPECT_EQ(wave.dataSize(), 0u);
+    EXPECT_EQ(wave.read(buffer, 8, false), 0u);
+}
+
+// Files that lie about their sizes or fields are refused with the reader's
+// message, before anything is read past what the file holds.
+TEST_F(WaveFileTest, CraftedFilesAreRefused) {
+    std::string fmt = formatPayload(1, 2, 44100, 16);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"empty file", "", "cannot read from file"},
+        {"three bytes", "RIF", "cannot read from file"},
+        {"not RIFF", "RIFX" + le32(4) + "WAVE", "not RIFF file"},
+        {"no RIFF size", "RIFF" + std::string("\x01\x02", 2), "cannot read from file"},
+        {"not WAVE", "RIFF" + le32(4) + "AVI ", "WAVE chunk not found"},
+        {"format below 16", RiffBuilder().chunk("fmt ", fmt.substr(0, 14)).wave(), "cannot read wave format"},
+        {"format past the end", RiffBuilder().header("fmt ", 100).bytes(fmt).wave(), "cannot read wave format"},
+        {"format size cut", RiffBuilder().bytes("fmt \x10").wave(), "cannot read wave format"},
+        {"data past the end", RiffBuilder().chunk("fmt ", fmt).header("data", 1001).bytes(ramp(1000)).wave(),
+         "cannot read from file"},
+        {"data size 4 GB", RiffBuilder().chunk("fmt ", fmt).header("data", 0xFFFFFFFFu).bytes(ramp(16)).wave(),
+         "cannot read from file"},
+        {"data size cut", RiffBuilder().chunk("fmt ", fmt).bytes("data\x01").wave(), "cannot read from file"},
+        {"fact below 4", RiffBuilder().chunk("fmt ", fmt).chunk("fact", "ab").chunk("data", "").wave(),
+         "chunk data corrupted"},
+        {"fact count cut", RiffBuilder().chunk("fmt ", fmt).header("fact", 4).bytes("ab").wave(),
+         "cannot read from file"},
+        // 24 x count wraps to 48 in 32 bits; the size check is made in 64.
+        {"cue count wraps", RiffBuilder().chunk("fmt ", fmt).chunk("cue ", le32(536870914u) + std::string(48, 'c')).wave(),
+         "chunk data corrupted"},
+        {"cue records cut", RiffBuilder().chunk("fmt ", fmt).header("cue ", 52).bytes(le32(2) + cueRecord(0, 1)).wave(),
+         "cannot read from file"},
+        {"sampler below its header", RiffBuilder().chunk("fmt ", fmt).chunk("smpl", std::string(20, '\0')).wave(),
+         "chunk data corrupted"},
+        {"sampler loops past its size",
+         RiffBuilder().chunk("fmt ", fmt).chunk("smpl", samplerHeader(3, 0) + loopRecord(0, 1)).wave(),
+         "chunk data corrupted"},
+        {"sampler loop count huge",
+         RiffBuilder().chunk("fmt ", fmt).chunk("smpl", samplerHeader(0x0AAAAAABu, 0) + loopRecord(0, 1)).wave(),
+         "chunk data corrupted"},
+        {"sampler header cut", RiffBuilder().chunk("fmt ", fmt).header("smpl", 36).bytes(std::string(20, '\0')).wave(),
+         "cannot read from file"},
+        {"region not 20 bytes",
+         RiffBuilder().chunk("LIST", "adtl" + std::string("ltxt") + le32(26) + std::string(26, 'r')).wave(),
+         "cannot read from file"},
+        {"label below its identifier",
+         RiffBuilder().chunk("LIST", "adtl" + std::string("labl") + le32(2) + "ab").wave(), "cannot read from file"},
+        {"sub-chunks past the list",
+         RiffBuilder().chunk("LIST", "adtl" + std::string("labl") + le32(12) + le32(0) + "abcd").bytes("more").wave(),
+         "cannot read from file"},
+        {"sub-chunk past the end", RiffBuilder().header("LIST", 40).bytes("adtl" + std::string("note") + le32(30) + "ab").wave(),
+         "cannot read from file"},
+        {"list size below its type", RiffBuilder().chunk("LIST", "adtl").wave().replace(16, 4, le32(2)),
+         "cannot read from file"},
+        {"block align 0", RiffBuilder().chunk("fmt ", formatPayload(1, 2, 44100, 16, 0)).chunk("data", ramp(8)).wave(),
+         "cannot read wave format"},
+        {"tag 2 without fact", RiffBuilder().chunk("fmt ", formatPayload(2, 2, 44100, 4, 2048)).chunk("data", ramp(8)).wave(),
+         "fact chunk must be defined for non-PCM data"},
+        {"MPEG format without block size",
+         RiffBuilder().chunk("fmt ", formatPayload(85, 2, 44100, 0, 1) + le16(0)).chunk("data", ramp(8)).wave(),
+         "fact chunk must be defined for non-PCM data"},
+        {"MPEG block size 0",
+         RiffBuilder().chunk("fmt ", formatPayload(85, 2, 44100, 0, 1) + le16(12) + std::string(12, '\0')).chunk("data", ramp(8)).wave(),
+         "fact chunk must be defined for non-PCM data"},
+        {"unknown chunk size cut", RiffBuilder().chunk("fmt ", fmt).bytes("junk\x01\x02").wave(), "cannot read from file"},
+    };
+    for (const Case& c : cases) {
+        dir.Write("crafted.wav", c.bytes);
+        WaveFile wave;
+        drainAll();
+        EXPECT_FALSE(wave.open("crafted.wav", kOpenRead)) << c.what;
+        EXPECT_EQ(wave.flags(), 0u) << c.what;
+        EXPECT_EQ(wave.dataSize(), 0u) << c.what;
+        char buffer[16];
+        EXPECT_EQ(wave.read(buffer, sizeof buffer, true), 0u) << c.what;
+        EXPECT_EQ(drainAll(), std::string(c.message) + "\n") << c.what;
+    }
+}
+
+TEST_F(WaveFileTest, KeptChunkThatLiesIsRefused) {
+    dir.Write("keep.wav", stereoWave(ramp(8)) + "junk" + le32(1000) + "short");
+    WaveFile wave;
+    EXPECT_FALSE(wave.open("keep.wav", kOpenRead | kOpenRetain));
+    EXPECT_EQ(drainAll(), "cannot read from file\n");
+    // Without keeping it, a chunk running past the end just ends the chunks.
+    ASSERT_TRUE(wave.open("keep.wav", kOpenRead));
+    EXPECT_EQ(wave.dataSize(), 8u);
+}
+
+TEST_F(WaveFileTest, WriterMakesThe160ByteFile) {
+    dir.Write("Out/readme.txt", "");
+    WaveFile wave;
+    ASSERT_TRUE(wave.create("Out\\cue.wav"));
+    EXPECT_EQ(wave.dataOffset(), 44u);
+    EXPECT_EQ(wave.write("ABCDEFGH", 8), 8u);
+    EXPECT_TRUE(wave.addCue(2));
+    wave.close();
+
+    std::string label = "Cue 0" + std::string(15, '\0');
+    std::string expected = "RIFF" + le32(152) + "WAVE"                                    //
+                           + "fmt " + le32(16) + formatPayload(1, 1, 44100, 16)           //
+                           + "data" + le32(8) + "ABCDEFGH"                                //
+                           + "cue " + le32(28) + le32(1) + cueRecord(0, 2)                //
+                           + "LIST" + le32(64) + "adtl"                                   //
+                           + "ltxt" + le32(20) + le32(0) + le32(0) + "rgn " + std::string(8, '\0')  //
+                           + "labl" + le32(24) + le32(0) + label;
+    std::string written = dir.Read("Out/cue.wav");
+    EXPECT_EQ(written.size(), 160u);
+    EXPECT_EQ(written, expected);
+
+    // And it reads back.
+    WaveFile back;
+    ASSERT_TRUE(back.open("out\\cue.wav", kOpenRead));
+    EXPECT_EQ(back.dataSize(), 8u);
+    EXPECT_EQ(back.sampleCount(), 4u);
+    ASSERT_EQ(back.cueCount(), 1u);
+    EXPECT_EQ(back.cuePosition(0), 2u);
+}
+
+TEST_F(WaveFileTest, WriterLoopsAndFormat) {
+    WaveFile wave;
+    SmallFmt format;
+    format.set(22050, 2, 8);
+    EXPECT_TRUE(wave.setFormat(&format));
+    MP3Format mp3;
+    EXPECT_FALSE(wave.setFormat(&mp3));
+    EXPECT_FALSE(wave.setFormat(nullptr));
+    ASSERT_TRUE(wave.open("loops.wav", kOpenCreate));  // open with create writes the header at once
+    EXPECT_EQ(wave.write("0123456789", 10), 10u);
+    EXPECT_TRUE(wave.addLoop(1, 4));
+    EXPECT_TRUE(wave.addLoop(2, 3));
+    EXPECT_TRUE(wave.addLoop(5, 9));
+    wave.removeLoop(0);  // the last takes its place
+    EXPECT_EQ(wave.samplerHeader().loopCount, 2u);
+    EXPECT_TRUE(wave.addCue(7));
+    EXPECT_TRUE(wave.addCue(8));
+    wave.removeCue(0);
+    EXPECT_EQ(raisedText([&] { wave.removeCue(1); }), "Array index out of range.\n");
+    wave.close();
+
+    std::string bytes = dir.Read("loops.wav");
+    // 44 + 10 data + (8 + 28) cue + (8 + 64) list + (8 + 36 + 48) smpl.
+    EXPECT_EQ(bytes.size(), 254u);
+    EXPECT_EQ(bytes.substr(4, 4), le32(246));
+
+    WaveFile back;
+    ASSERT_TRUE(back.open("loops.wav", kOpenRead));
+    EXPECT_EQ(back.format()->sampleRate(), 22050u);
+    EXPECT_EQ(back.format()->blockAlign(), 2u);
+    EXPECT_EQ(back.sampleCount(), 5u);
+    ASSERT_EQ(back.loopCount(), 2u);
+    EXPECT_EQ(back.loop(0)->start, 5u);
+    EXPECT_EQ(back.loop(1)->end, 3u);
+    EXPECT_EQ(back.samplerHeader().samplePeriod, 440u);
+    EXPECT_EQ(back.samplerHeader().midiUnityNote, 12u);
+    ASSERT_EQ(back.cueCount(), 1u);
+    EXPECT_EQ(back.cuePosition(0), 8u);
+    std::string data(10, '\0');
+    EXPECT_EQ(back.read(&data[0], 10, false), 10u);
+    EXPECT_EQ(data, "0123456789");
+}
+
+TEST_F(WaveFileTest, CreateFailsWithoutAPlace) {
+    WaveFile wave;
+    EXPECT_FALSE(wave.create("..\\outside.wav"));
+    EXPECT_EQ(wave.flags(), 0u);
+    EXPECT_EQ(wave.write("x", 1), 0u);
+}

@@ -1,0 +1,257 @@
+#include "base/GlobName.h"
+#include "mix/Sampler.h"
+#include "source/AudioSource.h"
+#include "support/StreamTestSupport.h"
+#include "variant/BuildVariant.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace snd;
+using soundtest::constantSamples;
+using soundtest::rampSamples;
+using soundtest::raisedText;
+using soundtest::writePcmWave;
+
+namespace {
+
+class AudioSourceTest : public soundtest::StreamFolder {};
+
+std::vector<int16_t> held(const AudioSource& source) {
+    std::vector<int16_t> out(source.dataLength() / 2);
+    if (!out.empty()) std::memcpy(out.data(), source.data(), out.size() * 2);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(AudioSourceTest, PcmWaitsForTheMixingFormatAndHoldsTheLowerRate) {
+    writePcmWave("a.wav", 44100, 1, rampSamples(1000));
+    writePcmWave("b.wav", 48000, 1, rampSamples(1000));
+    AudioSource* a = new AudioSource("a.wav", 0);
+    EXPECT_TRUE(a->isPcm());
+    EXPECT_EQ(a->data(), nullptr);
+    EXPECT_TRUE(a->fileOpen());
+    EXPECT_EQ(findSourceByName("a.wav"), a);
+
+    // 22,050 Hz mixing: held at 22,050 with ratio 2, data half as long.
+    soundtest::announceRate(22050);
+    EXPECT_FALSE(a->fileOpen());
+    EXPECT_EQ(a->format().sampleRate(), 22050u);
+    EXPECT_EQ(a->rateRatio(), 2u);
+    std::vector<int16_t> data = held(*a);
+    ASSERT_EQ(data.size(), 500u);
+    for (size_t i = 0; i < data.size(); ++i) ASSERT_EQ(data[i], static_cast<int16_t>(2 * i));
+    // The first bytes follow the data, for reads one frame past the end.
+    const int16_t* raw = static_cast<const int16_t*>(a->data());
+    EXPECT_EQ(raw[500], 0);
+    EXPECT_EQ(raw[501], 2);
+
+    // 48,000 Hz with 44,100 Hz mixing: ratio 1, copied unchanged and
+    // labelled 44,100 Hz.
+    soundtest::announceRate(44100);
+    AudioSource* b = new AudioSource("b.wav", 0);
+    EXPECT_EQ(b->format().sampleRate(), 44100u);
+    EXPECT_EQ(b->rateRatio(), 1u);
+    EXPECT_EQ(held(*b), rampSamples(1000));
+    // The other source went back to its own rate.
+    EXPECT_EQ(a->format().sampleRate(), 44100u);
+    EXPECT_EQ(held(*a), rampSamples(1000));
+
+    // A stop announces nothing: the data stays.
+    announceMixFormat(nullptr);
+    EXPECT_EQ(held(*b), rampSamples(1000));
+    EXPECT_EQ(AudioSource::first(), b);
+    EXPECT_EQ(b->nextSource(), a);
+}
+
+TEST_F(AudioSourceTest, LoweredRateTellsTheStreams) {
+    writePcmWave("a.wav", 44100, 1, rampSamples(1000));
+    soundtest::announceRate(44100);
+    AudioSource* a = new AudioSource("a.wav", 0);
+    Sampler* sampler = static_cast<Sampler*>(a->createStream(0));
+    sampler->cursor().position = 5000;
+    sampler->cursor().step = 12345;
+    soundtest::announceRate(22050);
+    EXPECT_EQ(sampler->format().sampleRate(), 22050u);
+    EXPECT_EQ(sampler->cursor().position, 0);
+    EXPECT_EQ(sampler->cursor().step, 1 << 28);
+    EXPECT_EQ(sampler->cursor().endPos, 500u * 1024);
+}
+
+TEST_F(AudioSourceTest, OpeningFailuresAndFileTypes) {
+    EXPECT_EQ(raisedText([] { new AudioSource("missing.wav", 0); }), "Cannot open audio file missing.wav\n");
+    EXPECT_EQ(findSourceByName("missing.wav"), nullptr);
+    EXPECT_EQ(AudioSource::first(), nullptr);
+
+    // A name of three characters is raw: 44,100 Hz mono 16-bit.
+    dir.Write("wav", std::string(8, '\0'));
+    AudioSource* raw = new AudioSource("wav", 0);
+    EXPECT_EQ(raw->fileType(), 0);
+    EXPECT_EQ(raw->format().sampleRate(), 44100u);
+    EXPECT_TRUE(raw->isPcm());
+}
+
+TEST_F(AudioSourceTest, ReloadFailureLeavesNoDataAndStreamsEnd) {
+    writePcmWave("gone.wav", 44100, 1, constantSamples(1000, 100));
+    soundtest::announceRate(44100);
+    AudioSource* source = new AudioSource("gone.wav", 0);
+    Sampler* sampler = static_cast<Sampler*>(source->createStream(0));
+    std::remove((dir / "gone.wav").c_str());
+    soundtest::announceRate(22050);
+    EXPECT_EQ(drainAll(), "cannot open file for reading\nERROR !Cannot open audio file gone.wav\n");
+    EXPECT_EQ(source->data(), nullptr);
+    sampler->play();
+    int32_t buffer[16] = {};
+    EXPECT_EQ(sampler->render(buffer, 16, nullptr), 0);
+    EXPECT_FALSE(sampler->isPlaying());
+    EXPECT_EQ(buffer[0], 0);
+}
+
+TEST_F(AudioSourceTest, CompressedBytesInMemoryOrFromTheFile) {
+    std::string bytes = std::string("\xFF\xFB\x90\x44", 4) + "0123456789";
+    dir.Write("m.mp3", bytes);
+    AudioSource* memory = new AudioSource("m.mp3", 1);
+    EXPECT_FALSE(memory->isPcm());
+    EXPECT_TRUE(memory->compressedInMemory());
+    EXPECT_FALSE(memory->fileOpen());
+    EXPECT_EQ(memory->data(), nullptr);
+    EXPECT_EQ(memory->dataLength(), 0u);
+    EXPECT_EQ(memory->format().sampleRate(), 44100u);
+    EXPECT_EQ(memory->format().channels(), 2u);
+
+    AudioSource* streamed = new AudioSource("m.mp3", 0);
+    EXPECT_TRUE(streamed->fileOpen());
+    for (AudioSource* source : {memory, streamed}) {
+        char out[20] = {};
+        source->setPosition(8);
+        EXPECT_EQ(source->read(out, 10, true), 10u);
+        EXPECT_EQ(std::string(out, 10), bytes.substr(8) + bytes.substr(0, 4));
+        EXPECT_EQ(source->getPosition(), 4u);
+        source->setPosition(12);
+        EXPECT_EQ(source->read(out, 10, false), 2u);
+        EXPECT_EQ(source->read(out, 0, false), 0u);
+        LockRegion region;
+        region.first = out;
+        region.firstBytes = 3;
+        source->lock(region, 0);
+        EXPECT_EQ(region.first, nullptr);
+        EXPECT_EQ(region.firstBytes, 0u);
+    }
+}
+
+// 0.5 s segments of 2.2 s of 16-bit mono at 22,050 Hz: n = 4, three inner
+// ends moved on to the next sign change, and a closing entry at 48,509.
+TEST_F(AudioSourceTest, SegmentsEndAtSignChanges) {
+    std::vector<int16_t> sine = soundtest::sineSamples(48510, 100.0, 22050, 10000.0);
+    writePcmWave("s.wav", 22050, 1, sine);
+    soundtest::announceRate(22050);
+    AudioSource* source = new AudioSource("s.wav", 0);
+    source->setSegmentLength(0.5f);
+    ASSERT_EQ(source->segmentCount(), 4u);
+    EXPECT_EQ(source->markerCount(), 4u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        uint32_t p = source->marker(i);
+        uint32_t from = 11025 * (i + 1);
+        EXPECT_GE(p, from) << i;
+        EXPECT_LT(p, from + 111) << i;
+        EXPECT_NE(sine[p] >= 0, sine[p + 1] >= 0) << i;
+        for (uint32_t q = from; q < p; ++q) ASSERT_EQ(sine[q] >= 0, sine[from] >= 0);
+    }
+    EXPECT_EQ(source->marker(3), 48509u);
+
+    // A cursor past the count is reduced first: 7 over 3 segments.
+    source->setSegmentLength(0.7f);
+    ASSERT_EQ(source->segmentCount(), 3u);
+    int32_t cursor = 7;
+    EXPECT_EQ(source->nextMarker(cursor), source->marker(1));
+    EXPECT_EQ(cursor, 2);
+    // Start markers are handed out in turn.
+    EXPECT_EQ(source->nextMarkerIndex(), 1);
+    EXPECT_EQ(source->nextMarkerIndex(), 2);
+
+    source->setSegmentLength(0.0005f);
+    EXPECT_EQ(source->segmentCount(), 0u);
+    EXPECT_EQ(source->markerCount(), 0u);
+    EXPECT_EQ(source->marker(0), 0u);
+    EXPECT_EQ(source->nextMarker(cursor), 0u);
+    EXPECT_EQ(drainAll(), "ERROR !Invalid state of object.\nERROR !Invalid state of object.\n");
+    // One segment cuts nothing.
+    source->setSegmentLength(2.0f);
+    EXPECT_EQ(source->segmentCount(), 0u);
+    // The length is kept and used again when the data is reloaded.
+    source->setSegmentLength(1.0f);
+    soundtest::announceRate(11025);
+    EXPECT_EQ(source->segmentLength(), 1.0f);
+    EXPECT_EQ(source->segmentCount(), 2u);
+}
+
+TEST_F(AudioSourceTest, RmsTableOfNeighbourProducts) {
+    // Two full blocks of 0.5 at 16 bits: r = sqrt(0.25 x 1,024 / 2,048).
+    writePcmWave("r.wav", 44100, 2, constantSamples(4096, 16384));
+    soundtest::announceRate(44100);
+    AudioSource* source = new AudioSource("r.wav", 0);
+    ASSERT_EQ(source->rmsCount(), 3);
+    const float r = std::sqrt(0.125f);
+    EXPECT_NEAR(source->rmsAt(0), 1.8f * r, 1e-5);  // r, plus the envelope left at the end
+    EXPECT_NEAR(source->rmsAt(1500), 2.0f * r, 1e-5);
+    EXPECT_NEAR(source->rmsAt(2048), r, 1e-5);  // the empty last block carries the envelope
+    EXPECT_EQ(source->rmsAt(-1), 1.0f);
+    EXPECT_EQ(source->rmsAt(3072), 1.0f);
+    source->freeRmsTable();
+    EXPECT_EQ(source->rmsAt(0), 1.0f);
+}
+
+TEST_F(AudioSourceTest, StreamsAreCachedAndReused) {
+    writePcmWave("a.wav", 44100, 1, rampSamples(100));
+    soundtest::announceRate(44100);
+    AudioSource* source = new AudioSource("a.wav", 0);
+    EXPECT_FALSE(source->isInUse());
+    EXPECT_EQ(source->getFreeStream(0), nullptr);
+    AudioStream* stream = source->createStream(kModeLoop);
+    EXPECT_EQ(stream->kind(), kKindSampler);
+    EXPECT_STREQ(stream->getName(), "a.wav");
+    EXPECT_FALSE(stream->isFree());
+    EXPECT_TRUE(source->isInUse());
+    EXPECT_EQ(source->streamList(0)->active, stream);
+    EXPECT_EQ(source->streamList(1), nullptr);
+    stream->release();
+    EXPECT_EQ(source->createStream(kModeReleaseWhenFinished), stream);
+    EXPECT_EQ(stream->mode(), kModeReleaseWhenFinished);
+    LockRegion region;
+    source->lock(region, 0);
+    EXPECT_EQ(region.first, source->data());
+    EXPECT_EQ(region.firstBytes, 200u);
+}
+
+// A loop of the file, divided by the rate ratio, bounds the segments cut
+// while the data loads: 44,100 Hz into 22,050 Hz halves the loop (1,000,
+// 21,000) to (500, 10,500); 0.1 s segments give 10,000 / 2,205 = 4, so three
+// ends and no closing entry.
+TEST_F(AudioSourceTest, LoopRegionHalvedWithTheRate) {
+    std::vector<int16_t> sine = soundtest::sineSamples(30000, 50.0, 44100, 10000.0);
+    writePcmWave("loop.wav", 44100, 1, sine, {{1000, 21000}});
+    AudioSource* source = new AudioSource("loop.wav", 0);
+    EXPECT_TRUE(source->hasLoop());
+    uint32_t start = 0, end = 0;
+    EXPECT_TRUE(source->loopRange(start, end));
+    EXPECT_EQ(end, 21000u);
+    source->setSegmentLength(0.1f);  // no data yet: kept for the load
+    EXPECT_EQ(source->segmentCount(), 0u);
+    soundtest::announceRate(22050);
+    EXPECT_EQ(source->rateRatio(), 2u);
+    // 10,000 frames in segments of 2,205: 4.54, truncated by hv_snd, rounded
+    // by hv_snd_sse; no closing segment for a loop.
+    const uint32_t segments = &buildVariant() == &sseVariant() ? 4u : 3u;
+    ASSERT_EQ(source->segmentCount(), segments);
+    for (uint32_t i = 0; i < segments; ++i) {
+        EXPECT_GE(source->marker(i), 500u + 2205u * (i + 1)) << i;
+        EXPECT_LT(source->marker(i), 500u + 2205u * (i + 1) + 450u) << i;
+    }
+    // The file is closed once loaded: no loop any more.
+    EXPECT_FALSE(source->hasLoop());
+    EXPECT_FALSE(source->loopRange(start, end));
+}

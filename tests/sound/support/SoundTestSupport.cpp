@@ -1,0 +1,80 @@
+#include "support/SoundTestSupport.h"
+
+#include "base/SoundError.h"
+#include "base/SoundLog.h"
+
+#include "platform/Qmx.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+namespace soundtest {
+
+void SoundFolder::SetUp() {
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here)) oldFolder_ = here;
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    QMX_SetDataRoot(dir.Path().c_str());
+    snd::resetSoundLog();
+}
+
+void SoundFolder::TearDown() {
+    snd::resetSoundLog();
+    QMX_SetDataRoot("");
+    if (!oldFolder_.empty()) {
+        EXPECT_EQ(chdir(oldFolder_.c_str()), 0);
+    }
+}
+
+std::string SoundFolder::drainAll() {
+    std::string text;
+    char buffer[1024];
+    while (snd::drainLogRing(buffer, sizeof buffer)) text += buffer;
+    return text;
+}
+
+std::string raisedText(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const snd::SoundError& error) {
+        return error.what();
+    } catch (...) {
+        return "<other>";
+    }
+    return "";
+}
+
+std::string le16(uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+
+std::string le32(uint32_t v) { return le16(static_cast<uint16_t>(v)) + le16(static_cast<uint16_t>(v >> 16)); }
+
+std::string formatPayload(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, int blockAlign) {
+    uint16_t align = blockAlign >= 0 ? static_cast<uint16_t>(blockAlign) : static_cast<uint16_t>(channels * bits / 8);
+    return le16(tag) + le16(channels) + le32(rate) + le32(rate * align) + le16(align) + le16(bits);
+}
+
+RiffBuilder& RiffBuilder::chunk(const std::string& id, const std::string& payload) {
+    body_ += id.substr(0, 4) + le32(static_cast<uint32_t>(payload.size())) + payload;
+    return *this;
+}
+
+RiffBuilder& RiffBuilder::header(const std::string& id, uint32_t size) {
+    body_ += id.substr(0, 4) + le32(size);
+    return *this;
+}
+
+RiffBuilder& RiffBuilder::bytes(const std::string& raw) {
+    body_ += raw;
+    return *this;
+}
+
+std::string RiffBuilder::wave() const { return "RIFF" + le32(static_cast<uint32_t>(body_.size() + 4)) + "WAVE" + body_; }
+
+std::string ramp(size_t n) {
+    std::string data(n, '\0');
+    for (size_t i = 0; i < n; ++i) data[i] = static_cast<char>(i & 0xFF);
+    return data;
+}
+
+}  // namespace soundtest

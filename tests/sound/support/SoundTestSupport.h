@@ -1,0 +1,63 @@
+// Helpers of the sound tests: a fresh folder that is both the data root of
+// the virtual file system and the working folder (where "sound.log" goes),
+// the log's contents, raised texts, and RIFF bytes built in memory.
+#pragma once
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace soundtest {
+
+// Each test starts with an empty log ring and no "sound.log" open.
+class SoundFolder : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Everything left in the ring (drained in 1,024-byte steps).
+    std::string drainAll();
+    // The contents of "sound.log" ("" when it does not exist).
+    std::string logFile() const { return dir.Read("sound.log"); }
+
+    testhost::TempDir dir;
+
+private:
+    std::string oldFolder_;
+};
+
+// The text of the SoundError the call raised; "" when it returned normally;
+// "<other>" for anything else.
+std::string raisedText(const std::function<void()>& call);
+
+std::string le16(uint16_t v);
+std::string le32(uint32_t v);
+
+// A "fmt " payload of 16 bytes (tag, channels, rate, byte rate, block align,
+// bits) with byte rate and block align from the others unless given.
+std::string formatPayload(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, int blockAlign = -1);
+
+// Chunks of a RIFF file, as they are to lie on disk.
+class RiffBuilder {
+public:
+    // Identifier, the payload's size and the payload (no pad byte).
+    RiffBuilder& chunk(const std::string& id, const std::string& payload);
+    // Identifier and a size that need not match what follows.
+    RiffBuilder& header(const std::string& id, uint32_t size);
+    RiffBuilder& bytes(const std::string& raw);
+    // "RIFF", the size of what follows, "WAVE" and the chunks.
+    std::string wave() const;
+    const std::string& body() const { return body_; }
+
+private:
+    std::string body_;
+};
+
+// n bytes counting 0, 1, 2, ... (mod 256).
+std::string ramp(size_t n);
+
+}  // namespace soundtest
