@@ -2,6 +2,8 @@
 # Installs what the build needs on Debian 12 and builds everything into build/.
 #   UX7_SKIP_APT=1     skip the package installation
 #   UX7_CROSS=1        also install the Windows cross compiler (mingw-w64, i686)
+#                      and what cmake/build-windows-deps.sh needs to build the
+#                      Windows JPEG and MP3 libraries from Debian's sources
 #   UX7_CMAKE_ARGS     more options for cmake (e.g. -DUX7_SANITIZE=ON)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -10,7 +12,7 @@ packages=(build-essential cmake ninja-build ccache pkg-config
   openjdk-17-jdk-headless libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libfreetype-dev libmpg123-dev libosmesa6-dev lame)
 if [ "${UX7_CROSS:-0}" = 1 ]; then
-  packages+=(g++-mingw-w64-i686)
+  packages+=(g++-mingw-w64-i686 dpkg-dev nasm)
 fi
 
 if [ "${UX7_SKIP_APT:-0}" != 1 ]; then

@@ -1,8 +1,7 @@
 # Helpers that build the deliverables from the subsystem folders.
 
 # Collects the C++ sources of the given folders and their sub-folders
-# (relative to the source root). Sources that configure picks one of (the
-# JPEG and MP3 backends) are filtered out by their caller.
+# (relative to the source root).
 function(ux7_glob_sources out)
   set(files)
   foreach(dir ${ARGN})

@@ -4,9 +4,6 @@
 // decoded frame of 16-bit values, interleaved, in the channel count the
 // decoder was made for. After every reset the first two frames decoded give
 // nothing: a restarted stream is heard from its third frame on.
-//
-// A build without the library has no decoder: create() still gives an
-// object, and every decode reports an error.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +21,6 @@ public:
     // The decoder delivers 'channels' channels (1 or 2) whatever the stream
     // holds. Null when no decoder can be made.
     static Mp3Decoder* create(uint32_t channels);
-    // Whether this build decodes at all.
-    static bool available();
 
     Mp3Decoder(const Mp3Decoder&) = delete;
     Mp3Decoder& operator=(const Mp3Decoder&) = delete;

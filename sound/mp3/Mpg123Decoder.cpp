@@ -35,8 +35,6 @@ struct Mp3Decoder::State {
     }
 };
 
-bool Mp3Decoder::available() { return true; }
-
 Mp3Decoder* Mp3Decoder::create(uint32_t channels) {
     if (!libraryReady()) return nullptr;
     int error = MPG123_OK;

@@ -16,11 +16,6 @@ namespace {
 
 class Mp3StreamTest : public soundtest::StreamFolder {
 protected:
-    void SetUp() override {
-        soundtest::StreamFolder::SetUp();
-        if (!Mp3Decoder::available()) GTEST_SKIP() << "built without an MP3 decoder";
-    }
-
     MP3Stream* start(const char* name, int32_t mode, uint32_t streamMode) {
         AudioSource* source = new AudioSource(name, mode);
         MP3Stream* stream = dynamic_cast<MP3Stream*>(source->createStream(streamMode));

@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# Builds the static JPEG and MP3 libraries of the Windows build: Debian's
+# source packages of libjpeg-turbo and mpg123, at the versions the Linux build
+# links (libjpeg62-turbo-dev, libmpg123-dev), cross-built with the project's
+# toolchain into one prefix folder (include/, lib/).
+#
+#   build-windows-deps.sh --prefix DIR [--toolchain FILE] [--jobs N]
+# (jobs: CMAKE_BUILD_PARALLEL_LEVEL, else every core)
+#
+# A prefix whose versions.txt names the same versions and the same recipe (this
+# script and the toolchain file) is reused as it is. Fetching goes through apt
+# with a sources file of our own in a temporary folder, made of deb-src twins
+# of the machine's Debian entries; the system's apt configuration, lists and
+# caches are left untouched.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+prefix=""
+toolchain="$here/Toolchain-mingw-i686.cmake"
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --prefix) prefix="$2"; shift 2 ;;
+    --toolchain) toolchain="$2"; shift 2 ;;
+    --jobs) jobs="$2"; shift 2 ;;
+    *) echo "build-windows-deps: unknown argument '$1'" >&2; exit 2 ;;
+  esac
+done
+[ -n "$prefix" ] || { echo "build-windows-deps: --prefix is required" >&2; exit 2; }
+[ -f "$toolchain" ] || { echo "build-windows-deps: no toolchain file '$toolchain'" >&2; exit 2; }
+mkdir -p "$prefix"
+prefix="$(cd "$prefix" && pwd)"
+# The prefix is emptied before a build: only a folder of ours or an empty one.
+if [ ! -f "$prefix/.windows-deps" ] && [ -n "$(ls -A "$prefix")" ]; then
+  echo "build-windows-deps: $prefix is not empty and not a folder of this script" >&2
+  exit 2
+fi
+toolchain="$(cd "$(dirname "$toolchain")" && pwd)/$(basename "$toolchain")"
+
+say() { echo "windows deps: $*"; }
+die() { echo "windows deps: $*" >&2; exit 1; }
+
+# "source-package version" of the binary package that the Linux build uses:
+# the installed one, else the one apt would install.
+source_of() {
+  local out
+  if out="$(dpkg-query -W -f '${db:Status-Status} ${source:Package} ${source:Version}' "$1" 2>/dev/null)" \
+      && [ "${out%% *}" = installed ]; then
+    echo "${out#* }"
+    return
+  fi
+  apt-cache show --no-all-versions "$1" 2>/dev/null | awk -v pkg="$1" '
+    /^Version:/ { version = $2 }
+    /^Source:/ { source = $2; if ($3 != "") { inner = $3; gsub(/[()]/, "", inner) } }
+    END {
+      if (version == "") exit 1
+      print (source == "" ? pkg : source), (inner == "" ? version : inner)
+    }'
+}
+
+read -r jpeg_src jpeg_ver < <(source_of libjpeg62-turbo-dev) \
+  || die "no version of libjpeg62-turbo-dev is known to apt (run apt-get update)"
+read -r mpg_src mpg_ver < <(source_of libmpg123-dev) \
+  || die "no version of libmpg123-dev is known to apt (run apt-get update)"
+recipe="$(cat "${BASH_SOURCE[0]}" "$toolchain" | sha256sum | cut -d' ' -f1)"
+wanted="$(printf '%s %s\n%s %s\nrecipe %s\n' "$jpeg_src" "$jpeg_ver" "$mpg_src" "$mpg_ver" "$recipe")"
+
+# versions.txt: the wanted versions and recipe, then what was fetched.
+if [ -f "$prefix/versions.txt" ] && [ "$(head -n 3 "$prefix/versions.txt")" = "$wanted" ] \
+    && [ -f "$prefix/lib/libjpeg.a" ] && [ -f "$prefix/lib/libmpg123.a" ]; then
+  say "reusing $prefix ($(sed -n 's/^fetched //p' "$prefix/versions.txt"))"
+  exit 0
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/ux7-windeps.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+log="$work/log.txt"
+# Runs a step with its output in the log; on failure shows the log's end.
+step() {
+  if ! "$@" >>"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    die "failed: $*"
+  fi
+}
+
+# --- Fetch -------------------------------------------------------------------
+# shellcheck disable=SC1091
+codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
+[ -n "$codename" ] || die "cannot tell the Debian release from /etc/os-release"
+apt_dir="$work/apt"
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+keyring=""
+if [ -f /usr/share/keyrings/debian-archive-keyring.gpg ]; then
+  keyring="[signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] "
+fi
+# shellcheck disable=SC2016  # apt's own $(FIELD) placeholders
+apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(CODENAME) $(ORIGIN) $(TARGET_OF)' \
+  | awk -v rel="$codename" -v key="$keyring" '
+      $4 == "Debian" && $5 == "deb" && ($3 == rel || index($3, rel "-") == 1) {
+        print "deb-src " key $1 " " $2 " main"
+      }' | sort -u >"$apt_dir/sources.list"
+[ -s "$apt_dir/sources.list" ] || die "the machine's apt sources name no Debian $codename archive"
+
+apt_opts=(-q -o Dir::Etc::sourcelist="$apt_dir/sources.list" -o Dir::Etc::sourceparts=-
+  -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache"
+  -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=)
+# As root apt downloads as _apt, which cannot enter a private temporary folder.
+if [ "$(id -u)" -eq 0 ]; then apt_opts+=(-o APT::Sandbox::User=root); fi
+
+say "fetching $jpeg_src $jpeg_ver and $mpg_src $mpg_ver (Debian $codename source packages)"
+step apt-get "${apt_opts[@]}" update
+mkdir -p "$work/src"
+fetch() {  # name version: that version, else the newest the archive has
+  if ! (cd "$work/src" && apt-get "${apt_opts[@]}" source --download-only "$1=$2") >>"$log" 2>&1; then
+    say "$1 $2 is no longer in the archive; taking the newest $1"
+    (cd "$work/src" && step apt-get "${apt_opts[@]}" source --download-only "$1")
+  fi
+  local dsc
+  dsc="$(ls "$work/src/$1"_*.dsc)"
+  step dpkg-source -x "$dsc" "$work/src/$1"
+  fetched+=("$(basename "$dsc" .dsc)")
+}
+fetched=()
+fetch "$jpeg_src" "$jpeg_ver"
+fetch "$mpg_src" "$mpg_ver"
+
+# --- Build -------------------------------------------------------------------
+rm -rf "$prefix"
+mkdir -p "$prefix/include" "$prefix/lib/pkgconfig"
+touch "$prefix/.windows-deps"
+generator=()
+if command -v ninja >/dev/null; then generator=(-G Ninja); fi
+
+# libjpeg-turbo: as Debian builds it (jpeg-6b interface, SIMD), static only.
+say "building $jpeg_src"
+step cmake -S "$work/src/$jpeg_src" -B "$work/build-jpeg" "${generator[@]}" \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
+  -DWITH_SIMD=ON -DREQUIRE_SIMD=ON
+step cmake --build "$work/build-jpeg" --target install --parallel "$jobs"
+
+# mpg123: autotools with the C compiler of the toolchain file; only the
+# decoding library is built. Its file API is built with large-file support
+# and keeps the plain-off_t names as aliases.
+say "building $mpg_src"
+# shellcheck disable=SC2016  # CMake variables, expanded by cmake
+printf 'include("${TOOLCHAIN}")\nmessage("${CMAKE_C_COMPILER}")\n' >"$work/compiler.cmake"
+cc="$(cmake -DTOOLCHAIN="$toolchain" -P "$work/compiler.cmake" 2>&1)"
+host="$("$cc" -dumpmachine 2>/dev/null)" || die "the toolchain's C compiler '$cc' does not run"
+cpu=()
+case "$host" in
+  i?86-*) cpu=(--with-cpu=x86) ;;        # every x86 decoder, chosen at run time
+  x86_64-*) cpu=(--with-cpu=x86-64) ;;
+esac
+mkdir -p "$work/build-mpg123"
+(cd "$work/build-mpg123" && step "$work/src/$mpg_src/configure" --host="$host" CC="$cc" \
+  --prefix="$prefix" --enable-static --disable-shared --disable-modules \
+  --disable-dependency-tracking "${cpu[@]}")
+step make -C "$work/build-mpg123" -j"$jobs" src/libmpg123/libmpg123.la
+cp "$work/build-mpg123/src/libmpg123/.libs/libmpg123.a" "$prefix/lib/"
+cp "$work/build-mpg123/src/libmpg123/mpg123.h" "$work/src/$mpg_src/src/libmpg123/fmt123.h" "$prefix/include/"
+cp "$work/build-mpg123/libmpg123.pc" "$prefix/lib/pkgconfig/"
+
+printf '%s\nfetched %s\n' "$wanted" "${fetched[*]}" >"$prefix/versions.txt"
+say "built into $prefix"
