@@ -153,6 +153,20 @@ TEST_F(FollowerRoutes, FormationPositionOneGolden) {
     for (int i = 0; i < 7; ++i) EXPECT_TRUE(Same(zero->points[i], leader->Route.points[i])) << i;
 }
 
+TEST_F(FollowerRoutes, FormationBox) {
+    // Along, across, up per position; row 11 is not the mirror of row 7.
+    const int rows[kFormationPositions][3] = {
+        {0, 0, 0},         {-200, -150, -50},  {-200, 150, 50},    {-400, -300, -100},
+        {-600, -400, -200}, {-800, -550, -250}, {-800, -250, -150}, {-1000, -700, -300},
+        {-600, 400, 200},  {-800, 250, 150},   {-800, 550, 250},   {-1000, 100, 100},
+    };
+    for (int n = 0; n < kFormationPositions; ++n) {
+        EXPECT_EQ(FormationOffsets[n].along, rows[n][0]) << n;
+        EXPECT_EQ(FormationOffsets[n].across, rows[n][1]) << n;
+        EXPECT_EQ(FormationOffsets[n].up, rows[n][2]) << n;
+    }
+}
+
 TEST_F(FollowerRoutes, FormationKeepsEveryBoxPosition) {
     // On a leader route that turns in every direction, each point stands at
     // its row's offsets in the frame of the leg that leaves it.
