@@ -54,17 +54,24 @@ Vec2 ShortOfTarget(Vec2 a, Vec2 target) {
     return target - ScaleVector(target - a, 10000.0);
 }
 
-// The short-leg form from `start` (a or a point off it); the distance and
-// direction of the first leg are taken from a itself.
-void ShortLegPoints(Route& route, Vec2 start, Vec2 a, Vec2 b, Vec2 target) {
+// Waypoint 0 at `start` (a or a point off it), the target at 2 (the mark),
+// and between them a point `leg` metres on towards the target, or half way
+// for a target within `near` of a; distance and direction from a itself.
+void StartAndTarget(Route& route, Vec2 start, Vec2 a, Vec2 target, double near, double leg) {
     Put(route, 0, start);
     Put(route, 2, target);
     route.mark = 2;
-    if (Distance(a, target) < kShortLegTarget) {
+    if (Distance(a, target) < near) {
         Put(route, 1, Midpoint(start, target));
     } else {
-        Put(route, 1, start + ScaleVector(target - a, 5000.0));
+        Put(route, 1, start + ScaleVector(target - a, leg));
     }
+}
+
+// The short-leg form from `start`: 5 km on (half way within 10 km), then
+// home without an exit.
+void ShortLegPoints(Route& route, Vec2 start, Vec2 a, Vec2 b, Vec2 target) {
+    StartAndTarget(route, start, a, target, kShortLegTarget, 5000.0);
     // B takes the place of the turn's last point; near, it stands twice.
     if (Distance(b, target) < kNearTarget) {
         route.count = 4;
@@ -79,14 +86,7 @@ void ShortLegPoints(Route& route, Vec2 start, Vec2 a, Vec2 b, Vec2 target) {
 }  // namespace
 
 void AirMainRoute(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord& loadout, bool attack) {
-    Put(route, 0, a);
-    Put(route, 2, target);
-    route.mark = 2;
-    if (Distance(a, target) < kNearTarget) {
-        Put(route, 1, Midpoint(a, target));
-    } else {
-        Put(route, 1, a + ScaleVector(target - a, 10000.0));
-    }
+    StartAndTarget(route, a, a, target, kNearTarget, 10000.0);
     const double altitude = DerivedAltitude(loadout);
     ReturnTo(route, b, target, 1, 3);
     AddExit(route, b, target);

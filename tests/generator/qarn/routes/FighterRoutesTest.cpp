@@ -25,13 +25,15 @@ const Vec2 kFarReturn{40000, 60000};   // 50 km north of it
 
 using FighterRoutes = InWorkFolder;
 
+// A route from a with the return point b, and the positions it must have.
+struct Case {
+    const char* why;
+    Vec2 a, b;
+    bool attack;
+    std::vector<Vec2> positions;
+};
+
 TEST_F(FighterRoutes, AirMainRouteGoldenLists) {
-    struct Case {
-        const char* why;
-        Vec2 a, b;
-        bool attack;
-        std::vector<Vec2> positions;
-    };
     // The turn home from the target: the return point lies 90 degrees off the
     // heading, within the 120-degree limit, so one point 5 km towards it.
     const Case cases[] = {
@@ -166,12 +168,6 @@ TEST_F(FighterRoutes, OffsetStartFliesStraightAtTheTarget) {
 }
 
 TEST_F(FighterRoutes, ShortLegEndsOnTheReturnPoint) {
-    struct Case {
-        const char* why;
-        Vec2 a, b;
-        bool attack;
-        std::vector<Vec2> positions;
-    };
     const Case cases[] = {
         // 5 km on from the shifted start, in the direction from a itself.
         {"near return", kStart, kNearReturn, false,
