@@ -36,4 +36,9 @@ inline double PointDistance(Vec2 a, Vec2 b) { return PointDistance(a.x, a.y, b.x
 inline double AngleBetween(Vec2 a, Vec2 b) { return AngleBetween(a.x, a.y, b.x, b.y); }
 inline Vec2 ScaleVector(Vec2 v, double length) { return ScaleVector(v.x, v.y, length); }
 
+// Half way between a and b.
+inline Vec2 Midpoint(Vec2 a, Vec2 b) { return {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0}; }
+// p mirrored through c: as far beyond c as p lies before it.
+inline Vec2 MirrorThrough(Vec2 c, Vec2 p) { return {2.0 * c.x - p.x, 2.0 * c.y - p.y}; }
+
 inline bool IsZero(Vec2 v) { return v.x == 0.0 && v.y == 0.0; }

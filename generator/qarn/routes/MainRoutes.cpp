@@ -4,10 +4,8 @@
 #include "qarn/routes/Landing.h"
 #include "qarn/routes/RotateVector.h"
 #include "qarn/routes/RouteProfiles.h"
+#include "qarn/routes/RouteSteps.h"
 #include "qarn/routes/SafePath.h"
-
-#include "common/geometry/TurnPath.h"
-#include "common/run/RunLog.h"
 
 namespace {
 
@@ -83,20 +81,9 @@ public:
     }
 
 private:
-    [[noreturn]] void Fail() const {
-        LogText(variant_.error);
-        FatalError();
-    }
+    int Checked(int result) const { return ::Checked(result, variant_.error); }
 
-    int Checked(int result) const {
-        if (result == 0) Fail();
-        return result;
-    }
-
-    void Put(int i, Vec2 p) {
-        if (i < 0 || i >= kRouteCapacity) Fail();
-        CopyPoint(route_.points[i], p);
-    }
+    void Put(int i, Vec2 p) { SetPosition(route_, i, p, variant_.error); }
 
     Vec2 At(int i) const { return route_.points[i]; }
 
@@ -128,10 +115,8 @@ private:
         }
         switch (variant_.outbound) {
         case Outbound::Straight:
-        case Outbound::Close: {
-            const int m = Checked(TurnPath(route_.At(0), target.x, target.y, 4000, 120, 20, RotateVector));
-            return m + Checked(ApproachLeg(route_.At(m), target.x, target.y, 50000, 50000, 50));
-        }
+        case Outbound::Close:
+            return TurnAndApproach(route_, target, variant_.error, variant_.error);
         case Outbound::AvoidFlak: {
             const int m = Checked(safepath(route_.At(0), target.x, target.y, 4000, 120));
             return m + FlakLeg(m, target);
@@ -163,8 +148,7 @@ private:
             return m + safeland(loadout_.side, route_.At(m - 1), At(m - 1), At(m), p3, p4, areas_, areaCount_);
         }
         // The turn home starts on the heading into the target.
-        const int k = m - 1 + Checked(TurnPath(route_.At(m - 1), p3.x, p3.y, 5000, 120, 10, RotateVector));
-        return k + land(route_.At(k - 1), At(k - 1), At(k), p3, p4);
+        return TurnAndLand(route_, m, p3, p4, variant_.error);
     }
 
     const Variant& variant_;

@@ -24,15 +24,6 @@ constexpr double kMaxSplitPoints = 100000.0;
     FatalError();
 }
 
-double DerivedAltitude(const LoadoutRecord& aircraft) {
-    const double cruise = aircraft.cruiseAltitude;
-    if (cruise <= 1000.0) return cruise;
-    const int r = CrtRand();
-    const int k = 1 + static_cast<int>(cruise / 1000.0);
-    if (cruise <= 2000.0) return 500.0 * (2 + r % k);
-    return cruise / 2.0 + 500.0 * (r % k);
-}
-
 void DeletePoint(Route& route, int i) {
     std::copy(route.points + i + 1, route.points + route.count, route.points + i);
     --route.count;
@@ -144,6 +135,15 @@ void ApplyProfile(Flight flight, Route& route, const LoadoutRecord& aircraft, in
 }
 
 }  // namespace
+
+double DerivedAltitude(const LoadoutRecord& aircraft) {
+    const double cruise = aircraft.cruiseAltitude;
+    if (cruise <= 1000.0) return cruise;
+    const int r = CrtRand();
+    const int k = 1 + static_cast<int>(cruise / 1000.0);
+    if (cruise <= 2000.0) return 500.0 * (2 + r % k);
+    return cruise / 2.0 + 500.0 * (r % k);
+}
 
 void SetRouteAltitudes(Route& route, const LoadoutRecord& aircraft, int selector, double altitude, bool takeoff) {
     ApplyProfile(Flight::Bomber, route, aircraft, selector, altitude, takeoff);

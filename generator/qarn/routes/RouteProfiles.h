@@ -9,6 +9,12 @@
 
 #include "common/geometry/Route.h"
 
+// The altitude derived from the aircraft's cruise altitude c: c up to 1,000 m;
+// else one draw r and k = 1 + the whole thousands of c: 500 x (2 + r mod k) up
+// to 2,000 m, c / 2 + 500 x (r mod k) above. The fighter and United States
+// routes derive their route altitude the same way.
+double DerivedAltitude(const LoadoutRecord& aircraft);
+
 // The selector -1 means the route has no target point; any other value makes
 // the route's mark the target point. An altitude of exactly -1.0 is derived
 // from the aircraft's cruise altitude (one random draw above 1,000 m).

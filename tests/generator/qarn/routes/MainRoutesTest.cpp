@@ -3,6 +3,7 @@
 #include "fixtures/InWorkFolder.h"
 #include "fixtures/QarnLog.h"
 #include "fixtures/RandomDraws.h"
+#include "qarn/routes/RouteChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 namespace {
 
+using routecheck::ExpectPositions;
+using routecheck::Same;
 using testdraws::DrawsMadeBy;
 
 // One airfield with its runway along x: take-off point, climb-out point 4 km
@@ -31,16 +34,6 @@ Route& Fresh() {
     route = Route();
     return route;
 }
-
-void ExpectPositions(const Route& route, const std::vector<Vec2>& expected, const std::string& why) {
-    ASSERT_EQ(route.count, static_cast<int>(expected.size())) << why;
-    for (int i = 0; i < route.count; ++i) {
-        EXPECT_NEAR(route.points[i].x, expected[i].x, 1e-6) << why << ": point " << i;
-        EXPECT_NEAR(route.points[i].y, expected[i].y, 1e-6) << why << ": point " << i;
-    }
-}
-
-bool Same(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 1e-6 && std::fabs(a.y - b.y) < 1e-6; }
 
 // What every finished main route holds: finite points, the target at the
 // mark, the approach point once and then the landing point at the end.

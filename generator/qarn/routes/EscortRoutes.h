@@ -1,0 +1,33 @@
+// Escort and strike routes: flights that start from a carrier or airfield
+// point a, meet a target and come back to a recovery point b. With the
+// take-off flag the flight starts on the deck or runway at a and the profile
+// begins with a take-off; without it, it starts in the air off a. Speeds,
+// altitudes and kinds come from the fighter profile.
+#pragma once
+
+#include "qarn/loadout/LoadoutTable.h"
+
+#include "common/geometry/Route.h"
+
+// Taking off for a target over 15 km away, the flight first climbs round a
+// triangle of 5 km sides over a. With the attack flag a far target gets a
+// point 10 km short of it and becomes the ground-attack point. Then the
+// target, the midpoint of the target and b, and b.
+void EscortRoute(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord& loadout, bool attack, bool takeoff);
+
+// Torpedo aircraft of side 2 (loadout code 3) swing wide and attack from
+// beyond the target, always marking it; every other loadout flies
+// EscortRoute.
+void TorpedoStrikeRoute(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord& loadout, bool attack,
+                        bool takeoff);
+
+// A flight timed against a leader (the mission's first flight): when it would
+// reach the target before the leader, it doubles back towards the leader's
+// start once and comes to the target again. Air starts are staggered 500 m
+// further off a on both axes with every such flight of the run.
+void OffsetStartRoute(Route& route, const Route& leader, double leaderSpeed, Vec2 a, Vec2 b, Vec2 target,
+                      const LoadoutRecord& loadout, bool takeoff);
+
+// The stagger of the next air-started OffsetStartRoute (1 at the start of a
+// run, never reset).
+int OffsetStartStagger();
