@@ -13,6 +13,18 @@ if(UX7_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer cannot share a program with AddressSanitizer.
+if(UX7_TSAN)
+  if(WIN32)
+    message(FATAL_ERROR "UX7_TSAN is for the Linux build")
+  endif()
+  if(UX7_SANITIZE)
+    message(FATAL_ERROR "UX7_TSAN and UX7_SANITIZE exclude each other: use two build folders")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # Warnings for our own code only (third-party headers stay quiet).
 function(ux7_warnings target)
   target_compile_options(${target} PRIVATE ${UX7_WARNING_FLAGS})

@@ -9,6 +9,7 @@
 #include "platform/WorkerThread.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -17,13 +18,25 @@ namespace snd {
 
 namespace {
 
-// The queue: newest request at the head. Its links and the queued flags are
-// guarded by the queue lock.
+// The queue: newest request at the head. Its links, the queued flags and
+// the running request are guarded by the queue lock.
 CriticalSection& queueLock() {
     static CriticalSection lock;
     return lock;
 }
 AudioLoader* queueHead = nullptr;
+// The request the thread runs, from taking it to the end of its run.
+AudioLoader* runningRequest = nullptr;
+
+// Signalled when the thread ends a run; waited on with the queue lock held once.
+std::condition_variable_any& runEnded() {
+    static std::condition_variable_any ended;
+    return ended;
+}
+struct QueueLockable {
+    void lock() { queueLock().enter(); }
+    void unlock() { queueLock().leave(); }
+};
 
 std::atomic<bool> stopFlag{false};
 // While the event exists the thread counts as running (host thread only).
@@ -56,16 +69,23 @@ AudioFile* newSampleFile(int type) {
     }
 }
 
-// The thread's work: runs the queue from its head until it is empty.
+// The thread's work: runs the queue from its head until it is empty. After
+// a run the thread no longer touches the request: its owner may destroy it.
 void runLoaderQueue() {
     for (;;) {
         AudioLoader* request;
         {
             CriticalRegion guard(queueLock());
             request = queueHead;
+            if (!request) return;
+            runningRequest = request;
         }
-        if (!request) return;
         request->run();  // takes it out of the queue
+        {
+            CriticalRegion guard(queueLock());
+            runningRequest = nullptr;
+        }
+        runEnded().notify_all();
     }
 }
 
@@ -112,11 +132,26 @@ AudioLoader::AudioLoader(AudioFile* file, ILock* lock) : lock_(lock), file_(file
 }
 
 AudioLoader::~AudioLoader() {
+    withdraw();
     unlink();
     if (lock_) lock_->unlock(region_);
 }
 
+bool AudioLoader::queued() const {
+    CriticalRegion guard(queueLock());
+    return queued_;
+}
+
+void AudioLoader::withdraw() {
+    CriticalRegion guard(queueLock());
+    QueueLockable lockable;
+    runEnded().wait(lockable, [this] { return runningRequest != this; });
+    leaveQueue();
+}
+
 void AudioLoader::submit(bool asynchronous) {
+    // The region is locked again below: the thread must not be reading it.
+    withdraw();
     if (lock_) lock_->lock(region_, 0);
     if (asynchronous && wakeEvent) {
         {
@@ -152,15 +187,18 @@ void AudioLoader::run() {
 }
 
 void AudioLoader::unlink() {
-    if (queued_) {
-        CriticalRegion guard(queueLock());
-        if (previous_) previous_->next_ = next_;
-        else if (queueHead == this) queueHead = next_;
-        if (next_) next_->previous_ = previous_;
-        previous_ = next_ = nullptr;
-        queued_ = false;
-    }
+    CriticalRegion guard(queueLock());
+    leaveQueue();
     file_ = nullptr;
+}
+
+void AudioLoader::leaveQueue() {
+    if (!queued_) return;
+    if (previous_) previous_->next_ = next_;
+    else if (queueHead == this) queueHead = next_;
+    if (next_) next_->previous_ = previous_;
+    previous_ = next_ = nullptr;
+    queued_ = false;
 }
 
 PCMLoader::PCMLoader(AudioFile* file, const AudioFormat* target, ILock* lock) : AudioLoader(file, lock) {
@@ -171,6 +209,8 @@ PCMLoader::PCMLoader(AudioFile* file, const AudioFormat* target, ILock* lock) : 
     if (rateRatio_ == 0) rateRatio_ = 1;
     if (channelRatio_ == 0) channelRatio_ = 1;
 }
+
+PCMLoader::~PCMLoader() { withdraw(); }
 
 void PCMLoader::run() {
     if (!file_) {

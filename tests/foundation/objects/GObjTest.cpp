@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -163,6 +166,49 @@ TEST_F(ObjectModel, ObjectDestroyedWhileQueuedIsSkipped) {
         EXPECT_EQ(object->linkCount, 1);
         object->Release();
     }
+}
+
+// The host's finalizer thread queues handles while the engine thread makes
+// objects, drops its own second links to some of them and drains the queue.
+// Every object is destroyed once, by whichever link goes last. (Run under ThreadSanitizer in CI.)
+TEST_F(ObjectModel, FinalizerThreadQueuesWhileTheEngineWorks) {
+    constexpr int kObjects = 3000;
+    std::mutex handOver;
+    std::vector<jint> finalizable;
+    std::atomic<bool> allMade{false};
+    std::thread finalizer([&] {
+        for (;;) {
+            std::vector<jint> batch;
+            bool last;
+            {
+                std::lock_guard<std::mutex> guard(handOver);
+                batch.swap(finalizable);
+                last = allMade;
+            }
+            for (jint handle : batch) GObj::QueueDelete(nullptr, handle);
+            if (last && batch.empty()) return;
+            std::this_thread::yield();
+        }
+    });
+    std::vector<Counted*> held;  // a second link the engine drops later
+    for (int i = 0; i < kObjects; ++i) {
+        auto* object = new Counted;
+        if (i % 3 == 0) held.push_back(static_cast<Counted*>(object->AddRef()));
+        {
+            std::lock_guard<std::mutex> guard(handOver);
+            finalizable.push_back(object->Handle());
+        }
+        if (i % 5 == 0) GObj::DeleteQueued();
+        if (i % 7 == 0 && !held.empty()) {
+            held.back()->Release();
+            held.pop_back();
+        }
+    }
+    allMade = true;
+    for (Counted* object : held) object->Release();
+    finalizer.join();
+    GObj::DeleteQueued();
+    EXPECT_EQ(alive, 0);
 }
 
 TEST_F(ObjectModel, DefaultsOfTheBaseClass) {

@@ -70,10 +70,9 @@ struct ReadLog {
     }
 };
 
-// A file whose reads are logged and may be held until the test lets go.
-class GateFile : public AudioFile {
+// A file that only reads, without a format unless one is given.
+class ReadOnlyFile : public AudioFile {
 public:
-    GateFile(std::string name, ReadLog* log, bool held = false) : name_(std::move(name)), log_(log), held_(held) {}
     AudioFormat* format() override { return nullptr; }
     bool setFormat(const AudioFormat*) override { return false; }
     bool open(const char*, uint32_t) override { return true; }
@@ -82,6 +81,13 @@ public:
     uint32_t sampleCount() override { return 0; }
     uint32_t position() override { return 0; }
     void seek(uint32_t) override {}
+    uint32_t write(const void*, uint32_t) override { return 0; }
+};
+
+// A file whose reads are logged and may be held until the test lets go.
+class GateFile : public ReadOnlyFile {
+public:
+    GateFile(std::string name, ReadLog* log, bool held = false) : name_(std::move(name)), log_(log), held_(held) {}
     uint32_t read(void* buffer, uint32_t count, bool) override {
         {
             std::unique_lock<std::mutex> guard(gate_);
@@ -93,7 +99,6 @@ public:
         log_->add(name_);
         return count;
     }
-    uint32_t write(const void*, uint32_t) override { return 0; }
 
     void waitEntered() {
         std::unique_lock<std::mutex> guard(gate_);
@@ -112,6 +117,58 @@ private:
     std::condition_variable changed_;
     bool held_;
     bool entered_ = false;
+};
+
+// A file that notes reads made after its request's memory was given back,
+// and takes a moment over each read so that owners meet a busy thread.
+class CheckedFile : public ReadOnlyFile {
+public:
+    CheckedFile() { format_.set(44100, 1, 16); }
+    AudioFormat* format() override { return &format_; }
+    uint32_t read(void* buffer, uint32_t count, bool) override {
+        ++reading;
+        if (released) ++lateReads;
+        for (int i = 0; i < 20; ++i) std::this_thread::yield();
+        std::memset(buffer, 1, count);
+        if (released) ++lateReads;
+        --reading;
+        return count;
+    }
+
+    std::atomic<int> reading{0};
+    std::atomic<bool> released{false};
+    std::atomic<int> lateReads{0};
+
+private:
+    SmallFmt format_;
+};
+
+// Memory on the heap from the first lock to the unlock, which frees it: a
+// thread still filling it writes to freed memory, which the sanitizers see.
+// The unlock also notes a read of the request's file still under way.
+class HeapLock : public ILock {
+public:
+    HeapLock(CheckedFile* file, size_t bytes) : file_(file), bytes_(bytes) {}
+    void lock(LockRegion& region, uint32_t) override {
+        if (!memory_) memory_.reset(new char[bytes_]);
+        region.first = memory_.get();
+        region.firstBytes = static_cast<uint32_t>(bytes_ / 2);
+        region.second = memory_.get() + bytes_ / 2;
+        region.secondBytes = static_cast<uint32_t>(bytes_ - bytes_ / 2);
+    }
+    void unlock(const LockRegion&) override {
+        if (file_->reading) ++readsAtUnlock;
+        file_->released = true;
+        memory_.reset();
+        ++unlocks;
+    }
+    std::atomic<int> unlocks{0};
+    std::atomic<int> readsAtUnlock{0};
+
+private:
+    CheckedFile* file_;
+    size_t bytes_;
+    std::unique_ptr<char[]> memory_;
 };
 
 bool waitUntil(const std::function<bool()>& done) {
@@ -274,4 +331,95 @@ TEST_F(SampleLoaderTest, DestroyedRequestLeavesTheQueue) {
     ASSERT_TRUE(waitUntil([&] { return log.get().size() == 1; }));
     stopLoaderThread();
     EXPECT_EQ(log.get(), std::vector<std::string>{"A"});
+}
+
+// A request destroyed while the thread reads for it waits for the read, and
+// its memory is given back only afterwards.
+TEST_F(SampleLoaderTest, DestroyingARunningRequestWaitsForItsRun) {
+    ASSERT_TRUE(startLoaderThread());
+    ReadLog log;
+    GateFile blocker("A", &log, true);
+    BufferLock memory(4);
+    auto* request = new AudioLoader(&blocker, &memory);
+    request->submit(true);
+    blocker.waitEntered();
+    std::atomic<bool> destroyed{false};
+    std::thread owner([&] {
+        delete request;
+        destroyed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(destroyed);
+    blocker.release();
+    owner.join();
+    EXPECT_EQ(log.get(), std::vector<std::string>{"A"});
+    EXPECT_EQ(memory.unlocks, 1);
+    EXPECT_EQ(memory.first(), std::string(4, '\x01'));
+}
+
+// A request submitted again while it waits in the queue is in it once: it
+// moves to the head and runs once, and the queue stays whole.
+TEST_F(SampleLoaderTest, RequestSubmittedAgainWhileQueuedRunsOnce) {
+    ASSERT_TRUE(startLoaderThread());
+    ReadLog log;
+    GateFile blocker("A", &log, true), b("B", &log), c("C", &log);
+    BufferLock ma(2), mb(2), mc(2);
+    AudioLoader la(&blocker, &ma), lb(&b, &mb), lc(&c, &mc);
+    la.submit(true);
+    blocker.waitEntered();
+    lb.submit(true);
+    lc.submit(true);
+    lb.submit(true);
+    EXPECT_EQ(mb.locks, 3);
+    blocker.release();
+    ASSERT_TRUE(waitUntil([&] { return !lb.queued() && !lc.queued() && log.get().size() == 3; }));
+    stopLoaderThread();
+    EXPECT_EQ(log.get(), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+// Owners destroy their requests while the thread works through the queue:
+// before the thread takes them, while it reads for them and after their run,
+// plain and thinning requests alike, many times. No read outlives its
+// request's memory, every region is given back once, and the queue still
+// serves afterwards. (Run under ThreadSanitizer in CI.)
+TEST_F(SampleLoaderTest, RequestsDestroyedWhileTheThreadIsBusy) {
+    ASSERT_TRUE(startLoaderThread());
+    SmallFmt target;
+    target.set(22050, 1, 16);  // thinning by 2
+    constexpr int kRounds = 300;
+    constexpr int kRequests = 4;
+    int late = 0, readsAtUnlock = 0, unlocks = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::unique_ptr<CheckedFile>> files;
+        std::vector<std::unique_ptr<HeapLock>> memory;
+        std::vector<std::unique_ptr<AudioLoader>> requests;
+        for (int i = 0; i < kRequests; ++i) {
+            files.emplace_back(new CheckedFile);
+            memory.emplace_back(new HeapLock(files.back().get(), 4096));
+            if (i % 2) requests.emplace_back(new PCMLoader(files.back().get(), &target, memory.back().get()));
+            else requests.emplace_back(new AudioLoader(files.back().get(), memory.back().get()));
+            requests.back()->submit(true);
+        }
+        // Oldest or newest first, after a pause that grows with the round.
+        for (int i = 0; i < kRequests; ++i) {
+            for (int pause = 0; pause < round % 7; ++pause) std::this_thread::yield();
+            requests[round % 2 ? i : kRequests - 1 - i].reset();
+        }
+        for (int i = 0; i < kRequests; ++i) {
+            late += files[i]->lateReads;
+            readsAtUnlock += memory[i]->readsAtUnlock;
+            unlocks += memory[i]->unlocks;
+        }
+    }
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(readsAtUnlock, 0);
+    EXPECT_EQ(unlocks, kRounds * kRequests);
+
+    ReadLog log;
+    GateFile last("Z", &log);
+    BufferLock lastMemory(2);
+    AudioLoader request(&last, &lastMemory);
+    request.submit(true);
+    ASSERT_TRUE(waitUntil([&] { return !log.get().empty(); }));
+    EXPECT_EQ(log.get(), std::vector<std::string>{"Z"});
 }
