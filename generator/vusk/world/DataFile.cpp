@@ -1,0 +1,42 @@
+#include "vusk/world/DataFile.h"
+
+#include "vusk/run/RunExit.h"
+
+#include "common/files/TextIo.h"
+
+#include "platform/PathResolve.h"
+
+namespace mp {
+
+DataFile::DataFile(const std::string& path, int32_t failCode)
+    : path_(path), failCode_(failCode), file_(platform::OpenFile(path.c_str(), "rb")) {
+    if (!file_) StopRun(failCode_, "Error - can't open %s\n", path_.c_str());
+}
+
+DataFile::~DataFile() {
+    if (file_) std::fclose(file_);
+}
+
+bool DataFile::Next() {
+    std::string line;
+    while (ReadLine(file_, line)) {
+        const std::string text = WithoutLineEnd(line.c_str());
+        const std::size_t first = text.find_first_not_of(" \t\r");
+        if (first == std::string::npos || text[first] == ';') continue;
+        text_ = text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+        return true;
+    }
+    text_.clear();
+    return false;
+}
+
+void DataFile::Refuse() const {
+    StopRun(failCode_, "%s: can't parse %s\n", path_.c_str(), text_.c_str());
+}
+
+void DataFile::RefuseCount(const char* what, int32_t found, int32_t expected) const {
+    StopRun(failCode_, "%s: %d %s, %d expected\n", path_.c_str(), static_cast<int>(found), what,
+            static_cast<int>(expected));
+}
+
+}  // namespace mp
