@@ -98,7 +98,7 @@ const MapRow* ReadMapLine(DatabaseFile& file, CampaignState& state, const MapRow
     const MapRow* map = FindMapOfLine(file.Text().c_str(), maps, count);
     if (map) {
         state.mapName = map->name;
-        Messages.SetPacific(map->pacific);
+        if (map->pacific) Messages.SetPacific(true);
     }
     return map;
 }
