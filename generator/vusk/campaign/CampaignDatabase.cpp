@@ -9,13 +9,10 @@
 #include "vusk/run/RunExit.h"
 
 #include "common/files/PathParts.h"
-#include "common/files/TextIo.h"
+#include "common/files/LineReader.h"
 #include "common/text/AsciiCase.h"
 #include "common/text/TextScanner.h"
 
-#include "platform/PathResolve.h"
-
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,38 +35,17 @@ const int32_t kMaxDailyPoints = 1000;
 
 // The database line by line; at the end of the file the current line is
 // empty, so that the next header is reported missing.
-class DatabaseFile {
+class DatabaseFile : public LineReader {
 public:
-    explicit DatabaseFile(const char* path) : file_(platform::OpenFile(path, "rb")) {
-        if (!file_) StopRun(exitcode::NoDatabase, "Error - can't open %s\n", path);
-    }
-    ~DatabaseFile() { std::fclose(file_); }
-    DatabaseFile(const DatabaseFile&) = delete;
-    DatabaseFile& operator=(const DatabaseFile&) = delete;
-
-    bool Next() {
-        if (!ReadLine(file_, raw_)) {
-            raw_.clear();
-            text_.clear();
-            return false;
-        }
-        text_ = WithoutLineEnd(raw_.c_str());
-        return true;
+    explicit DatabaseFile(const char* path) : LineReader(path) {
+        if (!IsOpen()) StopRun(exitcode::NoDatabase, "Error - can't open %s\n", path);
     }
     // The lines of the current section: the next line, unless it begins a
     // new section.
     bool NextInSection() { return Next() && !Begins("["); }
-    const std::string& Raw() const { return raw_; }
-    const std::string& Text() const { return text_; }
-    bool Begins(const char* header) const { return text_.compare(0, std::strlen(header), header) == 0; }
     void Expect(const char* header, const char* missing) const {
         if (!Begins(header)) BadDatabase(missing);
     }
-
-private:
-    std::FILE* file_;
-    std::string raw_;
-    std::string text_;
 };
 
 struct SidePaths {

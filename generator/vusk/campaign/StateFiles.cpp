@@ -5,6 +5,7 @@
 #include "vusk/run/RunExit.h"
 
 #include "common/files/StateFile.h"
+#include "common/files/LineReader.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"
@@ -18,31 +19,6 @@
 
 namespace mp {
 namespace {
-
-// A state file's lines as read (with their line end) and without it.
-class StateLines {
-public:
-    explicit StateLines(const std::string& path) : file_(platform::OpenFile(path.c_str(), "rb")) {}
-    ~StateLines() {
-        if (file_) std::fclose(file_);
-    }
-    StateLines(const StateLines&) = delete;
-    StateLines& operator=(const StateLines&) = delete;
-
-    bool IsOpen() const { return file_ != nullptr; }
-    bool Next() {
-        if (!ReadLine(file_, raw_)) return false;
-        text_ = WithoutLineEnd(raw_.c_str());
-        return true;
-    }
-    const std::string& Raw() const { return raw_; }
-    const std::string& Text() const { return text_; }
-
-private:
-    std::FILE* file_;
-    std::string raw_;
-    std::string text_;
-};
 
 [[noreturn]] void BadStateFile(const char* format, const std::string& line) {
     StopRun(exitcode::BadStateFile, format, line.c_str());
@@ -61,16 +37,23 @@ bool Opened(StateFile& file, const std::string& path) {
     return false;
 }
 
+// A line of a state file as read (with its line end) and without it.
+struct StateLine {
+    std::string raw;
+    std::string text;
+};
+
 // Reads one line per entry of a list; a file shorter than the list repeats
-// its last line, a file without lines is passed over. parse(i, lines) takes
-// the current line for entry i.
+// its last line, a file without lines is passed over. parse(i, line) takes
+// the line for entry i.
 template <class Parse>
 void ReadLinePerEntry(const std::string& path, int32_t count, Parse parse) {
-    StateLines lines(path);
-    if (!lines.IsOpen() || !lines.Next()) return;
+    LineReader lines(path);
+    if (!lines.Next()) return;
+    StateLine line{lines.Raw(), lines.Text()};
     for (int32_t i = 0; i < count; ++i) {
-        if (i > 0) lines.Next();  // at the end of the file the last line stays
-        parse(i, lines);
+        if (i > 0 && lines.Next()) line = StateLine{lines.Raw(), lines.Text()};
+        parse(i, line);
     }
 }
 
@@ -90,7 +73,7 @@ std::string CampaignFile(const char* name) { return TheConf.campaignDir + name; 
 
 void ReadHistoryCount(CampaignState& state) {
     state.historyDate = 0;
-    StateLines lines(CampaignFile("History.dat"));
+    LineReader lines(CampaignFile("History.dat"));
     int32_t date = 0;
     if (lines.IsOpen() && lines.Next() && TextScanner(lines.Text().c_str()).Int(date)) state.historyDate = date;
 }
@@ -99,7 +82,7 @@ int32_t ReadHistory(CampaignState& state) {
     for (HistoryEntry& entry : state.history) entry = HistoryEntry();
     state.blueHistorySum = 0;
     state.redHistorySum = 0;
-    StateLines lines(CampaignFile("History.dat"));
+    LineReader lines(CampaignFile("History.dat"));
     if (!lines.IsOpen()) return -1;
 
     int32_t date = 0;
@@ -151,14 +134,14 @@ bool WriteHistory(const CampaignState& state) {
 // ---- Losses.dat ----
 
 void ReadLosses(CampaignState& state) {
-    ReadLinePerEntry(CampaignFile("Losses.dat"), state.townCount, [&](int32_t i, const StateLines& lines) {
+    ReadLinePerEntry(CampaignFile("Losses.dat"), state.townCount, [&](int32_t i, const StateLine& line) {
         TownEntry& town = state.towns[i];
         TownEntry read = town;
         std::string name;
-        TextScanner s(lines.Text().c_str());
-        if (!s.Word(name, lines.Text().size()) || !s.Int(read.ownShotDown) || !s.Int(read.otherShotDown) ||
+        TextScanner s(line.text.c_str());
+        if (!s.Word(name, line.text.size()) || !s.Int(read.ownShotDown) || !s.Int(read.otherShotDown) ||
             !s.Int(read.armourLosses) || !s.Int(read.planeLosses) || !s.Int(read.railLosses) || !s.Int(read.level)) {
-            BadStateFile("Losses.dat: can't parse %s\n", lines.Raw());
+            BadStateFile("Losses.dat: can't parse %s\n", line.raw);
         }
         town = read;
     });
@@ -197,14 +180,14 @@ void DeleteAirfields() { DeleteFileA(CampaignFile("Airfields.dat").c_str()); }
 void ReadAirfields(CampaignState& state) {
     if (!state.world) return;
     WarDB& world = *state.world;
-    ReadLinePerEntry(CampaignFile("Airfields.dat"), world.airfieldCount, [&](int32_t i, const StateLines& lines) {
+    ReadLinePerEntry(CampaignFile("Airfields.dat"), world.airfieldCount, [&](int32_t i, const StateLine& line) {
         // The name is not compared. An airfield without a name (the maps
         // whose airfields have none) is written as ":points" and read so.
-        TextScanner s(lines.Text().c_str());
+        TextScanner s(line.text.c_str());
         std::string name;
         s.Until(name, ":");
         int32_t points = 0;
-        if (!s.Literal(":") || !s.Int(points)) BadStateFile("Airfields.dat: can't parse %s\n", lines.Raw());
+        if (!s.Literal(":") || !s.Int(points)) BadStateFile("Airfields.dat: can't parse %s\n", line.raw);
         world.airfields[i].points = points;
     });
 }
@@ -225,7 +208,7 @@ bool WriteAirfields(const CampaignState& state) {
 // ---- Fleet.dat ----
 
 void ReadFleet(CampaignState& state) {
-    StateLines lines(CampaignFile("Fleet.dat"));
+    LineReader lines(CampaignFile("Fleet.dat"));
     if (!lines.IsOpen()) return;
     CarrierBattlePoints& b = BattlePoints;
     if (!lines.Next()) BadStateFile("Fleet.dat: can't parse %s\n", lines.Raw());
@@ -269,7 +252,7 @@ bool WriteFleet(const CampaignState& state) {
 
 void ReadStatus(CampaignState& state) {
     CarrierStatus& status = state.carrierStatus;
-    StateLines lines(CampaignFile("Status.dat"));
+    LineReader lines(CampaignFile("Status.dat"));
     if (!lines.IsOpen()) {
         status = CarrierStatus{100.0, 100.0, 100.0, 100.0};
         return;
@@ -309,7 +292,7 @@ void AddPlaneLine(CampaignState& state, const std::string& line) {
 }
 
 void ReadPlaneStates(CampaignState& state) {
-    StateLines lines(CampaignFile("Planes.dat"));
+    LineReader lines(CampaignFile("Planes.dat"));
     if (!lines.IsOpen()) return;
     state.planeCount = 0;
     while (lines.Next()) AddPlaneLine(state, lines.Raw());

@@ -1,16 +1,11 @@
 #include "vusk/messages/TownNames.h"
 
-#include "common/files/TextIo.h"
+#include "common/files/NamePairs.h"
 #include "common/run/RunLog.h"
-#include "common/text/TextScanner.h"
 
-#include "platform/PathResolve.h"
-
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace mp {
@@ -34,31 +29,19 @@ const TownName kBuiltinTownNames[] = {
     {"Kubinka", "Kubinka  "},
 };
 
-using TownNames = std::vector<std::pair<std::string, std::string>>;
+using TownNames = std::vector<NamePair>;
 
 TownNames ReadTownNames() {
     TownNames names;
-    std::FILE* file = platform::OpenFile(kTownNamesFile, "rb");
-    if (!file) {
+    std::vector<std::string> badLines;
+    if (!ReadNamePairs(kTownNamesFile, names, &badLines)) {
         LogText("Town names file does not exist: ");
         LogLine(kTownNamesFile);
-        return names;
     }
-    std::string line;
-    while (ReadLine(file, line)) {
-        const std::string text = WithoutLineEnd(line.c_str());
-        if (text.find_first_not_of(" \t") == std::string::npos) continue;
-        TextScanner s(text.c_str());
-        std::string key;
-        std::string display;
-        if (!(s.Word(key, text.size()) && s.Literal(" ") && s.Until(display, ""))) {
-            LogText("Town names file line without a display name: ");
-            LogLine(text.c_str());
-            continue;
-        }
-        names.emplace_back(std::move(key), std::move(display));
+    for (const std::string& line : badLines) {
+        LogText("Town names file line without a display name: ");
+        LogLine(line.c_str());
     }
-    std::fclose(file);
     return names;
 }
 
@@ -73,7 +56,7 @@ const char* TownDisplayName(const char* key) {
     }
     if (!townNames) townNames = std::make_unique<TownNames>(ReadTownNames());
     for (const auto& town : *townNames) {
-        if (town.first == key) return town.second.c_str();
+        if (town.key == key) return town.text.c_str();
     }
     return key;
 }

@@ -2,25 +2,15 @@
 
 #include "vusk/run/RunExit.h"
 
-#include "common/files/TextIo.h"
-
-#include "platform/PathResolve.h"
-
 namespace mp {
 
-DataFile::DataFile(const std::string& path, int32_t failCode)
-    : path_(path), failCode_(failCode), file_(platform::OpenFile(path.c_str(), "rb")) {
-    if (!file_) StopRun(failCode_, "Error - can't open %s\n", path_.c_str());
-}
-
-DataFile::~DataFile() {
-    if (file_) std::fclose(file_);
+DataFile::DataFile(const std::string& path, int32_t failCode) : path_(path), failCode_(failCode), lines_(path) {
+    if (!lines_.IsOpen()) StopRun(failCode_, "Error - can't open %s\n", path_.c_str());
 }
 
 bool DataFile::Next() {
-    std::string line;
-    while (ReadLine(file_, line)) {
-        const std::string text = WithoutLineEnd(line.c_str());
+    while (lines_.Next()) {
+        const std::string& text = lines_.Text();
         const std::size_t first = text.find_first_not_of(" \t\r");
         if (first == std::string::npos || text[first] == ';') continue;
         text_ = text.substr(first, text.find_last_not_of(" \t\r") - first + 1);

@@ -5,8 +5,9 @@
 // with the code its reader gives.
 #pragma once
 
+#include "common/files/LineReader.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace mp {
@@ -16,9 +17,6 @@ public:
     // Opens the file (a Windows-style name from the working folder); a file
     // that does not open stops the run: "Error - can't open %s".
     DataFile(const std::string& path, int32_t failCode);
-    ~DataFile();
-    DataFile(const DataFile&) = delete;
-    DataFile& operator=(const DataFile&) = delete;
 
     // The next line that holds data; false at the end of the file.
     bool Next();
@@ -33,7 +31,7 @@ public:
 private:
     std::string path_;
     int32_t failCode_;
-    std::FILE* file_;
+    LineReader lines_;
     std::string text_;
 };
 

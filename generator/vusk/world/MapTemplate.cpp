@@ -15,13 +15,12 @@
 #include "vusk/world/Front.h"
 #include "vusk/world/Theatres.h"
 
+#include "common/campaign/CompactList.h"
 #include "common/campaign/NameTests.h"
-#include "common/files/TextIo.h"
+#include "common/files/LineReader.h"
 #include "common/run/RunLog.h"
 #include "common/text/FixedText.h"
 #include "common/text/TextScanner.h"
-
-#include "platform/PathResolve.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,37 +41,13 @@ bool Has(const char* text, const char* part) { return std::strstr(text, part) !=
 
 [[noreturn]] void BadTemplate(const char* message) { StopRun(exitcode::BadTemplate, "%s", message); }
 
-// A template, line by line (CR LF read as LF); at the end of the file the
-// current line is empty.
-class TemplateFile {
+// A template, line by line; one that does not open stops the run.
+class TemplateFile : public LineReader {
 public:
-    TemplateFile(const char* path, int32_t missingCode) : file_(platform::OpenFile(path, "rb")) {
-        if (!file_) StopRun(missingCode, "Error - can't open %s\n", path);
+    TemplateFile(const char* path, int32_t missingCode) : LineReader(path) {
+        if (!IsOpen()) StopRun(missingCode, "Error - can't open %s\n", path);
     }
-    ~TemplateFile() { std::fclose(file_); }
-    TemplateFile(const TemplateFile&) = delete;
-    TemplateFile& operator=(const TemplateFile&) = delete;
-
-    bool Next() {
-        if (!ReadLine(file_, raw_)) {
-            raw_.clear();
-            text_.clear();
-            return false;
-        }
-        text_ = WithoutLineEnd(raw_.c_str());
-        return true;
-    }
-    // The line as read, with its line end.
-    const std::string& Raw() const { return raw_; }
-    // The line without its line end.
-    const std::string& Text() const { return text_; }
-    bool Begins(const char* header) const { return text_.compare(0, std::strlen(header), header) == 0; }
-    bool BeginsWithBlank() const { return !text_.empty() && (text_[0] == ' ' || text_[0] == '\t'); }
-
-private:
-    std::FILE* file_;
-    std::string raw_;
-    std::string text_;
+    bool BeginsWithBlank() const { return !Text().empty() && (Text()[0] == ' ' || Text()[0] == '\t'); }
 };
 
 // The group of groups[first .. count) whose road section the line heads:
@@ -185,18 +160,6 @@ bool ReadTemplate(WarDB& world, const char* path, bool blue) {
     return true;
 }
 
-// Drops the entries that fail keep(entry); the others move down in order.
-template <class Entry, class Keep, class Move>
-void Compact(Entry* list, int32_t& count, Keep keep, Move move) {
-    int32_t kept = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (!keep(list[i])) continue;
-        if (kept != i) move(list[kept], list[i]);
-        ++kept;
-    }
-    count = kept;
-}
-
 // The side of the nearest town within 200 km (a later town must be strictly
 // nearer); false when none is that near.
 bool NearestTownSide(const TownEntry* towns, double x, double y, int32_t& side) {
@@ -283,7 +246,7 @@ int32_t WarDB::ReadMapMission(const char* redPath, const char* bluePath, TownEnt
     if (!ReadTemplate(*this, bluePath, true)) return -1;
 
     const bool carrierBattle = TheConf.carrierBattle;
-    Compact(
+    CompactList(
         groups, groupCount,
         [&](const MovingGroup& g) {
             for (int32_t i = 0; i < g.roadPointCount; ++i) {
@@ -293,7 +256,7 @@ int32_t WarDB::ReadMapMission(const char* redPath, const char* bluePath, TownEnt
             return true;
         },
         [](MovingGroup& to, const MovingGroup& from) { MoveGroupBody(to, from); });
-    Compact(
+    CompactList(
         statics, staticCount, [&](const StaticObject& s) { return FrontSide(s.x, s.y, towns) == s.side; },
         [](StaticObject& to, const StaticObject& from) { to = from; });
 

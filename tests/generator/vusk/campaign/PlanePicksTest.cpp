@@ -182,14 +182,17 @@ TEST_F(VuskPlanePicks, ByKey) {
         << "the key's case counts: not found, so weighted";
 }
 
+// A side's attack type and flight size before and after its pick.
+struct AttackCase {
+    const char* why;
+    std::vector<Entry> planes;
+    int32_t type, count;
+    int32_t typeAfter, countAfter;
+    int row;
+};
+
 TEST_F(VuskPlanePicks, AttackPlanes) {
-    const struct {
-        const char* why;
-        std::vector<Entry> planes;
-        int32_t type, count;
-        int32_t typeAfter, countAfter;
-        int row;
-    } red[] = {
+    const AttackCase red[] = {
         {"heavy bomber", {{"TB_3_4M_17", 2, 0}, {"B_A", 1, 0}}, 5, 0, 5, 4, 14},
         {"no TB-3: a bomber", {{"B_A", 1, 0}}, 5, 12, 0, 4, 8},
         {"attack plane", {{"UX_7", 2, 0}}, 2, 7, 2, 6, 15},
@@ -205,13 +208,7 @@ TEST_F(VuskPlanePicks, AttackPlanes) {
         EXPECT_EQ(TheConf.redAttackType, c.typeAfter);
         EXPECT_EQ(TheConf.nAttRed, c.countAfter);
     }
-    const struct {
-        const char* why;
-        std::vector<Entry> planes;
-        int32_t type, count;
-        int32_t typeAfter, countAfter;
-        int row;
-    } blue[] = {
+    const AttackCase blue[] = {
         {"dive bomber", {{"JU_87B2", 2, 0}}, 3, 0, 3, 9, 11},
         {"medium bomber", {{"HE_111H2", 2, 0}}, 1, 7, 1, 6, 13},
         {"fighter-bomber without one: the bomber it falls back to", {{"B_X", 1, 0}}, 4, 5, 4, 4, 17},
