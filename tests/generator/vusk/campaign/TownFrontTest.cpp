@@ -11,7 +11,7 @@
 
 namespace {
 
-struct TownSpec {
+struct TownRow {
     int32_t side;
     double x;
     int32_t value;
@@ -28,10 +28,10 @@ protected:
         state = std::make_unique<mp::CampaignState>();
     }
     // Towns along the x axis, named T0, T1, ...
-    void SetTowns(std::initializer_list<TownSpec> towns) {
+    void SetTowns(std::initializer_list<TownRow> towns) {
         state->townCount = 0;
         state->blueTownCount = 0;
-        for (const TownSpec& t : towns) {
+        for (const TownRow& t : towns) {
             const int32_t i = state->townCount++;
             state->townPoints[i] = mp::TownPoint{t.x, 0.0, 1, "T" + std::to_string(i)};
             mp::TownEntry& town = state->towns[i];
