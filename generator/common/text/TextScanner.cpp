@@ -7,6 +7,12 @@
 namespace {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+int HexDigit(char c) {
+    if (IsDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
 }  // namespace
 
 void TextScanner::SkipSpace() {
@@ -43,6 +49,23 @@ bool TextScanner::Int(int32_t& value) {
     if (v > INT32_MAX) v = INT32_MAX;
     if (v < INT32_MIN) v = INT32_MIN;
     value = static_cast<int32_t>(v);
+    p_ = p;
+    return true;
+}
+
+bool TextScanner::Hex(uint32_t& value) {
+    SkipSpace();
+    const char* p = p_;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexDigit(p[2]) >= 0) p += 2;
+    if (HexDigit(*p) < 0) return false;
+    uint64_t v = 0;
+    for (; HexDigit(*p) >= 0; ++p) {
+        if (v <= 0xFFFFFFFFULL) v = v * 16 + static_cast<uint64_t>(HexDigit(*p));
+    }
+    if (v > 0xFFFFFFFFULL) v = 0xFFFFFFFFULL;
+    value = static_cast<uint32_t>(negative ? 0 - v : v);
     p_ = p;
     return true;
 }

@@ -23,6 +23,9 @@ public:
     // "%d" / "%ld": white space, an optional sign and decimal digits; a value
     // beyond 32 bits saturates.
     bool Int(int32_t& value);
+    // "%x": white space, an optional sign, an optional "0x" and hexadecimal
+    // digits; a value beyond 32 bits saturates.
+    bool Hex(uint32_t& value);
     // "%lf": white space and a decimal number (digits, point, exponent); a
     // result that is not finite is refused.
     bool Real(double& value);

@@ -78,6 +78,7 @@ struct ServerConf {
     CampaignDate currentDate = 0;
     CampaignDate endDate = 0;
     int32_t slot = 0;  // place of the mission within its day, 0 to MPD - 1
+    int32_t dayWeather = 0;  // weather code of the current date, from the campaign database
 
     std::string missionName;        // generate mode
     std::string playedMissionPath;  // debrief mode: campaignDir + lastMissionLine

@@ -3,6 +3,7 @@
 #include "vusk/messages/Calendar.h"
 
 #include "common/files/TextIo.h"
+#include "common/text/AsciiCase.h"
 #include "common/text/TextScanner.h"
 
 #include "platform/PathResolve.h"
@@ -171,6 +172,14 @@ const LoadoutRecord* FindLoadoutByKey(const LoadoutRecord* record) {
     if (!record) return record;
     const LoadoutRecord* fighter = FindRow(record->planeKey.c_str(), HFighter);
     return fighter ? fighter : record;
+}
+
+const LoadoutRecord* FindPlaneKeyNoCase(const char* planeKey) {
+    if (!planeKey) return nullptr;
+    for (const LoadoutRecord* row : ActiveLoadoutTable()) {
+        if (ascii::EqualNoCase(row->planeKey.c_str(), planeKey)) return row;
+    }
+    return nullptr;
 }
 
 bool IsReconLoadout(const char* planeKey) { return FindRow(planeKey, Reconplane) != nullptr; }

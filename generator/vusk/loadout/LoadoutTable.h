@@ -118,6 +118,9 @@ void FreeLoadoutTable();
 // The first active row with the record's plane key and class HFighter; the
 // record itself when there is none.
 const LoadoutRecord* FindLoadoutByKey(const LoadoutRecord* record);
+// The first active row whose plane key is the key, case aside; null when
+// none. The campaign's plane lists name their planes so.
+const LoadoutRecord* FindPlaneKeyNoCase(const char* planeKey);
 // An active row with this plane key (case counts) and class Reconplane,
 // respectively Transport.
 bool IsReconLoadout(const char* planeKey);

@@ -50,6 +50,7 @@ public:
     // In a Pacific campaign "<key>(JA)" first, else the key.
     const char* GetVariant(const char* key);
     void SetPacific(bool pacific) { pacific_ = pacific; }
+    bool Pacific() const { return pacific_; }
 
     void Free();
 

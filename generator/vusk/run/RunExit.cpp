@@ -1,5 +1,19 @@
 #include "vusk/run/RunExit.h"
 
+#include "common/files/TextIo.h"
+#include "common/run/RunLog.h"
+
+#include <cstdarg>
 #include <cstdlib>
+#include <string>
 
 void EndRun(int32_t code) { std::exit(code); }
+
+void StopRun(int32_t code, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string text = PrintToString(format, args);
+    va_end(args);
+    LogText(text.c_str());
+    EndRun(code);
+}

@@ -3,6 +3,8 @@
 // The codes are signed 32-bit values; a Linux shell sees their low 8 bits.
 #pragma once
 
+#include "platform/PrintfFormat.h"
+
 #include <cstdint>
 
 namespace exitcode {
@@ -29,3 +31,7 @@ constexpr int32_t NoBlueTemplate = -1105;
 
 // Ends the process with the code; the caller has logged the reason.
 [[noreturn]] void EndRun(int32_t code);
+
+// Logs a printf-style text of the program's own (texts from files go in as
+// arguments), then ends the process with the code.
+[[noreturn]] void StopRun(int32_t code, const char* format, ...) UX7_PRINTF(2, 3);

@@ -1,7 +1,11 @@
 #include "vusk/run/ServerTurn.h"
 
+#include "vusk/campaign/CampaignDatabase.h"
+#include "vusk/campaign/CampaignState.h"
 #include "vusk/conf/ServerConf.h"
+#include "vusk/loadout/LoadoutTable.h"
 #include "vusk/messages/MessageTable.h"
+#include "vusk/regiments/Regiments.h"
 #include "vusk/run/RunExit.h"
 #include "vusk/run/VuskLog.h"
 
@@ -14,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -42,6 +47,27 @@ std::FILE* OpenConf(const char* path) {
     return file;
 }
 
+// A new campaign state filled by the database reader of the run's kind.
+std::unique_ptr<mp::CampaignState> ReadCampaign() {
+    auto state = std::make_unique<mp::CampaignState>();
+    if (TheConf.carrierBattle) {
+        mp::ReadCarrierDB(*state, TheConf.databaseName.c_str(), TheConf.currentDate);
+    } else {
+        mp::ReadCampaignDB(*state, TheConf.databaseName.c_str(), TheConf.currentDate);
+    }
+    return state;
+}
+
+// What a run holds until its end: the campaign state with its world model,
+// the wing registry, the loadout table and the message tables.
+void FreeRun(std::unique_ptr<mp::CampaignState> state) {
+    state.reset();
+    mp::Wings.ResetUsage();
+    mp::Wings.Clear();
+    mp::FreeLoadoutTable();
+    mp::FreeMessageTables();
+}
+
 [[noreturn]] void GenerateMission(const char* confPath) {
     TheConf.eventLogPath = mp::GetEventLogPath();
     ReadServerConf(OpenConf(confPath), ConfForm::Generate);
@@ -52,13 +78,14 @@ std::FILE* OpenConf(const char* path) {
     TheConf.missionCount = number;
     DeriveDates(number);
     TheConf.missionName = MakeMissionName(TheConf.campaignDir, number);
+    std::unique_ptr<mp::CampaignState> state = ReadCampaign();
 
     // The mission builders continue from here; until they exist the run
     // stops before conf.dat would name a mission that was not written.
     LogText("Vusk: mission ");
     LogText(TheConf.missionName.c_str());
     LogLine(" not generated: mission generation is not built yet; conf.dat is left as it was");
-    mp::FreeMessageTables();
+    FreeRun(std::move(state));
     EndRun(exitcode::Generated);
 }
 
@@ -66,12 +93,13 @@ std::FILE* OpenConf(const char* path) {
     TheConf.eventLogPath = mp::GetEventLogPath();
     ReadServerConf(OpenConf(confPath), ConfForm::Debrief);
     if (TheConf.missionCount == 0) EndRun(exitcode::Debriefed);
+    std::unique_ptr<mp::CampaignState> state = ReadCampaign();
 
     // The debriefing continues from here once it is built.
     LogText("Vusk: ");
     LogText(TheConf.playedMissionPath.c_str());
     LogLine(" not debriefed: debriefing is not built yet");
-    mp::FreeMessageTables();
+    FreeRun(std::move(state));
     EndRun(exitcode::Debriefed);
 }
 

@@ -134,4 +134,29 @@ TEST(TextScanner, ReadsAsScanfWithBounds) {
     EXPECT_FALSE(inf.Real(d)) << "not finite";
 }
 
+TEST(TextScanner, HexAsScanf) {
+    const struct {
+        const char* text;
+        bool read;
+        uint32_t value;
+        const char* rest;
+    } cases[] = {
+        {" 1A key", true, 0x1A, " key"},
+        {"ff", true, 0xFF, ""},
+        {"0x10z", true, 0x10, "z"},
+        {"0xz", true, 0, "xz"},  // the 0 alone is the number
+        {"-1", true, 0xFFFFFFFFu, ""},
+        {"123456789AB", true, 0xFFFFFFFFu, ""},  // saturates
+        {"g1", false, 0, "g1"},
+        {"", false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        TextScanner s(c.text);
+        uint32_t value = 0;
+        EXPECT_EQ(s.Hex(value), c.read) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_STREQ(s.Rest(), c.rest) << c.text;
+    }
+}
+
 }  // namespace

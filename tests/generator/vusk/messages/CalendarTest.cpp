@@ -66,7 +66,9 @@ TEST_F(VuskCalendarTest, MonthOutsideTheYearIsNoKey) {
     EXPECT_EQ(testdraws::DrawsMadeBy(4, [&] { EXPECT_STREQ(calendar.DateText(), "13 22,1941"); }), 0);
 }
 
-TEST(TownDisplayName, Lookups) {
+using VuskTownNames = VuskTest;
+
+TEST_F(VuskTownNames, BuiltInPairs) {
     const struct {
         const char* key;
         const char* shown;
@@ -81,6 +83,35 @@ TEST(TownDisplayName, Lookups) {
         {"dubki", "dubki"},
     };
     for (const auto& c : cases) EXPECT_STREQ(mp::TownDisplayName(c.key), c.shown) << c.key;
+    EXPECT_EQ(Log(), "Town names file does not exist: Vusk\\TownNames.dat\n") << "noted once";
+}
+
+TEST_F(VuskTownNames, PairsOfTheInstallation) {
+    dir.Write("vusk/townnames.dat",
+              "Polotnyanyy_Zavod Another\r\n"
+              "Smolensk\tSmolensk\r\n"
+              "\r\n"
+              "Kaluga   Kaluga, town  \r\n"
+              "Orphan\r\n"
+              "Smolensk Second\r\n"
+              "Yelnya Yelnya");
+    const struct {
+        const char* key;
+        const char* shown;
+    } cases[] = {
+        {"Polotnyanyy_Zavod", "Polotnianiy Zavod"},  // the built-in pairs come first
+        {"Smolensk", "Smolensk"},
+        {"Kaluga", "Kaluga, town  "},  // trailing blanks kept
+        {"Orphan", "Orphan"},          // a line without a display name is passed over
+        {"Yelnya", "Yelnya"},
+        {"Vyazma", "Vyazma"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(mp::TownDisplayName(c.key), c.shown) << c.key;
+    EXPECT_EQ(Log(), "Town names file line without a display name: Orphan\n");
+    dir.Write("Vusk/TownNames.dat", "Vyazma Viazma\n");
+    EXPECT_STREQ(mp::TownDisplayName("Vyazma"), "Vyazma") << "read once per run";
+    mp::ForgetTownNames();
+    EXPECT_STREQ(mp::TownDisplayName("Vyazma"), "Viazma");
 }
 
 }  // namespace

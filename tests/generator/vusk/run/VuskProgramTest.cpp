@@ -16,6 +16,14 @@ const char kConf[] =
     "[$select]\n  CarrierBattle\n  AttackCarrier\n  nAttRedC: -1\n[$missions]\n[$locale]\n  AIskill 2\n[$data]\n"
     "  coral.txt\nlang English\n4\n10622\n10623\n[end]\n";
 
+// A carrier battle in the Coral Sea with empty template missions: a
+// database that reads without theatre data of the installation.
+const char kCoral[] =
+    "CoralSea\n[Forces]\nB1 1 RedBase 20000 20000\nF1 1 RedFleet 0 0\nB2 2 BlueBase 180000 180000\n"
+    "F2 2 BlueFleet 0 0\n[Ships]\nRed: 60000 60000 45 Blue: 140000 140000 225\nUSSEssexCV9 1 30 0 0\n"
+    "IJNAkagiCV 2 30 0 0\n[Schedule]\n10622 1\n[Planes]\n40 13 LI_2\n12 4 ME_323\n";
+const char kCoralTemplate[] = "[MAIN]\n  MAP CoralSea/load.ini\n[Chiefs]\n[NStationary]\n";
+
 // The exit status of the program run in 'folder' with these arguments, its
 // seed fixed.
 int RunVusk(const std::string& folder, const std::vector<std::string>& args) {
@@ -68,6 +76,9 @@ protected:
             {"Vusk/US_MessageEn.dat", "<June> <June>\n"},
             {"camp/conf.dat", kConf},
             {"camp/History.dat", "old"},
+            {"coral.txt", kCoral},
+            {"coralRed.mis", kCoralTemplate},
+            {"coralBlue.mis", kCoralTemplate},
         };
         for (const auto& file : c.files) files[file.first] = file.second;
         for (const auto& file : files)
@@ -146,7 +157,7 @@ TEST_F(VuskProgramTest, EarlyExits) {
 }
 
 TEST_F(VuskProgramTest, RunsAsFarAsBuilt) {
-    const std::string with99 = std::string("[$select]\n[$missions]\n") + MissionList(99) +
+    const std::string with99 = std::string("[$select]\n  CarrierBattle\n[$missions]\n") + MissionList(99) +
                                "[$locale]\n[$data]\n  coral.txt\nlang English\n4\n10622\n[end]\n";
     const Case cases[] = {
         {"generate: a new campaign",
@@ -169,6 +180,18 @@ TEST_F(VuskProgramTest, RunsAsFarAsBuilt) {
          "Vusk: mission VK(000)01 not generated: mission generation is not built yet; conf.dat is left as it was\n",
          0},
         {"debrief with an empty mission list", {"debrief", "camp/conf.dat"}, {}, "camp/Vusk.log", "", 1},
+        {"generate: the campaign database does not open",
+         {"camp/conf.dat"},
+         {{"camp/conf.dat", with99}, {"coral.txt", kDelete}},
+         "camp/Vusk.log",
+         "Error - can't open coral.txt\n",
+         -1103},
+        {"debrief: the database is read too",
+         {"debrief", "camp/conf.dat"},
+         {{"camp/conf.dat", with99}, {"coralBlue.mis", kDelete}},
+         "camp/Vusk.log",
+         "Error - can't open coralBlue.mis\n",
+         -1105},
         {"debrief: any first word",
          {"x", "camp/conf.dat"},
          {{"camp/conf.dat", with99}},

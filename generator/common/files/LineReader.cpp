@@ -1,0 +1,27 @@
+#include "common/files/LineReader.h"
+
+#include "common/files/TextIo.h"
+
+#include "platform/PathResolve.h"
+
+#include <cstring>
+
+LineReader::LineReader(const char* path) : file_(path ? platform::OpenFile(path, "rb") : nullptr) {}
+
+LineReader::~LineReader() {
+    if (file_) std::fclose(file_);
+}
+
+bool LineReader::Next() {
+    if (!file_ || !ReadLine(file_, raw_)) {
+        raw_.clear();
+        text_.clear();
+        return false;
+    }
+    text_ = WithoutLineEnd(raw_.c_str());
+    return true;
+}
+
+bool LineReader::Begins(const char* prefix) const {
+    return text_.compare(0, std::strlen(prefix), prefix) == 0;
+}

@@ -1,0 +1,7 @@
+#include "vusk/campaign/CarrierForces.h"
+
+namespace mp {
+
+CarrierBattlePoints BattlePoints;
+
+}  // namespace mp

@@ -1,0 +1,78 @@
+// The campaign's state files: what lasts between two runs, in small text
+// files of the campaign folder (TheConf.campaignDir).
+//
+//   History.dat    land: the run's date when written, "[History]", then one
+//                  closed day a line: "date bluePoints redPoints"
+//   Losses.dat     land: a line per town in list order, "name own other
+//                  armour plane rail level" (matched to towns by position)
+//   Airfields.dat  land: a line per airfield in order, "name:points"
+//   Fleet.dat      carrier: "Red: x y Blue: x y", then the class of every
+//                  ship lost, a line each
+//   Status.dat     carrier: "Red: base fuel Blue: base fuel"
+//   Planes.dat     carrier: a line per campaign plane, "count FLAGS key"
+//
+// Readers take CR LF and LF alike. A missing file is never an error: a
+// reader then leaves the state as it was (ReadHistoryCount and ReadStatus
+// set their defaults). A file that does not parse stops the run with code
+// -101 (-105 for Planes.dat). Writers replace the whole file in one step
+// (StateFile): a run that stops half-way leaves the old file. A writer that
+// cannot write logs "Can't write <path>" and returns false; the run goes on.
+#pragma once
+
+#include "vusk/campaign/CampaignState.h"
+
+#include <cstdint>
+#include <string>
+
+namespace mp {
+
+// "<campaign folder><name>"
+std::string CampaignFile(const char* name);
+
+// historyDate: the number on History.dat's first line; 0 without the file
+// or a number.
+void ReadHistoryCount(CampaignState& state);
+// history, historyDate and the two sums of the days before the run's date;
+// 1 when the run's date is on or after historyDate, else 0; -1 without the
+// file (historyDate keeps its value). 59 days at most.
+int32_t ReadHistory(CampaignState& state);
+// The run's date, the header, the days before the run's date, and the day
+// being closed (historyDate with the day's points) unless historyDate is 0.
+bool WriteHistory(const CampaignState& state);
+
+// Each town's six totals from its line (a short file repeats its last line;
+// a file without lines counts as none).
+void ReadLosses(CampaignState& state);
+// A line of zeros per town.
+bool ResetLosses(const CampaignState& state);
+// Adds each town's mission counts to its totals, then writes them; the
+// totals stay as they were when the file cannot be written.
+bool WriteLosses(CampaignState& state);
+
+void DeleteAirfields();
+// Each airfield's points from its line (a short file repeats its last line;
+// a file without lines counts as none).
+void ReadAirfields(CampaignState& state);
+bool WriteAirfields(const CampaignState& state);
+
+// The fleets' points (and the fleet forces' positions) and the ships lost:
+// each further line marks the first present ship whose class begins it.
+void ReadFleet(CampaignState& state);
+// The fleets' course points and the classes of the ships lost.
+bool WriteFleet(const CampaignState& state);
+
+// carrierStatus; 100.0 each without the file.
+void ReadStatus(CampaignState& state);
+bool WriteStatus(const CampaignState& state);
+
+// The campaign plane list from Planes.dat, when it exists.
+void ReadPlaneStates(CampaignState& state);
+bool WritePlaneStates(const CampaignState& state);
+
+// One plane line "count flags key" (flags in hexadecimal, the key looked up
+// without regard to case) appended to the plane list. A line that does not
+// parse, an unknown key or a 51st plane stops the run (code -105). 'line' is
+// the line as read.
+void AddPlaneLine(CampaignState& state, const std::string& line);
+
+}  // namespace mp
