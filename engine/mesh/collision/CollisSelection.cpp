@@ -6,6 +6,16 @@
 #include <cstddef>
 #include <new>
 
+CollisSelectionEntry CollisSelection::EntryFor(CollisMesh* block, int frame) {
+    CollisSelectionEntry entry{block, static_cast<uint16_t>(frame), kEntryOn, kEntryOn};
+    for (int k = 0; block && k < block->parts.count && k < kCollisMaxParts; ++k) {
+        const int32_t type = block->parts[k].type;
+        if (type & 1) entry.singleMask |= static_cast<uint8_t>(1u << k);
+        if (type & 2) entry.multiMask |= static_cast<uint8_t>(1u << k);
+    }
+    return entry;
+}
+
 void CollisSelection::Clear() {
     radius = -1.0f;
     entries.Clear();

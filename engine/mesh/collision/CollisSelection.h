@@ -42,6 +42,12 @@ public:
     CollisSelection(const CollisSelection&) = delete;
     CollisSelection& operator=(const CollisSelection&) = delete;
 
+    // The entry of a block in a frame as owners make it: both masks 128,
+    // then bit k of the single mask for every part k whose type has bit 0
+    // (external or not given) and of the multi mask for every part whose
+    // type has bit 1 (internal or not given). A null block gives masks 128.
+    static CollisSelectionEntry EntryFor(CollisMesh* block, int frame);
+
     // Radius -1, no entries, the part lists freed.
     void Clear();
     // Both part lists for 'entryCount' entries of 'partCount' parts in all,

@@ -69,6 +69,20 @@ TEST(CollisSelection, DisablingAnEntryTakesItOutOfBothLists) {
     EXPECT_EQ(List(s, 0), (std::vector<int>{1, 0, 3, 0, 1, 2}));
 }
 
+TEST(CollisSelection, EntriesTakeTheirMasksFromThePartTypes) {
+    Block block(4);
+    block.mesh.parts[0].type = kCollisExternal;
+    block.mesh.parts[1].type = kCollisInternal;
+    block.mesh.parts[2].type = kCollisBoth;
+    block.mesh.parts[3].type = kCollisInternal;
+    const CollisSelectionEntry entry = CollisSelection::EntryFor(&block.mesh, 3);
+    EXPECT_EQ(entry.block, &block.mesh);
+    EXPECT_EQ(entry.frame, 3);
+    EXPECT_EQ(entry.singleMask, 128 + 1 + 4);
+    EXPECT_EQ(entry.multiMask, 128 + 2 + 4 + 8);
+    EXPECT_EQ(CollisSelection::EntryFor(nullptr, 0).singleMask, 128);
+}
+
 TEST(CollisSelection, EntryRadiusAndClear) {
     Block three(3, 2.5f), empty(0);
     CollisSelection s;
