@@ -2,7 +2,6 @@
 #include "mesh/collision/CollisPart.h"
 
 #include "foundation/host/ErrorReport.h"
-#include "foundation/math/FastMath.h"
 #include "mesh/collision/CollisBoxPart.h"
 #include "mesh/collision/CollisShapes.h"
 
@@ -167,17 +166,12 @@ int CollisPart::QuadHit(int frame, const Matrix4f& placement, const Vec3f corner
     for (int i = 0; i < faces.count && !outside; ++i) outside = PlaneValue(plane[i], local[0]) > 0.0f;
     if (!outside) return 0;
 
-    Vec3f e1, e2, n;
-    e1.SetDiff(local[2], local[1]);
-    e2.SetDiff(local[0], local[1]);
-    n.SetCross(e1, e2);
-    const float length = FrameSqrt(n.LengthSq());
-    if (!(length > 0.0f)) {
+    Vec4f quad;
+    if (!QuadPlane(local, quad)) {
         ErrWarning("quad coll: normal");
         return -1;
     }
-    n.SetXYZ(n.x / length, n.y / length, n.z / length);
-    const Vec4f quad{n.x, n.y, n.z, -n.Dot(local[1])};
+    const Vec3f n{quad.x, quad.y, quad.z};
 
     Vec4f sides[4];
     bool sidesBuilt = false;
@@ -212,17 +206,10 @@ int CollisPart::QuadHit(int frame, const Matrix4f& placement, const Vec3f corner
             }
         }
         if (!sidesBuilt) {
-            for (int k = 0; k < 4; ++k) {
-                Vec3f edge, side;
-                edge.SetDiff(local[k == 3 ? 0 : k + 1], local[k]);
-                side.SetCross(edge, n);
-                const float sideLength = FrameSqrt(side.LengthSq());
-                if (!(sideLength > 0.0f)) {
-                    ErrWarning("quad p coll: side %i", k);
-                    return -1;
-                }
-                side.SetXYZ(side.x / sideLength, side.y / sideLength, side.z / sideLength);
-                sides[k].Set(side.x, side.y, side.z, -side.Dot(local[k]));
+            const int side = QuadSidePlanes(local, n, sides);
+            if (side >= 0) {
+                ErrWarning("quad p coll: side %i", side);
+                return -1;
             }
             sidesBuilt = true;
         }

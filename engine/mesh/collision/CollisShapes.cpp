@@ -69,24 +69,33 @@ int UnitPlane(const Vec3f& v, const Vec3f& p, Vec4f& out) {
 
 }  // namespace
 
-int QuadFrame(const Vec3f corners[4], Vec4f& plane, Vec4f sides[4]) {
+int QuadPlane(const Vec3f corners[4], Vec4f& plane) {
     Vec3f e1, e2, n;
     e1.SetDiff(corners[2], corners[1]);
     e2.SetDiff(corners[0], corners[1]);
     n.SetCross(e1, e2);
-    if (!UnitPlane(n, corners[1], plane)) {
-        ErrWarning("quad coll: normal");
-        return 0;
-    }
-    const Vec3f unit{plane.x, plane.y, plane.z};
+    return UnitPlane(n, corners[1], plane);
+}
+
+int QuadSidePlanes(const Vec3f corners[4], const Vec3f& normal, Vec4f sides[4]) {
     for (int i = 0; i < 4; ++i) {
         Vec3f edge, side;
         edge.SetDiff(corners[i == 3 ? 0 : i + 1], corners[i]);
-        side.SetCross(edge, unit);
-        if (!UnitPlane(side, corners[i], sides[i])) {
-            ErrWarning("quad coll: side %i", i);
-            return 0;
-        }
+        side.SetCross(edge, normal);
+        if (!UnitPlane(side, corners[i], sides[i])) return i;
+    }
+    return -1;
+}
+
+int QuadFrame(const Vec3f corners[4], Vec4f& plane, Vec4f sides[4]) {
+    if (!QuadPlane(corners, plane)) {
+        ErrWarning("quad coll: normal");
+        return 0;
+    }
+    const int side = QuadSidePlanes(corners, Vec3f{plane.x, plane.y, plane.z}, sides);
+    if (side >= 0) {
+        ErrWarning("quad coll: side %i", side);
+        return 0;
     }
     return 1;
 }

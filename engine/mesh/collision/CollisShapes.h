@@ -43,6 +43,13 @@ int FaceContainsPoint(const Vec3f& n, const Vec3f& a, const Vec3f& b, const Vec3
 // 1 when the segment passes within r of the centre.
 int SegmentNearSphere(const Vec3f& start, const Vec3f& end, const Vec3f& centre, float radius);
 
+// The plane of a quadrilateral's corners: the unit normal of
+// (p2 - p1) x (p0 - p1) through p1. 0 when that has no length.
+int QuadPlane(const Vec3f corners[4], Vec4f& plane);
+// Its side planes: side i has the unit normal of (p(i+1) - p(i)) x normal
+// through p(i). The first side without length, or -1.
+int QuadSidePlanes(const Vec3f corners[4], const Vec3f& normal, Vec4f sides[4]);
+
 // The plane of a quadrilateral (corners in order) and its four side planes,
 // whose normals point away from its inside. 0 after the warning "quad coll:
 // normal" or "quad coll: side <i>" for a degenerate quadrilateral.
