@@ -244,6 +244,24 @@ TEST(HeightMapMesh, RefusedGrounds) {
     }
 }
 
+TEST(HeightMapMesh, AGridBeyondTheIntRangeIsRefused) {
+    // A strip 0.001 wide: about one column, and rows by the billion.
+    const uint16_t face[3] = {0, 1, 2};
+    const Vec4f up{0, 0, 1, 0};
+    for (float length : {2e6f, 1e7f}) {
+        const Vec3f strip[3] = {{0, 0, 0}, {0.001f, 0, 0}, {0, length, 0}};
+        std::string raised;
+        testing::internal::CaptureStderr();
+        try {
+            HeightMapMesh hmm(3, &strip[0].x, 12, 1, face, &up);
+        } catch (const EngineError& e) {
+            raised = e.what();
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(raised, "ERROR: Not enough memory: Array[2147483647]\n") << length;
+    }
+}
+
 TEST(HeightMapMesh, TriangleContainsCountsItsEdges) {
     const Vec3f a{0, 0, 0}, b{2, 0, 0}, c{0, 2, 0};
     EXPECT_EQ(HeightMapMesh::TriangleContains(0.5f, 0.5f, a, b, c), 1);
