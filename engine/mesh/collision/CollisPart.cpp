@@ -86,6 +86,14 @@ void CollisPart::Load(SectFile& file, int part, int block) {
     if (neighbourCount > kCollisMaxNeighbours) ErrInternal("Too many neighbours in %s", fileName);
     if (faceCount > kCollisMaxFaces) ErrInternal("Too many faces in %s", fileName);
 
+    // Every frame needs its own section: a frame count that the file does
+    // not back fails here, before anything is sized by it.
+    for (int f = 1; f < frameCount; ++f) {
+        CollisVertexStem(f, stem);
+        key.SetJoined(stem, suffix);
+        file.GetSectKey(key);
+    }
+
     bounds.SetSize(frameCount);
     vertices.SetSize(frameCount);
     planes.SetSize(frameCount);

@@ -199,6 +199,8 @@ TEST_F(CollisLoad, DamagedPartsFailWithTheirMessages) {
          "INTERNAL ERROR: Can't find '[CoVer0_b0p0]' in file 'm.msh'\n"},
         {"NFrames 0", Replaced(Block(tetra.Text()), "NFrames 1", "NFrames 0"),
          "INTERNAL ERROR: Too few elements in m.msh\n"},
+        {"a frame count the file does not back", Replaced(Block(tetra.Text()), "NFrames 1", "NFrames 2000000000"),
+         "INTERNAL ERROR: Can't find '[CoVer1_b0p0]' in file 'm.msh'\n"},
         {"a vertex of one neighbour though the total matches",
          with(tetra, [](RawPart& r) { r.counts = {3, 3, 1, 5}; r.neighbours = {1, 2, 3, 0, 2, 3, 0, 0, 1, 2, 1, 2}; }),
          "INTERNAL ERROR: Wrong # of neighbours in m.msh (vert idx: 2)\n"},
