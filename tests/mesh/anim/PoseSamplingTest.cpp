@@ -220,10 +220,10 @@ TEST(AnimationSlots, WeightRulesOfTheChannelLists) {
     ASSERT_EQ(BoneChannelLists[7].count, 1);
     EXPECT_EQ(BoneChannelLists[7].data[0].weight, 1.0f);
 
-    EXPECT_EQ(RaisedText([&] { first->AddChannels(-1, 1); }), "ERROR: animation time is < 0\n");
-    EXPECT_EQ(RaisedText([&] { first->AddChannels(101, 1); }), "ERROR: animation time is too big\n");
+    EXPECT_EQ(CaptureRaised([&] { first->AddChannels(-1, 1); }).thrown, "ERROR: animation time is < 0\n");
+    EXPECT_EQ(CaptureRaised([&] { first->AddChannels(101, 1); }).thrown, "ERROR: animation time is too big\n");
     const auto outside = Clip({0, 100}, 250);
-    EXPECT_EQ(RaisedText([&] { outside->AddChannels(5, 1); }), "ERROR: animation bone 250 is out of range\n");
+    EXPECT_EQ(CaptureRaised([&] { outside->AddChannels(5, 1); }).thrown, "ERROR: animation bone 250 is out of range\n");
     EmptyLists();
 }
 
@@ -325,14 +325,14 @@ TEST_F(PoseSampling, ABoneWithoutAnimationFailsEveryTime) {
                                    {0, 1});
     pose.slots.Add(Slot(armOnly, 10, 20, 0, -1, 0.75f));
     const char* message = "ERROR: bone 2 w/o animation (curTm: 50 animTm: 10 20 0 -1 sc: 0.750000)\n";
-    EXPECT_EQ(RaisedText([&] { pose.SampleAt(50); }), message);
+    EXPECT_EQ(CaptureRaised([&] { pose.SampleAt(50); }).thrown, message);
     // Sampling the same time again fails again: no half-made pose stands.
-    EXPECT_EQ(RaisedText([&] { pose.SampleAt(50); }), message);
+    EXPECT_EQ(CaptureRaised([&] { pose.SampleAt(50); }).thrown, message);
     // Before the slot starts nothing animates bone 0.
-    EXPECT_EQ(RaisedText([&] { pose.SampleAt(5); }),
+    EXPECT_EQ(CaptureRaised([&] { pose.SampleAt(5); }).thrown,
               "ERROR: bone 0 w/o animation (curTm: 5 animTm: 10 20 0 -1 sc: 0.750000)\n");
     pose.slots.Destroy();
-    EXPECT_EQ(RaisedText([&] { pose.SampleAt(60); }),
+    EXPECT_EQ(CaptureRaised([&] { pose.SampleAt(60); }).thrown,
               "ERROR: bone 0 w/o animation (curTm: 60 animTm: 0 0 0 0 sc: 0.000000)\n");
 }
 

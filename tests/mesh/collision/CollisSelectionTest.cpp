@@ -102,7 +102,7 @@ TEST(CollisSelection, AnEntryWithoutBlockFailsTheFillAndStaysStale) {
     Block two(2);
     CollisSelection s;
     Entries(s, {{&two.mesh, 0, 128 + 1, 128 + 1}, {nullptr, 0, 128 + 1, 128}}, 2);
-    EXPECT_EQ(RaisedText([&] { s.Fill(); }), "ERROR: Fill: Collis block is 0\n");
+    EXPECT_EQ(CaptureRaised([&] { s.Fill(); }).thrown, "ERROR: Fill: Collis block is 0\n");
     EXPECT_TRUE(s.Stale());
     s.entries[1].singleMask = 128;  // no longer listed
     EXPECT_EQ(List(s, 0), (std::vector<int>{1, 0, 1, 0}));
@@ -112,11 +112,11 @@ TEST(CollisSelection, ListsSizedTooSmallAreNeverOverrun) {
     Block three(3);
     CollisSelection s;
     Entries(s, {{&three.mesh, 0, 128 + 7, 128 + 7}}, 1);  // the block has 3 parts
-    EXPECT_EQ(RaisedText([&] { s.Fill(); }), "ERROR: Fill: Collis lists are too small\n");
+    EXPECT_EQ(CaptureRaised([&] { s.Fill(); }).thrown, "ERROR: Fill: Collis lists are too small\n");
     CollisSelection none;
     none.entries.SetSize(1);
     none.entries[0] = CollisSelectionEntry{&three.mesh, 0, 128 + 1, 128};
-    EXPECT_EQ(RaisedText([&] { none.PartList(0); }), "ERROR: Fill: Collis lists are too small\n");
+    EXPECT_EQ(CaptureRaised([&] { none.PartList(0); }).thrown, "ERROR: Fill: Collis lists are too small\n");
 }
 
 }  // namespace
