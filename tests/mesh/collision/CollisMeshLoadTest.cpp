@@ -360,6 +360,10 @@ TEST_F(CollisLoad, BinaryFormWithTheHeadName) {
               "INTERNAL ERROR: Missing a string value in file (clsName data)\n");
     sections[1].lines[1] = Items().Text("Name").Text("Wing").bytes();
     EXPECT_STREQ(LoadBlock(testsect::Write(sections).bytes, 0, "b.msh")->parts[0].name, "Wing");
+    // A file cut short.
+    const std::string whole = testsect::Write(sections).bytes;
+    EXPECT_EQ(CaptureRaised([&] { LoadBlock(whole.substr(0, whole.size() - 7), 0, "b.msh"); }).thrown,
+              "INTERNAL ERROR: SectFile: Binary file corrupted 'b.msh'\n");
 }
 
 TEST(CollisKeys, AJoinedKeyIsTheKeyOfTheWholeName) {
