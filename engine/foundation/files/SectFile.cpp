@@ -78,6 +78,24 @@ void SectionKey::Set(const char* sectionName) {
     hash = SectKeyHash(name, static_cast<int>(n));
 }
 
+void SectionKey::SetJoined(const SectionKey& head, const SectionKey& tail) {
+    const int n = head.length + tail.length;
+    if (n > static_cast<int>(sizeof name) - 1) ErrInternal("SectionKey: Too long name '%s%s'", head.name, tail.name);
+    // Each character rotates the hash once more, so the head's hash moves
+    // on by the tail's length.
+    const int turn = tail.length & 7;
+    const unsigned h = head.hash;
+    const unsigned rotated = turn ? ((h << turn) | (h >> (8 - turn))) & 0xffu : h;
+    char joined[sizeof name];
+    std::memcpy(joined, head.name, head.length);
+    std::memcpy(joined + head.length, tail.name, tail.length);
+    joined[n] = '\0';
+    builder[0] = builder[1] = 0;
+    std::memcpy(name, joined, static_cast<size_t>(n) + 1);
+    length = static_cast<uint8_t>(n);
+    hash = static_cast<uint8_t>(rotated ^ tail.hash);
+}
+
 int MemSectFileName(const char* const* lines, char* out, int outSize) {
     const uint64_t address = AddressOf(lines);
     const int n = std::snprintf(out, static_cast<size_t>(outSize), "*%" PRIu64 "*", address);
@@ -430,6 +448,20 @@ void SectFile::CheckSection(int section, const char* where) const {
 int SectFile::NumLines(int section) {
     CheckSection(section, "NumLines");
     return binary ? sectionRecords[section].lineCount : sections[section].elementCount;
+}
+
+void SectFile::SectionName(int section, char* out, int outSize) {
+    CheckSection(section, "SectionName");
+    if (outSize <= 0) return;
+    if (!binary) {
+        std::snprintf(out, static_cast<size_t>(outSize), "%s", sections[section].title);
+        return;
+    }
+    const unsigned char* item = data.get() + sectionRecords[section].nameOffset;
+    const int n = item[0] - 1;
+    if (n + 1 > outSize) ErrInternal("SectFile '%s': SectionName: Too long name in section #%i", name, section);
+    std::memcpy(out, item + 1, static_cast<size_t>(n));
+    out[n] = '\0';
 }
 
 // ---- Elements ----

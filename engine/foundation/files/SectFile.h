@@ -50,6 +50,10 @@ struct SectionKey {
 
     // Fills the record for a name given with its brackets (cut to 251).
     void Set(const char* sectionName);
+    // The key of head's name continued by tail's characters, from the two
+    // keys alone: the hash rotates on, so a stem's key is computed once and
+    // joined with each suffix. Raises when the name would not fit.
+    void SetJoined(const SectionKey& head, const SectionKey& tail);
 };
 
 // Rotating 8-bit hash of n characters: h = rotl(h, 1) ^ c.
@@ -95,6 +99,8 @@ public:
 
     // Elements of a section.
     int NumLines(int section);
+    // The section's header, brackets included ("[General]"), into 'out'.
+    void SectionName(int section, char* out, int outSize);
 
     // The value of 'key' in a section into 'out'; the element's index within
     // the section into *indexOut. 1 when found, else 0.

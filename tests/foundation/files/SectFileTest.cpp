@@ -317,6 +317,25 @@ protected:
     }
 };
 
+TEST_F(BinarySectFiles, SectionNamesInBothForms) {
+    SectFile file;
+    LoadBinary(file, testsect::Write({{"[A]", 0, false, {}}, {"[Gear_L]", 0, false, {}}}).bytes);
+    char name[16];
+    file.SectionName(1, name, sizeof name);
+    EXPECT_STREQ(name, "[Gear_L]");
+    char tiny[4];
+    EXPECT_EQ(Raised([&] { file.SectionName(1, tiny, sizeof tiny); }),
+              "INTERNAL ERROR: SectFile 'b.bin': SectionName: Too long name in section #1\n");
+    EXPECT_EQ(Raised([&] { file.SectionName(2, name, sizeof name); }),
+              "INTERNAL ERROR: SectFile 'b.bin': SectionName: Wrong section index: 2\n");
+    Put("t.ini", "[First] ; a comment\nx 1\n[second]\n");
+    file.Load("t.ini", ';');
+    file.SectionName(0, name, sizeof name);
+    EXPECT_STREQ(name, "[First]");
+    file.SectionName(1, name, sizeof name);
+    EXPECT_STREQ(name, "[second]");
+}
+
 TEST_F(BinarySectFiles, KeysValuesAndWholeLines) {
     testsect::Section info{"[ClassInfo]", 0, false, {}};
     info.lines.push_back(Items().Text("ClassName").Text("TMaterial").bytes());

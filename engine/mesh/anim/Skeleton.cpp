@@ -1,0 +1,9 @@
+#include "mesh/anim/Skeleton.h"
+
+namespace {
+
+CppClassRec skeletonRec("Skeleton");
+
+}  // namespace
+
+CppClassRec* Skeleton::GetCppClassRec() { return &skeletonRec; }

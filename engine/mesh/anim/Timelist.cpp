@@ -1,0 +1,25 @@
+#include "mesh/anim/Timelist.h"
+
+int Timelist::Find(int64_t time, int& key, float& fraction) const {
+    const int n = times.count;
+    fraction = 0.0f;
+    key = 0;
+    if (n == 0 || time <= times[0]) return 0;
+    if (time >= times[n - 1]) {
+        key = n - 1;
+        return 0;
+    }
+    // A proportional guess, then a walk to the right key (in 64 bits: the
+    // product can pass the int range).
+    const int64_t first = times[0], span = int64_t{times[n - 1]} - first;
+    int64_t guess = ((time - first) * (n - 1) + span / 2) / span;
+    if (guess < 0) guess = 0;
+    if (guess > n - 1) guess = n - 1;
+    int i = static_cast<int>(guess);
+    while (i > 0 && time < times[i]) --i;
+    while (i + 1 < n && time >= times[i + 1]) ++i;
+    key = i;
+    if (time == times[i] || i + 1 >= n) return 0;
+    fraction = static_cast<float>(time - times[i]) / static_cast<float>(int64_t{times[i + 1]} - times[i]);
+    return 1;
+}
