@@ -365,8 +365,9 @@ JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_Mat_tgaInfo(JNIEnv* env, j
     return NativeCall(env, "Mat.tgaInfo", jboolean(JNI_FALSE), [&]() -> jboolean {
         if (!CheckHostArray(env, info, 3, "Mat.tgaInfo")) return JNI_FALSE;
         HostString text(env, file);
-        jint values[3] = {0, 0, 0};
-        const int read = TextureImageInfo(text.c_str(), &values[0], &values[1], &values[2]);
+        int w = 0, h = 0, kind = 0;
+        const int read = TextureImageInfo(text.c_str(), &w, &h, &kind);
+        const jint values[3] = {w, h, kind};
         env->SetIntArrayRegion(info, 0, 3, values);
         return read ? JNI_TRUE : JNI_FALSE;
     });

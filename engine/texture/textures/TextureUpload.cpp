@@ -60,6 +60,7 @@ uint8_t* ExpandToRGBA(const uint8_t* values, int64_t n, Expand expand) {
 
 // The last byte of every border pixel (first and last row and column) := 0.
 void ClearBorder(uint8_t* pixels, int w, int h, int p) {
+    if (w <= 0 || h <= 0) return;
     const int64_t row = int64_t{w} * p;
     for (int x = 0; x < w; ++x) {
         pixels[x * p + p - 1] = 0;

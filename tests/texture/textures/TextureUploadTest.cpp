@@ -236,6 +236,16 @@ TEST_F(Upload, TransparentBorderOnEveryLevel) {
     EXPECT_EQ(ReadLevel(a->glName, 2, GL_RGBA), (Bytes{200, 200, 200, 0}));
 }
 
+TEST_F(Upload, PicturesWithoutRowsOrColumnsKeepTheirBorderToThemselves) {
+    // Guard bytes around an empty picture stay as they are.
+    for (const auto& size : {std::pair<int, int>{4, 0}, std::pair<int, int>{0, 4}}) {
+        Bytes memory(16, 0x55);
+        TTexture2D* t = Texture(size.first, size.second, kTexKindRGBA, tfTranspBorder);
+        t->Upload(memory.data() + 8, nullptr);
+        EXPECT_EQ(memory, Bytes(16, 0x55)) << size.first << "x" << size.second;
+    }
+}
+
 TEST_F(Upload, GreyConversionMarksTheImage) {
     TexUploadOptions = kUploadFull32Bit | kUploadGrey;
     Bytes pixels = {255, 0, 0, 9, 0, 255, 0, 9};
