@@ -134,6 +134,41 @@ TEST_F(Upload, InternalFormatTable) {
     }
 }
 
+TEST_F(Upload, TheCardAndTheSettingsChooseFormatsAndFilters) {
+    // A card with texture compression and 8x anisotropy, its extensions
+    // allowed: the settings alone choose.
+    ForceCard(kNvCard);
+    testing::internal::CaptureStderr();
+    RenderManager.Begin(32, 24);
+    testing::internal::GetCapturedStderr();
+    RenderManager.sliderTexFlags->flags &= ~static_cast<int32_t>(kRfDisableAPIExtensions);
+    struct Case {
+        int compress;
+        int mipFilter;
+        GLint format;
+        const char* anisotropy;
+    };
+    const Case cases[] = {
+        {2, 3, GL_COMPRESSED_RGB_ARB, "TexParameterf(0xDE1, 0x84FE, 8)"},
+        {1, 1, GL_RGB5, "TexParameterf(0xDE1, 0x84FE, 1)"},
+        {0, 3, GL_RGB8, "TexParameterf(0xDE1, 0x84FE, 8)"},
+    };
+    for (const Case& c : cases) {
+        RenderManager.sliderTexCompress->SetState(c.compress);
+        RenderManager.sliderTexMipFilter->SetState(c.mipFilter);
+        RenderManager.ComputeRenderFlags();
+        ASSERT_EQ(RenderManager.sliderTexCompress->current, c.compress);
+        Bytes pixels(4 * 4 * 3, 1);
+        TTexture2D* t = Texture(4, 4, kTexKindRGB | kTexImageMipMap, tfMipMap | tfMinLinear);
+        GLRecorder recorder;
+        t->Upload(pixels.data(), nullptr);
+        const auto formats = fixtures::RecordedInternalFormats(recorder);
+        ASSERT_EQ(formats.size(), 3u);
+        EXPECT_EQ(formats[0], c.format) << c.compress;
+        EXPECT_EQ(recorder.Named("TexParameterf"), std::vector<std::string>{c.anisotropy}) << c.mipFilter;
+    }
+}
+
 TEST_F(Upload, DroppedAlphaUploadsRGB) {
     TexUploadOptions = kUploadFull32Bit | kUploadDropAlpha;
     Bytes pixels = {1, 2, 3, 4, 5, 6, 7, 8};
