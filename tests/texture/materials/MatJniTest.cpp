@@ -120,6 +120,24 @@ TEST_F(MatNatives, HandlesThatAreNoMaterial) {
     }
 }
 
+TEST_F(MatNatives, PeersOfMaterialsAndTextures) {
+    // A material's peer is a Mat, a texture's an FObj, each with its handle.
+    const jint texture = Object("d/u.tga");
+    jclass gobj = Cls("com/qorvex/ux7/engine/GObj");
+    jmethodID peerOf = Method(gobj, "getJavaObject", "(I)Ljava/lang/Object;");
+    for (const auto& c : {std::pair<jint, const char*>{material, "com/qorvex/ux7/engine/Mat"},
+                          std::pair<jint, const char*>{texture, "com/qorvex/ux7/engine/FObj"}}) {
+        jobject peer = env->CallStaticObjectMethod(gobj, peerOf, c.first);
+        ASSERT_EQ(Exception(), "");
+        ASSERT_NE(peer, nullptr) << c.second;
+        EXPECT_TRUE(env->IsInstanceOf(peer, Cls(c.second))) << c.second;
+        EXPECT_EQ(env->GetIntField(peer, env->GetFieldID(Cls(c.second), "handle", "I")), c.first);
+        // The peer's link goes as the host collects it.
+        CallVoid("com/qorvex/ux7/engine/GObj", "Finalize", "(I)V", c.first);
+    }
+    CallVoid("com/qorvex/ux7/engine/GObj", "DeleteCppObjects", "()V");
+}
+
 TEST_F(MatNatives, LayersAndTheirSelection) {
     EXPECT_TRUE(CallBool(kMat, "IsValidLayer", "(II)Z", material, 0));
     EXPECT_FALSE(CallBool(kMat, "IsValidLayer", "(II)Z", material, 1));
