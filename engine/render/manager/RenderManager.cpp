@@ -95,7 +95,7 @@ void TRenderManager::ResetDynamicFlags() {
     gl.Hint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     gl.ShadeModel(GL_SMOOTH);
     AppliedTexFlags = -1;
-    CurrentTexture = nullptr;
+    LastColorTable = nullptr;
     gl.GetFloatv(GL_PROJECTION_MATRIX, projection.m);
     view = Camera.worldView;
     viewAlt = Camera.virtView;

@@ -91,7 +91,27 @@ HGLRC wglGetCurrentContext(void);
     X(void, ReadPixels, (GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, GLvoid* pixels), \
       (x, y, w, h, format, type, pixels))                                                           \
     X(void, Finish, (void), ())                                                                     \
-    X(void, Flush, (void), ())
+    X(void, Flush, (void), ())                                                                      \
+    X(void, GenTextures, (GLsizei n, GLuint* names), (n, names))                                    \
+    X(void, DeleteTextures, (GLsizei n, const GLuint* names), (n, names))                           \
+    X(void, TexImage2D, (GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h,     \
+                         GLint border, GLenum format, GLenum type, const GLvoid* pixels),           \
+      (target, level, internalFormat, w, h, border, format, type, pixels))                          \
+    X(void, CopyTexSubImage2D, (GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x,   \
+                                GLint y, GLsizei w, GLsizei h),                                     \
+      (target, level, xOffset, yOffset, x, y, w, h))                                                \
+    X(void, GetTexImage, (GLenum target, GLint level, GLenum format, GLenum type, GLvoid* pixels),  \
+      (target, level, format, type, pixels))                                                        \
+    X(void, GetTexLevelParameteriv, (GLenum target, GLint level, GLenum pname, GLint* values),      \
+      (target, level, pname, values))                                                               \
+    X(void, TexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param))       \
+    X(void, TexParameterf, (GLenum target, GLenum pname, GLfloat param), (target, pname, param))     \
+    X(void, TexEnvf, (GLenum target, GLenum pname, GLfloat param), (target, pname, param))           \
+    X(void, PixelMapuiv, (GLenum map, GLsizei n, const GLuint* values), (map, n, values))           \
+    X(void, BlendFunc, (GLenum source, GLenum destination), (source, destination))                  \
+    X(void, AlphaFunc, (GLenum func, GLclampf reference), (func, reference))                        \
+    X(void, DepthMask, (GLboolean flag), (flag))                                                    \
+    X(void, Color4f, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))
 
 namespace wvk {
 

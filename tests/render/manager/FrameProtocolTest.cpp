@@ -96,7 +96,7 @@ TEST_F(FrameTest, PostPreRendersForgetsTheCachedState) {
     RenderManager.drawMatrixClass = 3;
     AppliedTexFlags = 0x1234;
     static int texture = 0;
-    CurrentTexture = reinterpret_cast<TVirtualTexture2D*>(&texture);
+    LastColorTable = reinterpret_cast<TPalette*>(&texture);
     RenderManager.glState.boundTexture = 7;
     RenderManager.glState.fogOn = 1;
     RenderManager.glState.fogDirty = 0;
@@ -110,7 +110,7 @@ TEST_F(FrameTest, PostPreRendersForgetsTheCachedState) {
     EXPECT_EQ(RenderManager.spriteFlags, 0);
     EXPECT_EQ(RenderManager.drawMatrixClass, 1);
     EXPECT_EQ(AppliedTexFlags, -1);
-    EXPECT_EQ(CurrentTexture, nullptr);
+    EXPECT_EQ(LastColorTable, nullptr);
     EXPECT_EQ(RenderManager.glState.boundTexture, 0u);
     EXPECT_EQ(RenderManager.glState.fogOn, 0);
     EXPECT_EQ(RenderManager.glState.fogDirty, 1);

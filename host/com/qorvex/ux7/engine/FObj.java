@@ -1,7 +1,13 @@
 package com.qorvex.ux7.engine;
 
-/** The natives of the engine's named objects, as the host binds them. */
+/** The natives of the engine's named objects, as the host binds them; the peers of textures are made with their handle. */
 public class FObj {
+    public final int handle;
+
+    public FObj(int handle) {
+        this.handle = handle;
+    }
+
     public static native long Hash(int handle);
 
     public static native int ReLoad(int handle);
