@@ -68,5 +68,12 @@ void TLandscape::SetViewParams(float visibility, float density) {
     }
 }
 
+void TLandscape::UnloadMap() {
+    MapName[0] = '\x01';
+    MapName[1] = '\0';
+    LandLoaded = 0;
+    LandRebuildPending = 1;
+}
+
 float LandHeightMax() { return Landscape.HeightMax; }
 float LandHeightMin() { return Landscape.HeightMin; }

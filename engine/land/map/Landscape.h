@@ -157,6 +157,10 @@ public:
 
     // Sets ViewNear, ViewFar, ViewFarFog and the fog layers.
     void SetViewParams(float visibility, float density);
+    // Marks the map unloaded: LandLoaded cleared, a rebuild requested and the
+    // remembered name replaced by a text no host name equals, so that the
+    // next load of any name loads again. The layers stay in memory.
+    void UnloadMap();
 
     // ---- Height queries (land/query) ----
     // Terrain height at a world point, 0 outside the map; sets QueryCellX,

@@ -2,11 +2,14 @@
 // distances and fog layers, pixel conversions and the light state's start.
 #include "land/map/Landscape.h"
 
+#include "land/LandState.h"
+
 #include "LandLayers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -95,6 +98,18 @@ TEST_F(LandTest, PixelsToWorldAndTypesAtPixels) {
     // only where it has pixels.
     landtest::SetTypes(2, 2, {1, 2, 3, 4});
     EXPECT_EQ(land.TypeAtPixel(7, 5, 0), 0);
+}
+
+TEST_F(LandTest, UnloadKeepsTheLayersAndForgetsTheName) {
+    landtest::SetFlatMap(8, 8, 40);
+    std::snprintf(land.MapName, sizeof land.MapName, "%s", "Test/load.ini");
+    LandLoaded = 1;
+    land.UnloadMap();
+    EXPECT_EQ(LandLoaded, 0);
+    EXPECT_EQ(LandRebuildPending, 1);
+    EXPECT_STREQ(land.MapName, "\x01");
+    LandTLMode = 1;
+    EXPECT_EQ(land.HeightAt(700.0f, 700.0f), 40.0f) << "the last map's layers still answer";
 }
 
 TEST(LandLight, ConstructedState) {
