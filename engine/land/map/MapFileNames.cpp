@@ -25,9 +25,12 @@ bool IsBlank(char c) { return c != 0 && static_cast<unsigned char>(c) <= 32; }
 
 bool IsScale(long s) { return s == -2 || s == 1 || s == 2 || s == 4 || s == 8; }
 
+// Copies at most kValueSize - 1 characters and ends the text.
 void CopyName(char* out, const char* text) {
-    std::strncpy(out, text, kValueSize - 1);
-    out[kValueSize - 1] = '\0';
+    size_t n = 0;
+    while (n < static_cast<size_t>(kValueSize - 1) && text[n]) ++n;
+    std::memmove(out, text, n);
+    out[n] = '\0';
 }
 
 // The value grammar on a value as the section file gives it: leading '=' and

@@ -15,7 +15,6 @@
 
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 
 namespace {
@@ -131,17 +130,17 @@ TEST_F(MapIni, MissingRequiredSectionsAndKeysEndTheRead) {
     struct Case {
         std::string section, line, message;
     } cases[] = {
-        {"MAP", "ColorMap", R"(SectFile '.*': GetElem: No element 'ColorMap' in section #0)"},
-        {"CUBE", "West", R"(No element 'West' in section #1)"},
-        {"APPENDIX", "BeachLand", R"(No element 'BeachLand')"},
-        {"WORLDPOS", "Month", R"(No element 'Month')"},
-        {"FIELDS", "Water3", R"(No element 'Water3')"},
+        {"MAP", "ColorMap", "SectFile 'MAPS/Test/load.ini': GetElem: No element 'ColorMap' in section #0"},
+        {"CUBE", "West", "No element 'West' in section #1"},
+        {"APPENDIX", "BeachLand", "No element 'BeachLand'"},
+        {"WORLDPOS", "Month", "No element 'Month'"},
+        {"FIELDS", "Water3", "No element 'Water3'"},
     };
     for (const Case& c : cases) {
         keys = CompleteKeys();
         Remove(c.section, c.line);
         const std::string raised = Fails();
-        EXPECT_TRUE(std::regex_search(raised, std::regex(c.message))) << c.line << ": " << raised;
+        EXPECT_NE(raised.find(c.message), std::string::npos) << c.line << ": " << raised;
         EXPECT_EQ(raised.rfind("INTERNAL ERROR: ", 0), 0u) << raised;
     }
     keys = CompleteKeys();
