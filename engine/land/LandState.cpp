@@ -1,12 +1,13 @@
 #include "land/LandState.h"
 
-int32_t LandMapLoaded = 0;
+int32_t LandLoaded = 0;
+int32_t LandRebuildPending = 0;
 int32_t LandPassCode = 0;
 int32_t LandGridForce = 1;
 int32_t LightMapForce = 0;
 float DynamicFogAlpha = 0.0f;
 
-int LandIsLoaded() { return LandMapLoaded ? 1 : 0; }
+int LandIsLoaded() { return LandLoaded ? 1 : 0; }
 
 int LandRenderPass() { return LandPassCode; }
 

@@ -1,11 +1,18 @@
-// What the render side asks of the landscape, answered sensibly while no map
-// is loaded. The map loader and the landscape's passes set these.
+// What the other subsystems ask of the landscape: its state words and the
+// small queries of the render manager, the meshes and the effects. Each
+// answers sensibly while no map is loaded. The map loader and the
+// landscape's passes set the state words.
 #pragma once
+
+#include "foundation/math/Vec3f.h"
 
 #include <cstdint>
 
 // 1 while a map is loaded.
-extern int32_t LandMapLoaded;
+extern int32_t LandLoaded;
+// The map data changed: the classic grids and the vertex-buffer renderer
+// rebuild their per-map data and clear it.
+extern int32_t LandRebuildPending;
 // The kind of landscape pass in progress: 0 none or the normal pass, above 0
 // the mirrored passes (reflection, cube map, sky).
 extern int32_t LandPassCode;
@@ -15,9 +22,37 @@ extern int32_t LightMapForce;
 // Opacity of the fog layer around an eye below it; zeroed at every frame start.
 extern float DynamicFogAlpha;
 
-// 1 when a map is loaded, else 0.
+// LandLoaded.
 int LandIsLoaded();
 // LandPassCode.
 int LandRenderPass();
 // Marks a loaded landscape for rebuilding after a render-quality change.
 void LandConfigChanged();
+
+// Highest and lowest terrain height of the loaded map.
+float LandHeightMax();
+float LandHeightMin();
+
+// Fog colour and opacity at a point, packed RGBA (red in the low byte, the
+// opacity in the top byte); 0x00FFFFFF while no map is loaded. Within 35 m of
+// the last point of the same frame the last answer is given again.
+uint32_t LandFogAt(const Vec3f& p);
+// Whether a sphere may be seen through the fog: 1 without a map, for radii
+// above 500 or when the fog at the centre is thinner than 0.98; else 0 for
+// radii up to 70, else 1 when one of six probes at the centre +- the radius
+// along the axes is thinner than 0.98.
+int IsVisibleThroughFog(const Vec3f& centre, float radius);
+// 0xFF000000 | B << 16 | G << 8 | R of half the landscape light colour
+// toward the sun; 0x00FFFFFF while no map is loaded.
+uint32_t LandLightColorRGB();
+
+// Bit (code & 0x1C) for every land type code met in the world rectangle
+// from (x, y) over width x height metres; pixels outside the map count as
+// code 0. 0 while no map is loaded.
+int LandTypesInRect(float x, float y, float width, float height);
+// Lowest (out[0]) and highest (out[1]) corner height of the map cell under
+// the point (x, y); 1 when they differ, 0 (and 0, 0) outside the map.
+int LandCellHeightRange(const float* point, float* out);
+// The plane a x + b y + c z + d = 0 of the ground triangle under (x, y)
+// into plane[4], its normal unit when asked; (0, 0, 1, 0) outside.
+void LandEquationAt(float x, float y, float* plane, int normalise);

@@ -66,6 +66,31 @@ public:
         allocated_ = n;
     }
 
+    // Takes a block of n slots made by storage::NewBlock<T> as owned,
+    // count 0; owned storage held before is freed first.
+    void Adopt(T* block, int n) {
+        Clear();
+        data = block;
+        capacity = n;
+        ownsData = 1;
+        allocated_ = n;
+    }
+
+    // The next slot, counted: a full array grows to capacity x 3/2 + 2 first
+    // (through Resize, so an array without storage of its own gets some).
+    T* AddOne() {
+        if (count >= capacity) Resize(capacity * 3 / 2 + 2);
+        return &data[count++];
+    }
+
+    // Every slot of the capacity, not only the counted ones.
+    void Fill(const T& value) {
+        for (int i = 0; i < capacity; ++i) data[i] = value;
+    }
+
+    // Forgets the elements, keeping the storage.
+    void ResetCount() { count = 0; }
+
     T& operator[](int index) { return data[index]; }
     const T& operator[](int index) const { return data[index]; }
 

@@ -25,3 +25,10 @@ int Vec3f::NormalizeSafe() {
     SetXYZ(x / length, y / length, z / length);
     return 1;
 }
+
+float Vec3f::NormalizeGetLength() {
+    const float length = std::sqrt(LengthSq());
+    if (!(length > 0.001f)) return 0.0f;
+    SetXYZ(x / length, y / length, z / length);
+    return length;
+}

@@ -61,4 +61,7 @@ struct Vec3f {
     void Normalize();
     // 0 and unchanged for a length of 0 or less, else normalises and gives 1.
     int NormalizeSafe();
+    // Scales to unit length and gives the old length; a length of 0.001 or
+    // less gives 0 and leaves the vector as it was.
+    float NormalizeGetLength();
 };

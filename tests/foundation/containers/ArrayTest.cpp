@@ -138,3 +138,45 @@ TEST(TArray, GrowingWithoutOwnedStorageTakesStorageOfItsOwn) {
     EXPECT_EQ(view[0], 7);
     EXPECT_EQ(view[2], 9);
 }
+
+TEST(TArray, AddOneGrowsAFullArrayByHalfPlusTwo) {
+    TArray<int> a(4);
+    for (int i = 0; i < 4; ++i) *a.AddOne() = 10 + i;
+    EXPECT_EQ(a.capacity, 4);
+    *a.AddOne() = 14;
+    EXPECT_EQ(a.capacity, 8);
+    EXPECT_EQ(a.count, 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(a[i], 10 + i) << i;
+
+    // Without storage of its own an array gets some (capacity 0 -> 2).
+    TArray<int> none;
+    *none.AddOne() = 7;
+    EXPECT_EQ(none.capacity, 2);
+    EXPECT_EQ(none.ownsData, 1);
+    EXPECT_EQ(none[0], 7);
+}
+
+TEST(TArray, FillCoversTheCapacityAndResetCountKeepsStorage) {
+    TArray<int> a(5);
+    a.count = 2;
+    a.Fill(-1);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(a[i], -1) << i;
+    int* storage = a.data;
+    a.ResetCount();
+    EXPECT_EQ(a.count, 0);
+    EXPECT_EQ(a.data, storage);
+    EXPECT_EQ(a.capacity, 5);
+}
+
+TEST(TArray, AdoptTakesTheBlockAsOwned) {
+    TArray<Tracked> a(2);
+    Tracked* block = storage::NewBlock<Tracked>(3);
+    a.Adopt(block, 3);
+    EXPECT_EQ(Tracked::live, 3);  // the old two are gone
+    EXPECT_EQ(a.data, block);
+    EXPECT_EQ(a.capacity, 3);
+    EXPECT_EQ(a.count, 0);
+    EXPECT_EQ(a.ownsData, 1);
+    a.Clear();
+    EXPECT_EQ(Tracked::live, 0);
+}

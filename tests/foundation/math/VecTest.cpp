@@ -59,6 +59,15 @@ TEST(Vec3f, NormalizeInAndOutOfTheFrame) {
     FrameSseEnabled = 0;
 }
 
+TEST(Vec3f, NormalizeGetLengthLeavesShortVectorsAlone) {
+    Vec3f v{0, 3, 4};
+    EXPECT_FLOAT_EQ(v.NormalizeGetLength(), 5.0f);
+    EXPECT_FLOAT_EQ(v.y, 0.6f);
+    Vec3f tiny{0.0005f, 0.0005f, 0.0f};  // length 0.0007
+    EXPECT_EQ(tiny.NormalizeGetLength(), 0.0f);
+    EXPECT_EQ(tiny.x, 0.0005f);
+}
+
 TEST(Vec3f, NormalizeWithoutSseInAFrame) {
     QMX_ForceCpu(1, 1u << 5, 0);
     InitCpuFeatures();

@@ -338,11 +338,11 @@ TEST_F(BeginTest, SettingChangesRebuildALoadedLandscape) {
     LandGridForce = 0;
     RenderManager.sliderSky->SetState(2);
     EXPECT_EQ(LandGridForce, 0) << "no map loaded";
-    LandMapLoaded = 1;
+    LandLoaded = 1;
     RenderManager.sliderSky->SetState(0);
     EXPECT_EQ(LandGridForce, 1);
     EXPECT_EQ(LightMapForce, 1);
-    LandMapLoaded = 0;
+    LandLoaded = 0;
 }
 
 TEST_F(BeginTest, ProcessorReportFollowsTheFeatureWord) {

@@ -1,0 +1,29 @@
+// The sky-light cube and the fog colour map of the landscape light state:
+// RGB images of the colours seen around the eye. The fog colour map is
+// centred under the eye; a world offset (dx, dy) from the eye maps to the
+// normalised position (dx k + 0.5, dy k + 0.5).
+#pragma once
+
+#include "land/layers/LandPixelBuffer.h"
+
+#include <cstdint>
+
+class FogColorMap {
+public:
+    // Side of the cube faces.
+    int32_t Size = 256;
+    LandPixelBuffer FacePixels;  // one face being computed, RGB
+    LandPixelBuffer FogPixels;   // the fog colour map, RGB
+    // Texture names of the six cube faces and the fog colour map: the set
+    // drawn and the set being filled.
+    int32_t FrontTex[7] = {};
+    int32_t BackTex[7] = {};
+    // Position of the incremental update.
+    int32_t Face = 0;
+    int32_t Row = 0;
+
+    // Packed RGB (red in the low byte) of the fog colour map at normalised
+    // (u, v), bilinear with 8-bit fractions, clamped to the map's edge; black
+    // while the map has no pixels.
+    uint32_t Sample(float u, float v) const;
+};

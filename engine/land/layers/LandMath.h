@@ -1,0 +1,34 @@
+// Small numeric rules shared by the landscape code.
+#pragma once
+
+#include <climits>
+
+// Truncation toward zero of a float; NaN and values beyond the int range give
+// INT_MIN, as the 32-bit x86 conversion does, so that such a coordinate lies
+// outside every map and such a count makes no step.
+inline int TruncToInt(float v) {
+    if (!(v > -2147483648.0f && v < 2147483648.0f)) return INT_MIN;
+    return static_cast<int>(v);
+}
+inline int TruncToInt(double v) {
+    if (!(v > -2147483649.0 && v < 2147483648.0)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+// The cell index of a coordinate f in pixels: f + 0.0001 truncated for
+// f >= 0, f - 0.9999 truncated below. A point a little short of a pixel
+// boundary (by rounding) still lies in the cell that starts there, and
+// everything west of or above column or row 0 by more than 0.0001 pixel is
+// -1 or less.
+inline int CellIndex(float f) { return f >= 0.0f ? TruncToInt(f + 0.0001f) : TruncToInt(f - 0.9999f); }
+
+// floor(log2 n) for n of 3 or more, 1 for smaller n.
+inline int IntLog2(int n) {
+    if (n < 3) return 1;
+    int k = 0;
+    while (n > 1) {
+        n >>= 1;
+        ++k;
+    }
+    return k;
+}

@@ -1,0 +1,225 @@
+// TLandscape: the engine's one landscape, a global object from library load
+// to unload. It holds the loaded map (height, type and water layers, the
+// names read from the map description file, the textures of the terrain),
+// the height-code table, the view distances and fog layers, and the
+// per-frame structures of the render passes. The map loader fills it; the
+// queries and the renderers read it. Engine thread only; no locks.
+//
+// World coordinates are metres, x east, y north, z up. The map is SizeXpix x
+// SizeYpix pixels of PixelSize (200) metres: pixel column i lies at x = 200 i,
+// pixel row j at y = 200 (SizeYpix - 1 - j), so row 0 is the northern edge.
+// HeightMap gives the map its size; the other layers are read only where
+// they have pixels (a failed load may leave them of another size).
+//
+// The queries are defined by concern: the height field and terrain queries in
+// land/query, the fog queries in land/fog.
+#pragma once
+
+#include "foundation/containers/IHash.h"
+#include "foundation/containers/TArray.h"
+#include "foundation/math/Vec3f.h"
+#include "foundation/objects/GObjRef.h"
+#include "land/layers/LandPixelBuffer.h"
+#include "land/layers/PixelMap.h"
+#include "land/layers/TArray2D.h"
+#include "land/light/LandLight.h"
+#include "land/map/MapFileNames.h"
+
+#include <cstdint>
+
+// The map data and its textures.
+class TLandBase {
+public:
+    // Last height query: pixel column and row, 1 when the point lay inside
+    // the map (the plane queries store their triangle, 1 or 2, instead), and
+    // the height of the plane's reference corner.
+    int32_t QueryCellX = 0;
+    int32_t QueryCellY = 0;
+    int32_t QueryInside = 0;
+    float QueryPlaneHeight = 0.0f;
+
+    MapFileNames MapFiles;
+    // The map name as the host gave it to the loader (compared without regard
+    // to case to recognise a reload).
+    char MapName[256] = {};
+
+    // Per block of 4 x 4 pixels: highest height code in the high byte, lowest
+    // in the low byte.
+    TArray2D<uint16_t> HeightMinMax;
+    TPixelMap HeightMap;  // height codes
+    TPixelMap TypeMap;    // land type (bits 0..4) and road bits (32 road, 64 railway, 128 highway)
+    TPixelMap WaterMask;  // 8-bit mask of the colour-tile atlas, 32 x 32 texels a tile
+
+    // Static-actor cells: one bit per map pixel, rows of SizeXpix / 8 bytes.
+    TArray<uint8_t> ActorCellBits;
+    int32_t ActorCellBitsW = 0;
+    int32_t ActorCellBitsH = 0;
+    IHash ActorCellHash;
+    TArray<int32_t> ActorCellList;
+
+    TPixelMap RoadMask, RoadTreeMask, HeightNoise, ForestNoiseMap;
+    // 16 corner patterns x 16 rows of 16 bytes; a byte above 63 is forest.
+    uint8_t WoodMiniMaskRows[256][16] = {};
+
+    float HeightTable[256];  // metres of each height code
+    int32_t HeightTableInt[256];
+    float WoodPhase[8];
+    float TexRamp[256];
+
+    float PixelSize = 200.0f;
+    float InvPixelSize = 0.005f;
+    float LevelInvCellSize[4];  // 1 / (2^L PixelSize)
+    float HeightMin = 0.0f;
+    float HeightMax = 0.0f;
+
+    int32_t FarMapW = 0, FarMapH = 0, FarTilesX = 0, FarTilesY = 0;
+    TArray<int32_t> FarTiles;
+
+    // The two materials of [LIGHT] (TMaterial objects), one link each.
+    GObjRef<GObj> LandLightMat;
+    GObjRef<GObj> CloudShadowsMat;
+
+    float ViewNear = 0.0f;
+    float ViewFar = 0.0f;
+    float ViewFarFog = 0.0f;
+    int32_t FogColorMapSize = 0;
+
+    // GL texture names (0: none).
+    int32_t TexWood[5] = {};
+    int32_t TexWoodMask2 = 0, TexWoodMask3 = 0, TexSideWood = 0, TexHighClouds = 0, TexHighCloudsNoise = 0,
+            TexMoon = 0, TexSun = 0, TexShadeNoise = 0, TexForestNoise = 0, TexTree0 = 0, TexTreeLight = 0,
+            TexTreeTrunk = 0, TexBeachFoam = 0, TexBeachSurf = 0, TexReflection = 0, TexReflectionDepth = 0;
+    int32_t TexWaterDisp[64] = {};
+    int32_t TexWaterNormal[64] = {};
+    int32_t TexFoamNV40 = 0, TexNormCube = 0;
+    int32_t TexEnvCube[2] = {};
+    int32_t TexBeachLand = 0, TexFoamCurve = 0, TexCoastBumpNoise = 0, TexWaterNoise = 0;
+    int32_t WaterFrames = 0;
+    int32_t TexWaterFrame[32] = {};
+    int32_t TexWaterOffset[32] = {};
+    int32_t TexWaterDot3[32] = {};
+    int32_t TexWaterCaustic[32] = {};
+    int32_t TexRefl = 0, TexShoreMap = 0, TexWater = 0, TexRail = 0, TexRoad = 0, TexHighway = 0;
+
+    // Land-type textures of [FIELDS], by type code.
+    int32_t FieldTex[32] = {};
+    float FieldScale[32] = {};
+    LandPixelBuffer FieldSamples[32];
+    // Details i, SubDetails i; the detail slot of each type code.
+    int32_t DetailTex[4][2] = {};
+    int32_t DetailIndex[32] = {};
+    int32_t TexPatterns = 0, TexPatternsWide = 0, TexMiniMaskAtlas = 0, TexLightMap = 0, TexFlashLM = 0;
+
+    // Colour tiles (one entry per 8 x 8 map pixels): GL texture and atlas id
+    // (0 all water, 1 all land, else a tile of WaterMask's atlas).
+    TArray2D<int32_t> TileTex;
+    TArray2D<int32_t> TileId;
+    int32_t TileTexWater = 0, TileTexLand = 0;
+
+    TLandLight Light;
+};
+
+// A point of a classic level grid.
+constexpr int kLevelGridSide = 36;
+
+class TLandscape : public TLandBase {
+public:
+    TLandscape();
+    TLandscape(const TLandscape&) = delete;
+    TLandscape& operator=(const TLandscape&) = delete;
+
+    // Land type index of each type code per classic level.
+    uint8_t TypeRemap[4][256] = {};
+    // Classic grids: 36 x 36 points per level, row after row from the
+    // north-west corner (the first point is the level's origin), and the
+    // finest level drawn this frame.
+    Vec3f LevelVerts[4][kLevelGridSide * kLevelGridSide];
+    int32_t FirstDrawnLevel = 0;
+    // The camera position of the frame; every fog query measures from it.
+    Vec3f LandEyePos{0.0f, 0.0f, 0.0f};
+    // Set by a fog colour query that had to recompute its colour.
+    int32_t FogRecomputed = 0;
+    // Polar grid records of the water surface.
+    float GridRecords[256][4];
+
+    // ---- The height field (map) ----
+    int SizeXpix() const { return HeightMap.SizeX; }
+    int SizeYpix() const { return HeightMap.SizeY; }
+    float PixelToWorldX(float i) const { return i * PixelSize; }
+    float PixelToWorldY(float j) const { return (static_cast<float>(SizeYpix()) - 1.0f - j) * PixelSize; }
+    // Metres of a height code: seven linear segments up to 4032 m (255).
+    static int HeightCode(int v);
+    // HeightTable[HeightMap(i, j)]; callers keep (i, j) inside the map.
+    float HeightAtPixel(int i, int j) const { return HeightTable[*HeightMap.At(i, j)]; }
+    // The TypeMap byte at (i, j), the pixel clamped into the map unless
+    // noClamp; 0 where TypeMap has no such pixel.
+    uint8_t TypeAtPixel(int i, int j, int noClamp) const;
+
+    // Sets ViewNear, ViewFar, ViewFarFog and the fog layers.
+    void SetViewParams(float visibility, float density);
+    // Marks the map unloaded: LandLoaded cleared, a rebuild requested and the
+    // remembered name replaced by a text no host name equals, so that the
+    // next load of any name loads again. The layers stay in memory.
+    void UnloadMap();
+
+    // ---- Height queries (land/query) ----
+    // Terrain height at a world point, 0 outside the map; sets QueryCellX,
+    // QueryCellY and QueryInside. The vertex-buffer path interpolates the
+    // full-resolution triangles; the classic path follows the level meshes
+    // the classic passes draw (with their offsets), so that objects stand on
+    // the drawn surface. The body of cHQ and Landscape_HQ.
+    float HeightAt(float x, float y);
+    // The full-resolution triangle height (the vertex-buffer path of
+    // HeightAt), setting the query fields.
+    float TriangleHeightAt(float x, float y);
+    // Height on the mesh of classic level L (0..3), without the level's
+    // offset; 0 with QueryInside 0 where the level cell reaches past the map.
+    float HeightAtLevel(float x, float y, int L);
+    // 0 on open water, 255 on dry land, between on the coast (the colour
+    // tiles' water mask); points outside are clamped to the map's edge.
+    // 255 where the tile table or the mask atlas has no such tile.
+    int NoWaterAt(float x, float y) const;
+    // Normal (3 floats, unit when asked and longer than 0.001) of the ground
+    // triangle under (x, y); (0, 0, 1) outside. Sets the query fields, with
+    // QueryInside the triangle (1 north-west, 2 south-east, 0 outside) and
+    // QueryPlaneHeight the reference corner's height. Returns QueryInside.
+    int EquationAt(float x, float y, float* normal, int normalise);
+    // First meeting of the segment p0..p1 with the terrain: 1 and the point
+    // (and the corners of the triangle hit, when asked), else 0. Cells outside
+    // the map count as flat at height 0. The body of cRayHitHQ.
+    int RayHitSegment(const Vec3f& p0, const Vec3f& p1, Vec3f& out, Vec3f* triangle);
+
+    // ---- Fog (land/fog) ----
+    // Opacity 0..1 of the layered height fog between the eye and the point;
+    // 0 while the fog switch is off.
+    float LayerFogAlpha(const Vec3f& p) const;
+    // LayerFogAlpha plus the far fade with horizontal distance.
+    float FogAlpha(const Vec3f& p) const;
+    // Packed RGB of the fog colour map under the point (cached within 35 m
+    // in a frame).
+    uint32_t FogColorAt(const Vec3f& p);
+    // FogColorAt with ColorToByte(FogAlpha) in the top byte.
+    uint32_t FogRGBAAt(const Vec3f& p);
+};
+
+extern TLandscape Landscape;
+
+// ---- Landscape-wide values beside the object ----
+// The map was loaded for the vertex-buffer path; the water path flags and
+// the GPU program level chosen by the loader.
+extern int32_t LandTLMode;
+extern int32_t WaterAtiShaders;
+extern int32_t WaterFragPrograms;
+extern int32_t GpuLevel;
+// The classic level that answered the last classic-path height query.
+extern int32_t LastHeightLevel;
+
+// Layered fog: heights h0 = 0, h1, h2 = 4000 m, densities at them (d2 = 0),
+// and per segment k (h_k .. h_k+1) density(z) = slope[k] z + offset[k].
+struct FogLayers {
+    float h[3];
+    float d[3];
+    float slope[2];
+    float offset[2];
+};
+extern FogLayers FogLayerTable;

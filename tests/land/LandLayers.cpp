@@ -1,0 +1,76 @@
+#include "LandLayers.h"
+
+#include "foundation/host/ErrorReport.h"
+#include "land/LandState.h"
+#include "render/manager/RenderManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace landtest {
+
+namespace {
+
+template <class Map, class T>
+void Fill(Map& map, int w, int h, const std::vector<T>& values) {
+    ASSERT_EQ(values.size(), static_cast<size_t>(w) * static_cast<size_t>(h));
+    map.Create(w, h);
+    std::copy(values.begin(), values.end(), map.data);
+}
+
+}  // namespace
+
+void ResetLandscape() {
+    CurEnv = nullptr;
+    TLandscape& land = Landscape;
+    land.HeightMap.Free();
+    land.TypeMap.Free();
+    land.WaterMask.Free();
+    land.TileId.Free();
+    land.TileTex.Free();
+    std::memset(land.WoodMiniMaskRows, 0, sizeof land.WoodMiniMaskRows);
+    land.QueryCellX = land.QueryCellY = land.QueryInside = 0;
+    land.QueryPlaneHeight = 0.0f;
+    land.HeightMin = land.HeightTable[0];
+    land.HeightMax = land.HeightTable[255];
+    std::memset(land.LevelVerts, 0, sizeof land.LevelVerts);
+    land.FirstDrawnLevel = 0;
+    land.LandEyePos.SetXYZ(0.0f, 0.0f, 0.0f);
+    land.Light.FogMap.FogPixels.Free();
+    land.Light.Direction.SetXYZ(0.0f, 0.0f, 1.0f);
+    land.Light.SunDir.SetXYZ(0.0f, 0.0f, 1.0f);
+    land.Light.MoonDir.SetXYZ(0.0f, 0.0f, 1.0f);
+    land.Light.HorizonColor.SetXYZ(0.0f, 0.0f, 0.0f);
+    land.Light.ZenithColor.SetXYZ(0.0f, 0.0f, 0.0f);
+    land.Light.LowColor.SetXYZ(0.0f, 0.0f, 0.0f);
+    land.Light.LastAltitude = 0.0f;
+    land.Light.Brightness = 0.0f;
+    land.Light.HorizonBias = 0.0f;
+    land.Light.PacificWater = 0;
+    land.Light.Astronomic[4] = 0.5f;
+    LandLoaded = 0;
+    LandRebuildPending = 0;
+    LandTLMode = 0;
+    WaterAtiShaders = 0;
+    WaterFragPrograms = 0;
+    LastHeightLevel = -1;
+    RenderManager.fogEnabled = 0;
+    land.SetViewParams(100000.0f, 0.0f);
+    NextFrame();
+}
+
+void SetHeightCodes(int w, int h, const std::vector<uint8_t>& codes) { Fill(Landscape.HeightMap, w, h, codes); }
+
+void SetFlatMap(int w, int h, uint8_t code) {
+    SetHeightCodes(w, h, std::vector<uint8_t>(static_cast<size_t>(w) * static_cast<size_t>(h), code));
+}
+
+void SetTypes(int w, int h, const std::vector<uint8_t>& types) { Fill(Landscape.TypeMap, w, h, types); }
+
+void SetTiles(int w, int h, const std::vector<int32_t>& ids) { Fill(Landscape.TileId, w, h, ids); }
+
+void SetWaterMask(int w, int h, const std::vector<uint8_t>& texels) { Fill(Landscape.WaterMask, w, h, texels); }
+
+void NextFrame() { RenderManager.frameCounter++; }
+
+}  // namespace landtest

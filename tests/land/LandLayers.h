@@ -1,0 +1,38 @@
+// The test seam of the landscape suites: the one landscape object put back
+// as constructed (no map) before and after every test, and its layers filled
+// directly from small tables, row 0 north, as a map load would leave them.
+#pragma once
+
+#include "land/map/Landscape.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace landtest {
+
+// Layers freed, query fields, levels, eye, state words, fog switch, light
+// colours and fog layers as after construction; the fog caches invalidated
+// (a new frame).
+void ResetLandscape();
+
+// HeightMap (and so the map's size) from w x h height codes.
+void SetHeightCodes(int w, int h, const std::vector<uint8_t>& codes);
+// A w x h map of one height code everywhere.
+void SetFlatMap(int w, int h, uint8_t code);
+void SetTypes(int w, int h, const std::vector<uint8_t>& types);
+// The colour-tile ids (one per 8 x 8 map pixels) and the atlas mask.
+void SetTiles(int w, int h, const std::vector<int32_t>& ids);
+void SetWaterMask(int w, int h, const std::vector<uint8_t>& texels);
+// A new frame for the fog caches.
+void NextFrame();
+
+class LandTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetLandscape(); }
+    void TearDown() override { ResetLandscape(); }
+    TLandscape& land = Landscape;
+};
+
+}  // namespace landtest
