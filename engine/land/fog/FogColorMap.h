@@ -4,7 +4,7 @@
 // normalised position (dx k + 0.5, dy k + 0.5).
 #pragma once
 
-#include "land/layers/LandPixelBuffer.h"
+#include "texture/pixels/PixelBuffer.h"
 
 #include <cstdint>
 
@@ -12,8 +12,8 @@ class FogColorMap {
 public:
     // Side of the cube faces.
     int32_t Size = 256;
-    LandPixelBuffer FacePixels;  // one face being computed, RGB
-    LandPixelBuffer FogPixels;   // the fog colour map, RGB
+    TPixelBuffer FacePixels;  // one face being computed, RGB
+    TPixelBuffer FogPixels;   // the fog colour map, RGB
     // Texture names of the six cube faces and the fog colour map: the set
     // drawn and the set being filled.
     int32_t FrontTex[7] = {};

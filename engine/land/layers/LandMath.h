@@ -1,19 +1,7 @@
 // Small numeric rules shared by the landscape code.
 #pragma once
 
-#include <climits>
-
-// Truncation toward zero of a float; NaN and values beyond the int range give
-// INT_MIN, as the 32-bit x86 conversion does, so that such a coordinate lies
-// outside every map and such a count makes no step.
-inline int TruncToInt(float v) {
-    if (!(v > -2147483648.0f && v < 2147483648.0f)) return INT_MIN;
-    return static_cast<int>(v);
-}
-inline int TruncToInt(double v) {
-    if (!(v > -2147483649.0 && v < 2147483648.0)) return INT_MIN;
-    return static_cast<int>(v);
-}
+#include "foundation/math/TruncToInt.h"
 
 // The cell index of a coordinate f in pixels: f + 0.0001 truncated for
 // f >= 0, f - 0.9999 truncated below. A point a little short of a pixel

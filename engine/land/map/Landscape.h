@@ -19,7 +19,7 @@
 #include "foundation/containers/TArray.h"
 #include "foundation/math/Vec3f.h"
 #include "foundation/objects/GObjRef.h"
-#include "land/layers/LandPixelBuffer.h"
+#include "texture/pixels/PixelBuffer.h"
 #include "land/layers/PixelMap.h"
 #include "land/layers/TArray2D.h"
 #include "land/light/LandLight.h"
@@ -104,7 +104,7 @@ public:
     // Land-type textures of [FIELDS], by type code.
     int32_t FieldTex[32] = {};
     float FieldScale[32] = {};
-    LandPixelBuffer FieldSamples[32];
+    TPixelBuffer FieldSamples[32];
     // Details i, SubDetails i; the detail slot of each type code.
     int32_t DetailTex[4][2] = {};
     int32_t DetailIndex[32] = {};

@@ -3,7 +3,7 @@
 #include "foundation/host/ErrorReport.h"
 #include "texture/materials/MaterialLayer.h"
 #include "texture/materials/Palette.h"
-#include "texture/materials/PixelBuffer.h"
+#include "texture/pixels/PixelBuffer.h"
 #include "texture/params/SectReader.h"
 #include "texture/params/ValueClamp.h"
 #include "texture/textures/TexFlags.h"

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "texture/materials/AnimatedTexture.h"
-#include "texture/materials/PixelBuffer.h"
+#include "texture/pixels/PixelBuffer.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "texture/materials/AnimatedTexture.h"
 #include "texture/materials/MaterialLayer.h"
 #include "texture/materials/Palette.h"
-#include "texture/materials/PixelBuffer.h"
+#include "texture/pixels/PixelBuffer.h"
 #include "texture/textures/TexFlags.h"
 #include "texture/textures/TextureState.h"
 

@@ -1,42 +1,42 @@
-// The landscape's power-of-two pixel buffers: sizes, wrapping and the
+// Pixel buffers as the landscape makes them: sizes, wrapping and the
 // bilinear RGB sample.
-#include "land/layers/LandPixelBuffer.h"
-#include "land/layers/LandMath.h"
+#include "texture/pixels/PixelBuffer.h"
 
 #include "Raised.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cmath>
 
 namespace {
 
-TEST(LandPixelBuffer, SidesMustBePowersOfTwo) {
-    LandPixelBuffer b;
-    EXPECT_EQ(RaisedText([&] { b.Init(48, 64, nullptr); }), "TPixelBuffer:: Init() - sizes are Not power of 2");
+TEST(TPixelBuffer, SidesMustBePowersOfTwo) {
+    TPixelBuffer b;
+    EXPECT_EQ(RaisedText([&] { b.Init(48, 64, nullptr, 32); }), "TPixelBuffer:: Init() - sizes are Not power of 2");
     EXPECT_EQ(b.data, nullptr);
-    b.Init(64, 64, nullptr);
-    EXPECT_EQ(b.shift, 6);
+    b.Init(1, 1, nullptr, 32);
+    EXPECT_EQ(b.width, 1) << "the landscape's buffers may be one texel wide";
+    b.Init(64, 64, nullptr, 32);
+    EXPECT_EQ(b.rowShift, 6);
     EXPECT_EQ(b.maskX, 63);
     EXPECT_EQ(b.maskY, 63);
     EXPECT_EQ(b.bitsPerPixel, 32);
-    EXPECT_EQ(b.owns, 1);
+    EXPECT_EQ(b.owned, 1);
 }
 
-TEST(LandPixelBuffer, WrappedAddressing) {
-    LandPixelBuffer b;
-    b.Init(8, 4, nullptr);
+TEST(TPixelBuffer, WrappedAddressing) {
+    TPixelBuffer b;
+    b.Init(8, 4, nullptr, 32);
     EXPECT_EQ(b.AtWrapped(-1, 0), b.data + 7 * 4);
     EXPECT_EQ(b.AtWrapped(9, 5), b.data + (1 * 8 + 1) * 4);
     uint8_t memory[4 * 2 * 3];
     b.Init(4, 2, memory, 24);
-    EXPECT_EQ(b.owns, 0);
+    EXPECT_EQ(b.owned, 0);
     EXPECT_EQ(b.AtWrapped(0, 1), memory + 4 * 3);
 }
 
 // An RGB buffer whose texel (x, y) is (10 x, 10 y, x + y).
-void FillRamp(LandPixelBuffer& b, int w, int h) {
+void FillRamp(TPixelBuffer& b, int w, int h) {
     b.Init(w, h, nullptr, 24);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -48,8 +48,8 @@ void FillRamp(LandPixelBuffer& b, int w, int h) {
     }
 }
 
-TEST(LandPixelBuffer, SampleRGBAtTheCornersAndBetween) {
-    LandPixelBuffer b;
+TEST(TPixelBuffer, SampleRGBAtTheCornersAndBetween) {
+    TPixelBuffer b;
     FillRamp(b, 8, 4);
     struct Case {
         float u, v;
@@ -70,23 +70,9 @@ TEST(LandPixelBuffer, SampleRGBAtTheCornersAndBetween) {
         EXPECT_EQ(s.g, c.g) << c.why;
         EXPECT_EQ(s.b, c.b) << c.why;
     }
-    LandPixelBuffer empty;
+    TPixelBuffer empty;
     EXPECT_EQ(empty.SampleRGB(0.5f, 0.5f).r, 0);
     EXPECT_EQ(b.SampleRGB(std::nanf(""), 0.5f).r, 0) << "NaN counts as negative";
-}
-
-TEST(LandMath, CellIndexAndIntLog2) {
-    EXPECT_EQ(CellIndex(0.0f), 0);
-    EXPECT_EQ(CellIndex(-0.00005f), 0) << "within 0.0001 of the boundary";
-    EXPECT_EQ(CellIndex(-0.005f), -1);
-    EXPECT_EQ(CellIndex(2.99995f), 3) << "a rounding error downward stays in the next cell";
-    EXPECT_EQ(CellIndex(std::nanf("")), INT_MIN);
-    EXPECT_EQ(CellIndex(3e10f), INT_MIN);
-    EXPECT_EQ(IntLog2(2), 1);
-    EXPECT_EQ(IntLog2(3), 1);
-    EXPECT_EQ(IntLog2(4), 2);
-    EXPECT_EQ(IntLog2(1023), 9);
-    EXPECT_EQ(IntLog2(1024), 10);
 }
 
 }  // namespace

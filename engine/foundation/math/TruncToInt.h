@@ -1,0 +1,16 @@
+// Truncation toward zero of a float or double into an int, with the 32-bit
+// x86 conversion's answer for what does not fit: NaN and values beyond the
+// int range give INT_MIN, so that such a coordinate lies outside every map
+// and such a count makes no step.
+#pragma once
+
+#include <climits>
+
+inline int TruncToInt(float v) {
+    if (!(v > -2147483648.0f && v < 2147483648.0f)) return INT_MIN;
+    return static_cast<int>(v);
+}
+inline int TruncToInt(double v) {
+    if (!(v > -2147483649.0 && v < 2147483648.0)) return INT_MIN;
+    return static_cast<int>(v);
+}
