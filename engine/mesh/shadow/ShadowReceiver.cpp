@@ -1,14 +1,12 @@
 #include "mesh/shadow/ShadowReceiver.h"
 
+#include "land/query/TerrainQueries.h"
 #include "render/camera/Camera.h"
 #include "render/lighting/Sun.h"
 
 #include <cmath>
 
 namespace {
-
-int NoRayHit(const Vec3f&, const Vec3f&, Vec3f&) { return 0; }
-void UpNormal(const Vec3f&, Vec3f& normal) { normal.SetXYZ(0.0f, 0.0f, 1.0f); }
 
 float Distance(const Vec3f& a, const Vec3f& b) { return std::sqrt(a.DistanceSq(b)); }
 
@@ -31,7 +29,7 @@ int CastRay(const Vec3f& start, const Vec3f& light, Vec3f& hit) {
 
 }  // namespace
 
-ShadowGroundQueries ShadowGround = {NoRayHit, UpNormal};
+ShadowGroundQueries ShadowGround = {LandRayHit, LandNormalAt};
 
 int ComputeShadowReceiver(const Vec3f& c, float r, Matrix4f& projection, float& distance) {
     const Vec3f& light = SunState.sunLight;

@@ -9,7 +9,8 @@
 
 // The terrain queries the receiver casts onto: a ray from a world point
 // along a direction (1 and the world hit point, or 0), and the unit normal
-// of the terrain under a world point. Without a landscape no ray hits.
+// of the terrain under a world point. The landscape's LandRayHit and
+// LandNormalAt; tests put scripted ground here.
 struct ShadowGroundQueries {
     int (*rayHit)(const Vec3f& start, const Vec3f& direction, Vec3f& hit);
     void (*normalAt)(const Vec3f& point, Vec3f& normal);

@@ -174,9 +174,14 @@ TEST_F(ShadowReceiver, Failures) {
     EXPECT_EQ(ComputeShadowReceiver(Vec3f{0, 0, 10}, 1, projection, distance), 0);
 }
 
-TEST_F(ShadowReceiver, NoLandscapeNoShadow) {
+TEST_F(ShadowReceiver, BeforeAnyMapTheLandscapeIsFlatAtHeightZero) {
+    // The landscape's own ray query: every cell counts as outside, at 0.
     ShadowGround = savedGround;
-    EXPECT_EQ(ComputeShadowReceiver(Vec3f{0, 0, 10}, 1, projection, distance), 0);
+    ASSERT_EQ(ComputeShadowReceiver(Vec3f{3, 4, 10}, 1, projection, distance), 1);
+    const Vec3f q = Apply(projection, Vec3f{3, 4, 7});
+    EXPECT_NEAR(q.x, 3, 1e-4);
+    EXPECT_NEAR(q.y, 4, 1e-4);
+    EXPECT_NEAR(q.z, 0.1f, 1e-4);
 }
 
 TEST_F(ShadowReceiver, PointSegmentDistances) {
