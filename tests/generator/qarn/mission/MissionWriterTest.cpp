@@ -777,6 +777,23 @@ TEST_F(MissionWriterTest, NoPlayerFlightStops) {
     EXPECT_NE(ReadLf("QarnERROR.log").find("No player flight in the mission: group -1, flight -1\n"), std::string::npos);
 }
 
+TEST_F(MissionWriterTest, SquadronOutOfPilots) {
+    // 16 pilots for 17 seats: the last flight's leader is the last free
+    // pilot; its wingman keeps "None" and his base skill.
+    OneFlight();
+    mission->flights[0].Planes = 4;
+    AddFlight("r0101", "YAK_1B", 4, 1);
+    AddFlight("r0102", "YAK_1B", 4, 1);
+    AddFlight("r0103", "YAK_1B", 3, 1);
+    AddFlight("r0104", "YAK_1B", 2, 4);
+    Write();
+    EXPECT_STRNE(MissionCrew[15].lastName, "None");
+    EXPECT_STREQ(MissionCrew[16].lastName, "None");
+    EXPECT_NE(Log().find("Can't FindAny() pilot\n"), std::string::npos);
+    EXPECT_NE(Log().find("Skilldex error\n"), std::string::npos);
+    EXPECT_NE(Section("r0104").find("  Skill0 0\n  Skill1 3\n"), std::string::npos) << Section("r0104");
+}
+
 TEST(PilotPhotoSkin, Texts) {
     const struct {
         const char* photo;
