@@ -4,7 +4,6 @@
 #include "qarn/loadout/AircraftClass.h"
 #include "qarn/messages/MessageTable.h"
 #include "qarn/run/RunCodes.h"
-#include "qarn/run/TurnEnd.h"
 #include "qarn/turn/TurnSteps.h"
 
 #include "common/run/RunLog.h"
@@ -29,26 +28,9 @@ void ReadCampaign(TurnState& turn) {
 }  // namespace
 
 void RunEuropeTurn(int32_t argc, CommandVector& argv) {
-    StartRun();
-    switch (ModeOf(argc, argv)) {
-    case RunMode::NewCampaign:
-        LogFormat("Qarn: new European campaign (%s %s) not started: the new campaign is not built yet\n", argv[1], argv[2]);
-        EndTurn(QarnExit::Done);
-    case RunMode::Debrief:
-        LogText("Qarn: debrief run not done: the debriefing is not built yet\n");
-        EndTurn(QarnExit::Done);
-    case RunMode::Turn: break;
-    }
-
+    StartRun(argc, argv);
     TurnState turn;
-    OpenEventLog(turn);
-    CheckArgumentCount(argc, argv);
-    TakeCommandWords(turn, argv);
-    ReadTurnStatus(turn, argv[3]);
-    ClassifyPlayerPlane(turn);
-    ReadTurnConf(turn);
-    ReadTurnRoster(turn);
-    CreateTurnRecords(turn);
+    ReadTurnState(turn, argc, argv);
     ReadCampaign(turn);
 
     // The special start, the message tables, the debriefing and the next

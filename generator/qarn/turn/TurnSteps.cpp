@@ -50,10 +50,51 @@ RunMode ModeOf(int32_t argc, CommandVector& argv) {
     return RunMode::Turn;
 }
 
-void StartRun() {
+void StartRun(int32_t argc, CommandVector& argv) {
     RotateLogs();
     SeedAndLogRun();
     if (PacificTheatre) SelectLoadoutTable(true);
+    const char* theatre = PacificTheatre ? "Pacific" : "European";
+    switch (ModeOf(argc, argv)) {
+    case RunMode::NewCampaign:
+        LogFormat("Qarn: new %s campaign (%s %s) not started: the new campaign is not built yet\n", theatre, argv[1],
+                  argv[2]);
+        EndTurn(QarnExit::Done);
+    case RunMode::Debrief:
+        LogFormat("Qarn: %s debrief run not done: the debriefing is not built yet\n", theatre);
+        EndTurn(QarnExit::Done);
+    case RunMode::Turn: break;
+    }
+}
+
+namespace {
+
+constexpr int32_t kMostSortiesFlown = 8;
+
+// Step 6 in the Pacific: the day's sortie, and the war's end.
+void CheckPacificStatus(TurnState& turn) {
+    if (turn.status.sortie < 0 || turn.status.sortie > kMostSortiesFlown) {
+        LogFormat("Wrong number of flown missions: %d\n", static_cast<int>(turn.status.sortie));
+        FatalError();
+    }
+    if (turn.status.missionDate != 0) return;
+    DropLastCampaignLine(turn.campaignDir.c_str());
+    LogLine("\nCampaign Finalized OK\n");
+    EndTurn(QarnExit::WarOver);
+}
+
+}  // namespace
+
+void ReadTurnState(TurnState& turn, int32_t argc, CommandVector& argv) {
+    OpenEventLog(turn);
+    CheckArgumentCount(argc, argv);
+    TakeCommandWords(turn, argv);
+    ReadTurnStatus(turn, argv[3]);
+    if (PacificTheatre) CheckPacificStatus(turn);
+    ClassifyPlayerPlane(turn);
+    ReadTurnConf(turn);
+    ReadTurnRoster(turn);
+    CreateTurnRecords(turn);
 }
 
 TurnState::~TurnState() {

@@ -29,8 +29,10 @@ enum class RunMode { NewCampaign, Debrief, Turn };
 RunMode ModeOf(int32_t argc, CommandVector& argv);
 
 // The start of every run: log rotation, the seed ("seed: %ld") and, in the
-// Pacific, the Pacific loadout table.
-void StartRun();
+// Pacific, the Pacific loadout table. Then a new campaign or a debrief run,
+// which are not built yet, stop with a log line saying so (exit code 0); a
+// campaign turn returns.
+void StartRun(int32_t argc, CommandVector& argv);
 
 // What a campaign turn has read so far. Owns the records it created; they
 // are released with it (the roster leaves TheRoster then).
@@ -60,6 +62,12 @@ struct TurnState {
     // ended"), else the status date.
     CampaignDate ReadDate() const;
 };
+
+// Steps 1 to 10 of a campaign turn, in the order below. In the Pacific the
+// status is checked after step 6: a sortie outside 0..8 is fatal, and the
+// status of the war's end ("last.mis") drops the last line of
+// "campaign.ini" and ends the run with code 2 ("Campaign Finalized OK").
+void ReadTurnState(TurnState& turn, int32_t argc, CommandVector& argv);
 
 // Step 1: the settings and the event log ("eventlog=" of "conf.ini"), copied
 // into the log and opened for reading; "Daemon: Can't open" and the path

@@ -128,6 +128,12 @@ TEST_F(QarnProgramTest, CommandLines) {
          "Qarn: Not enough arguments: 20\n" + entries},
         {"a trailing blank makes no word", {"Ru", "0 "}, {}, 0,
          "Qarn: new European campaign (Ru 0) not started: the new campaign is not built yet\n"},
+        {"a debrief run", {"debrief", kEuropeDir, "1", "20", "2", "out.txt"}, {}, 0,
+         "Qarn: European debrief run not done: the debriefing is not built yet\n"},
+        {"a first word that begins with debrief in any case", {"DEBRIEFING", kPacificDir, "1", "20", "2", "o.txt"},
+         {}, 0, "Qarn: Pacific debrief run not done: the debriefing is not built yet\n"},
+        {"debrief with five words takes the turn road", {"debrief", kEuropeDir, "1", "20", "2"}, {}, 0,
+         "Qarn: Not enough arguments: 6\nQarn.exe\ndebrief\n" + std::string(kEuropeDir) + "\n1\n20\n2\n"},
     };
     for (const Case& c : cases) Check(c);
 }
