@@ -58,7 +58,7 @@ const char* PilotPhotoSkin(const char* photo) {
     int32_t number = 0;
     if (s.Literal("Qarn\\") && s.Until(folder, "\\") && s.Literal("\\") && s.Int(number)) {
         char text[64];
-        std::snprintf(text, sizeof text, "_%02d.bmp", static_cast<int>(number));
+        std::snprintf(text, sizeof text, "_%.2d.bmp", static_cast<int>(number));
         skin = folder + text;
     }
     return skin.c_str();

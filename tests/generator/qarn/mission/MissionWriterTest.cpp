@@ -799,9 +799,9 @@ TEST(PilotPhotoSkin, Texts) {
         const char* photo;
         const char* skin;
     } cases[] = {
-        {"Qarn\\F\\7", "F_07.bmp"},       {"Qarn\\Ru1\\12", "Ru1_12.bmp"}, {"Qarn\\Ru1\\123", "Ru1_123.bmp"},
-        {"Qarn\\Ru1\\x", ""},             {"Qarn\\Ru1", ""},                 {"Pilots\\Ru1\\3", ""},
-        {"", ""},
+        {"Qarn\\F\\7", "F_07.bmp"},         {"Qarn\\Ru1\\12", "Ru1_12.bmp"}, {"Qarn\\Ru1\\123", "Ru1_123.bmp"},
+        {"Qarn\\Ru1\\-5", "Ru1_-05.bmp"}, {"Qarn\\Ru1\\x", ""},           {"Qarn\\Ru1", ""},
+        {"Pilots\\Ru1\\3", ""},           {"", ""},
     };
     for (const auto& c : cases) EXPECT_STREQ(PilotPhotoSkin(c.photo), c.skin) << c.photo;
 }
