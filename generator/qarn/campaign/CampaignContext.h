@@ -8,8 +8,9 @@
 // freed by the turn driver; a run creates one main context and, when needed,
 // further ones for other dates or databases. It lives on the heap.
 //
-// The Pacific reader's [Macros] lines (dbMacroCount, dbMacros) join this record
-// with the Pacific reader.
+// Releasing a context: ReleaseContext frees the world model, then the target
+// statistics, then the context (ContextPtr does it on its own). The mission
+// record is not the context's: its builder frees it after writing.
 //
 // The war database readers and the roster know several fields by other names:
 // towns (TownRecord or Site entries, their rows MapTown or MapSite; Sites,
@@ -28,6 +29,7 @@
 #include "common/geometry/Geometry.h"
 
 #include <cstdint>
+#include <memory>
 
 struct LoadoutRecord;  // a row of the active loadout table
 struct MissionRecord;  // the mission being built
@@ -60,6 +62,13 @@ struct OpLink {
     int32_t next2 = -1;  // after a failed one (OnFailure)
     int32_t flag1 = 0;   // SuccessFlag
     int32_t flag2 = 0;   // FailureFlag
+};
+
+// One line of the Pacific [Macros]: a macro name and one alternative text
+// (a validity token and element groups). Several lines may share a name.
+struct DBMacro {
+    char name[20] = {};
+    char text[256] = {};
 };
 
 // One line of [Squadrons] and its "skin:" line.
@@ -102,6 +111,7 @@ struct CampaignContext {
     static constexpr int kMaxPlaneStock = 100;
     static constexpr int kMaxAces = 50;
     static constexpr int kMaxLinks = 100;
+    static constexpr int kMaxDbMacros = 100;
     static constexpr int kMaxOperations = 1000;
     static constexpr int kMaxTowns = 300;
     static constexpr int kMaxCandidateOps = 201;
@@ -129,6 +139,8 @@ struct CampaignContext {
     Ace aces[kMaxAces];
     int32_t linkCount = 0;
     OpLink links[kMaxLinks];
+    int32_t dbMacroCount = 0;
+    DBMacro dbMacros[kMaxDbMacros];
     int32_t operationCount = 0;
     OperationRecord operations[kMaxOperations];
     int32_t townCount = 0;
@@ -162,7 +174,7 @@ struct CampaignContext {
     int32_t transportNear[2] = {};
     int32_t enemyCarrierSite = -1;
     int32_t ownCarrierSite = -1;
-    int32_t opCode = 0;
+    int32_t opCode = 0;  // left to the reader and the driver
     int32_t lastOpCode = -1;
     Vec2 targetPos;
     Vec2 secondPoint;
@@ -180,4 +192,20 @@ struct CampaignContext {
     char targetRef[9][80] = {};  // targetRef1 ... targetRef9
     char targetName[80] = {};
     int32_t enemyNation = 0;
+
+    // Clears every opAvailable flag (the constructor's state).
+    void ClearOpAvailable();
 };
+
+// Frees the context's world model when set, then its target statistics when
+// set, then the context itself; null does nothing.
+void ReleaseContext(CampaignContext* context);
+
+struct ContextRelease {
+    void operator()(CampaignContext* context) const { ReleaseContext(context); }
+};
+// A context of the turn drivers: released as above when it goes.
+using ContextPtr = std::unique_ptr<CampaignContext, ContextRelease>;
+
+// A newly constructed context on the heap.
+ContextPtr NewCampaignContext();

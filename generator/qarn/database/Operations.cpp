@@ -2,7 +2,7 @@
 
 #include "qarn/campaign/CampaignContext.h"
 #include "qarn/database/DatabaseFile.h"
-#include "qarn/database/Objectives.h"
+#include "qarn/objectives/EuropeObjectives.h"
 
 #include "common/files/DataName.h"
 #include "common/run/RunLog.h"

@@ -25,6 +25,8 @@ bool SameNames(const PilotRecord& pilot, const NameEntry& entry) {
 
 }  // namespace
 
+Roster* TheRoster = nullptr;
+
 Roster::Roster(int32_t language, int32_t squadronSide) : names(std::make_unique<NameStore>()), side(squadronSide) {
     names->Load(language);
 }

@@ -133,6 +133,10 @@ private:
     std::string MissionPlace(const CampaignContext& context) const;
 };
 
+// The run's roster: created and read by the turn driver, seated from by the
+// mission writer. Null until the driver has one.
+extern Roster* TheRoster;
+
 // The names of enemy aces shot down for good (killed or captured).
 bool AceNotDead(const char* campaignDir, const char* name);
 void AddDeadAce(const char* campaignDir, const char* name);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,15 @@ bool ReadRawLines(const std::string& path, std::vector<std::string>& lines) {
     return true;
 }
 
-void RewriteCampaignList(const char* campaignDir, bool endList) {
+[[noreturn]] void CantWrite(const std::string& path) {
+    LogText("Can't write ");
+    LogLine(path.c_str());
+    FatalError();
+}
+
+// Rewrites the list without its last line ("end.mis" after a turn) and
+// appends the given lines.
+void RewriteCampaignList(const char* campaignDir, std::initializer_list<const char*> appended) {
     RequireContainedName(campaignDir);
     const std::string path = std::string(campaignDir) + "campaign.ini";
     std::vector<std::string> lines;
@@ -73,15 +82,13 @@ void RewriteCampaignList(const char* campaignDir, bool endList) {
     StateFile out;
     if (out.Open(path.c_str())) {
         for (const std::string& line : lines) out.WriteBytes(line);
-        if (endList) {
-            out.Write("last.mis\n");
-            out.Write("end.mis\n");
+        for (const char* line : appended) {
+            out.Write(line);
+            out.Write("\n");
         }
         if (out.Commit()) return;
     }
-    LogText("Can't write ");
-    LogLine(path.c_str());
-    FatalError();
+    CantWrite(path);
 }
 
 }  // namespace
@@ -175,6 +182,31 @@ void CopyFileOrDie(const char* source, const char* target) {
     }
 }
 
-void DropLastCampaignLine(const char* campaignDir) { RewriteCampaignList(campaignDir, false); }
+void DropLastCampaignLine(const char* campaignDir) { RewriteCampaignList(campaignDir, {}); }
 
-void EndCampaignList(const char* campaignDir) { RewriteCampaignList(campaignDir, true); }
+void EndCampaignList(const char* campaignDir) { RewriteCampaignList(campaignDir, {"last.mis", "end.mis"}); }
+
+void AddCampaignMission(const char* campaignDir, const char* missionName) {
+    RewriteCampaignList(campaignDir, {missionName ? missionName : "", "end.mis"});
+}
+
+void WriteCampaignList(const char* campaignDir, int32_t side, bool fighter, const char* firstMission) {
+    RequireContainedName(campaignDir);
+    const std::string path = std::string(campaignDir) + "campaign.ini";
+    StateFile out;
+    if (out.Open(path.c_str())) {
+        out.Write("[Main]\n");
+        out.Write("ExecGenerator Qarn.exe\n");
+        out.Format("Class ux7.game.campaign.Campaign%s\n", side == 1 ? "Red" : "Blue");
+        if (side == 1) {
+            out.Format("awardsClass ux7.game.campaign.AwardsRU%s\n", fighter ? "fighter" : "bomber");
+        } else {
+            out.Write("awardsClass ux7.game.campaign.AwardsDEfighter\n");
+        }
+        out.Write("[list]\n");
+        out.Format("%s\n", firstMission ? firstMission : "");
+        out.Write("end.mis\n");
+        if (out.Commit()) return;
+    }
+    CantWrite(path);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // The career id: the nation folder's first letter upper-cased, its second
 // letter, and the upper-cased letter after the campaign folder's "qarn_"
@@ -32,6 +33,20 @@ bool CopyTextFile(const char* source, const char* target, const char* (*edit)(co
 // open source file to copy:" / "Can't open target file to copy:" and the path).
 void CopyFileOrDie(const char* source, const char* target);
 
+// "campaign.ini": which program the simulator starts between missions and
+// the campaign's mission files, oldest first, ending with "end.mis":
+//   [Main] / ExecGenerator Qarn.exe / Class ux7.game.campaign.CampaignRed
+//   (Blue for side 2) / awardsClass ux7.game.campaign.AwardsRUfighter
+//   (AwardsRUbomber; side 2 AwardsDEfighter) / [list] / missions / end.mis
+// Every rewrite goes through StateFile; a file that cannot be written stops
+// the run ("Can't write " and the path). A missing list is fatal ("Can't
+// open " and the path).
+
+// The new campaign's list with its first mission.
+void WriteCampaignList(const char* campaignDir, int32_t side, bool fighter, const char* firstMission);
+// After a turn: the list without its last line, then the new mission and
+// "end.mis".
+void AddCampaignMission(const char* campaignDir, const char* missionName);
 // Rewrites "<campaignDir>campaign.ini" without its last line; the other lines
 // stay byte for byte.
 void DropLastCampaignLine(const char* campaignDir);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Nation numbers (6 is not used).
 namespace NationNo {
@@ -58,3 +59,23 @@ extern int32_t UiLanguage;
 // 0 to 2; the turn driver sets them before any war database is read.
 extern char UnitName[40];
 extern int32_t SquadronNumber;
+
+// The player's rank (0 to 6; the roster's player row once it is read).
+extern int32_t PlayerRank;
+// The player's names as "status.dat" and the nation file give them.
+extern std::string PlayerLastName;
+extern std::string PlayerFirstName;
+extern std::string PlayerBirthplace;
+extern std::string PlayerBirthDate;
+// Missions succeed at once (the nation file's "inst" line).
+extern bool InstantSuccess;
+// The text the next briefing opens with; its line breaks are the two
+// characters backslash and "n".
+extern std::string BriefingNews;
+// The campaign's points carried between turns ("status.dat" line 7).
+extern int32_t MissionBalance;
+extern int32_t WarPoints;  // Pacific
+// Pacific: the missions already flown on the campaign day (0 to 8) and the
+// missions of the day (at least 1).
+extern int32_t SortieOfDay;
+extern int32_t SortiesPerDay;

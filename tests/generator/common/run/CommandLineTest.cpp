@@ -13,14 +13,14 @@ struct Split {
     std::vector<std::string> words;
 };
 
-Split SplitText(const std::string& text) {
+Split SplitText(const std::string& text, int32_t maxWords = kMaxCommandWords) {
     std::string buffer = text;
     CommandVector vector = {};
     static char own[] = "Qarn.exe";
     vector[0] = own;
     Split result;
     result.count = -7;
-    result.ok = SplitCommandLine(&buffer[0], result.count, vector);
+    result.ok = SplitCommandLine(&buffer[0], result.count, vector, maxWords);
     if (result.ok) {
         for (int32_t i = 1; i < result.count; ++i) result.words.emplace_back(vector[i]);
         EXPECT_STREQ(vector[0], "Qarn.exe") << "entry 0 is the caller's";
@@ -66,6 +66,18 @@ TEST(SplitCommandLine, AtMostTwentyWords) {
     Split more = SplitText(Words(21));
     EXPECT_FALSE(more.ok) << "a 21st word fails the split";
     EXPECT_EQ(more.count, 0);
+}
+
+TEST(SplitCommandLine, ProgramsOwnLimit) {
+    // Qarn's vector holds 19 words: a twentieth fails there and not in Vusk's.
+    const Split nineteen = SplitText(Words(19) + " ", 19);
+    EXPECT_TRUE(nineteen.ok);
+    EXPECT_EQ(nineteen.count, 20);
+    const Split twenty = SplitText(Words(20), 19);
+    EXPECT_FALSE(twenty.ok);
+    EXPECT_EQ(twenty.count, 0);
+    EXPECT_TRUE(SplitText(Words(20)).ok);
+    EXPECT_FALSE(SplitText(Words(21), 40).ok) << "never more than the vector holds";
 }
 
 }  // namespace

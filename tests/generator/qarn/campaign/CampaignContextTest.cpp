@@ -33,3 +33,38 @@ TEST(CampaignContext, Defaults) {
     EXPECT_FALSE(context->aces[0].alive);
     EXPECT_EQ(context->targetPoint9.x, 0.0);
 }
+
+TEST(CampaignContext, EmptyTablesAndPoints) {
+    ContextPtr context = NewCampaignContext();
+    const int32_t counts[] = {context->planeStockCount, context->squadCount, context->aceCount,
+                              context->linkCount,       context->dbMacroCount, context->operationCount,
+                              context->townCount,       context->candidateOpCount, context->lossesBlue,
+                              context->lossesRed,       context->killsBlue,   context->killsRed};
+    for (int32_t count : counts) EXPECT_EQ(count, 0);
+    EXPECT_STREQ(context->secondDbName, "");
+    const Vec2* points[] = {&context->targetPos,    &context->secondPoint,  &context->thirdPoint,
+                            &context->targetPoint4, &context->targetPoint5, &context->targetPoint6,
+                            &context->targetPoint7, &context->targetPoint8, &context->targetPoint9,
+                            &context->inXYPoint,    &context->inXYPoint2,   &context->hydroPoint,
+                            &context->hydroPoint2};
+    for (const Vec2* point : points) {
+        EXPECT_EQ(point->x, 0.0);
+        EXPECT_EQ(point->y, 0.0);
+    }
+    EXPECT_STREQ(context->dbMacros[99].name, "");
+
+    context->opAvailable[4] = 1;
+    context->opAvailable[265] = 1;
+    context->ClearOpAvailable();
+    for (uint8_t flag : context->opAvailable) EXPECT_EQ(flag, 0);
+}
+
+TEST(CampaignContext, Release) {
+    // A context whose reader stopped before the world model: only the
+    // context goes. (Run under the sanitizers, a wrong free shows.)
+    ReleaseContext(new CampaignContext());
+    ReleaseContext(nullptr);
+    ContextPtr context = NewCampaignContext();
+    context.reset();
+    EXPECT_EQ(context, nullptr);
+}

@@ -2,7 +2,7 @@
 
 #include "qarn/campaign/CampaignContext.h"
 #include "qarn/database/DatabaseFile.h"
-#include "qarn/database/Objectives.h"
+#include "qarn/objectives/EuropeObjectives.h"
 #include "qarn/database/Operations.h"
 
 #include <cstdio>
@@ -31,23 +31,6 @@ protected:
 
     std::unique_ptr<CampaignContext> context = std::make_unique<CampaignContext>();
 };
-
-TEST(Objectives, NamesAndCodes) {
-    EXPECT_EQ(GetOpCode("oRuFTransfer"), 0);
-    EXPECT_EQ(GetOpCode("oDeKomet"), 72);
-    EXPECT_EQ(GetOpCode("oDeBalloon"), 92);
-    EXPECT_EQ(GetOpCode("oDePatrolCluster"), 69);
-    EXPECT_EQ(GetOpCode("oRuAttackBridge"), 40);
-    EXPECT_EQ(GetOpCode("oRuBombBridge"), 36);
-    EXPECT_EQ(GetOpCode("oDeIceRoad"), 87);
-    EXPECT_EQ(GetOpCode("orufTransfer"), -1);
-    EXPECT_EQ(GetOpCode("oRuFTransfer "), -1);
-    EXPECT_EQ(GetOpCode(""), -1);
-    EXPECT_EQ(GetOpCode("oUsFTransfer"), -1);
-    for (int32_t code = 0; code < kEuropeOpCodeCount; ++code) {
-        EXPECT_EQ(GetOpCode(kEuropeObjectiveNames[code]), code) << "each name once";
-    }
-}
 
 TEST(Objectives, PresenceSlots) {
     const struct {

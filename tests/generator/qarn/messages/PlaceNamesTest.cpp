@@ -243,8 +243,8 @@ TEST_F(RosterTest, CountWordsOfExactCountsAndFlightSizes) {
 }
 
 TEST_F(RosterTest, FlightSizesAndThePlayersPlace) {
-    MissionRecord mission;
-    context->mission = &mission;
+    auto mission = std::make_unique<MissionRecord>();  // far too large for a stack
+    context->mission = mission.get();
     struct Case {
         int32_t intensity;
         const char* plane;
@@ -303,7 +303,7 @@ TEST_F(RosterTest, FlightSizesAndThePlayersPlace) {
         context->side = c.side;
         context->date = c.date;
         context->rank = c.rank;
-        mission.playerFlightOffset = mission.playerNum = -7;
+        mission->playerFlightOffset = mission->playerNum = -7;
         int32_t s1 = -1, s2 = -1, s3 = -1;
         EXPECT_EQ(AdjustFlightSize(*context, s1, s2, s3, c.planned, c.fighterLoad), c.handled) << c.planned;
         const std::string where = std::to_string(c.intensity) + " " + c.plane + " " + std::to_string(c.planned) +
@@ -311,8 +311,8 @@ TEST_F(RosterTest, FlightSizesAndThePlayersPlace) {
         EXPECT_EQ(s1, c.s1) << where;
         EXPECT_EQ(s2, c.s2) << where;
         EXPECT_EQ(s3, c.s3) << where;
-        EXPECT_EQ(mission.playerFlightOffset, c.flight) << where;
-        EXPECT_EQ(mission.playerNum, c.number) << where;
+        EXPECT_EQ(mission->playerFlightOffset, c.flight) << where;
+        EXPECT_EQ(mission->playerNum, c.number) << where;
     }
     // The placeholders carry the adjusted size, also when it is not handled.
     Settings.AirIntensity = 2;

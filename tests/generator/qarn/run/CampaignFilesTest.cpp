@@ -129,4 +129,43 @@ TEST_F(CampaignFilesTest, CampaignListProblemsStop) {
     EXPECT_EQ(dir.Read("Camp/campaign.ini"), lines + "m.mis\r\n") << "left as it was";
 }
 
+TEST_F(CampaignFilesTest, NewCampaignList) {
+    const struct {
+        int32_t side;
+        bool fighter;
+        const char* first;
+        const char* text;
+    } cases[] = {
+        {1, true, "10622.mis",
+         "[Main]\nExecGenerator Qarn.exe\nClass ux7.game.campaign.CampaignRed\n"
+         "awardsClass ux7.game.campaign.AwardsRUfighter\n[list]\n10622.mis\nend.mis\n"},
+        {1, false, "10622.mis",
+         "[Main]\nExecGenerator Qarn.exe\nClass ux7.game.campaign.CampaignRed\n"
+         "awardsClass ux7.game.campaign.AwardsRUbomber\n[list]\n10622.mis\nend.mis\n"},
+        {2, false, "11207-0.mis",
+         "[Main]\nExecGenerator Qarn.exe\nClass ux7.game.campaign.CampaignBlue\n"
+         "awardsClass ux7.game.campaign.AwardsDEfighter\n[list]\n11207-0.mis\nend.mis\n"},
+    };
+    for (const auto& c : cases) {
+        dir.Write("Camp/.keep", "");
+        WriteCampaignList("Camp\\", c.side, c.fighter, c.first);
+        EXPECT_EQ(ReadLf("Camp/campaign.ini"), c.text);
+        EXPECT_NE(dir.Read("Camp/campaign.ini").find("[Main]\r\n"), std::string::npos) << "CR LF";
+    }
+    // After two turns.
+    AddCampaignMission("Camp\\", "11208-0.mis");
+    AddCampaignMission("Camp\\", "11208-1.mis");
+    EXPECT_EQ(ReadLf("Camp/campaign.ini"),
+              "[Main]\nExecGenerator Qarn.exe\nClass ux7.game.campaign.CampaignBlue\n"
+              "awardsClass ux7.game.campaign.AwardsDEfighter\n[list]\n11207-0.mis\n11208-0.mis\n11208-1.mis\nend.mis\n");
+    EXPECT_FALSE(dir.Exists("Camp/campaign.ini.tmp"));
+}
+
+TEST_F(CampaignFilesTest, CampaignListUnwritable) {
+    EXPECT_EXIT(WriteCampaignList("Nowhere\\", 1, true, "10622.mis"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't write Nowhere\\campaign.ini\n");
+    EXPECT_EXIT(AddCampaignMission("..\\x\\", "10622.mis"), ::testing::ExitedWithCode(1), "");
+    EXPECT_NE(ReadLf("QarnERROR.log").find("Refused file name ..\\x\\"), std::string::npos);
+}
+
 }  // namespace

@@ -1,11 +1,8 @@
 // The built program, run as the server runs it: a working folder with
 // "conf.ini" and the message files, a campaign folder with "conf.dat".
+#include "fixtures/RunProgram.h"
 #include "fixtures/VuskFixture.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,20 +24,7 @@ const char kCoralTemplate[] = "[MAIN]\n  MAP CoralSea/load.ini\n[Chiefs]\n[NStat
 // The exit status of the program run in 'folder' with these arguments, its
 // seed fixed.
 int RunVusk(const std::string& folder, const std::vector<std::string>& args) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        setenv("UX7_GEN_SEED", "5", 1);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(VUSK_PROGRAM));
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(VUSK_PROGRAM, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunProgram(VUSK_PROGRAM, folder, args);
 }
 
 std::vector<std::string> Words(int n) {

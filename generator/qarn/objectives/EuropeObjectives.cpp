@@ -1,5 +1,6 @@
-#include "qarn/database/Objectives.h"
+#include "qarn/objectives/EuropeObjectives.h"
 
+#include <cstdio>
 #include <cstring>
 
 const char* const kEuropeObjectiveNames[kEuropeOpCodeCount] = {
@@ -27,4 +28,27 @@ int32_t GetOpCode(const char* name) {
         if (std::strcmp(kEuropeObjectiveNames[code], name) == 0) return code;
     }
     return -1;
+}
+
+namespace {
+
+// The longest name has 20 characters.
+constexpr std::size_t kNameBuffer = 32;
+
+bool IsEuropeCode(int32_t opCode) { return opCode >= 0 && opCode < kEuropeOpCodeCount; }
+
+}  // namespace
+
+const char* GetOpName(int32_t opCode) {
+    static char name[kNameBuffer];
+    if (!IsEuropeCode(opCode)) return nullptr;
+    std::strcpy(name, kEuropeObjectiveNames[opCode]);
+    return name;
+}
+
+const char* GetOpPairName(int32_t first, int32_t second, bool success) {
+    static char pair[2 * kNameBuffer + 4];
+    std::snprintf(pair, sizeof pair, "%s%s%s", IsEuropeCode(first) ? kEuropeObjectiveNames[first] : "",
+                  success ? "-s-" : "-f-", IsEuropeCode(second) ? kEuropeObjectiveNames[second] : "");
+    return pair;
 }

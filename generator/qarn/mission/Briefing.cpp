@@ -1,0 +1,159 @@
+#include "qarn/mission/Briefing.h"
+
+#include "qarn/campaign/MissionRecord.h"
+#include "qarn/messages/MessageTable.h"
+#include "qarn/mission/MissionWriter.h"
+#include "qarn/mission/Weather.h"
+#include "qarn/roster/Roster.h"
+#include "qarn/run/RunCodes.h"
+
+#include "common/files/StateFile.h"
+#include "common/files/TextIo.h"
+#include "common/run/RunClock.h"
+#include "common/run/RunLog.h"
+#include "common/text/SafeFormat.h"
+
+#include "platform/PathResolve.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int32_t kDDayEve = 79;
+
+// The objectives whose briefing has no route line.
+bool HasRouteLine(int32_t opCode) {
+    if (opCode < 4 || opCode > 92) return false;
+    for (int32_t without : {60, 61, 67, 69, 70, 71, 72, 81, 82}) {
+        if (opCode == without) return false;
+    }
+    return true;
+}
+
+std::string Text(const char* key) { return TheMessages.Get(key); }
+
+class BriefingWriter {
+public:
+    BriefingWriter(MissionRecord& mission, const char* path) : mission_(mission), path_(path ? path : "") {}
+
+    void Write(const char* killListPath, Calendar calendar) {
+        if (!file_.Open(path_.c_str())) Fail();
+        const int32_t cloudClass = mission_.cloudType >= 0 && mission_.cloudType < kCloudClasses ? mission_.cloudType : 0;
+        mission_.weatherKey = (mission_.winter == 1 ? kWinterWeatherWords : kSummerWeatherWords)[cloudClass];
+        file_.Write(BriefingDateLine().c_str());
+        if (mission_.opCode == kDDayEve) mission_.time = 23.75;
+        WeatherReport(calendar);
+        file_.Write(mission_.briefText.c_str());
+        if (HasRouteLine(mission_.opCode)) RouteLine();
+        Group();
+        Kills(killListPath, calendar);
+        if (!file_.Commit()) Fail();
+    }
+
+private:
+    [[noreturn]] void Fail() {
+        LogText("Can't write briefing file ");
+        LogLine(path_.c_str());
+        FatalError();
+    }
+
+    void WeatherReport(const Calendar& calendar) {
+        const int32_t hour = static_cast<int32_t>(mission_.time);
+        const int32_t minutes = static_cast<int32_t>((mission_.time - hour) * 60.0);
+        const std::string date = calendar.DateText();
+        const std::string word = Text(mission_.weatherKey);
+        if (Nation == NationNo::UnitedStates) {
+            const int32_t feet = FeetValue(mission_.cloudHeight);
+            const std::string format = Text("hWthRepi");
+            file_.Write(FormatText(format.c_str(), BriefingNews, date, hour, minutes, word, feet / 1000, feet % 1000)
+                            .c_str());
+        } else {
+            const std::string format = Text("hWthRep");
+            file_.Write(FormatText(format.c_str(), BriefingNews, date, hour, minutes, word,
+                                   WholeMetres(mission_.cloudHeight))
+                            .c_str());
+        }
+    }
+
+    void RouteLine() {
+        int32_t kilometres = 0;
+        int32_t height = 0;
+        const int32_t group = mission_.playerGroup;
+        if (group >= 0 && group < MissionRecord::kMaxFlights) {
+            const Route& route = mission_.flights[group].Route;
+            const int32_t m = route.mark >= 0 && route.mark < kRouteCapacity ? route.mark : 0;
+            const double distance = Distance(route.points[0].x, route.points[0].y, route.points[m].x, route.points[m].y);
+            kilometres = WholeMetres(distance) / 1000;
+            double highest = 0.0;
+            for (int32_t i = 0; i < route.count && i < kRouteCapacity; ++i) {
+                if (route.points[i].altitude > highest) highest = route.points[i].altitude;
+            }
+            height = WholeMetres(highest);
+        }
+        if (Nation == NationNo::UnitedStates) {
+            const int32_t feet = FeetValue(height);
+            const std::string format = Text("hROUTEi");
+            file_.Write(
+                FormatText(format.c_str(), WholeMetres(kilometres * 0.6214), feet / 1000, feet % 1000).c_str());
+        } else {
+            const std::string format = Text("hROUTE");
+            file_.Write(FormatText(format.c_str(), kilometres, height).c_str());
+        }
+    }
+
+    void Group() {
+        file_.Write(Text("YOURGROUP").c_str());
+        const PilotRecord* player = TheRoster ? &TheRoster->rows[0] : nullptr;
+        const char* suffix = PlaneNameSuffix(Nation);
+        for (int32_t i = 0; i < CrewCount && i < kMaxCrew; ++i) {
+            const CrewEntry& entry = MissionCrew[i];
+            if (std::strcmp(entry.lastName, "None") == 0 || std::strcmp(entry.firstName, "Ace") == 0) continue;
+            const std::string lastName = TheMessages.Escape(entry.lastName);
+            const std::string plane = TheMessages.GetWithSuffix(entry.planeKey, suffix);
+            const bool isPlayer = player && std::strcmp(entry.firstName, player->firstName) == 0 &&
+                                  std::strcmp(entry.lastName, player->lastName) == 0;
+            file_.Write((std::string(entry.rankText) + " " + lastName + " (" + plane + ")" +
+                         (isPlayer ? " *\\n" : "\\n"))
+                            .c_str());
+        }
+        file_.Write("\\n");
+    }
+
+    void Kills(const char* killListPath, Calendar calendar) {
+        if (!killListPath) return;
+        std::FILE* list = platform::OpenFile(killListPath, "rb");
+        if (!list) return;
+        file_.Write(Text("YOURKILLS").c_str());
+        char line[1025];
+        while (ReadText(line, sizeof line, list)) {
+            int date = 0;
+            char plane[1025];
+            if (std::sscanf(line, "%d %1024s", &date, plane) != 2) continue;
+            calendar.SetDate(date);
+            file_.Write(calendar.DateText());
+            file_.Write((" " + Text(plane) + "\\n").c_str());
+        }
+        std::fclose(list);
+    }
+
+    MissionRecord& mission_;
+    std::string path_;
+    StateFile file_;
+};
+
+}  // namespace
+
+std::string BriefingDateLine() {
+    const UtcTime now = RunUtcTime();
+    char line[64];
+    std::snprintf(line, sizeof line, "Name GMT %2d:%02d, %s, %d %s\n", static_cast<int>(now.hour),
+                  static_cast<int>(now.minute), kWeekdayNames[now.weekday % 7], static_cast<int>(now.day),
+                  kShortMonthNames[(now.month + 11) % 12]);
+    return line;
+}
+
+void WriteEuropeBriefing(MissionRecord& mission, const char* path, const char* killListPath, Calendar calendar) {
+    BriefingWriter(mission, path).Write(killListPath, calendar);
+}

@@ -1,0 +1,57 @@
+#include "qarn/objectives/PacificObjectives.h"
+
+#include <cstring>
+
+const char* const kPacificObjectiveNames[kPacificOpCodeSlots] = {
+    "oUsFTransfer", "oJpFTransfer", "oUsBTransfer", "oJpBTransfer", "oUsAttackTrain", "oUsAttackCars",
+    "oUsDefendTrain", "oUsDefendCars", "oJpAttackTrain", "oJpAttackCars", "oJpDefendTrain", "oJpDefendCars",
+    "oUsBombTrain", "oUsBombCars", "oUsPatrolTrain", "oUsPatrolCars", "oJpBombTrain", "oJpBombCars",
+    "oJpPatrolTrain", "oJpPatrolCars", "oUsBombTown", "oUsPatrolTown", "oJpBombTown", "oJpPatrolTown",
+    "oUsAttackArmor", "oUsDefendArmor", "oJpAttackArmor", "oJpDefendArmor", "oUsBombArmor", "oUsPatrolArmor",
+    "oJpBombArmor", "oJpPatrolArmor", "oUsAttackAF", "oUsDefendAF", "oJpAttackAF", "oJpDefendAF", "oUsBombAF",
+    "oUsPatrolAF", "oJpBombAF", "oJpPatrolAF", "oUsParadropEscort", "oUsParadropIntercept", "oJpParadropEscort",
+    "oJpParadropIntercept", "oUsBombBridge", "oUsPatrolBridge", "oJpBombBridge", "oJpPatrolBridge",
+    "oUsAttackBridge", "oUsDefendBridge", "oJpAttackBridge", "oJpDefendBridge", "oUsFreeHunt", "oUsPatrol",
+    "oJpFreeHunt", "oJpPatrol", "oUsReconEscort", "oUsReconIntercept", "oUsKamikazeIntercept", "oJpKamikazeEscort",
+    "oJpReconEscort", "oJpReconIntercept", "oUsAttackShips", "oUsDefendShips", "oJpAttackShips", "oJpDefendShips",
+    "oUsBombShips", "oUsPatrolShips", "oJpBombShips", "oJpPatrolShips", "oUsTranIntercept", "oJpTranIntercept",
+    "oUsAttackStation", "oUsAttackPort", "oUsAttackDepot", "oUsAttackHQ", "oUsAttackBattery", "oUsAttackTroops",
+    "oUsDefendStation", "oUsDefendPort", "oUsDefendDepot", "oUsDefendHQ", "oUsDefendBattery", "oUsDefendTroops",
+    "oJpAttackStation", "oJpAttackPort", "oJpAttackDepot", "oJpAttackHQ", "oJpAttackBattery", "oJpAttackTroops",
+    "oJpDefendStation", "oJpDefendPort", "oJpDefendDepot", "oJpDefendHQ", "oJpDefendBattery", "oJpDefendTroops",
+    "oUsBombStation", "oUsBombPort", "oUsBombDepot", "oUsBombHQ", "oUsBombBattery", "oUsBombTroops",
+    "oUsPatrolStation", "oUsPatrolPort", "oUsPatrolDepot", "oUsPatrolHQ", "oUsPatrolBattery", "oUsPatrolTroops",
+    "oJpBombStation", "oJpBombPort", "oJpBombDepot", "oJpBombHQ", "oJpBombBattery", "oJpBombTroops",
+    "oJpPatrolStation", "oJpPatrolPort", "oJpPatrolDepot", "oJpPatrolHQ", "oJpPatrolBattery", "oJpPatrolTroops",
+    "oUsScramble", "oJpScramble", "oUsIntercept", "oJpIntercept", "oUsReconHQ", "oUsReconArty", "oUsReconDepot",
+    "oJpReconHQ", "oJpReconArty", "oJpReconDepot", "oUsReconAF", "oJpReconAF", "oUsBDAAF", "oJpBDAAF", "oUsRescue",
+    "oUsVerify", "oJpRescue", "oJpVerify", "oUsReconCarrier", "oUsReconSub", "oUsReconConvoy", "oUsAttackAmph",
+    "oUsAttackCarrier", "oUsAttackSub", "oUsAttackConvoy", "oUsBombCarrier", "oUsBombConvoy", "oUsPatrolAmph",
+    "oUsPatrolCarrier", nullptr, "oUsPatrolConvoy", "oUsDefendCarrier", "oUsDefendConvoy", "oJpReconCarrier",
+    "oJpReconSub", "oJpReconConvoy", "oJpAttackAmph", "oJpAttackCarrier", "oJpAttackSub", "oJpAttackConvoy",
+    "oJpBombCarrier", "oJpBombConvoy", "oJpPatrolAmph", "oJpPatrolCarrier", nullptr, "oJpPatrolConvoy",
+    "oJpDefendCarrier", nullptr, "oJpDefendConvoy", "oJpAttackPearlHarbor", "oJpBombPearlHarbor",
+    "oUsScramblePearlHarbor", "oUsReinforce", "oJpReinforce",
+};
+
+const char kNoPacificObjective[] = "o**None";
+
+int32_t GetPacificOpCode(const char* name) {
+    if (!name) return -1;
+    for (int32_t slot = 0; slot < kPacificOpCodeSlots; ++slot) {
+        const char* known = kPacificObjectiveNames[slot];
+        if (known && std::strcmp(known, name) == 0) return kFirstPacificOpCode + slot;
+    }
+    return -1;
+}
+
+const char* GetPacificOpName(int32_t opCode) {
+    // The longest name has 22 characters.
+    static char name[32];
+    const char* known = nullptr;
+    if (opCode >= kFirstPacificOpCode && opCode <= kLastPacificOpCode) {
+        known = kPacificObjectiveNames[opCode - kFirstPacificOpCode];
+    }
+    std::strcpy(name, known ? known : kNoPacificObjective);
+    return name;
+}

@@ -1,0 +1,217 @@
+#include "qarn/turn/TurnSteps.h"
+
+#include "qarn/loadout/AircraftRoles.h"
+#include "qarn/loadout/LoadoutFinders.h"
+#include "qarn/loadout/LoadoutTable.h"
+#include "qarn/messages/MessageTable.h"
+#include "qarn/run/CampaignFiles.h"
+#include "qarn/run/Nations.h"
+#include "qarn/run/RunCodes.h"
+#include "qarn/run/RunSeed.h"
+#include "qarn/run/Settings.h"
+#include "qarn/run/TurnEnd.h"
+
+#include "common/run/RunLog.h"
+#include "common/text/AsciiCase.h"
+#include "common/text/FixedText.h"
+#include "common/text/TextScanner.h"
+
+#include "platform/PathResolve.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kTurnWords = 6;
+constexpr int32_t kFirstMission = 1;
+constexpr int32_t kLastMission = 1000;
+
+bool BeginsWithDebrief(const char* word) {
+    static const char kDebrief[] = "debrief";
+    for (std::size_t i = 0; i < sizeof kDebrief - 1; ++i) {
+        if (!word[i] || ascii::Lower(word[i]) != kDebrief[i]) return false;
+    }
+    return true;
+}
+
+// atoi: white space, a sign and digits; 0 without digits.
+int32_t AtoI(const char* text) {
+    TextScanner s(text);
+    int32_t value = 0;
+    return s.Int(value) ? value : 0;
+}
+
+}  // namespace
+
+RunMode ModeOf(int32_t argc, CommandVector& argv) {
+    if (argc == 3 && FindNationCode(argv[1], PacificTheatre)) return RunMode::NewCampaign;
+    if (argc == kTurnWords + 1 && BeginsWithDebrief(argv[1])) return RunMode::Debrief;
+    return RunMode::Turn;
+}
+
+void StartRun(int32_t argc, CommandVector& argv) {
+    RotateLogs();
+    SeedAndLogRun();
+    if (PacificTheatre) SelectLoadoutTable(true);
+    const char* theatre = PacificTheatre ? "Pacific" : "European";
+    switch (ModeOf(argc, argv)) {
+    case RunMode::NewCampaign:
+        LogFormat("Qarn: new %s campaign (%s %s) not started: the new campaign is not built yet\n", theatre, argv[1],
+                  argv[2]);
+        EndTurn(QarnExit::Done);
+    case RunMode::Debrief:
+        LogFormat("Qarn: %s debrief run not done: the debriefing is not built yet\n", theatre);
+        EndTurn(QarnExit::Done);
+    case RunMode::Turn: break;
+    }
+}
+
+namespace {
+
+constexpr int32_t kMostSortiesFlown = 8;
+
+// Step 6 in the Pacific: the day's sortie, and the war's end.
+void CheckPacificStatus(TurnState& turn) {
+    if (turn.status.sortie < 0 || turn.status.sortie > kMostSortiesFlown) {
+        LogFormat("Wrong number of flown missions: %d\n", static_cast<int>(turn.status.sortie));
+        FatalError();
+    }
+    if (turn.status.missionDate != 0) return;
+    DropLastCampaignLine(turn.campaignDir.c_str());
+    LogLine("\nCampaign Finalized OK\n");
+    EndTurn(QarnExit::WarOver);
+}
+
+}  // namespace
+
+void ReadTurnState(TurnState& turn, int32_t argc, CommandVector& argv) {
+    OpenEventLog(turn);
+    CheckArgumentCount(argc, argv);
+    TakeCommandWords(turn, argv);
+    ReadTurnStatus(turn, argv[3]);
+    if (PacificTheatre) CheckPacificStatus(turn);
+    ClassifyPlayerPlane(turn);
+    ReadTurnConf(turn);
+    ReadTurnRoster(turn);
+    CreateTurnRecords(turn);
+}
+
+TurnState::~TurnState() {
+    if (eventLog) std::fclose(eventLog);
+    if (TheRoster == roster.get()) TheRoster = nullptr;
+}
+
+CampaignDate TurnState::ReadDate() const { return status.date != 0 ? status.date : status.missionDate; }
+
+void OpenEventLog(TurnState& turn) {
+    const std::string path = GetEventLogPath();
+    DumpFileToLog(path.c_str());
+    ReadSettings();
+    turn.eventLog = platform::OpenFile(path.c_str(), "rb");
+    if (!turn.eventLog) {
+        LogText("Daemon: Can't open\n");
+        LogLine(path.c_str());
+        RejectTurn();
+    }
+}
+
+void CheckArgumentCount(int32_t argc, CommandVector& argv) {
+    if (argc == kTurnWords + 1) return;
+    LogFormat("Qarn: Not enough arguments: %d\n", static_cast<int>(argc));
+    for (int32_t i = 0; i < argc && i <= kMaxCommandWords; ++i) LogFormat("%s\n", argv[i] ? argv[i] : "");
+    RejectTurn();
+}
+
+void TakeCommandWords(TurnState& turn, CommandVector& argv) {
+    turn.word1 = argv[1];
+    turn.campaignDir = argv[2];
+    std::vector<char> careerPath(turn.campaignDir.begin(), turn.campaignDir.end());
+    careerPath.push_back('\0');
+    GetCareerId(careerPath.data());
+
+    // A folder that leaves the working folder is refused before anything
+    // is read from it; one too long for the context's field as well.
+    std::string why;
+    if (!platform::IsContainedName(turn.campaignDir, &why)) {
+        LogText("Refused file name ");
+        LogText(turn.campaignDir.c_str());
+        LogText(": ");
+        LogLine(why.c_str());
+        RejectTurn();
+    }
+    if (turn.campaignDir.size() >= sizeof(CampaignContext::campaignDir)) {
+        LogText("Campaign directory too long:\n");
+        LogLine(turn.campaignDir.c_str());
+        RejectTurn();
+    }
+    int32_t nation = 0;
+    int32_t service = 0;
+    if (!NationOfFolder(turn.campaignDir.c_str(), PacificTheatre, nation, service)) {
+        LogText("Wrong nation\n");
+        LogLine(turn.campaignDir.c_str());
+        RejectTurn();
+    }
+    Nation = nation;
+    Service = PacificTheatre ? service : ServiceNo::AirArm;
+
+    turn.missionNumber = AtoI(argv[3]);
+    if (turn.missionNumber < kFirstMission || turn.missionNumber > kLastMission) {
+        LogFormat("Wrong parameter: %s\n", argv[3]);
+        RejectTurn();
+    }
+    turn.word4 = AtoI(argv[4]);
+    turn.points = AtoI(argv[5]);
+    PlayerRank = AtoI(argv[6]);
+    LogFormat("%s %s %d %d %d %d\n", argv[1], argv[2], static_cast<int>(turn.missionNumber),
+              static_cast<int>(turn.word4), static_cast<int>(turn.points), static_cast<int>(PlayerRank));
+}
+
+void ReadTurnStatus(TurnState& turn, const char* missionWord) {
+    DumpFileToLog((turn.campaignDir + "status.dat").c_str());
+    ReadStatus(turn.campaignDir.c_str(), StatusRun::Turn, missionWord, turn.status);
+    const CampaignStatus& status = turn.status;
+    CopyText(UnitName, status.unitName.c_str());
+    SquadronNumber = status.squadron;
+    MissionBalance = status.balance;
+    WarPoints = status.warPoints;
+    PlayerLastName = status.lastName;
+    PlayerFirstName = status.firstName;
+    PlayerBirthplace = status.birthplace;
+    PlayerBirthDate = status.birthDate;
+    SortieOfDay = status.sortie;
+}
+
+void ClassifyPlayerPlane(TurnState& turn) {
+    const char* plane = turn.status.planeKey.c_str();
+    if (!PacificTheatre) {
+        ClassifyEuropePlane(plane, turn.side, turn.fighter);
+        return;
+    }
+    turn.side = GetPlaneSide(plane);
+    if (turn.side == 0) {
+        // A key the Pacific table does not know has no side to fly for.
+        LogText("Cannot find plane ");
+        LogLine(plane);
+        FatalError();
+    }
+    turn.fighter = IsFighterPlane(plane);
+    turn.carrierBorne = IsCarrierPlane(plane, turn.status.campaign.c_str(), CareerId, Service);
+}
+
+void ReadTurnConf(TurnState& turn) {
+    turn.conf = ReadCampaignConf(turn.campaignDir.c_str(), turn.status.campaign.c_str(), ConfRun::Turn);
+}
+
+void ReadTurnRoster(TurnState& turn) {
+    turn.roster = std::make_unique<Roster>(UiLanguage, turn.side);
+    TheRoster = turn.roster.get();
+    turn.roster->ReadSquadron(turn.campaignDir.c_str());
+    turn.roster->victoryScoring = turn.fighter ? 1 : 0;
+    PlayerRank = turn.roster->rows[0].rank;
+}
+
+void CreateTurnRecords(TurnState& turn) {
+    turn.damage = std::make_unique<DamageDB>();
+    turn.kills = std::make_unique<KillSummary>();
+}

@@ -1,0 +1,95 @@
+// The steps that both turn drivers take in the same order, each in the
+// form of the run's theatre (PacificTheatre): the run's start, its mode, the
+// rejections of a campaign turn's command line, and the reading of the
+// campaign's state into one TurnState.
+//
+// Rejected command lines, event logs, nation folders and dates end the
+// European run quietly (exit code 0) and the Pacific run through the fatal
+// stop (RejectTurn); damaged files are fatal in both.
+#pragma once
+
+#include "qarn/campaign/CampaignContext.h"
+#include "qarn/records/DamageDB.h"
+#include "qarn/records/KillSummary.h"
+#include "qarn/roster/Roster.h"
+#include "qarn/run/CampaignConf.h"
+#include "qarn/run/StatusFile.h"
+
+#include "common/run/CommandLine.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+enum class RunMode { NewCampaign, Debrief, Turn };
+
+// Two words with a new-campaign code of the theatre; six words whose first
+// begins with "debrief" (any case); every other line is a campaign turn.
+RunMode ModeOf(int32_t argc, CommandVector& argv);
+
+// The start of every run: log rotation, the seed ("seed: %ld") and, in the
+// Pacific, the Pacific loadout table. Then a new campaign or a debrief run,
+// which are not built yet, stop with a log line saying so (exit code 0); a
+// campaign turn returns.
+void StartRun(int32_t argc, CommandVector& argv);
+
+// What a campaign turn has read so far. Owns the records it created; they
+// are released with it (the roster leaves TheRoster then).
+struct TurnState {
+    std::string word1;        // logged only
+    std::string campaignDir;  // with its trailing backslash
+    int32_t missionNumber = 0;  // word 3, 1..1000
+    int32_t word4 = 0;          // logged only
+    int32_t points = 0;         // word 5 (Pacific: the player's points)
+    CampaignStatus status;
+    CampaignConf conf;
+    int32_t side = 0;
+    bool fighter = false;
+    bool carrierBorne = false;   // Pacific
+    std::FILE* eventLog = nullptr;
+    std::unique_ptr<Roster> roster;
+    std::unique_ptr<DamageDB> damage;
+    std::unique_ptr<KillSummary> kills;
+    ContextPtr context;
+
+    TurnState() = default;
+    TurnState(const TurnState&) = delete;
+    TurnState& operator=(const TurnState&) = delete;
+    ~TurnState();
+
+    // The mission date when the status date is 0 ("the previous campaign
+    // ended"), else the status date.
+    CampaignDate ReadDate() const;
+};
+
+// Steps 1 to 10 of a campaign turn, in the order below. In the Pacific the
+// status is checked after step 6: a sortie outside 0..8 is fatal, and the
+// status of the war's end ("last.mis") drops the last line of
+// "campaign.ini" and ends the run with code 2 ("Campaign Finalized OK").
+void ReadTurnState(TurnState& turn, int32_t argc, CommandVector& argv);
+
+// Step 1: the settings and the event log ("eventlog=" of "conf.ini"), copied
+// into the log and opened for reading; "Daemon: Can't open" and the path
+// reject the turn.
+void OpenEventLog(TurnState& turn);
+// Step 2: six words, else "Qarn: Not enough arguments: %d" and every entry.
+void CheckArgumentCount(int32_t argc, CommandVector& argv);
+// Steps 3 to 5: the campaign folder with its career id and nation ("Wrong
+// nation"), the mission number ("Wrong parameter: %s"), the other numbers
+// and the player's rank.
+void TakeCommandWords(TurnState& turn, CommandVector& argv);
+// Step 6: "status.dat" copied into the log, read, and its values in the
+// run's globals (UnitName, SquadronNumber, MissionBalance, WarPoints, the
+// player's names, SortieOfDay).
+void ReadTurnStatus(TurnState& turn, const char* missionWord);
+// Step 7: the side and fighter flag of the plane (and in the Pacific the
+// carrier flag).
+void ClassifyPlayerPlane(TurnState& turn);
+// Step 8: "conf.dat".
+void ReadTurnConf(TurnState& turn);
+// Step 9: the roster of the language and side with "Squadron.dat" and the
+// archive; PlayerRank from the player's row.
+void ReadTurnRoster(TurnState& turn);
+// Step 10: an empty damage database and kill summary.
+void CreateTurnRecords(TurnState& turn);

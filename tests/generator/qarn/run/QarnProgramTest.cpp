@@ -1,0 +1,292 @@
+// The built program, run as the simulator runs it: the command line, the
+// theatre choice, the rejection roads of a campaign turn with their log
+// texts and exit codes, and a European turn as far as it is built.
+#include "fixtures/RunProgram.h"
+#include "fixtures/WarDatabaseFixture.h"
+
+#include "qarn/roster/Roster.h"
+#include "qarn/run/RunCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kEuropeDir[] = "missions/campaign/de/qarn_b_Career/";
+const char kPacificDir[] = "missions/campaign/UN/Career/";
+
+const char kEuropeStatus[] =
+    "10623\nTest\n10622.mis oDeBombTown 20000.00 50000.00\nJU_87D3\nII_JG54\n1 0\n-5\n0\n"
+    "Schmidt,Hans,Berlin,1915\n2 II_JG54000 JU_87D3 Schmidt,Hans\n2 II_JG54001 JU_87D3 None,None\n";
+const char kEuropeConf[] =
+    "Schmidt,Hans,Berlin,1915\nII_JG54\ndir=missions\\campaign\\de\\qarn_b_Career\\\nlang=English\ninst=false\n"
+    "Test JU_87D3\nTest2 BF_109F4\n";
+const char kPacificStatus[] =
+    "20604 1\nMidway1\n20604-0.mis oUsPatrol 1.00 2.00 4 0 0 4\nF4F4\nVF-3\n-2 0\n0 0\n0\nSmith,John,Boston,1918\n";
+const char kCampaignList[] = "[Main]\nExecGenerator Qarn.exe\n[list]\n10622.mis\nend.mis\n";
+
+const char kDelete[] = "<delete>";
+
+std::vector<std::string> Words(int n) {
+    std::vector<std::string> words;
+    for (int i = 1; i <= n; ++i) words.push_back("w" + std::to_string(i));
+    return words;
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& w : words) line += (line.empty() ? "" : " ") + w;
+    return line;
+}
+
+// A turn's six words on a campaign folder.
+std::vector<std::string> TurnLine(const std::string& folder, const char* mission = "12") {
+    return {"x", folder, mission, "0", "0", "2"};
+}
+
+struct Case {
+    const char* why;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> files;  // over the standard set; kDelete removes one
+    int code;
+    std::string tail;  // what the log ends with ("Qarn.log", or "QarnERROR.log" for code 1)
+};
+
+class QarnProgramTest : public WarDatabaseTest {
+protected:
+    void SetUp() override {
+        WarDatabaseTest::SetUp();
+        WriteDb(Replaced(Replaced(kArdennesDb, "IL_2M", "UX_7MEarly"), "IL_2M", "UX_7MEarly"));
+    }
+
+    // The standard working folder: settings, event log, a European and a
+    // Pacific campaign folder, nation files.
+    void WriteStandard(const std::map<std::string, std::string>& overrides) {
+        std::map<std::string, std::string> files = {
+            {"conf.ini", "eventlog=events.lst\nMaxFLAK=20\n"},
+            {"events.lst", "[12:00:00] Mission: 10622.mis is Playing\n"},
+            {std::string(kEuropeDir) + "status.dat", kEuropeStatus},
+            {std::string(kEuropeDir) + "conf.dat", kEuropeConf},
+            {std::string(kEuropeDir) + "campaign.ini", kCampaignList},
+            {std::string(kPacificDir) + "status.dat", kPacificStatus},
+            {std::string(kPacificDir) + "conf.dat", "Smith,John,Boston,1918\nVF-3\ndir=x\nlang=English\ninst=true\nMidway1 F4F4\n"},
+            {std::string(kPacificDir) + "campaign.ini", "[list]\n20604-0.mis\nend.mis\n"},
+            {"Qarn/confUS.ini", "S,J,B,1918\nVF-3\ndir=missions\\campaign\\US\\C\\\nlang\ninst\nMidway1 F4F4\n"},
+            {"Qarn/confRA.ini", "S,J,B,1918\nRAAF\ndir=missions\\campaign\\RA\\C\\\nlang\ninst\nBad\n"},
+            {"Qarn/Germany.dat", "1 1\tBerlin\n2 1\tHamburg\n"},
+            {"Qarn/Germans.dat", "1\tSchmidt,Hans\n1\tMeyer,Karl\n2\tWeber,Otto\n"},
+        };
+        for (const auto& file : overrides) files[file.first] = file.second;
+        for (const auto& file : files) {
+            if (file.second == kDelete) {
+                std::remove(file.first.c_str());
+            } else {
+                dir.Write(file.first, file.second);
+            }
+        }
+    }
+
+    // Squadron.dat of 16 German pilots, the player first.
+    void WriteSquadron(const std::string& folder) {
+        WriteStandard({});
+        Nation = NationNo::Germany;
+        Roster roster(LanguageNo::English, 2);
+        for (int i = 0; i < Roster::kRows; ++i) {
+            const std::string n = std::to_string(i);
+            roster.rows[i].Set(i == 0 ? "Hans" : ("First" + n).c_str(), i == 0 ? "Schmidt" : ("Last" + n).c_str(),
+                               "Berlin", "1915", i == 0 ? 3 : i % 7, 0, 0, 0, 0, 2);
+        }
+        roster.WriteSquadron(folder.c_str());
+    }
+
+    void Check(const Case& c) {
+        SCOPED_TRACE(c.why);
+        WriteStandard(c.files);
+        std::remove("Qarn.log");
+        std::remove("QarnERROR.log");
+        const std::string statusBefore = dir.Read(std::string(kEuropeDir) + "status.dat");
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), c.args), c.code) << ReadLf("QarnERROR.log");
+        const std::string log = ReadLf(c.code == 1 ? "QarnERROR.log" : "Qarn.log");
+        ASSERT_GE(log.size(), c.tail.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - c.tail.size()), c.tail) << log;
+        EXPECT_EQ(dir.Read(std::string(kEuropeDir) + "status.dat"), statusBefore) << "no campaign file changes";
+    }
+};
+
+TEST_F(QarnProgramTest, CommandLines) {
+    std::vector<std::string> nineteen = Words(19);
+    nineteen[1] = kEuropeDir;
+    std::string entries = "Qarn.exe\n";
+    for (const std::string& word : nineteen) entries += word + "\n";
+    const Case cases[] = {
+        {"no words", {}, {}, 0, "Wrong command line"},
+        {"twenty words: the whole line follows", Words(20), {}, 0, "Wrong command line" + Joined(Words(20))},
+        {"nineteen words are taken (to the turn's count check)", nineteen, {}, 0,
+         "Qarn: Not enough arguments: 20\n" + entries},
+        {"a trailing blank makes no word", {"Ru", "0 "}, {}, 0,
+         "Qarn: new European campaign (Ru 0) not started: the new campaign is not built yet\n"},
+        {"a debrief run", {"debrief", kEuropeDir, "1", "20", "2", "out.txt"}, {}, 0,
+         "Qarn: European debrief run not done: the debriefing is not built yet\n"},
+        {"a first word that begins with debrief in any case", {"DEBRIEFING", kPacificDir, "1", "20", "2", "o.txt"},
+         {}, 0, "Qarn: Pacific debrief run not done: the debriefing is not built yet\n"},
+        {"debrief with five words takes the turn road", {"debrief", kEuropeDir, "1", "20", "2"}, {}, 0,
+         "Qarn: Not enough arguments: 6\nQarn.exe\ndebrief\n" + std::string(kEuropeDir) + "\n1\n20\n2\n"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST_F(QarnProgramTest, TheatreChoice) {
+    const std::string pacificStart = "Qarn: new Pacific campaign (";
+    const std::string europeStart = "Qarn: new European campaign (";
+    const std::string notBuilt = ") not started: the new campaign is not built yet\n";
+    const Case cases[] = {
+        {"Japanese code, any case", {"ja", "1"}, {}, 0, pacificStart + "ja 1" + notBuilt},
+        {"JA", {"JA", "1"}, {}, 0, pacificStart + "JA 1" + notBuilt},
+        {"Japan: the first two letters", {"Japan", "1"}, {}, 0, pacificStart + "Japan 1" + notBuilt},
+        {"RN", {"rn", "0"}, {}, 0, pacificStart + "rn 0" + notBuilt},
+        {"Ru without a file", {"Ru", "0"}, {{"Qarn/confRu.ini", kDelete}}, 0, europeStart + "Ru 0" + notBuilt},
+        {"De", {"de", "3"}, {}, 0, europeStart + "de 3" + notBuilt},
+        {"US on Midway", {"US", "1"}, {}, 0, pacificStart + "US 1" + notBuilt},
+        {"US on Normandy", {"us", "1"}, {{"Qarn/confUS.ini", "a\nb\nc\nd\ne\nNormandy1 P_51D20NA\n"}}, 0,
+         europeStart + "us 1" + notBuilt},
+        {"GB without its nation file", {"GB", "1"}, {}, 1, "Can't open confGB.ini"},
+        {"a nation file without a campaign line", {"RA", "1"}, {}, 1, "Can't parse campaign description:\nBad\n"},
+        {"a nation file of five lines", {"US", "1"}, {{"Qarn/confUS.ini", "a\nb\nc\nd\ne\n"}}, 1,
+         "Can't parse campaign description:\n\n"},
+        {"status.dat of the folder names a Pacific campaign", TurnLine("missions/campaign/de/X/"),
+         {{"missions/campaign/de/X/status.dat", "0\nxIwo2\n"}}, 1, "Wrong nation\nmissions/campaign/de/X/\n"},
+        {"a name merely containing Guadal", TurnLine("missions/campaign/de/X/"),
+         {{"missions/campaign/de/X/status.dat", "0\nNotGuadalAtAll\n"}}, 1, "Wrong nation\nmissions/campaign/de/X/\n"},
+        {"no status.dat in the folder", TurnLine("nowhere/"), {}, 1, "Qarn: can't open status.datnowhere/status.dat\n"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST_F(QarnProgramTest, EuropeanTurnRejections) {
+    const std::string ok = "0123456789";
+    const Case cases[] = {
+        {"five words: the event log first, then the count", {"x", kEuropeDir, "1", "0", "0"}, {}, 0,
+         std::string("Qarn: Not enough arguments: 6\nQarn.exe\nx\n") + kEuropeDir + "\n1\n0\n0\n"},
+        {"two words of no nation", {"Xx", "1"}, {}, 0, "Qarn: Not enough arguments: 3\nQarn.exe\nXx\n1\n"},
+        {"no event log", TurnLine(kEuropeDir), {{"events.lst", kDelete}}, 0, "Daemon: Can't open\nevents.lst\n"},
+        {"no eventlog= line", TurnLine(kEuropeDir), {{"conf.ini", "MaxFLAK=1\n"}}, 1,
+         "Can't find eventlog= line in conf.ini\n"},
+        {"mission number 0", TurnLine(kEuropeDir, "0"), {}, 0, "Wrong parameter: 0\n"},
+        {"mission number 1001", TurnLine(kEuropeDir, "1001"), {}, 0, "Wrong parameter: 1001\n"},
+        {"a folder of no nation", TurnLine("camp/"), {{"camp/status.dat", kEuropeStatus}}, 0, "Wrong nation\ncamp/\n"},
+        {"a folder outside the working folder", TurnLine("../missions/campaign/de/"), {}, 0,
+         "Refused file name ../missions/campaign/de/: name leaves its folder\n"},
+        {"a date before the war", TurnLine(kEuropeDir, "7"),
+         {{std::string(kEuropeDir) + "status.dat", Replaced(kEuropeStatus, "10623\n", "10621\n")}}, 0,
+         "Wrong date: 7\n"},
+        {"a date of 0 and a mission date after the European war", TurnLine(kEuropeDir),
+         {{std::string(kEuropeDir) + "status.dat", Replaced(Replaced(kEuropeStatus, "10623\n", "0\n"), "10622.mis", "50509.mis")}},
+         0, "date==0, Previous campaign ended.\nWrong mission date: 50509.mis\n"},
+        {"a damaged squadron number", TurnLine(kEuropeDir),
+         {{std::string(kEuropeDir) + "status.dat", Replaced(kEuropeStatus, "1 0\n", "1 7\n")}}, 1,
+         "Wrong squadron number\n1 7\n"},
+        {"no conf.dat", TurnLine(kEuropeDir), {{std::string(kEuropeDir) + "conf.dat", kDelete}}, 1, "Can't open conf.dat"},
+        {"conf.dat without lang", TurnLine(kEuropeDir),
+         {{std::string(kEuropeDir) + "conf.dat", Replaced(kEuropeConf, "lang=English", "idiom=English")}}, 1,
+         "Language settings not found in confXX.ini\n"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST_F(QarnProgramTest, EuropeanFoldersInAnyCaseAndSlash) {
+    WriteSquadron(kEuropeDir);
+    for (const char* folder : {"missions/campaign/de/qarn_b_Career/", "MISSIONS\\CAMPAIGN\\DE\\QARN_B_Career\\",
+                               "missions\\campaign/De/qarn_b_career/"}) {
+        Check({folder, TurnLine(folder), {}, 0,
+               "Qarn: campaign turn stops after reading the campaign: the debriefing and the next mission are not "
+               "built yet; no campaign file was changed\n"});
+    }
+    Check({"mission number 1000", TurnLine(kEuropeDir, "1000"), {}, 0, "no campaign file was changed\n"});
+    Check({"mission number 1", TurnLine(kEuropeDir, "1"), {}, 0, "no campaign file was changed\n"});
+}
+
+TEST_F(QarnProgramTest, EuropeanTurnAsFarAsBuilt) {
+    WriteSquadron(kEuropeDir);
+    WriteStandard({});
+    const std::string squadron = dir.Read(std::string(kEuropeDir) + "Squadron.dat");
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"w1", kEuropeDir, "12", "4", "5", "1"}), 0);
+    const std::string log = ReadLf("Qarn.log");
+    std::size_t at = 0;
+    for (const std::string& step : {
+             std::string("= Qarn 3.1.3.4 (17/12/04) =\nseed: 5\n"),
+             std::string("===== events.lst =====\n[12:00:00] Mission: 10622.mis is Playing\n"),
+             std::string("Career ID: DeB\n"),
+             std::string("w1 ") + kEuropeDir + " 12 4 5 1\n",
+             std::string("===== ") + kEuropeDir + "status.dat =====\n",
+             std::string("===== ") + kEuropeDir + "conf.dat =====\n",
+             std::string("Campaign found in confXX.ini: Test JU_87D3\nNext campaign:\nTest2\n--- <EOF> ---\n"),
+             std::string("Ardennes\n"),
+             std::string("Qarn: campaign turn stops after reading the campaign"),
+         }) {
+        const std::size_t found = log.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << log;
+        at = found + 1;
+    }
+    EXPECT_EQ(dir.Read(std::string(kEuropeDir) + "status.dat"), kEuropeStatus);
+    EXPECT_EQ(dir.Read(std::string(kEuropeDir) + "campaign.ini"), kCampaignList);
+    EXPECT_EQ(dir.Read(std::string(kEuropeDir) + "Squadron.dat"), squadron);
+}
+
+TEST_F(QarnProgramTest, PacificTurnRejections) {
+    const std::string pacificStatus = std::string(kPacificDir) + "status.dat";
+    const Case cases[] = {
+        {"five words", {"x", kPacificDir, "1", "0", "0"}, {}, 1,
+         std::string("Qarn: Not enough arguments: 6\nQarn.exe\nx\n") + kPacificDir + "\n1\n0\n0\n"},
+        {"no event log", TurnLine(kPacificDir), {{"events.lst", kDelete}}, 1, "Daemon: Can't open\nevents.lst\n"},
+        {"mission number 1001", TurnLine(kPacificDir, "1001"), {}, 1, "Wrong parameter: 1001\n"},
+        {"a European folder code", TurnLine("missions/campaign/de/P/"),
+         {{"missions/campaign/de/P/status.dat", kPacificStatus}}, 1, "Wrong nation\nmissions/campaign/de/P/\n"},
+        {"a date after the war", TurnLine(kPacificDir), {{pacificStatus, Replaced(kPacificStatus, "20604 1", "50815 1")}},
+         1, "Wrong date: 50815 1\n"},
+        {"nine sorties flown", TurnLine(kPacificDir), {{pacificStatus, Replaced(kPacificStatus, "20604 1", "20604 9")}},
+         1, "Wrong number of flown missions: 9\n"},
+        {"as far as built", TurnLine(kPacificDir), {{"Qarn/USA.dat", "1 1\tBoston\n"}, {"Qarn/Americans.dat", "1\tSmith,John\n"}},
+         0, "no campaign file was changed\n"},
+    };
+    WriteStandard({});
+    Nation = NationNo::UnitedStates;
+    PacificTheatre = true;
+    dir.Write("Qarn/USA.dat", "1 1\tBoston\n");
+    dir.Write("Qarn/Americans.dat", "1\tSmith,John\n");
+    {
+        Roster roster(LanguageNo::English, 1);
+        for (int i = 0; i < Roster::kRows; ++i) {
+            roster.rows[i].Set(i == 0 ? "John" : "F", i == 0 ? "Smith" : ("L" + std::to_string(i)).c_str(), "Boston",
+                               "1918", 0, 0, 0, 0, 0, 1);
+        }
+        roster.WriteSquadron(kPacificDir);
+    }
+    PacificTheatre = false;
+    for (const Case& c : cases) Check(c);
+}
+
+TEST_F(QarnProgramTest, PacificTurnAfterTheWar) {
+    WriteStandard({{std::string(kPacificDir) + "status.dat",
+                    "0 0\nMidway1\nlast.mis opLast 0 0 1 0 0\nF4F4\nVF-3\n-2 0\n0 350\n0\nSmith,John,Boston,1918\n"},
+                   {std::string(kPacificDir) + "campaign.ini", "[list]\n20604-0.mis\nlast.mis\nend.mis\n"}});
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), TurnLine(kPacificDir)), 2);
+    const std::string log = ReadLf("Qarn.log");
+    EXPECT_EQ(log.substr(log.size() - 25), "\n\nCampaign Finalized OK\n\n") << log;
+    EXPECT_EQ(ReadLf(std::string(kPacificDir) + "campaign.ini"), "[list]\n20604-0.mis\nlast.mis\n");
+}
+
+TEST_F(QarnProgramTest, SameSeedSameRun) {
+    WriteSquadron(kEuropeDir);
+    WriteStandard({});
+    std::string logs[2];
+    for (std::string& log : logs) {
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), TurnLine(kEuropeDir)), 0);
+        log = dir.Read("Qarn.log");
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+}
+
+}  // namespace
