@@ -32,12 +32,13 @@ protected:
 class BufferLock : public ILock {
 public:
     BufferLock(size_t first, size_t second = 0) : first_(first, '\xAA'), second_(second, '\xAA') {}
-    void lock(LockRegion& region, uint32_t) override {
+    bool lock(LockRegion& region, uint32_t) override {
         ++locks;
         region.first = first_.empty() ? nullptr : &first_[0];
         region.firstBytes = static_cast<uint32_t>(first_.size());
         region.second = second_.empty() ? nullptr : &second_[0];
         region.secondBytes = static_cast<uint32_t>(second_.size());
+        return !region.isEmpty();
     }
     void unlock(const LockRegion&) override { ++unlocks; }
 
