@@ -76,6 +76,8 @@ LPDIRECTSOUND createDirectSound() {
     LPDIRECTSOUND object = nullptr;
     if (FAILED(dsound.create(nullptr, &object, nullptr)) || !object) {
         logError("Cannot get DirectSound interface !\n");
+        // Without an object nobody would give the reference back.
+        freeDirectSound();
         return nullptr;
     }
     return object;

@@ -28,7 +28,7 @@ void freeDirectSound();
 int32_t directSoundReferences();
 
 // A DirectSound object for the default device, or null ("Cannot get
-// DirectSound interface !\n"). Takes a library reference.
+// DirectSound interface !\n"). The object holds a library reference.
 LPDIRECTSOUND createDirectSound();
 // The same for capture; a failure gives the reference back.
 LPDIRECTSOUNDCAPTURE createDirectSoundCapture();

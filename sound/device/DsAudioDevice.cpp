@@ -45,7 +45,7 @@ WAVEFORMATEXTENSIBLE playbackFormat(uint32_t rate, uint32_t channels) {
     f.Format.cbSize = 22;
     f.Samples.wValidBitsPerSample = 16;
     f.dwChannelMask = channels <= 4 ? 0x33 : (channels == 5 ? 0x37 : 0x3F);
-    f.SubFormat = KSDATAFORMAT_SUBTYPE_PCM;
+    f.SubFormat = kSubtypePcm;
     return f;
 }
 
@@ -200,7 +200,7 @@ bool DsAudioDevice::initBody() {
         reportMessage(this, "Not enought hardware buffers (%d), hardware disabled\n", hardwareCount);
     }
     if (!primary_) s.eax = 0;
-    const uint32_t t = testBuffer();
+    const uint32_t t = probeExtensions();
     if (t != 0 && freeHardware_ > 0) --freeHardware_;
     if (s.eax) {
         if (t & kFoundEax1) capabilities_ |= kCapEax1;
@@ -235,7 +235,7 @@ bool DsAudioDevice::initBody() {
     return true;
 }
 
-uint32_t DsAudioDevice::testBuffer() {
+uint32_t DsAudioDevice::probeExtensions() {
     AudioSettings& s = audioSettings();
     WAVEFORMATEX format;
     std::memset(&format, 0, sizeof format);

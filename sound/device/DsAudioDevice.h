@@ -54,7 +54,7 @@ public:
 private:
     // The extensions the test buffer's property set answers for (0 when
     // none); keeps the test buffer and its property set when any.
-    uint32_t testBuffer();
+    uint32_t probeExtensions();
     void releaseTestBuffer();
     bool initBody();
     void saveListenerReverb();

@@ -119,7 +119,7 @@ bool DsStream::createBuffer() {
         wave.Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
         wave.Format.cbSize = 22;
         wave.Samples.wValidBitsPerSample = static_cast<WORD>(bits);
-        wave.SubFormat = KSDATAFORMAT_SUBTYPE_PCM;
+        wave.SubFormat = kSubtypePcm;
         if (streamFlags_ & kStreamFrontPair) wave.dwChannelMask = 0x3;
         else if (streamFlags_ & kStreamBackPair) wave.dwChannelMask = 0x30;
         else wave.dwChannelMask = channels <= 4 ? 0x33 : (channels == 5 ? 0x37 : 0x3F);

@@ -23,6 +23,9 @@ extern const GUID kEax3ListenerSet;   // {A8FA6882-B476-11D3-BDB9-00C0F02DDF87}
 extern const GUID kI3dl2ListenerSet;  // {DA0F0520-300A-11D3-8A2B-0060970DB011}
 extern const GUID kZoomFxBufferSet;   // {CD5368E0-3450-11D3-8B6E-00105A9B7BBC}
 
+// The sub-format of PCM in an extensible wave format.
+extern const GUID kSubtypePcm;        // {00000001-0000-0010-8000-00AA00389B71}
+
 // One IKsPropertySet of a DirectSound object, or none.
 class KSPropertySet : public BaseObject {
 public:

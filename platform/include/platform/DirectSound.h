@@ -16,6 +16,8 @@
 
 #include "platform/Win32.h"
 
+#include <stdint.h>
+
 #ifdef _WIN32
 
 #include <mmsystem.h>
@@ -117,8 +119,6 @@ typedef struct {
     GUID SubFormat;
 } WAVEFORMATEXTENSIBLE, *PWAVEFORMATEXTENSIBLE;
 #pragma pack(pop)
-
-extern const GUID KSDATAFORMAT_SUBTYPE_PCM;
 
 // ---- Capabilities and descriptions ----
 typedef struct _DSCAPS {
