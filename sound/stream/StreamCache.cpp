@@ -4,6 +4,8 @@
 #include "io/AudioFormat.h"
 #include "stream/OutputStream.h"
 
+#include <vector>
+
 namespace snd {
 
 namespace {
@@ -87,8 +89,12 @@ void clearStreamCaches() {
             logError("Invalid cache state: clear\n");
         }
     }
-    for (uint32_t i = 0; i < list.count(); ++i) delete list[i];
+    // The list forgets the caches before they go: emptying it writes into
+    // each of them.
+    std::vector<StreamCache*> held;
+    for (uint32_t i = 0; i < list.count(); ++i) held.push_back(list[i]);
     list.clear();
+    for (StreamCache* cache : held) delete cache;
 }
 
 uint32_t streamCacheCount() { return caches().count(); }
