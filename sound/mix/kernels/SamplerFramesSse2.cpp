@@ -26,11 +26,8 @@ inline int32_t load32(const int16_t* p) {
     return v;
 }
 
-inline __m128i load64(const int16_t* p) {
-    int64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return _mm_cvtsi64_si128(v);
-}
+// Four 16-bit values into the low half.
+inline __m128i load64(const int16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 
 // Lanes of (a, b) 16-bit pairs to a + (f x (b - a)) >> 10, with 'weights'
 // holding (-f, f) per lane.

@@ -5,7 +5,10 @@
 #include "device/DeviceLife.h"
 #include "device/DsAudioDevice.h"
 #include "device/InputDevice.h"
+#include "mix/Mixer.h"
+#include "scene/SoundObject.h"
 #include "scene/VGroup.h"
+#include "source/SoundSource.h"
 #include "support/DeviceTestSupport.h"
 
 #include "platform/Win32Test.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace snd;
@@ -229,4 +233,25 @@ TEST_F(AudioDeviceTest, NetPhoneDrivesTheCaptureDevice) {
     setNetPhoneActive(false);
     EXPECT_EQ(capture->closes, 1);
     EXPECT_EQ(device.captureDevice(), capture);
+}
+
+// The start raises the rate of every voice's mixer to the mixing rate,
+// persistent voices apart.
+TEST_F(AudioDeviceTest, StartRaisesTheVoicesMixerRates) {
+    SoundSource preset("Early");
+    std::unique_ptr<SoundObject> plain(static_cast<SoundObject*>(preset.newObject(0)));
+    std::unique_ptr<SoundObject> kept(static_cast<SoundObject*>(preset.newObject(kObjPersistent)));
+    for (SoundObject* o : {plain.get(), kept.get()}) {
+        o->acquire();
+        o->setMixerFormat(22050, 1);
+        o->play();  // a voice before any device
+        ASSERT_TRUE(o->isVoice());
+    }
+    startDevice();
+    EXPECT_EQ(plain->mixer()->format().sampleRate(), 44100u);
+    EXPECT_EQ(kept->mixer()->format().sampleRate(), 22050u);
+    for (SoundObject* o : {plain.get(), kept.get()}) {
+        o->cancel();
+        o->deactivate();
+    }
 }

@@ -319,3 +319,19 @@ TEST_F(DsStreamTest, Extensions) {
     EXPECT_NE(drainAll().find("Cannot create ext src !\n"), std::string::npos);
     EXPECT_FALSE(bare->setOcclusion(occlusion));
 }
+
+TEST_F(DsStreamTest, Duplicates) {
+    startDevice();
+    auto original = make(44100, 2, 1);
+    auto copy = make(44100, 2, 1);
+    drainAll();
+    // A stream that has its buffer already cannot take another's.
+    EXPECT_FALSE(copy->duplicateFrom(original.get()));
+    EXPECT_EQ(drainAll(), "ERROR !Internal error.\n");
+    copy->releaseBuffer();
+    ASSERT_TRUE(copy->duplicateFrom(original.get()));
+    EXPECT_TRUE(memory()->liveSecondaries().back()->duplicateOf);
+    EXPECT_EQ(copy->mode3d(), 1);
+    EXPECT_NE(copy->buffer3d(), nullptr);
+    EXPECT_FALSE(copy->duplicateFrom(nullptr));
+}
