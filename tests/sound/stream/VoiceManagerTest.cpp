@@ -33,9 +33,9 @@ public:
 }  // namespace
 
 TEST_F(VoiceManagerTest, RemoveSwapsTheLastIn) {
+    Loud a, b, c;  // outlive the table, which clears their indexes
     VoiceManager voices(0, 0);
     EXPECT_EQ(voices.capacity(), 1024);
-    Loud a, b, c;
     EXPECT_EQ(voices.add(&a), 1);
     EXPECT_EQ(voices.add(&b), 2);
     EXPECT_EQ(voices.add(&c), 3);
@@ -55,8 +55,8 @@ TEST_F(VoiceManagerTest, RemoveSwapsTheLastIn) {
 }
 
 TEST_F(VoiceManagerTest, SortsLoudestFirst) {
-    VoiceManager voices(4, 0);
     Loud half(0.5f), two(2.0f), one(1.0f), none(0.0f);
+    VoiceManager voices(4, 0);
     voices.add(&half);
     voices.add(&two);
     voices.add(&one);
@@ -91,8 +91,8 @@ TEST_F(VoiceManagerTest, GrowsByItsStepAndClearsIndexesWhenDestroyed) {
     for (const Loud& s : streams) EXPECT_EQ(s.voiceIndex(), -1);
 
     // Doubling without a step.
-    VoiceManager doubling(2, 0);
     Loud x, y, z;
+    VoiceManager doubling(2, 0);
     doubling.add(&x);
     doubling.add(&y);
     doubling.add(&z);
