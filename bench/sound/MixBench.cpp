@@ -51,6 +51,13 @@ struct Scene {
         mixer.evaluateChildren(nullptr, nullptr, 1.0f, &peak);
     }
 
+    // The sources go last: the mixer's children are their streams.
+    ~Scene() {
+        mixer.cancelAll();
+        samples.clear();
+        snd::AudioSource::deleteAll();
+    }
+
     // Moves every pitch a little, as a flush does from frame to frame.
     void movePitches(int64_t block) {
         const Material& m = material();
@@ -74,7 +81,6 @@ void BM_Mix64IntoStereo(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     reportRealtime(state, kBlockFrames);
-    snd::AudioSource::deleteAll();
 }
 BENCHMARK(BM_Mix64IntoStereo);
 
@@ -92,7 +98,6 @@ void BM_Mix64IntoStereoUnity(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     reportRealtime(state, kBlockFrames);
-    snd::AudioSource::deleteAll();
 }
 BENCHMARK(BM_Mix64IntoStereoUnity);
 
@@ -110,7 +115,6 @@ void BM_Mix64IntoMonoPairs(benchmark::State& state) {
     }
     reportRealtime(state, kBlockFrames);
     snd::setSimdRender(false);
-    snd::AudioSource::deleteAll();
 }
 BENCHMARK(BM_Mix64IntoMonoPairs);
 

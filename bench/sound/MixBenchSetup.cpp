@@ -41,4 +41,15 @@ const Material& material() {
     return made;
 }
 
+void ringPlace(int i, int64_t block, double (&position)[3], float (&velocity)[3]) {
+    const double angle = 2.0 * M_PI * i / kSources + 0.01 * static_cast<double>(block);
+    const double radius = 2.0 + (i % 8) * 3.0;
+    position[0] = radius * std::cos(angle);
+    position[1] = radius * std::sin(angle);
+    position[2] = 0.5 * (i % 3);
+    velocity[0] = static_cast<float>(-radius * std::sin(angle) * 0.4);
+    velocity[1] = static_cast<float>(radius * std::cos(angle) * 0.4);
+    velocity[2] = 0.0f;
+}
+
 }  // namespace mixbench

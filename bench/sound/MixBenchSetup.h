@@ -26,4 +26,10 @@ struct Material {
 // Made once per process.
 const Material& material();
 
+// Where source i stands in block n of the positioned benchmarks, and how it
+// moves: on a ring around the listener (radius 2 to 23 units), drifting
+// round from block to block, so distances, directions and Doppler shifts
+// change all the time.
+void ringPlace(int i, int64_t block, double (&position)[3], float (&velocity)[3]);
+
 }  // namespace mixbench

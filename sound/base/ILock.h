@@ -21,8 +21,9 @@ struct LockRegion {
 
 class ILock {
 public:
-    // Fills 'region' with up to 'bytes' bytes to work on.
-    virtual void lock(LockRegion& region, uint32_t bytes) = 0;
+    // Fills 'region' with up to 'bytes' bytes to work on; false when there
+    // is nothing to work on.
+    virtual bool lock(LockRegion& region, uint32_t bytes) = 0;
     virtual void unlock(const LockRegion& region) = 0;
 
 protected:

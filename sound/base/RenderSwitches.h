@@ -4,6 +4,9 @@
 // mono output (Sampler.h). It is on when the library loads; the host's
 // processor-feature word decides it once at start-up (simdRenderFromFeatures).
 //
+// The engine-off flag is set from load until AudioDevice.initialize gets a
+// window (device/DeviceLife.h); most natives do nothing while it is set.
+//
 // The service tick counts the stream service's ticks; group controllers step
 // their tables once per tick that evaluates them.
 #pragma once
@@ -16,6 +19,9 @@ bool simdRenderEnabled();
 void setSimdRender(bool on);
 // On when bit 0 of the word is set together with bit 5 or bit 9.
 bool simdRenderFromFeatures(uint32_t featureWord);
+
+bool engineOff();
+void setEngineOff(bool off);
 
 uint32_t serviceTickCount();
 void advanceServiceTick();

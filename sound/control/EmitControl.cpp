@@ -76,10 +76,16 @@ void EmitControl::setControl(int32_t code, float value) {
 
 void EmitControl::onRender(int32_t count) {
     Mixer* mixer = static_cast<Mixer*>(stream());
-    if (!active_ || !(rate_ > 0.2f) || count < 0 || count >= kMaxFrames || !mixer) return;
+    if (!active_ || !(rate_ > 0.2f) || count < 0 || !mixer) return;
+    // The mixer renders values (frames times channels); events are counted
+    // in frames, so that the mean interval is 1/rate seconds whatever the
+    // channels, and a start delay goes back to the stream in values.
+    const int32_t channels = mixer->format().channels() ? static_cast<int32_t>(mixer->format().channels()) : 1;
+    const int32_t frames = count / channels;
+    if (frames >= kMaxFrames) return;
     const uint32_t rate = mixer->format().sampleRate();
     if (rate < 1024 || rate > static_cast<uint32_t>(kMaxFrames)) return;
-    const int32_t horizon = count + lookAhead_;
+    const int32_t horizon = frames + lookAhead_;
     int32_t t = nextEvent_;
     while (t < horizon) {
         if (AudioStream* emitted = pool_->nextStream(&poolCursor_, masks_)) {
@@ -92,7 +98,7 @@ void EmitControl::onRender(int32_t count) {
             emitted->setVolume(buildVariant().emitVolume(r1, volumeSpread_, volumeScale_));
             emitted->setPitch(pitch);
             emitted->setLevelDb(levelDb_);
-            emitted->play(t);
+            emitted->play(t * channels);
             mixer->addStream(emitted, true);
         }
         double r3 = draw();
@@ -103,7 +109,7 @@ void EmitControl::onRender(int32_t count) {
         }
         t += interval;
     }
-    nextEvent_ = t - count > 0 ? t - count : 0;
+    nextEvent_ = t - frames > 0 ? t - frames : 0;
 }
 
 }  // namespace snd

@@ -62,7 +62,8 @@ public:
     void onStop() override;
     void setControl(int32_t code, float value) override;
     void apply() override {}
-    // Schedules the events that fall within the block plus the look-ahead,
+    // Schedules the events that fall within the block (count values, so
+    // count / channels frames) plus the look-ahead,
     // each a stream started in the mixer with its delay.
     void onRender(int32_t count) override;
 

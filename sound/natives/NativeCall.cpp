@@ -2,20 +2,7 @@
 
 #include "base/SoundLog.h"
 
-#include <atomic>
-
 namespace snd {
-
-namespace {
-
-// Natives run on the host thread; atomic all the same, as it costs nothing.
-std::atomic<bool> engineIsOff{true};
-
-}  // namespace
-
-bool engineOff() { return engineIsOff.load(std::memory_order_relaxed); }
-
-void setEngineOff(bool off) { engineIsOff.store(off, std::memory_order_relaxed); }
 
 void reportNativeFailure(const NativeSite& site) noexcept {
     try {

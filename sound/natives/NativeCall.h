@@ -31,6 +31,7 @@
 // engine classes, which know nothing of JNI.
 #pragma once
 
+#include "base/RenderSwitches.h"
 #include "base/SoundHandles.h"
 
 #include <jni.h>
@@ -67,10 +68,6 @@ struct NativeSite {
     static constexpr NativeSite unhandled(const char* label) { return {label, Report::Unknown, 0, nullptr, false}; }
     constexpr NativeSite offGated() const { return {label, report, number, text, true}; }
 };
-
-// The engine-off flag: set at load.
-bool engineOff();
-void setEngineOff(bool off);
 
 // Logs the failure line of a site. Never throws.
 void reportNativeFailure(const NativeSite& site) noexcept;

@@ -73,6 +73,8 @@ public:
 
     uint32_t creationFlags() const { return creationFlags_; }
     uint32_t setBits() const { return setBits_; }
+    // Position, velocity, front and top must be given again.
+    void clearSetBits() { setBits_ = 0; }
     const double* worldPosition() const { return hasPosition_ ? position_ : nullptr; }
     // The own velocity (creation flag 2), or null.
     const float* velocity() const;

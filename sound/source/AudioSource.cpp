@@ -369,9 +369,10 @@ float AudioSource::rmsAt(int32_t frame) const {
     return rms_[static_cast<size_t>(index)];
 }
 
-void AudioSource::lock(LockRegion& region, uint32_t) {
+bool AudioSource::lock(LockRegion& region, uint32_t) {
     region.first = pcm_ ? data_ : nullptr;
     region.firstBytes = pcm_ ? length_ : 0;
+    return region.first != nullptr;
 }
 
 void AudioSource::unlock(const LockRegion&) {}

@@ -78,8 +78,9 @@ public:
     // Signal strength at a frame; 1.0 outside the table.
     virtual float rmsAt(int32_t frame) const;
 
-    // ILock: the region's first part is the data and its length.
-    void lock(LockRegion& region, uint32_t bytes) override;
+    // ILock: the region's first part is the data and its length; whether
+    // there is data.
+    bool lock(LockRegion& region, uint32_t bytes) override;
     void unlock(const LockRegion& region) override;
 
     bool isPcm() const { return pcm_ != 0; }

@@ -58,6 +58,8 @@ public:
 
     const SplInfo* current() const { return current_; }
     bool dirty() const { return dirty_ != 0; }
+    // The level is computed again at the next update.
+    void markDirty() { dirty_ = 1; }
     float level() const { return level_; }
 
 private:

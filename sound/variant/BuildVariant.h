@@ -41,6 +41,11 @@ struct BuildVariant {
     float (*emitVolume)(double r1, float volumeSpread, float volumeScale);
     float (*emitPitch)(double r2, float pitchSpread);
     int32_t (*emitInterval)(uint32_t mixRate, double r3, float intervalSpread, float eventsPerSecond);
+
+    // A level in decibels as the hundredths an EAX property takes
+    // (occlusion, obstruction): hv_snd truncates value x 100, hv_snd_sse
+    // rounds it.
+    int32_t (*hundredths)(float decibels);
 };
 
 // The two instances.

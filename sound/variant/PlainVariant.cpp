@@ -27,7 +27,10 @@ int32_t emitInterval(uint32_t mixRate, double r3, float intervalSpread, float ev
     return truncateToInt(static_cast<double>(mixRate) * (1.0 + 1.8 * intervalSpread * (r3 - 0.5)) / eventsPerSecond);
 }
 
-constexpr BuildVariant kPlain{"hv_snd", truncateToInt, targetStep, targetGain, emitVolume, emitPitch, emitInterval};
+int32_t hundredths(float decibels) { return truncateToInt(static_cast<double>(decibels) * 100.0); }
+
+constexpr BuildVariant kPlain{"hv_snd",  truncateToInt, targetStep, targetGain, emitVolume,
+                              emitPitch, emitInterval,  hundredths};
 
 }  // namespace
 

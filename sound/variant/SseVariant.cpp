@@ -29,7 +29,10 @@ int32_t emitInterval(uint32_t mixRate, double r3, float intervalSpread, float ev
     return roundToInt(frames);
 }
 
-constexpr BuildVariant kSse{"hv_snd_sse", roundToInt, targetStep, targetGain, emitVolume, emitPitch, emitInterval};
+int32_t hundredths(float decibels) { return roundToInt(decibels * 100.0f); }
+
+constexpr BuildVariant kSse{"hv_snd_sse", roundToInt,   targetStep, targetGain, emitVolume,
+                            emitPitch,    emitInterval, hundredths};
 
 }  // namespace
 

@@ -38,6 +38,7 @@ typedef void* HWND;
 typedef void* HINSTANCE;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
+typedef uintptr_t DWORD_PTR;
 
 #define TRUE 1
 #define FALSE 0
@@ -114,6 +115,18 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 
 DWORD GetLastError(void);
 
+// ---- Libraries loaded by name ----
+// There are no DLLs here: the modules the libraries load ("dsound.dll",
+// "eax.dll") are simulated by the platform, and tests can take a module or
+// one of its procedures away (Win32Test.h). Names match without regard to
+// case; each successful LoadLibraryA takes one reference that FreeLibrary
+// gives back.
+typedef struct SimulatedModule* HMODULE;
+typedef intptr_t (*FARPROC)(void);
+HMODULE LoadLibraryA(LPCSTR name);
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+BOOL FreeLibrary(HMODULE module);
+
 // The generators' entry point; on Linux the platform's main calls it with the
 // program's arguments joined by blanks.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
@@ -122,4 +135,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
 }
 #endif
 
+#endif
+
+#ifdef __cplusplus
+// A procedure found by GetProcAddress as the function type it has.
+template <class Function>
+Function ProcAs(FARPROC procedure) {
+    // Through the generic function type, which converts to any other.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)(void)>(procedure));
+}
 #endif

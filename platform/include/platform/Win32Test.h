@@ -23,6 +23,22 @@ int W32_BeepCount(void);
 uint32_t W32_LastBeepFrequency(void);
 uint32_t W32_LastBeepDuration(void);
 
+// Simulated modules (LoadLibraryA): a module made unavailable fails to
+// load; a hidden procedure is not found by GetProcAddress. Names match
+// without regard to case.
+void W32_SetModuleAvailable(const char* module, int available);
+void W32_HideProcedure(const char* module, const char* procedure, int hidden);
+// References taken by LoadLibraryA and not yet given back.
+int W32_ModuleReferences(const char* module);
+// Back to the start: "dsound.dll" available, "eax.dll" not (a card without
+// EAX), every procedure shown.
+void W32_ResetModules(void);
+
+// Multimedia timers: with 0, timeSetEvent fails until it is allowed again.
+void W32_SetTimersAvailable(int available);
+// Timers made and not yet killed.
+int W32_LiveTimers(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,24 +1,12 @@
 #include "mix/kernels/SamplerLoops.h"
 
-#include "mix/kernels/SamplerPairLoop.h"
+#include "mix/kernels/SamplerFrameStep.h"
 
 #include "platform/Qmx.h"
 
 namespace snd {
 
 namespace {
-
-// Source frames are read with a stride of SRC values, output frames written
-// with OUT. A stereo source into mono output plays its left channel; a mono
-// source into stereo output feeds both channels.
-template <int SRC, int OUT>
-struct Channels {
-    static void add(int32_t* out, int32_t g, int32_t left, int32_t right) {
-        int32_t l = (g * left) >> 7;
-        out[0] += l;
-        if (OUT == 2) out[1] += SRC == 2 ? (g * right) >> 7 : l;
-    }
-};
 
 // One output frame per step. The unity loop reads whole frames and moves one
 // frame on; the interpolating loop reads between a frame and the next and
@@ -28,26 +16,8 @@ LoopResult frameLoop(SamplerCursor& cursor, const int16_t* data, int32_t* out, i
     SamplerCursor c = cursor;
     const int32_t frames = values / OUT;
     for (int32_t i = 0; i < frames; ++i) {
-        const int16_t* frame = data + (c.position >> 10) * SRC;
-        int32_t left = frame[0];
-        int32_t right = frame[SRC - 1];
-        if (INTERPOLATE) {
-            const int32_t f = c.position & 1023;
-            left += (f * (frame[SRC] - frame[0])) >> 10;
-            right = SRC == 2 ? frame[1] + ((f * (frame[SRC + 1] - frame[1])) >> 10) : left;
-            c.position = wrapAdd(c.position, c.step >> 18);
-            c.step = wrapAdd(c.step, c.stepRamp);
-        } else {
-            c.position = wrapAdd(c.position, 1024);
-        }
-        Channels<SRC, OUT>::add(out + i * OUT, c.gainNow >> 16, left, right);
-        c.gainNow = wrapAdd(c.gainNow, c.gainRamp);
-        if (static_cast<uint32_t>(c.position) >= c.endPos) {
-            cursor = c;
-            bool goesOn = end.reachedEnd();
-            c = cursor;
-            if (!goesOn) return LoopResult{(i + 1) * OUT, true};
-        }
+        if (!frameStep<SRC, OUT, INTERPOLATE>(c, cursor, data, out + i * OUT, end))
+            return LoopResult{(i + 1) * OUT, true};
     }
     cursor = c;
     return LoopResult{frames * OUT, false};
@@ -80,15 +50,21 @@ LoopResult renderUnity(SamplerCursor& cursor, const int16_t* data, uint32_t sour
     return pick<Unity>(sourceChannels, outChannels)(cursor, data, out, values, end);
 }
 
-LoopResult renderInterpolating(SamplerCursor& cursor, const int16_t* data, uint32_t sourceChannels, int32_t* out,
-                               uint32_t outChannels, int32_t values, SegmentEnd& end) {
+LoopResult renderInterpolatingPlain(SamplerCursor& cursor, const int16_t* data, uint32_t sourceChannels, int32_t* out,
+                                    uint32_t outChannels, int32_t values, SegmentEnd& end) {
     return pick<Interpolating>(sourceChannels, outChannels)(cursor, data, out, values, end);
 }
 
-// The one place where the pair kernel is chosen: once, from the processor.
+// The one place where the SSE2 kernels are chosen: once, from the processor.
 bool pairsUseSse2() {
     static const bool sse2 = (QMX_CpuidLeaf1Edx() & (1u << 26)) != 0;
     return sse2;
+}
+
+LoopResult renderInterpolating(SamplerCursor& cursor, const int16_t* data, uint32_t sourceChannels, int32_t* out,
+                               uint32_t outChannels, int32_t values, SegmentEnd& end) {
+    static const InterpolatingFunction chosen = pairsUseSse2() ? renderInterpolatingSse2 : renderInterpolatingPlain;
+    return chosen(cursor, data, sourceChannels, out, outChannels, values, end);
 }
 
 LoopResult renderPairs(SamplerCursor& cursor, const int16_t* data, int32_t* out, int32_t values, SegmentEnd& end) {

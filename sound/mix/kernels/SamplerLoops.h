@@ -49,8 +49,18 @@ struct LoopResult {
 
 LoopResult renderUnity(SamplerCursor& cursor, const int16_t* data, uint32_t sourceChannels, int32_t* out,
                        uint32_t outChannels, int32_t values, SegmentEnd& end);
+// The interpolating loop, with the implementation chosen for this
+// processor; and each implementation on its own (tests, benchmarks). The
+// SSE2 one computes four frames at a time with the same integer arithmetic
+// (pmaddwd), so both give the same values.
 LoopResult renderInterpolating(SamplerCursor& cursor, const int16_t* data, uint32_t sourceChannels, int32_t* out,
                                uint32_t outChannels, int32_t values, SegmentEnd& end);
+using InterpolatingFunction = LoopResult (*)(SamplerCursor&, const int16_t*, uint32_t, int32_t*, uint32_t, int32_t,
+                                             SegmentEnd&);
+LoopResult renderInterpolatingPlain(SamplerCursor& cursor, const int16_t* data, uint32_t sourceChannels, int32_t* out,
+                                    uint32_t outChannels, int32_t values, SegmentEnd& end);
+LoopResult renderInterpolatingSse2(SamplerCursor& cursor, const int16_t* data, uint32_t sourceChannels, int32_t* out,
+                                   uint32_t outChannels, int32_t values, SegmentEnd& end);
 
 // The pair loop, with the implementation chosen for this processor.
 LoopResult renderPairs(SamplerCursor& cursor, const int16_t* data, int32_t* out, int32_t values, SegmentEnd& end);
@@ -59,7 +69,7 @@ LoopResult renderPairsPlain(SamplerCursor& cursor, const int16_t* data, int32_t*
                             SegmentEnd& end);
 LoopResult renderPairsSse2(SamplerCursor& cursor, const int16_t* data, int32_t* out, int32_t values,
                            SegmentEnd& end);
-// Whether this processor runs the SSE2 implementation.
+// Whether this processor runs the SSE2 implementations.
 bool pairsUseSse2();
 
 }  // namespace snd

@@ -210,6 +210,42 @@ TEST_F(ControllerTest, EmitterSchedulesAtItsRate) {
     EXPECT_FALSE(control->active());
 }
 
+// Events are counted in frames whatever the mixer's channels: rate 2 at
+// 22,050 Hz gives one sample every 11,025 frames, mono or stereo; the start
+// delays go back to the streams in values (frames times channels).
+TEST_F(ControllerTest, EmitterCountsFramesOnAnyMixer) {
+    soundtest::announceRate(22050);
+    soundtest::writePcmWave("pop.wav", 22050, 1, soundtest::constantSamples(100, 1));
+    for (uint32_t channels : {1u, 2u}) {
+        SCOPED_TRACE(channels);
+        SoundSource preset("Guns");
+        EmitSource* emitter = new EmitSource(&preset);
+        emitter->set(2.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        emitter->addSample(new SourceInfo("pop.wav", 0));
+        Mixer mixer;
+        mixer.format().set(22050, channels, 16);
+        preset.attachControllers(&mixer, nullptr);
+        EmitControl* control = static_cast<EmitControl*>(mixer.controllers());
+        mixer.setControl(kEmitStart, 1.0f);
+        // One second of the mixer's values: 22,050 frames.
+        const int32_t values = static_cast<int32_t>(22050 * channels);
+        std::vector<int32_t> buffer(static_cast<size_t>(values));
+        mixer.render(buffer.data(), values, nullptr);
+        std::vector<int32_t> delays;
+        for (AudioStream* s = mixer.children().head; s; s = s->nextSibling()) delays.push_back(s->startDelay());
+        // Events at 0, 11,025, 22,050 and 33,075 frames lie below 22,050 +
+        // the look-ahead of 22,050.
+        const int32_t c = static_cast<int32_t>(channels);
+        EXPECT_EQ(delays, (std::vector<int32_t>{0, 11025 * c, 22050 * c, 33075 * c}));
+        EXPECT_EQ(control->nextEvent(), 44100 - 22050);
+        // Over ten seconds, twenty emissions: two per second.
+        for (int second = 1; second < 10; ++second) mixer.render(buffer.data(), values, nullptr);
+        int emitted = mixer.children().count;
+        EXPECT_EQ(emitted, 20 + 2) << "2 per second plus the look-ahead's";
+        mixer.cancelAll();
+    }
+}
+
 // With spreads the draws come in the order volume, pitch, interval per
 // event, from the run time's generator.
 TEST_F(ControllerTest, EmitterDrawsInOrderUnderAFixedSeed) {

@@ -32,12 +32,13 @@ protected:
 class BufferLock : public ILock {
 public:
     BufferLock(size_t first, size_t second = 0) : first_(first, '\xAA'), second_(second, '\xAA') {}
-    void lock(LockRegion& region, uint32_t) override {
+    bool lock(LockRegion& region, uint32_t) override {
         ++locks;
         region.first = first_.empty() ? nullptr : &first_[0];
         region.firstBytes = static_cast<uint32_t>(first_.size());
         region.second = second_.empty() ? nullptr : &second_[0];
         region.secondBytes = static_cast<uint32_t>(second_.size());
+        return !region.isEmpty();
     }
     void unlock(const LockRegion&) override { ++unlocks; }
 
@@ -149,12 +150,13 @@ private:
 class HeapLock : public ILock {
 public:
     HeapLock(CheckedFile* file, size_t bytes) : file_(file), bytes_(bytes) {}
-    void lock(LockRegion& region, uint32_t) override {
+    bool lock(LockRegion& region, uint32_t) override {
         if (!memory_) memory_.reset(new char[bytes_]);
         region.first = memory_.get();
         region.firstBytes = static_cast<uint32_t>(bytes_ / 2);
         region.second = memory_.get() + bytes_ / 2;
         region.secondBytes = static_cast<uint32_t>(bytes_ - bytes_ / 2);
+        return true;
     }
     void unlock(const LockRegion&) override {
         if (file_->reading) ++readsAtUnlock;

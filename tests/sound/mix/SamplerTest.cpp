@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 using namespace snd;
@@ -449,4 +451,62 @@ TEST_F(SamplerTest, BrokenLoopsAndMarkersStayInsideTheData) {
     std::vector<int32_t> out = render(marked, 100, &mono, &result);
     EXPECT_GE(marked->cursor().position, 0);
     EXPECT_LE(static_cast<uint32_t>(marked->cursor().position), 50u * 1024);
+}
+
+// The interpolating loop's two implementations give the same values, ends
+// and cursors for every channel layout, with ramps, loops that jump back at
+// the segment end, and blocks of every length.
+TEST_F(SamplerTest, InterpolatingImplementationsAgree) {
+    // A segment end that jumps back by a loop length a few times, then stops.
+    class LoopBack : public SegmentEnd {
+    public:
+        LoopBack(SamplerCursor& cursor, int passes, int32_t length) : cursor_(cursor), passes_(passes), length_(length) {}
+        bool reachedEnd() override {
+            ++calls;
+            if (passes_-- <= 0) return false;
+            cursor_.position -= length_;
+            return true;
+        }
+        int calls = 0;
+
+    private:
+        SamplerCursor& cursor_;
+        int passes_;
+        int32_t length_;
+    };
+
+    std::mt19937 random(20);
+    std::vector<int16_t> data(2 * 5000 + 8);
+    for (int16_t& v : data) v = static_cast<int16_t>(static_cast<int32_t>(random() % 65536) - 32768);
+    for (int round = 0; round < 400; ++round) {
+        const uint32_t src = 1 + round % 2;
+        const uint32_t outChannels = 1 + (round / 2) % 2;
+        SamplerCursor start;
+        start.position = static_cast<int32_t>(random() % (1000 << 10));
+        start.step = static_cast<int32_t>((1u << 26) + random() % (7u << 28));  // 0.25 .. 7.25
+        start.stepRamp = round % 3 == 0 ? 0 : static_cast<int32_t>(random() % (1u << 16));
+        start.gainNow = static_cast<int32_t>(random() % 2147418112u);
+        start.gainRamp = round % 5 == 0 ? 0 : static_cast<int32_t>(random() % (1u << 18));
+        start.endPos = static_cast<uint32_t>(start.position) + 1024u * (1 + random() % 3000);
+        const int32_t values = static_cast<int32_t>(outChannels * (1 + random() % 700));
+        const int passes = static_cast<int>(random() % 4);
+        // A jump never goes before the data.
+        const int32_t loop =
+            std::min(static_cast<int32_t>(1024u * (1 + random() % 900)), static_cast<int32_t>(start.endPos) - 1024);
+
+        SamplerCursor plainCursor = start, sseCursor = start;
+        LoopBack plainEnd(plainCursor, passes, loop), sseEnd(sseCursor, passes, loop);
+        std::vector<int32_t> plainOut(static_cast<size_t>(values) + 8, 7), sseOut(static_cast<size_t>(values) + 8, 7);
+        LoopResult a = renderInterpolatingPlain(plainCursor, data.data(), src, plainOut.data(), outChannels, values,
+                                                plainEnd);
+        LoopResult b = renderInterpolatingSse2(sseCursor, data.data(), src, sseOut.data(), outChannels, values, sseEnd);
+        ASSERT_EQ(a.written, b.written) << round;
+        ASSERT_EQ(a.ended, b.ended) << round;
+        ASSERT_EQ(plainOut, sseOut) << round;
+        ASSERT_EQ(plainEnd.calls, sseEnd.calls) << round;
+        ASSERT_EQ(plainCursor.position, sseCursor.position) << round;
+        ASSERT_EQ(plainCursor.step, sseCursor.step) << round;
+        ASSERT_EQ(plainCursor.gainNow, sseCursor.gainNow) << round;
+        ASSERT_EQ(plainCursor.endPos, sseCursor.endPos) << round;
+    }
 }

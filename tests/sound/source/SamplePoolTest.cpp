@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -223,7 +224,14 @@ TEST_F(SamplePoolTest, PresetDefaultsAndSettings) {
     EXPECT_STREQ(preset.getName(), "Tank");
     EXPECT_EQ(preset.eax()[0], -1.0f);
     EXPECT_EQ(preset.getFreeObject(0), nullptr);
-    EXPECT_EQ(preset.newObject(0), nullptr);
+    // The scene's factory makes the object, which waits on the free list.
+    std::unique_ptr<StreamBase> made(preset.newObject(0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(preset.getFreeObject(0), made.get());
+    EXPECT_EQ(preset.useCount(), 1);
+    made.reset();
+    EXPECT_EQ(preset.getFreeObject(0), nullptr);
+    EXPECT_EQ(preset.useCount(), 0);
     preset.setProperties(1, kPropertySequential);
     EXPECT_EQ(preset.mode(), 1);
     float eax[6] = {1, 2, 3, 4, 5, 6};

@@ -1,0 +1,275 @@
+// The Linux DirectSound stand-in's objects, and the controls tests use.
+//
+// Both devices of the stand-in are made of the objects below: a device
+// (IDirectSound), buffers (IDirectSoundBuffer, with their 3-D interface and
+// property set), and the listener of the primary buffer.
+// - The memory device answers as its script says (capabilities, free
+//   hardware buffers, refused calls, supported property sets, lost buffers,
+//   replaced 3-D algorithms) and never moves a play cursor by itself: the
+//   test advances it. It keeps every object it made, released or not, until
+//   ResetMemoryDevice, so a test can look at what the engine did.
+// - The wave-file device is what "dsound.dll" gives when no test asked for
+//   the memory device: a thread advances the cursors of the playing buffers
+//   in real time and mixes them (volume, distance from the minimum distance,
+//   left-right pan) into a 16-bit stereo WAV file: the file named by the
+//   environment variable UX7_SOUND_WAVE, else "hv_snd.wav" in the working
+//   folder. It has no hardware buffers and no property sets.
+//
+// Every object of one device shares the device's lock: the stream service's
+// thread, the host thread, the test and the wave device's mixer may call at
+// once.
+#pragma once
+
+#include "platform/DirectSound.h"
+
+#ifndef _WIN32
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dsx {
+
+// A property of a property set.
+using PropertyKey = std::pair<std::string, ULONG>;  // set as text, id
+std::string GuidText(const GUID& guid);
+
+// The answers of the memory device.
+struct Script {
+    HRESULT create = DS_OK;          // DirectSoundCreate, EAXDirectSoundCreate
+    HRESULT priorityLevel = DS_OK;   // SetCooperativeLevel(DSSCL_PRIORITY)
+    HRESULT normalLevel = DS_OK;     // SetCooperativeLevel(DSSCL_NORMAL)
+    HRESULT caps = DS_OK;            // IDirectSound::GetCaps
+    DSCAPS capsRecord{};             // its answer (dwSize is set when answered)
+    HRESULT primary = DS_OK;         // making the primary buffer
+    HRESULT setFormat = DS_OK;       // the primary buffer's SetFormat
+    HRESULT formatSize = DS_OK;      // GetFormat asking the size
+    DWORD formatSizeAnswer = 18;
+    HRESULT getFormat = DS_OK;       // GetFormat reading the format
+    WAVEFORMATEX cardFormat{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};  // the primary format before SetFormat
+    HRESULT listener = DS_OK;        // the primary buffer's 3-D listener
+    HRESULT speakerConfig = DS_OK;   // GetSpeakerConfig
+    DWORD speakers = DSSPEAKER_STEREO;
+    int failSecondary = 0;           // so many next secondary buffers are refused
+    std::set<std::string> replacedAlgorithms;  // answered with DS_NO_VIRTUALIZATION (GuidText; "" the default)
+    HRESULT bufferCaps = DS_OK;      // a buffer's GetCaps
+    DWORD unlockTransferRate = 0;
+    DWORD playCpuOverhead = 0;
+    HRESULT buffer3d = DS_OK;        // a secondary buffer's 3-D interface
+    HRESULT propertySet = DS_OK;     // a buffer's property set
+    std::set<PropertyKey> supported;  // properties that report get and set support
+    std::set<PropertyKey> refused;    // properties whose Set fails
+    HRESULT restore = DS_OK;         // Restore of a lost buffer
+    HRESULT duplicate = DS_OK;       // DuplicateSoundBuffer
+};
+
+class Device;
+
+// A buffer's 3-D values, as set; 'deferred' ones wait for the listener's
+// CommitDeferredSettings.
+struct Buffer3dValues {
+    float minDistance = 1.0f;
+    float maxDistance = 1e9f;
+    DWORD mode = DS3DMODE_NORMAL;
+    std::array<float, 3> position{};
+    std::array<float, 3> velocity{};
+    std::array<float, 3> cone{0.0f, 0.0f, 1.0f};
+};
+
+class Buffer : public IDirectSoundBuffer {
+public:
+    Buffer(Device* device, const DSBUFFERDESC& desc, const WAVEFORMATEX* format);
+    virtual ~Buffer() = default;
+
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetCaps(LPDSBCAPS caps) override;
+    HRESULT GetCurrentPosition(LPDWORD playCursor, LPDWORD writeCursor) override;
+    HRESULT GetFormat(LPWAVEFORMATEX format, DWORD sizeAllocated, LPDWORD sizeWritten) override;
+    HRESULT GetVolume(LPLONG volume) override;
+    HRESULT GetStatus(LPDWORD status) override;
+    HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD bytes1, LPVOID* part2, LPDWORD bytes2,
+                 DWORD flags) override;
+    HRESULT Play(DWORD reserved1, DWORD priority, DWORD flags) override;
+    HRESULT SetCurrentPosition(DWORD position) override;
+    HRESULT SetFormat(LPCWAVEFORMATEX format) override;
+    HRESULT SetVolume(LONG volume) override;
+    HRESULT Stop() override;
+    HRESULT Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD bytes2) override;
+    HRESULT Restore() override;
+
+    // The 3-D interface of the buffer (QueryInterface IID_IDirectSound3DBuffer).
+    class ThreeD : public IDirectSound3DBuffer {
+    public:
+        explicit ThreeD(Buffer* owner) : owner_(owner) {}
+        HRESULT QueryInterface(REFIID riid, void** object) override;
+        ULONG AddRef() override;
+        ULONG Release() override;
+        HRESULT SetConeOrientation(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) override;
+        HRESULT SetMaxDistance(D3DVALUE distance, DWORD apply) override;
+        HRESULT SetMinDistance(D3DVALUE distance, DWORD apply) override;
+        HRESULT SetMode(DWORD mode, DWORD apply) override;
+        HRESULT SetPosition(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) override;
+        HRESULT SetVelocity(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) override;
+
+    private:
+        Buffer* owner_;
+    };
+
+    // Its property set (QueryInterface IID_IKsPropertySet).
+    class Properties : public IKsPropertySet {
+    public:
+        explicit Properties(Buffer* owner) : owner_(owner) {}
+        HRESULT QueryInterface(REFIID riid, void** object) override;
+        ULONG AddRef() override;
+        ULONG Release() override;
+        HRESULT Get(REFGUID set, ULONG id, LPVOID instance, ULONG instanceLength, LPVOID data, ULONG dataLength,
+                    ULONG* returned) override;
+        HRESULT Set(REFGUID set, ULONG id, LPVOID instance, ULONG instanceLength, LPVOID data,
+                    ULONG dataLength) override;
+        HRESULT QuerySupport(REFGUID set, ULONG id, ULONG* support) override;
+
+    private:
+        Buffer* owner_;
+    };
+
+    // What the test reads (under the device's lock while others may call).
+    DSBUFFERDESC desc{};               // as asked (lpwfxFormat cleared)
+    std::vector<uint8_t> formatBytes;  // the format as given (18 or 40 bytes)
+    WAVEFORMATEX format{};             // its first 18 bytes
+    std::vector<uint8_t> data;         // the buffer's bytes
+    DWORD playCursor = 0;
+    bool playing = false;
+    bool looping = false;
+    bool lost = false;
+    bool primary = false;
+    bool duplicateOf = false;
+    LONG volume = 0;
+    Buffer3dValues now;                // in effect
+    Buffer3dValues pending;            // set with DS3D_DEFERRED, in effect after a commit
+    bool hasPending = false;
+    int references = 1;                // of the buffer and its interfaces together
+    int threeDReferences = 0;
+    int propertyReferences = 0;
+    int locks = 0;                     // Lock calls not yet unlocked
+    std::map<PropertyKey, std::vector<uint8_t>> properties;  // the last value of each property set
+    double mixPosition = 0.0;          // the wave device's fractional frame
+
+    bool isReleased() const { return references <= 0; }
+    bool is3d() const { return (desc.dwFlags & DSBCAPS_CTRL3D) != 0; }
+    Device* device() const { return device_; }
+
+private:
+    friend class Device;
+    Device* device_;
+    ThreeD threeD_{this};
+    Properties properties_{this};
+};
+
+class Listener : public IDirectSound3DListener {
+public:
+    explicit Listener(Device* device) : device_(device) {}
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT SetDistanceFactor(D3DVALUE factor, DWORD apply) override;
+    HRESULT SetDopplerFactor(D3DVALUE factor, DWORD apply) override;
+    HRESULT SetOrientation(D3DVALUE xFront, D3DVALUE yFront, D3DVALUE zFront, D3DVALUE xTop, D3DVALUE yTop,
+                           D3DVALUE zTop, DWORD apply) override;
+    HRESULT SetPosition(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) override;
+    HRESULT SetRolloffFactor(D3DVALUE factor, DWORD apply) override;
+    HRESULT SetVelocity(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) override;
+    HRESULT CommitDeferredSettings() override;
+
+    struct Values {
+        float distanceFactor = 1.0f;
+        float dopplerFactor = 1.0f;
+        float rolloffFactor = 1.0f;
+        std::array<float, 3> position{};
+        std::array<float, 3> velocity{};
+        std::array<float, 6> orientation{0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
+    };
+    Values now;
+    Values pending;
+    int references = 0;
+    int commits = 0;
+    // Calls that took effect at once (the factors), in order: "distance", ...
+    std::vector<std::string> immediate;
+
+private:
+    Device* device_;
+};
+
+class Device : public IDirectSound {
+public:
+    Device(const Script& script, bool keepRecords);
+    virtual ~Device();
+
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, LPLPDIRECTSOUNDBUFFER buffer, LPUNKNOWN outer) override;
+    HRESULT GetCaps(LPDSCAPS caps) override;
+    HRESULT DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER original, LPLPDIRECTSOUNDBUFFER duplicate) override;
+    HRESULT SetCooperativeLevel(HWND window, DWORD level) override;
+    HRESULT GetSpeakerConfig(LPDWORD config) override;
+    HRESULT SetSpeakerConfig(DWORD config) override;
+
+    // Moves a playing buffer's play cursor on (wrapping when it loops; a
+    // buffer that does not loop stops at its end).
+    void Advance(Buffer* buffer, DWORD bytes);
+
+    // Every member below is guarded by lock.
+    std::recursive_mutex lock;
+    Script script;
+    int references = 1;
+    bool madeThroughEax = false;
+    std::vector<std::pair<HWND, DWORD>> levels;  // SetCooperativeLevel calls
+    std::vector<DWORD> speakerConfigsSet;
+    std::vector<Buffer*> buffers;                // made, in order (released ones only while records are kept)
+    Listener listener{this};
+    Buffer* primaryBuffer = nullptr;
+
+    // The secondary buffers made and not released.
+    std::vector<Buffer*> liveSecondaries();
+    // Buffers made with these flags (primary excluded), in order.
+    std::vector<Buffer*> secondaries();
+
+protected:
+    // The wave-file device's mixer runs while the device lives.
+    virtual void onRelease() {}
+
+private:
+    friend class Buffer;
+    friend class Listener;
+    void forget(Buffer* buffer);
+    bool keepRecords_;
+};
+
+// Which device DirectSoundCreate makes: the memory device while on (the
+// script given then), else the wave-file device.
+void UseMemoryDevice(bool on, const Script& script = Script());
+// The script the next memory device takes, and the live memory device's
+// own copy (changes apply to its next calls).
+Script& NextScript();
+// The last memory device made (null before any, and after a reset).
+Device* MemoryDevice();
+// All memory devices made since the last reset.
+std::vector<Device*> MemoryDevices();
+// Deletes every memory device and its objects; back to the wave-file
+// device with a fresh script.
+void ResetMemoryDevice();
+
+// DirectSoundCaptureCreate and DirectSoundCaptureEnumerateA are exported by
+// the stand-in but make nothing until capture is simulated.
+
+}  // namespace dsx
+
+#endif

@@ -1,0 +1,225 @@
+// The wave-file device: what "dsound.dll" gives on Linux unless a test asked
+// for the memory device. A mixer thread plays the device's buffers in real
+// time and writes the result into a WAV file, so a person can listen to
+// what the engine played.
+//
+// Every 10 ms the thread advances the play cursor of each playing secondary
+// buffer by the time passed (at the buffer's own rate) and adds its 16-bit
+// samples, read with linear interpolation, into the output: 16-bit stereo at
+// the primary buffer's rate (44,100 Hz until one is set). A buffer's gain is
+// its volume (hundredths of a decibel); a 3-D buffer is also attenuated by
+// the inverse distance beyond its minimum distance (times the listener's
+// roll-off factor) and panned by the side of the listener it lies on.
+#include "WaveFileDevice.h"
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace dsx {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kTickMs = 10;
+
+void putLe16(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void putLe32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+struct Vec {
+    float x, y, z;
+};
+
+Vec cross(const Vec& a, const Vec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+float dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+class WaveFileDevice : public Device {
+public:
+    WaveFileDevice() : Device(Script(), false) {
+        // No hardware, no property sets; the card's own format is 44.1 kHz stereo.
+        script.cardFormat = WAVEFORMATEX{WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
+        script.capsRecord.dwMinSecondarySampleRate = 100;
+        script.capsRecord.dwMaxSecondarySampleRate = 200000;
+        script.capsRecord.dwPrimaryBuffers = 1;
+        script.propertySet = E_NOINTERFACE;
+        const char* path = std::getenv("UX7_SOUND_WAVE");
+        file_ = std::fopen(path && *path ? path : "hv_snd.wav", "wb");
+        if (file_) writeHeader();
+        thread_ = std::thread([this] { run(); });
+    }
+
+    ~WaveFileDevice() override { stopMixer(); }
+
+protected:
+    void onRelease() override { stopMixer(); }
+
+private:
+    void stopMixer() {
+        {
+            std::lock_guard<std::mutex> guard(wakeLock_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        if (file_) {
+            writeHeader();
+            std::fclose(file_);
+            file_ = nullptr;
+        }
+    }
+
+    void writeHeader() {
+        uint8_t h[44];
+        const uint32_t data = static_cast<uint32_t>(frames_ * 4);
+        std::memcpy(h, "RIFF", 4);
+        putLe32(h + 4, 36 + data);
+        std::memcpy(h + 8, "WAVEfmt ", 8);
+        putLe32(h + 16, 16);
+        putLe16(h + 20, WAVE_FORMAT_PCM);
+        putLe16(h + 22, 2);
+        putLe32(h + 24, rate_);
+        putLe32(h + 28, rate_ * 4);
+        putLe16(h + 32, 4);
+        putLe16(h + 34, 16);
+        std::memcpy(h + 36, "data", 4);
+        putLe32(h + 40, data);
+        long at = std::ftell(file_);
+        std::fseek(file_, 0, SEEK_SET);
+        std::fwrite(h, 1, sizeof h, file_);
+        std::fseek(file_, at > 44 ? at : 44, SEEK_SET);
+        std::fflush(file_);
+    }
+
+    void run() {
+        auto last = Clock::now();
+        double owed = 0.0;
+        uint64_t lastHeader = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> guard(wakeLock_);
+                if (wake_.wait_for(guard, std::chrono::milliseconds(kTickMs), [this] { return stop_; })) return;
+            }
+            auto now = Clock::now();
+            owed += std::chrono::duration<double>(now - last).count() * rate_;
+            last = now;
+            const size_t frames = static_cast<size_t>(owed);
+            owed -= static_cast<double>(frames);
+            if (frames == 0) continue;
+            mix(frames);
+            if (file_ && frames_ - lastHeader >= rate_) {
+                writeHeader();
+                lastHeader = frames_;
+            }
+        }
+    }
+
+    void mix(size_t frames) {
+        std::vector<int32_t> sum(frames * 2, 0);
+        {
+            std::lock_guard<std::recursive_mutex> guard(lock);
+            if (primaryBuffer && primaryBuffer->format.nSamplesPerSec && frames_ == 0)
+                rate_ = primaryBuffer->format.nSamplesPerSec;
+            for (Buffer* b : buffers) {
+                if (b->primary || b->isReleased() || !b->playing || b->lost) continue;
+                addBuffer(*b, sum.data(), frames);
+            }
+        }
+        std::vector<int16_t> out(frames * 2);
+        for (size_t i = 0; i < out.size(); ++i) {
+            int32_t v = sum[i];
+            out[i] = static_cast<int16_t>(v > 32767 ? 32767 : (v < -32768 ? -32768 : v));
+        }
+        if (file_) std::fwrite(out.data(), sizeof(int16_t), out.size(), file_);
+        frames_ += frames;
+    }
+
+    // Gains of the left and right channel for a buffer.
+    void gains(const Buffer& b, float& left, float& right) const {
+        float g = std::pow(10.0f, static_cast<float>(b.volume) / 2000.0f);
+        left = right = g;
+        if (!b.is3d() || b.now.mode == DS3DMODE_DISABLE) return;
+        const Listener::Values& l = listener.now;
+        Vec p{b.now.position[0], b.now.position[1], b.now.position[2]};
+        Vec right3{1.0f, 0.0f, 0.0f};
+        if (b.now.mode == DS3DMODE_NORMAL) {
+            p = Vec{p.x - l.position[0], p.y - l.position[1], p.z - l.position[2]};
+            Vec front{l.orientation[0], l.orientation[1], l.orientation[2]};
+            Vec top{l.orientation[3], l.orientation[4], l.orientation[5]};
+            right3 = cross(top, front);
+        }
+        const float d = std::sqrt(dot(p, p));
+        const float minimum = b.now.minDistance;
+        if (d > minimum) g *= minimum / (minimum + l.rolloffFactor * (d - minimum));
+        float pan = 0.0f;
+        const float rightLength = std::sqrt(dot(right3, right3));
+        if (d > 0.0f && rightLength > 0.0f) pan = dot(p, right3) / (d * rightLength);
+        pan = pan < -1.0f ? -1.0f : (pan > 1.0f ? 1.0f : pan);
+        left = g * std::sqrt((1.0f - pan) * 0.5f);
+        right = g * std::sqrt((1.0f + pan) * 0.5f);
+    }
+
+    void addBuffer(Buffer& b, int32_t* sum, size_t frames) {
+        const WAVEFORMATEX& f = b.format;
+        if (f.wBitsPerSample != 16 || f.nChannels == 0 || f.nSamplesPerSec == 0) return;
+        const uint32_t channels = f.nChannels;
+        const size_t bufferFrames = b.data.size() / f.nBlockAlign;
+        if (bufferFrames == 0) return;
+        float left, right;
+        gains(b, left, right);
+        const double step = static_cast<double>(f.nSamplesPerSec) / rate_;
+        double position = b.playCursor / f.nBlockAlign + b.mixPosition;
+        auto sample = [&](size_t frame, uint32_t channel) {
+            int16_t s;
+            std::memcpy(&s, b.data.data() + (frame % bufferFrames) * f.nBlockAlign + 2 * channel, 2);
+            return static_cast<float>(s);
+        };
+        for (size_t i = 0; i < frames; ++i) {
+            if (position >= static_cast<double>(bufferFrames)) {
+                if (!b.looping) {
+                    b.playing = false;
+                    b.playCursor = 0;
+                    b.mixPosition = 0.0;
+                    return;
+                }
+                position -= static_cast<double>(bufferFrames);
+            }
+            const size_t frame = static_cast<size_t>(position);
+            const float t = static_cast<float>(position - static_cast<double>(frame));
+            const size_t next = b.looping || frame + 1 < bufferFrames ? frame + 1 : frame;
+            float l = sample(frame, 0) + t * (sample(next, 0) - sample(frame, 0));
+            float r = l;
+            if (channels >= 2) r = sample(frame, 1) + t * (sample(next, 1) - sample(frame, 1));
+            sum[2 * i] += static_cast<int32_t>(l * left);
+            sum[2 * i + 1] += static_cast<int32_t>(r * right);
+            position += step;
+        }
+        if (position >= static_cast<double>(bufferFrames)) position -= static_cast<double>(bufferFrames);
+        const size_t whole = static_cast<size_t>(position);
+        b.playCursor = static_cast<DWORD>(whole * f.nBlockAlign);
+        b.mixPosition = position - static_cast<double>(whole);
+    }
+
+    std::FILE* file_ = nullptr;
+    uint32_t rate_ = 44100;
+    uint64_t frames_ = 0;
+    std::thread thread_;
+    std::mutex wakeLock_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+};
+
+}  // namespace
+
+Device* NewWaveFileDevice() { return new WaveFileDevice; }
+
+}  // namespace dsx

@@ -1,0 +1,107 @@
+// The stream service on its own timer thread while the host plays, moves
+// and stops voices and the device's play cursors move on another thread.
+// Run under ThreadSanitizer this must stay silent.
+#include "base/RenderSwitches.h"
+#include "base/SoundLog.h"
+#include "device/DeviceLife.h"
+#include "device/DsAudioDevice.h"
+#include "scene/SoundObject.h"
+#include "source/SamplePool.h"
+#include "source/SoundSource.h"
+#include "support/DeviceTestSupport.h"
+
+#include "platform/Win32Test.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace snd;
+
+namespace {
+
+class StreamServiceThreadTest : public soundtest::DeviceFolder {};
+
+}  // namespace
+
+TEST_F(StreamServiceThreadTest, StartPlayAndStopWithTheTimerRunning) {
+    soundtest::writePcmWave("hum.wav", 22050, 1, soundtest::sineSamples(22050, 220.0, 22050, 12000.0));
+    soundtest::writePcmWave("click.wav", 44100, 2, soundtest::sineSamples(2000, 1000.0, 44100, 8000.0));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        DsAudioDevice* device = startDevice(true);
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(device->streamServiceRunning());
+        dsx::Device* card = memory();
+
+        // The device's play cursors move on a thread of their own, as the
+        // sound card's do.
+        std::atomic<bool> stop{false};
+        std::thread cards([&] {
+            while (!stop) {
+                for (dsx::Buffer* b : card->liveSecondaries()) card->Advance(b, 441 * 2);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+
+        SoundSource hum("Hum");
+        SourceInfo* humSample = new SourceInfo("hum.wav", 0);
+        humSample->set(kModeLoop, ~0u, ~0u, 1.0f, 1.0f, 0.0f, 0.0f);
+        hum.addSample(humSample);
+        SoundSource click("Click");
+        SourceInfo* clickSample = new SourceInfo("click.wav", 0);
+        clickSample->set(0, ~0u, ~0u, 1.0f, 1.0f, 0.0f, 0.0f);
+        click.addSample(clickSample);
+
+        std::vector<std::unique_ptr<SoundObject>> objects;
+        for (int i = 0; i < 4; ++i) {
+            objects.emplace_back(static_cast<SoundObject*>(hum.newObject(kObjPositional | kObjVelocity)));
+            objects.back()->acquire();
+            objects.back()->setPosition(10.0 * (i + 1), 5.0, 0.0);
+            objects.back()->play();
+        }
+        objects.emplace_back(static_cast<SoundObject*>(click.newObject(0)));
+        objects.back()->acquire();
+
+        const uint32_t ticks = serviceTickCount();
+        char text[kFlushTextSize];
+        for (int frame = 0; frame < 40; ++frame) {
+            W32_SetTickCount(1, 1000 + 20 * static_cast<uint32_t>(frame));
+            flushFrame(text, sizeof text);
+            SoundObject& moving = *objects[static_cast<size_t>(frame % 4)];
+            moving.setPosition(10.0 + frame, 5.0, 1.0);
+            moving.setVelocity(static_cast<float>(frame), 0.0f, 0.0f);
+            if (frame % 5 == 0) objects[4]->addSample(clickSample, 0, 0.5f, 1.0f);
+            if (frame == 20) objects[1]->stop();
+            if (frame == 25) objects[2]->cancel();
+            if (frame == 30) objects[2]->play();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // Enough ticks for the buffers to be filled and started.
+        for (int i = 0; i < 100 && serviceTickCount() < ticks + 6; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_GE(serviceTickCount(), ticks + 6);
+
+        // Stopped and deleted while everything runs.
+        ASSERT_TRUE(initializeDevice(0));
+        stop = true;
+        cards.join();
+        EXPECT_EQ(W32_LiveTimers(), 0);
+
+        // The voices played into their buffers.
+        bool heard = false;
+        for (dsx::Buffer* b : card->secondaries())
+            heard = heard || std::any_of(b->data.begin(), b->data.end(), [](uint8_t v) { return v != 0; });
+        EXPECT_TRUE(heard);
+        const std::string log = drainAll();
+        EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
+        for (auto& o : objects) {
+            o->cancel();
+            o->deactivate();
+        }
+    }
+}
