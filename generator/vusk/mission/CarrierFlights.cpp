@@ -22,11 +22,7 @@ void CarrierAttackFlight(CampaignState& state, int32_t side, const FleetEntry& c
     Record(army.pAttC, plan.loadout);
     plan.planes = army.nAttC;
     plan.homeShip = ShipName(carrier);
-    plan.onlyAI = army.attackType == 0;
-    plan.skin = &army.squadAttC;
-    plan.wingType = wBomber;
-    plan.names = TargetNames::ArmyTexts;
-    plan.copyTarget = army.targetPoint;
+    PlanAttackWings(plan, army, army.squadAttC);
     const LoadoutRecord& plane = *plan.loadout;
     const Vec2 target = army.targetPoint;
     plan.firstRoute = [&](Route& route) {

@@ -92,6 +92,14 @@ void AddGroup(const FlightArmy& army, const GroupPlan& plan) {
     }
 }
 
+void PlanAttackWings(GroupPlan& plan, const FlightArmy& army, const std::string& skin) {
+    plan.onlyAI = army.attackType == 0;
+    plan.skin = &skin;
+    plan.wingType = wBomber;
+    plan.names = TargetNames::ArmyTexts;
+    plan.copyTarget = army.targetPoint;
+}
+
 int32_t FlightSkill() {
     if (TheConf.AIskill != -1) return TheConf.AIskill;
     return CrtRand() % 4;

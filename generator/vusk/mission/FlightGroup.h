@@ -87,6 +87,12 @@ struct GroupPlan {
 // Adds the group's wings to the army's flights in the builders' order.
 void AddGroup(const FlightArmy& army, const GroupPlan& plan);
 
+// An attack group: its first wing from the skin's squad, the others from
+// bomber squads, all on the army's target point with its target texts, and
+// flown by the AI when the army's attack type is 0 (as the plane pick left
+// it).
+void PlanAttackWings(GroupPlan& plan, const FlightArmy& army, const std::string& skin);
+
 // The key recorded for the briefings.
 inline void Record(std::optional<std::string>& key, const LoadoutRecord* loadout) { key = loadout->planeKey; }
 inline const char* KeyOrNull(const std::optional<std::string>& key) { return key ? key->c_str() : nullptr; }

@@ -35,11 +35,7 @@ void AttackFlight(CampaignState& state, int32_t side, int32_t category) {
     plan.planes = army.nAtt;
     // Read after the pick: a fall-back to a bomber makes it 0.
     const bool plainBombers = army.attackType == 0;
-    plan.onlyAI = plainBombers;
-    plan.skin = &army.squadAtt;
-    plan.wingType = wBomber;
-    plan.names = TargetNames::ArmyTexts;
-    plan.copyTarget = army.targetPoint;
+    PlanAttackWings(plan, army, army.squadAtt);
     const LoadoutRecord& plane = *plan.loadout;
     const Vec2 target = army.targetPoint;
     plan.firstRoute = [&](Route& route) {

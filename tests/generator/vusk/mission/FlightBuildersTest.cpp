@@ -273,10 +273,7 @@ TEST_F(VuskFlightBuilders, TransportFlight) {
         TheConf.redRecon = c.recon ? 1 : 0;
         TheConf.redTransportCount = 0;
         state->world->airfields[0].points = c.points;
-        unsigned seed = 1;
-        if (c.firstDraw >= 0) {
-            while (testdraws::FirstDraw(seed) % 4 != c.firstDraw) ++seed;
-        }
+        const unsigned seed = c.firstDraw >= 0 ? testdraws::SeedForFirstDraw(c.firstDraw, 4) : 1;
         const int draws = testdraws::DrawsMadeBy(seed, [&] { mp::AddRedTransportFlight(*state); });
         const int pickDraws = c.raid || c.supply ? 1 : 0;
         const int routeDraws = c.supply ? 3 : (c.raid ? 2 : 0);
@@ -408,9 +405,7 @@ TEST_F(VuskFlightBuilders, BlueMirrors) {
     // Blue's airfield raided by a Red bomber from Red's second airfield.
     TheConf.blueAttackType = 4;
     state->world->airfields[1].points = 30;
-    unsigned seed = 1;
-    while (testdraws::FirstDraw(seed) % 4 != 1) ++seed;
-    CrtSrand(seed);
+    CrtSrand(testdraws::SeedForFirstDraw(1, 4));
     mp::AddBlueTransportFlight(*state);
     ASSERT_EQ(M().redFlightCount, 2);
     const mp::Flight& raid = M().redFlights[1];

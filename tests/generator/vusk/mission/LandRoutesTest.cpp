@@ -28,12 +28,6 @@ bool Near(Vec2 a, Vec2 b, double tolerance = 1e-6) { return Distance(a, b) <= to
 
 class VuskLandRoutes : public VuskTest {
 protected:
-    // A seed whose first draw modulo n is r.
-    static unsigned SeedFor(int r, int n) {
-        for (unsigned seed = 1;; ++seed) {
-            if (testdraws::FirstDraw(seed) % n == r) return seed;
-        }
-    }
     mp::Route route;
 };
 
@@ -102,7 +96,7 @@ TEST_F(VuskLandRoutes, AttackRouteProperties) {
         for (int bearing = 0; bearing < 360; bearing += 15) {
             for (double distance : {20000.0, 90000.0, 240000.0}) {
                 mp::ForgetRouteRunState();
-                CrtSrand(SeedFor(mode, 3));
+                CrtSrand(testdraws::SeedForFirstDraw(mode, 3));
                 const Vec2 T = B + mp::RotateVector(0, distance, bearing);
                 mp::Route r;
                 mp::MainRouteFixedStart(r, A, B, C, D, T, Plane(400, 3000), true, true);
@@ -160,7 +154,7 @@ TEST_F(VuskLandRoutes, OffsetModeDrawnOncePerRun) {
 TEST_F(VuskLandRoutes, NegativeAimPointEndsTheOffsets) {
     const mp::LoadoutRecord plane = Plane(400, 800);
     const Vec2 home{30000, 30000}, climb{30000, 34000}, approach{30000, 27500}, landing{30000, 31500};
-    CrtSrand(SeedFor(1, 3));
+    CrtSrand(testdraws::SeedForFirstDraw(1, 3));
     mp::MainRouteFixedStart(route, home, climb, approach, landing, {5000, 80000}, plane, true, true);
     EXPECT_EQ(mp::RouteRun().offsetMode, 0);
     EXPECT_TRUE(Near(route.points[route.targetMark], {5000, 80000}));
@@ -226,7 +220,7 @@ TEST_F(VuskLandRoutes, ShortOutLongHome) {
 // A target 19 km from B but 12.5 km from C: after the long way out, C takes
 // the place of the target point, which keeps the attack mark.
 TEST_F(VuskLandRoutes, LongOutShortHomeReplacesTheTarget) {
-    CrtSrand(SeedFor(0, 3));
+    CrtSrand(testdraws::SeedForFirstDraw(0, 3));
     mp::MainRouteFixedStart(route, A, B, C, D, {100000, 85000}, Plane(400, 800), true, true);
     EXPECT_EQ(route.count, route.targetMark + 2);
     EXPECT_TRUE(Near(route.points[route.targetMark], C));
@@ -238,7 +232,7 @@ TEST_F(VuskLandRoutes, LongOutShortHomeReplacesTheTarget) {
 // approach path's first turn (5 km from C), C and D; the second C that the
 // path leaves is removed by the profile.
 TEST_F(VuskLandRoutes, LandingApproachShape) {
-    CrtSrand(SeedFor(0, 3));
+    CrtSrand(testdraws::SeedForFirstDraw(0, 3));
     mp::MainRouteFixedStart(route, A, B, C, D, {300000, 20000}, Plane(400, 800), true, true);
     const int32_t n = route.count;
     EXPECT_TRUE(Near(route.points[n - 1], D));
@@ -251,7 +245,7 @@ TEST_F(VuskLandRoutes, LandingApproachShape) {
 // the index of its last point (the limit), so the target mark lies on that
 // point, the last one written, and the way home starts from there.
 TEST_F(VuskLandRoutes, ApproachLegAtItsLimit) {
-    CrtSrand(SeedFor(0, 3));
+    CrtSrand(testdraws::SeedForFirstDraw(0, 3));
     const Vec2 T{100000, 3000000};
     mp::MainRouteFixedStart(route, A, B, C, D, T, Plane(400, 800), true, true);
     ASSERT_EQ(route.turnMark, 2) << "one step of the turn path: T lies straight ahead";

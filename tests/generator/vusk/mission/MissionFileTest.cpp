@@ -10,7 +10,6 @@
 #include "platform/CrtRand.h"
 
 #include <cstdio>
-#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
@@ -18,19 +17,7 @@
 
 namespace {
 
-std::string Golden(const std::string& name) {
-    std::ifstream file(std::string(UX7_SOURCE_DIR) + "/tests/generator/vusk/mission/golden/" + name, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-bool AllCrLf(const std::string& bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return false;
-    }
-    return !bytes.empty() && bytes.back() == '\n';
-}
+std::string Golden(const std::string& name) { return SourceFile("tests/generator/vusk/mission/golden/" + name); }
 
 struct Point {
     double x, y, altitude, speed;
@@ -174,7 +161,7 @@ TEST_F(VuskMissionFile, AgainstGoldenFile) {
     mp::WriteServerMission(*mission, "m.mis", "tpl.mis", calendar, towns);
     const std::string written = dir.Read("m.mis");
     EXPECT_EQ(Lf(written), Golden("Mission.mis"));
-    EXPECT_TRUE(AllCrLf(written));
+    EXPECT_TRUE(AllLinesEndInCrLf(written));
     EXPECT_EQ(mission->TIME, 10.75);
     EXPECT_EQ(mission->CloudType, 1);
     EXPECT_EQ(mission->CloudHeight, 500.0);

@@ -16,12 +16,6 @@ protected:
         VuskTest::SetUp();
         mission = std::make_unique<mp::MissionRecord>();
     }
-    // A seed whose first draw modulo n is r.
-    static unsigned SeedFor(int r, int n) {
-        for (unsigned seed = 1;; ++seed) {
-            if (testdraws::FirstDraw(seed) % n == r) return seed;
-        }
-    }
     std::unique_ptr<mp::MissionRecord> mission;
 };
 
@@ -113,7 +107,7 @@ TEST_F(VuskMissionTime, PickWeatherDistributions) {
     for (const auto& c : cases) {
         for (int r = 0; r < 40; ++r) {
             int32_t type = -1;
-            EXPECT_EQ(testdraws::DrawsMadeBy(SeedFor(r, 40), [&] { type = mp::PickWeather(c.code, c.time); }), 1);
+            EXPECT_EQ(testdraws::DrawsMadeBy(testdraws::SeedForFirstDraw(r, 40), [&] { type = mp::PickWeather(c.code, c.time); }), 1);
             EXPECT_EQ(type, c.types[r]) << "distribution " << c.distribution << ", r " << r;
         }
     }
@@ -127,7 +121,7 @@ TEST_F(VuskMissionTime, PickWeatherBands) {
         int32_t type;
     } cases[] = {{7.0, 3}, {8.99, 3}, {9.0, 5}, {10.99, 5}, {11.0, 2}, {12.99, 2}, {13.0, 3}, {15.99, 3}, {16.0, 6}};
     for (const auto& c : cases) {
-        CrtSrand(SeedFor(39, 40));
+        CrtSrand(testdraws::SeedForFirstDraw(39, 40));
         EXPECT_EQ(mp::PickWeather(6, c.time), c.type) << c.time;
     }
 }
@@ -135,7 +129,7 @@ TEST_F(VuskMissionTime, PickWeatherBands) {
 TEST_F(VuskMissionTime, WeatherCodeOutsideTheTable) {
     for (int32_t code : {-1, 19, 1000}) {
         int32_t type = -1;
-        EXPECT_EQ(testdraws::DrawsMadeBy(SeedFor(39, 40), [&] { type = mp::PickWeather(code, 12.0); }), 1);
+        EXPECT_EQ(testdraws::DrawsMadeBy(testdraws::SeedForFirstDraw(39, 40), [&] { type = mp::PickWeather(code, 12.0); }), 1);
         EXPECT_EQ(type, 0) << code;
     }
 }

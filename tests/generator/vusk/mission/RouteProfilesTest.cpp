@@ -23,13 +23,6 @@ mp::Route RouteThrough(std::initializer_list<Vec2> points) {
 // Legs of 100 km: no climb or descent limit touches the altitudes.
 mp::Route LongLegs() { return RouteThrough({{0, 0}, {0, 100000}, {0, 200000}, {0, 300000}}); }
 
-// A seed whose first draw modulo n is r.
-unsigned SeedFor(int r, int n) {
-    for (unsigned seed = 1;; ++seed) {
-        if (testdraws::FirstDraw(seed) % n == r) return seed;
-    }
-}
-
 using Profile = void (*)(mp::Route&, const mp::LoadoutRecord&, int32_t, double, bool);
 
 struct AltitudeCase {
@@ -53,7 +46,7 @@ TEST(VuskRouteProfiles, DerivedAltitude) {
     for (const AltitudeCase& c : cases) {
         const mp::LoadoutRecord plane = Plane(400, c.planeAltitude);
         for (int r = 0; r < (c.k ? c.k : 1); ++r) {
-            const unsigned seed = c.k ? SeedFor(r, c.k) : 1;
+            const unsigned seed = c.k ? testdraws::SeedForFirstDraw(r, c.k) : 1;
             mp::Route route = LongLegs();
             EXPECT_EQ(testdraws::DrawsMadeBy(seed, [&] { c.profile(route, plane, -1, -1.0, false); }), c.k ? 1 : 0)
                 << c.why;

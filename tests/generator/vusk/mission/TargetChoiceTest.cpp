@@ -283,8 +283,7 @@ TEST_F(VuskTargetChoice, Recon) {
     const double expectedY[] = {100000, 100000, 104000, 105000, 106000, 107000};
     const double expectedX[] = {300000, 305000, 300000, 300000, 300000, 300000};
     for (int r = 0; r < 6; ++r) {
-        unsigned seed = 1;
-        while (testdraws::FirstDraw(seed) % 6 != r) ++seed;
+        const unsigned seed = testdraws::SeedForFirstDraw(r, 6);
         Vec2 point;
         EXPECT_EQ(testdraws::DrawsMadeBy(seed, [&] { EXPECT_EQ(mp::ChooseRedRecon(*state, point), 16); }),
                   r == 0 ? 1 : 2)
