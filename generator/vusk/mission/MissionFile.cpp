@@ -11,7 +11,7 @@
 #include "platform/PathResolve.h"
 #include "platform/PrintfFormat.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +23,7 @@ namespace {
 
 class MissionWriter {
 public:
-    MissionWriter(const char* path) : path_(path), file_(platform::OpenFile(path, "wb")) {
+    explicit MissionWriter(const char* path) : path_(path), file_(platform::OpenFile(path, "wb")) {
         if (!file_) Fail();
     }
     ~MissionWriter() {
@@ -104,7 +104,7 @@ template <class Visit>
 void ForEachWrittenFlight(const MissionRecord& mission, Visit visit) {
     for (int32_t side : {1, 2}) {
         const Flight* flights = mission.Flights(side);
-        for (int32_t i = mission.FlightCount(side) - 1; i >= 0; --i) {
+        for (int32_t i = std::min(mission.FlightCount(side), MissionRecord::kMaxFlights) - 1; i >= 0; --i) {
             if (flights[i].planes != 0) visit(side, flights[i]);
         }
     }
@@ -139,8 +139,9 @@ void WriteFlight(MissionWriter& out, const MissionRecord& mission, int32_t side,
 }
 
 void WriteChiefs(MissionWriter& out, const MissionRecord& mission) {
-    if (mission.chiefCount > 0) out.Text("[Chiefs]\n");
-    for (int32_t i = 0; i < mission.chiefCount; ++i) {
+    const int32_t count = std::min(mission.chiefCount, MissionRecord::kMaxChiefs);
+    if (count > 0) out.Text("[Chiefs]\n");
+    for (int32_t i = 0; i < count; ++i) {
         const MovingGroup& g = mission.chiefs[i];
         if (IsShip(g.className)) {
             out.Line("  %s %s %d 0 0 %.1f\n", g.name, g.className, static_cast<int>(Army(g.side)),
@@ -149,17 +150,19 @@ void WriteChiefs(MissionWriter& out, const MissionRecord& mission) {
             out.Line("  %s %s %d\n", g.name, g.className, static_cast<int>(Army(g.side)));
         }
     }
-    for (int32_t i = 0; i < mission.chiefCount; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         const MovingGroup& g = mission.chiefs[i];
         out.Line("[%s_Road]\n", g.name);
-        for (int32_t k = 0; k < g.roadPointCount; ++k) out.Line("%s\n", g.roadPoints[k].text);
+        const int32_t points = std::min(g.roadPointCount, MovingGroup::kMaxRoadPoints);
+        for (int32_t k = 0; k < points; ++k) out.Line("%s\n", g.roadPoints[k].text);
     }
 }
 
 void WriteStatics(MissionWriter& out, const MissionRecord& mission) {
     out.Text("[NStationary]\n");
     const bool usMap = Has(mission.map, "Ardennes") || Has(mission.map, "Normandy") || Has(mission.map, "Net8Islands");
-    for (int32_t i = 0; i < mission.staticCount; ++i) {
+    const int32_t count = std::min(mission.staticCount, MissionRecord::kMaxStatics);
+    for (int32_t i = 0; i < count; ++i) {
         const StaticObject& s = mission.statics[i];
         const int army = static_cast<int>(Army(s.side));
         if (Has(s.className, "Campfire")) {
