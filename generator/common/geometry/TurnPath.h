@@ -29,6 +29,9 @@ int TurnPath(PathBase base, double goalX, double goalY, int step, int turnLimit,
 
 // A straight leg from base[0] towards the goal in equal steps, ending on the
 // goal once it is nearer than the stop distance; at most pointLimit points.
+// The result is the index of the last point written, also when the leg
+// stops at its limit short of the goal (the limit itself: the callers make
+// that point their target or turn from it, so it must be one they wrote).
 int ApproachLeg(PathBase base, double goalX, double goalY, int step, int stopDistance, int pointLimit);
 
 // Copies n waypoints (all fields): reversed, target[0..n-1] = source[n..1];

@@ -9,6 +9,7 @@
 #include "vusk/campaign/Towns.h"
 #include "vusk/loadout/LoadoutTable.h"
 #include "vusk/messages/Calendar.h"
+#include "vusk/mission/MissionRecord.h"
 #include "vusk/mission/TargetArea.h"
 #include "vusk/world/WarDB.h"
 
@@ -96,6 +97,24 @@ struct CampaignState {
     // What the towns' points point to: copies of their map table rows (land),
     // or the forces of [Forces] and the two rear entries (carrier).
     TownPoint townPoints[kMaxTowns];
+
+    // ---- The mission being built (generate runs) ----
+    // Filled by the mission builder, the target choice (TargetChoice.h) and
+    // read by the flight builders (FlightBuilders.h); per army, Red first.
+    static constexpr int kMaxTargetText = 79;
+    std::unique_ptr<MissionRecord> mission;
+    Vec2 redTargetPoint;   // where the army's mission flights head for
+    Vec2 blueTargetPoint;
+    int32_t redTargetStatics[3] = {-1, -1, -1};  // world indices of the chosen object and statics
+    int32_t blueTargetStatics[3] = {-1, -1, -1};
+    int32_t redAirfieldIndex = -1;  // the attack, escort and supply flights' airfield
+    int32_t blueAirfieldIndex = -1;
+    int32_t redSecondAirfieldIndex = -1;  // the patrol's airfield
+    int32_t blueSecondAirfieldIndex = -1;
+    char redTargetTexts[3][kMaxTargetText + 1] = {};  // target names of the attack wings 1 to 3
+    char blueTargetTexts[3][kMaxTargetText + 1] = {};
+    std::string redMissionKey;  // message key of the army's task
+    std::string blueMissionKey;
 
     CampaignState() = default;
     CampaignState(const CampaignState&) = delete;

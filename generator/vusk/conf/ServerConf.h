@@ -81,6 +81,13 @@ struct ServerConf {
     int32_t dayWeather = 0;  // weather code of the current date, from the campaign database
 
     std::string missionName;        // generate mode
+
+    // Set by the flight builders for the briefings: each side's general
+    // (supply) flight.
+    int32_t redTransportCount = 0;
+    int32_t blueTransportCount = 0;
+    std::string redTransportPlane;
+    std::string blueTransportPlane;
     std::string playedMissionPath;  // debrief mode: campaignDir + lastMissionLine
 };
 

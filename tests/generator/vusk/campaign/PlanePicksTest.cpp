@@ -57,12 +57,6 @@ protected:
     // The first row of the plane key.
     static const mp::LoadoutRecord* Key(const char* key) { return mp::FindPlaneKeyNoCase(key); }
     static const mp::LoadoutRecord* Row(int i) { return mp::ActiveLoadoutTable()[static_cast<std::size_t>(i)]; }
-    // A seed whose first draw modulo n is r.
-    static unsigned SeedFor(int r, int n) {
-        for (unsigned seed = 1;; ++seed) {
-            if (testdraws::FirstDraw(seed) % n == r) return seed;
-        }
-    }
     std::unique_ptr<mp::CampaignState> state;
 };
 
@@ -70,17 +64,17 @@ TEST_F(VuskPlanePicks, WeightsAreCounts) {
     Planes({{"F_A", 3, 1}, {"F_B", 1, 1}});
     const int expected[] = {0, 0, 0, 1};
     for (int r = 0; r < 4; ++r) {
-        CrtSrand(SeedFor(r, 4));
+        CrtSrand(testdraws::SeedForFirstDraw(r, 4));
         EXPECT_EQ(mp::PickEscortFighterWeighted(*state, 1), Row(expected[r])) << r;
     }
     Planes({{"F_A", 0, 1}, {"F_B", 2, 1}});
     for (int r = 0; r < 2; ++r) {
-        CrtSrand(SeedFor(r, 2));
+        CrtSrand(testdraws::SeedForFirstDraw(r, 2));
         EXPECT_EQ(mp::PickEscortFighterWeighted(*state, 1), Row(1)) << "a count of 0 is never drawn";
     }
     Planes({{"F_A", 2, 1}, {"F_A", 2, 1}});
     for (int r = 0; r < 4; ++r) {
-        CrtSrand(SeedFor(r, 4));
+        CrtSrand(testdraws::SeedForFirstDraw(r, 4));
         EXPECT_EQ(mp::PickEscortFighterWeighted(*state, 1), Row(0)) << "the same key, the same row";
     }
 }

@@ -4,26 +4,11 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-std::string Golden(const std::string& name) {
-    std::ifstream file(std::string(UX7_SOURCE_DIR) + "/tests/generator/vusk/conf/golden/" + name, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Every line of the file ends in CR LF.
-bool AllCrLf(const std::string& bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return false;
-    }
-    return !bytes.empty() && bytes.back() == '\n';
-}
+std::string Golden(const std::string& name) { return SourceFile("tests/generator/vusk/conf/golden/" + name); }
 
 class RewriteServerConfTest : public VuskTest {
 protected:
@@ -43,7 +28,7 @@ TEST_F(RewriteServerConfTest, AgainstGoldenFile) {
     RewriteServerConf("camp/conf.dat", "VK(464)05");
     const std::string written = dir.Read("camp/conf.dat");
     EXPECT_EQ(Lf(written), Golden("ConfAfter.dat"));
-    EXPECT_TRUE(AllCrLf(written));
+    EXPECT_TRUE(AllLinesEndInCrLf(written));
     EXPECT_EQ(dir.Read("NewConf.dat"), written) << "NewConf.dat stays in the working folder";
     EXPECT_FALSE(dir.Exists("camp/conf.dat.tmp"));
     EXPECT_EQ(Log(), "");
