@@ -62,25 +62,47 @@ void ClaimPlayerGroup(int32_t& slot, int32_t index) {
 
 const Flight& FlightZero(const TaskElement& e) { return e.mission.flights[0]; }
 
-// The second and third flights of a Y or U group after its first (flight
-// 'first'): loadout, objective reference, drop tanks, skill 2, route mode 2,
-// route, size and wing.
-template <class Adjust, class Route>
-void PlaceFollowers(TaskElement& e, const LoadoutRecord& plane, int32_t first, const int32_t (&s)[3], Adjust adjust,
-                    Route route) {
+// What a Y or U group's first flight takes: its loadout, route mode and
+// objective reference.
+struct Lead {
+    const LoadoutRecord* loadout;
+    int32_t routeMode = 0;
+    const char* target = nullptr;
+};
+
+// A Y or U group: the sizes of its flights, then the first flight (drop tanks
+// when far, skill 2, its route, size and wing), then the second and third,
+// each from the loadout of the one before, adjusted, with route mode 2.
+template <class LeadRoute, class Adjust, class FollowRoute>
+void PlaceGroup(TaskElement& e, const LoadoutRecord& plane, Lead lead, LeadRoute leadRoute, Adjust adjust,
+                FollowRoute followRoute) {
+    int32_t s[3];
+    PlayerSizes(e, s, IsFighterLoadoutCode(lead.loadout->code));
+    if (e.far) lead.loadout = FindDropTankLoadout(lead.loadout);
+    int32_t first = 0;
+    Flight& f = NextFlight(e.mission, first);
+    f.Plane = lead.loadout;
+    f.Skill = 2;
+    f.routeMode = lead.routeMode;
+    if (lead.target) SetWayTarget(f, lead.target);
+    leadRoute(f, s);
+    f.Planes = s[0];
+    NameFlight(f, GetSquadWing(plane.side, e.context.unitName));
+    ClaimPlayerGroup(e.mission.playerGroup, first);
+
     int32_t previous = first;
     for (int32_t j = 1; j < 3; ++j) {
         if (s[j] <= 0) continue;
         int32_t index = 0;
-        Flight& f = NextFlight(e.mission, index);
-        f.Plane = e.mission.flights[previous].Plane;
-        adjust(f, j);
-        if (e.far) f.Plane = FindDropTankLoadout(f.Plane);
-        f.Skill = 2;
-        f.routeMode = 2;
-        route(f, e.mission.flights[first], j);
-        f.Planes = s[j];
-        NameFlight(f, GetSquadWing(plane.side, e.context.unitName));
+        Flight& g = NextFlight(e.mission, index);
+        g.Plane = e.mission.flights[previous].Plane;
+        adjust(g, j);
+        if (e.far) g.Plane = FindDropTankLoadout(g.Plane);
+        g.Skill = 2;
+        g.routeMode = 2;
+        followRoute(g, e.mission.flights[first], j);
+        g.Planes = s[j];
+        NameFlight(g, GetSquadWing(plane.side, e.context.unitName));
         ClaimPlayerGroup(j == 1 ? e.mission.ownGroup2 : e.mission.ownGroup3, index);
         previous = index;
     }
@@ -93,54 +115,42 @@ bool ObjectiveFlag(int32_t taskKind) { return taskKind != TaskKind::Patrol && ta
 void PlacePlayerY(TaskElement& e) {
     CampaignContext& c = e.context;
     const LoadoutRecord& plane = PlayerPlane(e, "Y");
-    const LoadoutRecord* loadout = &plane;
+    Lead lead{&plane};
     bool attack = false;
-    int32_t routeMode = 0;
-    const char* target = nullptr;
     if (e.taskKind == TaskKind::Against) {
-        loadout = PickLoadout13(loadout);
+        lead.loadout = PickLoadout13(lead.loadout);
         FlightZeroReference(e.mission, c.targetRef[0]);
-        target = c.targetRef[0];
+        lead.target = c.targetRef[0];
     } else if (e.index == 0) {
         if (IsAttackTask(e.taskKind)) {
-            loadout = FindTargetLoadoutVariant(loadout, Nation, e.taskKind);
+            lead.loadout = FindTargetLoadoutVariant(lead.loadout, Nation, e.taskKind);
             attack = true;
-            target = c.targetRef[0];
+            lead.target = c.targetRef[0];
         } else if (e.taskKind == TaskKind::Patrol || e.taskKind == TaskKind::Transfer) {
-            loadout = FindLoadout32(loadout);
+            lead.loadout = FindLoadout32(lead.loadout);
         }
     } else if (e.index == 1) {
-        routeMode = 1;
+        lead.routeMode = 1;
     }
-    int32_t s[3];
-    PlayerSizes(e, s, IsFighterLoadoutCode(loadout->code));
-    if (e.far) loadout = FindDropTankLoadout(loadout);
-
-    int32_t first = 0;
-    Flight& f = NextFlight(e.mission, first);
-    f.Plane = loadout;
-    f.Skill = 2;
-    f.routeMode = routeMode;
-    if (target) SetWayTarget(f, target);
-    const FlakArea* flak = e.world.FlakAreas;
-    const int flakCount = e.world.FlakAreaCount;
-    if (e.taskKind == TaskKind::Against) {
-        const Flight& lead = FlightZero(e);
-        InterceptRoute(f.Route, lead.Route, lead.Plane->speed, e.a, e.b, e.c, e.d, c.targetPos, *loadout, false);
-    } else if (routeMode == 1) {
-        MainRouteFixedStart(f.Route, e.a, e.b, e.c, e.d, c.targetPos, *loadout, false);
-    } else if (s[1] > 0 && attack) {
-        BomberLeaderRoute(f.Route, e.a, e.b, e.c, e.d, c.targetPos, *loadout, flak, flakCount);
-    } else {
-        MainRouteAvoidFlak(f.Route, e.a, e.b, e.c, e.d, c.targetPos, *loadout, ObjectiveFlag(e.taskKind), flak,
-                           flakCount);
-    }
-    f.Planes = s[0];
-    NameFlight(f, GetSquadWing(plane.side, c.unitName));
-    ClaimPlayerGroup(e.mission.playerGroup, first);
-
-    PlaceFollowers(
-        e, plane, first, s,
+    PlaceGroup(
+        e, plane, lead,
+        [&](Flight& f, const int32_t (&s)[3]) {
+            const FlakArea* flak = e.world.FlakAreas;
+            const int flakCount = e.world.FlakAreaCount;
+            const LoadoutRecord& loadout = *f.Plane;
+            if (e.taskKind == TaskKind::Against) {
+                const Flight& first = FlightZero(e);
+                InterceptRoute(f.Route, first.Route, first.Plane->speed, e.a, e.b, e.c, e.d, c.targetPos, loadout,
+                               false);
+            } else if (f.routeMode == 1) {
+                MainRouteFixedStart(f.Route, e.a, e.b, e.c, e.d, c.targetPos, loadout, false);
+            } else if (s[1] > 0 && attack) {
+                BomberLeaderRoute(f.Route, e.a, e.b, e.c, e.d, c.targetPos, loadout, flak, flakCount);
+            } else {
+                MainRouteAvoidFlak(f.Route, e.a, e.b, e.c, e.d, c.targetPos, loadout, ObjectiveFlag(e.taskKind),
+                                   flak, flakCount);
+            }
+        },
         [&](Flight& g, int32_t j) {
             if (e.taskKind == TaskKind::Against) {
                 g.Plane = PickLoadout13(g.Plane);
@@ -160,47 +170,33 @@ void PlacePlayerY(TaskElement& e) {
 void PlacePlayerU(TaskElement& e) {
     CampaignContext& c = e.context;
     const LoadoutRecord& plane = PlayerPlane(e, "U");
-    const LoadoutRecord* loadout = &plane;
-    int32_t routeMode = 0;
-    const char* target = nullptr;
-    // The target kinds of the followers' bomb loads.
-    const bool bombers = e.index == 0 && (e.taskKind == TaskKind::SoftTarget || e.taskKind == TaskKind::PointTarget ||
-                                          e.taskKind == TaskKind::Bridge || e.taskKind == TaskKind::Shipping);
+    Lead lead{&plane};
     if (e.index == 0) {
         if (e.taskKind == TaskKind::SoftTarget) {
-            loadout = FindLoadout8(loadout, 0);
-            target = c.targetRef[0];
+            lead.loadout = FindLoadout8(lead.loadout, 0);
+            lead.target = c.targetRef[0];
         } else if (IsAttackTask(e.taskKind)) {
-            loadout = FindTargetLoadoutVariant(loadout, Nation, e.taskKind);
-            target = c.targetRef[0];
+            lead.loadout = FindTargetLoadoutVariant(lead.loadout, Nation, e.taskKind);
+            lead.target = c.targetRef[0];
         } else if (e.taskKind == TaskKind::Patrol || e.taskKind == TaskKind::Transfer) {
-            loadout = FindLoadout32(loadout);
+            lead.loadout = FindLoadout32(lead.loadout);
         }
     } else if (e.index == 1) {
-        routeMode = 1;
+        lead.routeMode = 1;
     }
-    int32_t s[3];
-    PlayerSizes(e, s, IsFighterLoadoutCode(loadout->code));
-    if (e.far) loadout = FindDropTankLoadout(loadout);
-
-    int32_t first = 0;
-    Flight& f = NextFlight(e.mission, first);
-    f.Plane = loadout;
-    f.Skill = 2;
-    f.routeMode = routeMode;
-    if (target) SetWayTarget(f, target);
-    if (routeMode == 1) {
-        const double altitude = FlightZero(e).Route.points[0].altitude + 800.0;
-        AirMainRouteShortLeg(f.Route, c.inXYPoint, c.inXYPoint2, c.targetPos, *loadout, false, altitude);
-    } else {
-        AirMainRoute(f.Route, c.inXYPoint, c.inXYPoint2, c.targetPos, *loadout, ObjectiveFlag(e.taskKind));
-    }
-    f.Planes = s[0];
-    NameFlight(f, GetSquadWing(plane.side, c.unitName));
-    ClaimPlayerGroup(e.mission.playerGroup, first);
-
-    PlaceFollowers(
-        e, plane, first, s,
+    // The followers of the first element carry bombs against a target of
+    // their own (not against armour).
+    const bool bombers = e.index == 0 && IsAttackTask(e.taskKind) && e.taskKind != TaskKind::Armour;
+    PlaceGroup(
+        e, plane, lead,
+        [&](Flight& f, const int32_t (&)[3]) {
+            if (f.routeMode == 1) {
+                const double altitude = FlightZero(e).Route.points[0].altitude + 800.0;
+                AirMainRouteShortLeg(f.Route, c.inXYPoint, c.inXYPoint2, c.targetPos, *f.Plane, false, altitude);
+            } else {
+                AirMainRoute(f.Route, c.inXYPoint, c.inXYPoint2, c.targetPos, *f.Plane, ObjectiveFlag(e.taskKind));
+            }
+        },
         [&](Flight& g, int32_t j) {
             if (!bombers) return;
             g.Plane = FindBombLoadout(g.Plane);
