@@ -9,6 +9,7 @@
 #include "common/geometry/Geometry.h"
 
 #include <cstdint>
+#include <type_traits>
 
 struct MapSite {
     Vec2 Position;       // map metres
@@ -19,6 +20,13 @@ struct MapSite {
 // The first row whose name equals 'name' exactly (case counts); null when
 // the table has none.
 const MapSite* FindSite(const MapSite* table, const char* name);
+
+// The row whose Position a town or site entry of the campaign context points
+// at (the position is the row's first field).
+inline const MapSite& SiteOfPosition(const Vec2* position) {
+    static_assert(std::is_standard_layout<MapSite>::value, "a row's address is its position's");
+    return *reinterpret_cast<const MapSite*>(position);
+}
 
 // The place table of a European or Eastern map, read once per run from
 // "Qarn\Places\<map>.dat": one place per line, "name x y flag" (the name

@@ -87,6 +87,12 @@ const MapTown* MapTownTable(const MapTownKeys& map) {
     return known->second.data();
 }
 
+bool IsMapTownTable(const void* table, const char* map) {
+    if (!table || !map) return false;
+    const auto known = TownTables().find(map);
+    return known != TownTables().end() && known->second.data() == table;
+}
+
 void ForgetMapTownTables() {
     TownTables().clear();
     ForgetPlaceTables();

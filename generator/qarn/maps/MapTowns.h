@@ -48,6 +48,9 @@ extern const int kBuiltinTownCount;
 
 // The map's town table, built on first use and kept for the run.
 const MapTown* MapTownTable(const MapTownKeys& map);
+// The table is the one built for the named map ("Normandy"); false when that
+// map's table has not been built (no context can hold it then).
+bool IsMapTownTable(const void* table, const char* map);
 // Drops the town tables built so far and the place tables they came from.
 // For tests that give a map other places.
 void ForgetMapTownTables();

@@ -68,4 +68,61 @@ TEST(EuropeObjectives, PairNames) {
     EXPECT_STREQ(GetOpPairName(-1, 93, true), "-s-") << "no read outside the table";
 }
 
+TEST(EuropeObjectives, NamedCodesAreTheTableCodes) {
+    const struct {
+        int32_t code;
+        const char* name;
+    } named[] = {
+        {EuropeOp::oRuFTransfer, "oRuFTransfer"}, {EuropeOp::oDeFTransfer, "oDeFTransfer"},
+        {EuropeOp::oRuBTransfer, "oRuBTransfer"}, {EuropeOp::oDeBTransfer, "oDeBTransfer"},
+        {EuropeOp::oRuAttackSoft, "oRuAttackSoft"}, {EuropeOp::oRuDefendSoft, "oRuDefendSoft"},
+        {EuropeOp::oDeAttackSoft, "oDeAttackSoft"}, {EuropeOp::oDeDefendSoft, "oDeDefendSoft"},
+        {EuropeOp::oRuBombSoft, "oRuBombSoft"}, {EuropeOp::oRuPatrolSoft, "oRuPatrolSoft"},
+        {EuropeOp::oDeBombSoft, "oDeBombSoft"}, {EuropeOp::oDePatrolSoft, "oDePatrolSoft"},
+        {EuropeOp::oRuBombTown, "oRuBombTown"}, {EuropeOp::oRuPatrolTown, "oRuPatrolTown"},
+        {EuropeOp::oDeBombTown, "oDeBombTown"}, {EuropeOp::oDePatrolTown, "oDePatrolTown"},
+        {EuropeOp::oRuAttackArmor, "oRuAttackArmor"}, {EuropeOp::oRuDefendArmor, "oRuDefendArmor"},
+        {EuropeOp::oDeAttackArmor, "oDeAttackArmor"}, {EuropeOp::oDeDefendArmor, "oDeDefendArmor"},
+        {EuropeOp::oRuBombArmor, "oRuBombArmor"}, {EuropeOp::oRuPatrolArmor, "oRuPatrolArmor"},
+        {EuropeOp::oDeBombArmor, "oDeBombArmor"}, {EuropeOp::oDePatrolArmor, "oDePatrolArmor"},
+        {EuropeOp::oRuAttackAF, "oRuAttackAF"}, {EuropeOp::oRuDefendAF, "oRuDefendAF"},
+        {EuropeOp::oDeAttackAF, "oDeAttackAF"}, {EuropeOp::oDeDefendAF, "oDeDefendAF"},
+        {EuropeOp::oRuBombAF, "oRuBombAF"}, {EuropeOp::oRuPatrolAF, "oRuPatrolAF"},
+        {EuropeOp::oDeBombAF, "oDeBombAF"}, {EuropeOp::oDePatrolAF, "oDePatrolAF"},
+        {EuropeOp::oRuParadropEscort, "oRuParadropEscort"},
+        {EuropeOp::oRuParadropIntercept, "oRuParadropIntercept"},
+        {EuropeOp::oDeParadropEscort, "oDeParadropEscort"},
+        {EuropeOp::oDeParadropIntercept, "oDeParadropIntercept"}, {EuropeOp::oRuBombBridge, "oRuBombBridge"},
+        {EuropeOp::oRuPatrolBridge, "oRuPatrolBridge"}, {EuropeOp::oDeBombBridge, "oDeBombBridge"},
+        {EuropeOp::oDePatrolBridge, "oDePatrolBridge"}, {EuropeOp::oRuAttackBridge, "oRuAttackBridge"},
+        {EuropeOp::oRuDefendBridge, "oRuDefendBridge"}, {EuropeOp::oDeAttackBridge, "oDeAttackBridge"},
+        {EuropeOp::oDeDefendBridge, "oDeDefendBridge"}, {EuropeOp::oRuFreeHunt, "oRuFreeHunt"},
+        {EuropeOp::oRuPatrol, "oRuPatrol"}, {EuropeOp::oDeFreeHunt, "oDeFreeHunt"},
+        {EuropeOp::oDePatrol, "oDePatrol"}, {EuropeOp::oRuReconEscort, "oRuReconEscort"},
+        {EuropeOp::oRuReconIntercept, "oRuReconIntercept"}, {EuropeOp::oDeReconEscort, "oDeReconEscort"},
+        {EuropeOp::oDeReconIntercept, "oDeReconIntercept"}, {EuropeOp::oRuAttackShips, "oRuAttackShips"},
+        {EuropeOp::oRuDefendShips, "oRuDefendShips"}, {EuropeOp::oDeAttackShips, "oDeAttackShips"},
+        {EuropeOp::oDeDefendShips, "oDeDefendShips"}, {EuropeOp::oRuBombShips, "oRuBombShips"},
+        {EuropeOp::oRuPatrolShips, "oRuPatrolShips"}, {EuropeOp::oDeBombShips, "oDeBombShips"},
+        {EuropeOp::oDePatrolShips, "oDePatrolShips"}, {EuropeOp::oRuTranIntercept, "oRuTranIntercept"},
+        {EuropeOp::oDeTranIntercept, "oDeTranIntercept"}, {EuropeOp::oRuAttackCluster, "oRuAttackCluster"},
+        {EuropeOp::oRuDefendCluster, "oRuDefendCluster"}, {EuropeOp::oDeAttackCluster, "oDeAttackCluster"},
+        {EuropeOp::oDeDefendCluster, "oDeDefendCluster"}, {EuropeOp::oRuBombCluster, "oRuBombCluster"},
+        {EuropeOp::oRuPatrolCluster, "oRuPatrolCluster"}, {EuropeOp::oDeBombCluster, "oDeBombCluster"},
+        {EuropeOp::oDePatrolCluster, "oDePatrolCluster"}, {EuropeOp::oRuScramble, "oRuScramble"},
+        {EuropeOp::oDeScramble, "oDeScramble"}, {EuropeOp::oDeKomet, "oDeKomet"}, {EuropeOp::oRuRecon, "oRuRecon"},
+        {EuropeOp::oDeRecon, "oDeRecon"}, {EuropeOp::oRuReconAF, "oRuReconAF"},
+        {EuropeOp::oDeReconAF, "oDeReconAF"}, {EuropeOp::oRuBDAAF, "oRuBDAAF"}, {EuropeOp::oDeBDAAF, "oDeBDAAF"},
+        {EuropeOp::oUsDDayPara, "oUsDDayPara"}, {EuropeOp::oUsDDay, "oUsDDay"},
+        {EuropeOp::oUsPatrolCon, "oUsPatrolCon"}, {EuropeOp::oDeAttackCon, "oDeAttackCon"},
+        {EuropeOp::oRuRescue, "oRuRescue"}, {EuropeOp::oRuVerify, "oRuVerify"}, {EuropeOp::oDeRescue, "oDeRescue"},
+        {EuropeOp::oDeVerify, "oDeVerify"}, {EuropeOp::oDeIceRoad, "oDeIceRoad"},
+        {EuropeOp::oRuIceRoad, "oRuIceRoad"}, {EuropeOp::oDeLadoga, "oDeLadoga"},
+        {EuropeOp::oRuLadoga, "oRuLadoga"}, {EuropeOp::oRuBalloon, "oRuBalloon"},
+        {EuropeOp::oDeBalloon, "oDeBalloon"},
+    };
+    ASSERT_EQ(sizeof named / sizeof named[0], static_cast<std::size_t>(kEuropeOpCodeCount));
+    for (const auto& n : named) EXPECT_EQ(GetOpCode(n.name), n.code) << n.name;
+}
+
 }  // namespace

@@ -1,0 +1,155 @@
+#include "qarn/europe/TaskForce.h"
+
+#include "qarn/campaign/MissionRecord.h"
+#include "qarn/database/Operations.h"
+#include "qarn/loadout/LoadoutTable.h"
+#include "qarn/europe/TaskForceSteps.h"
+#include "qarn/world/WarDB.h"
+
+#include "common/run/RunLog.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr double kFarTarget = 70000.0;
+
+const Airfield& SideAirfield(const WarDB& world, int32_t index) {
+    if (index < 0 || index >= world.AirfieldCount) {
+        LogFormat("SetTaskForce: no airfield %d on the map\n", static_cast<int>(index));
+        FatalError();
+    }
+    return world.Airfields[index];
+}
+
+Vec2 P(const Airfield& field, int n) { return Vec2{field.Points[n].x, field.Points[n].y}; }
+
+// The element's four points, and the target point of transfers and
+// transports.
+void ChoosePoints(TaskElement& e) {
+    CampaignContext& c = e.context;
+    const int32_t side = e.group.side;
+    e.airfield = true;
+    if (side == 1 && c.redHomeAirfield == -1) {
+        e.airfield = false;
+        e.a = e.b = c.inXYPoint;
+        e.c = e.d = c.inXYPoint2;
+        return;
+    }
+    const int32_t home = side == 1 ? c.redHomeAirfield : c.blueHomeAirfield;
+    const int32_t second = side == 1 ? c.redSecondAirfield : c.blueSecondAirfield;
+    if (e.taskKind == TaskKind::Transfer) {
+        const Airfield& from = SideAirfield(e.world, home);
+        const Airfield& to = SideAirfield(e.world, second);
+        e.a = P(from, 0), e.b = P(from, 1), e.c = P(to, 2), e.d = P(to, 3);
+        c.targetPos = Vec2{(P(to, 2).x + P(from, 1).x) * 0.5, (P(to, 2).y + P(from, 1).y) * 0.5};
+        return;
+    }
+    if (e.taskKind == TaskKind::Transport) {
+        // The transport airfields are kept under the intercepting side.
+        const int32_t slot = OppositeSide(side) - 1;
+        const Airfield& from = SideAirfield(e.world, c.transportFar[slot]);
+        const Airfield& to = SideAirfield(e.world, c.transportNear[slot]);
+        e.a = P(from, 0), e.b = P(from, 1), e.c = P(to, 2), e.d = P(to, 3);
+        c.targetPos = Vec2{(4.0 * P(to, 2).x + P(from, 1).x) * 0.2, (4.0 * P(to, 2).y + P(from, 1).y) * 0.2};
+        return;
+    }
+    const Airfield& field = SideAirfield(e.world, e.index < 2 && e.group.count > 2 ? second : home);
+    e.a = P(field, 0), e.b = P(field, 1), e.c = P(field, 2), e.d = P(field, 3);
+}
+
+// The target column starts late by the time the first flight needs to reach
+// it: the fourth word of its first road line becomes that delay.
+void DelayTargetColumn(CampaignContext& c, WarDB& world, const MissionRecord& mission) {
+    const int32_t g = c.targetIndex[0];
+    if (g < 0 || g >= world.MovingGroupCount) {
+        LogFormat("SetTaskForce: no target column %d\n", static_cast<int>(g));
+        FatalError();
+    }
+    MovingGroup& group = world.MovingGroups[g];
+    RoadPoint& first = group.RoadPoints[0];
+    const char* line = group.RoadPointCount > 0 ? first.Text : "";
+    char w[6][sizeof first.Text];
+    if (std::sscanf(line, "%79s%79s%79s%79s%79s%79s", w[0], w[1], w[2], w[3], w[4], w[5]) != 6) {
+        LogFormat("Unexpected format: %s\n", line);
+        FatalError();
+    }
+    const RoadPoint& last = group.RoadPoints[group.RoadPointCount - 1];
+    const Waypoint& start = mission.flights[0].Route.points[0];
+    const int32_t metres = static_cast<int32_t>(Distance(start.x, start.y, last.X, last.Y));
+    const int32_t delay = static_cast<int32_t>(metres * 0.00017);
+    char text[sizeof first.Text];
+    const int length = std::snprintf(text, sizeof text, "  %s %s %s %d %s %s", w[0], w[1], w[2],
+                                     static_cast<int>(delay), w[4], w[5]);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) {
+        LogFormat("Road line too long: %s\n", line);
+        FatalError();
+    }
+    std::memcpy(first.Text, text, sizeof text);
+}
+
+}  // namespace
+
+Flight& NextFlight(MissionRecord& mission, int32_t& index) {
+    if (mission.flightCount >= MissionRecord::kMaxFlights) {
+        LogFormat("Maximum %d flights allowed\n", MissionRecord::kMaxFlights);
+        FatalError();
+    }
+    index = mission.flightCount++;
+    Flight& flight = mission.flights[index];
+    flight = Flight();
+    return flight;
+}
+
+void NameFlight(Flight& flight, const char* wing) {
+    if (!wing) {
+        LogFormat("No wing name left for a flight of %s\n", flight.Plane->plane);
+        FatalError();
+    }
+    if (std::strlen(wing) >= sizeof flight.Name) {
+        LogFormat("Wing name too long: %s\n", wing);
+        FatalError();
+    }
+    std::snprintf(flight.Name, sizeof flight.Name, "%s", wing);
+}
+
+void SetWayTarget(Flight& flight, const char* target) {
+    if (std::strlen(target) >= sizeof flight.wayTarget) {
+        LogFormat("Target text too long: %s\n", target);
+        FatalError();
+    }
+    std::snprintf(flight.wayTarget, sizeof flight.wayTarget, "%s", target);
+}
+
+void FlightZeroReference(const MissionRecord& mission, char (&reference)[80]) {
+    std::snprintf(reference, sizeof reference, "%s %d", mission.flights[0].Name,
+                  static_cast<int>(mission.flights[0].Route.mark));
+}
+
+bool IsAttackTask(int32_t taskKind) {
+    return taskKind == TaskKind::SoftTarget || taskKind == TaskKind::Armour || taskKind == TaskKind::PointTarget ||
+           taskKind == TaskKind::Bridge || taskKind == TaskKind::Shipping;
+}
+
+bool SetTaskForce(CampaignContext& context, OpGroup group, int32_t taskKind) {
+    WarDB& world = *context.world;
+    MissionRecord& mission = *context.mission;
+    const int32_t elements = group.count < 10 ? group.count : 10;
+    for (int32_t i = 0; i < elements; ++i) {
+        LogText("SetTaskForce\n");
+        if (group.number[i] == 0) continue;
+        TaskElement e{context, world, mission, group, i, taskKind, group.number[i], {}, {}, {}, {}, true, false};
+        ChoosePoints(e);
+        e.far = PointDistance(e.a, context.targetPos) > kFarTarget;
+        switch (group.kind[i]) {
+        case ElementCode::Y: PlacePlayerY(e); break;
+        case ElementCode::U: PlacePlayerU(e); break;
+        case ElementCode::Z: PlacePlayerZ(e); break;
+        default: PlaceOtherElement(e, group.kind[i]); break;
+        }
+    }
+    if (taskKind == TaskKind::SoftTarget) DelayTargetColumn(context, world, mission);
+    return true;
+}
