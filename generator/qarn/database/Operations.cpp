@@ -127,6 +127,7 @@ void ReadElementGroup(OpGroup& group, const GroupGrammar& grammar, const std::ve
     const std::string name = grammar.name;
     group.side = grammar.side;
     group.count = 0;
+    group.naval = 0;
     for (; i < end && !(grammar.endWord && words[i] == grammar.endWord); ++i) {
         const std::string& word = words[i];
         TextScanner s(word.c_str());
