@@ -105,18 +105,14 @@ int64_t ReadSchedule(DatabaseFile& file, CampaignContext& context, const Schedul
     return sum;
 }
 
+int32_t Side2TownCount(const TownEntry* towns, int32_t count, int64_t points) {
+    int32_t held = 0;
+    while (held < count && points >= towns[held].points) points -= towns[held++].points;
+    return held;
+}
+
 void DivideTowns(CampaignContext& context, int64_t points) {
-    context.blueTownCount = 0;
-    context.redTownCount = 0;
-    for (int32_t i = 0; i < context.townCount; ++i) {
-        TownEntry& town = context.towns[i];
-        if (context.redTownCount == 0 && points >= town.points) {
-            points -= town.points;
-            town.side = 2;
-            ++context.blueTownCount;
-        } else {
-            town.side = 1;
-            ++context.redTownCount;
-        }
-    }
+    context.blueTownCount = Side2TownCount(context.towns, context.townCount, points);
+    context.redTownCount = context.townCount - context.blueTownCount;
+    for (int32_t i = 0; i < context.townCount; ++i) context.towns[i].side = i < context.blueTownCount ? 2 : 1;
 }

@@ -14,6 +14,7 @@
 
 class DatabaseFile;
 struct CampaignContext;
+struct TownEntry;
 
 // The map missions "<folder><base>Red.mis", "...Blue.mis", "...Front.mis"
 // and, with 'topo', "...Topo.mis". A path too long for its field stops the
@@ -51,7 +52,9 @@ struct ScheduleRules {
 // dated on or before the campaign date.
 int64_t ReadSchedule(DatabaseFile& file, CampaignContext& context, const ScheduleRules& rules);
 
-// Side 2 takes the leading towns whose values the points pay for, town by
-// town, until one it cannot pay for; side 1 that one and all after it. Sets
-// every town's side and both sides' counts.
+// The towns side 2 holds with the points: it takes the leading towns whose
+// values the points pay for, town by town, until one it cannot pay for; side
+// 1 holds that one and all after it, even towns the rest would pay for.
+int32_t Side2TownCount(const TownEntry* towns, int32_t count, int64_t points);
+// Sets every town's side by that rule and both sides' counts.
 void DivideTowns(CampaignContext& context, int64_t points);
