@@ -48,20 +48,26 @@ void ReadHeaderLine(DatabaseFile& file, CampaignContext& context, const std::str
     }
 }
 
+const MapSite* ReadTownLine(const DatabaseFile& file, const MapSite* table, const char* prefix, int32_t& value) {
+    TextScanner s(file.Text());
+    std::string key;
+    if (!s.Int(value) || !(s.Literal(" "), s.Until(key, " \n"))) DatabaseStop("Cannot parse ", file.Line(), "\n");
+    if (value < 1 || value > kMaxTownValue) {
+        DatabaseStop((std::string(prefix) + "Wrong town value: ").c_str(), file.Line(), "\n");
+    }
+    const MapSite* town = FindSite(table, key.c_str());
+    if (!town) DatabaseStop((std::string(prefix) + "Cannot find town ").c_str(), key, "\n");
+    return town;
+}
+
 void ReadTowns(DatabaseFile& file, CampaignContext& context) {
     file.Next();
     if (!file.Begins("[Town")) DatabaseStop("Error - [Towns] header was expected\n");
     const MapSite* table = static_cast<const MapSite*>(context.townTable);
     context.townCount = 0;
     for (file.Next(); !file.SectionOver(); file.Next()) {
-        // "%d %[^ \n]"
-        TextScanner s(file.Text());
         int32_t value = 0;
-        std::string key;
-        if (!s.Int(value) || !(s.Literal(" "), s.Until(key, " \n"))) DatabaseStop("Cannot parse ", file.Line(), "\n");
-        if (value < 1 || value > kMaxTownValue) DatabaseStop("Wrong town value: ", file.Line(), "\n");
-        const MapSite* town = FindSite(table, key.c_str());
-        if (!town) DatabaseStop("Cannot find town ", key, "\n");
+        const MapSite* town = ReadTownLine(file, table, "", value);
         if (context.townCount == kMaxTowns) DatabaseStop("Error - more than 299 towns\n");
         TownEntry& entry = context.towns[context.townCount++];
         entry.position = &town->Position;

@@ -14,6 +14,7 @@
 
 class DatabaseFile;
 struct CampaignContext;
+struct MapSite;
 struct TownEntry;
 
 // The map missions "<folder><base>Red.mis", "...Blue.mis", "...Front.mis"
@@ -25,6 +26,12 @@ void SetMapPaths(CampaignContext& context, const std::string& folder, const std:
 // parent up to the line end) logs "Inherits %s\n", refuses a parent that
 // leaves the database's folder and takes the map paths from the parent.
 void ReadHeaderLine(DatabaseFile& file, CampaignContext& context, const std::string& folder, bool topo);
+
+// One line of [Towns], "%d %[^ \n]": its value (1 to 100) and the row of
+// the place table its key names. 'prefix' leads the value and key messages
+// ("" for the readers, "Sitrep -- " for the situation report): "Cannot parse
+// %s\n", "<prefix>Wrong town value: %s\n", "<prefix>Cannot find town %s\n".
+const MapSite* ReadTownLine(const DatabaseFile& file, const MapSite* table, const char* prefix, int32_t& value);
 
 // Reads the next line, which must begin with "[Town", and the towns after it
 // ("%d %[^ \n]": value 1 to 100 and a key of the context's town table) up to

@@ -53,8 +53,39 @@ std::string InheritedName(const std::string& header, int32_t difficulty) {
     return ChooseOperationsFile(names, n, difficulty);
 }
 
-const GroupGrammar kVvsGroup{1, "VVS", "VVS", "LW", EuropeElementCode};
-const GroupGrammar kLwGroup{2, "LW", "LW", nullptr, EuropeElementCode};
+const GroupGrammar kVvsGroup{1, "VVS", "VVS", EuropeElementCode};
+const GroupGrammar kLwGroup{2, "LW", "LW", EuropeElementCode};
+
+// The group's elements from word i on, up to 'end' or the word 'endWord'
+// (none for the last group). Leaves i at the word that ended the group.
+void ReadElementGroup(OpGroup& group, const GroupGrammar& grammar, const std::vector<std::string>& words,
+                      std::size_t& i, std::size_t end, const char* endWord) {
+    const std::string name = grammar.name;
+    group.side = grammar.side;
+    group.count = 0;
+    group.naval = 0;
+    for (; i < end && !(endWord && words[i] == endWord); ++i) {
+        const std::string& word = words[i];
+        TextScanner s(word.c_str());
+        int32_t planes = 0;
+        std::string element;
+        if (!s.Int(planes) || !s.Word(element, kAnyLength)) {
+            DatabaseStop(("Invalid " + name + " element: ").c_str(), word, "\n");
+        }
+        if (planes < 0 || planes > kMaxPlanesPerElement) {
+            DatabaseStop(("Invalid " + name + " element number: ").c_str(), word, "\n");
+        }
+        const int32_t code = grammar.code(element.c_str(), grammar.side == 1);
+        if (code == 0) {
+            DatabaseStop((std::string("Invalid ") + grammar.codeName + " element code: ").c_str(), element, "");
+        }
+        if (group.count == kMaxElements) DatabaseStop(("Too many " + name + " elements: ").c_str(), word, "\n");
+        group.kind[group.count] = code;
+        group.number[group.count] = planes;
+        if (code == ElementCode::N) group.naval = 1;
+        ++group.count;
+    }
+}
 
 // One operation line into the record; false when the line is skipped.
 bool ReadOperation(const std::string& line, OperationRecord& record, CampaignContext& context, CampaignDate date) {
@@ -81,12 +112,7 @@ bool ReadOperation(const std::string& line, OperationRecord& record, CampaignCon
         DatabaseStop("Operation code not valid ", objective, "\n");
     }
 
-    if (WordAt(words, 2) != "VVS") DatabaseStop("Invalid param ", WordAt(words, 2), ", VVS expected\n");
-    std::size_t i = 3;
-    ReadElementGroup(record.red, kVvsGroup, words, i, words.size() - 1);
-    if (WordAt(words, i) != "LW") DatabaseStop("Invalid param ", WordAt(words, i), ", LW expected\n");
-    ++i;
-    ReadElementGroup(record.blue, kLwGroup, words, i, words.size());
+    ReadOperationGroups(record, words, kVvsGroup, kLwGroup);
     return true;
 }
 
@@ -122,33 +148,18 @@ std::string ChooseOperationsFile(const std::string (&names)[3], int n, int32_t d
     return names[0];
 }
 
-void ReadElementGroup(OpGroup& group, const GroupGrammar& grammar, const std::vector<std::string>& words,
-                      std::size_t& i, std::size_t end) {
-    const std::string name = grammar.name;
-    group.side = grammar.side;
-    group.count = 0;
-    group.naval = 0;
-    for (; i < end && !(grammar.endWord && words[i] == grammar.endWord); ++i) {
-        const std::string& word = words[i];
-        TextScanner s(word.c_str());
-        int32_t planes = 0;
-        std::string element;
-        if (!s.Int(planes) || !s.Word(element, kAnyLength)) {
-            DatabaseStop(("Invalid " + name + " element: ").c_str(), word, "\n");
-        }
-        if (planes < 0 || planes > kMaxPlanesPerElement) {
-            DatabaseStop(("Invalid " + name + " element number: ").c_str(), word, "\n");
-        }
-        const int32_t code = grammar.code(element.c_str(), grammar.side == 1);
-        if (code == 0) {
-            DatabaseStop((std::string("Invalid ") + grammar.codeName + " element code: ").c_str(), element, "");
-        }
-        if (group.count == kMaxElements) DatabaseStop(("Too many " + name + " elements: ").c_str(), word, "\n");
-        group.kind[group.count] = code;
-        group.number[group.count] = planes;
-        if (code == ElementCode::N) group.naval = 1;
-        ++group.count;
+void ReadOperationGroups(OperationRecord& record, const std::vector<std::string>& words, const GroupGrammar& first,
+                         const GroupGrammar& second) {
+    if (WordAt(words, 2) != first.name) {
+        DatabaseStop("Invalid param ", WordAt(words, 2), (std::string(", ") + first.name + " expected\n").c_str());
     }
+    std::size_t i = 3;
+    ReadElementGroup(record.red, first, words, i, words.size() - 1, second.name);
+    if (WordAt(words, i) != second.name) {
+        DatabaseStop("Invalid param ", WordAt(words, i), (std::string(", ") + second.name + " expected\n").c_str());
+    }
+    ++i;
+    ReadElementGroup(record.blue, second, words, i, words.size(), nullptr);
 }
 
 int32_t EuropeElementCode(const char* word, bool firstGroup) {

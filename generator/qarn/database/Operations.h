@@ -18,7 +18,7 @@
 class DatabaseFile;
 class TextScanner;
 struct CampaignContext;
-struct OpGroup;
+struct OperationRecord;
 
 // Element codes (OpGroup::kind), one numbering for both theatres.
 namespace ElementCode {
@@ -52,21 +52,22 @@ std::string ChooseOperationsFile(const std::string (&names)[3], int n, int32_t d
 // The grammar of one side's group on an operation line.
 struct GroupGrammar {
     int32_t side;
-    const char* name;      // in the element, number and count messages ("VVS", "USN")
+    const char* name;      // the word that opens the group ("VVS", "USN"), also in its messages
     const char* codeName;  // in the code message ("VVS", "LW")
-    const char* endWord;   // the word that ends the group; null for the last group
     int32_t (*code)(const char* word, bool firstGroup);  // 0 for a word the group refuses
 };
 
-// The group's elements from word i on, up to 'end' or the grammar's end
-// word: each a number of planes (0 to 39) directly followed by an element
-// word. Leaves i at the word that ended the group. Code N marks the group
-// naval. A word that is not an element, a number out of range, a word the
-// group refuses and an eleventh element stop the run:
-// "Invalid <name> element: %s\n", "Invalid <name> element number: %s\n",
-// "Invalid <codeName> element code: %s", "Too many <name> elements: %s\n".
-void ReadElementGroup(OpGroup& group, const GroupGrammar& grammar, const std::vector<std::string>& words,
-                      std::size_t& i, std::size_t end);
+// The two groups of an operation line from its third word on: the first
+// group's own name ("VVS", "USN"), its elements up to the second group's name
+// ("LW", "IJN") or the line's last word, that name, and the second group's
+// elements to the line's end. Each element is a number of planes (0 to 39)
+// directly followed by an element word; code N marks its group naval.
+// Stops the run: "Invalid param %s, <name> expected\n" for a missing group
+// name, "Invalid <name> element: %s\n", "Invalid <name> element number:
+// %s\n", "Invalid <codeName> element code: %s", "Too many <name> elements:
+// %s\n".
+void ReadOperationGroups(OperationRecord& record, const std::vector<std::string>& words, const GroupGrammar& first,
+                         const GroupGrammar& second);
 
 // The objectivePresent slot of an OpCode of 4 or more: the OpCode minus 4,
 // except for four swapped pairs (oUsDDayPara 76, oUsDDay 75, oRuVerify 81,

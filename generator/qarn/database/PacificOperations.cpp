@@ -50,8 +50,8 @@ const PacificElement kPacificElements[] = {
 };
 
 // The code messages name the European groups, as the Pacific reader always has.
-const GroupGrammar kUsnGroup{1, "USN", "VVS", "IJN", PacificElementCode};
-const GroupGrammar kIjnGroup{2, "IJN", "LW", nullptr, PacificElementCode};
+const GroupGrammar kUsnGroup{1, "USN", "VVS", PacificElementCode};
+const GroupGrammar kIjnGroup{2, "IJN", "LW", PacificElementCode};
 
 // The four transfer objectives flag no presence.
 bool IsTransfer(int32_t opCode) { return opCode >= kFirstPacificOpCode && opCode < kFirstPacificOpCode + 4; }
@@ -124,12 +124,7 @@ bool ReadOperation(const std::string& line, OperationRecord& record, bool roomLe
     record.opCode = PacificOperationCode(words[0].c_str());
     if (record.opCode >= 0 && !IsTransfer(record.opCode)) context.opAvailable[PresenceSlot(record.opCode)] = 1;
 
-    if (WordAt(words, 2) != "USN") DatabaseStop("Invalid param ", WordAt(words, 2), ", USN expected\n");
-    std::size_t i = 3;
-    ReadElementGroup(record.red, kUsnGroup, words, i, words.size() - 1);
-    if (WordAt(words, i) != "IJN") DatabaseStop("Invalid param ", WordAt(words, i), ", IJN expected\n");
-    ++i;
-    ReadElementGroup(record.blue, kIjnGroup, words, i, words.size());
+    ReadOperationGroups(record, words, kUsnGroup, kIjnGroup);
     return true;
 }
 

@@ -21,7 +21,6 @@ namespace {
 constexpr int kLineBuffer = 1024;
 // The last town slot stays empty.
 constexpr int32_t kMaxTowns = CampaignContext::kMaxTowns - 1;
-constexpr int32_t kMaxTownValue = 100;
 constexpr CampaignDate kFirstDate = 10622;
 constexpr CampaignDate kLastDate = 50509;
 constexpr int32_t kMaxDailyPoints = 2000;
@@ -45,14 +44,8 @@ void ReadTowns(DatabaseFile& file, const MapSite* table, Front& front) {
     file.Next();
     if (file.Begins("[")) DatabaseStop("No towns found\n");
     for (; !file.SectionOver(); file.Next()) {
-        // "%d %[^ \n]"
-        TextScanner s(file.Text());
         int32_t value = 0;
-        std::string key;
-        if (!s.Int(value) || !(s.Literal(" "), s.Until(key, " \n"))) DatabaseStop("Cannot parse ", file.Line(), "\n");
-        if (value < 1 || value > kMaxTownValue) DatabaseStop("Sitrep -- Wrong town value: ", file.Line(), "\n");
-        const MapSite* place = FindSite(table, key.c_str());
-        if (!place) DatabaseStop("Sitrep -- Cannot find town ", key, "\n");
+        const MapSite* place = ReadTownLine(file, table, "Sitrep -- ", value);
         if (static_cast<int32_t>(front.towns.size()) == kMaxTowns) DatabaseStop("Sitrep -- more than 299 towns\n");
         TownEntry town;
         town.position = &place->Position;

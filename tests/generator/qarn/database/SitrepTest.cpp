@@ -10,21 +10,10 @@
 
 namespace {
 
-// Four Ardennes towns worth 10, 20, 30 and 40; the schedule adds 10 on
-// 10625 and 5 on 10701.
-const char kSitrepDb[] =
-    "Ardennes and the rest of the line\n"
-    "[Towns]\n"
-    "10 Bastogne\n"
-    "20 Houffalize\n"
-    "30 St_Vith\n"
-    "40 Gouvy\n"
-    "[Schedule]\n"
-    "10622 0 3\n"
-    "10625 10\n"
-    "10701 5\n"
-    "[OOB]\n"
-    "whatever follows is not read\n";
+// The standard database: four Ardennes towns worth 10, 20, 30 and 40; the
+// schedule adds 10 on 10625 and 5 on 10701.
+const std::string kSitrepDb = Replaced(Replaced(kArdennesDb, "Ardennes\n", "Ardennes and the rest of the line\n"),
+                                       "10622 25 3\n10623 10\n10701 5 12\n", "10622 0 3\n10625 10\n10701 5\n");
 
 class SitrepTest : public WarDatabaseTest {
 protected:

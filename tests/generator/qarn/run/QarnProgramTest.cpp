@@ -90,6 +90,22 @@ protected:
         }
     }
 
+    // Squadron.dat of 16 US pilots in the Pacific folder, the player first,
+    // and the US names they are drawn from.
+    void WritePacificSquadron() {
+        dir.Write("Qarn/USA.dat", "1 1\tBoston\n");
+        dir.Write("Qarn/Americans.dat", "1\tSmith,John\n");
+        Nation = NationNo::UnitedStates;
+        PacificTheatre = true;
+        Roster roster(LanguageNo::English, 1);
+        for (int i = 0; i < Roster::kRows; ++i) {
+            roster.rows[i].Set(i == 0 ? "John" : "F", i == 0 ? "Smith" : ("L" + std::to_string(i)).c_str(), "Boston",
+                               "1918", 0, 0, 0, 0, 0, 1);
+        }
+        roster.WriteSquadron(kPacificDir);
+        PacificTheatre = false;
+    }
+
     // Squadron.dat of 16 German pilots, the player first.
     void WriteSquadron(const std::string& folder) {
         WriteStandard({});
@@ -255,40 +271,18 @@ TEST_F(QarnProgramTest, PacificTurnRejections) {
     WriteStandard({});
     WriteDb(kMidwayDb, "Midway1");
     WriteWorld("Midway1", "Midway", {{120000, 40000}});
-    Nation = NationNo::UnitedStates;
-    PacificTheatre = true;
-    dir.Write("Qarn/USA.dat", "1 1\tBoston\n");
-    dir.Write("Qarn/Americans.dat", "1\tSmith,John\n");
-    {
-        Roster roster(LanguageNo::English, 1);
-        for (int i = 0; i < Roster::kRows; ++i) {
-            roster.rows[i].Set(i == 0 ? "John" : "F", i == 0 ? "Smith" : ("L" + std::to_string(i)).c_str(), "Boston",
-                               "1918", 0, 0, 0, 0, 0, 1);
-        }
-        roster.WriteSquadron(kPacificDir);
-    }
-    PacificTheatre = false;
+    WritePacificSquadron();
     for (const Case& c : cases) Check(c);
 }
 
 TEST_F(QarnProgramTest, PacificTurnAsFarAsBuilt) {
-    WriteStandard({{"Qarn/USA.dat", "1 1\tBoston\n"}, {"Qarn/Americans.dat", "1\tSmith,John\n"}});
+    WriteStandard({});
     WriteWorld("Midway1", "Midway", {{120000, 40000}});
     // The mission was flown in the second database of the status.
     WriteDb(Replaced(kMidwayDb, "25 3", "25 4"), "Midway1");
     WriteDb(Replaced(kMidwayDb, "Midway -> Midway2", "Midway:Midway1"), "Second");
     dir.Write(std::string(kPacificDir) + "status.dat", Replaced(kPacificStatus, "Midway1\n", "Midway1 Second\n"));
-    Nation = NationNo::UnitedStates;
-    PacificTheatre = true;
-    {
-        Roster roster(LanguageNo::English, 1);
-        for (int i = 0; i < Roster::kRows; ++i) {
-            roster.rows[i].Set(i == 0 ? "John" : "F", i == 0 ? "Smith" : ("L" + std::to_string(i)).c_str(), "Boston",
-                               "1918", 0, 0, 0, 0, 0, 1);
-        }
-        roster.WriteSquadron(kPacificDir);
-    }
-    PacificTheatre = false;
+    WritePacificSquadron();
     const std::string status = dir.Read(std::string(kPacificDir) + "status.dat");
     EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), TurnLine(kPacificDir)), 0) << ReadLf("QarnERROR.log");
     const std::string log = ReadLf("Qarn.log");
