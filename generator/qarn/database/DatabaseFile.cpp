@@ -22,7 +22,8 @@ void DatabaseFile::Close() {
 
 bool DatabaseFile::Next() {
     char buffer[kLineBuffer];
-    if (!file_ || !ReadText(buffer, kLineBuffer, file_)) {
+    const int size = buffer_ < 2 ? 2 : buffer_ > kLineBuffer ? kLineBuffer : buffer_;
+    if (!file_ || !ReadText(buffer, size, file_)) {
         line_.clear();
         atEnd_ = true;
         return false;

@@ -1,7 +1,8 @@
 // A war database file as its readers walk it: one current line at a time.
 //
-// Lines are read through a buffer of 5,000 bytes, so a line of more than
-// 4,999 characters (its line end included) arrives as several lines. A line
+// Lines are read through a buffer of 5,000 bytes (the situation report's
+// reader: 1,024), so a line of more than 4,999 (1,023) characters, its line
+// end included, arrives as several lines. A line
 // keeps its line end ("\r\n" read as "\n"); patterns stop at it. At the end of
 // the file the current line is empty and begins with nothing.
 #pragma once
@@ -13,7 +14,8 @@ class DatabaseFile {
 public:
     static constexpr int kLineBuffer = 5000;
 
-    DatabaseFile() = default;
+    // 'buffer' of 2 to kLineBuffer bytes.
+    explicit DatabaseFile(int buffer = kLineBuffer) : buffer_(buffer) {}
     ~DatabaseFile() { Close(); }
     DatabaseFile(const DatabaseFile&) = delete;
     DatabaseFile& operator=(const DatabaseFile&) = delete;
@@ -35,6 +37,7 @@ public:
     bool SectionOver() const { return atEnd_ || Begins("["); }
 
 private:
+    int buffer_;
     std::FILE* file_ = nullptr;
     std::string line_;
     bool atEnd_ = false;

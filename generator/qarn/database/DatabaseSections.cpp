@@ -2,7 +2,6 @@
 
 #include "qarn/campaign/CampaignContext.h"
 #include "qarn/database/DatabaseFile.h"
-#include "qarn/objectives/EuropeObjectives.h"
 #include "qarn/loadout/LoadoutFinders.h"
 #include "qarn/loadout/LoadoutTable.h"
 #include "qarn/roster/Roster.h"
@@ -12,6 +11,7 @@
 #include "common/text/FixedText.h"
 #include "common/text/TextScanner.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -61,14 +61,20 @@ void RequireSquad(const LoadoutRecord* plane, const std::string& squad) {
 }
 
 // Fills a skill triple from "<side>:A%d,V%d,N%d"; numbers read before a
-// mismatch are kept. All three read: "<side> skill set: a v n\n".
-void ReadSkillLine(const std::string& line, const char* side, int32_t (&skill)[3]) {
+// mismatch are kept unless 'wholeOnly'. All three read: "<side> skill set:
+// a v n\n".
+void ReadSkillLine(const std::string& line, const char* side, int32_t (&skill)[3], bool wholeOnly) {
     TextScanner s(line.c_str());
     const std::string head = std::string(side) + ":A";
     const char* const separators[3] = {head.c_str(), ",V", ",N"};
+    int32_t read[3] = {skill[0], skill[1], skill[2]};
     for (int i = 0; i < 3; ++i) {
-        if (!s.Literal(separators[i]) || !s.Int(skill[i])) return;
+        if (!s.Literal(separators[i]) || !s.Int(read[i])) {
+            if (!wholeOnly) std::copy(read, read + i, skill);
+            return;
+        }
     }
+    std::copy(read, read + 3, skill);
     LogFormat("%s skill set: %d %d %d\n", side, static_cast<int>(skill[0]), static_cast<int>(skill[1]),
               static_cast<int>(skill[2]));
 }
@@ -126,12 +132,12 @@ void ReadPlanes(DatabaseFile& file, CampaignContext& context) {
     if (context.planeStockCount == 0) DatabaseStop("No planes found\n");
 }
 
-void ReadSkill(DatabaseFile& file, CampaignContext& context) {
+void ReadSkill(DatabaseFile& file, CampaignContext& context, bool wholeLinesOnly) {
     if (!file.Begins("[Skill]")) return;
     for (int i = 0; i < 2; ++i) {
         file.Next();
-        ReadSkillLine(file.Line(), "Blue", context.blueSkill);
-        ReadSkillLine(file.Line(), "Red", context.redSkill);
+        ReadSkillLine(file.Line(), "Blue", context.blueSkill, wholeLinesOnly);
+        ReadSkillLine(file.Line(), "Red", context.redSkill, wholeLinesOnly);
     }
     file.Next();
 }
@@ -162,7 +168,8 @@ void ReadAces(DatabaseFile& file, CampaignContext& context) {
     }
 }
 
-void ReadLinks(DatabaseFile& file, CampaignContext& context) {
+void ReadLinks(DatabaseFile& file, CampaignContext& context, int32_t (*opCode)(const char* name),
+               bool followersKnown) {
     if (!file.Begins("[Links]")) return;
     context.linkCount = 0;
     file.Next();
@@ -176,13 +183,14 @@ void ReadLinks(DatabaseFile& file, CampaignContext& context) {
             DatabaseStop("Cannot parse link description", file.Line(), "\n");
         }
         OpLink& link = context.links[context.linkCount];
-        link.opCode = GetOpCode(objective.c_str());
-        link.next1 = GetOpCode(afterSuccess.c_str());
-        link.next2 = GetOpCode(afterFailure.c_str());
+        link.opCode = opCode(objective.c_str());
+        link.next1 = opCode(afterSuccess.c_str());
+        link.next2 = opCode(afterFailure.c_str());
         link.flag1 = flagSuccess;
         link.flag2 = flagFailure;
         const bool flagsValid = (flagSuccess == 0 || flagSuccess == 1) && (flagFailure == 0 || flagFailure == 1);
-        if (link.opCode < 0 || link.next1 < 0 || link.next2 < 0 || !flagsValid) {
+        const bool followersValid = !followersKnown || (link.next1 >= 0 && link.next2 >= 0);
+        if (link.opCode < 0 || !followersValid || !flagsValid) {
             DatabaseStop("Cannot parse link description", file.Line(), "\n");
         }
         file.Next();

@@ -9,6 +9,8 @@
 // stops the run with its message.
 #pragma once
 
+#include <cstdint>
+
 class DatabaseFile;
 struct CampaignContext;
 
@@ -17,6 +19,16 @@ void ReadSquadrons(DatabaseFile& file, CampaignContext& context);
 // Required: a current line that does not begin with "[Plane" stops the run
 // ("Error - [Planes] header was expected\n").
 void ReadPlanes(DatabaseFile& file, CampaignContext& context);
-void ReadSkill(DatabaseFile& file, CampaignContext& context);
+// The two lines after [Skill] set a side's skill triple when they read
+// "Blue:A%d,V%d,N%d" (side 2) or "Red:..." (side 1). Europe keeps the numbers
+// read before a line stops matching; with 'wholeLinesOnly' (the Pacific) a
+// line sets its side only when all three numbers are read.
+void ReadSkill(DatabaseFile& file, CampaignContext& context, bool wholeLinesOnly);
 void ReadAces(DatabaseFile& file, CampaignContext& context);
-void ReadLinks(DatabaseFile& file, CampaignContext& context);
+// Links ("%s %s %d %s %d") name objectives of the theatre's vocabulary
+// ('opCode': GetOpCode or GetPacificOpCode). The first objective must be
+// known, the two that follow only when 'followersKnown' (Europe); the Pacific
+// keeps an unknown follower as -1. 99 links are kept; later lines are checked
+// all the same.
+void ReadLinks(DatabaseFile& file, CampaignContext& context, int32_t (*opCode)(const char* name),
+               bool followersKnown);

@@ -44,65 +44,45 @@ const SwappedSlot kSwappedSlots[] = {
     {90, 85}, {89, 86},  // oRuLadoga, oDeLadoga
 };
 
-std::vector<std::string> SplitWords(const std::string& line) {
-    std::vector<std::string> words;
-    const char* const blanks = " \t\n\r\v\f";
-    std::size_t start = line.find_first_not_of(blanks);
-    while (start != std::string::npos) {
-        const std::size_t end = line.find_first_of(blanks, start);
-        words.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        start = end == std::string::npos ? end : line.find_first_not_of(blanks, end);
-    }
-    return words;
-}
-
-// A word the line does not have reads as the empty text.
-const std::string& WordAt(const std::vector<std::string>& words, std::size_t i) {
-    static const std::string absent;
-    return i < words.size() ? words[i] : absent;
-}
-
 // The inherited file by the header's names and the mission difficulty; empty
 // when the header names none.
 std::string InheritedName(const std::string& header, int32_t difficulty) {
     TextScanner s(header.c_str());
     std::string names[3];
-    int n = 0;
-    if (s.Literal("[Operations] <<")) {
-        while (n < 3 && s.Word(names[n], kAnyLength)) ++n;
-    }
-    if (n == 0) return std::string();
-    if (n >= 2 && difficulty == 0) return names[1];
-    if (n == 3 && difficulty == 2) return names[2];
-    return names[0];
+    const int n = s.Literal("[Operations] <<") ? ScanOperationsFiles(s, names) : 0;
+    return ChooseOperationsFile(names, n, difficulty);
 }
 
-// Elements of one group from word i on: up to 'end', and in the first group
-// up to a word "LW". Leaves i at the word that ended the group.
-void ReadGroup(OpGroup& group, int32_t side, const std::vector<std::string>& words, std::size_t& i,
-               std::size_t end) {
-    const bool first = side == 1;
-    const char* const name = first ? "VVS" : "LW";
-    group.side = side;
+const GroupGrammar kVvsGroup{1, "VVS", "VVS", EuropeElementCode};
+const GroupGrammar kLwGroup{2, "LW", "LW", EuropeElementCode};
+
+// The group's elements from word i on, up to 'end' or the word 'endWord'
+// (none for the last group). Leaves i at the word that ended the group.
+void ReadElementGroup(OpGroup& group, const GroupGrammar& grammar, const std::vector<std::string>& words,
+                      std::size_t& i, std::size_t end, const char* endWord) {
+    const std::string name = grammar.name;
+    group.side = grammar.side;
     group.count = 0;
-    for (; i < end && !(first && words[i] == "LW"); ++i) {
+    group.naval = 0;
+    for (; i < end && !(endWord && words[i] == endWord); ++i) {
         const std::string& word = words[i];
         TextScanner s(word.c_str());
         int32_t planes = 0;
         std::string element;
         if (!s.Int(planes) || !s.Word(element, kAnyLength)) {
-            DatabaseStop((std::string("Invalid ") + name + " element: ").c_str(), word, "\n");
+            DatabaseStop(("Invalid " + name + " element: ").c_str(), word, "\n");
         }
         if (planes < 0 || planes > kMaxPlanesPerElement) {
-            DatabaseStop((std::string("Invalid ") + name + " element number: ").c_str(), word, "\n");
+            DatabaseStop(("Invalid " + name + " element number: ").c_str(), word, "\n");
         }
-        const int32_t code = EuropeElementCode(element.c_str(), first);
-        if (code == 0) DatabaseStop((std::string("Invalid ") + name + " element code: ").c_str(), element, "");
-        if (group.count == kMaxElements) {
-            DatabaseStop((std::string("Too many ") + name + " elements: ").c_str(), word, "\n");
+        const int32_t code = grammar.code(element.c_str(), grammar.side == 1);
+        if (code == 0) {
+            DatabaseStop((std::string("Invalid ") + grammar.codeName + " element code: ").c_str(), element, "");
         }
+        if (group.count == kMaxElements) DatabaseStop(("Too many " + name + " elements: ").c_str(), word, "\n");
         group.kind[group.count] = code;
         group.number[group.count] = planes;
+        if (code == ElementCode::N) group.naval = 1;
         ++group.count;
     }
 }
@@ -132,16 +112,55 @@ bool ReadOperation(const std::string& line, OperationRecord& record, CampaignCon
         DatabaseStop("Operation code not valid ", objective, "\n");
     }
 
-    if (WordAt(words, 2) != "VVS") DatabaseStop("Invalid param ", WordAt(words, 2), ", VVS expected\n");
-    std::size_t i = 3;
-    ReadGroup(record.red, 1, words, i, words.size() - 1);
-    if (WordAt(words, i) != "LW") DatabaseStop("Invalid param ", WordAt(words, i), ", LW expected\n");
-    ++i;
-    ReadGroup(record.blue, 2, words, i, words.size());
+    ReadOperationGroups(record, words, kVvsGroup, kLwGroup);
     return true;
 }
 
 }  // namespace
+
+std::vector<std::string> SplitWords(const std::string& line) {
+    std::vector<std::string> words;
+    const char* const blanks = " \t\n\r\v\f";
+    std::size_t start = line.find_first_not_of(blanks);
+    while (start != std::string::npos) {
+        const std::size_t end = line.find_first_of(blanks, start);
+        words.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = end == std::string::npos ? end : line.find_first_not_of(blanks, end);
+    }
+    return words;
+}
+
+const std::string& WordAt(const std::vector<std::string>& words, std::size_t i) {
+    static const std::string absent;
+    return i < words.size() ? words[i] : absent;
+}
+
+int ScanOperationsFiles(TextScanner& scanner, std::string (&names)[3]) {
+    int n = 0;
+    while (n < 3 && scanner.Word(names[n], kAnyLength)) ++n;
+    return n;
+}
+
+std::string ChooseOperationsFile(const std::string (&names)[3], int n, int32_t difficulty) {
+    if (n <= 0) return std::string();
+    if (n >= 2 && difficulty == 0) return names[1];
+    if (n == 3 && difficulty == 2) return names[2];
+    return names[0];
+}
+
+void ReadOperationGroups(OperationRecord& record, const std::vector<std::string>& words, const GroupGrammar& first,
+                         const GroupGrammar& second) {
+    if (WordAt(words, 2) != first.name) {
+        DatabaseStop("Invalid param ", WordAt(words, 2), (std::string(", ") + first.name + " expected\n").c_str());
+    }
+    std::size_t i = 3;
+    ReadElementGroup(record.red, first, words, i, words.size() - 1, second.name);
+    if (WordAt(words, i) != second.name) {
+        DatabaseStop("Invalid param ", WordAt(words, i), (std::string(", ") + second.name + " expected\n").c_str());
+    }
+    ++i;
+    ReadElementGroup(record.blue, second, words, i, words.size(), nullptr);
+}
 
 int32_t EuropeElementCode(const char* word, bool firstGroup) {
     if (!word) return 0;

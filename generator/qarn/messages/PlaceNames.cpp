@@ -7,18 +7,13 @@
 #include "qarn/world/FrontMarkers.h"
 #include "qarn/world/WarDB.h"
 
-#include "common/files/TextIo.h"
+#include "common/files/NamePairs.h"
 #include "common/run/RunLog.h"
-#include "common/text/TextScanner.h"
-
-#include "platform/PathResolve.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -34,32 +29,21 @@ const double kAirfieldNameRange = 3000.0;
 const char kRussianTown[] = "\x20\xE3\x2E";
 const char kRussianSettlement[] = "\x20\xED\x2E\xEF\x2E";
 
-using TownNames = std::vector<std::pair<std::string, std::string>>;
+using TownNames = std::vector<NamePair>;
 
 TownNames ReadTownNames() {
     TownNames names;
-    std::FILE* file = platform::OpenFile(kTownNamesFile, "rb");
-    if (!file) {
+    std::vector<std::string> badLines;
+    if (!ReadNamePairs(kTownNamesFile, names, &badLines)) {
         LogText("Town names file does not exist: ");
         LogLine(kTownNamesFile);
         return names;
     }
-    std::string line;
-    while (ReadLine(file, line)) {
-        line = WithoutLineEnd(line.c_str());
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
-        TextScanner s(line.c_str());
-        std::string key;
-        std::string display;
-        if (!(s.Word(key, line.size()) && s.Literal(" ") && s.Until(display, ""))) {
-            std::fclose(file);
-            LogText("Can't parse town names file. Line:\n");
-            LogLine(line.c_str());
-            FatalError();
-        }
-        names.emplace_back(std::move(key), std::move(display));
+    if (!badLines.empty()) {
+        LogText("Can't parse town names file. Line:\n");
+        LogLine(badLines.front().c_str());
+        FatalError();
     }
-    std::fclose(file);
     return names;
 }
 
@@ -129,8 +113,8 @@ void ForgetTownNames() { townNames.reset(); }
 
 const char* TownDisplayName(const char* key) {
     if (!key) return "";
-    for (const auto& pair : TheTownNames()) {
-        if (pair.first == key) return pair.second.c_str();
+    for (const NamePair& pair : TheTownNames()) {
+        if (pair.key == key) return pair.text.c_str();
     }
     return key;
 }

@@ -11,6 +11,7 @@
 #include "qarn/world/NameClassTables.h"
 #include "qarn/world/WorldStops.h"
 
+#include "common/campaign/CompactList.h"
 #include "common/files/DataName.h"
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"

@@ -2,6 +2,7 @@
 
 #include "qarn/world/MisSections.h"
 
+#include "common/campaign/CompactList.h"
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"
 

@@ -73,19 +73,6 @@ struct MovingGroup {
 // another slot; the slot keeps its own flags.
 void MoveGroupBody(MovingGroup& to, const MovingGroup& from);
 
-// Drops the entries of a list that fail keep(entry) and moves the others
-// down in their order with move(slot, entry).
-template <class Entry, class Keep, class Move>
-void CompactList(Entry* list, int32_t& count, Keep keep, Move move) {
-    int32_t kept = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (!keep(list[i])) continue;
-        if (kept != i) move(list[kept], list[i]);
-        ++kept;
-    }
-    count = kept;
-}
-
 // A stationary unit or a building.
 struct StaticObject {
     double X = 0.0;

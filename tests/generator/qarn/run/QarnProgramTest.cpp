@@ -1,6 +1,7 @@
 // The built program, run as the simulator runs it: the command line, the
 // theatre choice, the rejection roads of a campaign turn with their log
-// texts and exit codes, and a European turn as far as it is built.
+// texts and exit codes, and both turns as far as they are built.
+#include "fixtures/PacificDatabaseFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/WarDatabaseFixture.h"
 
@@ -87,6 +88,22 @@ protected:
                 dir.Write(file.first, file.second);
             }
         }
+    }
+
+    // Squadron.dat of 16 US pilots in the Pacific folder, the player first,
+    // and the US names they are drawn from.
+    void WritePacificSquadron() {
+        dir.Write("Qarn/USA.dat", "1 1\tBoston\n");
+        dir.Write("Qarn/Americans.dat", "1\tSmith,John\n");
+        Nation = NationNo::UnitedStates;
+        PacificTheatre = true;
+        Roster roster(LanguageNo::English, 1);
+        for (int i = 0; i < Roster::kRows; ++i) {
+            roster.rows[i].Set(i == 0 ? "John" : "F", i == 0 ? "Smith" : ("L" + std::to_string(i)).c_str(), "Boston",
+                               "1918", 0, 0, 0, 0, 0, 1);
+        }
+        roster.WriteSquadron(kPacificDir);
+        PacificTheatre = false;
     }
 
     // Squadron.dat of 16 German pilots, the player first.
@@ -252,20 +269,34 @@ TEST_F(QarnProgramTest, PacificTurnRejections) {
          0, "no campaign file was changed\n"},
     };
     WriteStandard({});
-    Nation = NationNo::UnitedStates;
-    PacificTheatre = true;
-    dir.Write("Qarn/USA.dat", "1 1\tBoston\n");
-    dir.Write("Qarn/Americans.dat", "1\tSmith,John\n");
-    {
-        Roster roster(LanguageNo::English, 1);
-        for (int i = 0; i < Roster::kRows; ++i) {
-            roster.rows[i].Set(i == 0 ? "John" : "F", i == 0 ? "Smith" : ("L" + std::to_string(i)).c_str(), "Boston",
-                               "1918", 0, 0, 0, 0, 0, 1);
-        }
-        roster.WriteSquadron(kPacificDir);
-    }
-    PacificTheatre = false;
+    WriteDb(kMidwayDb, "Midway1");
+    WriteWorld("Midway1", "Midway", {{120000, 40000}});
+    WritePacificSquadron();
     for (const Case& c : cases) Check(c);
+}
+
+TEST_F(QarnProgramTest, PacificTurnAsFarAsBuilt) {
+    WriteStandard({});
+    WriteWorld("Midway1", "Midway", {{120000, 40000}});
+    // The mission was flown in the second database of the status.
+    WriteDb(Replaced(kMidwayDb, "25 3", "25 4"), "Midway1");
+    WriteDb(Replaced(kMidwayDb, "Midway -> Midway2", "Midway:Midway1"), "Second");
+    dir.Write(std::string(kPacificDir) + "status.dat", Replaced(kPacificStatus, "Midway1\n", "Midway1 Second\n"));
+    WritePacificSquadron();
+    const std::string status = dir.Read(std::string(kPacificDir) + "status.dat");
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), TurnLine(kPacificDir)), 0) << ReadLf("QarnERROR.log");
+    const std::string log = ReadLf("Qarn.log");
+    std::size_t at = 0;
+    for (const std::string& step : {
+             std::string("4\nMidway:Midway1\nInherits Midway1\nReadDB sorties:3\n"),
+             std::string("\n2\n5\n"),
+             std::string("6\nQarn: Pacific campaign turn stops after reading the campaign"),
+         }) {
+        const std::size_t found = log.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << log;
+        at = found + 1;
+    }
+    EXPECT_EQ(dir.Read(std::string(kPacificDir) + "status.dat"), status);
 }
 
 TEST_F(QarnProgramTest, PacificTurnAfterTheWar) {
