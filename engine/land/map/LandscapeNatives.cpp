@@ -9,6 +9,8 @@
 #include "land/map/Landscape.h"
 #include "land/query/TerrainQueries.h"
 
+#include <vector>
+
 namespace {
 
 Vec3f ToVec(const jfloat* v) { return Vec3f{v[0], v[1], v[2]}; }
@@ -36,7 +38,11 @@ JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_Landscape_cLoadMap(JNIEnv*
         }
         HostArray<jintArray> segments(env, params, JNI_ABORT);
         HostString text(env, name);
-        const int result = Landscape.LoadMap(text ? text.c_str() : "", segments.data(), mode, reuse & 0xFF);
+        // The host's ints as the loader's 32-bit ones (jint is a long on Windows).
+        std::vector<int32_t> points;
+        if (segments.data()) points.assign(segments.data(), segments.data() + segments.size());
+        const int result = Landscape.LoadMap(text ? text.c_str() : "", segments.data() ? points.data() : nullptr,
+                                             mode, reuse & 0xFF);
         if (result < 0) return JNI_FALSE;
         LandLoaded = 1;
         LandRebuildPending = 1;

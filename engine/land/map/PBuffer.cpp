@@ -89,7 +89,7 @@ void TPBuffer::Create(int w, int h, uint32_t flagWord) {
 
     mainDC = wglGetCurrentDC();
     mainRC = wglGetCurrentContext();
-    if (HasPBufferProcs()) {
+    if (GLExtensions.pbuffer && HasPBufferProcs()) {
         int attributes[64];
         PixelFormatAttributes(flags, attributes);
         int formats[kMaxFormats];
