@@ -22,22 +22,12 @@
 #include <string>
 #include <vector>
 
-const char* const kLandTexDir = "MAPS/_Tex/";
-
 TFieldTreeMask FieldTreeMask[32];
 int32_t FieldFlag[32] = {};
 TMiniMaskSlot MiniMaskSlots[256];
 int32_t TreeLightBuilt = 0;
 
 namespace {
-
-std::string Lower(const char* text) {
-    std::string lower = text ? text : "";
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
-std::string TexPath(const std::string& name) { return kLandTexDir + name; }
 
 std::string Printf(const char* format, const char* a, const char* b, int n, const char* suffix) {
     char text[600];
@@ -54,11 +44,6 @@ std::vector<uint8_t> ReadRaw(const std::string& name, int n) {
     file.Read(bytes.data(), n);
     file.Close();
     return bytes;
-}
-
-void BindTexture2D(uint32_t name) {
-    gl.BindTexture(GL_TEXTURE_2D, name);
-    RenderManager.glState.boundTexture = name;
 }
 
 // A new owned texture from pixels (kind: bytes per pixel).
@@ -199,7 +184,7 @@ void BuildDisplacementMaps(TLandscape& land) {
     GLint units = 0;
     gl.GetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS_ARB, &units);
     ErrMessage("VS3.0: Vertex texture units: %d\n", static_cast<int>(units));
-    land.TexFoamNV40 = LandTexMan.Push(LoadTextureFromTga(TexPath("Water/FoamNV40.tga").c_str(), 0x2001Fu));
+    land.TexFoamNV40 = LandTexMan.Push(LoadTextureFromTga(LandTexPath("Water/FoamNV40.tga").c_str(), 0x2001Fu));
 
     int frames = land.WaterFrames;
     if (frames > kMaxDisplacementFrames) {
@@ -236,7 +221,7 @@ void BuildDisplacementMaps(TLandscape& land) {
         // Displacement: (h, h right, h below, h right-below), a level at a time.
         const uint32_t disp = static_cast<uint32_t>(LandTexMan.NewTexture());
         land.TexWaterDisp[W] = static_cast<int32_t>(disp);
-        BindTexture2D(disp);
+        BindLandTexture(disp);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -285,7 +270,7 @@ void BuildDisplacementMaps(TLandscape& land) {
         }
         const uint32_t normal = static_cast<uint32_t>(LandTexMan.NewTexture());
         land.TexWaterNormal[W] = static_cast<int32_t>(normal);
-        BindTexture2D(normal);
+        BindLandTexture(normal);
         if (GLExtensions.generateMipmap) gl.TexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -302,7 +287,7 @@ void BuildDisplacementMaps(TLandscape& land) {
 
 // The level-0 RGBA pixels of a 2-D texture with their size.
 std::vector<uint8_t> ReadTexture(uint32_t name, int* width, int* height) {
-    BindTexture2D(name);
+    BindLandTexture(name);
     GLint w = 0, h = 0;
     gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
     gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
@@ -322,9 +307,9 @@ void TFieldTreeMask::Clear() {
 
 void BuildFieldTreeMask(int code, const char* fieldName) {
     TFieldTreeMask& mask = FieldTreeMask[code];
-    std::string name = Lower(fieldName);
+    std::string name = LowerName(fieldName);
     if (name.size() < 4 || name.compare(name.size() - 4, 4, ".tga") != 0) return;
-    name = TexPath(name.substr(0, name.size() - 4) + ".tree.tga");
+    name = LandTexPath(name.substr(0, name.size() - 4) + ".tree.tga");
     if (!BufFile::Exists(name.c_str())) return;
     TPixelMap image;
     if (!image.Load(name.c_str()) || image.SizeX != 512 || image.SizeY != 512) return;
@@ -346,7 +331,7 @@ void BuildFieldSamples(TLandscape& land) {
         TPixelBuffer& samples = land.FieldSamples[m];
         samples.Init(t, t, nullptr, 32);
         std::memset(samples.data, 0xFF, static_cast<size_t>(t) * t * 4);
-        BindTexture2D(static_cast<uint32_t>(land.FieldTex[m]));
+        BindLandTexture(static_cast<uint32_t>(land.FieldTex[m]));
         for (int level = 0; level < 16; ++level) {
             GLint w = 0, h = 0;
             gl.GetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
@@ -364,7 +349,7 @@ int32_t BuildFoamCurve() {
     constexpr int kSide = 512;
     std::vector<uint8_t> texels(static_cast<size_t>(kSide) * kSide * 4);
     if (WaterFragPrograms) {
-        const std::vector<uint8_t> pairs = ReadRaw(TexPath("Water/FoamCurve3.raw"), 1024);
+        const std::vector<uint8_t> pairs = ReadRaw(LandTexPath("Water/FoamCurve3.raw"), 1024);
         for (int t = 0; t < kSide; ++t) {
             for (int u = 0; u < kSide; ++u) {
                 uint8_t* p = &texels[(static_cast<size_t>(t) * kSide + u) * 4];
@@ -450,7 +435,7 @@ int32_t BuildMiniMaskAtlas(const TLandscape& land) {
 
 int32_t BuildTreeLightMap() {
     constexpr int kSide = 256;
-    std::vector<uint8_t> texels = ReadRaw(TexPath("Trees/LM4.raw"), kSide * kSide * 4);
+    std::vector<uint8_t> texels = ReadRaw(LandTexPath("Trees/LM4.raw"), kSide * kSide * 4);
     for (size_t i = 0; i < texels.size(); i += 4) {
         uint8_t* p = &texels[i];
         if (p[0] == 0x80 && p[1] == 0x80 && p[2] == 0x80 && p[3] == 0x80) continue;
@@ -470,7 +455,7 @@ int32_t BuildTreeLightMap() {
 void MakeOffsetTexture(uint32_t texture, int W, int H, const uint8_t* pixels, GLenum format) {
     if (W < 1 || H < 1) return;
     std::vector<int8_t> buffer(static_cast<size_t>(W) * H * 2, 0);
-    BindTexture2D(texture);
+    BindLandTexture(texture);
     auto blue = [&](int x, int y) {
         x = ((x % W) + W) % W;
         y = ((y % H) + H) % H;
@@ -634,7 +619,7 @@ int32_t BuildShoreMap(TLandscape& land) {
         }
     }
     const int32_t texture = LandTexMan.NewTexture();
-    BindTexture2D(static_cast<uint32_t>(texture));
+    BindLandTexture(static_cast<uint32_t>(texture));
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

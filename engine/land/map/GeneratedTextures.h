@@ -17,9 +17,6 @@
 
 class TLandscape;
 
-// The prefix of every landscape texture name.
-extern const char* const kLandTexDir;
-
 // Bit masks of where trees may stand on a field texture (512 x 512, rows of
 // 64 bytes, bit c & 7 of byte r x 64 + c / 8), per land type code.
 struct TFieldTreeMask {

@@ -2,15 +2,19 @@
 
 #include "foundation/host/ErrorReport.h"
 #include "landrender/buffers/VertexBuffer.h"
+#include "render/gl/GL.h"
+#include "render/manager/RenderManager.h"
 #include "texture/textures/Texture2D.h"
 #include "texture/textures/TextureLoaders.h"
 #include "texture/textures/TextureState.h"
 
+#include <cctype>
 #include <cstring>
 
 TLandTexMan LandTexMan;
 int32_t TexReloadGroup = 0;
 float LastBumpLightDir[3] = {0.0f, 0.0f, 0.0f};
+const char* const kLandTexDir = "MAPS/_Tex/";
 
 namespace {
 
@@ -18,9 +22,27 @@ bool HasGLContext() { return wglGetCurrentContext() != nullptr; }
 
 }  // namespace
 
+std::string LandTexPath(const std::string& name) { return kLandTexDir + name; }
+
+std::string LowerName(const char* name) {
+    std::string lower = name ? name : "";
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+void BindLandTexture(uint32_t name) {
+    gl.BindTexture(GL_TEXTURE_2D, name);
+    RenderManager.glState.boundTexture = name;
+}
+
 TLandTexMan::TLandTexMan() : TArray<int32_t>(1024), records(8), displayLists(16), queries(16), buffers(16) {}
 
-TLandTexMan::~TLandTexMan() { Release(); }
+TLandTexMan::~TLandTexMan() {
+    // At library unload the listed buffers (static records of their own) may
+    // be gone already: they free their own memory.
+    buffers.ResetCount();
+    Release();
+}
 
 int32_t TLandTexMan::Push(int32_t texture) {
     *AddOne() = texture;

@@ -14,6 +14,7 @@
 #include "land/map/PBuffer.h"
 
 #include <cstdint>
+#include <string>
 
 class TVBO;
 
@@ -74,6 +75,15 @@ int32_t LoadTextureFromTga(const char* name, uint32_t flags);
 enum class TexList { A, B, C, D };
 int32_t LoadTextureFromTga(const char* name, TexList variant, int mip);
 uint32_t TexListFlags(TexList variant, int mip);
+
+// The folder of every landscape texture name, and a name's file in it.
+extern const char* const kLandTexDir;
+std::string LandTexPath(const std::string& name);
+// A name in lower case (the loader finds and cuts name endings so).
+std::string LowerName(const char* name);
+// Binds a texture to GL_TEXTURE_2D; the render manager's bound texture
+// follows.
+void BindLandTexture(uint32_t name);
 
 // Error diffusion of an RGB picture (rows of width x 3 bytes) to 5-6-5
 // levels in place. Rows wider than 512 pixels: a warning, and only the first

@@ -30,6 +30,7 @@
 #include "texture/textures/TextureState.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -40,14 +41,6 @@
 namespace {
 
 constexpr int kNameSize = MapFileNames::kNameSize;
-
-std::string Lower(const char* text) {
-    std::string lower = text ? text : "";
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
-std::string TexPath(const std::string& name) { return kLandTexDir + name; }
 
 bool EndsWithTga(const char* name) {
     const size_t n = std::strlen(name);
@@ -93,6 +86,26 @@ void ReleasePreviousMap(TLandscape& land) {
     }
     ClearObjectVACache();
     ReleaseLandPrograms();
+
+    // The names just released must not be used again: what this load does
+    // not make stays 0 (the light map's name belongs to its own pass).
+    std::fill(std::begin(land.TexWood), std::end(land.TexWood), 0);
+    land.TexWoodMask2 = land.TexWoodMask3 = land.TexSideWood = land.TexHighClouds = land.TexHighCloudsNoise = 0;
+    land.TexMoon = land.TexSun = land.TexShadeNoise = land.TexForestNoise = land.TexTree0 = land.TexTreeLight = 0;
+    land.TexTreeTrunk = land.TexBeachFoam = land.TexBeachSurf = land.TexReflection = land.TexReflectionDepth = 0;
+    land.TexFoamNV40 = land.TexNormCube = land.TexEnvCube[0] = land.TexEnvCube[1] = 0;
+    land.TexBeachLand = land.TexFoamCurve = land.TexCoastBumpNoise = land.TexWaterNoise = 0;
+    land.TexRefl = land.TexShoreMap = land.TexWater = land.TexRail = land.TexRoad = land.TexHighway = 0;
+    land.TexPatterns = land.TexPatternsWide = land.TexMiniMaskAtlas = land.TexFlashLM = 0;
+    land.TileTexWater = land.TileTexLand = 0;
+    std::fill(std::begin(land.FieldTex), std::end(land.FieldTex), 0);
+    for (auto& pair : land.DetailTex) pair[0] = pair[1] = 0;
+    land.WaterFrames = 0;
+    for (int m = 0; m < 32; ++m) {
+        land.TexWaterFrame[m] = land.TexWaterOffset[m] = land.TexWaterDot3[m] = land.TexWaterCaustic[m] = 0;
+    }
+    std::fill(std::begin(land.TexWaterDisp), std::end(land.TexWaterDisp), 0);
+    std::fill(std::begin(land.TexWaterNormal), std::end(land.TexWaterNormal), 0);
 }
 
 // Step 5: the height and type layers.
@@ -210,16 +223,16 @@ void LoadFieldTextures(TLandscape& land) {
         } else {
             std::string file = name;
             if (LandTLMode && h >= 24 && h <= 27) {
-                file = Lower(name);
+                file = LowerName(name);
                 const size_t at = file.find(".tga");
                 if (at != std::string::npos) {
                     const std::string tl = file.substr(0, at) + "TL.tga" + file.substr(at + 4);
-                    if (BufFile::Exists(TexPath(tl).c_str())) file = tl;
+                    if (BufFile::Exists(LandTexPath(tl).c_str())) file = tl;
                 }
             }
-            texture[h] = LandTexMan.Push(LoadTextureFromTga(TexPath(file).c_str(), 0x1Fu));
+            texture[h] = LandTexMan.Push(LoadTextureFromTga(LandTexPath(file).c_str(), 0x1Fu));
             scale[h] = static_cast<float>(files.FieldScales[h]);
-            const std::string lower = Lower(name);
+            const std::string lower = LowerName(name);
             flag[h] = lower.find("field") != std::string::npos && lower.find("air") == std::string::npos ? 1 : 0;
         }
         if (scale[h] == 1.0f && flag[h] == 1) BuildFieldTreeMask(h, name);
@@ -251,7 +264,7 @@ void LoadDetailTextures(TLandscape& land) {
             for (int g = 0; g < m && earlier < 0; ++g) {
                 if (Str_EqualNoCase(files.Details[g / 2][g % 2], name)) earlier = g;
             }
-            loaded[m] = earlier >= 0 ? loaded[earlier] : LandTexMan.Push(LoadTextureFromTga(TexPath(name).c_str(), 0x1Fu));
+            loaded[m] = earlier >= 0 ? loaded[earlier] : LandTexMan.Push(LoadTextureFromTga(LandTexPath(name).c_str(), 0x1Fu));
         }
         land.DetailTex[m / 2][m % 2] = loaded[m];
     }
@@ -259,12 +272,11 @@ void LoadDetailTextures(TLandscape& land) {
 }
 
 int32_t LoadNamed(const char* name, uint32_t flags) {
-    return LandTexMan.Push(LoadTextureFromTga(TexPath(name).c_str(), flags));
+    return LandTexMan.Push(LoadTextureFromTga(LandTexPath(name).c_str(), flags));
 }
 
 void LinearFilters(int32_t texture) {
-    gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-    RenderManager.glState.boundTexture = static_cast<uint32_t>(texture);
+    BindLandTexture(static_cast<uint32_t>(texture));
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
@@ -272,7 +284,7 @@ void LinearFilters(int32_t texture) {
 // Step 13: the moon of the current phase and the sun.
 void LoadMoonAndSun(TLandscape& land) {
     land.TexMoon = land.TexSun = 0;
-    std::string moon = Lower(land.MapFiles.Moon);
+    std::string moon = LowerName(land.MapFiles.Moon);
     const size_t at = moon.find("00.tga");
     if (at != std::string::npos) {
         moon.resize(at);
@@ -321,7 +333,7 @@ void LoadNamedTextures(TLandscape& land) {
 // Step 21: the two materials of [LIGHT].
 void LoadLightMaterial(GObjRef<GObj>& holder, const char* name) {
     holder.Reset();
-    FObj* object = FObj::Get(TexPath(name).c_str());
+    FObj* object = FObj::Get(LandTexPath(name).c_str());
     auto* material = dynamic_cast<TMaterial*>(object);
     if (!material) {
         if (object) object->Release();
@@ -420,7 +432,7 @@ int TLandscape::LoadMap(const char* name, const int32_t* segments, int points, i
             char tl[kNameSize];
             std::strcpy(tl, MapFiles.Wood[0]);
             ReplaceFinalTga(tl, "TL.tga");
-            if (BufFile::Exists(TexPath(tl).c_str())) {
+            if (BufFile::Exists(LandTexPath(tl).c_str())) {
                 for (auto& wood : MapFiles.Wood) ReplaceFinalTga(wood, "TL.tga");
             }
         }
@@ -432,8 +444,6 @@ int TLandscape::LoadMap(const char* name, const int32_t* segments, int points, i
 
         Light.PacificWater = std::strstr(MapFiles.Water, "PacificWater") ? 1 : 0;
         WaterFrames = 0;
-        for (int m = 0; m < 32; ++m) TexWaterFrame[m] = TexWaterOffset[m] = TexWaterDot3[m] = TexWaterCaustic[m] = 0;
-        for (int m = 0; m < 64; ++m) TexWaterDisp[m] = TexWaterNormal[m] = 0;
 
         if (MapFiles.WaterNoiseAnimStart[0]) {
             Vec3f light = SunState.toSun;
@@ -443,7 +453,7 @@ int TLandscape::LoadMap(const char* name, const int32_t* segments, int points, i
             SetBumpLightDir(&light.x);
             SetBumpAverageMode(1);
             TexReloadGroup = 1;
-            std::string prefix = Lower(MapFiles.WaterNoiseAnimStart);
+            std::string prefix = LowerName(MapFiles.WaterNoiseAnimStart);
             const size_t at = prefix.find("00.tga");
             try {
                 if (at != std::string::npos) {
@@ -465,15 +475,15 @@ int TLandscape::LoadMap(const char* name, const int32_t* segments, int points, i
             TexReloadGroup = 0;
         }
 
-        TexWaterNoise = WaterFrames > 0 ? TexWaterFrame[0] : LoadTextureFromTga(TexPath(MapFiles.WaterNoise).c_str(), TexList::A, 1);
-        TexWater = LoadTextureFromTga(TexPath(MapFiles.Water).c_str(), TexList::A, 1);
-        TexRail = LoadTextureFromTga(TexPath(std::string(MapFiles.Rail) + ".tga").c_str(), TexList::C, 1);
-        TexRoad = LoadTextureFromTga(TexPath(std::string(MapFiles.Road) + ".tga").c_str(), TexList::C, 1);
-        TexHighway = LoadTextureFromTga(TexPath(std::string(MapFiles.Highway) + ".tga").c_str(), TexList::C, 1);
+        TexWaterNoise = WaterFrames > 0 ? TexWaterFrame[0] : LoadTextureFromTga(LandTexPath(MapFiles.WaterNoise).c_str(), TexList::A, 1);
+        TexWater = LoadTextureFromTga(LandTexPath(MapFiles.Water).c_str(), TexList::A, 1);
+        TexRail = LoadTextureFromTga(LandTexPath(std::string(MapFiles.Rail) + ".tga").c_str(), TexList::C, 1);
+        TexRoad = LoadTextureFromTga(LandTexPath(std::string(MapFiles.Road) + ".tga").c_str(), TexList::C, 1);
+        TexHighway = LoadTextureFromTga(LandTexPath(std::string(MapFiles.Highway) + ".tga").c_str(), TexList::C, 1);
 
-        HeightNoise.Load(TexPath("Land/HNoise.tga").c_str());
-        ForestNoiseMap.Load(TexPath("Land/FNoise.tga").c_str());
-        TexFlashLM = LoadTextureFromTga(TexPath(LandTLMode ? "Land/FlashLMTL.tga" : "Land/FlashLM.tga").c_str(),
+        HeightNoise.Load(LandTexPath("Land/HNoise.tga").c_str());
+        ForestNoiseMap.Load(LandTexPath("Land/FNoise.tga").c_str());
+        TexFlashLM = LoadTextureFromTga(LandTexPath(LandTLMode ? "Land/FlashLMTL.tga" : "Land/FlashLM.tga").c_str(),
                                         TexList::D, 0);
 
         LoadLightMaterial(LandLightMat, MapFiles.LandLight);
@@ -481,7 +491,7 @@ int TLandscape::LoadMap(const char* name, const int32_t* segments, int points, i
         if (TexLightMap) LandTexMan.Push(TexLightMap);
 
         LoadColorTiles(*this, mapDir, full);
-        LoadWoodMiniMasks(*this, TexPath(MapFiles.WoodMiniMasks).c_str());
+        LoadWoodMiniMasks(*this, LandTexPath(MapFiles.WoodMiniMasks).c_str());
 
         FarTileSize = 128;
         FarTexelScale = 1.0f / 128.0f;
@@ -492,11 +502,11 @@ int TLandscape::LoadMap(const char* name, const int32_t* segments, int points, i
         TexMiniMaskAtlas = BuildMiniMaskAtlas(*this);
 
         if (TexTree0) {
-            if (!RoadMask.Load(TexPath("Roads/RoadMask256.tga").c_str()) || RoadMask.SizeX != 256 ||
+            if (!RoadMask.Load(LandTexPath("Roads/RoadMask256.tga").c_str()) || RoadMask.SizeX != 256 ||
                 RoadMask.SizeY != 256) {
                 ErrInternal("RoadMasks Load error");
             }
-            if (!RoadTreeMask.Load(TexPath("Roads/RoadTreeMask.tga").c_str()) || RoadTreeMask.SizeX != 256 ||
+            if (!RoadTreeMask.Load(LandTexPath("Roads/RoadTreeMask.tga").c_str()) || RoadTreeMask.SizeX != 256 ||
                 RoadTreeMask.SizeY != 256) {
                 ErrInternal("RoadTreeMasks Load error");
             }

@@ -1,5 +1,7 @@
 #include "land/map/PBuffer.h"
 
+#include "land/map/LandTexMan.h"
+
 #include "foundation/host/ErrorReport.h"
 #include "platform/Win32.h"
 #include "render/gl/GLExtensions.h"
@@ -10,11 +12,6 @@
 namespace {
 
 constexpr int kMaxFormats = 1024;
-
-void BindTexture2D(uint32_t name) {
-    gl.BindTexture(GL_TEXTURE_2D, name);
-    RenderManager.glState.boundTexture = name;
-}
 
 bool HasPBufferProcs() {
     return GLProcs.wglChoosePixelFormatARB && GLProcs.wglCreatePbufferARB && GLProcs.wglGetPbufferDCARB &&
@@ -138,7 +135,7 @@ void TPBuffer::Create(int w, int h, uint32_t flagWord) {
     const bool rgba = (flags & kPBufferRGBA) != 0;
     const bool mipmaps = (flags & kPBufferMipmaps) != 0;
     colourTexture = GenTextureName();
-    BindTexture2D(colourTexture);
+    BindLandTexture(colourTexture);
     if (mipmaps && GLExtensions.generateMipmap) gl.TexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
@@ -163,7 +160,7 @@ void TPBuffer::Create(int w, int h, uint32_t flagWord) {
     // Depth texture.
     if (flags & kPBufferDepthTexture) {
         depthTexture = GenTextureName();
-        BindTexture2D(depthTexture);
+        BindLandTexture(depthTexture);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -199,14 +196,14 @@ int TPBuffer::BindTexture(int on) {
     if (on == boundAsTexture) return 0;
     boundAsTexture = on;
     if (flags & kPBufferRenderTexture) {
-        BindTexture2D(colourTexture);
+        BindLandTexture(colourTexture);
         if (on) {
             if (GLProcs.wglBindTexImageARB) GLProcs.wglBindTexImageARB(pbuffer, WGL_FRONT_LEFT_ARB);
         } else if (GLProcs.wglReleaseTexImageARB) {
             GLProcs.wglReleaseTexImageARB(pbuffer, WGL_FRONT_LEFT_ARB);
         }
         if (flags & kPBufferDepthTexture) {
-            BindTexture2D(depthTexture);
+            BindLandTexture(depthTexture);
             if (on) {
                 if (GLProcs.wglBindTexImageARB) GLProcs.wglBindTexImageARB(pbuffer, WGL_DEPTH_COMPONENT_NV);
             } else if (GLProcs.wglReleaseTexImageARB) {

@@ -134,6 +134,8 @@ TVBO::~TVBO() {
     // GL objects are freed by their owner while a context exists (Free);
     // here only memory.
     delete[] systemCopy;
+    systemCopy = nullptr;
+    count = 0;
 }
 
 void TVBO::Init(uint32_t layoutWord, uint32_t enabledWord) {

@@ -290,6 +290,21 @@ TEST_F(LoadMap, SameMapAgainLoadsNothingUnlessPartial) {
     EXPECT_EQ(LandTexMan.count, owned) << "only the second load's textures are owned";
 }
 
+TEST_F(LoadMap, NoReleasedNameOutlivesTheNextLoad) {
+    UseVertexBuffers(true);
+    ASSERT_EQ(Load(), 1);
+    const int32_t foam = land.TexFoamCurve, cube = land.TexNormCube, refl = land.TexRefl;
+    ASSERT_TRUE(IsTexture(foam));
+    UseVertexBuffers(false);
+    ASSERT_EQ(Load("Sample/load.ini", nullptr, 0, 0), 1) << printed;
+    EXPECT_FALSE(IsTexture(foam));
+    EXPECT_EQ(land.TexFoamCurve, 0) << "the classic path makes none";
+    EXPECT_EQ(land.TexNormCube, 0);
+    EXPECT_EQ(land.TexRefl, 0);
+    EXPECT_FALSE(IsTexture(cube) || IsTexture(refl));
+    EXPECT_EQ(land.TexWaterDot3[0], 0);
+}
+
 TEST_F(LoadMap, EveryLoadErrorEndsTheLoad) {
     struct Case {
         const char* why;
