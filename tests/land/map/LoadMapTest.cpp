@@ -270,6 +270,34 @@ TEST_F(LoadMap, ShoreAndDisplacementMapsWithVertexProgram3) {
     EXPECT_LT(shore[(256 * 512 + 40) * 4], 0.2501f) << "open water: at most the noise of a quarter";
 }
 
+TEST_F(LoadMap, DisplacementMapsNeedTheirHeightAndFoamMaps) {
+    const std::string all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    WvkTest_ForceExtensions((all + " GL_NV_vertex_program3").c_str());
+    GLExtensions.Load();
+    UseVertexBuffers(true);
+    struct Case {
+        std::string file, content, message;
+    } cases[] = {
+        {"MAPS/_Tex/Water/Animated/WaterNoise01.BumpH", "", "INTERNAL ERROR: TArray2D::Create()-Invalid size"},
+        {"MAPS/_Tex/Water/Animated/WaterNoiseFoam00.tga", Grey(16, 16, 3),
+         "INTERNAL ERROR: Water displacement maps of frame 0: not all 8 x 8"},
+        {"MAPS/_Tex/Water/Animated/WaterNoise01.BumpH", Grey(16, 16, 3),
+         "INTERNAL ERROR: Water displacement maps of frame 1: not all 8 x 8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        landtest::CopySampleMaps(dir.Path());
+        if (c.content.empty()) {
+            std::remove((dir / c.file).c_str());
+        } else {
+            Put(c.file, c.content);
+        }
+        land.MapName[0] = '\0';
+        EXPECT_EQ(Load(), -1);
+        EXPECT_TRUE(Printed("WARNING: Error: '" + c.message + "'")) << printed;
+    }
+}
+
 TEST_F(LoadMap, SameMapAgainLoadsNothingUnlessPartial) {
     ASSERT_EQ(Load(), 1);
     const int owned = LandTexMan.count;
