@@ -13,6 +13,7 @@
 #include "texture/materials/Material.h"
 #include "texture/pixels/PixelOps.h"
 
+#include "GLRecorder.h"
 #include "ImageWriters.h"
 #include "MapTest.h"
 #include "SampleFiles.h"
@@ -229,6 +230,29 @@ TEST_F(LoadMap, NoPbuffersWithoutReflectingWater) {
     EXPECT_NE(land.TexReflection, 0);
     EXPECT_EQ(land.TexEnvCube[0], 0);
     EXPECT_EQ(ForestCacheFar[0].buffer.layout, 0x007u) << "float tree vertices without fragment programs";
+}
+
+TEST_F(LoadMap, OffsetMapsForTheAtiWaterWithoutFragmentPrograms) {
+    WvkTest_ForceExtensions("GL_ARB_multitexture GL_EXT_texture_env_combine GL_EXT_secondary_color "
+                            "GL_ARB_vertex_buffer_object GL_ARB_vertex_program GL_ARB_texture_cube_map "
+                            "GL_ATI_fragment_shader GL_SGIS_generate_mipmap");
+    GLExtensions.Load();
+    UseVertexBuffers(true);
+    GLRecorder recorder;
+    ASSERT_EQ(Load(), 1) << printed;
+    EXPECT_EQ(WaterAtiShaders, 1);
+    EXPECT_EQ(WaterFragPrograms, 0);
+    EXPECT_EQ(GpuLevel, 6);
+    ASSERT_EQ(land.WaterFrames, 2);
+    EXPECT_TRUE(IsTexture(land.TexWaterFrame[1]));
+    EXPECT_NE(land.TexWaterOffset[0], 0);
+    EXPECT_NE(land.TexWaterOffset[1], 0);
+    EXPECT_EQ(land.TexWaterOffset[2], 0);
+    // Each 8 x 8 frame: four levels of two signed bytes in GL_DUDV_ATI.
+    int offsetLevels = 0;
+    for (int format : fixtures::RecordedInternalFormats(recorder)) offsetLevels += format == GL_DUDV_ATI;
+    EXPECT_EQ(offsetLevels, 2 * 4);
+    EXPECT_EQ(ForestCacheFar[0].buffer.layout, 0x007u);
 }
 
 TEST_F(LoadMap, ShoreAndDisplacementMapsWithVertexProgram3) {
