@@ -107,6 +107,19 @@ TEST_F(LandscapeNatives, SampleMapLoadsAndAnswersThroughTheJvm) {
     EXPECT_TRUE(LinesStartingWith(lines, "WARNING: TLandscape::LoadMap").empty());
 }
 
+TEST_F(LandscapeNatives, HeightQueriesTakeTheTrianglesOnTheClassicPathToo) {
+    ASSERT_TRUE(LoadMap(kSample, nullptr, 0, true));
+    ASSERT_EQ(LandTLMode, 0);
+    // No level grids are built: the classic height follows level 3 (40 m up),
+    // cHQ and Landscape_HQ the map's own triangles.
+    auto heightAt = Export<float (*)(float, float)>("Landscape_HQ");
+    const float x = 19.3f * 200.0f, y = (31 - 12.6f) * 200.0f;
+    const float triangles = Landscape.TriangleHeightAt(x, y);
+    EXPECT_EQ(Float("cHQ", x, y), triangles);
+    EXPECT_EQ(heightAt(x, y), triangles);
+    EXPECT_NE(Landscape.HeightAt(x, y), triangles);
+}
+
 TEST_F(LandscapeNatives, PixelAccessorsInsideAndOutsideTheMap) {
     ASSERT_TRUE(LoadMap(kSample, nullptr, 0, true));
     struct Case {
