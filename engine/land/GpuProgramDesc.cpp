@@ -1,5 +1,12 @@
 #include "land/GpuProgramDesc.h"
 
+#include "foundation/host/ErrorReport.h"
+#include "land/map/Landscape.h"
+#include "render/gl/GLExtensions.h"
+
+#include <cstring>
+#include <string>
+
 const GpuProgramDesc* GpuProgramDesc::Current = nullptr;
 int32_t GpuProgramDesc::VertexTargetEnabled = -1;
 int32_t GpuProgramDesc::FragmentTargetEnabled = -1;
@@ -8,4 +15,76 @@ void GpuProgramDesc::ResetCaches() {
     Current = nullptr;
     VertexTargetEnabled = -1;
     FragmentTargetEnabled = -1;
+}
+
+GpuProgramDesc::GpuProgramDesc(uint32_t programTarget, int32_t minimumLevel, const char* sectionName)
+    : target(programTarget), minLevel(minimumLevel) {
+    std::strncat(section, sectionName, sizeof section - 1);
+}
+
+int IsGpuProgramTargetSupported(uint32_t target) {
+    if (target == GL_VERTEX_PROGRAM_ARB) return GLExtensions.vertexProgramARB ? 1 : 0;
+    return GLExtensions.fragmentProgramARB ? 1 : 0;
+}
+
+int GpuProgramDesc::Load(const char* text) {
+    if (!IsGpuProgramTargetSupported(target) || GpuLevel < minLevel) return 0;
+    if (!GLProcs.glGenProgramsARB || !GLProcs.glBindProgramARB || !GLProcs.glProgramStringARB) return 0;
+    const char* tag = minLevel > 15 ? "-> NV4X Optimized!" : nvFragment ? "-> NV3X Optimized!" : "";
+    ErrMessage("*** Loading: %s %s", section, tag);
+
+    loaded = 1;
+    GLuint name = 0;
+    GLProcs.glGenProgramsARB(1, &name);
+    program = name;
+    GLProcs.glBindProgramARB(target, program);
+    Current = this;
+    const size_t length = std::strlen(text);
+    GLProcs.glProgramStringARB(target, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(length), text);
+    CheckGLError("glProgramStringARB");
+
+    GLint position = -1;
+    gl.GetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &position);
+    if (position >= 0 && static_cast<size_t>(position) <= length) {
+        ErrWarning("PROGRAM_ERROR_POSITION_ARB %i", static_cast<int>(position));
+        ErrWarning("<ERROR> %.63s", text + position);
+        loaded = 0;
+    }
+
+    const char* driverText = reinterpret_cast<const char*>(gl.GetString(GL_PROGRAM_ERROR_STRING_ARB));
+    if (!driverText || driverText[0] == '\0') return 1;
+    const std::string message = driverText;
+    if (message.size() > 59) {
+        ErrWarning("*** PROGRAM_ERROR_STRING_ARB :");
+        for (size_t at = 0; at < message.size(); at += 60) ErrMessage("  %s", message.substr(at, 60).c_str());
+        ErrMessage("*** ");
+    } else {
+        ErrWarning("PROGRAM_ERROR_STRING_ARB %s", message.c_str());
+    }
+    loaded = 0;
+    return 1;
+}
+
+void GpuProgramDesc::Release() {
+    // A program the driver refused still holds its name: it goes too.
+    if (program != 0 && wglGetCurrentContext() && GLProcs.glDeleteProgramsARB) {
+        const GLuint name = program;
+        GLProcs.glDeleteProgramsARB(1, &name);
+    }
+    if (Current == this) Current = nullptr;
+    program = 0;
+    loaded = 0;
+    nvFragment = 0;
+}
+
+void GpuProgramDesc::Enable(int on) const {
+    int32_t& state = target == GL_VERTEX_PROGRAM_ARB ? VertexTargetEnabled : FragmentTargetEnabled;
+    on = on ? 1 : 0;
+    if (state == on) return;
+    state = on;
+    if (on) {
+        gl.Enable(target);
+    } else {
+        gl.Disable(target);
+    }
 }

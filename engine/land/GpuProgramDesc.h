@@ -1,13 +1,37 @@
 // One of the landscape's GPU programs, and the caches of program state that
 // the landscape and the render manager share.
+//
+// The landscape's 31 programs (land/map/LandPrograms.h) are compiled at each
+// map load of the vertex-buffer path from the landscape's program table and
+// released at the next; a renderer draws with one only while it is loaded.
 #pragma once
 
 #include <cstdint>
 
 struct GpuProgramDesc {
+    GpuProgramDesc() = default;
+    GpuProgramDesc(uint32_t programTarget, int32_t minimumLevel, const char* sectionName);
+
     uint32_t program = 0;     // GL program name
     uint32_t target = 0;      // GL program target
     int32_t nvFragment = 0;   // an NV fragment program: parameters named "c0" to "c15"
+    // 1 while the compiled program is usable.
+    int32_t loaded = 0;
+    // The lowest GpuLevel that may load it.
+    int32_t minLevel = 0;
+    // Its section of the program table, brackets included; nvFragment tells
+    // that the NV3X variant section was used.
+    char section[41] = {};
+
+    // Compiles the text into the program: 0 when skipped (target not
+    // supported, or GpuLevel below minLevel), 1 when tried. A text the driver
+    // refuses, or one it reports anything about, leaves loaded 0 and is
+    // warned about with the position and the driver's text.
+    int Load(const char* text);
+    // Deletes the GL program (with a live context); loaded and nvFragment 0.
+    void Release();
+    // Switches the program's target on or off unless it is already so.
+    void Enable(int on) const;
 
     // The program bound last; null after a reset.
     static const GpuProgramDesc* Current;
@@ -19,3 +43,7 @@ struct GpuProgramDesc {
     // Forgets the three caches (the frame's state reset).
     static void ResetCaches();
 };
+
+// Whether the card runs programs of a target: ARB vertex programs for
+// GL_VERTEX_PROGRAM_ARB, ARB fragment programs for any other target.
+int IsGpuProgramTargetSupported(uint32_t target);

@@ -21,6 +21,11 @@ extern int32_t LandGridForce;
 extern int32_t LightMapForce;
 // Opacity of the fog layer around an eye below it; zeroed at every frame start.
 extern float DynamicFogAlpha;
+// The environment cube's refresh: 0 idle, 1, 3, 5 the next two faces due,
+// 7 all six due (a map load sets 7).
+extern int32_t CubeState;
+// The water reflection texture has been drawn once (cleared by a map load).
+extern int32_t ReflectionMade;
 
 // LandLoaded.
 int LandIsLoaded();

@@ -1,31 +1,20 @@
 #include "land/layers/PixelMap.h"
 
 #include "texture/images/Decoder.h"
-
-
-namespace {
-
-// Prepares the decoder as the texture loaders do: 32-bit pictures keep their
-// alpha, 24-bit ones stay RGB, grey ones stay 8-bit; the other kinds keep the
-// decoder's defaults (colour-mapped as RGB, 15- and 16-bit as 8-bit).
-void PrepareStores(Decoder& decoder) {
-    decoder.SetStore(32, 32, 0, 0);
-    decoder.SetStore(24, 24, 0, 0);
-    decoder.SetStore(8, 8, 0, 0);
-}
-
-}  // namespace
+#include "texture/textures/TexFlags.h"
+#include "texture/textures/Texture2D.h"
+#include "texture/textures/TextureLoaders.h"
 
 int TPixelMap::Load(const char* path) {
+    // The texture loaders' shared reader ("GetTxrForLoading(): No Memory for
+    // createTexture" when it cannot be made).
+    TTexture2D* reader = GetTxrForLoading();
     try {
         Decoder decoder;
-        PrepareStores(decoder);
-        decoder.Open(path);
-        const int w = decoder.Width();
-        const int h = decoder.Height();
-        if (w > 0 && h > 0 && decoder.DataSize() != int64_t{w} * h) {
-            ErrInternal("Invalid image type (need in 8 bit alpha).");
-        }
+        int64_t size = 0;
+        int w = 0, h = 0;
+        const uint32_t kind = reader->OpenImage(decoder, path, &size, &w, &h) & kTexKindMask;
+        if (kind != kTexKindAlpha) ErrInternal("Invalid image type (need in 8 bit alpha).");
         Create(w, h);
         decoder.Read(data, w * h, 0, h);
     } catch (...) {

@@ -10,8 +10,9 @@
 class TPixelMap : public TArray2D<uint8_t> {
 public:
     // Reads an 8-bit single-channel image file (any format the decoder
-    // reads) into the map. 1 on success; on any failure the warning
-    // "TPixelMap::Load('%s')-Error" and 0, the map then holding whatever the
-    // failed read left.
+    // reads) into the map through the texture loaders' shared reader
+    // (GetTxrForLoading, made on first use; failing to make it raises). 1 on
+    // success; on any other failure the warning "TPixelMap::Load('%s')-Error"
+    // and 0, the map then holding whatever the failed read left.
     int Load(const char* path);
 };

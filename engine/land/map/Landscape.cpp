@@ -7,6 +7,7 @@
 int32_t LandTLMode = 0;
 int32_t WaterAtiShaders = 0;
 int32_t WaterFragPrograms = 0;
+int32_t WaterFragProgramsCopy = 0;
 int32_t GpuLevel = 0;
 int32_t LastHeightLevel = -1;
 FogLayers FogLayerTable = {};

@@ -27,9 +27,25 @@
 
 #include <cstdint>
 
+class TAtiFsProgram;
+
 // The map data and its textures.
 class TLandBase {
 public:
+    // The water codes of one coast tile of the colour atlas, per map pixel of
+    // its 8 x 8 (0 land, 28 open water, 30 or 31 coast) and merged over 2 x 2
+    // and 4 x 4 pixels.
+    struct TRendWater {
+        int32_t Done;
+        uint8_t Cells8[64];
+        uint8_t Cells4[16];
+        uint8_t Cells2[4];
+    };
+    // A road vertex of the vertex-buffer path.
+    struct TVertexVT {
+        float x, y, z, u, v;
+    };
+
     // Last height query: pixel column and row, 1 when the point lay inside
     // the map (the plane queries store their triangle, 1 or 2, instead), and
     // the height of the plane's reference corner.
@@ -109,14 +125,21 @@ public:
     int32_t DetailTex[4][2] = {};
     int32_t DetailIndex[32] = {};
     int32_t TexPatterns = 0, TexPatternsWide = 0, TexMiniMaskAtlas = 0, TexLightMap = 0, TexFlashLM = 0;
+    // Cleared by the animated water after the cube maps.
+    int32_t CubeWork[3] = {};
 
     // Colour tiles (one entry per 8 x 8 map pixels): GL texture and atlas id
     // (0 all water, 1 all land, else a tile of WaterMask's atlas).
     TArray2D<int32_t> TileTex;
     TArray2D<int32_t> TileId;
     int32_t TileTexWater = 0, TileTexLand = 0;
+    // One element per atlas tile; coast tiles classified at load.
+    TArray<TRendWater> WaterTiles;
 
     TLandLight Light;
+    // The four ATI fragment shaders of the water (owned; freed at each load).
+    TAtiFsProgram* AtiPrograms[4] = {};
+    TArray<TVertexVT> VertexVT;
 };
 
 // A point of a classic level grid.
@@ -157,6 +180,13 @@ public:
 
     // Sets ViewNear, ViewFar, ViewFarFog and the fog layers.
     void SetViewParams(float visibility, float density);
+    // Loads the map "MAPS/" + name (land/map/LoadMap.cpp): 1 loaded, 0 when
+    // full is 1 and the name is the loaded map's (nothing reloaded), -1 after
+    // an error (reported; whatever was replaced stays replaced). segments:
+    // points / 2 groups of four ints (x0, y0, x1, y1), pixel segments whose
+    // surroundings are levelled to height code 0, or null. With full 0 the
+    // layers stay as the last load left them.
+    int LoadMap(const char* name, const int32_t* segments, int points, int full);
     // Marks the map unloaded: LandLoaded cleared, a rebuild requested and the
     // remembered name replaced by a text no host name equals, so that the
     // next load of any name loads again. The layers stay in memory.
@@ -167,10 +197,11 @@ public:
     // QueryCellY and QueryInside. The vertex-buffer path interpolates the
     // full-resolution triangles; the classic path follows the level meshes
     // the classic passes draw (with their offsets), so that objects stand on
-    // the drawn surface. The body of cHQ and Landscape_HQ.
+    // the drawn surface.
     float HeightAt(float x, float y);
     // The full-resolution triangle height (the vertex-buffer path of
-    // HeightAt), setting the query fields.
+    // HeightAt), setting the query fields. The body of cHQ and Landscape_HQ
+    // on both paths.
     float TriangleHeightAt(float x, float y);
     // Height on the mesh of classic level L (0..3), without the level's
     // offset; 0 with QueryInside 0 where the level cell reaches past the map.
@@ -210,9 +241,17 @@ extern TLandscape Landscape;
 extern int32_t LandTLMode;
 extern int32_t WaterAtiShaders;
 extern int32_t WaterFragPrograms;
+// The copy of WaterFragPrograms that chose the forest caches' vertex format.
+extern int32_t WaterFragProgramsCopy;
 extern int32_t GpuLevel;
 // The classic level that answered the last classic-path height query.
 extern int32_t LastHeightLevel;
+// The far-terrain tiles as the map load cuts them: tile size and texel scale
+// (128, 1/128), the border of each tile and the texels of its own (10, 108).
+extern int32_t FarTileSize;
+extern float FarTexelScale;
+extern int32_t FarTileBorder;
+extern int32_t FarTileContent;
 
 // Layered fog: heights h0 = 0, h1, h2 = 4000 m, densities at them (d2 = 0),
 // and per segment k (h_k .. h_k+1) density(z) = slope[k] z + offset[k].

@@ -4,7 +4,11 @@
 // On Windows this is the system's opengl32 and WGL. On Linux it is Mesa's
 // off-screen renderer (OSMesa, llvmpipe) with our own WGL stand-ins: the
 // host's context is an OSMesa context, wglGetProcAddress finds Mesa's entry
-// points and wglGetExtensionsStringARB answers for the stand-in (no pbuffers).
+// points and wglGetExtensionsStringARB answers for the stand-in. Pbuffers are
+// further OSMesa contexts over colour buffers of their own, sharing lists with
+// the context current when they are made; the stand-in lists their WGL
+// extensions only when a test asks for them (WvkTest_ForceWglExtensions), but
+// wglGetProcAddress always finds their entry points.
 //
 // The engine reaches the OpenGL 1.1 calls only through the table wvk::gl, so
 // that a test can put a recorder in front of any of them; extension entry
@@ -46,9 +50,57 @@ PROC wglGetProcAddress(const char* name);
 // non-null exactly while an OSMesa context is current.
 HDC wglGetCurrentDC(void);
 HGLRC wglGetCurrentContext(void);
+// Rendering contexts as WGL has them. A new context shares its display
+// lists and textures with the context current when it is made (OSMesa can
+// share only from the start); wglShareLists(a, b) then answers whether b
+// shares a's. wglMakeCurrent draws into the colour buffer of the device
+// context: the host's window, or a pbuffer of wglCreatePbufferARB.
+HGLRC wglCreateContext(HDC dc);
+int wglDeleteContext(HGLRC context);
+int wglMakeCurrent(HDC dc, HGLRC context);
+int wglShareLists(HGLRC first, HGLRC second);
 #ifdef __cplusplus
 }
 #endif
+#endif
+
+// ---- WGL constants of the pixel-format, pbuffer and render-texture
+// extensions (not in every system header) ----
+#ifndef WGL_DRAW_TO_PBUFFER_ARB
+#define WGL_ACCELERATION_ARB 0x2003
+#define WGL_SUPPORT_OPENGL_ARB 0x2010
+#define WGL_PIXEL_TYPE_ARB 0x2013
+#define WGL_COLOR_BITS_ARB 0x2014
+#define WGL_RED_BITS_ARB 0x2015
+#define WGL_GREEN_BITS_ARB 0x2017
+#define WGL_BLUE_BITS_ARB 0x2019
+#define WGL_ALPHA_BITS_ARB 0x201B
+#define WGL_DEPTH_BITS_ARB 0x2022
+#define WGL_STENCIL_BITS_ARB 0x2023
+#define WGL_FULL_ACCELERATION_ARB 0x2027
+#define WGL_TYPE_RGBA_ARB 0x202B
+#define WGL_DRAW_TO_PBUFFER_ARB 0x202D
+#define WGL_PBUFFER_WIDTH_ARB 0x2034
+#define WGL_PBUFFER_HEIGHT_ARB 0x2035
+#define WGL_BIND_TO_TEXTURE_RGB_ARB 0x2070
+#define WGL_BIND_TO_TEXTURE_RGBA_ARB 0x2071
+#define WGL_TEXTURE_FORMAT_ARB 0x2072
+#define WGL_TEXTURE_TARGET_ARB 0x2073
+#define WGL_MIPMAP_TEXTURE_ARB 0x2074
+#define WGL_TEXTURE_RGB_ARB 0x2075
+#define WGL_TEXTURE_RGBA_ARB 0x2076
+#define WGL_NO_TEXTURE_ARB 0x2077
+#define WGL_TEXTURE_2D_ARB 0x207A
+#define WGL_FRONT_LEFT_ARB 0x2083
+#endif
+#ifndef WGL_BIND_TO_TEXTURE_DEPTH_NV
+#define WGL_BIND_TO_TEXTURE_DEPTH_NV 0x20A3
+#define WGL_DEPTH_TEXTURE_FORMAT_NV 0x20A5
+#define WGL_TEXTURE_DEPTH_COMPONENT_NV 0x20A6
+#define WGL_DEPTH_COMPONENT_NV 0x20A7
+#endif
+#ifndef WGL_TYPE_RGBA_FLOAT_ATI
+#define WGL_TYPE_RGBA_FLOAT_ATI 0x21A0
 #endif
 
 // ---- The OpenGL 1.1 calls of the engine ----
@@ -111,7 +163,16 @@ HGLRC wglGetCurrentContext(void);
     X(void, BlendFunc, (GLenum source, GLenum destination), (source, destination))                  \
     X(void, AlphaFunc, (GLenum func, GLclampf reference), (func, reference))                        \
     X(void, DepthMask, (GLboolean flag), (flag))                                                    \
-    X(void, Color4f, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))
+    X(void, Color4f, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))                     \
+    X(void, VertexPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer),         \
+      (size, type, stride, pointer))                                                                \
+    X(void, ColorPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer),          \
+      (size, type, stride, pointer))                                                                \
+    X(void, TexCoordPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer),       \
+      (size, type, stride, pointer))                                                                \
+    X(void, DrawElements, (GLenum mode, GLsizei count, GLenum type, const GLvoid* indices),          \
+      (mode, count, type, indices))                                                                 \
+    X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))
 
 namespace wvk {
 
