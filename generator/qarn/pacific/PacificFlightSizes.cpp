@@ -4,8 +4,8 @@
 #include "qarn/campaign/MissionRecord.h"
 #include "qarn/europe/WingSplits.h"
 #include "qarn/messages/CountWords.h"
+#include "qarn/messages/FlightSize.h"
 #include "qarn/run/RunCodes.h"
-#include "qarn/run/Settings.h"
 
 #include <cstring>
 
@@ -13,27 +13,6 @@ std::string PlayerRoleKey;
 int32_t PlayerFlightSizes[3] = {};
 
 namespace {
-
-constexpr int32_t kLow = 0;
-constexpr int32_t kHigh = 2;
-
-int32_t AdjustedCount(const CampaignContext& context, int32_t n, bool wide) {
-    if (Settings.AirIntensity == kLow) {
-        if (n == 4) return 2;
-        if (n == 6) return 4;
-        if (n == 8 || n == 9) return 6;
-        return n;
-    }
-    if (Settings.AirIntensity == kHigh && !std::strstr(context.planeKey, "A6M2N")) {
-        if (n == 2 || n == 3) return 6;
-        if (n == 4) return 8;
-        if (n == 6) return wide ? 8 : 9;
-        return n;
-    }
-    if (wide && n == 3) return 4;
-    if (wide && n == 9) return 8;
-    return n;
-}
 
 // The player's place: the key, his flight in the group and his number in
 // that flight.
@@ -85,7 +64,7 @@ int32_t AdjustPacificFlightSize(CampaignContext& context, int32_t& s1, int32_t& 
     bool wide = fighterRole;
     if (Nation == NationNo::UnitedStates) wide = true;
     if (Nation == NationNo::Japan) wide = false;
-    const int32_t n = AdjustedCount(context, planes, wide);
+    const int32_t n = AdjustedGroupSize(planes, std::strstr(context.planeKey, "A6M2N") != nullptr, wide);
     SetFlightSizeMacros(n);
     const GroupForm* form = FormOf(context, n, wide);
     if (!form) return 0;
