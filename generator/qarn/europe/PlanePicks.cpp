@@ -118,6 +118,13 @@ const LoadoutRecord* PickPlaneSpecial(const CampaignContext& context, int32_t si
     return PickPlane(context, side, code1, code2, code3);
 }
 
+const LoadoutRecord* DrawPlaneOfNation(const CampaignContext& context, int32_t side, int32_t nation, int32_t code1,
+                                       int32_t code2, int32_t code3) {
+    PlaneWanted wanted{side, code1, code2, code3};
+    wanted.variant = nation;
+    return DrawFromStock(context, wanted);
+}
+
 int32_t PickSkill(const CampaignContext& context, int32_t side) {
     if (context.mission && context.mission->night) return 0;
     const int32_t r = CrtRand() % 100;
@@ -148,7 +155,8 @@ int32_t PickSkill(const CampaignContext& context, int32_t side) {
 
 void ForgetSkillLog() { skillLogged = false; }
 
-const char* PickAiWing(const CampaignContext& context, const LoadoutRecord& plane, int32_t wingClass) {
+const char* PickAiWing(const CampaignContext& context, const LoadoutRecord& plane, int32_t wingClass,
+                       bool ownUnitLast) {
     const int32_t squads = std::min<int32_t>(context.squadCount, CampaignContext::kMaxSquads);
     const auto flies = [&](const Squad& squad) {
         return squad.planeClass && std::strcmp(squad.planeClass->plane, plane.plane) == 0 &&
@@ -162,7 +170,9 @@ const char* PickAiWing(const CampaignContext& context, const LoadoutRecord& plan
             if (flies(context.squads[i]) && b-- == 0) return GetSquadWing(plane.side, context.squads[i].name);
         }
     }
-    return GetFlaggedWingExcept(plane.side, wingClass, plane.nation, context.unitName);
+    const char* wing = GetFlaggedWingExcept(plane.side, wingClass, plane.nation, context.unitName);
+    if (!wing && ownUnitLast) wing = GetSquadWing(plane.side, context.unitName);
+    return wing;
 }
 
 int32_t StrongerSide(const MissionRecord& mission) {

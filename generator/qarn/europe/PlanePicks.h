@@ -33,6 +33,10 @@ const LoadoutRecord* FindFirstPlane(int32_t side, int32_t code1, int32_t code2, 
 // from logs "Special not found" and falls back on PickPlane.
 const LoadoutRecord* PickPlaneSpecial(const CampaignContext& context, int32_t side, Vec2 point, int32_t code1,
                                       int32_t code2, int32_t code3);
+// PickPlane's weighted draw among the records of one nation (the record's
+// variant); null, without a draw, when that stock weighs nothing.
+const LoadoutRecord* DrawPlaneOfNation(const CampaignContext& context, int32_t side, int32_t nation, int32_t code1,
+                                       int32_t code2, int32_t code3);
 
 // The base skill 0 to 3 of a generated flight of the side, from the side's
 // skill distribution moved by the campaign's kills and losses (one draw).
@@ -46,7 +50,11 @@ void ForgetSkillLog();
 // squads that flies the plane (one draw among them; never the player's
 // unit), else a wing of a squad of the plane's side, the wing class and the
 // plane's nation. The text is the wing registry's; null when no wing is left.
-const char* PickAiWing(const CampaignContext& context, const LoadoutRecord& plane, int32_t wingClass);
+// With 'ownUnitLast' a plane no other squad flies takes, when even the
+// registry has none, a wing of the player's unit (the Pacific's random
+// flights).
+const char* PickAiWing(const CampaignContext& context, const LoadoutRecord& plane, int32_t wingClass,
+                       bool ownUnitLast = false);
 
 // 1 when the side-1 flights of the mission hold more aircraft, 2 when the
 // side-2 flights do, 0 when they are even (and without flights).

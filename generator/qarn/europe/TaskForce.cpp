@@ -92,37 +92,6 @@ void DelayTargetColumn(CampaignContext& c, WarDB& world, const MissionRecord& mi
 
 }  // namespace
 
-Flight& NextFlight(MissionRecord& mission, int32_t& index) {
-    if (mission.flightCount >= MissionRecord::kMaxFlights) {
-        LogFormat("Maximum %d flights allowed\n", MissionRecord::kMaxFlights);
-        FatalError();
-    }
-    index = mission.flightCount++;
-    Flight& flight = mission.flights[index];
-    flight = Flight();
-    return flight;
-}
-
-void NameFlight(Flight& flight, const char* wing) {
-    if (!wing) {
-        LogFormat("No wing name left for a flight of %s\n", flight.Plane->plane);
-        FatalError();
-    }
-    if (std::strlen(wing) >= sizeof flight.Name) {
-        LogFormat("Wing name too long: %s\n", wing);
-        FatalError();
-    }
-    std::snprintf(flight.Name, sizeof flight.Name, "%s", wing);
-}
-
-void SetWayTarget(Flight& flight, const char* target) {
-    if (std::strlen(target) >= sizeof flight.wayTarget) {
-        LogFormat("Target text too long: %s\n", target);
-        FatalError();
-    }
-    std::snprintf(flight.wayTarget, sizeof flight.wayTarget, "%s", target);
-}
-
 void FlightZeroReference(const MissionRecord& mission, char (&reference)[80]) {
     std::snprintf(reference, sizeof reference, "%s %d", mission.flights[0].Name,
                   static_cast<int>(mission.flights[0].Route.mark));

@@ -4,6 +4,7 @@
 
 #include "qarn/campaign/CampaignContext.h"
 #include "qarn/campaign/Flight.h"
+#include "qarn/campaign/FlightSlots.h"
 
 #include "common/geometry/Geometry.h"
 
@@ -29,14 +30,6 @@ struct TaskElement {
     bool far;          // the target lies more than 70 km from a
 };
 
-// The next flight of the mission, as a new Flight; its index through 'index'.
-// A full mission stops the run.
-Flight& NextFlight(MissionRecord& mission, int32_t& index);
-// The wing name given; none stops the run.
-void NameFlight(Flight& flight, const char* wing);
-// The objective waypoint's object; a text longer than the field stops the
-// run.
-void SetWayTarget(Flight& flight, const char* target);
 // "<wing> <objective waypoint>" of the mission's first flight into the
 // reference.
 void FlightZeroReference(const MissionRecord& mission, char (&reference)[80]);

@@ -17,7 +17,7 @@ void Put(int32_t* w, std::initializer_list<int32_t> sizes) { std::copy(sizes.beg
 
 // The three-flight split into w[0..2]; false when the count has no sizes
 // (nothing written then).
-bool SplitThree(int32_t* w, int32_t n, const LoadoutRecord& plane) {
+bool SplitThree(int32_t* w, int32_t n, const LoadoutRecord& plane, SplitRule rule) {
     const bool fighterCode = IsFighterLoadoutCode(plane.code);
     const bool fourAndTwo = fighterCode && (plane.side == 2 || plane.serviceFrom > 20101);
     const auto pair = [&] { Put(w, {fourAndTwo ? 4 : 3, fourAndTwo ? 2 : 3, 0}); };
@@ -34,7 +34,10 @@ bool SplitThree(int32_t* w, int32_t n, const LoadoutRecord& plane) {
     } else if (Settings.AirIntensity == kHigh) {
         switch (n) {
         case 2:
-        case 3: pair(); return true;
+        case 3:
+            if (rule == SplitRule::Pacific) Put(w, {4, 0, 0});
+            else pair();
+            return true;
         case 4: Put(w, {4, 4, 0}); return true;
         case 6:
             if (fighterCode) Put(w, {4, 4, 0});
@@ -66,12 +69,14 @@ int32_t SixWingCount(int32_t n) {
 
 }  // namespace
 
-void SplitIntoWings(int32_t (&w)[3], int32_t n, const LoadoutRecord& plane) { SplitThree(w, n, plane); }
+void SplitIntoWings(int32_t (&w)[3], int32_t n, const LoadoutRecord& plane, SplitRule rule) {
+    SplitThree(w, n, plane, rule);
+}
 
-void SplitIntoSixWings(int32_t (&w)[6], int32_t n, const LoadoutRecord& plane) {
+void SplitIntoSixWings(int32_t (&w)[6], int32_t n, const LoadoutRecord& plane, SplitRule rule) {
     std::fill(std::begin(w), std::end(w), 0);
     if (n <= 12) {
-        SplitThree(w, n, plane);
+        SplitThree(w, n, plane, rule);
         return;
     }
     const int32_t m = SixWingCount(n);
@@ -87,10 +92,10 @@ void SplitIntoSixWings(int32_t (&w)[6], int32_t n, const LoadoutRecord& plane) {
     else Put(w, {4, 4, 4, 4, 4, 4});
 }
 
-void SplitIntoTwelveWings(int32_t (&w)[12], int32_t n, const LoadoutRecord& plane) {
+void SplitIntoTwelveWings(int32_t (&w)[12], int32_t n, const LoadoutRecord& plane, SplitRule rule) {
     std::fill(std::begin(w), std::end(w), 0);
     if (n <= 12) {
-        SplitThree(w, n, plane);
+        SplitThree(w, n, plane, rule);
         return;
     }
     if (Settings.AirIntensity == kLow || n == 13) Put(w, {3, 3, 4, 3});

@@ -16,10 +16,15 @@
 
 struct LoadoutRecord;
 
+// The Pacific task force splits alike but for High intensity with 2 or 3
+// aircraft: one flight of 4 where Europe takes the fighter pair.
+enum class SplitRule : uint8_t { Europe, Pacific };
+
 // Up to three flights; nothing is written for N = 10, 11 and 13 or more
 // (and 0).
-void SplitIntoWings(int32_t (&w)[3], int32_t n, const LoadoutRecord& plane);
+void SplitIntoWings(int32_t (&w)[3], int32_t n, const LoadoutRecord& plane, SplitRule rule = SplitRule::Europe);
 // Up to six flights, all six written (bomber and paratroop elements).
-void SplitIntoSixWings(int32_t (&w)[6], int32_t n, const LoadoutRecord& plane);
+void SplitIntoSixWings(int32_t (&w)[6], int32_t n, const LoadoutRecord& plane, SplitRule rule = SplitRule::Europe);
 // Up to twelve flights, all twelve written (heavy bomber elements).
-void SplitIntoTwelveWings(int32_t (&w)[12], int32_t n, const LoadoutRecord& plane);
+void SplitIntoTwelveWings(int32_t (&w)[12], int32_t n, const LoadoutRecord& plane,
+                          SplitRule rule = SplitRule::Europe);

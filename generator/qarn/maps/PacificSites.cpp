@@ -275,3 +275,11 @@ const PacificMap* FindPacificMap(const char* line) {
     }
     return nullptr;
 }
+
+bool IsPacificSiteTable(const void* table, const char* map) {
+    if (!table || !map) return false;
+    for (const PacificMap& known : kPacificMaps) {
+        if (std::strcmp(known.name, map) == 0) return known.sites == table;
+    }
+    return false;
+}

@@ -16,3 +16,6 @@ extern const PacificMap kPacificMaps[kPacificMapCount];
 
 // The first map whose name the line begins with; null when none.
 const PacificMap* FindPacificMap(const char* line);
+
+// The table is the built-in site table of the named map ("Hawaii").
+bool IsPacificSiteTable(const void* table, const char* map);

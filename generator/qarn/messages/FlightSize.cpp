@@ -26,24 +26,6 @@ bool KeepsGroupSize(const char* planeKey) {
     return std::strstr(planeKey, "ME_163") != nullptr || std::strstr(planeKey, "A6M2N") != nullptr;
 }
 
-int32_t AdjustedSize(const CampaignContext& context, int32_t n, bool fighterLoad) {
-    if (Settings.AirIntensity == 0) {
-        if (n == 4) return 2;
-        if (n == 6) return 4;
-        if (n == 8 || n == 9) return 6;
-        return n;
-    }
-    if (Settings.AirIntensity == 2 && !KeepsGroupSize(context.planeKey)) {
-        if (n == 2 || n == 3) return 6;
-        if (n == 4) return 8;
-        if (n == 6) return fighterLoad ? 8 : 9;
-        return n;
-    }
-    if (fighterLoad && n == 3) return 4;
-    if (fighterLoad && n == 9) return 8;
-    return n;
-}
-
 void Store(CampaignContext& context, int32_t flight, int32_t number) {
     if (!context.mission) return;
     context.mission->playerFlightOffset = flight;
@@ -57,10 +39,28 @@ void StoreByRank(CampaignContext& context, const Place (&places)[7]) {
 
 }  // namespace
 
+int32_t AdjustedGroupSize(int32_t n, bool keepsHighSize, bool wide) {
+    if (Settings.AirIntensity == 0) {
+        if (n == 4) return 2;
+        if (n == 6) return 4;
+        if (n == 8 || n == 9) return 6;
+        return n;
+    }
+    if (Settings.AirIntensity == 2 && !keepsHighSize) {
+        if (n == 2 || n == 3) return 6;
+        if (n == 4) return 8;
+        if (n == 6) return wide ? 8 : 9;
+        return n;
+    }
+    if (wide && n == 3) return 4;
+    if (wide && n == 9) return 8;
+    return n;
+}
+
 bool AdjustFlightSize(CampaignContext& context, int32_t& s1, int32_t& s2, int32_t& s3, int32_t planned,
                       bool fighterLoad) {
     if (Nation == NationNo::UnitedStates) fighterLoad = true;
-    const int32_t n = AdjustedSize(context, planned, fighterLoad);
+    const int32_t n = AdjustedGroupSize(planned, KeepsGroupSize(context.planeKey), fighterLoad);
     SetFlightSizeMacros(n);
     const int32_t rank = context.rank;
     switch (n) {

@@ -14,3 +14,9 @@ struct CampaignContext;
 // leave the sizes and the mission record as they were.
 bool AdjustFlightSize(CampaignContext& context, int32_t& s1, int32_t& s2, int32_t& s3, int32_t planned,
                       bool fighterLoad);
+
+// The planned size of a player's group under AirIntensity: Low turns 4 into
+// 2, 6 into 4, 8 and 9 into 6; High (unless 'keepsHighSize') 2 and 3 into 6,
+// 4 into 8, 6 into 8 for a wide formation and 9 for another; otherwise a wide
+// formation turns 3 into 4 and 9 into 8. Other sizes stay.
+int32_t AdjustedGroupSize(int32_t planned, bool keepsHighSize, bool wide);

@@ -1,5 +1,6 @@
 #include "qarn/objectives/PacificObjectives.h"
 
+#include <cstdio>
 #include <cstring>
 
 const char* const kPacificObjectiveNames[kPacificOpCodeSlots] = {
@@ -54,4 +55,28 @@ const char* GetPacificOpName(int32_t opCode) {
     }
     std::strcpy(name, known ? known : kNoPacificObjective);
     return name;
+}
+
+bool IsPacificPatrolObjective(int32_t opCode) {
+    switch (opCode) {
+    case 134: case 136: case 145: case 147: case 150: case 154: return true;
+    default: return false;
+    }
+}
+
+bool IsPacificNavalReconObjective(int32_t opCode) {
+    switch (opCode) {
+    case 231: case 232: case 233: case 246: case 247: case 248: return true;
+    default: return false;
+    }
+}
+
+const char* GetPacificOpPairName(int32_t previous, int32_t next, bool success) {
+    static char pair[72];
+    // Both names come from GetPacificOpName's one buffer: the first is copied
+    // before the second is asked for.
+    char first[32];
+    std::strcpy(first, GetPacificOpName(previous));
+    std::snprintf(pair, sizeof pair, "%s%s%s", first + 3, success ? "-S-" : "-F-", GetPacificOpName(next) + 3);
+    return pair;
 }

@@ -30,3 +30,15 @@ int32_t GetPacificOpCode(const char* name);
 // The name of the code in this function's one buffer, which the next call
 // overwrites; "o**None" for every code without a name (never null).
 const char* GetPacificOpName(int32_t opCode);
+
+// The patrol objectives (134, 136, 145, 147, 150, 154): their briefings use
+// the patrol texts.
+bool IsPacificPatrolObjective(int32_t opCode);
+// The naval reconnaissance objectives (231, 232, 233, 246, 247, 248).
+bool IsPacificNavalReconObjective(int32_t opCode);
+
+// "<previous>-S-<next>" after a success, "<previous>-F-<next>" after a
+// failure, each name without its first three characters ("AttackShips"); a
+// code without a name gives "None". The message key of a linked mission's
+// situation, in this function's one buffer, overwritten by the next call.
+const char* GetPacificOpPairName(int32_t previous, int32_t next, bool success);

@@ -195,4 +195,28 @@ TEST_F(WingSplitsTest, TheFighterPairOfSix) {
     }
 }
 
+TEST_F(WingSplitsTest, ThePacificRuleDiffersOnlyUnderHighWithTwoOrThree) {
+    for (int intensity = 0; intensity < 3; ++intensity) {
+        Settings.AirIntensity = intensity;
+        for (const Role& role : kRoles) {
+            for (int32_t n = 0; n <= 39; ++n) {
+                const bool differs = intensity == 2 && (n == 2 || n == 3);
+                const std::string where =
+                    std::string(kIntensity[intensity]) + ", " + role.name + ", N = " + std::to_string(n);
+                int32_t three[3] = {-7, -7, -7};
+                SplitIntoWings(three, n, role.plane, SplitRule::Pacific);
+                EXPECT_EQ(Text(three), differs ? "4" : ThreeSizes(n, intensity, role)) << where;
+                int32_t six[6], sixEurope[6];
+                SplitIntoSixWings(six, n, role.plane, SplitRule::Pacific);
+                SplitIntoSixWings(sixEurope, n, role.plane);
+                EXPECT_EQ(Text(six), differs ? "4" : Text(sixEurope)) << where;
+                int32_t twelve[12], twelveEurope[12];
+                SplitIntoTwelveWings(twelve, n, role.plane, SplitRule::Pacific);
+                SplitIntoTwelveWings(twelveEurope, n, role.plane);
+                EXPECT_EQ(Text(twelve), differs ? "4" : Text(twelveEurope)) << where;
+            }
+        }
+    }
+}
+
 }  // namespace
