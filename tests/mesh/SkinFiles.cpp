@@ -1,8 +1,11 @@
 #include "SkinFiles.h"
 
+#include "BinarySectWriter.h"
 #include "MeshTestData.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 
 namespace meshtest {
@@ -42,6 +45,36 @@ std::string Sections::Text() const {
         for (const auto& line : section.second) text += line + "\n";
     }
     return text;
+}
+
+std::string Sections::Binary() const {
+    std::vector<testsect::Section> out;
+    for (const auto& section : sections) {
+        testsect::Section written;
+        written.name = section.first;
+        for (const auto& line : section.second) {
+            testsect::Items items;
+            std::istringstream words(line);
+            std::string word;
+            while (words >> word) {
+                char* end = nullptr;
+                const long whole = std::strtol(word.c_str(), &end, 10);
+                if (*end == '\0' && whole >= -32768 && whole <= 32767) {
+                    items.Int(static_cast<int16_t>(whole));
+                    continue;
+                }
+                const float number = std::strtof(word.c_str(), &end);
+                if (*end == '\0') {
+                    items.Float(number);
+                } else {
+                    items.Text(word);
+                }
+            }
+            written.lines.push_back(items.bytes());
+        }
+        out.push_back(written);
+    }
+    return testsect::Write(out).bytes;
 }
 
 std::string Placement12(float x, float y, float z) {

@@ -22,6 +22,9 @@ public:
     // The lines of a present section.
     std::vector<std::string>& Lines(const std::string& header);
     std::string Text() const;
+    // The same sections in the binary form: each word an item (int16 for
+    // whole numbers in range, float for other numbers, else text).
+    std::string Binary() const;
 
 private:
     std::vector<std::pair<std::string, std::vector<std::string>>> sections;
