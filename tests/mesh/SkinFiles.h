@@ -7,6 +7,9 @@
 // bone order Root 0, Spine 1, Arm 2, Leg 3.
 #pragma once
 
+#include "foundation/objects/FObj.h"
+#include "foundation/objects/GObjRef.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +58,16 @@ Sections Animation3();
 
 // "[CoCommon_b<block>]" with its "ParentBone" and one box part.
 std::string BlockOnBone(int block, int parentBone);
+
+// The object of a name through the named-object table, as a T with one
+// link held; empty when there is none or it is no T.
+template <class T>
+GObjRef<T> GetAs(const std::string& name) {
+    FObj* object = FObj::Get(name.c_str());
+    GObjRef<T> held(dynamic_cast<T*>(object));
+    if (object) object->Release();
+    return held;
+}
 
 // "1 0 0  0 1 0  0 0 1  x y z": the axes and an origin.
 std::string Placement12(float x, float y, float z);

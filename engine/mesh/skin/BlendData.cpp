@@ -115,6 +115,15 @@ void BlendDataBones::CheckEntries(int blendStart, int count) const {
         ErrInternal("BlendData: entries %i..%i outside the table (%i)", blendStart, blendStart + count - 1, entries);
 }
 
+void BlendDataBones::BlendVertex(int index, const float* in, float* out, int blendStart,
+                                 const int32_t* bones) const {
+    CheckEntries(blendStart + index, 1);
+    float v[6];
+    std::memcpy(v, in, sizeof v);
+    Move(index, v, v + 3, nullptr, blendStart, bones);
+    std::memcpy(out, v, sizeof v);
+}
+
 void BlendDataBones::BlendGroup(VertexArrayDesc& desc, int blendStart, const int32_t* bones) const {
     const int first = desc.groupFirstVertex, count = desc.groupVertexCount;
     if (desc.outPrepared < 0) ErrInternal("BlendData: output not prepared");
@@ -137,14 +146,6 @@ void BlendDataBones::BlendGroup(VertexArrayDesc& desc, int blendStart, const int
 
 void BlendData1BoneIdx::Move(int index, float* p, float* n, float* s, int blendStart, const int32_t* bones) const {
     MoveRigid(bones[0], p, n, s);
-}
-
-void BlendData1BoneIdx::BlendVertex(int index, const float* in, float* out, int blendStart,
-                                    const int32_t* bones) const {
-    float v[6];
-    std::memcpy(v, in, sizeof v);
-    Move(index, v, v + 3, nullptr, blendStart, bones);
-    std::memcpy(out, v, sizeof v);
 }
 
 // ---- BlendData2BoneIdx ----
@@ -171,15 +172,6 @@ void BlendData2BoneIdx::Move(int index, float* p, float* n, float* s, int blendS
         const float pair[2] = {w, 1.0f - w};
         MoveWeighted(bones, pair, 2, p, n, s);
     }
-}
-
-void BlendData2BoneIdx::BlendVertex(int index, const float* in, float* out, int blendStart,
-                                    const int32_t* bones) const {
-    CheckEntries(blendStart + index, 1);
-    float v[6];
-    std::memcpy(v, in, sizeof v);
-    Move(index, v, v + 3, nullptr, blendStart, bones);
-    std::memcpy(out, v, sizeof v);
 }
 
 // ---- BlendData4BoneIdx ----
@@ -224,13 +216,4 @@ void BlendData4BoneIdx::Move(int index, float* p, float* n, float* s, int blendS
     if (r.weights[2] > 0.0f) count = r.weights[3] > 0.0f ? 4 : 3;
     for (int k = 0; k < count; ++k) picked[k] = bones[r.entries[k]];
     MoveWeighted(picked, r.weights, count, p, n, s);
-}
-
-void BlendData4BoneIdx::BlendVertex(int index, const float* in, float* out, int blendStart,
-                                    const int32_t* bones) const {
-    CheckEntries(blendStart + index, 1);
-    float v[6];
-    std::memcpy(v, in, sizeof v);
-    Move(index, v, v + 3, nullptr, blendStart, bones);
-    std::memcpy(out, v, sizeof v);
 }

@@ -59,6 +59,7 @@ public:
     // scratch is blended in place; static input is copied per group into
     // the scratch, its own arrays staying as they are.
     void PrepareOutput(VertexArrayDesc& desc) override;
+    void BlendVertex(int index, const float* in, float* out, int blendStart, const int32_t* bones) const override;
     void BlendGroup(VertexArrayDesc& desc, int blendStart, const int32_t* bones) const override;
 
 protected:
@@ -73,9 +74,6 @@ protected:
 
 // Every vertex follows the group's first bone.
 class BlendData1BoneIdx : public BlendDataBones {
-public:
-    void BlendVertex(int index, const float* in, float* out, int blendStart, const int32_t* bones) const override;
-
 protected:
     void Move(int index, float* p, float* n, float* s, int blendStart, const int32_t* bones) const override;
     int Entries() const override { return -1; }
@@ -86,7 +84,6 @@ class BlendData2BoneIdx : public BlendDataBones {
 public:
     // "[<prefix>VertexBlending_2Bones]", one weight per line; absent: empty.
     void Load(SectFile& file, int vertexCount, const char* prefix) override;
-    void BlendVertex(int index, const float* in, float* out, int blendStart, const int32_t* bones) const override;
 
     Array<float> weights;
 
@@ -107,7 +104,6 @@ public:
     // "[<prefix>VertexBlending_4Bones]": per line n (1 to 4), then n pairs
     // of a place and a weight; absent: empty.
     void Load(SectFile& file, int vertexCount, const char* prefix) override;
-    void BlendVertex(int index, const float* in, float* out, int blendStart, const int32_t* bones) const override;
 
     Array<Record> records;
 

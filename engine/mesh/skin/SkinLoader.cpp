@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -171,10 +172,11 @@ void SkinLoader::ReadLevel(int lod, const char* prefix) {
     ReadFaceGroups(level, prefix, vertexCount, faceCount);
 
     switch (skin.framesType) {
-    case kFramesSingle: level.vertexData.reset(new VertexDataSimple(bones ? 1 : 0)); break;
-    case kFramesAnimation: level.vertexData.reset(new VertexDataTween); break;
-    default: level.vertexData.reset(new VertexDataMorph); break;
+    case kFramesSingle: level.vertexData.reset(new (std::nothrow) VertexDataSimple(bones ? 1 : 0)); break;
+    case kFramesAnimation: level.vertexData.reset(new (std::nothrow) VertexDataTween); break;
+    default: level.vertexData.reset(new (std::nothrow) VertexDataMorph); break;
     }
+    if (!level.vertexData) ErrInternal("Can't create vertex data object");
     level.vertexData->Load(file, level.groups, prefix);
     if (level.vertexData->VertexCount() != vertexCount) ErrInternal("# of vertices mismatch");
 
@@ -331,10 +333,11 @@ void SkinLoader::ReadShadow(SkinLod& level, const char* prefix) {
     if (file.FindSect(name) < 0) return;
     skin.shadowFlag = 1;
     if (skin.framesType == kFramesSingle) {
-        level.shadowData.reset(new VertexShadowDataSimple);
+        level.shadowData.reset(new (std::nothrow) VertexShadowDataSimple);
     } else {
-        level.shadowData.reset(new VertexShadowDataTween);
+        level.shadowData.reset(new (std::nothrow) VertexShadowDataTween);
     }
+    if (!level.shadowData) ErrInternal("Can't create shadow vertex data object");
     level.shadowData->Load(file, prefix);
     SkinSectionName(name, "[%sShFaces]", prefix);
     const int section = file.GetSect(name);

@@ -51,3 +51,34 @@ int ReadTweenFrameCount(SectFile& file) {
     if (frames <= 1) ErrInternal("Wrong # animation frames in %s", file.Name());
     return frames;
 }
+
+int ReadRecords(SectFile& file, const char* sectionName, int width, Array<float>& out) {
+    const int section = RequiredSection(file, sectionName);
+    const int count = file.NumLines(section);
+    SizeFloats(out, count, width);
+    file.GetDataBlock(section, width, count, out.data, width * 4);
+    return count;
+}
+
+void ReadTexCoords(SectFile& file, const char* prefix, int vertexCount, Array<float>& out) {
+    char name[kSkinSectionNameSize];
+    SkinSectionName(name, "[%sMaterialMapping]", prefix);
+    const int section = RequiredSection(file, name);
+    SizeFloats(out, vertexCount, 2);
+    file.GetDataBlock(section, 2, vertexCount, out.data, 8);
+}
+
+void ReadFrames(SectFile& file, const char* format, const char* prefix, int frames, int vertexCount, int width,
+                Array<float>& out, Array<CollisBounds>& bounds) {
+    const int64_t perFrame = int64_t{vertexCount} * width;
+    if (frames * perFrame > INT32_MAX) ErrNoMemory("Array[%i]", frames);
+    SizeFloats(out, frames * vertexCount, width);
+    bounds.SetSize(frames);
+    for (int f = 0; f < frames; ++f) {
+        char name[kSkinSectionNameSize];
+        SkinSectionName(name, format, prefix, f);
+        float* frame = out.data + f * perFrame;
+        file.GetDataBlock(file.GetSect(name), width, vertexCount, frame, width * 4);
+        bounds[f].Compute(frame, vertexCount, width * 4);
+    }
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/containers/Array.h"
+#include "mesh/collision/CollisBounds.h"
 
 class SectFile;
 
@@ -32,3 +33,16 @@ int FrameSectionsVertexCount(SectFile& file, const char* format, const char* pre
 // "[Common]" "NumFrames" of a tweened file; at most 1 raises "Wrong #
 // animation frames in %s" with the file name.
 int ReadTweenFrameCount(SectFile& file);
+
+// A required section of 'width' floats per line, all its lines into 'out';
+// the line count.
+int ReadRecords(SectFile& file, const char* sectionName, int width, Array<float>& out);
+
+// "[<prefix>MaterialMapping]": u, v for each of the level's vertices.
+void ReadTexCoords(SectFile& file, const char* prefix, int vertexCount, Array<float>& out);
+
+// Frames 0 .. frames - 1 of per-frame sections (checked beforehand by
+// FrameSectionsVertexCount) into 'out', frame by frame, 'width' floats per
+// vertex, with the bounds of each frame.
+void ReadFrames(SectFile& file, const char* format, const char* prefix, int frames, int vertexCount, int width,
+                Array<float>& out, Array<CollisBounds>& bounds);

@@ -27,24 +27,20 @@ int VertexData::GroupVertex(const FaceGroups& groups, int group, int index, int 
 }
 
 void VertexData::DescribeOwn(VertexArrayDesc& desc, float* records, float* space) {
-    desc.isStatic = 1;
+    DescribeInterleaved(desc, records, space, 1);
+}
+
+void VertexData::DescribeScratch(VertexArrayDesc& desc, int count) {
+    DescribeInterleaved(desc, VertexScratch.Grow(count), nullptr, 0);
+}
+
+void VertexData::DescribeInterleaved(VertexArrayDesc& desc, float* records, float* space, int isStatic) {
+    desc.isStatic = desc.ownArrays = isStatic;
     desc.interleaved = 1;
     desc.positions = records;
     desc.normals = records ? records + 3 : nullptr;
     desc.positionStride = desc.normalStride = 24;
     desc.spaceVectors = space;
-    desc.ownArrays = 1;
-}
-
-void VertexData::DescribeScratch(VertexArrayDesc& desc, int count) {
-    float* records = VertexScratch.Grow(count);
-    desc.isStatic = 0;
-    desc.interleaved = 1;
-    desc.positions = records;
-    desc.normals = records ? records + 3 : nullptr;
-    desc.positionStride = desc.normalStride = 24;
-    desc.spaceVectors = nullptr;
-    desc.ownArrays = 0;
 }
 
 namespace {
@@ -78,16 +74,13 @@ void VertexDataSimple::Bounds(int frame, Vec3f& min, Vec3f& max) const { CopyBou
 void VertexDataSimple::Load(SectFile& file, const FaceGroups& groups, const char* prefix) {
     char name[kSkinSectionNameSize];
     SkinSectionName(name, "[%sVertices_Frame%i]", prefix, 0);
-    const int section = RequiredSection(file, name);
-    vertexCount = file.NumLines(section);
     interleaved.Clear();
     positions.Clear();
     normals.Clear();
     spaceVectors.Clear();
     const bool hardwareTL = (RenderFlags & kRfHardwareTL) != 0;
     if (dynamic || hardwareTL) {
-        SizeFloats(interleaved, vertexCount, 6);
-        file.GetDataBlock(section, 6, vertexCount, interleaved.data, 24);
+        vertexCount = ReadRecords(file, name, 6, interleaved);
         NormaliseNormals(interleaved.data + 3, vertexCount, 6, name);
         if (hardwareTL) {
             char spaceName[kSkinSectionNameSize];
@@ -100,16 +93,15 @@ void VertexDataSimple::Load(SectFile& file, const FaceGroups& groups, const char
         }
         bounds.Compute(interleaved.data, vertexCount, 24);
     } else {
+        const int section = RequiredSection(file, name);
+        vertexCount = file.NumLines(section);
         SizeFloats(positions, vertexCount, 3);
         SizeFloats(normals, vertexCount, 3);
         file.GetData2Block(section, vertexCount, 3, positions.data, 12, 3, normals.data, 12);
         NormaliseNormals(normals.data, vertexCount, 3, name);
         bounds.Compute(positions.data, vertexCount, 12);
     }
-    SkinSectionName(name, "[%sMaterialMapping]", prefix, 0);
-    const int mapping = RequiredSection(file, name);
-    SizeFloats(texCoords, vertexCount, 2);
-    file.GetDataBlock(mapping, 2, vertexCount, texCoords.data, 8);
+    ReadTexCoords(file, prefix, vertexCount, texCoords);
 }
 
 void VertexDataSimple::FillDescriptor(VertexArrayDesc& desc) {

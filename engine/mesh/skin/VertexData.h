@@ -60,6 +60,7 @@ protected:
     static void DescribeOwn(VertexArrayDesc& desc, float* records, float* space);
     // The vertex scratch grown to 'count' records (static 0).
     static void DescribeScratch(VertexArrayDesc& desc, int count);
+    static void DescribeInterleaved(VertexArrayDesc& desc, float* records, float* space, int isStatic);
 };
 
 // ---- Single frame ----

@@ -34,15 +34,9 @@ void VertexDataMorph::Load(SectFile& file, const FaceGroups& groups, const char*
 
     char name[kSkinSectionNameSize];
     SkinSectionName(name, "[%sVertices_Frame%i]", prefix, 0);
-    const int baseSection = RequiredSection(file, name);
-    vertexCount = file.NumLines(baseSection);
-    SizeFloats(base, vertexCount, 6);
-    file.GetDataBlock(baseSection, 6, vertexCount, base.data, 24);
+    vertexCount = ReadRecords(file, name, 6, base);
     bounds.Compute(base.data, vertexCount, 24);
-    SkinSectionName(name, "[%sMaterialMapping]", prefix, 0);
-    const int mapping = RequiredSection(file, name);
-    SizeFloats(texCoords, vertexCount, 2);
-    file.GetDataBlock(mapping, 2, vertexCount, texCoords.data, 8);
+    ReadTexCoords(file, prefix, vertexCount, texCoords);
 
     // Deltas are lines of seven values: vertex index, position delta, normal
     // delta; six values are the format of full frames, no longer read.
@@ -113,6 +107,18 @@ void VertexDataMorph::ReadTarget(SectFile& file, const FaceGroups& groups, const
     }
 }
 
+namespace {
+
+// Moves a vertex (position and normal) by w times a delta.
+void AddDelta(float* vertex, float w, const MorphDelta& delta) {
+    for (int c = 0; c < 3; ++c) {
+        vertex[c] += w * delta.position[c];
+        vertex[3 + c] += w * delta.normal[c];
+    }
+}
+
+}  // namespace
+
 bool VertexDataMorph::AnyWeight() const {
     for (int k = 0; k < weights.count; ++k) {
         if (weights[k] != 0.0f) return true;
@@ -146,10 +152,7 @@ void VertexDataMorph::GetVertex(const FaceGroups& groups, int group, int index, 
             for (int d = run.start; d < run.start + run.count; ++d) {
                 const MorphDelta& delta = deltas[d];
                 if (delta.vertex != vertex) continue;
-                for (int c = 0; c < 3; ++c) {
-                    out[c] += w * delta.position[c];
-                    out[3 + c] += w * delta.normal[c];
-                }
+                AddDelta(out, w, delta);
                 break;
             }
         }
@@ -169,13 +172,6 @@ void VertexDataMorph::FillGroup(VertexArrayDesc& desc, const FaceGroups& groups,
         const float w = weights[k];
         if (w == 0.0f) continue;
         const DeltaRun& run = Run(group, k);
-        for (int d = run.start; d < run.start + run.count; ++d) {
-            const MorphDelta& delta = deltas[d];
-            float* out = desc.positions + delta.vertex * 6;
-            for (int c = 0; c < 3; ++c) {
-                out[c] += w * delta.position[c];
-                out[3 + c] += w * delta.normal[c];
-            }
-        }
+        for (int d = run.start; d < run.start + run.count; ++d) AddDelta(desc.positions + deltas[d].vertex * 6, w, deltas[d]);
     }
 }

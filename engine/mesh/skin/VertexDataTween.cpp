@@ -29,24 +29,11 @@ void VertexDataTween::Load(SectFile& file, const FaceGroups& groups, const char*
     const int count = ReadTweenFrameCount(file);
     // Every frame section is checked before the frames are sized by the count.
     vertexCount = FrameSectionsVertexCount(file, "[%sVertices_Frame%i]", prefix, count, false);
-    if (int64_t{count} * vertexCount * 6 > INT32_MAX) ErrNoMemory("Array[%i]", count);
-    SizeFloats(frames, count * vertexCount, 6);
-    bounds.SetSize(count);
-    for (int f = 0; f < count; ++f) {
-        char name[kSkinSectionNameSize];
-        SkinSectionName(name, "[%sVertices_Frame%i]", prefix, f);
-        float* records = frames.data + static_cast<ptrdiff_t>(f) * vertexCount * 6;
-        file.GetDataBlock(file.GetSect(name), 6, vertexCount, records, 24);
-        bounds[f].Compute(records, vertexCount, 24);
-    }
+    ReadFrames(file, "[%sVertices_Frame%i]", prefix, count, vertexCount, 6, frames, bounds);
     frameCount = count;
     frameA = frameB = 0;
     t = 0.0f;
-    char name[kSkinSectionNameSize];
-    SkinSectionName(name, "[%sMaterialMapping]", prefix, 0);
-    const int mapping = RequiredSection(file, name);
-    SizeFloats(texCoords, vertexCount, 2);
-    file.GetDataBlock(mapping, 2, vertexCount, texCoords.data, 8);
+    ReadTexCoords(file, prefix, vertexCount, texCoords);
 }
 
 void VertexDataTween::SetFrames(int a, int b, float fraction) {

@@ -16,10 +16,7 @@ void VertexShadowDataSimple::Bounds(int frame, Vec3f& min, Vec3f& max) const {
 void VertexShadowDataSimple::Load(SectFile& file, const char* prefix) {
     char name[kSkinSectionNameSize];
     SkinSectionName(name, "[%sShVertices_Frame%i]", prefix, 0);
-    const int section = RequiredSection(file, name);
-    vertexCount = file.NumLines(section);
-    SizeFloats(positions, vertexCount, 3);
-    file.GetDataBlock(section, 3, vertexCount, positions.data, 12);
+    vertexCount = ReadRecords(file, name, 3, positions);
     bounds.Compute(positions.data, vertexCount, 12);
 }
 
@@ -39,16 +36,7 @@ void VertexShadowDataTween::Bounds(int frame, Vec3f& min, Vec3f& max) const {
 void VertexShadowDataTween::Load(SectFile& file, const char* prefix) {
     const int count = ReadTweenFrameCount(file);
     vertexCount = FrameSectionsVertexCount(file, "[%sShVertices_Frame%i]", prefix, count, true);
-    if (int64_t{count} * vertexCount * 3 > INT32_MAX) ErrNoMemory("Array[%i]", count);
-    SizeFloats(positions, count * vertexCount, 3);
-    bounds.SetSize(count);
-    for (int f = 0; f < count; ++f) {
-        char name[kSkinSectionNameSize];
-        SkinSectionName(name, "[%sShVertices_Frame%i]", prefix, f);
-        float* frame = positions.data + static_cast<ptrdiff_t>(f) * vertexCount * 3;
-        file.GetDataBlock(file.GetSect(name), 3, vertexCount, frame, 12);
-        bounds[f].Compute(frame, vertexCount, 12);
-    }
+    ReadFrames(file, "[%sShVertices_Frame%i]", prefix, count, vertexCount, 3, positions, bounds);
     frameCount = count;
     frameA = frameB = 0;
     t = 0.0f;

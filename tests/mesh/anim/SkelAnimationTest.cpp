@@ -19,10 +19,8 @@ protected:
     void SetUp() override {
         DataFolder::SetUp();
         Put("a/s.ske", Skeleton4().Text());
-        FObj* object = FObj::Get("a/s.ske");
-        ASSERT_NE(object, nullptr);
-        skeleton.Assign(dynamic_cast<Skeleton*>(object));
-        object->Release();
+        skeleton = GetAs<Skeleton>("a/s.ske");
+        ASSERT_TRUE(skeleton);
     }
     void TearDown() override {
         SkelAnimation::SetSkeletonForLoad(nullptr);

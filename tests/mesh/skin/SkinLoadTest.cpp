@@ -26,10 +26,8 @@ protected:
         savedExponent = MeshLodExponent;
         MeshLodExponent = 1.0f;
         Put("a/s.ske", Skeleton4().Text());
-        FObj* object = FObj::Get("a/s.ske");
-        ASSERT_NE(object, nullptr);
-        skeleton.Assign(dynamic_cast<Skeleton*>(object));
-        object->Release();
+        skeleton = GetAs<Skeleton>("a/s.ske");
+        ASSERT_TRUE(skeleton);
     }
     void TearDown() override {
         Skin::SetSkeletonForLoad(nullptr);
