@@ -1,8 +1,9 @@
 #include "mesh/skin/MaterialsNames.h"
 
+#include "mesh/skin/MaterialArray.h"
+
 #include "foundation/host/ErrorReport.h"
 #include "foundation/text/Str.h"
-#include "texture/materials/Material.h"
 
 #include <cstring>
 

@@ -1,16 +1,13 @@
 // The material names of a skin (distinct over all its levels, in order of
-// first use) with the name they are resolved against (the skin's file), and
-// the materials of one drawn object made from them.
+// first use) with the name they are resolved against (the skin's file); the
+// materials of one drawn object are made from them (MaterialArray.h).
 #pragma once
 
 #include "foundation/containers/Array.h"
-#include "foundation/objects/GObjRef.h"
-#include "texture/materials/Material.h"
 
 #include <cstdint>
 
-// One link per material, in the order of the names they were loaded by.
-class MaterialArray : public Array<GObjRef<TMaterial>> {};
+class MaterialArray;
 
 constexpr int kMaxSkinMaterials = 200;
 

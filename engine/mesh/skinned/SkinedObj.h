@@ -22,7 +22,7 @@
 #include "mesh/anim/SkelAnimation.h"
 #include "mesh/anim/SkinPose.h"
 #include "mesh/collision/CollisSelection.h"
-#include "mesh/skin/MaterialsNames.h"
+#include "mesh/skin/MaterialArray.h"
 
 #include <cstdint>
 
