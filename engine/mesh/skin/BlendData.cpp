@@ -192,7 +192,7 @@ void BlendData4BoneIdx::Load(SectFile& file, int vertexCount, const char* prefix
         if (n < 1 || n > 4) ErrInternal("Strange number of bones in blended vertex");
         Record& record = records[i];
         std::memset(&record, 0, sizeof record);
-        for (int k = 0; k < n; ++k) {
+        for (int k = 0; k < n && k < 4; ++k) {
             int entry;
             SectValue_GetInts("blend4", nullptr, &entry, 1);
             if (entry < 0 || entry > 15) ErrInternal("Wrong bone's index in 4-blended vertex");
