@@ -1,5 +1,7 @@
 #include "mesh/Skin.h"
 
+#include "mesh/heightmap/HeightMapMesh.h"
+#include "mesh/skin/SkinLoader.h"
 #include "render/camera/Camera.h"
 #include "render/lighting/Lighting.h"
 
@@ -7,27 +9,60 @@
 
 namespace {
 
-CppClassRec skinRec("Skin");
+CppClassRec skinRec("SkinTL");
+
+class SkinLink : public FObjLink {
+public:
+    SkinLink() : FObjLink(&skinRec, "msh") {}
+    FObj* Create(const char*) override { return new Skin; }
+};
+
+SkinLink skinLink;
+
+// The skeleton offered to the next skin load; no link held.
+Skeleton* skeletonForLoad = nullptr;
 
 }  // namespace
 
+Skin::Skin() = default;
+
+Skin::~Skin() noexcept(false) = default;
+
 CppClassRec* Skin::GetCppClassRec() { return &skinRec; }
 
+void Skin::SetSkeletonForLoad(Skeleton* offered) { skeletonForLoad = offered; }
+
+bool Skin::Load() {
+    // Taken before anything else: skins loaded later must not see it.
+    skeleton.Assign(skeletonForLoad);
+    skeletonForLoad = nullptr;
+    try {
+        SkinLoader(*this, Name()).Read();
+        return true;
+    } catch (...) {
+        SetHeightMap(nullptr);
+        return false;
+    }
+}
+
+void Skin::SetHeightMap(HeightMapMesh* mesh) { heightMap.reset(mesh); }
+
 void Skin::RemapLodDistances() {
-    if (lods.empty()) return;
-    const float base = lodBaseDistance > 0.0f ? lodBaseDistance : lods.back().distance;
+    if (lods.count == 0) return;
+    const float base = lodBaseDistance > 0.0f ? lodBaseDistance : lods[lods.count - 1].distance;
     if (!(base > 0.0f)) {
-        for (SkinLod& lod : lods) lod.switchDistance = lod.distance;
+        for (int i = 0; i < lods.count; ++i) lods[i].switchDistance = lods[i].distance;
         return;
     }
     const float inverse = 1.0f / base;
-    for (SkinLod& lod : lods) {
+    for (int i = 0; i < lods.count; ++i) {
+        SkinLod& lod = lods[i];
         lod.switchDistance = base * std::pow(lod.distance * inverse, MeshLodExponent);
     }
 }
 
 int Skin::LodIndexAt(double d) const {
-    const int n = static_cast<int>(lods.size());
+    const int n = lods.count;
     if (n == 0) return -1;
     const float u = static_cast<float>(d * Camera.uniformScale + Camera.uniformOffset);
     if (!(u < lods[n - 1].switchDistance)) return -1;

@@ -1,23 +1,59 @@
-// A mesh's geometry as the drawers and collision see it: its levels of
-// detail with their file distances and the switch distances that the
-// drawers compare with the camera's uniform distance, and its collision
-// blocks. The mesh loader fills it.
+// A mesh's geometry as it lies in a mesh file (".msh", class "SkinTL"):
+// levels of detail, each with its materials, face groups, vertex data,
+// faces, blending tables and shadow-volume geometry, plus the mesh's
+// collision blocks and hooks. Shared by name; every mesh of the engine is
+// one (static meshes, the chunks of hierarchical meshes, skinned meshes).
+// It holds no placement and no pose: the objects that draw it supply them.
+//
+// A skin loaded while a skeleton is offered (SetSkeletonForLoad) is boned:
+// its bone list, bind matrices, the bones of its face groups and its
+// bone-based hooks refer to that skeleton, and it keeps one collision slot
+// per bone. Read-only once loaded, apart from the level-of-detail base and
+// switch distances, the height-map mesh and the material values, which
+// their users own.
 #pragma once
 
 #include "foundation/containers/Array.h"
+#include "foundation/math/Matrix4f.h"
 #include "foundation/objects/FObj.h"
+#include "foundation/objects/GObjRef.h"
+#include "mesh/anim/Skeleton.h"
 #include "mesh/collision/CollisMesh.h"
+#include "mesh/skin/MaterialsNames.h"
+#include "mesh/skin/SkinLod.h"
 
-#include <vector>
+#include <cstdint>
+#include <memory>
 
-struct SkinLod {
-    float distance = 0.0f;        // from the mesh file
-    float switchDistance = 0.0f;  // distance bent by MeshLodExponent; ascending over the levels
+class HeightMapMesh;
+
+enum SkinFramesType : int32_t {
+    kFramesSingle = 0,     // "Single"
+    kFramesAnimation = 1,  // "Animation": tweened frames
+    kFramesMorph = 2,      // "Morph": morph targets
+};
+
+struct SkinHook {
+    char name[16];  // at most 15 characters
+    int32_t bone;   // skeleton bone, or -1 on the mesh's base
 };
 
 class Skin : public FObj {
 public:
-    CppClassRec* GetCppClassRec() override;  // "Skin"
+    Skin();
+    ~Skin() noexcept(false) override;
+
+    CppClassRec* GetCppClassRec() override;  // "SkinTL"
+    GObj* Clone() override { return nullptr; }
+    // Reads the file of the object's name, boned when a skeleton is offered;
+    // false after a reported error.
+    bool Load() override;
+    bool ReLoad() override { return false; }
+
+    // The skeleton the next Load makes its skin boned with (null: none). No
+    // link is taken: Load takes its own and clears the setting at its start,
+    // so that skins loaded on the way (and later) see none.
+    static void SetSkeletonForLoad(Skeleton* skeleton);
 
     // Switch distances from the file distances with MeshLodExponent:
     // base (lodBaseDistance when above 0, else the last LOD's distance)
@@ -35,12 +71,39 @@ public:
     // Whether a collision slot holds a block of positive radius.
     bool HasCollisionBlock() const;
 
-    // Common base of the meshes of one hierarchy (0: none given).
-    float lodBaseDistance = 0.0f;
-    std::vector<SkinLod> lods;
-    // Collision slots: one, or one per bone of a skinned mesh; a slot that
-    // the file does not fill keeps radius -1 and no parts.
+    // A boned skin's bind matrices of skeleton bone b: the bone's placement
+    // in the root frame, and its inverse.
+    const Matrix4f& BindPlacement(int bone) const { return boneMatrices[2 * bone + 1]; }
+    const Matrix4f& InverseBind(int bone) const { return boneMatrices[2 * bone]; }
+    int HookCount() const { return hooks.count; }
+    // Hook h's matrix in hook frame f (relative to its bone for a bone hook).
+    const Matrix4f& HookMatrix(int hook, int frame) const { return hookMatrices[hook * hookFrameCount + frame]; }
+    // The height-map mesh the mesh natives build on demand (owned; freed at
+    // every load and at destruction).
+    void SetHeightMap(HeightMapMesh* mesh);
+    HeightMapMesh* HeightMap() const { return heightMap.get(); }
+
+    GObjRef<Skeleton> skeleton;  // boned skins only
+    int32_t framesType = kFramesSingle;
+    // Per skeleton bone, in bone order: its inverse bind matrix, then its
+    // placement in the root frame.
+    Array<Matrix4f> boneMatrices;
+    Array<SkinHook> hooks;
+    int32_t hookFrameCount = 0;
+    Array<Matrix4f> hookMatrices;  // hook by hook, frame within hook
+    MaterialsNames materials;
+    Array<SkinLod> lods;           // at least one once loaded
+    // Common base of the switch distances (the meshes of one hierarchy share
+    // the largest); -1 at load: the last level's own distance is the base.
+    float lodBaseDistance = -1.0f;
+    float radius = 0.0f;           // over every level and frame, about the origin
+    int32_t shadowFlag = 0;        // 1 when the skin casts shadow volumes
+    // Collision slots: one, or one per bone of a boned skin; a slot that the
+    // file does not fill keeps radius -1 and no parts.
     Array<CollisMesh> collision;
+
+private:
+    std::unique_ptr<HeightMapMesh> heightMap;
 };
 
 // Remaps every Skin of the named-object table.

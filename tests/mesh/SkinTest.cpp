@@ -5,7 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace {
+
+// Levels at these distances, each switching at its own distance.
+void SetLods(Skin& skin, std::initializer_list<float> distances) {
+    skin.lods.SetSize(static_cast<int>(distances.size()));
+    int i = 0;
+    for (float d : distances) {
+        skin.lods[i].distance = skin.lods[i].switchDistance = d;
+        ++i;
+    }
+}
 
 class SkinLods : public ::testing::Test {
 protected:
@@ -13,7 +25,7 @@ protected:
         saved = Camera;
         Camera.uniformScale = 2.0f;
         Camera.uniformOffset = 10.0f;
-        for (float s : {100.0f, 200.0f, 400.0f}) skin->lods.push_back(SkinLod{s, s});
+        SetLods(*skin, {100.0f, 200.0f, 400.0f});
     }
     void TearDown() override {
         Camera = saved;
@@ -45,10 +57,10 @@ TEST_F(SkinLods, TheUniformDistanceIsRoundedToFloatFirst) {
     Camera.uniformOffset = 0.0f;
     EXPECT_EQ(skin->LodIndexAt(399.99999999), -1);  // 400 as a float
     EXPECT_EQ(skin->LodIndexAt(399.99), 2);
-    skin->lods.resize(1);
+    SetLods(*skin, {100.0f});
     EXPECT_EQ(skin->LodIndexAt(99), 0);
     EXPECT_EQ(skin->LodIndexAt(100), -1);
-    skin->lods.clear();
+    skin->lods.Clear();
     EXPECT_EQ(skin->LodIndexAt(0), -1);
 }
 

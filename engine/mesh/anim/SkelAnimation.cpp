@@ -9,6 +9,14 @@ namespace {
 
 CppClassRec skelAnimationRec("SkelAnimation");
 
+class SkelAnimationLink : public FObjLink {
+public:
+    SkelAnimationLink() : FObjLink(&skelAnimationRec, "ani") {}
+    FObj* Create(const char*) override { return new SkelAnimation; }
+};
+
+SkelAnimationLink skelAnimationLink;
+
 }  // namespace
 
 CppClassRec* SkelAnimation::GetCppClassRec() { return &skelAnimationRec; }

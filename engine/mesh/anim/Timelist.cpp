@@ -1,5 +1,7 @@
 #include "mesh/anim/Timelist.h"
 
+#include "foundation/host/ErrorReport.h"
+
 int Timelist::Find(int64_t time, int& key, float& fraction) const {
     const int n = times.count;
     fraction = 0.0f;
@@ -22,4 +24,20 @@ int Timelist::Find(int64_t time, int& key, float& fraction) const {
     if (time == times[i] || i + 1 >= n) return 0;
     fraction = static_cast<float>(time - times[i]) / static_cast<float>(int64_t{times[i + 1]} - times[i]);
     return 1;
+}
+
+void Timelist::Check() const {
+    // The unit that defines timelists names itself in the messages.
+    static const char kUnit[] = "anim";
+    const int n = times.count;
+    if (n == 0) ErrInternal("Timelist('%s'):check(%s) No data at all", name, kUnit);
+    for (int i = 1; i < n; ++i) {
+        if (times[i] == times[i - 1])
+            ErrInternal("Timelist('%s'):check(%s) same time detected (frames:%i,%i; time:%i; ntot:%i,nfil:%i)", name,
+                        kUnit, i - 1, i, times[i], n, n);
+        if (times[i] < times[i - 1])
+            ErrInternal(
+                "Timelist('%s'):check(%s) decreasing time detected (frames:%i,%i; times:%i,%i; ntot:%i,nfil:%i)",
+                name, kUnit, i - 1, i, times[i - 1], times[i], n, n);
+    }
 }

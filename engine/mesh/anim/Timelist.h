@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct Timelist {
+    const char* name = "";  // in the check's messages
     Array<int32_t> times;
 
     int Count() const { return times.count; }
@@ -17,4 +18,9 @@ struct Timelist {
     // between two keys the first of them and the fraction towards the next
     // (result 1). A list without keys gives key 0 and result 0.
     int Find(int64_t time, int& key, float& fraction) const;
+
+    // Raises unless there are times and each is above the one before:
+    // "Timelist('<name>'):check(anim) No data at all", "... same time
+    // detected (...)", "... decreasing time detected (...)".
+    void Check() const;
 };

@@ -4,7 +4,7 @@
 
 #include "MeshTestData.h"
 #include "Raised.h"
-#include "TestSkins.h"
+#include "SkinFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +14,26 @@ using namespace meshtest;
 
 namespace {
 
-const char kPlain[] = "[Info]\nkind plain\n";
+// Skins listed in the named-object table.
+int ListedSkins() {
+    int n = 0;
+    for (FObj* object = FObjHashTable::Next(nullptr); object; object = FObjHashTable::Next(object))
+        n += dynamic_cast<Skin*>(object) != nullptr;
+    return n;
+}
 
 class HIMFiles : public DataFolder {
 protected:
     void SetUp() override {
         DataFolder::SetUp();
-        Put("planes/body.msh", kPlain);
-        Put("planes/wing.msh", kPlain);
-        Put("planes/hard.msh", "[CoCommon]\nNBlocks 1\n" + BlockSections(0, 1, PartSections(0, 0, {Box(1, 1, 1)})));
+        Put("planes/body.msh", StaticSkin().Text());
+        Put("planes/wing.msh", StaticSkin().Text());
+        Put("planes/hard.msh",
+            StaticSkin().Text() + "[CoCommon]\nNBlocks 1\n" + BlockSections(0, 1, PartSections(0, 0, {Box(1, 1, 1)})));
+        Put("planes/noload.msh", "[Common]\nFramesType Still\n");
     }
     void TearDown() override {
-        EXPECT_EQ(testskin::Alive(), 0) << "a mesh outlived its hierarchy";
+        EXPECT_EQ(ListedSkins(), 0) << "a mesh outlived its hierarchy";
         DataFolder::TearDown();
     }
     // The message that parsing 'text' raised, "" when it parsed.
@@ -91,7 +99,7 @@ TEST_F(HIMFiles, ATwoLevelHierarchy) {
     FObj* again = FObj::Get("PLANES/p.him");
     EXPECT_EQ(again, object);
     again->Release();
-    EXPECT_EQ(testskin::Alive(), 3);
+    EXPECT_EQ(ListedSkins(), 3);
     object->Release();
 }
 

@@ -293,17 +293,21 @@ TEST_F(LightingTest, MeshDetailBendsTheLodDistancesOfEverySkin) {
     EXPECT_EQ(DrawCollisionsMask, 1);
     Skin* withBase = new Skin();
     withBase->lodBaseDistance = 800.0f;
-    for (float d : {50.0f, 100.0f, 200.0f, 400.0f}) withBase->lods.push_back(SkinLod{d, d});
+    const float baseDistances[] = {50.0f, 100.0f, 200.0f, 400.0f};
+    withBase->lods.SetSize(4);
+    for (int i = 0; i < 4; ++i) withBase->lods[i].distance = withBase->lods[i].switchDistance = baseDistances[i];
     ASSERT_EQ(withBase->Rename("test/a.msh"), 1);
     Skin* withoutBase = new Skin();
-    for (float d : {50.0f, 400.0f}) withoutBase->lods.push_back(SkinLod{d, d});
+    withoutBase->lods.SetSize(2);
+    withoutBase->lods[0].distance = withoutBase->lods[0].switchDistance = 50.0f;
+    withoutBase->lods[1].distance = withoutBase->lods[1].switchDistance = 400.0f;
     ASSERT_EQ(withoutBase->Rename("test/b.msh"), 1);
 
     EXPECT_EQ(MeshDetailValue(0), 0);
     EXPECT_EQ(MeshLodExponent, 1.5f);
     EXPECT_EQ(MeshDetailValue(-1), 0);
     const float expected[] = {12.5f, 35.3553f, 100.0f, 282.8427f};
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(withBase->lods[static_cast<size_t>(i)].switchDistance, expected[i], 1e-3);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(withBase->lods[i].switchDistance, expected[i], 1e-3);
     EXPECT_NEAR(withoutBase->lods[0].switchDistance, 400.0f * 0.0441942f, 1e-3);
     EXPECT_FLOAT_EQ(withoutBase->lods[1].switchDistance, 400.0f) << "its last LOD is its base";
 
