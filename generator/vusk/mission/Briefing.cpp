@@ -4,6 +4,7 @@
 #include "vusk/loadout/LoadoutTable.h"
 #include "vusk/messages/MessageTable.h"
 #include "vusk/mission/MissionFile.h"
+#include "vusk/mission/MissionOutput.h"
 #include "vusk/mission/SituationText.h"
 #include "vusk/regiments/Regiments.h"
 #include "vusk/run/RunExit.h"
@@ -43,36 +44,7 @@ std::string Msg(const std::string& key) { return Messages.GetVariant(key.c_str()
 // looks nothing up.
 std::string KeyText(const std::optional<std::string>& key) { return key ? Msg(*key) : std::string(); }
 
-class BriefingFile {
-public:
-    explicit BriefingFile(const char* path) : path_(path), file_(platform::OpenFile(path, "wb")) {
-        if (!file_) Fail();
-    }
-    ~BriefingFile() { Close(); }
-    BriefingFile(const BriefingFile&) = delete;
-    BriefingFile& operator=(const BriefingFile&) = delete;
-
-    void Write(const std::string& text) {
-        if (!WriteText(file_, text.c_str())) Fail();
-    }
-    void Close() {
-        if (!file_) return;
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        if (!closed) Fail();
-    }
-
-private:
-    // The server must not be pointed at a mission whose briefing is missing.
-    [[noreturn]] void Fail() {
-        if (file_) std::fclose(file_);
-        file_ = nullptr;
-        StopRun(exitcode::NoRedTemplate, "Can't write %s", path_.c_str());
-    }
-
-    std::string path_;
-    std::FILE* file_;
-};
+using BriefingFile = MissionOutput;
 
 // ---- What both writers share ----
 
@@ -150,18 +122,18 @@ void CopyLines(BriefingFile& out, const std::string& path, int size) {
     while (ReadText(&piece[0], size, in)) {
         std::string line = piece.c_str();
         if (!line.empty() && line.back() == '\n') line.pop_back();
-        out.Write(line + kBreak);
+        out.Text(line + kBreak);
     }
     std::fclose(in);
 }
 
 class Writer {
 public:
+    // The preparation of both writers, then the file.
     Writer(CampaignState& state, const char* path, Calendar calendar)
-        : state_(state), mission_(*state.mission), calendar_(calendar), out_(path) {}
+        : mission_(Prepared(state)), calendar_(calendar), out_(path) {}
 
     BriefingFile& Out() { return out_; }
-    CampaignState& State() { return state_; }
     MissionRecord& Mission() { return mission_; }
 
     void Head(const char* situationFile, const char* reportPage, const char* missionName) {
@@ -173,14 +145,14 @@ public:
         std::snprintf(line, sizeof line, " GMT %2d:%02d, %s, %d %s\n", static_cast<int>(now.hour),
                       static_cast<int>(now.minute), kDays[(now.weekday % 7 + 7) % 7], static_cast<int>(now.day),
                       kMonths[((now.month - 1) % 12 + 12) % 12]);
-        out_.Write(std::string("Name ") + missionName + line);
-        out_.Write("Short " + Msg("nSHR") + "\n");
-        out_.Write(std::string("Description <ARMY NONE>") + kBreak);
+        out_.Text(std::string("Name ") + missionName + line);
+        out_.Text("Short " + Msg("nSHR") + "\n");
+        out_.Text(std::string("Description <ARMY NONE>") + kBreak);
         MetricWeather();
-        out_.Write(kBreak);
+        out_.Text(kBreak);
         CopyLines(out_, situationFile, 20000);
         CopyLines(out_, TheConf.campaignDir + reportPage, 1024);
-        out_.Write(kBreak);
+        out_.Text(kBreak);
     }
 
     // The weather with the cloud base in metres.
@@ -188,7 +160,7 @@ public:
         const std::string weather = Msg(mission_.weatherWord);
         const std::string date = calendar_.DateText();
         const std::string format = Msg("hMETEO");
-        out_.Write(FormatText(format.c_str(), date, WholeHour(mission_.TIME), Minutes(mission_.TIME), weather,
+        out_.Text(FormatText(format.c_str(), date, WholeHour(mission_.TIME), Minutes(mission_.TIME), weather,
                               WholeMetres(mission_.CloudHeight)));
     }
     // The same in feet: thousands and the rest.
@@ -197,25 +169,31 @@ public:
         const std::string date = calendar_.DateText();
         const std::string format = Msg("hMETEOi");
         const int32_t feet = Feet(mission_.CloudHeight);
-        out_.Write(FormatText(format.c_str(), date, WholeHour(mission_.TIME), Minutes(mission_.TIME), weather,
+        out_.Text(FormatText(format.c_str(), date, WholeHour(mission_.TIME), Minutes(mission_.TIME), weather,
                               feet / 1000, feet % 1000));
     }
     void MetricRoute(int32_t side) {
         const RouteFigures f = FiguresOf(mission_, side);
-        out_.Write(FormatText(Msg("hROUTE").c_str(), f.kilometres, f.altitude));
+        out_.Text(FormatText(Msg("hROUTE").c_str(), f.kilometres, f.altitude));
     }
     void ImperialRoute(int32_t side) {
         const RouteFigures f = FiguresOf(mission_, side);
         const int32_t feet = Feet(f.altitude);
-        out_.Write(FormatText(Msg("hROUTEi").c_str(), Miles(f.kilometres), feet / 1000, feet % 1000));
+        out_.Text(FormatText(Msg("hROUTEi").c_str(), Miles(f.kilometres), feet / 1000, feet % 1000));
     }
     void ChooseArmy() {
-        out_.Write(FormatText(Msg("hCHOOSE").c_str()));
-        out_.Write("</ARMY><ARMY RED>");
+        out_.Text(FormatText(Msg("hCHOOSE").c_str()));
+        out_.Text("</ARMY><ARMY RED>");
     }
 
 private:
-    CampaignState& state_;
+    static MissionRecord& Prepared(CampaignState& state) {
+        DefaultFromCarrierValues();
+        MissionRecord& mission = *state.mission;
+        mission.weatherWord = WeatherWord(mission.CloudType, mission.winter);
+        return mission;
+    }
+
     MissionRecord& mission_;
     Calendar calendar_;
     BriefingFile out_;
@@ -257,79 +235,79 @@ Army ArmyOf(CampaignState& state, int32_t side) {
 void TaskLine(BriefingFile& out, const Army& a) {
     if (a.recon) {
         const std::string plane = KeyText(a.pAtt);
-        out.Write(FormatText(Msg("Recon").c_str(), a.nAtt, plane));
+        out.Text(FormatText(Msg("Recon").c_str(), a.nAtt, plane));
     } else if (a.nAtt == 2 || a.nAtt == 4 || a.nAtt == 6 || a.nAtt == 8) {
         const std::string plane = KeyText(a.pAtt);
         const std::string key = a.strikeKey + std::to_string(a.nAtt);
-        out.Write(FormatText(Msg(key).c_str(), plane));
+        out.Text(FormatText(Msg(key).c_str(), plane));
     } else if (a.nAtt != 0) {
         const std::string plane = KeyText(a.pAtt);
-        out.Write(FormatText(Msg(a.strikeKey).c_str(), a.nAtt, plane));
+        out.Text(FormatText(Msg(a.strikeKey).c_str(), a.nAtt, plane));
     }
-    out.Write(kBreak);
+    out.Text(kBreak);
 }
 
 void EscortLine(BriefingFile& out, const Army& a) {
     if (a.nEsc != 0) {
         const std::string airfield = Msg(a.homeAirfield);
         const std::string plane = KeyText(a.pEsc);
-        out.Write(FormatText(Msg("Escort").c_str(), a.nEsc, plane, airfield));
+        out.Text(FormatText(Msg("Escort").c_str(), a.nEsc, plane, airfield));
     } else if (a.nAtt != 0) {
-        out.Write(FormatText(Msg("NoEscort").c_str()));
+        out.Text(FormatText(Msg("NoEscort").c_str()));
     }
-    out.Write(std::string(kBreak) + kBreak);
+    out.Text(std::string(kBreak) + kBreak);
 }
 
 void MissionLine(BriefingFile& out, const Army& a) {
     const std::string format = Msg(a.missionKey);
     const std::string area = Msg(a.areaName);
-    out.Write(FormatText(format.c_str(), area));
-    out.Write(kBreak);
+    out.Text(FormatText(format.c_str(), area));
+    out.Text(kBreak);
 }
 
 void PatrolLine(BriefingFile& out, const Army& a) {
     if (a.nPat != 0) {
         const std::string airfield = Msg(a.secondAirfield);
         const std::string plane = KeyText(a.pPat);
-        out.Write(FormatText(Msg("Patrol").c_str(), a.nPat, plane, airfield));
+        out.Text(FormatText(Msg("Patrol").c_str(), a.nPat, plane, airfield));
     } else {
-        out.Write(FormatText(Msg("NoPatrol").c_str()));
+        out.Text(FormatText(Msg("NoPatrol").c_str()));
     }
-    out.Write(std::string(kBreak) + kBreak);
+    out.Text(std::string(kBreak) + kBreak);
 }
 
 void EnemyLine(BriefingFile& out, const Army& a) {
     const std::string format = Msg("Enemy");
     const std::string area = Msg(a.enemyAreaName);
-    out.Write(FormatText(format.c_str(), area));
+    out.Text(FormatText(format.c_str(), area));
 }
 
 void SupplyLine(BriefingFile& out, const Army& a) {
     if (a.transportCount != 0) {
         const std::string airfield = Msg(a.homeAirfield);
         const std::string plane = Msg(a.transportPlane);
-        out.Write(FormatText(Msg("Supply").c_str(), plane, airfield));
+        out.Text(FormatText(Msg("Supply").c_str(), plane, airfield));
     }
-    out.Write(kBreak);
+    out.Text(kBreak);
 }
 
 // ---- Carrier battle ----
 
 void CarrierTaskLine(BriefingFile& out, const Army& a) {
-    out.Write(FormatText(Msg(a.missionKey).c_str()));
+    out.Text(FormatText(Msg(a.missionKey).c_str()));
     if (a.nAtt != 0) {
         const std::string plane = KeyText(a.pAtt);
-        out.Write(FormatText(Msg("Strike").c_str(), a.nAtt, plane));
+        out.Text(FormatText(Msg("Strike").c_str(), a.nAtt, plane));
     }
     if (a.nEsc != 0) {
         const std::string plane = KeyText(a.pEsc);
-        out.Write(FormatText(Msg("Escort").c_str(), a.nEsc, plane));
+        out.Text(FormatText(Msg("Escort").c_str(), a.nEsc, plane));
     }
     if (a.nPat != 0) {
         const std::string plane = KeyText(a.pPat);
-        out.Write(FormatText(Msg(a.coverKey).c_str(), a.nPat, plane));
+        out.Text(FormatText(Msg(a.coverKey).c_str(), a.nPat, plane));
     }
-    out.Write(std::string(kBreak) + kBreak);
+    out.Text(std::string(kBreak) + kBreak);
 }
 
 }  // namespace
@@ -340,10 +318,8 @@ void WriteBriefing(CampaignState& state, const char* path, const char* situation
         WriteCarrierBriefing(state, path, situationFile, reportPage, calendar, missionName);
         return;
     }
-    DefaultFromCarrierValues();
-    MissionRecord& mission = *state.mission;
-    mission.weatherWord = WeatherWord(mission.CloudType, mission.winter);
     Writer w(state, path, calendar);
+    MissionRecord& mission = w.Mission();
     BriefingFile& out = w.Out();
     w.Head(situationFile, reportPage, missionName);
 
@@ -355,7 +331,7 @@ void WriteBriefing(CampaignState& state, const char* path, const char* situation
     } else {
         w.MetricWeather();
     }
-    out.Write(kBreak);
+    out.Text(kBreak);
     TaskLine(out, red);
     EscortLine(out, red);
     if (red.nEsc != 0 && state.escortSuffixPending) red.missionKey += "Esc";
@@ -365,35 +341,32 @@ void WriteBriefing(CampaignState& state, const char* path, const char* situation
     } else {
         w.MetricRoute(1);
     }
-    out.Write(std::string(kBreak) + kBreak);
+    out.Text(std::string(kBreak) + kBreak);
     PatrolLine(out, red);
     EnemyLine(out, red);
-    out.Write(std::string(kBreak) + kBreak);
+    out.Text(std::string(kBreak) + kBreak);
     SupplyLine(out, red);
 
-    out.Write("</ARMY><ARMY BLUE>");
+    out.Text("</ARMY><ARMY BLUE>");
     w.MetricWeather();
-    out.Write(kBreak);
+    out.Text(kBreak);
     TaskLine(out, blue);
     EscortLine(out, blue);
     if (blue.nEsc != 0 && state.escortSuffixPending) blue.missionKey += "Esc";
     MissionLine(out, blue);
     w.MetricRoute(2);
-    out.Write(std::string(kBreak) + kBreak);
+    out.Text(std::string(kBreak) + kBreak);
     PatrolLine(out, blue);
     EnemyLine(out, blue);
-    out.Write(kBreak);
+    out.Text(kBreak);
     SupplyLine(out, blue);
-    out.Write("</ARMY>\n\n");
+    out.Text("</ARMY>\n\n");
     out.Close();
     state.escortSuffixPending = false;
 }
 
 void WriteCarrierBriefing(CampaignState& state, const char* path, const char* situationFile, const char* reportPage,
                           Calendar calendar, const char* missionName) {
-    DefaultFromCarrierValues();
-    MissionRecord& mission = *state.mission;
-    mission.weatherWord = WeatherWord(mission.CloudType, mission.winter);
     Writer w(state, path, calendar);
     BriefingFile& out = w.Out();
     w.Head(situationFile, reportPage, missionName);
@@ -406,17 +379,17 @@ void WriteCarrierBriefing(CampaignState& state, const char* path, const char* si
     const Army blue = ArmyOf(state, 2);
     w.ChooseArmy();
     w.ImperialWeather();
-    out.Write(kBreak);
+    out.Text(kBreak);
     CarrierTaskLine(out, red);
     w.ImperialRoute(1);
-    out.Write(std::string(kBreak) + kBreak);
-    out.Write("</ARMY><ARMY BLUE>");
+    out.Text(std::string(kBreak) + kBreak);
+    out.Text("</ARMY><ARMY BLUE>");
     w.MetricWeather();
-    out.Write(kBreak);
+    out.Text(kBreak);
     CarrierTaskLine(out, blue);
     w.MetricRoute(2);
-    out.Write(std::string(kBreak) + kBreak + kBreak);
-    out.Write("</ARMY>\n\n");
+    out.Text(std::string(kBreak) + kBreak + kBreak);
+    out.Text("</ARMY>\n\n");
     out.Close();
 }
 
