@@ -161,7 +161,7 @@ public:
         const std::string date = calendar_.DateText();
         const std::string format = Msg("hMETEO");
         out_.Text(FormatText(format.c_str(), date, WholeHour(mission_.TIME), Minutes(mission_.TIME), weather,
-                              WholeMetres(mission_.CloudHeight)));
+                             WholeMetres(mission_.CloudHeight)));
     }
     // The same in feet: thousands and the rest.
     void ImperialWeather() {
@@ -170,7 +170,7 @@ public:
         const std::string format = Msg("hMETEOi");
         const int32_t feet = Feet(mission_.CloudHeight);
         out_.Text(FormatText(format.c_str(), date, WholeHour(mission_.TIME), Minutes(mission_.TIME), weather,
-                              feet / 1000, feet % 1000));
+                             feet / 1000, feet % 1000));
     }
     void MetricRoute(int32_t side) {
         const RouteFigures f = FiguresOf(mission_, side);

@@ -127,7 +127,8 @@ Army ArmyOf(CampaignState& state, int32_t side) {
     WarDB& world = *state.world;
     ServerConf& c = TheConf;
     const CarrierBattlePoints& b = BattlePoints;
-    const FleetEntry* carriers[3] = {world.FindCarrier(side, 0), world.FindCarrier(side, 1), world.FindCarrier(side, 2)};
+    const FleetEntry* carriers[3] = {world.FindCarrier(side, 0), world.FindCarrier(side, 1),
+                                     world.FindCarrier(side, 2)};
     if (side == 1) {
         return Army{1, state, {carriers[0], carriers[1], carriers[2]}, state.redMissionKey, state.redCoverKey,
                     state.redTargetPoint, state.redTargetStatics, state.redTargetTexts, state.redAirfieldIndex,

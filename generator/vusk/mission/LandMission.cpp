@@ -199,10 +199,12 @@ void BuildLandMission(CampaignState& state, const char* redTownName, const char*
     if (world.CountAirfields(1) == 0) StopRun(exitcode::NoRedAirfield, "No Red airfields left\n");
     const Vec2 blueTarget = state.blueTargetPoint;
     const Vec2 redTarget = state.redTargetPoint;
-    state.blueAirfieldIndex = ChosenAirfield(
-        world.NearestRearAirfieldBeyond(blueTarget.x, blueTarget.y, 2, state.towns, 25000.0), "Can't find Blue airfield\n");
-    state.redAirfieldIndex = ChosenAirfield(
-        world.NearestRearAirfieldBeyond(redTarget.x, redTarget.y, 1, state.towns, 25000.0), "Can't find Red airfield\n");
+    state.blueAirfieldIndex = ChosenAirfield(world.NearestRearAirfieldBeyond(blueTarget.x, blueTarget.y, 2, state.towns,
+                                                                             25000.0),
+                                             "Can't find Blue airfield\n");
+    state.redAirfieldIndex = ChosenAirfield(world.NearestRearAirfieldBeyond(redTarget.x, redTarget.y, 1, state.towns,
+                                                                            25000.0),
+                                            "Can't find Red airfield\n");
     state.blueSecondAirfieldIndex = ChosenAirfield(world.NearestRearAirfield(redTarget.x, redTarget.y, 2, state.towns),
                                                    "Can't find 2nd Blue airfield\n");
     state.redSecondAirfieldIndex = ChosenAirfield(world.NearestRearAirfield(blueTarget.x, blueTarget.y, 1, state.towns),

@@ -62,11 +62,10 @@ void CopyChiefsNearTargets(CampaignState& state, bool takeUsed) {
 
 bool NearEnemyTarget(const CampaignState& state, const StaticObject& object) {
     constexpr double kRadius = 15000.0;
-    if (object.side == 2) return PointDistance(object.x, object.y, state.redTargetPoint.x, state.redTargetPoint.y) < kRadius;
-    if (object.side == 1) {
-        return PointDistance(object.x, object.y, state.blueTargetPoint.x, state.blueTargetPoint.y) < kRadius;
-    }
-    return false;
+    // Blue statics where Red attacks, Red ones where Blue attacks.
+    if (object.side != 1 && object.side != 2) return false;
+    const Vec2 target = object.side == 2 ? state.redTargetPoint : state.blueTargetPoint;
+    return PointDistance(object.x, object.y, target.x, target.y) < kRadius;
 }
 
 bool AirfieldHeavyFlak(const WarDB& world, const StaticObject& object) {

@@ -448,7 +448,9 @@ TEST_F(VuskCarrierMission, StaticsAroundAnchorsTargetsAndAirfields) {
     AddStatic(w, "flakRed", "vehicles.artillery.Artillery$Flak18_88mm", 2, 21000, 22400);  // Red's airfield: out
     mp::CopyCarrierStatics(*state);
     std::string names;
-    for (int32_t i = 0; i < state->mission->staticCount; ++i) names += std::string(state->mission->statics[i].name) + " ";
+    for (int32_t i = 0; i < state->mission->staticCount; ++i) {
+        names += std::string(state->mission->statics[i].name) + " ";
+    }
     EXPECT_EQ(names, "redAnchor blueAnchor blueTarget flak ");
 
     // Without airfields the anchors and targets still bring their statics in.

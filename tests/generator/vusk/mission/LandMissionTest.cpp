@@ -118,7 +118,9 @@ protected:
     }
     std::string Chiefs() const {
         std::string names;
-        for (int32_t i = 0; i < state->mission->chiefCount; ++i) names += std::string(state->mission->chiefs[i].name) + " ";
+        for (int32_t i = 0; i < state->mission->chiefCount; ++i) {
+            names += std::string(state->mission->chiefs[i].name) + " ";
+        }
         return names;
     }
     std::string Statics() const {
