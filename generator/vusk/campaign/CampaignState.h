@@ -115,6 +115,18 @@ struct CampaignState {
     char blueTargetTexts[3][kMaxTargetText + 1] = {};
     std::string redMissionKey;  // message key of the army's task
     std::string blueMissionKey;
+    std::string redCoverKey;    // carrier battle: message key of the army's patrol line
+    std::string blueCoverKey;
+    // Land war: the key of the other army's town nearest the army's target,
+    // or "target area" (NearestAreaName): the areas the briefings name.
+    std::string redAreaName;
+    std::string blueAreaName;
+    // Carrier battle: the points around which the army's statics go into the
+    // mission.
+    Vec2 redAnchorPoints[2];
+    Vec2 blueAnchorPoints[2];
+    // The briefings lengthen the mission keys by "Esc" once per run.
+    bool escortSuffixPending = true;
 
     CampaignState() = default;
     CampaignState(const CampaignState&) = delete;

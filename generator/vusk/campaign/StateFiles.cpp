@@ -271,6 +271,41 @@ bool WriteStatus(const CampaignState& state) {
     return Committed(file, path);
 }
 
+// ---- Casualties.dat ----
+
+std::vector<CasualtyDay> ReadCasualties() {
+    std::vector<CasualtyDay> days;
+    LineReader lines(CampaignFile("Casualties.dat"));
+    while (lines.Next()) {
+        TextScanner s(lines.Text().c_str());
+        std::string dateText;
+        CasualtyDay day;
+        if (!(s.Until(dateText, ":") && s.Literal(": ") && s.Int(day.blueKia) && s.Int(day.blueDel) &&
+              s.Int(day.redKia) && s.Int(day.redDel) && s.Int(day.date))) {
+            break;
+        }
+        if (static_cast<int>(days.size()) >= kMaxCasualtyDays) {
+            StopRun(exitcode::BadStateFile, "Casualties.dat: Maximum %d days allowed\n", kMaxCasualtyDays);
+        }
+        days.push_back(day);
+    }
+    return days;
+}
+
+bool WriteCasualties(const std::vector<CasualtyDay>& days) {
+    const std::string path = CampaignFile("Casualties.dat");
+    StateFile file;
+    if (!Opened(file, path)) return false;
+    Calendar calendar;
+    for (const CasualtyDay& day : days) {
+        calendar.SetDate(day.date);
+        file.Format("%17.17s: %d %d %d %d %d\n", calendar.DateText(), static_cast<int>(day.blueKia),
+                    static_cast<int>(day.blueDel), static_cast<int>(day.redKia), static_cast<int>(day.redDel),
+                    static_cast<int>(day.date));
+    }
+    return Committed(file, path);
+}
+
 // ---- Planes.dat ----
 
 void AddPlaneLine(CampaignState& state, const std::string& line) {

@@ -10,6 +10,9 @@
 //                  ship lost, a line each
 //   Status.dat     carrier: "Red: base fuel Blue: base fuel"
 //   Planes.dat     carrier: a line per campaign plane, "count FLAGS key"
+//   Casualties.dat land: a line per campaign day, "<date text>: blueKIA
+//                  blueDEL redKIA redDEL date" (the situation texts'
+//                  running totals)
 //
 // Readers take CR LF and LF alike. A missing file is never an error: a
 // reader then leaves the state as it was (ReadHistoryCount and ReadStatus
@@ -23,6 +26,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mp {
 
@@ -68,6 +72,27 @@ bool WriteStatus(const CampaignState& state);
 // The campaign plane list from Planes.dat, when it exists.
 void ReadPlaneStates(CampaignState& state);
 bool WritePlaneStates(const CampaignState& state);
+
+// One day of Casualties.dat: the losses and the figure of destroyed
+// reserves (DEL) of each side.
+struct CasualtyDay {
+    CampaignDate date = 0;
+    int32_t blueKia = 0;
+    int32_t blueDel = 0;
+    int32_t redKia = 0;
+    int32_t redDel = 0;
+};
+// A campaign has at most this many days, one line each.
+constexpr int kMaxCasualtyDays = 60;
+
+// The days up to the first line that does not give all six items (the
+// date text up to its colon, then the five numbers); none without the file.
+// A day beyond kMaxCasualtyDays stops the run (code -101).
+std::vector<CasualtyDay> ReadCasualties();
+// Rewrites the file with the days in order, each dated by its long date in
+// the message table's language (one month lookup each), padded on the left
+// or cut to 17 characters.
+bool WriteCasualties(const std::vector<CasualtyDay>& days);
 
 // One plane line "count flags key" (flags in hexadecimal, the key looked up
 // without regard to case) appended to the plane list. A line that does not

@@ -82,12 +82,28 @@ struct ServerConf {
 
     std::string missionName;        // generate mode
 
+    // The quick mission's target towns (SetupQuickMission): the Red-held
+    // town that Blue attacks and the Blue-held town that Red attacks; empty
+    // without a quick size.
+    std::string redTownName;
+    std::string blueTownName;
+
     // Set by the flight builders for the briefings: each side's general
     // (supply) flight.
     int32_t redTransportCount = 0;
     int32_t blueTransportCount = 0;
     std::string redTransportPlane;
     std::string blueTransportPlane;
+    // Set by the mission builders for the briefings: the airfield each side's
+    // attack and escort start from, and its patrol's; empty in a carrier
+    // battle.
+    std::string redHomeAirfield;
+    std::string blueHomeAirfield;
+    std::string redSecondAirfield;
+    std::string blueSecondAirfield;
+    // A side of the carrier battle can fight no more (SituationText.h); once
+    // set it stays set for the run.
+    bool carrierBattleOver = false;
     std::string playedMissionPath;  // debrief mode: campaignDir + lastMissionLine
 };
 

@@ -1,18 +1,16 @@
 #include "vusk/mission/MissionFile.h"
 
 #include "vusk/conf/ServerConf.h"
+#include "vusk/mission/MissionOutput.h"
 #include "vusk/mission/MissionTime.h"
 #include "vusk/run/RunExit.h"
 
 #include "common/campaign/NameTests.h"
 #include "common/files/TextIo.h"
-#include "common/run/RunLog.h"
 
 #include "platform/PathResolve.h"
-#include "platform/PrintfFormat.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -21,48 +19,7 @@
 namespace mp {
 namespace {
 
-class MissionWriter {
-public:
-    explicit MissionWriter(const char* path) : path_(path), file_(platform::OpenFile(path, "wb")) {
-        if (!file_) Fail();
-    }
-    ~MissionWriter() {
-        if (file_) std::fclose(file_);
-    }
-    MissionWriter(const MissionWriter&) = delete;
-    MissionWriter& operator=(const MissionWriter&) = delete;
-
-    // A line of our own format; texts from files go in as arguments.
-    void Line(const char* format, ...) UX7_PRINTF(2, 3) {
-        va_list args;
-        va_start(args, format);
-        const std::string text = PrintToString(format, args);
-        va_end(args);
-        Text(text.c_str());
-    }
-    void Text(const char* text) {
-        if (!WriteText(file_, text)) Fail();
-    }
-    // Ends the run, keeping what was written.
-    [[noreturn]] void Stop(const char* text, const char* path) {
-        Close();
-        LogText(text);
-        LogText(path);
-        EndRun(exitcode::NoRedTemplate);
-    }
-    void Close() {
-        if (!file_) return;
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        if (!closed) Fail();
-    }
-
-private:
-    [[noreturn]] void Fail() { Stop("Can't write ", path_); }
-
-    const char* path_;
-    std::FILE* file_;
-};
+using MissionWriter = MissionOutput;
 
 bool Has(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
 

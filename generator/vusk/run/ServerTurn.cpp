@@ -5,6 +5,8 @@
 #include "vusk/conf/ServerConf.h"
 #include "vusk/loadout/LoadoutTable.h"
 #include "vusk/messages/MessageTable.h"
+#include "vusk/mission/CarrierMission.h"
+#include "vusk/mission/LandMission.h"
 #include "vusk/regiments/Regiments.h"
 #include "vusk/run/RunExit.h"
 #include "vusk/run/VuskLog.h"
@@ -79,13 +81,16 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
     DeriveDates(number);
     TheConf.missionName = MakeMissionName(TheConf.campaignDir, number);
     std::unique_ptr<mp::CampaignState> state = ReadCampaign();
-
-    // The mission builders continue from here; until they exist the run
-    // stops before conf.dat would name a mission that was not written.
-    LogText("Vusk: mission ");
-    LogText(TheConf.missionName.c_str());
-    LogLine(" not generated: mission generation is not built yet; conf.dat is left as it was");
+    if (TheConf.carrierBattle) {
+        mp::BuildCarrierMission(*state, TheConf.missionKind, TheConf.currentDate, TheConf.missionName.c_str());
+    } else {
+        if (TheConf.quickSize != 0) mp::SetupQuickMission(*state, TheConf.quickSize);
+        mp::BuildLandMission(*state, TheConf.redTownName.c_str(), TheConf.blueTownName.c_str(), TheConf.currentDate,
+                             TheConf.missionName.c_str());
+    }
     FreeRun(std::move(state));
+    // Last: the server is pointed at the new mission only once it is written.
+    RewriteServerConf(confPath, TheConf.missionName.c_str());
     EndRun(exitcode::Generated);
 }
 

@@ -48,6 +48,7 @@ struct Case {
     std::string logFile;
     std::string log;
     int code;
+    std::string newMission = "";  // the line a generated mission adds to conf.dat; empty: conf.dat stays
 };
 
 class VuskProgramTest : public VuskTest {
@@ -71,9 +72,17 @@ protected:
 
         EXPECT_EQ(RunVusk(folder.Path(), c.args), c.code & 0xFF);
         EXPECT_EQ(Lf(folder.Read(c.logFile)), c.log);
-        EXPECT_EQ(folder.Read("camp/conf.dat"), confBefore) << "conf.dat is left as it was";
-        EXPECT_FALSE(folder.Exists("NewConf.dat"));
-        const bool firstMission = c.code == 0 && c.log.find("VK(464)01 not generated") != std::string::npos;
+        const std::string confPath = c.args.empty() ? "" : c.args.back();
+        if (c.newMission.empty()) {
+            EXPECT_EQ(folder.Read("camp/conf.dat"), confBefore) << "conf.dat is left as it was";
+            EXPECT_FALSE(folder.Exists("NewConf.dat"));
+        } else {
+            const std::string conf = Lf(folder.Read(confPath));
+            EXPECT_NE(conf.find(c.newMission + "\n[$locale]"), std::string::npos) << conf;
+            EXPECT_EQ(folder.Read("NewConf.dat"), folder.Read(confPath));
+            EXPECT_TRUE(folder.Exists(confPath.substr(0, confPath.size() - 8) + c.newMission));
+        }
+        const bool firstMission = c.newMission == "VK(464)01.mis";  // of the campaign in camp/
         EXPECT_EQ(folder.Exists("camp/History.dat"), !firstMission && files["camp/History.dat"] != kDelete)
             << "a new campaign's files go before its first mission";
     }
@@ -144,25 +153,16 @@ TEST_F(VuskProgramTest, RunsAsFarAsBuilt) {
     const std::string with99 = std::string("[$select]\n  CarrierBattle\n[$missions]\n") + MissionList(99) +
                                "[$locale]\n[$data]\n  coral.txt\nlang English\n4\n10622\n[end]\n";
     const Case cases[] = {
-        {"generate: a new campaign",
-         {"camp/conf.dat"},
-         {},
-         "camp/Vusk.log",
-         "Vusk: mission VK(464)01 not generated: mission generation is not built yet; conf.dat is left as it was\n",
-         0},
+        {"generate: a new campaign", {"camp/conf.dat"}, {}, "camp/Vusk.log", "", 0, "VK(464)01.mis"},
         {"generate: the hundredth mission",
          {"camp/conf.dat"},
          {{"camp/conf.dat", with99}},
          "camp/Vusk.log",
-         "Vusk: mission VK(464)100 not generated: mission generation is not built yet; conf.dat is left as it "
-         "was\n",
-         0},
-        {"generate with conf.dat in the working folder",
-         {"conf.dat"},
-         {{"conf.dat", kConf}},
-         "Vusk.log",
-         "Vusk: mission VK(000)01 not generated: mission generation is not built yet; conf.dat is left as it was\n",
-         0},
+         "",
+         0,
+         "VK(464)100.mis"},
+        {"generate with conf.dat in the working folder", {"conf.dat"}, {{"conf.dat", kConf}}, "Vusk.log", "", 0,
+         "VK(000)01.mis"},
         {"debrief with an empty mission list", {"debrief", "camp/conf.dat"}, {}, "camp/Vusk.log", "", 1},
         {"generate: the campaign database does not open",
          {"camp/conf.dat"},

@@ -1,0 +1,54 @@
+#include "vusk/mission/MissionOutput.h"
+
+#include "vusk/run/RunExit.h"
+
+#include "common/files/TextIo.h"
+#include "common/run/RunLog.h"
+
+#include "platform/PathResolve.h"
+
+#include <cstdarg>
+
+namespace mp {
+
+MissionOutput::MissionOutput(const char* path) : path_(path), file_(platform::OpenFile(path, "wb")) {
+    if (!file_) Fail();
+}
+
+MissionOutput::~MissionOutput() {
+    if (file_) std::fclose(file_);
+}
+
+void MissionOutput::Text(const char* text) {
+    if (!WriteText(file_, text)) Fail();
+}
+
+void MissionOutput::Line(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string text = PrintToString(format, args);
+    va_end(args);
+    Text(text.c_str());
+}
+
+void MissionOutput::Close() {
+    if (!file_) return;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!closed) Fail();
+}
+
+void MissionOutput::Stop(const char* text, const char* path) {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    LogText(text);
+    LogText(path);
+    EndRun(exitcode::NoRedTemplate);
+}
+
+void MissionOutput::Fail() {
+    const std::string path = path_;
+    Stop("Can't write ", path.c_str());
+}
+
+}  // namespace mp

@@ -1,0 +1,39 @@
+// A file of the mission being generated: the ".mis" file or one of its
+// briefings, written in CR LF. Such a file that cannot be created or
+// written ends the run with code -1104 ("Can't write <path>") before
+// conf.dat names the mission, so the server is never pointed at a mission
+// whose files are missing or cut short.
+#pragma once
+
+#include "platform/PrintfFormat.h"
+
+#include <cstdio>
+#include <string>
+
+namespace mp {
+
+class MissionOutput {
+public:
+    explicit MissionOutput(const char* path);
+    ~MissionOutput();
+    MissionOutput(const MissionOutput&) = delete;
+    MissionOutput& operator=(const MissionOutput&) = delete;
+
+    // A text as it stands (texts from files included).
+    void Text(const char* text);
+    void Text(const std::string& text) { Text(text.c_str()); }
+    // A line of our own format; texts from files go in as arguments.
+    void Line(const char* format, ...) UX7_PRINTF(2, 3);
+    void Close();
+    // Logs the text and the path and ends the run (code -1104), keeping what
+    // was written.
+    [[noreturn]] void Stop(const char* text, const char* path);
+
+private:
+    [[noreturn]] void Fail();
+
+    std::string path_;
+    std::FILE* file_;
+};
+
+}  // namespace mp
