@@ -5,6 +5,7 @@
 #include "device/AudioDevice.h"
 #include "device/DeviceLife.h"
 #include "device/DsAudioDevice.h"
+#include "reverb/Reverb.h"
 #include "scene/Acoustics.h"
 #include "scene/Object3d.h"
 #include "scene/SceneFlush.h"
@@ -28,6 +29,7 @@ void DeviceFolder::SetUp() {
     snd::resetAudioSettings();
     snd::resetSceneFlush();
     snd::resetFlushTicks();
+    snd::resetReverbState();
     snd::setEngineOff(true);
     snd::setNetPhone(false);
     snd::setListenerAcoustics(nullptr);
