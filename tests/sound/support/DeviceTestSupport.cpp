@@ -13,6 +13,7 @@
 #include "stream/StreamCache.h"
 #include "stream/VoiceManager.h"
 
+#include "platform/MultimediaTest.h"
 #include "platform/Win32Test.h"
 
 #include <cstring>
@@ -53,6 +54,7 @@ void DeviceFolder::TearDown() {
     W32_SetTimersAvailable(1);
     W32_ResetModules();
     dsx::ResetMemoryDevice();
+    mmx::ResetMemoryMixer();
     snd::resetAudioSettings();
     snd::resetSceneFlush();
     StreamFolder::TearDown();
