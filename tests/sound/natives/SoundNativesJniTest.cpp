@@ -15,7 +15,7 @@
 #include "scene/VGroup.h"
 #include "source/SoundSource.h"
 #include "support/DeviceTestSupport.h"
-#include "support/SoundHost.h"
+#include "support/JniSoundHost.h"
 
 #include "platform/Win32Test.h"
 

@@ -1,4 +1,4 @@
-#include "support/SoundHost.h"
+#include "support/JniSoundHost.h"
 
 #include "support/LibraryUnderTest.h"
 
