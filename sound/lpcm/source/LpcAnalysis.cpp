@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace snd {
 namespace lpc {
@@ -39,32 +40,46 @@ void preEmphasise(const float* in, float* out, int count, float coefficient, flo
 // change of its first-order prediction coefficient.
 void findOnsets(EncoderState& st) {
     const float* pe = st.pebuf;
-    if (st.hyst) st.lasti -= kFrame;
+    // The detector's state in locals: the buffers it reads share its record.
+    float n = st.n, d = st.d, fpc = st.fpc, l2sum1 = st.l2sum1;
+    int l2ptr1 = st.l2ptr1, l2ptr2 = st.l2ptr2, lasti = st.lasti;
+    bool hyst = st.hyst;
+    float* l2buf = st.l2buf;
+    if (hyst) lasti -= kFrame;
     for (int i = kBufHigh - kFrame + 1; i <= kBufHigh; ++i) {
-        st.n = (pe[i] * pe[i - 1] + st.n * 63.0f) / 64.0f;
-        st.d = (pe[i - 1] * pe[i - 1] + st.d * 63.0f) / 64.0f;
-        if (st.d != 0.0f) st.fpc = std::fabs(st.n) > st.d ? signOf(st.n) : st.n / st.d;
+        // (x 1/64 is the vocoder's / 64, exactly.)
+        n = (pe[i] * pe[i - 1] + n * 63.0f) * 0.015625f;
+        d = (pe[i - 1] * pe[i - 1] + d * 63.0f) * 0.015625f;
+        if (d != 0.0f) fpc = std::fabs(n) > d ? signOf(n) : n / d;
         // A 16-sample moving sum of the coefficient, differenced at half its
         // width; the buffer holds the running sums and the values at once.
-        const float l2sum2 = st.l2buf[st.l2ptr1];
-        st.l2sum1 = st.l2sum1 - st.l2buf[st.l2ptr2] + st.fpc;
-        st.l2buf[st.l2ptr2] = st.l2sum1;
-        st.l2buf[st.l2ptr1] = st.fpc;
-        st.l2ptr1 = st.l2ptr1 % 16 + 1;
-        st.l2ptr2 = st.l2ptr2 % 16 + 1;
-        if (std::fabs(st.l2sum1 - l2sum2) > 1.7f) {
-            if (!st.hyst) {
+        const float l2sum2 = l2buf[l2ptr1];
+        l2sum1 = l2sum1 - l2buf[l2ptr2] + fpc;
+        l2buf[l2ptr2] = l2sum1;
+        l2buf[l2ptr1] = fpc;
+        l2ptr1 = l2ptr1 % 16 + 1;
+        l2ptr2 = l2ptr2 % 16 + 1;
+        if (std::fabs(l2sum1 - l2sum2) > 1.7f) {
+            if (!hyst) {
                 if (st.osptr <= kOnsetSlots) {
                     st.osbuf[st.osptr] = i - 9;
                     ++st.osptr;
                 }
-                st.hyst = true;
+                hyst = true;
             }
-            st.lasti = i;
-        } else if (st.hyst && i - st.lasti >= 10) {
-            st.hyst = false;
+            lasti = i;
+        } else if (hyst && i - lasti >= 10) {
+            hyst = false;
         }
     }
+    st.n = n;
+    st.d = d;
+    st.fpc = fpc;
+    st.l2sum1 = l2sum1;
+    st.l2ptr1 = l2ptr1;
+    st.l2ptr2 = l2ptr2;
+    st.lasti = lasti;
+    st.hyst = hyst;
 }
 
 // The voicing window of the analysed frame, placed against the onsets.
@@ -114,29 +129,28 @@ void placeVoicingWindow(EncoderState& st) {
     st.obound[af] = 1;
 }
 
+// Adds tap pair k of the low-pass filter to the frame's outputs.
+template <int K>
+void addTapPair(float* __restrict t, const float* __restrict x) {
+    const float c = kLowPassTaps[K];
+    for (int j = 0; j < kFrame; ++j) t[j] += (x[j - K] + x[j - 30 + K]) * c;
+}
+
+template <int... K>
+void addTapPairs(float* __restrict t, const float* __restrict x, std::integer_sequence<int, K...>) {
+    (addTapPair<K + 1>(t, x), ...);
+}
+
 // Low-pass filter of the newest frame; 'in' and 'out' point at the start of
-// the pitch window (1-based inside it).
+// the pitch window (1-based inside it). Each output sums its taps in the
+// filter's order; the outputs are summed side by side, tap after tap.
 void lowPass(const float* in, float* out) {
-    const float* h = kLowPassTaps;
-    for (int j = kPitchWindow + 1 - kFrame; j <= kPitchWindow; ++j) {
-        float t = (in[j] + in[j - 30]) * h[0];
-        t += (in[j - 1] + in[j - 29]) * h[1];
-        t += (in[j - 2] + in[j - 28]) * h[2];
-        t += (in[j - 3] + in[j - 27]) * h[3];
-        t += (in[j - 4] + in[j - 26]) * h[4];
-        t += (in[j - 5] + in[j - 25]) * h[5];
-        t += (in[j - 6] + in[j - 24]) * h[6];
-        t += (in[j - 7] + in[j - 23]) * h[7];
-        t += (in[j - 8] + in[j - 22]) * h[8];
-        t += (in[j - 9] + in[j - 21]) * h[9];
-        t += (in[j - 10] + in[j - 20]) * h[10];
-        t += (in[j - 11] + in[j - 19]) * h[11];
-        t += (in[j - 12] + in[j - 18]) * h[12];
-        t += (in[j - 13] + in[j - 17]) * h[13];
-        t += (in[j - 14] + in[j - 16]) * h[14];
-        t += in[j - 15] * h[15];
-        out[j] = t;
-    }
+    constexpr int first = kPitchWindow + 1 - kFrame;
+    float* __restrict t = out + first;
+    const float* __restrict x = in + first;
+    for (int j = 0; j < kFrame; ++j) t[j] = (x[j] + x[j - 30]) * kLowPassTaps[0];
+    addTapPairs(t, x, std::make_integer_sequence<int, 14>());
+    for (int j = 0; j < kFrame; ++j) t[j] += x[j - 15] * kLowPassTaps[15];
 }
 
 // Second-order inverse filter of the low-pass speech (1-based over the
@@ -166,14 +180,36 @@ void inverseFilter(const float* lp, float* iv, float ivrc[3]) {
 // (1-based).
 void magnitudeDifference(const float* speech, const int* lags, int lagCount, int maxLag, float* amdf, int& minptr,
                          int& maxptr) {
-    minptr = 1;
-    maxptr = 1;
-    for (int i = 1; i <= lagCount; ++i) {
+    // Four lags side by side; each sums its differences in sample order.
+    int i = 1;
+    for (; i + 3 <= lagCount; i += 4) {
+        const int* t = lags + i - 1;
+        const float* s0 = speech + (maxLag - t[0]) / 2 + 1;
+        const float* s1 = speech + (maxLag - t[1]) / 2 + 1;
+        const float* s2 = speech + (maxLag - t[2]) / 2 + 1;
+        const float* s3 = speech + (maxLag - t[3]) / 2 + 1;
+        float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+        for (int j = 0; j < kMaxWindow; j += 4) {
+            a0 += std::fabs(s0[j] - s0[j + t[0]]);
+            a1 += std::fabs(s1[j] - s1[j + t[1]]);
+            a2 += std::fabs(s2[j] - s2[j + t[2]]);
+            a3 += std::fabs(s3[j] - s3[j + t[3]]);
+        }
+        amdf[i] = a0;
+        amdf[i + 1] = a1;
+        amdf[i + 2] = a2;
+        amdf[i + 3] = a3;
+    }
+    for (; i <= lagCount; ++i) {
         const int n1 = (maxLag - lags[i - 1]) / 2 + 1;
         const int n2 = n1 + kMaxWindow - 1;
         float sum = 0.0f;
         for (int j = n1; j <= n2; j += 4) sum += std::fabs(speech[j] - speech[j + lags[i - 1]]);
         amdf[i] = sum;
+    }
+    minptr = 1;
+    maxptr = 1;
+    for (i = 1; i <= lagCount; ++i) {
         if (amdf[i] < amdf[minptr]) minptr = i;
         if (amdf[i] > amdf[maxptr]) maxptr = i;
     }
@@ -491,12 +527,26 @@ void placeAnalysisWindow(EncoderState& st, int ipitch, int (&ewin)[3]) {
 // the speech (1-based) over samples 1..last.
 void loadCovariance(const float* speech, int last, float (&phi)[kOrder + 1][kOrder + 1], float (&psi)[kOrder + 1]) {
     const int start = 1 + kOrder;
-    for (int r = 1; r <= kOrder; ++r) {
-        phi[r][1] = 0.0f;
-        for (int i = start; i <= last; ++i) phi[r][1] += speech[i - 1] * speech[i - r];
+    // The first column's sums side by side, each in sample order.
+    float c1 = 0.0f, c2 = 0.0f, c3 = 0.0f, c4 = 0.0f, c5 = 0.0f, c6 = 0.0f, c7 = 0.0f, c8 = 0.0f, c9 = 0.0f,
+          c10 = 0.0f, last10 = 0.0f;
+    for (int i = start; i <= last; ++i) {
+        const float s = speech[i - 1];
+        c1 += s * speech[i - 1];
+        c2 += s * speech[i - 2];
+        c3 += s * speech[i - 3];
+        c4 += s * speech[i - 4];
+        c5 += s * speech[i - 5];
+        c6 += s * speech[i - 6];
+        c7 += s * speech[i - 7];
+        c8 += s * speech[i - 8];
+        c9 += s * speech[i - 9];
+        c10 += s * speech[i - 10];
+        last10 += speech[i] * speech[i - kOrder];
     }
-    psi[kOrder] = 0.0f;
-    for (int i = start; i <= last; ++i) psi[kOrder] += speech[i] * speech[i - kOrder];
+    const float column[kOrder] = {c1, c2, c3, c4, c5, c6, c7, c8, c9, c10};
+    for (int r = 1; r <= kOrder; ++r) phi[r][1] = column[r - 1];
+    psi[kOrder] = last10;
     for (int r = 2; r <= kOrder; ++r)
         for (int c = 2; c <= r; ++c)
             phi[r][c] = phi[r - 1][c - 1] - speech[last + 1 - r] * speech[last + 1 - c] +

@@ -46,40 +46,52 @@ void synthesiseEpoch(const float* coef, int ip, int iv, float* out, float rms, f
         exc[px] -= pulse;
     } else {
         const float sscale = std::sqrt(static_cast<float>(ip)) / 6.928f;
+        float lpi1 = st.lpi1, lpi2 = st.lpi2, lpi3 = st.lpi3;
         for (int i = 1; i <= ip; ++i) {
             float& e = exc[kOrder + i - 1];
             e = i <= 25 ? sscale * static_cast<float>(kPulseShape[i - 1]) : 0.0f;
             const float lpi0 = e;
-            e = e * 0.125f + st.lpi1 * 0.75f + st.lpi2 * 0.125f + st.lpi3 * 0.0f;
-            st.lpi3 = st.lpi2;
-            st.lpi2 = st.lpi1;
-            st.lpi1 = lpi0;
+            e = e * 0.125f + lpi1 * 0.75f + lpi2 * 0.125f + lpi3 * 0.0f;
+            lpi3 = lpi2;
+            lpi2 = lpi1;
+            lpi1 = lpi0;
         }
+        st.lpi1 = lpi1;
+        st.lpi2 = lpi2;
+        st.lpi3 = lpi3;
         float noise[kMaxPitch + kOrder];
+        float hpi1 = st.hpi1, hpi2 = st.hpi2, hpi3 = st.hpi3;
         for (int i = 1; i <= ip; ++i) {
             float& n = noise[kOrder + i - 1];
             n = static_cast<float>(nextNoise(st)) * 1.0f / 64;
             const float hpi0 = n;
-            n = n * -0.125f + st.hpi1 * 0.25f + st.hpi2 * -0.125f + st.hpi3 * 0.0f;
-            st.hpi3 = st.hpi2;
-            st.hpi2 = st.hpi1;
-            st.hpi1 = hpi0;
+            n = n * -0.125f + hpi1 * 0.25f + hpi2 * -0.125f + hpi3 * 0.0f;
+            hpi3 = hpi2;
+            hpi2 = hpi1;
+            hpi1 = hpi0;
         }
+        st.hpi1 = hpi1;
+        st.hpi2 = hpi2;
+        st.hpi3 = hpi3;
         for (int i = 1; i <= ip; ++i) exc[kOrder + i - 1] += noise[kOrder + i - 1];
     }
-    // All-zero pass 1 + G x sum, then the all-pole filter 1 / (1 - sum).
-    for (int i = 1; i <= ip; ++i) {
-        const int k = kOrder + i;
-        float sum = 0.0f;
-        for (int j = 1; j <= kOrder; ++j) sum += coef[j - 1] * exc[k - j - 1];
-        sum *= g2pass;
-        exc2[k - 1] = sum + exc[k - 1];
+    // All-zero pass 1 + G x sum (the epoch's sums side by side, each in
+    // coefficient order), then the all-pole filter 1 / (1 - sum).
+    float sums[kMaxPitch];
+    for (int i = 0; i < ip; ++i) sums[i] = coef[0] * exc[kOrder + i - 1];
+    for (int j = 2; j <= kOrder; ++j) {
+        const float c = coef[j - 1];
+        for (int i = 0; i < ip; ++i) sums[i] += c * exc[kOrder + i - j];
     }
+    for (int i = 0; i < ip; ++i) exc2[kOrder + i] = sums[i] * g2pass + exc[kOrder + i];
+    // The older outputs are summed first, so that only the newest product
+    // waits for the previous output.
     float xssq = 0.0f;
     for (int i = 1; i <= ip; ++i) {
         const int k = kOrder + i;
-        float sum = 0.0f;
-        for (int j = 1; j <= kOrder; ++j) sum += coef[j - 1] * exc2[k - j - 1];
+        float older = 0.0f;
+        for (int j = kOrder; j >= 2; --j) older += coef[j - 1] * exc2[k - j - 1];
+        const float sum = older + coef[0] * exc2[k - 2];
         exc2[k - 1] = sum + exc2[k - 1];
         xssq += exc2[k - 1] * exc2[k - 1];
     }
@@ -93,15 +105,21 @@ void synthesiseEpoch(const float* coef, int ip, int iv, float* out, float rms, f
 }
 
 void deEmphasise(float* x, int n, DecoderState& st) {
+    float dei1 = st.dei1, dei2 = st.dei2, deo1 = st.deo1, deo2 = st.deo2, deo3 = st.deo3;
     for (int k = 0; k < n; ++k) {
         const float dei0 = x[k];
-        x[k] = x[k] - st.dei1 * 1.9998f + st.dei2 + st.deo1 * 2.5f - st.deo2 * 2.0925f + st.deo3 * 0.585f;
-        st.dei2 = st.dei1;
-        st.dei1 = dei0;
-        st.deo3 = st.deo2;
-        st.deo2 = st.deo1;
-        st.deo1 = x[k];
+        x[k] = x[k] - dei1 * 1.9998f + dei2 + deo1 * 2.5f - deo2 * 2.0925f + deo3 * 0.585f;
+        dei2 = dei1;
+        dei1 = dei0;
+        deo3 = deo2;
+        deo2 = deo1;
+        deo1 = x[k];
     }
+    st.dei1 = dei1;
+    st.dei2 = dei2;
+    st.deo1 = deo1;
+    st.deo2 = deo2;
+    st.deo3 = deo3;
 }
 
 struct Epochs {

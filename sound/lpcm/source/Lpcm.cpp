@@ -65,14 +65,17 @@ int decodeFrame(bitstream* stream, float* samples, LpcmDecoder& state) {
 }
 
 void postFilter(float* samples, int count, LpcmDecoder& state) {
+    float s1 = state.post1, s2 = state.post2;
     for (int i = 0; i < count; ++i) {
         const float x = samples[i];
         const float b = 0.11109468f * x;
-        const float u = state.post2 + b;
-        state.post2 = 1.7872350f * u + state.post1;
-        state.post1 = -0.8222480f * u - b;
+        const float u = s2 + b;
+        s2 = 1.7872350f * u + s1;
+        s1 = -0.8222480f * u - b;
         samples[i] = x + u;
     }
+    state.post1 = s1;
+    state.post2 = s2;
 }
 
 }  // namespace snd
