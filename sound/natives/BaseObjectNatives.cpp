@@ -24,7 +24,7 @@ JNIEXPORT jint JNICALL Java_com_qorvex_sound_BaseObject_libVersion(JNIEnv* env, 
     return runNative(env, site, jint{0}, [&](NativeCall&) -> jint {
         if (version <= kNewestHost) return kLibraryVersion;
         char text[64];
-        std::snprintf(text, sizeof text, "Wrong engine version (%d).", kNewestHost);
+        std::snprintf(text, sizeof text, "Wrong engine version (%d).", static_cast<int>(kNewestHost));
         MessageBoxA(nullptr, text, "Error", MB_OK | MB_ICONERROR);
         std::_Exit(255);  // at once: the host is in no state to be unwound
     });

@@ -20,6 +20,7 @@ constexpr int kBufHigh = 720;
 constexpr int kPitchWindow = 312;  // longest pitch plus longest window
 constexpr int kMinWindow = 90;
 constexpr int kMaxWindow = 156;
+static_assert(kLagCount % 4 == 0, "the lag table is searched four lags at a time");
 constexpr int kAnalysed = 3;    // the frame analysed, of the 4 buffered
 constexpr int kOnsetSlots = 10;
 constexpr int kDefaultWindowLow = 307;
@@ -178,38 +179,43 @@ void inverseFilter(const float* lp, float* iv, float ivrc[3]) {
 // Average magnitude difference of the speech (1-based) at each lag, every
 // fourth sample over the window; the positions of its minimum and maximum
 // (1-based).
+// One lag's sum, every fourth sample over the window.
+float lagDifference(const float* speech, int lag, int maxLag) {
+    const float* s = speech + (maxLag - lag) / 2 + 1;
+    float sum = 0.0f;
+    for (int j = 0; j < kMaxWindow; j += 4) sum += std::fabs(s[j] - s[j + lag]);
+    return sum;
+}
+
 void magnitudeDifference(const float* speech, const int* lags, int lagCount, int maxLag, float* amdf, int& minptr,
                          int& maxptr) {
-    // Four lags side by side; each sums its differences in sample order.
-    int i = 1;
-    for (; i + 3 <= lagCount; i += 4) {
-        const int* t = lags + i - 1;
-        const float* s0 = speech + (maxLag - t[0]) / 2 + 1;
-        const float* s1 = speech + (maxLag - t[1]) / 2 + 1;
-        const float* s2 = speech + (maxLag - t[2]) / 2 + 1;
-        const float* s3 = speech + (maxLag - t[3]) / 2 + 1;
-        float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
-        for (int j = 0; j < kMaxWindow; j += 4) {
-            a0 += std::fabs(s0[j] - s0[j + t[0]]);
-            a1 += std::fabs(s1[j] - s1[j + t[1]]);
-            a2 += std::fabs(s2[j] - s2[j + t[2]]);
-            a3 += std::fabs(s3[j] - s3[j + t[3]]);
+    if (lagCount == kLagCount) {
+        // The whole table: four lags side by side, each summed in sample
+        // order.
+        for (int i = 1; i <= kLagCount; i += 4) {
+            const int* t = lags + i - 1;
+            const float* s0 = speech + (maxLag - t[0]) / 2 + 1;
+            const float* s1 = speech + (maxLag - t[1]) / 2 + 1;
+            const float* s2 = speech + (maxLag - t[2]) / 2 + 1;
+            const float* s3 = speech + (maxLag - t[3]) / 2 + 1;
+            float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+            for (int j = 0; j < kMaxWindow; j += 4) {
+                a0 += std::fabs(s0[j] - s0[j + t[0]]);
+                a1 += std::fabs(s1[j] - s1[j + t[1]]);
+                a2 += std::fabs(s2[j] - s2[j + t[2]]);
+                a3 += std::fabs(s3[j] - s3[j + t[3]]);
+            }
+            amdf[i] = a0;
+            amdf[i + 1] = a1;
+            amdf[i + 2] = a2;
+            amdf[i + 3] = a3;
         }
-        amdf[i] = a0;
-        amdf[i + 1] = a1;
-        amdf[i + 2] = a2;
-        amdf[i + 3] = a3;
-    }
-    for (; i <= lagCount; ++i) {
-        const int n1 = (maxLag - lags[i - 1]) / 2 + 1;
-        const int n2 = n1 + kMaxWindow - 1;
-        float sum = 0.0f;
-        for (int j = n1; j <= n2; j += 4) sum += std::fabs(speech[j] - speech[j + lags[i - 1]]);
-        amdf[i] = sum;
+    } else {
+        for (int i = 1; i <= lagCount; ++i) amdf[i] = lagDifference(speech, lags[i - 1], maxLag);
     }
     minptr = 1;
     maxptr = 1;
-    for (i = 1; i <= lagCount; ++i) {
+    for (int i = 1; i <= lagCount; ++i) {
         if (amdf[i] < amdf[minptr]) minptr = i;
         if (amdf[i] > amdf[maxptr]) maxptr = i;
     }
