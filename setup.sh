@@ -10,7 +10,8 @@ cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build ccache pkg-config
   openjdk-17-jdk-headless libgtest-dev libgmock-dev libbenchmark-dev
-  libjpeg62-turbo-dev libfreetype-dev libmpg123-dev libosmesa6-dev lame)
+  libjpeg62-turbo-dev libfreetype-dev libmpg123-dev libosmesa6-dev lame
+  libspandsp-dev espeak-ng)
 if [ "${UX7_CROSS:-0}" = 1 ]; then
   packages+=(g++-mingw-w64-i686 dpkg-dev nasm)
 fi

@@ -152,10 +152,13 @@ void AudioDevice::rtTick() {
 }
 
 int32_t AudioDevice::getInputData(uint8_t* buffer, int32_t length) {
+    // The codec's pending bits are written on the stream service's thread.
+    CriticalRegion locked(renderLock());
     return capture_ ? capture_->getData(buffer, length) : 0;
 }
 
 void AudioDevice::resetInput() {
+    CriticalRegion locked(renderLock());
     if (capture_) capture_->resetCodec();
 }
 

@@ -5,6 +5,7 @@
 #include "device/AudioControls.h"
 #include "device/DirectSoundLibrary.h"
 #include "device/DsStream.h"
+#include "netphone/DsCaptureDevice.h"
 #include "scene/Object3d.h"
 
 #include <cstring>
@@ -69,10 +70,7 @@ OutputStream* DsAudioDevice::createStream(StreamCache* cache, uint32_t streamFla
     return new DsStream(this, cache, streamFlags, mode3d);
 }
 
-InputDevice* DsAudioDevice::createCaptureDevice() {
-    // Capture arrives with the net phone.
-    return nullptr;
-}
+InputDevice* DsAudioDevice::createCaptureDevice() { return new DsCaptureDevice; }
 
 int32_t DsAudioDevice::freeHardwareBuffers() {
     if (!directSound_ || !audioSettings().hardware) return -1;

@@ -70,7 +70,7 @@ private:
 
     LPDIRECTSOUNDBUFFER testBuffer_ = nullptr;
     LPDIRECTSOUND3DBUFFER testBuffer3d_ = nullptr;
-    KSPropertySet listenerProperties_;
+    KSPropertySet& listenerProperties_ = listenerPropertySet();
     uint8_t eax2Saved_[56] = {};
     uint8_t eax1Saved_[16] = {};
     bool eax2IsSaved_ = false;

@@ -56,6 +56,12 @@ void KSPropertySet::release() {
     properties_ = nullptr;
 }
 
+KSPropertySet& listenerPropertySet() {
+    // Never destroyed: the device gives its interface back when it stops.
+    static KSPropertySet* set = new KSPropertySet;
+    return *set;
+}
+
 bool eax1Supported(KSPropertySet& set) {
     static const uint32_t ids[] = {0, 1, 2, 3, 4};
     return supportsAll(set, kEax1ReverbSet, ids);

@@ -48,6 +48,11 @@ private:
     IKsPropertySet* properties_ = nullptr;
 };
 
+// The listener's property set: one for the process, opened by the
+// DirectSound device on its test buffer and released with it; the reverbs
+// write through it.
+KSPropertySet& listenerPropertySet();
+
 // Support tests: true when the property set is open and answers for every
 // property the extension needs.
 bool eax1Supported(KSPropertySet& set);

@@ -2,6 +2,8 @@
 
 #include "base/SoundLog.h"
 
+#include <string>
+
 namespace snd {
 
 void reportNativeFailure(const NativeSite& site) noexcept {
@@ -24,6 +26,46 @@ void reportNativeFailure(const NativeSite& site) noexcept {
         }
     } catch (...) {
     }
+}
+
+bool checkHostArray(JNIEnv* env, jarray array, jlong needed, const char* what) {
+    char why[256];
+    if (hostjni::ArrayHolds(env, array, needed, what, why, sizeof why)) return true;
+    if (jclass runtime = env->FindClass("java/lang/RuntimeException")) {
+        env->ThrowNew(runtime, why);
+        env->DeleteLocalRef(runtime);
+    }
+    return false;
+}
+
+namespace {
+
+// Length of the valid modified UTF-8 sequence at s (1 to 3 bytes), or 0.
+int sequenceLength(const unsigned char* s) {
+    if (s[0] < 0x80) return 1;
+    if ((s[0] & 0xE0) == 0xC0) return (s[1] & 0xC0) == 0x80 ? 2 : 0;
+    if ((s[0] & 0xF0) == 0xE0) return (s[1] & 0xC0) == 0x80 && (s[2] & 0xC0) == 0x80 ? 3 : 0;
+    return 0;
+}
+
+}  // namespace
+
+jstring newHostString(JNIEnv* env, const char* text) {
+    if (!text) return nullptr;
+    std::string repaired;
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    while (*s) {
+        const int n = sequenceLength(s);
+        if (n > 0) {
+            repaired.append(reinterpret_cast<const char*>(s), static_cast<size_t>(n));
+            s += n;
+            continue;
+        }
+        repaired.push_back(static_cast<char>(0xC0 | (*s >> 6)));
+        repaired.push_back(static_cast<char>(0x80 | (*s & 0x3F)));
+        ++s;
+    }
+    return env->NewStringUTF(repaired.c_str());
 }
 
 }  // namespace snd

@@ -34,6 +34,8 @@
 #include "base/RenderSwitches.h"
 #include "base/SoundHandles.h"
 
+#include "platform/HostJni.h"
+
 #include <jni.h>
 
 namespace snd {
@@ -88,6 +90,24 @@ public:
 private:
     JNIEnv* env_;
 };
+
+// Host strings and arrays, as the engine core has them (platform/HostJni.h).
+using hostjni::HostArray;
+using hostjni::HostString;
+
+// The handle under which the host holds the object; 0 for none.
+inline jint handleOf(BaseObject* object) { return object ? object->hostHandle() : 0; }
+
+// True when the array holds 'needed' elements; otherwise a host
+// RuntimeException is made pending ("<what>: array of N elements, M needed"
+// or "<what>: null array") and the native returns its neutral value.
+bool checkHostArray(JNIEnv* env, jarray array, jlong needed, const char* what);
+
+// A host string of the engine's text, or null for null. Modified UTF-8
+// passes unchanged; a byte that is not part of a valid sequence (a text cut
+// in the middle of a character, or one in the ANSI code page) is taken as
+// the Latin-1 character of that value.
+jstring newHostString(JNIEnv* env, const char* text);
 
 template <class Result, class Work>
 Result runNative(JNIEnv* env, const NativeSite& site, Result neutral, Work&& work) noexcept {

@@ -46,6 +46,11 @@ struct BuildVariant {
     // (occlusion, obstruction): hv_snd truncates value x 100, hv_snd_sse
     // rounds it.
     int32_t (*hundredths)(float decibels);
+
+    // The I3DL2 reverb's room attenuation at cross-fade level x, in
+    // millibels: (1 - x) x 30000, truncated in double precision by hv_snd,
+    // rounded in single precision by hv_snd_sse.
+    int32_t (*fadeMillibels)(float x);
 };
 
 // The two instances.

@@ -29,8 +29,10 @@ int32_t emitInterval(uint32_t mixRate, double r3, float intervalSpread, float ev
 
 int32_t hundredths(float decibels) { return truncateToInt(static_cast<double>(decibels) * 100.0); }
 
-constexpr BuildVariant kPlain{"hv_snd",  truncateToInt, targetStep, targetGain, emitVolume,
-                              emitPitch, emitInterval,  hundredths};
+int32_t fadeMillibels(float x) { return truncateToInt((1.0 - static_cast<double>(x)) * 30000.0); }
+
+constexpr BuildVariant kPlain{"hv_snd",  truncateToInt, targetStep, targetGain,   emitVolume,
+                              emitPitch, emitInterval,  hundredths, fadeMillibels};
 
 }  // namespace
 

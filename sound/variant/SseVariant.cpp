@@ -31,8 +31,10 @@ int32_t emitInterval(uint32_t mixRate, double r3, float intervalSpread, float ev
 
 int32_t hundredths(float decibels) { return roundToInt(decibels * 100.0f); }
 
-constexpr BuildVariant kSse{"hv_snd_sse", roundToInt,   targetStep, targetGain, emitVolume,
-                            emitPitch,    emitInterval, hundredths};
+int32_t fadeMillibels(float x) { return roundToInt((1.0f - x) * 30000.0f); }
+
+constexpr BuildVariant kSse{"hv_snd_sse", roundToInt,   targetStep, targetGain,   emitVolume,
+                            emitPitch,    emitInterval, hundredths, fadeMillibels};
 
 }  // namespace
 

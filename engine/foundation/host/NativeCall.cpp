@@ -32,17 +32,10 @@ void RaiseCaughtInHost(const char* label) noexcept {
 
 bool CheckHostArray(JNIEnv* env, jarray array, jlong needed, const char* what) {
     CurEnv = env;
-    if (!array) {
-        ThrowJavaRuntimeException("%s: null array", what);
-        return false;
-    }
-    jsize length = env->GetArrayLength(array);
-    if (needed < 0 || length < needed) {
-        ThrowJavaRuntimeException("%s: array of %d elements, %lld needed", what, static_cast<int>(length),
-                                  static_cast<long long>(needed));
-        return false;
-    }
-    return true;
+    char why[256];
+    if (hostjni::ArrayHolds(env, array, needed, what, why, sizeof why)) return true;
+    ThrowJavaRuntimeException("%s", why);
+    return false;
 }
 
 jstring NewStringWidened(JNIEnv* env, const char* text) {

@@ -19,6 +19,8 @@
 
 #include "foundation/host/ErrorReport.h"
 
+#include "platform/HostJni.h"
+
 #include <jni.h>
 
 #include <utility>
@@ -98,26 +100,10 @@ void NativeCallOnFinalizer(Work&& work) noexcept {
 
 // ---- Host strings ----
 
-// GetStringUTFChars with its release on every way out. A null string gives a
-// null text.
-class HostString {
-public:
-    HostString(JNIEnv* env, jstring text)
-        : env_(env), text_(text), chars_(text ? env->GetStringUTFChars(text, nullptr) : nullptr) {}
-    ~HostString() {
-        if (chars_) env_->ReleaseStringUTFChars(text_, chars_);
-    }
-    HostString(const HostString&) = delete;
-    HostString& operator=(const HostString&) = delete;
-
-    const char* c_str() const { return chars_; }
-    explicit operator bool() const { return chars_ != nullptr; }
-
-private:
-    JNIEnv* env_;
-    jstring text_;
-    const char* chars_;
-};
+// The host strings and arrays of both libraries (platform/HostJni.h).
+using hostjni::HostString;
+using hostjni::HostArray;
+using hostjni::HostArrayTraits;
 
 // A host string of a text with each byte widened to one UTF-16 unit
 // (NewString); null for a null text or when the host has no memory for it.
@@ -142,57 +128,3 @@ inline bool WriteHostArray(JNIEnv* env, jintArray array, const jint* values, jin
     env->SetIntArrayRegion(array, 0, n, values);
     return true;
 }
-
-template <class Array>
-struct HostArrayTraits;
-
-#define UX7_HOST_ARRAY_TRAITS(ArrayType, ElementType, Name)                                                 \
-    template <>                                                                                             \
-    struct HostArrayTraits<ArrayType> {                                                                     \
-        using Element = ElementType;                                                                        \
-        static Element* Get(JNIEnv* env, ArrayType array) { return env->Get##Name##ArrayElements(array, nullptr); } \
-        static void Release(JNIEnv* env, ArrayType array, Element* data, jint mode) {                       \
-            env->Release##Name##ArrayElements(array, data, mode);                                           \
-        }                                                                                                   \
-    };
-UX7_HOST_ARRAY_TRAITS(jbooleanArray, jboolean, Boolean)
-UX7_HOST_ARRAY_TRAITS(jbyteArray, jbyte, Byte)
-UX7_HOST_ARRAY_TRAITS(jcharArray, jchar, Char)
-UX7_HOST_ARRAY_TRAITS(jshortArray, jshort, Short)
-UX7_HOST_ARRAY_TRAITS(jintArray, jint, Int)
-UX7_HOST_ARRAY_TRAITS(jlongArray, jlong, Long)
-UX7_HOST_ARRAY_TRAITS(jfloatArray, jfloat, Float)
-UX7_HOST_ARRAY_TRAITS(jdoubleArray, jdouble, Double)
-#undef UX7_HOST_ARRAY_TRAITS
-
-// The elements of a host array, released on every way out: copied back
-// (mode 0) unless ReadOnly() or the constructor's mode says JNI_ABORT.
-template <class Array>
-class HostArray {
-public:
-    using Element = typename HostArrayTraits<Array>::Element;
-
-    // The length is read before the elements: a failed fetch leaves a host
-    // exception pending, after which no other call may be made.
-    HostArray(JNIEnv* env, Array array, jint releaseMode = 0)
-        : env_(env), array_(array), mode_(releaseMode),
-          size_(array ? env->GetArrayLength(array) : 0),
-          data_(array ? HostArrayTraits<Array>::Get(env, array) : nullptr) {}
-    ~HostArray() {
-        if (data_) HostArrayTraits<Array>::Release(env_, array_, data_, mode_);
-    }
-    HostArray(const HostArray&) = delete;
-    HostArray& operator=(const HostArray&) = delete;
-
-    Element* data() const { return data_; }
-    Element& operator[](jsize i) const { return data_[i]; }
-    jsize size() const { return size_; }
-    void ReadOnly() { mode_ = JNI_ABORT; }
-
-private:
-    JNIEnv* env_;
-    Array array_;
-    jint mode_;
-    jsize size_;
-    Element* data_;
-};

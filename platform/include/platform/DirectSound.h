@@ -9,7 +9,9 @@
 // LoadLibraryA in platform/Win32.h), which on Linux pick one of two devices:
 // a wave-file device that mixes what plays into a WAV file in real time (the
 // default), and a scriptable memory device for tests
-// (platform/DirectSoundTest.h).
+// (platform/DirectSoundTest.h); the same goes for capture: a WAV file played
+// into the capture buffer in real time, or a memory capture device that the
+// test feeds.
 //
 // Axes are DirectSound's: left-handed, x right, y up, z forward.
 #pragma once
@@ -315,8 +317,41 @@ protected:
 };
 typedef IKsPropertySet* LPKSPROPERTYSET;
 
-// Capture belongs to the net phone; its interface is declared with it.
-struct IDirectSoundCapture;
+// ---- Capture ----
+typedef struct _DSCBUFFERDESC {
+    DWORD dwSize;
+    DWORD dwFlags;
+    DWORD dwBufferBytes;
+    DWORD dwReserved;
+    LPWAVEFORMATEX lpwfxFormat;
+} DSCBUFFERDESC, *LPDSCBUFFERDESC;
+typedef const DSCBUFFERDESC* LPCDSCBUFFERDESC;
+
+#define DSCBSTART_LOOPING 0x00000001
+#define DSCBSTATUS_CAPTURING 0x00000001
+#define DSCBSTATUS_LOOPING 0x00000002
+
+struct IDirectSoundCaptureBuffer : IUnknown {
+    // The capture cursor, and the read cursor up to which data is ready.
+    virtual HRESULT GetCurrentPosition(LPDWORD capturePosition, LPDWORD readPosition) = 0;
+    virtual HRESULT GetStatus(LPDWORD status) = 0;
+    virtual HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD bytes1, LPVOID* part2, LPDWORD bytes2,
+                         DWORD flags) = 0;
+    virtual HRESULT Start(DWORD flags) = 0;
+    virtual HRESULT Stop() = 0;
+    virtual HRESULT Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD bytes2) = 0;
+
+protected:
+    ~IDirectSoundCaptureBuffer() = default;
+};
+typedef IDirectSoundCaptureBuffer* LPDIRECTSOUNDCAPTUREBUFFER;
+
+struct IDirectSoundCapture : IUnknown {
+    virtual HRESULT CreateCaptureBuffer(LPCDSCBUFFERDESC desc, LPDIRECTSOUNDCAPTUREBUFFER* buffer, LPUNKNOWN outer) = 0;
+
+protected:
+    ~IDirectSoundCapture() = default;
+};
 typedef IDirectSoundCapture* LPDIRECTSOUNDCAPTURE;
 
 typedef BOOL (*LPDSENUMCALLBACKA)(LPGUID guid, LPCSTR description, LPCSTR module, LPVOID context);

@@ -267,8 +267,84 @@ std::vector<Device*> MemoryDevices();
 // device with a fresh script.
 void ResetMemoryDevice();
 
-// DirectSoundCaptureCreate and DirectSoundCaptureEnumerateA are exported by
-// the stand-in but make nothing until capture is simulated.
+// ---- Capture ----
+//
+// DirectSoundCaptureCreate makes the memory capture device while the memory
+// device is chosen; otherwise the wave-file capture device when the
+// environment variable UX7_CAPTURE_WAVE names a readable 16-bit PCM WAV
+// file (played once into the capture buffer in real time as 8,000 Hz mono,
+// silence after its end); otherwise nothing (DSERR_NODRIVER).
+
+struct CaptureScript {
+    HRESULT create = DS_OK;        // DirectSoundCaptureCreate
+    HRESULT createBuffer = DS_OK;  // CreateCaptureBuffer
+    HRESULT position = DS_OK;      // GetCurrentPosition
+    HRESULT start = DS_OK;         // Start
+    HRESULT lock = DS_OK;          // Lock
+};
+
+class CaptureDevice;
+
+class CaptureBuffer : public IDirectSoundCaptureBuffer {
+public:
+    CaptureBuffer(CaptureDevice* device, const DSCBUFFERDESC& desc);
+    virtual ~CaptureBuffer() = default;
+
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetCurrentPosition(LPDWORD capturePosition, LPDWORD readPosition) override;
+    HRESULT GetStatus(LPDWORD status) override;
+    HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD bytes1, LPVOID* part2, LPDWORD bytes2,
+                 DWORD flags) override;
+    HRESULT Start(DWORD flags) override;
+    HRESULT Stop() override;
+    HRESULT Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD bytes2) override;
+
+    // Writes samples at the read cursor and moves it on (wrapping), as the
+    // microphone would; nothing while the buffer is not capturing.
+    void Feed(const int16_t* samples, size_t count);
+
+    // What the test reads (under the device's lock while others may call).
+    DSCBUFFERDESC desc{};
+    WAVEFORMATEX format{};
+    std::vector<uint8_t> data;
+    DWORD readCursor = 0;
+    bool capturing = false;
+    bool looping = false;
+    int references = 1;
+    int locks = 0;
+    bool isReleased() const { return references <= 0; }
+
+private:
+    CaptureDevice* device_;
+};
+
+class CaptureDevice : public IDirectSoundCapture {
+public:
+    explicit CaptureDevice(const CaptureScript& script);
+    virtual ~CaptureDevice();
+
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT CreateCaptureBuffer(LPCDSCBUFFERDESC desc, LPDIRECTSOUNDCAPTUREBUFFER* buffer, LPUNKNOWN outer) override;
+
+    std::recursive_mutex lock;
+    CaptureScript script;
+    int references = 1;
+    std::vector<CaptureBuffer*> buffers;  // made, in order; kept until the device goes
+
+protected:
+    // The wave-file capture device stops its feeder at the last release.
+    virtual void onRelease() {}
+};
+
+// The script the next memory capture device takes.
+CaptureScript& NextCaptureScript();
+// The last memory capture device made (null before any, and after a reset);
+// ResetMemoryDevice deletes them all.
+CaptureDevice* MemoryCapture();
 
 }  // namespace dsx
 

@@ -2,6 +2,7 @@
 // of the stand-in, and the choice between the memory device and the
 // wave-file device.
 #include "../SimulatedModules.h"
+#include "CaptureObjects.h"
 #include "WaveFileDevice.h"
 
 #include "platform/DirectSoundTest.h"
@@ -25,6 +26,8 @@ std::mutex choiceLock;
 bool memoryChosen = false;
 Script nextScript;
 std::vector<Device*> memoryDevices;
+CaptureScript nextCaptureScript;
+std::vector<CaptureDevice*> memoryCaptures;
 
 HRESULT CreateDevice(LPDIRECTSOUND* out, bool throughEax) {
     if (!out) return DSERR_INVALIDPARAM;
@@ -52,8 +55,18 @@ HRESULT WINAPI DirectSoundEnumerateA(LPDSENUMCALLBACKA callback, LPVOID context)
 }
 
 HRESULT WINAPI DirectSoundCaptureCreate(LPCGUID, LPDIRECTSOUNDCAPTURE* out, LPUNKNOWN) {
-    if (out) *out = nullptr;
-    return DSERR_NODRIVER;
+    if (!out) return DSERR_INVALIDPARAM;
+    *out = nullptr;
+    std::lock_guard<std::mutex> guard(choiceLock);
+    if (!memoryChosen) {
+        *out = NewWaveFileCapture();
+        return *out ? DS_OK : DSERR_NODRIVER;
+    }
+    if (FAILED(nextCaptureScript.create)) return nextCaptureScript.create;
+    CaptureDevice* device = new CaptureDevice(nextCaptureScript);
+    memoryCaptures.push_back(device);
+    *out = device;
+    return DS_OK;
 }
 
 HRESULT WINAPI DirectSoundCaptureEnumerateA(LPDSENUMCALLBACKA, LPVOID) { return DS_OK; }
@@ -73,6 +86,13 @@ void UseMemoryDevice(bool on, const Script& script) {
 
 Script& NextScript() { return nextScript; }
 
+CaptureScript& NextCaptureScript() { return nextCaptureScript; }
+
+CaptureDevice* MemoryCapture() {
+    std::lock_guard<std::mutex> guard(choiceLock);
+    return memoryCaptures.empty() ? nullptr : memoryCaptures.back();
+}
+
 Device* MemoryDevice() {
     std::lock_guard<std::mutex> guard(choiceLock);
     return memoryDevices.empty() ? nullptr : memoryDevices.back();
@@ -87,8 +107,11 @@ void ResetMemoryDevice() {
     std::lock_guard<std::mutex> guard(choiceLock);
     for (Device* d : memoryDevices) delete d;
     memoryDevices.clear();
+    for (CaptureDevice* d : memoryCaptures) delete d;
+    memoryCaptures.clear();
     memoryChosen = false;
     nextScript = Script();
+    nextCaptureScript = CaptureScript();
 }
 
 }  // namespace dsx

@@ -28,6 +28,7 @@ class AudioDeviceTest : public soundtest::DeviceFolder {};
 // A capture device that records what the audio device asks of it.
 class FakeCapture : public InputDevice {
 public:
+    void setInputLevel(float) override {}
     int32_t getState() const override { return state; }
     void setTalk(bool on) override { talk = on; }
     bool isDeviceOpen() const override { return state != 0; }

@@ -5,6 +5,7 @@
 #include "device/AudioDevice.h"
 #include "device/DeviceLife.h"
 #include "device/DsAudioDevice.h"
+#include "reverb/Reverb.h"
 #include "scene/Acoustics.h"
 #include "scene/Object3d.h"
 #include "scene/SceneFlush.h"
@@ -12,6 +13,7 @@
 #include "stream/StreamCache.h"
 #include "stream/VoiceManager.h"
 
+#include "platform/MultimediaTest.h"
 #include "platform/Win32Test.h"
 
 #include <cstring>
@@ -28,6 +30,7 @@ void DeviceFolder::SetUp() {
     snd::resetAudioSettings();
     snd::resetSceneFlush();
     snd::resetFlushTicks();
+    snd::resetReverbState();
     snd::setEngineOff(true);
     snd::setNetPhone(false);
     snd::setListenerAcoustics(nullptr);
@@ -51,6 +54,7 @@ void DeviceFolder::TearDown() {
     W32_SetTimersAvailable(1);
     W32_ResetModules();
     dsx::ResetMemoryDevice();
+    mmx::ResetMemoryMixer();
     snd::resetAudioSettings();
     snd::resetSceneFlush();
     StreamFolder::TearDown();

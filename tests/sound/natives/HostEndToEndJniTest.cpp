@@ -1,0 +1,187 @@
+// End to end through a Java host (com.qorvex.test.SoundSceneHost) on the
+// wave-file device: a scene of moving sources with a reverb, played at the
+// host's frame rate into the WAV file; and a phrase carried by the net
+// phone from capture through the codec and a receiver back into it.
+#include "support/DeviceTestSupport.h"
+#include "support/JniSoundHost.h"
+#include "support/SpeechSamples.h"
+
+#include "JvmHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+uint32_t le32At(const std::string& bytes, size_t at) {
+    return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
+           static_cast<uint8_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+}
+
+struct Played {
+    uint32_t rate = 0;
+    std::vector<float> left, right;  // -1..1
+};
+
+// The stereo 16-bit WAV the device wrote.
+Played readPlayed(const std::string& bytes) {
+    Played p;
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0) return p;
+    p.rate = le32At(bytes, 24);
+    const uint32_t data = le32At(bytes, 40);
+    for (size_t at = 44; at + 4 <= 44 + static_cast<size_t>(data) && at + 4 <= bytes.size(); at += 4) {
+        int16_t l, r;
+        std::memcpy(&l, bytes.data() + at, 2);
+        std::memcpy(&r, bytes.data() + at + 2, 2);
+        p.left.push_back(l / 32768.0f);
+        p.right.push_back(r / 32768.0f);
+    }
+    return p;
+}
+
+// RMS in windows of 'window' seconds.
+std::vector<double> envelope(const std::vector<float>& s, uint32_t rate, double window) {
+    const size_t n = static_cast<size_t>(rate * window);
+    std::vector<double> e;
+    for (size_t at = 0; at + n <= s.size(); at += n) e.push_back(soundtest::rmsOf(s, at, n));
+    return e;
+}
+
+class HostEndToEndJniTest : public soundtest::DeviceFolder {
+protected:
+    void SetUp() override {
+        soundtest::DeviceFolder::SetUp();
+        dsx::UseMemoryDevice(false);  // the run-time devices
+        played_ = dir.Path() + "/played.wav";
+        setenv("UX7_SOUND_WAVE", played_.c_str(), 1);
+        scene_ = testhost::Class("com/qorvex/test/SoundSceneHost");
+    }
+    void TearDown() override {
+        unsetenv("UX7_SOUND_WAVE");
+        unsetenv("UX7_CAPTURE_WAVE");
+        EXPECT_EQ(testhost::TakeException(), "");
+        soundtest::DeviceFolder::TearDown();
+    }
+    JNIEnv* env() { return host_.env(); }
+
+    soundtest::SoundHost host_;  // loads the library under test
+    std::string played_;
+    jclass scene_ = nullptr;
+};
+
+TEST_F(HostEndToEndJniTest, MovingSourcesWithAReverbPanTowardTheNearerOne) {
+    soundtest::writePcmWave("near.wav", 22050, 1, soundtest::sineSamples(22050, 220.0, 22050, 12000.0));
+    soundtest::writePcmWave("far.wav", 22050, 1, soundtest::sineSamples(22050, 330.0, 22050, 12000.0));
+    const int frames = 150, frameMillis = 20;  // 3 s at 50 frames a second
+    jmethodID play = env()->GetStaticMethodID(scene_, "playScene", "(II)Ljava/lang/String;");
+    ASSERT_NE(play, nullptr);
+    auto log = static_cast<jstring>(env()->CallStaticObjectMethod(scene_, play, frames, frameMillis));
+    ASSERT_EQ(testhost::TakeException(), "");
+    ASSERT_NE(log, nullptr);
+    const char* chars = env()->GetStringUTFChars(log, nullptr);
+    const std::string text = chars;
+    env()->ReleaseStringUTFChars(log, chars);
+    env()->DeleteLocalRef(log);
+    EXPECT_EQ(text.find("exception"), std::string::npos) << text;
+    EXPECT_NE(text.find("Direct sound audio device initialized successfully"), std::string::npos) << text;
+
+    const Played p = readPlayed(dir.Read("played.wav"));
+    ASSERT_EQ(p.rate, 44100u);
+    // As long as the host ran (sleeps plus the host's own time).
+    const double seconds = static_cast<double>(p.left.size()) / p.rate;
+    EXPECT_GT(seconds, 0.9 * frames * frameMillis / 1000.0);
+    EXPECT_LT(seconds, 2.0 * frames * frameMillis / 1000.0 + 1.0);
+    const double left = soundtest::rmsOf(p.left, 0, p.left.size());
+    const double right = soundtest::rmsOf(p.right, 0, p.right.size());
+    EXPECT_GT(right, 0.01);  // not silent
+    EXPECT_GT(right, 2.0 * left);  // the near engine is on the right
+    EXPECT_GT(left, 0.0);  // the far one is heard too
+}
+
+TEST_F(HostEndToEndJniTest, APhraseThroughCaptureCodecAndReceiverKeepsItsLengthAndEnvelope) {
+    std::vector<int16_t> phrase = soundtest::spokenPhrase("Bandits at twelve o clock. Break left now.", dir.Path());
+    if (phrase.empty()) {
+        // Without espeak-ng: syllables of a synthetic voice with pauses.
+        for (int s = 0; s < 6; ++s) {
+            const std::vector<int16_t> syllable = soundtest::voicedSignal(2400, 55.0f + 5.0f * s, 70.0f, 0.6f);
+            phrase.insert(phrase.end(), syllable.begin(), syllable.end());
+            phrase.insert(phrase.end(), 1600, 0);
+        }
+    }
+    // A second of silence before the phrase, as the microphone opens.
+    std::vector<int16_t> voice(8000, 0);
+    voice.insert(voice.end(), phrase.begin(), phrase.end());
+    soundtest::writePcmWave("phrase.wav", 8000, 1, voice);
+    const std::string capture = dir.Path() + "/phrase.wav";
+    setenv("UX7_CAPTURE_WAVE", capture.c_str(), 1);
+
+    const double phraseSeconds = static_cast<double>(voice.size()) / 8000.0;
+    const int frameMillis = 20;
+    const int frames = static_cast<int>((phraseSeconds + 1.5) * 1000.0 / frameMillis);
+    jmethodID loop = env()->GetStaticMethodID(scene_, "loopBackVoice", "(II)I");
+    ASSERT_NE(loop, nullptr);
+    const jint carried = env()->CallStaticIntMethod(scene_, loop, frames, frameMillis);
+    ASSERT_EQ(testhost::TakeException(), "");
+    // About 2,400 bits a second of speech, less for the silent frames.
+    EXPECT_GT(carried, static_cast<jint>(phrase.size() / 8000.0 * 2400 / 8 * 0.5));
+    EXPECT_LT(carried, static_cast<jint>(phraseSeconds * 2400 / 8 * 1.2) + 64);
+
+    const Played p = readPlayed(dir.Read("played.wav"));
+    ASSERT_EQ(p.rate, 44100u);
+    std::vector<float> mono(p.left.size());
+    for (size_t i = 0; i < mono.size(); ++i) mono[i] = 0.5f * (p.left[i] + p.right[i]);
+    std::vector<float> in(voice.size());
+    for (size_t i = 0; i < in.size(); ++i) in[i] = voice[i] / 32768.0f;
+    const double window = 0.05;
+    const std::vector<double> a = envelope(in, 8000, window);
+    const std::vector<double> b = envelope(mono, 44100, window);
+    ASSERT_GT(b.size(), a.size());
+    // The voice comes out later (capture polling, packets, the output
+    // buffers): find that lag by the envelopes' correlation.
+    auto correlation = [&](size_t lag) {
+        double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+        const size_t n = a.size();
+        for (size_t i = 0; i < n; ++i) {
+            const double x = a[i], y = i + lag < b.size() ? b[i + lag] : 0.0;
+            sa += x;
+            sb += y;
+            saa += x * x;
+            sbb += y * y;
+            sab += x * y;
+        }
+        const double cov = sab - sa * sb / n, va = saa - sa * sa / n, vb = sbb - sb * sb / n;
+        return va > 0 && vb > 0 ? cov / std::sqrt(va * vb) : 0.0;
+    };
+    size_t bestLag = 0;
+    double best = -1.0;
+    for (size_t lag = 0; lag + a.size() <= b.size() + 20; ++lag) {
+        const double c = correlation(lag);
+        if (c > best) {
+            best = c;
+            bestLag = lag;
+        }
+    }
+    EXPECT_GT(best, 0.6) << "lag " << bestLag * window << " s";
+    EXPECT_LT(bestLag * window, 1.0);
+    // As long as it was spoken: the loud windows of both, counted alike.
+    const double peakA = *std::max_element(a.begin(), a.end());
+    const double peakB = *std::max_element(b.begin(), b.end());
+    ASSERT_GT(peakB, 0.005);  // heard
+    const auto loud = [](const std::vector<double>& e, double peak, size_t from, size_t count) {
+        size_t n = 0;
+        for (size_t i = from; i < from + count && i < e.size(); ++i) n += e[i] > 0.1 * peak;
+        return n;
+    };
+    const size_t spoken = loud(a, peakA, 0, a.size());
+    const size_t heard = loud(b, peakB, bestLag, a.size());
+    EXPECT_GT(heard, spoken * 3 / 4);
+    EXPECT_LT(heard, spoken * 5 / 4 + 4);
+}
+
+}  // namespace
