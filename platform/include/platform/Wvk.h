@@ -4,7 +4,11 @@
 // On Windows this is the system's opengl32 and WGL. On Linux it is Mesa's
 // off-screen renderer (OSMesa, llvmpipe) with our own WGL stand-ins: the
 // host's context is an OSMesa context, wglGetProcAddress finds Mesa's entry
-// points and wglGetExtensionsStringARB answers for the stand-in (no pbuffers).
+// points and wglGetExtensionsStringARB answers for the stand-in. Its
+// pbuffers (WGL_ARB_pbuffer, make_current_read, render_texture and
+// pixel_format) are further OSMesa contexts over buffers in memory, sharing
+// lists with the context they are told to share with; binding a pbuffer as a
+// texture copies its colour image into the bound texture.
 //
 // The engine reaches the OpenGL 1.1 calls only through the table wvk::gl, so
 // that a test can put a recorder in front of any of them; extension entry
@@ -46,10 +50,60 @@ PROC wglGetProcAddress(const char* name);
 // non-null exactly while an OSMesa context is current.
 HDC wglGetCurrentDC(void);
 HGLRC wglGetCurrentContext(void);
+// A rendering context for a device context; its lists are its own until
+// wglShareLists, which must come before it is first made current.
+HGLRC wglCreateContext(HDC dc);
+int wglDeleteContext(HGLRC context);
+// Makes the pair current (null context: none current); 0 on failure, when the
+// current pair stays.
+int wglMakeCurrent(HDC dc, HGLRC context);
+// 'second' shares the textures and lists of 'first'; 0 once 'second' has
+// been current.
+int wglShareLists(HGLRC first, HGLRC second);
 #ifdef __cplusplus
 }
 #endif
 #endif
+
+// ---- WGL constants of the pbuffer, render-texture and pixel-format
+// extensions (their published values; wglext.h is not everywhere) ----
+#define WVK_WGL_CONSTANTS(X)                    \
+    X(WGL_DRAW_TO_WINDOW_ARB, 0x2001)           \
+    X(WGL_ACCELERATION_ARB, 0x2003)             \
+    X(WGL_SUPPORT_OPENGL_ARB, 0x2010)           \
+    X(WGL_PIXEL_TYPE_ARB, 0x2013)               \
+    X(WGL_COLOR_BITS_ARB, 0x2014)               \
+    X(WGL_RED_BITS_ARB, 0x2015)                 \
+    X(WGL_GREEN_BITS_ARB, 0x2017)               \
+    X(WGL_BLUE_BITS_ARB, 0x2019)                \
+    X(WGL_ALPHA_BITS_ARB, 0x201B)               \
+    X(WGL_DEPTH_BITS_ARB, 0x2022)               \
+    X(WGL_STENCIL_BITS_ARB, 0x2023)             \
+    X(WGL_FULL_ACCELERATION_ARB, 0x2027)        \
+    X(WGL_TYPE_RGBA_ARB, 0x202B)                \
+    X(WGL_DRAW_TO_PBUFFER_ARB, 0x202D)          \
+    X(WGL_PBUFFER_WIDTH_ARB, 0x2034)            \
+    X(WGL_PBUFFER_HEIGHT_ARB, 0x2035)           \
+    X(WGL_PBUFFER_LOST_ARB, 0x2036)             \
+    X(WGL_BIND_TO_TEXTURE_RGB_ARB, 0x2070)      \
+    X(WGL_BIND_TO_TEXTURE_RGBA_ARB, 0x2071)     \
+    X(WGL_TEXTURE_FORMAT_ARB, 0x2072)           \
+    X(WGL_TEXTURE_TARGET_ARB, 0x2073)           \
+    X(WGL_MIPMAP_TEXTURE_ARB, 0x2074)           \
+    X(WGL_TEXTURE_RGB_ARB, 0x2075)              \
+    X(WGL_TEXTURE_RGBA_ARB, 0x2076)             \
+    X(WGL_NO_TEXTURE_ARB, 0x2077)               \
+    X(WGL_TEXTURE_2D_ARB, 0x207A)               \
+    X(WGL_FRONT_LEFT_ARB, 0x2083)               \
+    X(WGL_BACK_LEFT_ARB, 0x2085)                \
+    X(WGL_BIND_TO_TEXTURE_DEPTH_NV, 0x20A3)     \
+    X(WGL_DEPTH_TEXTURE_FORMAT_NV, 0x20A5)      \
+    X(WGL_TEXTURE_DEPTH_COMPONENT_NV, 0x20A6)   \
+    X(WGL_DEPTH_COMPONENT_NV, 0x20A7)           \
+    X(WGL_TYPE_RGBA_FLOAT_ATI, 0x21A0)
+#define WVK_WGL_CONSTANT(name, value) name = value,
+enum : int { WVK_WGL_CONSTANTS(WVK_WGL_CONSTANT) };
+#undef WVK_WGL_CONSTANT
 
 // ---- The OpenGL 1.1 calls of the engine ----
 // X(result, name, (parameters), (arguments)); the table's member is the name
@@ -111,7 +165,30 @@ HGLRC wglGetCurrentContext(void);
     X(void, BlendFunc, (GLenum source, GLenum destination), (source, destination))                  \
     X(void, AlphaFunc, (GLenum func, GLclampf reference), (func, reference))                        \
     X(void, DepthMask, (GLboolean flag), (flag))                                                    \
-    X(void, Color4f, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))
+    X(void, Color4f, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))                   \
+    X(void, Color3f, (GLfloat r, GLfloat g, GLfloat b), (r, g, b))                                  \
+    X(void, Color4ubv, (const GLubyte* rgba), (rgba))                                               \
+    X(void, Vertex3fv, (const GLfloat* xyz), (xyz))                                                 \
+    X(void, TexCoord2f, (GLfloat s, GLfloat t), (s, t))                                             \
+    X(void, VertexPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer),        \
+      (size, type, stride, pointer))                                                                \
+    X(void, ColorPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer),         \
+      (size, type, stride, pointer))                                                                \
+    X(void, TexCoordPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer),      \
+      (size, type, stride, pointer))                                                                \
+    X(void, DrawElements, (GLenum mode, GLsizei count, GLenum type, const GLvoid* indices),         \
+      (mode, count, type, indices))                                                                 \
+    X(void, ArrayElement, (GLint index), (index))                                                   \
+    X(void, StencilFunc, (GLenum func, GLint reference, GLuint mask), (func, reference, mask))      \
+    X(void, StencilOp, (GLenum fail, GLenum depthFail, GLenum pass), (fail, depthFail, pass))       \
+    X(void, ColorMask, (GLboolean r, GLboolean g, GLboolean b, GLboolean a), (r, g, b, a))          \
+    X(void, PolygonStipple, (const GLubyte* mask), (mask))                                          \
+    X(void, TexGeni, (GLenum coord, GLenum pname, GLint param), (coord, pname, param))              \
+    X(void, TexGenfv, (GLenum coord, GLenum pname, const GLfloat* params), (coord, pname, params))  \
+    X(void, LineWidth, (GLfloat width), (width))                                                    \
+    X(void, Fogf, (GLenum pname, GLfloat param), (pname, param))                                    \
+    X(void, Fogfv, (GLenum pname, const GLfloat* params), (pname, params))                          \
+    X(void, Fogi, (GLenum pname, GLint param), (pname, param))
 
 namespace wvk {
 

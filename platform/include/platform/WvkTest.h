@@ -13,9 +13,11 @@
 extern "C" {
 #endif
 
-// Creates an OSMesa context of the compatibility profile with an RGBA colour
-// buffer of width x height, a 24-bit depth and an 8-bit stencil buffer, and
-// makes it current (the previous one is destroyed). 1 on success.
+// Creates the host's window (an RGBA colour buffer of width x height with a
+// 24-bit depth and an 8-bit stencil buffer) and its context (OSMesa, the
+// compatibility profile), and makes them current (wglGetCurrentDC and
+// wglGetCurrentContext answer them); the previous ones are destroyed. 1 on
+// success.
 int WvkTest_CreateContext(int width, int height);
 // Destroys the context; no context is current afterwards.
 void WvkTest_DestroyContext(void);
