@@ -60,6 +60,9 @@ struct TGLExtensions {
     void Init();
     // Fills the record from the current context.
     void Load();
+    // glDrawRangeElementsEXT with all six arguments when that extension is
+    // present, else glDrawElements.
+    void DrawElements(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices) const;
 };
 
 extern TGLExtensions GLExtensions;
