@@ -50,6 +50,7 @@ struct Forced {
         "WGL_ARB_extensions_string WGL_ARB_pbuffer WGL_ARB_make_current_read WGL_ARB_render_texture "
         "WGL_ARB_pixel_format";
     std::map<std::string, wvk::AnyProc> procs;
+    int failMakeCurrent = 0;
 };
 
 std::mutex forcedLock;
@@ -378,6 +379,13 @@ int wglShareLists(HGLRC first, HGLRC second) {
 }
 
 int wglMakeCurrent(HDC dc, HGLRC context) {
+    {
+        std::lock_guard<std::mutex> guard(forcedLock);
+        if (Settings().failMakeCurrent > 0) {
+            --Settings().failMakeCurrent;
+            return 0;
+        }
+    }
     if (!context) {
         if (currentRC) glFinish();
         OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
@@ -465,6 +473,11 @@ void WvkTest_SetProc(const char* name, wvk::AnyProc proc) {
     if (!name) return;
     std::lock_guard<std::mutex> guard(forcedLock);
     Settings().procs[name] = proc;
+}
+
+void WvkTest_FailMakeCurrent(int n) {
+    std::lock_guard<std::mutex> guard(forcedLock);
+    Settings().failMakeCurrent = n;
 }
 
 void WvkTest_ResetForced(void) {

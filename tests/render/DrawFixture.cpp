@@ -7,7 +7,9 @@
 #include "land/LandState.h"
 #include "render/camera/Camera.h"
 #include "render/lighting/Sun.h"
+#include "render/gl/GLExtensions.h"
 #include "render/manager/RenderManager.h"
+#include "render/pbuffer/PBuffer.h"
 #include "render/shadows/ShadowState.h"
 #include "render/sprites/Sprites.h"
 #include "render/vacache/ObjectVACache.h"
@@ -19,6 +21,52 @@
 namespace drawtest {
 
 Ground TheGround;
+
+bool MakePbuffer(TPBuffer& pb, int width, int height, uint32_t flags) {
+    const bool toTexture = (flags & TPBuffer::kRenderToTexture) != 0;
+    const int formatAttributes[] = {WGL_DRAW_TO_PBUFFER_ARB, 1, toTexture ? WGL_BIND_TO_TEXTURE_RGBA_ARB : WGL_SUPPORT_OPENGL_ARB, 1,
+                                    WGL_DEPTH_BITS_ARB, 24, WGL_STENCIL_BITS_ARB, 8, 0};
+    int format = 0;
+    unsigned int count = 0;
+    if (!GLProcs.wglChoosePixelFormatARB ||
+        !GLProcs.wglChoosePixelFormatARB(wglGetCurrentDC(), formatAttributes, nullptr, 1, &format, &count) ||
+        count == 0) {
+        return false;
+    }
+    const int toTextureAttributes[] = {WGL_TEXTURE_FORMAT_ARB, WGL_TEXTURE_RGBA_ARB, WGL_TEXTURE_TARGET_ARB,
+                                       WGL_TEXTURE_2D_ARB, 0};
+    pb = TPBuffer();
+    pb.mainDC = wglGetCurrentDC();
+    pb.mainRC = wglGetCurrentContext();
+    pb.pbuffer = GLProcs.wglCreatePbufferARB(pb.mainDC, format, width, height, toTexture ? toTextureAttributes : nullptr);
+    if (!pb.pbuffer) return false;
+    pb.pbufferDC = GLProcs.wglGetPbufferDCARB(pb.pbuffer);
+    pb.pbufferRC = wglCreateContext(pb.pbufferDC);
+    wglShareLists(pb.mainRC, pb.pbufferRC);
+    pb.width = width;
+    pb.height = height;
+    pb.flags = flags | TPBuffer::kRGBA;
+    GLuint texture = 0;
+    gl.GenTextures(1, &texture);
+    gl.BindTexture(GL_TEXTURE_2D, texture);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    pb.colourTexture = texture;
+    pb.boundAsTexture = 1;
+    pb.BindTexture(0);
+    return true;
+}
+
+void DestroyPbuffer(TPBuffer& pb) {
+    if (!pb.pbuffer) return;
+    wglDeleteContext(pb.pbufferRC);
+    GLProcs.wglReleasePbufferDCARB(pb.pbuffer, pb.pbufferDC);
+    GLProcs.wglDestroyPbufferARB(pb.pbuffer);
+    const GLuint texture = pb.colourTexture;
+    gl.DeleteTextures(1, &texture);
+    pb = TPBuffer();
+}
 
 std::string PrintTo(const Pixel& p) {
     char text[64];

@@ -31,6 +31,12 @@ struct Ground {
 };
 extern Ground TheGround;
 
+// A pbuffer made as the landscape makes its own (RGBA, depth and stencil,
+// its context sharing the host's lists, a colour texture), with the flag
+// word's render-to-texture bit; false when it cannot be made.
+bool MakePbuffer(TPBuffer& pbuffer, int width, int height, uint32_t flags);
+void DestroyPbuffer(TPBuffer& pbuffer);
+
 struct Pixel {
     int r, g, b, a;
     bool operator==(const Pixel& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }

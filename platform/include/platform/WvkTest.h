@@ -37,6 +37,9 @@ void WvkTest_ForceFloat(GLenum pname, GLfloat value);
 void WvkTest_ForceWglExtensions(const char* text);
 // wglGetProcAddress(name) answers proc (null: the name is not found).
 void WvkTest_SetProc(const char* name, wvk::AnyProc proc);
+// The next n calls of wglMakeCurrent (and wglMakeContextCurrentARB) fail,
+// leaving the current pair.
+void WvkTest_FailMakeCurrent(int n);
 // Every forced value and entry point is dropped.
 void WvkTest_ResetForced(void);
 
