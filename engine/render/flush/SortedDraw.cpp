@@ -353,10 +353,12 @@ int DrawSortedList() {
         TMaterial* m = record->material;
         const uint32_t kind = record->Kind();
         if (!m || (kind != kSortKindFace && kind != kSortKindSprite)) continue;
+        bool projected = false;
         if (pass.lighting == 3 && rm.pendingSpecular.count > 0) {
             const int result = OverlapResult(record);
             if (result == 1 || result == 2 || pass.previousResult == 2) pass.FlushPending();
             pass.previousResult = result;
+            projected = true;
         }
         if (pass.lighting == 2 && kind == kSortKindSprite) pass.FlushPending();
         pass.Offset((m->flags & tfDepthOffset) ? 1 : 0);
@@ -382,6 +384,9 @@ int DrawSortedList() {
             const uint32_t specular = face->slot[0].secondary | face->slot[1].secondary | face->slot[2].secondary;
             if (IsSignificant(specular) && rm.pendingSpecular.count < rm.pendingSpecular.capacity) {
                 rm.pendingSpecular.data[rm.pendingSpecular.count++] = static_cast<int32_t>(face - rm.sortedFaces.data);
+                // A face whose specular waits is marked too, so that what is
+                // drawn over it later finds it in the grid.
+                if (pass.lighting == 3 && !projected) pass.previousResult = OverlapResult(record);
             }
         }
         ++drawn;
