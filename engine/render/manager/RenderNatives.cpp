@@ -78,7 +78,8 @@ void PushSprite(float x, float y, float z, float size, uint32_t colour, float an
 bool CheckFaces(const jint* faces, jint faceCount, jint vertexCount, const char* what) {
     for (jint i = 0; i < 3 * faceCount; ++i) {
         if (faces[i] < 0 || faces[i] >= vertexCount) {
-            ThrowJavaRuntimeException("%s: face index %d outside 0..%d", what, faces[i], vertexCount - 1);
+            ThrowJavaRuntimeException("%s: face index %d outside 0..%d", what, static_cast<int>(faces[i]),
+                                      static_cast<int>(vertexCount - 1));
             return false;
         }
     }

@@ -138,7 +138,7 @@ void TRenderManager::SpritesEnd() {
         const LandPointLight* lamp = nullptr;
         Vec3f lampAt{0.0f, 0.0f, 0.0f};
         float range = 0.0f, inner = 0.0f, intensity = 0.0f;
-        uint32_t near = 0;
+        uint32_t closeLevel = 0;
         if (SliderState(sliderLandShading) >= 3 && !spriteLight) {
             float weight = 0.0f;
             lamp = RenderLand.pointLightAt(drawPos, drawRadius, &weight);
@@ -151,7 +151,7 @@ void TRenderManager::SpritesEnd() {
                 MaterialLightParams params;
                 m->GetLightParams(&params);
                 intensity = (0.6f * k + 0.2f) * params.diffuse;
-                near = ColorToByte(intensity);
+                closeLevel = ColorToByte(intensity);
                 if (lampAt.DistanceSq(drawPos) - drawRadius * drawRadius > range) lamp = nullptr;
             }
         }
@@ -180,7 +180,7 @@ void TRenderManager::SpritesEnd() {
                     if (d >= range) {
                         v = 0;
                     } else if (d <= inner) {
-                        v = near;
+                        v = closeLevel;
                     } else if (inner > 0.01f * d) {
                         v = ColorToByte(intensity * inner / d);
                     }
@@ -230,12 +230,12 @@ int TRenderManager::DrawSpritesNow(TSprite* first, int count) {
     }
     ApplyLayer(layer);
     gl.Begin(GL_QUADS);
-    const float far = layer->visibleDistanceFar * 0.75f;
+    const float reach = layer->visibleDistanceFar * 0.75f;
     for (int i = 0; i < count; ++i) {
         TSprite& s = first[i];
         const float h = s.halfWidth;
         const float d = FastSqrt(s.cx * s.cx + s.cy * s.cy + s.cz * s.cz);
-        if (d - h > far && d - h > 0.75f) continue;
+        if (d - h > reach && d - h > 0.75f) continue;
         const uint32_t sub = s.SubKind();
         const int words = sub == 0 ? 1 : (sub == 1 ? 4 : 5);
         uint32_t* colour[5] = {&s.colour, &s.colour2, &s.corners[0], &s.corners[1], &s.corners[2]};
