@@ -68,6 +68,26 @@ void DestroyPbuffer(TPBuffer& pb) {
     pb = TPBuffer();
 }
 
+void SetEyeView(int width, int height) {
+    TCamera& c = Camera;
+    c.worldView.SetIdentity();
+    c.virtView.SetIdentity();
+    c.positionF = Vec3f{0.0f, 0.0f, 0.0f};
+    c.relPosition = Vec3f{0.0f, 0.0f, 0.0f};
+    c.virtOrigin = Vec3f{0.0f, 0.0f, 0.0f};
+    c.farDistance = 100.0f;
+    c.nearDistance = 1.0f;
+    c.worldMode = 0;
+    c.uniformScale = 1.0f;
+    c.uniformOffset = 0.0f;
+    gl.Viewport(0, 0, width, height);
+    gl.MatrixMode(GL_PROJECTION);
+    gl.LoadIdentity();
+    gl.Frustum(-1.0, 1.0, -0.75, 0.75, 1.0, 100.0);
+    gl.MatrixMode(GL_MODELVIEW);
+    gl.LoadIdentity();
+}
+
 std::string PrintTo(const Pixel& p) {
     char text[64];
     std::snprintf(text, sizeof text, "(%d, %d, %d, %d)", p.r, p.g, p.b, p.a);
@@ -110,23 +130,7 @@ void DrawTest::SetUp() {
     GLRecorder::InstallExtensionRecorders();
     PrintedLines([] { RenderManager.Begin(32, 24); });
 
-    TCamera& c = Camera;
-    c.worldView.SetIdentity();
-    c.virtView.SetIdentity();
-    c.positionF = Vec3f{0.0f, 0.0f, 0.0f};
-    c.relPosition = Vec3f{0.0f, 0.0f, 0.0f};
-    c.virtOrigin = Vec3f{0.0f, 0.0f, 0.0f};
-    c.farDistance = 100.0f;
-    c.nearDistance = 1.0f;
-    c.worldMode = 0;
-    c.uniformScale = 1.0f;
-    c.uniformOffset = 0.0f;
-    gl.Viewport(0, 0, kWidth, kHeight);
-    gl.MatrixMode(GL_PROJECTION);
-    gl.LoadIdentity();
-    gl.Frustum(-1.0, 1.0, -0.75, 0.75, 1.0, 100.0);
-    gl.MatrixMode(GL_MODELVIEW);
-    gl.LoadIdentity();
+    SetEyeView(kWidth, kHeight);
 
     SunState = SunStateRec{};
     SunState.sunLight = SunState.sunLightRaw = Vec3f{0.0f, 0.0f, -1.0f};

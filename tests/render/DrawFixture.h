@@ -37,6 +37,11 @@ extern Ground TheGround;
 bool MakePbuffer(TPBuffer& pbuffer, int width, int height, uint32_t flags);
 void DestroyPbuffer(TPBuffer& pbuffer);
 
+// The camera's matrices identity and the GL view an eye-space frustum:
+// x -1..1 and y -0.75..0.75 at depth 1, near 1, far 100, over the w x h
+// viewport; identity modelview.
+void SetEyeView(int width, int height);
+
 struct Pixel {
     int r, g, b, a;
     bool operator==(const Pixel& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }

@@ -22,12 +22,6 @@
 
 namespace {
 
-const uint8_t kBlack[3] = {0, 0, 0};
-
-void SecondaryColour(const uint8_t* rgb) {
-    if (GLProcs.glSecondaryColor3ubvEXT) GLProcs.glSecondaryColor3ubvEXT(rgb);
-}
-
 // Walks the shadow-quad groups: a header slot (vertex count in the colour
 // field, the layer's number in the secondary field) and its vertices.
 template <class F>
@@ -138,7 +132,7 @@ void ShadowQuadsOntoScene(TPBuffer* pbuffer) {
         for (int i = 0; i < n; ++i) gl.Vertex3f(v[i].x, v[i].y, v[i].z);
     });
     gl.End();
-    SecondaryColour(kBlack);
+    SecondaryColour(0u);
     for (GLenum gen : kGen) gl.Disable(gen);
     gl.MatrixMode(GL_TEXTURE);
     gl.PopMatrix();

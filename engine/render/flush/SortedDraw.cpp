@@ -24,18 +24,6 @@
 
 namespace {
 
-const uint8_t kBlack[3] = {0, 0, 0};
-
-void SecondaryColour(const uint8_t* rgb) {
-    if (GLProcs.glSecondaryColor3ubvEXT) GLProcs.glSecondaryColor3ubvEXT(rgb);
-}
-
-void SecondaryColour(uint32_t colour) {
-    const uint8_t rgb[3] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
-                            static_cast<uint8_t>(colour >> 16)};
-    SecondaryColour(rgb);
-}
-
 void Put(uint32_t colour, float u, float v, float x, float y, float z) {
     gl.Color4ubv(reinterpret_cast<const GLubyte*>(&colour));
     gl.TexCoord2f(u, v);
@@ -341,7 +329,7 @@ int DrawSortedList() {
     pass.secondary = (RenderFlags & kRfSecondaryColorExt) != 0;
     if (pass.secondary) {
         gl.Enable(GL_COLOR_SUM_EXT);
-        SecondaryColour(kBlack);
+        SecondaryColour(0u);
     }
     pass.offset = rm.glState.offsetOn;
     rm.pendingSpecular.count = 0;

@@ -189,3 +189,13 @@ void TGLExtensions::DrawElements(GLenum mode, GLuint start, GLuint end, GLsizei 
         gl.DrawElements(mode, count, type, indices);
     }
 }
+
+void SecondaryColour(const uint8_t* rgb) {
+    if (GLProcs.glSecondaryColor3ubvEXT) GLProcs.glSecondaryColor3ubvEXT(rgb);
+}
+
+void SecondaryColour(uint32_t packed) {
+    const uint8_t rgb[3] = {static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8),
+                            static_cast<uint8_t>(packed >> 16)};
+    SecondaryColour(rgb);
+}

@@ -17,12 +17,6 @@ namespace {
 // Where the GL fog parameters were computed last.
 Vec3f lastFogPosition{0.0f, 0.0f, 0.0f};
 
-const uint8_t kBlack[3] = {0, 0, 0};
-
-void SecondaryColour(const uint8_t* rgb) {
-    if (GLProcs.glSecondaryColor3ubvEXT) GLProcs.glSecondaryColor3ubvEXT(rgb);
-}
-
 void DrawIndexedTriangles(int vertexCount, int indexCount, GLenum type, const void* indices) {
     GLExtensions.DrawElements(GL_TRIANGLES, 0, static_cast<GLuint>(vertexCount - 1), indexCount, type, indices);
 }
@@ -134,7 +128,7 @@ void DrawFaceArrays(const void* vertices, int vertexCount, const void* faces, in
         gl.End();
     }
     if (colourSum) {
-        SecondaryColour(kBlack);
+        SecondaryColour(0u);
         gl.Disable(GL_COLOR_SUM_EXT);
     }
     if (light == 2 && !compact) {

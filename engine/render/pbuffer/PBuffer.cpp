@@ -22,22 +22,18 @@ int TPBuffer::BindTexture(int on) {
     if (on == boundAsTexture) return 0;
     boundAsTexture = on;
     if (flags & kRenderToTexture) {
-        RenderManager.glState.boundTexture = colourTexture;
-        gl.BindTexture(GL_TEXTURE_2D, colourTexture);
-        if (on) {
-            if (GLProcs.wglBindTexImageARB) GLProcs.wglBindTexImageARB(pbuffer, WGL_FRONT_LEFT_ARB);
-        } else if (GLProcs.wglReleaseTexImageARB) {
-            GLProcs.wglReleaseTexImageARB(pbuffer, WGL_FRONT_LEFT_ARB);
-        }
-        if (flags & kDepthTexture) {
-            RenderManager.glState.boundTexture = depthTexture;
-            gl.BindTexture(GL_TEXTURE_2D, depthTexture);
+        // The colour image, then the depth image when there is one.
+        auto bind = [&](uint32_t texture, int buffer) {
+            RenderManager.glState.boundTexture = texture;
+            gl.BindTexture(GL_TEXTURE_2D, texture);
             if (on) {
-                if (GLProcs.wglBindTexImageARB) GLProcs.wglBindTexImageARB(pbuffer, WGL_DEPTH_COMPONENT_NV);
+                if (GLProcs.wglBindTexImageARB) GLProcs.wglBindTexImageARB(pbuffer, buffer);
             } else if (GLProcs.wglReleaseTexImageARB) {
-                GLProcs.wglReleaseTexImageARB(pbuffer, WGL_DEPTH_COMPONENT_NV);
+                GLProcs.wglReleaseTexImageARB(pbuffer, buffer);
             }
-        }
+        };
+        bind(colourTexture, WGL_FRONT_LEFT_ARB);
+        if (flags & kDepthTexture) bind(depthTexture, WGL_DEPTH_COMPONENT_NV);
         return 1;
     }
     if (on) {

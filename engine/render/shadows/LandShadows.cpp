@@ -26,8 +26,6 @@ const float kQuadUV[4][2] = {
     {0.5625f, 0.5234375f}, {0.21875f, 0.953125f}, {0.734375f, 1.078125f}, {1.078125f, 0.6328125f}};
 const float kTriangleUV[3][2] = {{0.5625f, 0.5234375f}, {1.59375f, 0.9421875f}, {0.046875f, 1.0679687f}};
 
-const uint8_t kBlack[3] = {0, 0, 0};
-
 // The sun stands at least 0.05 high.
 bool SunHighEnough() { return -SunState.sunLight.z >= 0.05f; }
 
@@ -39,16 +37,6 @@ Vec3f InstancePosition(int entry) {
 uint32_t InstanceFog(int entry) {
     const uint32_t* fog = RenderManager.instances.fogColours;
     return fog ? fog[entry] : 0;
-}
-
-void SecondaryColour(const uint8_t* rgb) {
-    if (GLProcs.glSecondaryColor3ubvEXT) GLProcs.glSecondaryColor3ubvEXT(rgb);
-}
-
-void SecondaryColour(uint32_t colour) {
-    const uint8_t rgb[3] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
-                            static_cast<uint8_t>(colour >> 16)};
-    SecondaryColour(rgb);
 }
 
 void LoadRelativeView() {
@@ -106,7 +94,7 @@ void TRenderManager::DrawTreeShadow() {
     if (fogged) glState.EnableFog(0);
     if (secondary) {
         gl.Enable(GL_COLOR_SUM_EXT);
-        SecondaryColour(kBlack);
+        SecondaryColour(0u);
     }
     for (int i = 0; i < count; ++i) {
         const int entry = instances.entries ? instances.entries[i] : i;
@@ -166,7 +154,7 @@ void TRenderManager::DrawTreeShadow() {
     gl.End();
     gl.PopMatrix();
     if (secondary) {
-        SecondaryColour(kBlack);
+        SecondaryColour(0u);
         gl.Disable(GL_COLOR_SUM_EXT);
     }
     if (culling) gl.Enable(GL_CULL_FACE);
@@ -205,7 +193,7 @@ void TRenderManager::DrawMeshLandShadow(TRenderTriangleVertex* v, int vertexCoun
     if (fogged) {
         if (secondary) {
             gl.Enable(GL_COLOR_SUM_EXT);
-            SecondaryColour(kBlack);
+            SecondaryColour(0u);
         } else {
             glState.EnableFog(0);
         }
@@ -291,7 +279,7 @@ void TRenderManager::DrawMeshLandShadow(TRenderTriangleVertex* v, int vertexCoun
 
     if (fogged) {
         if (secondary) {
-            SecondaryColour(kBlack);
+            SecondaryColour(0u);
             gl.Disable(GL_COLOR_SUM_EXT);
             gl.Color3f(1.0f, 1.0f, 1.0f);
         } else {

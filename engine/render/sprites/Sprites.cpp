@@ -33,18 +33,6 @@ namespace {
 // Where sprites go that cannot be kept.
 TSprite dummySprite;
 
-const uint8_t kBlack[3] = {0, 0, 0};
-
-void SecondaryColour(const uint8_t* rgb) {
-    if (GLProcs.glSecondaryColor3ubvEXT) GLProcs.glSecondaryColor3ubvEXT(rgb);
-}
-
-void SecondaryColour(uint32_t colour) {
-    const uint8_t rgb[3] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
-                            static_cast<uint8_t>(colour >> 16)};
-    SecondaryColour(rgb);
-}
-
 float Clamp999(float phase) { return std::min(std::max(phase, 0.0f), 0.999f); }
 
 }  // namespace
@@ -226,7 +214,7 @@ int TRenderManager::DrawSpritesNow(TSprite* first, int count) {
     if (fogEnabled) glState.EnableFog(0);
     if (secondary) {
         gl.Enable(GL_COLOR_SUM_EXT);
-        SecondaryColour(kBlack);
+        SecondaryColour(0u);
     }
     ApplyLayer(layer);
     gl.Begin(GL_QUADS);
@@ -249,7 +237,7 @@ int TRenderManager::DrawSpritesNow(TSprite* first, int count) {
                 for (int w = 0; w < words; ++w) *colour[w] = ScaleAlpha(*colour[w], k);
             }
         } else if (secondary) {
-            SecondaryColour(kBlack);
+            SecondaryColour(0u);
         }
         float corners[8];
         SpriteCorners(s.angle, h, corners);
@@ -272,7 +260,7 @@ int TRenderManager::DrawSpritesNow(TSprite* first, int count) {
     glState.EnableOffset(0);
     if (secondary) {
         gl.Disable(GL_COLOR_SUM_EXT);
-        SecondaryColour(kBlack);
+        SecondaryColour(0u);
     }
     return count;
 }

@@ -73,6 +73,33 @@ void Gather(const VAVertexStream& s, int lo, int hi, bool shadow) {
 
 bool BufferObjects() { return GLExtensions.vertexBufferObject && GLProcs.glBindBufferARB; }
 
+// What a buffer array holds beyond what was uploaded goes to its buffer
+// object: the whole capacity when the object is made, else one sub-data
+// upload of the new elements.
+void UploadNew(GLenum target, uint32_t* name, const void* data, size_t size, int capacity, int count, int uploaded,
+               const char* failure) {
+    if (count <= uploaded) return;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (!*name) {
+        GLuint made = 0;
+        GLProcs.glGenBuffersARB(1, &made);
+        *name = made;
+        if (!made) {
+            ErrWarning("%s", failure);
+            return;
+        }
+        GLProcs.glBindBufferARB(target, made);
+        GLProcs.glBufferDataARB(target, static_cast<GLsizeiptrARB>(capacity) * static_cast<GLsizeiptrARB>(size), bytes,
+                                GL_STATIC_DRAW_ARB);
+    } else {
+        GLProcs.glBindBufferARB(target, *name);
+        GLProcs.glBufferSubDataARB(target, static_cast<GLintptrARB>(uploaded) * static_cast<GLintptrARB>(size),
+                                   static_cast<GLsizeiptrARB>(count - uploaded) * static_cast<GLsizeiptrARB>(size),
+                                   bytes + static_cast<size_t>(uploaded) * size);
+    }
+    GLProcs.glBindBufferARB(target, 0);
+}
+
 }  // namespace
 
 VAVertexStream PackedVertexStream(const void* packed) {
@@ -272,52 +299,10 @@ void ObjectVACache::Update(int frame) {
         sorted.count = 0;
     }
     if (BufferObjects()) {
-        if (vertices.count > uploadedVertices) {
-            if (!vertexBuffer) {
-                GLuint name = 0;
-                GLProcs.glGenBuffersARB(1, &name);
-                vertexBuffer = name;
-                if (!name) {
-                    ErrWarning("Can't allocate VBO for  VA cache!");
-                } else {
-                    GLProcs.glBindBufferARB(GL_ARRAY_BUFFER_ARB, name);
-                    GLProcs.glBufferDataARB(GL_ARRAY_BUFFER_ARB,
-                                            static_cast<GLsizeiptrARB>(vertices.capacity) * sizeof(CacheVertex),
-                                            vertices.data, GL_STATIC_DRAW_ARB);
-                }
-            } else {
-                GLProcs.glBindBufferARB(GL_ARRAY_BUFFER_ARB, vertexBuffer);
-                GLProcs.glBufferSubDataARB(GL_ARRAY_BUFFER_ARB,
-                                           static_cast<GLintptrARB>(uploadedVertices) * sizeof(CacheVertex),
-                                           static_cast<GLsizeiptrARB>(vertices.count - uploadedVertices) *
-                                               sizeof(CacheVertex),
-                                           vertices.data + uploadedVertices);
-            }
-            GLProcs.glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-        }
-        if (indices.count > uploadedIndices) {
-            if (!indexBuffer) {
-                GLuint name = 0;
-                GLProcs.glGenBuffersARB(1, &name);
-                indexBuffer = name;
-                if (!name) {
-                    ErrWarning("Can't allocate IBO for  VA cache!");
-                } else {
-                    GLProcs.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, name);
-                    GLProcs.glBufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB,
-                                            static_cast<GLsizeiptrARB>(indices.capacity) * sizeof(uint32_t),
-                                            indices.data, GL_STATIC_DRAW_ARB);
-                }
-            } else {
-                GLProcs.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, indexBuffer);
-                GLProcs.glBufferSubDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB,
-                                           static_cast<GLintptrARB>(uploadedIndices) * sizeof(uint32_t),
-                                           static_cast<GLsizeiptrARB>(indices.count - uploadedIndices) *
-                                               sizeof(uint32_t),
-                                           indices.data + uploadedIndices);
-            }
-            GLProcs.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
-        }
+        UploadNew(GL_ARRAY_BUFFER_ARB, &vertexBuffer, vertices.data, sizeof(CacheVertex), vertices.capacity,
+                  vertices.count, uploadedVertices, "Can't allocate VBO for  VA cache!");
+        UploadNew(GL_ELEMENT_ARRAY_BUFFER_ARB, &indexBuffer, indices.data, sizeof(uint32_t), indices.capacity,
+                  indices.count, uploadedIndices, "Can't allocate IBO for  VA cache!");
     }
     uploadedVertices = vertices.count;
     uploadedIndices = indices.count;

@@ -9,6 +9,7 @@
 #include "texture/textures/TexFlags.h"
 #include "texture/textures/Texture2D.h"
 
+#include "DrawFixture.h"
 #include "GLRecorder.h"
 #include "RenderNatives.h"
 
@@ -24,16 +25,7 @@ protected:
         RenderNatives::SetUp();
         CallVoid("com/qorvex/ux7/engine/RenderContext", "Begin", "(II)V", 32, 24);
         testhost::TakePrintedLines();
-        Camera.worldView.SetIdentity();
-        Camera.virtView.SetIdentity();
-        Camera.positionF = Vec3f{0, 0, 0};
-        Camera.worldMode = 0;
-        gl.Viewport(0, 0, kWidth, kHeight);
-        gl.MatrixMode(GL_PROJECTION);
-        gl.LoadIdentity();
-        gl.Frustum(-1.0, 1.0, -0.75, 0.75, 1.0, 100.0);
-        gl.MatrixMode(GL_MODELVIEW);
-        gl.LoadIdentity();
+        drawtest::SetEyeView(kWidth, kHeight);
         CallVoid("com/qorvex/ux7/engine/Renders", "PostPreRenders", "()V");
         gl.ClearColor(0, 0, 0, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
