@@ -42,8 +42,28 @@ struct GpuProgramDesc {
 
     // Forgets the three caches (the frame's state reset).
     static void ResetCaches();
+
+    // Binds the program unless it is the one bound last.
+    void Bind() const;
+    // Bind, then parameter n: the named "c<n>" of an NV fragment program, else
+    // the local parameter n.
+    void SetParam4f(int n, float x, float y, float z, float w) const;
+    void SetParam4fv(int n, const float* xyzw) const;
+    // A packed RGBA colour, each byte / 255.
+    void SetParamColor(int n, uint32_t colour) const;
 };
 
 // Whether the card runs programs of a target: ARB vertex programs for
 // GL_VERTEX_PROGRAM_ARB, ARB fragment programs for any other target.
 int IsGpuProgramTargetSupported(uint32_t target);
+
+// The landscape's vertex programs of the render manager's vertex-array
+// meshes: [vpVAObjectsL0] for plain runs, [vpVAObjectsN] for instanced runs
+// (program 0: not loaded). The landscape's program loader fills them.
+extern GpuProgramDesc VAObjectsProgramL0;
+extern GpuProgramDesc VAObjectsProgramN;
+// With lights 1: the program for a run of that mode (flag bit 1 instanced),
+// bound and enabled with the eye as parameter 4, or null when none can be
+// set (not the vertex-buffer landscape path, or the program not loaded).
+// With lights 0: the object program switched off; null.
+GpuProgramDesc* SetupVAObjectsProgram(int lights, int flags);
