@@ -75,7 +75,8 @@ struct LandPointLight {
 // landscape has no point lights of its own yet: always null.
 const LandPointLight* LandPointLightAt(const Vec3f& p, float radius, float* weight);
 
-// The landscape's cube pbuffer, which the map loader creates and destroys;
+// The landscape's cube pbuffer (the texture manager's), pointed at by the
+// map loader when it makes it and forgotten when the loader releases it;
 // null while there is none.
 extern TPBuffer* LandCubePBuffer;
 // LandCubePBuffer while a map is loaded and the pbuffer exists, else null.

@@ -4,6 +4,15 @@
 #include "render/gl/GLExtensions.h"
 #include "render/manager/RenderManager.h"
 
+namespace {
+
+void BindTexture2D(uint32_t texture) {
+    RenderManager.glState.boundTexture = texture;
+    gl.BindTexture(GL_TEXTURE_2D, texture);
+}
+
+}  // namespace
+
 int TPBuffer::Activate(int on) {
     const int done = on ? wglMakeCurrent(pbufferDC, pbufferRC) : wglMakeCurrent(mainDC, mainRC);
     if (!done) ErrWarning("Activate(%i) fail", on ? 1 : 0);
@@ -11,6 +20,9 @@ int TPBuffer::Activate(int on) {
 }
 
 void TPBuffer::CopyInto(uint32_t texture) {
+    // Without a pbuffer there is no context to switch to (a null one would
+    // leave no context current at all).
+    if (!pbuffer) return;
     // The copy runs in the pbuffer's context, on the texture name it shares.
     Activate(1);
     gl.BindTexture(GL_TEXTURE_2D, texture);
@@ -19,13 +31,13 @@ void TPBuffer::CopyInto(uint32_t texture) {
 }
 
 int TPBuffer::BindTexture(int on) {
+    on = on ? 1 : 0;
     if (on == boundAsTexture) return 0;
     boundAsTexture = on;
     if (flags & kRenderToTexture) {
         // The colour image, then the depth image when there is one.
         auto bind = [&](uint32_t texture, int buffer) {
-            RenderManager.glState.boundTexture = texture;
-            gl.BindTexture(GL_TEXTURE_2D, texture);
+            BindTexture2D(texture);
             if (on) {
                 if (GLProcs.wglBindTexImageARB) GLProcs.wglBindTexImageARB(pbuffer, buffer);
             } else if (GLProcs.wglReleaseTexImageARB) {
@@ -36,15 +48,13 @@ int TPBuffer::BindTexture(int on) {
         if (flags & kDepthTexture) bind(depthTexture, WGL_DEPTH_COMPONENT_NV);
         return 1;
     }
-    if (on) {
-        CopyInto(colourTexture);
-        if (flags & kDepthTexture) CopyInto(depthTexture);
-        // Bindings belong to each context: the copied image is bound here too,
-        // so that what is drawn next in the main context shows it, as the
-        // render-to-texture binding does.
-        RenderManager.glState.boundTexture = colourTexture;
-        gl.BindTexture(GL_TEXTURE_2D, colourTexture);
-    }
+    if (!on || !pbuffer) return 1;
+    CopyInto(colourTexture);
+    if ((flags & kDepthTexture) && depthTexture) CopyInto(depthTexture);
+    // Bindings belong to each context: the copied image is bound here too,
+    // so that what is drawn next in the main context shows it, as the
+    // render-to-texture binding does.
+    BindTexture2D(colourTexture);
     return 1;
 }
 

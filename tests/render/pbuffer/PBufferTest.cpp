@@ -92,4 +92,14 @@ TEST_F(PBuffers, AFailedSwitchWarnsAndStays) {
     EXPECT_EQ(recorder.Named("CopyTexSubImage2D").size(), 1u);
 }
 
+TEST_F(PBuffers, AnAbsentPbufferLeavesTheMainContextCurrent) {
+    // No pbuffer was made (no format, no WGL_ARB_pbuffer): nothing to switch to.
+    const HGLRC mainRC = wglGetCurrentContext();
+    GLRecorder recorder;
+    EXPECT_EQ(pbuffer.BindTexture(1), 1);
+    pbuffer.CopyToTexture(1);
+    EXPECT_EQ(wglGetCurrentContext(), mainRC);
+    EXPECT_TRUE(recorder.Named("CopyTexSubImage2D").empty());
+}
+
 }  // namespace
