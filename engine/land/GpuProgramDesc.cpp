@@ -1,6 +1,7 @@
 #include "land/GpuProgramDesc.h"
 
 #include "foundation/host/ErrorReport.h"
+#include "land/map/LandPrograms.h"
 #include "land/map/Landscape.h"
 #include "render/camera/Camera.h"
 #include "render/gl/GLExtensions.h"
@@ -94,11 +95,8 @@ void GpuProgramDesc::Enable(int on) const {
 void GpuProgramDesc::Bind() const {
     if (Current == this) return;
     Current = this;
-    if (nvFragment) {
-        if (GLProcs.glBindProgramNV) GLProcs.glBindProgramNV(target, program);
-    } else if (GLProcs.glBindProgramARB) {
-        GLProcs.glBindProgramARB(target, program);
-    }
+    // NV3X variants are ARB program texts too (Load): one binding for all.
+    if (GLProcs.glBindProgramARB) GLProcs.glBindProgramARB(target, program);
 }
 
 void GpuProgramDesc::SetParam4f(int n, float x, float y, float z, float w) const {
@@ -130,39 +128,27 @@ void GpuProgramDesc::SetParamColor(int n, uint32_t colour) const {
                static_cast<float>((colour >> 16) & 0xFFu) * k, static_cast<float>(colour >> 24) * k);
 }
 
-GpuProgramDesc VAObjectsProgramL0;
-GpuProgramDesc VAObjectsProgramN;
-
 namespace {
 
 // The object program enabled last, switched off by SetupVAObjectsProgram(0).
 const GpuProgramDesc* heldObjectProgram = nullptr;
 
-void EnableTarget(uint32_t target, int on) {
-    if (on) {
-        gl.Enable(target);
-    } else {
-        gl.Disable(target);
-    }
-    if (target == GL_VERTEX_PROGRAM_ARB) GpuProgramDesc::VertexTargetEnabled = on;
-}
-
 }  // namespace
 
 GpuProgramDesc* SetupVAObjectsProgram(int lights, int flags) {
     if (lights < 1) {
-        if (heldObjectProgram) EnableTarget(heldObjectProgram->target, 0);
+        if (heldObjectProgram) heldObjectProgram->Enable(0);
         heldObjectProgram = nullptr;
         return nullptr;
     }
     if (!LandTLMode) return nullptr;
-    GpuProgramDesc* program = (flags & 2) ? &VAObjectsProgramN : &VAObjectsProgramL0;
-    if (program->program == 0) return nullptr;
+    GpuProgramDesc* program = &LandPrograms[(flags & 2) ? kVpVAObjectsN : kVpVAObjectsL0];
+    if (!program->loaded) return nullptr;
     program->Bind();
     const Vec3f& eye = Camera.positionF;
     program->SetParam4f(4, eye.x - Camera.virtOrigin.x, eye.y - Camera.virtOrigin.y, eye.z - Camera.virtOrigin.z,
                         1.0f);
-    EnableTarget(program->target, 1);
+    program->Enable(1);
     heldObjectProgram = program;
     return program;
 }

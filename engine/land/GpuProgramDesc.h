@@ -57,13 +57,10 @@ struct GpuProgramDesc {
 // GL_VERTEX_PROGRAM_ARB, ARB fragment programs for any other target.
 int IsGpuProgramTargetSupported(uint32_t target);
 
-// The landscape's vertex programs of the render manager's vertex-array
-// meshes: [vpVAObjectsL0] for plain runs, [vpVAObjectsN] for instanced runs
-// (program 0: not loaded). The landscape's program loader fills them.
-extern GpuProgramDesc VAObjectsProgramL0;
-extern GpuProgramDesc VAObjectsProgramN;
-// With lights 1: the program for a run of that mode (flag bit 1 instanced),
-// bound and enabled with the eye as parameter 4, or null when none can be
-// set (not the vertex-buffer landscape path, or the program not loaded).
-// With lights 0: the object program switched off; null.
+// The program of the render manager's vertex-array meshes. With lights 1:
+// the landscape's [vpVAObjectsN] for a run of that mode with flag bit 1
+// (instanced), else [vpVAObjectsL0], bound and enabled with the eye as
+// parameter 4; null when none can be set (not the vertex-buffer landscape
+// path, or the program not loaded). With lights 0: the object program
+// switched off; null.
 GpuProgramDesc* SetupVAObjectsProgram(int lights, int flags);

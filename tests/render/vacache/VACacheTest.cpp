@@ -5,6 +5,7 @@
 // lacks through recording fakes), and instances read back.
 #include "land/GpuProgramDesc.h"
 #include "land/LandState.h"
+#include "land/map/LandPrograms.h"
 #include "land/map/Landscape.h"
 #include "landrender/CombinerColour.h"
 #include "render/gl/GLExtensions.h"
@@ -116,18 +117,18 @@ protected:
         LandTLMode = 1;
         SetSlider("HardwareShaders", 1);
         SetSlider("LandShading", 3);
-        VAObjectsProgramL0 = GpuProgramDesc{LoadProgram(kPlainProgram), GL_VERTEX_PROGRAM_ARB, 0};
-        VAObjectsProgramN = GpuProgramDesc{LoadProgram(kInstancedProgram), GL_VERTEX_PROGRAM_ARB, 0};
+        // Our own texts in the landscape's two object programs.
+        LandPrograms[kVpVAObjectsL0].program = LoadProgram(kPlainProgram);
+        LandPrograms[kVpVAObjectsN].program = LoadProgram(kInstancedProgram);
+        LandPrograms[kVpVAObjectsL0].loaded = LandPrograms[kVpVAObjectsN].loaded = 1;
         ASSERT_EQ(EnsureObjectVACache(), 1);
         material = Material({tfModulate | tfTestZ | tfIdentityCoords});
         material->layers[0]->colorScale = 0xFF00FF00u;
     }
     void TearDown() override {
         VAMeshes_End();
-        const GLuint programs[2] = {VAObjectsProgramL0.program, VAObjectsProgramN.program};
-        GLProcs.glDeleteProgramsARB(2, programs);
-        VAObjectsProgramL0 = GpuProgramDesc{};
-        VAObjectsProgramN = GpuProgramDesc{};
+        LandPrograms[kVpVAObjectsL0].Release();
+        LandPrograms[kVpVAObjectsN].Release();
         LandTLMode = 0;
         SetSlider("HardwareShaders", 0);
         DrawTest::TearDown();
@@ -361,7 +362,10 @@ TEST_F(VACache, NvFragmentProgramsTakeNamedParameters) {
     WvkTest_ForceExtensions("GL_ARB_vertex_program GL_ARB_fragment_program GL_NV_fragment_program");
     PrintedLines([] { GLExtensions.Init(); });
     ASSERT_EQ(GLExtensions.fragmentProgramNV, 1);
-    GpuProgramDesc nv{7, GL_FRAGMENT_PROGRAM_ARB, 1};
+    GpuProgramDesc nv;
+    nv.program = 7;
+    nv.target = GL_FRAGMENT_PROGRAM_ARB;
+    nv.nvFragment = 1;
     GLRecorder recorder;
     nv.SetParam4f(9, 1.0f, 2.0f, 3.0f, 4.0f);
     nv.SetParamColor(13, 0xFF0000FFu);
