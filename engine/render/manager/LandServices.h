@@ -1,7 +1,9 @@
 // What the drawing paths ask of the landscape, as one record of entry points.
-// They are the landscape's own queries (land/LandState.h,
-// land/query/TerrainQueries.h); a test points an entry at a ground of its own
-// to fix an answer (a fog amount, a terrain plane) and puts the record back.
+// By default they are the landscape's own answers: fog and visibility from
+// land/fog, the ray hit and the ground plane from land/query, the point
+// lights and the cube pbuffer of the loaded map (land/LandState.h). A test
+// points an entry at a ground of its own to fix an answer (a fog amount, a
+// terrain plane) and puts the record back.
 #pragma once
 
 #include "foundation/math/Vec3f.h"
