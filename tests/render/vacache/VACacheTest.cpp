@@ -343,6 +343,19 @@ TEST_F(VACache, WarningsWithoutProgramOrMaterial) {
     EXPECT_EQ(Warned(lines, "Can not set vpVAProgram!!!"), 1);
 }
 
+TEST_F(VACache, AProgramTheMapLoadLeftUnloadedIsNotUsed) {
+    LandPrograms[kVpVAObjectsL0].loaded = 0;
+    RenderManager.VAMeshes_Begin(0);
+    Mesh mesh(1, 1.0f);
+    const auto lines = PrintedLines([&] { Draw(mesh, {Placed(0, 0, -5)}); });
+    EXPECT_EQ(Warned(lines, "Can not set vpVAProgram!!!"), 1);
+    VAMeshes_End();
+    GLRecorder recorder;
+    EXPECT_EQ(SetupVAObjectsProgram(1, 2), &LandPrograms[kVpVAObjectsN]) << "the instanced one is loaded";
+    EXPECT_EQ(SetupVAObjectsProgram(0, 0x100), nullptr);
+    EXPECT_EQ(recorder.Count("Disable(0x8620)"), 1) << "switched off again";
+}
+
 TEST_F(VACache, ARunOfAnotherModeIsClosedFirst) {
     RenderManager.VAMeshes_Begin(0);
     Mesh mesh(1, 1.0f);
