@@ -1,9 +1,12 @@
 #include "land/GpuProgramDesc.h"
 
 #include "foundation/host/ErrorReport.h"
+#include "land/map/LandPrograms.h"
 #include "land/map/Landscape.h"
+#include "render/camera/Camera.h"
 #include "render/gl/GLExtensions.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -87,4 +90,65 @@ void GpuProgramDesc::Enable(int on) const {
     } else {
         gl.Disable(target);
     }
+}
+
+void GpuProgramDesc::Bind() const {
+    if (Current == this) return;
+    Current = this;
+    // NV3X variants are ARB program texts too (Load): one binding for all.
+    if (GLProcs.glBindProgramARB) GLProcs.glBindProgramARB(target, program);
+}
+
+void GpuProgramDesc::SetParam4f(int n, float x, float y, float z, float w) const {
+    Bind();
+    if (nvFragment) {
+        char name[8];
+        std::snprintf(name, sizeof name, "c%d", n);
+        if (GLProcs.glProgramNamedParameter4fNV) {
+            GLProcs.glProgramNamedParameter4fNV(program, static_cast<GLsizei>(std::strlen(name)),
+                                                reinterpret_cast<const GLubyte*>(name), x, y, z, w);
+        }
+    } else if (GLProcs.glProgramLocalParameter4fARB) {
+        GLProcs.glProgramLocalParameter4fARB(target, static_cast<GLuint>(n), x, y, z, w);
+    }
+}
+
+void GpuProgramDesc::SetParam4fv(int n, const float* v) const {
+    if (nvFragment || !GLProcs.glProgramLocalParameter4fvARB) {
+        SetParam4f(n, v[0], v[1], v[2], v[3]);
+        return;
+    }
+    Bind();
+    GLProcs.glProgramLocalParameter4fvARB(target, static_cast<GLuint>(n), v);
+}
+
+void GpuProgramDesc::SetParamColor(int n, uint32_t colour) const {
+    const float k = 1.0f / 255.0f;
+    SetParam4f(n, static_cast<float>(colour & 0xFFu) * k, static_cast<float>((colour >> 8) & 0xFFu) * k,
+               static_cast<float>((colour >> 16) & 0xFFu) * k, static_cast<float>(colour >> 24) * k);
+}
+
+namespace {
+
+// The object program enabled last, switched off by SetupVAObjectsProgram(0).
+const GpuProgramDesc* heldObjectProgram = nullptr;
+
+}  // namespace
+
+GpuProgramDesc* SetupVAObjectsProgram(int lights, int flags) {
+    if (lights < 1) {
+        if (heldObjectProgram) heldObjectProgram->Enable(0);
+        heldObjectProgram = nullptr;
+        return nullptr;
+    }
+    if (!LandTLMode) return nullptr;
+    GpuProgramDesc* program = &LandPrograms[(flags & 2) ? kVpVAObjectsN : kVpVAObjectsL0];
+    if (!program->loaded) return nullptr;
+    program->Bind();
+    const Vec3f& eye = Camera.positionF;
+    program->SetParam4f(4, eye.x - Camera.virtOrigin.x, eye.y - Camera.virtOrigin.y, eye.z - Camera.virtOrigin.z,
+                        1.0f);
+    program->Enable(1);
+    heldObjectProgram = program;
+    return program;
 }

@@ -42,8 +42,25 @@ struct GpuProgramDesc {
 
     // Forgets the three caches (the frame's state reset).
     static void ResetCaches();
+
+    // Binds the program unless it is the one bound last.
+    void Bind() const;
+    // Bind, then parameter n: the named "c<n>" of an NV fragment program, else
+    // the local parameter n.
+    void SetParam4f(int n, float x, float y, float z, float w) const;
+    void SetParam4fv(int n, const float* xyzw) const;
+    // A packed RGBA colour, each byte / 255.
+    void SetParamColor(int n, uint32_t colour) const;
 };
 
 // Whether the card runs programs of a target: ARB vertex programs for
 // GL_VERTEX_PROGRAM_ARB, ARB fragment programs for any other target.
 int IsGpuProgramTargetSupported(uint32_t target);
+
+// The program of the render manager's vertex-array meshes. With lights 1:
+// the landscape's [vpVAObjectsN] for a run of that mode with flag bit 1
+// (instanced), else [vpVAObjectsL0], bound and enabled with the eye as
+// parameter 4; null when none can be set (not the vertex-buffer landscape
+// path, or the program not loaded). With lights 0: the object program
+// switched off; null.
+GpuProgramDesc* SetupVAObjectsProgram(int lights, int flags);

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct TPBuffer;
+
 // 1 while a map is loaded.
 extern int32_t LandLoaded;
 // The map data changed: the classic grids and the vertex-buffer renderer
@@ -61,3 +63,21 @@ int LandCellHeightRange(const float* point, float* out);
 // The plane a x + b y + c z + d = 0 of the ground triangle under (x, y)
 // into plane[4], its normal unit when asked; (0, 0, 1, 0) outside.
 void LandEquationAt(float x, float y, float* plane, int normalise);
+
+// A point light of the landscape (street lamps, fires): its position first.
+struct LandPointLight {
+    double position[3];
+    float radius;
+    float intensity;
+};
+// The strongest landscape point light reaching a point of that radius, with
+// the summed weight of all of them in *weight (0 and null without one). The
+// landscape has no point lights of its own yet: always null.
+const LandPointLight* LandPointLightAt(const Vec3f& p, float radius, float* weight);
+
+// The landscape's cube pbuffer (the texture manager's), pointed at by the
+// map loader when it makes it and forgotten when the loader releases it;
+// null while there is none.
+extern TPBuffer* LandCubePBuffer;
+// LandCubePBuffer while a map is loaded and the pbuffer exists, else null.
+TPBuffer* LandPBuffer();

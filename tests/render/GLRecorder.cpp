@@ -2,7 +2,9 @@
 
 #include "platform/WvkTest.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -14,7 +16,14 @@ template <class T>
 std::string Format(T value) {
     char text[64];
     if constexpr (std::is_pointer_v<T>) {
-        std::snprintf(text, sizeof text, "%s", value ? "ptr" : "null");
+        const auto address = reinterpret_cast<uintptr_t>(value);
+        if (value && address < 0x100000) {
+            std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(address));
+        } else {
+            std::snprintf(text, sizeof text, "%s", value ? "ptr" : "null");
+        }
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return value;
     } else if constexpr (std::is_floating_point_v<T>) {
         std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
     } else if constexpr (std::is_unsigned_v<T>) {
@@ -39,6 +48,8 @@ struct Entry {
     std::string name;
 };
 
+std::vector<unsigned char> lastStipple(128, 0);
+
 #define RECORD_WRAPPER(result, name, params, args) \
     result APIENTRY Record##name params {          \
         Entry(#name).With args;                    \
@@ -46,6 +57,55 @@ struct Entry {
     }
 WVK_GL_CORE_CALLS(RECORD_WRAPPER)
 #undef RECORD_WRAPPER
+
+// ---- Extension entry points: recorded, then Mesa's own when it has one ----
+#define EXTENSION_RECORDER(result, name, params, args)                  \
+    using Pfn_##name = result(APIENTRY*) params;                         \
+    Pfn_##name real_##name = nullptr;                                    \
+    result APIENTRY Rec_##name params {                                  \
+        Entry(#name).With args;                                          \
+        if (real_##name) return real_##name args;                        \
+        return result();                                                 \
+    }
+#define EXTENSION_RECORDERS(X)                                                                                  \
+    X(void, glDrawRangeElementsEXT, (GLenum m, GLuint s, GLuint e, GLsizei c, GLenum t, const void* i),          \
+      (m, s, e, c, t, i))                                                                                        \
+    X(void, glSecondaryColorPointerEXT, (GLint size, GLenum type, GLsizei stride, const void* p),               \
+      (size, type, stride, p))                                                                                   \
+    X(void, glProgramLocalParameter4fARB, (GLenum t, GLuint n, GLfloat x, GLfloat y, GLfloat z, GLfloat w),      \
+      (t, n, x, y, z, w))                                                                                        \
+    X(void, glBindProgramARB, (GLenum t, GLuint p), (t, p))                                                      \
+    X(void, glBindBufferARB, (GLenum t, GLuint b), (t, b))                                                       \
+    X(void, glBufferDataARB, (GLenum t, GLsizeiptrARB n, const void* d, GLenum u), (t, n, d, u))                 \
+    X(void, glBufferSubDataARB, (GLenum t, GLintptrARB o, GLsizeiptrARB n, const void* d), (t, o, n, d))         \
+    X(void, glLockArraysEXT, (GLint first, GLsizei count), (first, count))                                       \
+    X(void, glUnlockArraysEXT, (void), ())                                                                       \
+    X(void, glCombinerParameterfvNV, (GLenum p, const GLfloat* v), (p, v))
+EXTENSION_RECORDERS(EXTENSION_RECORDER)
+#undef EXTENSION_RECORDER
+
+void APIENTRY Rec_glSecondaryColor3ubvEXT(const GLubyte* v);
+using Pfn_glSecondaryColor3ubvEXT = void(APIENTRY*)(const GLubyte*);
+Pfn_glSecondaryColor3ubvEXT real_glSecondaryColor3ubvEXT = nullptr;
+void APIENTRY Rec_glSecondaryColor3ubvEXT(const GLubyte* v) {
+    Entry("glSecondaryColor3ubvEXT").With(static_cast<unsigned>(v[0]), static_cast<unsigned>(v[1]),
+                                         static_cast<unsigned>(v[2]));
+    if (real_glSecondaryColor3ubvEXT) real_glSecondaryColor3ubvEXT(v);
+}
+
+using Pfn_glGenBuffersARB = void(APIENTRY*)(GLsizei, GLuint*);
+Pfn_glGenBuffersARB real_glGenBuffersARB = nullptr;
+void APIENTRY Rec_glGenBuffersARB(GLsizei n, GLuint* names) {
+    if (real_glGenBuffersARB) real_glGenBuffersARB(n, names);
+    Entry("glGenBuffersARB").With(n, names[0]);
+}
+
+// Mesa has no NV fragment programs: the named parameter is only recorded.
+void APIENTRY Rec_glProgramNamedParameter4fNV(GLuint id, GLsizei len, const GLubyte* name, GLfloat x, GLfloat y,
+                                              GLfloat z, GLfloat w) {
+    Entry("glProgramNamedParameter4fNV")
+        .With(id, std::string(reinterpret_cast<const char*>(name), static_cast<size_t>(len)), x, y, z, w);
+}
 
 // ---- ATI fragment-shader fakes ----
 GLuint nextShader = 1;
@@ -99,12 +159,24 @@ void SetProc(const char* name, F fake) {
 
 }  // namespace
 
+template <class F>
+void Chain(const char* name, F* real, F fake) {
+    *real = reinterpret_cast<F>(wglGetProcAddress(name));
+    WvkTest_SetProc(name, reinterpret_cast<wvk::AnyProc>(fake));
+}
+
+void APIENTRY RecordStipple(const GLubyte* mask) {
+    std::memcpy(lastStipple.data(), mask, 128);
+    RecordPolygonStipple(mask);
+}
+
 GLRecorder::GLRecorder() {
     saved = wvk::gl;
     active = this;
 #define INSTALL(result, name, params, args) wvk::gl.name = &Record##name;
     WVK_GL_CORE_CALLS(INSTALL)
 #undef INSTALL
+    wvk::gl.PolygonStipple = &RecordStipple;
 }
 
 GLRecorder::~GLRecorder() {
@@ -148,3 +220,14 @@ void GLRecorder::InstallAtiFakes() {
     SetProc("glAlphaFragmentOp3ATI", &FakeAlphaOp3);
     SetProc("glSetFragmentShaderConstantATI", &FakeSetConstant);
 }
+
+void GLRecorder::InstallExtensionRecorders() {
+#define CHAIN(result, name, params, args) Chain(#name, &real_##name, &Rec_##name);
+    EXTENSION_RECORDERS(CHAIN)
+#undef CHAIN
+    Chain("glSecondaryColor3ubvEXT", &real_glSecondaryColor3ubvEXT, &Rec_glSecondaryColor3ubvEXT);
+    Chain("glGenBuffersARB", &real_glGenBuffersARB, &Rec_glGenBuffersARB);
+    SetProc("glProgramNamedParameter4fNV", &Rec_glProgramNamedParameter4fNV);
+}
+
+std::vector<unsigned char> GLRecorder::LastStipple() { return lastStipple; }

@@ -30,6 +30,15 @@ public:
 
     // The ATI fragment-shader entry points as recording fakes (names from 1).
     static void InstallAtiFakes();
+    // Extension entry points of the drawing paths recorded in front of
+    // Mesa's (draw range elements, secondary colour, ARB programs, buffer
+    // objects, compiled arrays), and the NV ones Mesa lacks as recording
+    // fakes (named program parameters, register-combiner parameters). Install
+    // before GLExtensions binds them (RenderContext.Begin). Pointers below
+    // 0x100000 are written as numbers (buffer-object offsets).
+    static void InstallExtensionRecorders();
+    // The last glPolygonStipple pattern (128 bytes).
+    static std::vector<unsigned char> LastStipple();
 
     std::vector<GLCall> calls;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/files/BufFile.h"
 #include "foundation/host/ErrorReport.h"
+#include "land/LandState.h"
 #include "land/layers/PixelMap.h"
 #include "land/map/LandTexMan.h"
 #include "land/map/Landscape.h"
@@ -151,6 +152,8 @@ void CreateWaterPBuffers(TLandscape& land) {
         const uint32_t reflectionFlags = GLExtensions.vertexProgram3NV ? 0x25u : WaterAtiShaders ? 0x01u : 0x05u;
         LandTexMan.reflection.Create(512, 512, reflectionFlags);
     }
+    // The cube pbuffer is the one the render manager draws shadow quads into.
+    LandCubePBuffer = LandTexMan.cube.IsValid() ? &LandTexMan.cube : nullptr;
     land.TexReflection = static_cast<int32_t>(LandTexMan.reflection.colourTexture);
     land.TexReflectionDepth = static_cast<int32_t>(LandTexMan.reflection.depthTexture);
 }

@@ -1,6 +1,7 @@
 #include "land/map/LandTexMan.h"
 
 #include "foundation/host/ErrorReport.h"
+#include "land/LandState.h"
 #include "landrender/buffers/VertexBuffer.h"
 #include "render/gl/GL.h"
 #include "render/manager/RenderManager.h"
@@ -75,6 +76,7 @@ void TLandTexMan::Release() {
         }
     }
     buffers.ResetCount();
+    LandCubePBuffer = nullptr;
     if (context) {
         reflection.Destroy();
         cube.Destroy();

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "foundation/containers/TArray.h"
-#include "land/map/PBuffer.h"
+#include "render/pbuffer/PBuffer.h"
 
 #include <cstdint>
 #include <string>

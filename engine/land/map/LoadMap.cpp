@@ -25,6 +25,7 @@
 #include "render/gl/GLExtensions.h"
 #include "render/lighting/Sun.h"
 #include "render/manager/RenderManager.h"
+#include "render/vacache/ObjectVACache.h"
 #include "texture/materials/Material.h"
 #include "texture/textures/TextureLoaders.h"
 #include "texture/textures/TextureState.h"
@@ -57,15 +58,6 @@ void ReplaceFinalTga(char* name, const char* ending) {
     std::strcpy(name + stem, ending);
 }
 
-int SliderState(const TSliderStates* slider) { return slider ? slider->current : 0; }
-
-// The render manager's object vertex-array cache emptied as its own clear
-// does (its buffers belong to the render manager).
-void ClearObjectVACache() {
-    if (RenderManager.vaCacheState > 0) ErrWarning("ObjectVACache_Clear()");
-    RenderManager.vaCacheState = -1;
-}
-
 void SetModeFlags() {
     LandTLMode = SliderState(RenderManager.sliderHardwareShaders) >= 1 ? 1 : 0;
     WaterAtiShaders = LandTLMode && GLExtensions.fragmentShaderATI ? 1 : 0;
@@ -84,7 +76,7 @@ void ReleasePreviousMap(TLandscape& land) {
         delete program;
         program = nullptr;
     }
-    ClearObjectVACache();
+    ObjectVACache_Clear();
     ReleaseLandPrograms();
 
     // The names just released must not be used again: what this load does
@@ -371,7 +363,7 @@ int32_t FarTileContent = 108;
 int TLandscape::LoadMap(const char* name, const int32_t* segments, int points, int full) {
     if (!name) name = "";
     if (full == 1 && Str_EqualNoCase(name, MapName)) {
-        ClearObjectVACache();
+        ObjectVACache_Clear();
         return 0;
     }
     SectFile description;

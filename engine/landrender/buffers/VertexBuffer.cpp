@@ -96,12 +96,7 @@ int DrawIndices(const TVBOBinding& b, int first, int count, int vertexCount, uin
     } else {
         pointer = reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 2);
     }
-    if (GLExtensions.drawRangeElements && GLProcs.glDrawRangeElementsEXT) {
-        GLProcs.glDrawRangeElementsEXT(mode, 0, static_cast<GLuint>(vertexCount - 1), count, GL_UNSIGNED_SHORT,
-                                       pointer);
-    } else {
-        gl.DrawElements(mode, count, GL_UNSIGNED_SHORT, pointer);
-    }
+    GLExtensions.DrawElements(mode, 0, static_cast<GLuint>(vertexCount - 1), count, GL_UNSIGNED_SHORT, pointer);
     CheckGLError(label);
     const int triangles = TrianglesOf(mode, count);
     FrameStats[5] += triangles;

@@ -60,6 +60,10 @@ public:
 
     // scale x distance + offset.
     float UniformDistance(float distance) const { return uniformScale * distance + uniformOffset; }
+    // The eye-space depth of a world point: minus row 2 of worldView . (p, 1).
+    float ViewDepth(const Vec3f& p) const {
+        return -(worldView.m[2] * p.x + worldView.m[6] * p.y + worldView.m[10] * p.z + worldView.m[14]);
+    }
 
     // 1. Viewport.
     float aspect = 0.0f;

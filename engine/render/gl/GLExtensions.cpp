@@ -96,7 +96,9 @@ void TGLExtensions::Load() {
     }
 
     textureRectangleNV = HasExtension("GL_NV_texture_rectangle");
-    HasExtension("GL_EXT_compiled_vertex_array");
+    // Looked up, never used for drawing; the host's locked arrays call the
+    // lock entry points only under VertexArrayExt, which this flag keeps off.
+    if (HasExtension("GL_EXT_compiled_vertex_array")) UX7_BIND(UX7_GL_PROCS_COMPILED_VERTEX_ARRAY);
     compiledVertexArray = 0;
     clipVolumeHint = HasExtension("GL_EXT_clip_volume_hint");
 
@@ -177,4 +179,23 @@ void TGLExtensions::Load() {
     floatBufferNV = HasExtension("GL_NV_float_buffer");
     fragmentProgram2NV = HasExtension("GL_NV_fragment_program2");
     vertexProgram3NV = HasExtension("GL_NV_vertex_program3");
+}
+
+void TGLExtensions::DrawElements(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type,
+                                 const void* indices) const {
+    if (drawRangeElements && GLProcs.glDrawRangeElementsEXT) {
+        GLProcs.glDrawRangeElementsEXT(mode, start, end, count, type, indices);
+    } else {
+        gl.DrawElements(mode, count, type, indices);
+    }
+}
+
+void SecondaryColour(const uint8_t* rgb) {
+    if (GLProcs.glSecondaryColor3ubvEXT) GLProcs.glSecondaryColor3ubvEXT(rgb);
+}
+
+void SecondaryColour(uint32_t packed) {
+    const uint8_t rgb[3] = {static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8),
+                            static_cast<uint8_t>(packed >> 16)};
+    SecondaryColour(rgb);
 }

@@ -60,6 +60,9 @@ struct TGLExtensions {
     void Init();
     // Fills the record from the current context.
     void Load();
+    // glDrawRangeElementsEXT with all six arguments when that extension is
+    // present, else glDrawElements.
+    void DrawElements(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices) const;
 };
 
 extern TGLExtensions GLExtensions;
@@ -81,5 +84,9 @@ bool HasExtension(const char* name);
 // for the current device context; false without that function, for an empty
 // name or one with a blank.
 bool HasWglExtension(const char* name);
+// glSecondaryColor3ubvEXT of three bytes, or of a packed colour's RGB (0 for
+// black); nothing while the entry point is not bound.
+void SecondaryColour(const uint8_t* rgb);
+void SecondaryColour(uint32_t packed);
 // Warns "***( GL error: 0x%04x (%s)" when glGetError reports one.
 void CheckGLError(const char* label);

@@ -11,6 +11,8 @@
 #include "render/gl/GL.h"
 #include "render/gl/GLExtensions.h"
 #include "render/lighting/Lighting.h"
+#include "render/shadows/ShadowQuadLayers.h"
+#include "render/vacache/ObjectVACache.h"
 #include "texture/textures/TextureState.h"
 
 #include <cstring>
@@ -40,6 +42,17 @@ void GLStateCache::EnableOffset(int on) {
         gl.Disable(mode);
     }
     offsetOn = on;
+}
+
+void GLStateCache::EnableFog(int on) {
+    if (on == fogOn) return;
+    if (on) {
+        gl.Enable(GL_FOG);
+    } else {
+        gl.Disable(GL_FOG);
+    }
+    gl.Fogi(GL_FOG_MODE, GL_LINEAR);
+    fogOn = on;
 }
 
 void GLStateCache::Reset(uint32_t renderFlags) {
@@ -80,7 +93,19 @@ TRenderManager::TRenderManager() {
     projection.SetIdentity();
     view.SetIdentity();
     viewAlt.SetIdentity();
+    casterMatrix.SetIdentity();
+    casterEyeMatrix.SetIdentity();
     currentMatrix = &view;
+}
+
+TRenderManager::~TRenderManager() {
+    // At unload the host's context and its printer may be gone: the buffers'
+    // memory is freed without GL calls or messages.
+    for (ObjectVACache*& cache : vaCache) {
+        delete cache;
+        cache = nullptr;
+    }
+    vaCacheState = -1;
 }
 
 void TRenderManager::ResetDynamicFlags() {
@@ -170,7 +195,7 @@ void TRenderManager::Begin(int colour, int depth) {
     RegisterSliders(sliderTexLandQual == nullptr ? 1 : 0, mask);
     // The object vertex-array cache decides afresh at the next mesh draw
     // (its buffers, when they exist, belong to the context that ended).
-    vaCacheState = -1;
+    ObjectVACache_Clear();
     if (firstBegin) {
         RegisterLightSliders();
         RegisterMeshSliders();
@@ -196,6 +221,9 @@ void TRenderManager::PostPreRenders() {
     ResetDynamicFlags();
     spriteMode = 0;
     spriteFlags = 0;
+    shadowFaces.count = 0;
+    shadowQuads.count = 0;
+    ShadowQuadLayers::Clear();
     GpuProgramDesc::ResetCaches();
     drawMatrixClass = 1;
 }
@@ -204,6 +232,11 @@ void TRenderManager::PostRenders() {
     ResetDynamicFlags();
     FPU_ClearStatus();
     FrameSseEnabled = 0;
+    if (vaCacheState != 0) {
+        for (ObjectVACache* cache : vaCache) {
+            if (cache) cache->Update(frameCounter);
+        }
+    }
     frameCounter++;
     ClearCurrentClouds();
 }

@@ -5,18 +5,37 @@
 //
 // Frame: PrePreRenders (times stamped, FP exceptions masked, FrameSseEnabled
 // set, RenderFlags recomputed) -> the host's pre-render calls ->
-// PostPreRenders (state reset) -> render calls and the flush -> PostRenders
-// (state reset, FP status cleared, FrameSseEnabled cleared, frame counter + 1,
+// PostPreRenders (state reset, the frame's shadow lists emptied) -> render
+// calls and the flush -> PostRenders (state reset, FP status cleared,
+// FrameSseEnabled cleared, the vertex-array cache uploaded, frame counter + 1,
 // current cloud layer forgotten).
+//
+// Drawing one object: SetObjectPos, SetMaterial, SetObjectMatrix (the current
+// object), then TriangleList, the vertex-array cache (render/vacache) or the
+// sprite batch (render/sprites); transparent faces and sprites wait in the
+// sorted list for the flush (render/flush). Shadows: render/shadows. The
+// operations are members here and live in the folder of their concern.
+//
+// The lists are reserved once and reused every frame. The sorted-face, sprite,
+// sorted, pending-specular and shadow-face lists never grow (their writers
+// stop at the capacity), so pointers into them stay valid for the frame.
 #pragma once
 
 #include "foundation/config/GenericSlider.h"
+#include "foundation/containers/KeySort.h"
+#include "foundation/containers/TArray.h"
 #include "foundation/math/Matrix4f.h"
+#include "foundation/math/Vec3d.h"
 #include "foundation/math/Vec3f.h"
+#include "render/lists/SortObjects.h"
+#include "render/lists/TriangleVertex.h"
+#include "render/shadows/ShadowTypes.h"
 
 #include <cstdint>
 
 class TMaterial;
+struct MaterialLayer;
+class ObjectVACache;
 
 // ---- The render-flag word ----
 // Bit names are the TexFlags state names. In RenderFlags (not in the TexFlags
@@ -84,6 +103,24 @@ struct GLStateCache {
     // Polygon offset on or off (line or fill by the wire-frame flag), when it
     // differs from offsetOn.
     void EnableOffset(int on);
+    // GL fog on or off when it differs from fogOn (each change also sets the
+    // linear fog mode).
+    void EnableFog(int on);
+};
+
+// Capacities of the lists (those that never grow stop at them).
+enum : int32_t {
+    kSortedFaceCapacity = 8192,
+    kSpriteCapacity = 8192,
+    kSortedListCapacity = 16384,
+    kShadowScratchCapacity = 1024,
+    kLayerVertexCapacity = 4096,
+    kShadowVertexCapacity = 4096,
+    kShadowFaceCapacity = 4096,
+    kShadowQuadCapacity = 32768,
+    kPendingSpecularCapacity = 4096,
+    // Faces of one triangle list.
+    kTriangleListMaxFaces = 4096,
 };
 
 class TRenderManager {
@@ -96,6 +133,8 @@ public:
     class TTexFlagStates;
 
     TRenderManager();
+    // Frees the vertex-array cache's memory (no GL: the host's context is gone).
+    ~TRenderManager();
     TRenderManager(const TRenderManager&) = delete;
     TRenderManager& operator=(const TRenderManager&) = delete;
 
@@ -122,7 +161,7 @@ public:
     int32_t frameCounter = 0;
     int64_t FrameGameTime = 0;
     GLStateCache glState;
-    int32_t vaCacheBuffer = 1;
+    int32_t vaCacheBuffer = 1;  // the vertex-array cache buffer of the current run
 
     TSliderStates* sliderEffects = nullptr;
     TSliderStates* sliderSky = nullptr;
@@ -146,11 +185,106 @@ public:
     TSliderStates* sliderShadows = nullptr;
     TFlagStates* sliderShadowsFlags = nullptr;
 
+    // ---- The current object (render/manager/ObjectState.cpp) ----
+    // drawPos etc.; a negative distance is measured from the camera.
+    void SetObjectPos(const Vec3f& position, float radius, float distance, int clip);
+    // The material when some layer is visible at drawDistance; 1 when it is
+    // current, 0 otherwise (no current material).
+    int SetMaterial(TMaterial* m);
+    // DrawMatrix from a matrix with a per-axis scale and offset (each may be
+    // null) and its class; three nulls: class 1, DrawMatrix kept.
+    void SetObjectMatrix(const Matrix4f* matrix, const float* scale, const Vec3f* offset);
+
+    // ---- Triangle lists and layer state (render/lists) ----
+    // One indexed list with the current material: drawn at once layer by
+    // layer, or into the sorted list for a sorting material. The call may
+    // change the vertices' colours and, with a DrawMatrix, their positions;
+    // faces are index triples below vertexCount.
+    void TriangleList(TRenderTriangleVertex* vertices, int vertexCount, uint32_t* faces, int faceCount,
+                      int secondaryHint, int doubleBright);
+    // A layer texture-flag word to GL through AppliedTexFlags; returns the
+    // bits that changed.
+    uint32_t SetTexFlags(uint32_t word);
+    // Copies the faces into the sorted list.
+    void AddSortedFaces(const TRenderTriangleVertex* vertices, int vertexCount, const uint32_t* faces,
+                        int faceCount);
+    // The additive pass of the faces' secondary colours.
+    void SpecularPass(const TRenderTriangleVertex* vertices, int vertexCount, const uint32_t* faces, int faceCount,
+                      int shortIndices);
+    void SpecularPass16(const TRenderTriangleVertex* vertices, int vertexCount, const uint16_t* faces,
+                        int faceCount);
+    // A material layer's texture with the layer's word.
+    void ApplyLayer(const MaterialLayer* layer);
+    // GL fog for the current object: on with the fog colour p (the linear
+    // parameters reloaded when stale or 35 units away), or off.
+    void SetObjectFog(int on, uint32_t p, const Vec3f& at);
+
+    // ---- Sprites (render/sprites) ----
+    void SpritesBegin(int mode, int flags);
+    void SpritesEnd();
+    // The sprites drawn at once: the count, 0 when nothing needed drawing,
+    // -1 when they must wait in the sorted list.
+    int DrawSpritesNow(TSprite* first, int count);
+    // The ground shadows of a sprite batch.
+    void DrawSpriteShadows(TSprite* first, int count);
+    // A sprite at (x, y, z) with half its doubled size 'size2' / 2; a shared
+    // dummy record when it cannot be kept.
+    TSprite* PushSprite(const float* centreAndSize2, uint32_t colour, int angle);
+
+    // ---- The frame flush (render/flush) ----
+    int RenderFlush();
+    int SortedListRenderAndFlush();
+    void RenderFog2D() {}
+    // Draws and empties the pending-specular (depth-equal) list.
+    void FlushDepthEqualTriangles();
+
+    // ---- Shadows (render/shadows) ----
+    // 0 "None", 128 projective, 256 "Volumetric".
+    int ShadowMode() const;
+    int SetShadowCaster(const Vec3f& centre, float radius);
+    int ShadowProjective_Begin(const Matrix4f& projection);
+    void TriangleList_ProjectiveShadow(int unused, TRenderTriangleVertex_V* vertices, int vertexStride,
+                                       int vertexCount, const uint16_t* faces, int faceStride, int faceCount,
+                                       int reversedCount);
+    void ProjectiveShadow_AddFaces(TRenderTriangleVertex_V* vertices, int vertexCount, uint16_t* faces,
+                                   int faceCount, int reversedCount);
+    void StartShadowReceiver(const Matrix4f& object, const TRenderTriangleVertex_V* vertices, int vertexStride,
+                             int vertexCount, const uint16_t* faces, int faceStride, int faceCount);
+    int ShadowProjective_Flush();
+    void RenderShadows();
+    void DrawTreeShadow();
+    void DrawMeshLandShadow(TRenderTriangleVertex* vertices, int vertexCount, const int32_t* faces, int faceCount);
+
+    // ---- The object vertex-array cache (render/vacache) ----
+    void VAMeshes_Begin(int mode);
+    int DrawObjectVA(const void* lod, TMaterial* mat, int faceCount, int vertexCount, const uint16_t* faces,
+                     const void* packedVertices, const Matrix4f* instances, int instanceCount);
+
     TMaterial* material = nullptr;   // current material; null: the next draws are skipped
     Vec3f drawPos{0.0f, 0.0f, 0.0f};
     float drawRadius = 0.0f;
     float drawDistance = 0.0f;
+    // The batched static-mesh drawer's merged sub-objects: position k is the
+    // three doubles at positions + 3 x index[k] (index null: k).
+    struct VAObjectBlock {
+        const double* positions = nullptr;
+        const int32_t* index = nullptr;
+        float radius = 0.0f;
+        int32_t count = 0;
+        TArray<uint32_t> fogColours{64};  // element 0: the current object's fog colour
+    } vaObjects;
     int32_t vaMeshMode = 0;
+    // The mesh-array drawer's instances (the land shadows read them): entry
+    // e of the list draws the instance at positions[e] with angles[3 e ..].
+    struct InstanceArray {
+        const Vec3d* positions = nullptr;
+        const float* angles = nullptr;     // azimuth (degrees), tangage, kren
+        const int32_t* entries = nullptr;  // the entries to draw
+        int32_t count = 0;
+        float radius = 0.0f;
+        int32_t treeLineType = 0;          // 0 none; 1 quads, above 1 triangles
+        const uint32_t* fogColours = nullptr;  // by entry; alpha the fog opacity
+    } instances;
     int32_t clipNeeded = 0;
     int32_t spriteMode = 0;
     int32_t spriteFlags = 0;
@@ -168,8 +302,37 @@ public:
     Matrix4f viewAlt;
     Matrix4f* currentMatrix = nullptr;
     int32_t drawMatrixClass = 1;
-    // Object vertex-array cache: 0 at load; -1 after every clear (not
-    // decided); then 0 no cache or 1 its buffers exist.
+
+    // ---- The lists ----
+    TArray<TArrayItemV> spriteScratchV;        // per-batch scratch, released at every batch end
+    TArray<TArrayItemT> spriteScratchT;
+    TArray<TArrayItemC> spriteScratchC;
+    TArray<TSortedFace4> sortedFaces{kSortedFaceCapacity};
+    TArray<TSprite> sprites{kSpriteCapacity};
+    TArray<TSortObject*> sortedList{kSortedListCapacity};  // faces and sprites as added
+    TArray<FloatKeyPair> sortPairs{kSortedListCapacity};   // key, index into sortedList
+    TArray<FloatKeyPair> selfShadowPairs{kSortedListCapacity};
+    TArray<TArrayItemV> shadowScratch{kShadowScratchCapacity};
+    TArray<TRenderTriangleVertex> layerVertices{kLayerVertexCapacity};
+    TArray<TRenderTriangleVertex_V> shadowVertices{kShadowVertexCapacity};  // the projected shadow's
+    TArray<TShadowFace> shadowFaces{kShadowFaceCapacity};
+    TArray<TRenderTriangleVertex> shadowQuads{kShadowQuadCapacity};
+    TArray<int32_t> pendingSpecular{kPendingSpecularCapacity};  // indices into sortedFaces
+
+    // ---- The shadow being built (render/shadows) ----
+    Vec3f casterCentre{0.0f, 0.0f, 0.0f};  // camera-relative
+    float casterRadius = 0.0f;
+    float shadowHeightRange[2] = {-1.0f, -2.0f};  // lowest, highest
+    Matrix4f casterMatrix;     // object to the frame of the receiving plane
+    Matrix4f casterEyeMatrix;  // object to eye space
+    int32_t casterEyeIdentity = 1;
+    int32_t receiverStencilRef = 0;
+    int32_t stippleLevelCache = -1;
+
+    // ---- Object vertex-array cache (render/vacache) ----
+    ObjectVACache* vaCache[3] = {nullptr, nullptr, nullptr};
+    // 0 at load; -1 after every clear (not decided); then 0 no cache or 1
+    // its buffers exist.
     int32_t vaCacheState = 0;
 
 private:
@@ -182,6 +345,20 @@ private:
 };
 
 extern TRenderManager RenderManager;
+
+// The depth-key bias of a material's sorted records: 0.0001 for
+// tfDepthOffset plus 0.0001 for tfSortBias.
+float SortBias(const TMaterial* m);
+
+// The class of a matrix as SetObjectMatrix sets drawMatrixClass.
+int MatrixClass(const Matrix4f& m);
+
+// The state of a slider, or 'fallback' before the sliders exist.
+inline int SliderState(const TSliderStates* slider, int fallback = 0) { return slider ? slider->current : fallback; }
+
+// One indexed triangle draw (see render/lists/FaceArrays.cpp for the bits).
+void DrawFaceArrays(const void* vertices, int vertexCount, const void* faces, int faceCount, int arrays, int mode,
+                    int lighting, uint32_t flags);
 
 // The TexUploadOptions bits that the TexCompress state decides.
 void ApplyTexCompressState(int state);

@@ -181,13 +181,13 @@ void TTexture2D::Apply(const MaterialLayer* layer) {
         LoadColorTable();
     }
     if (changed || !ParametersCurrent()) SetParameters();
-    ApplyTexFlagState(layerFlags | ((RenderFlags & kRfDisableTextures) ? tfNoTexture : 0u));
+    ApplyTexFlagState(layerFlags | ((RenderFlags & kRfDisableTextures) ? tfNoTexture : 0u), GL_SRC_COLOR);
 }
 
-void ApplyTexFlagState(uint32_t s) {
+uint32_t ApplyTexFlagState(uint32_t s, uint32_t multiplyDestination) {
     const bool all = AppliedTexFlags == -1;
     const uint32_t before = static_cast<uint32_t>(AppliedTexFlags);
-    if (!all && s == before) return;
+    if (!all && s == before) return 0;
     auto differs = [&](uint32_t bits) { return all || ((s ^ before) & bits) != 0; };
 
     if (differs(tfNoTexture)) {
@@ -210,7 +210,7 @@ void ApplyTexFlagState(uint32_t s) {
             break;
         case tfBlendAdd:
             gl.Enable(GL_BLEND);
-            gl.BlendFunc(GL_DST_COLOR, GL_SRC_COLOR);
+            gl.BlendFunc(GL_DST_COLOR, static_cast<GLenum>(multiplyDestination));
             break;
         default: gl.Disable(GL_BLEND); break;
         }
@@ -240,4 +240,5 @@ void ApplyTexFlagState(uint32_t s) {
         gl.DepthMask((s & tfNoWriteZ) ? GL_FALSE : GL_TRUE);
     }
     AppliedTexFlags = static_cast<int32_t>(s);
+    return all ? 0xFFFFFFFFu : s ^ before;
 }

@@ -85,4 +85,8 @@ uint32_t GenTextureName();
 // The draw state of a layer word (texturing, blending, alpha test,
 // environment mode, depth test and writes): every group when AppliedTexFlags
 // is -1, else the groups whose bits differ from it; AppliedTexFlags := flags.
-void ApplyTexFlagState(uint32_t flags);
+// A multiply layer (tfBlendAdd alone) blends with (GL_DST_COLOR,
+// multiplyDestination): a texture applying itself gives GL_SRC_COLOR, the
+// render manager's SetTexFlags GL_ZERO. Returns the bits that changed (all
+// ones after a reset).
+uint32_t ApplyTexFlagState(uint32_t flags, uint32_t multiplyDestination);

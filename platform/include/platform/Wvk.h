@@ -4,11 +4,12 @@
 // On Windows this is the system's opengl32 and WGL. On Linux it is Mesa's
 // off-screen renderer (OSMesa, llvmpipe) with our own WGL stand-ins: the
 // host's context is an OSMesa context, wglGetProcAddress finds Mesa's entry
-// points and wglGetExtensionsStringARB answers for the stand-in. Pbuffers are
-// further OSMesa contexts over colour buffers of their own, sharing lists with
-// the context current when they are made; the stand-in lists their WGL
-// extensions only when a test asks for them (WvkTest_ForceWglExtensions), but
-// wglGetProcAddress always finds their entry points.
+// points and wglGetExtensionsStringARB answers for the stand-in. Its
+// pbuffers (WGL_ARB_pbuffer, make_current_read, render_texture and
+// pixel_format, offered unless a test says otherwise) are further OSMesa
+// contexts over colour buffers of their own, sharing lists with the context
+// they are told to share with; binding a pbuffer as a texture copies its
+// colour image into the bound texture.
 //
 // The engine reaches the OpenGL 1.1 calls only through the table wvk::gl, so
 // that a test can put a recorder in front of any of them; extension entry
@@ -50,14 +51,15 @@ PROC wglGetProcAddress(const char* name);
 // non-null exactly while an OSMesa context is current.
 HDC wglGetCurrentDC(void);
 HGLRC wglGetCurrentContext(void);
-// Rendering contexts as WGL has them. A new context shares its display
-// lists and textures with the context current when it is made (OSMesa can
-// share only from the start); wglShareLists(a, b) then answers whether b
-// shares a's. wglMakeCurrent draws into the colour buffer of the device
-// context: the host's window, or a pbuffer of wglCreatePbufferARB.
+// A rendering context for a device context; its lists are its own until
+// wglShareLists, which must come before it is first made current.
 HGLRC wglCreateContext(HDC dc);
 int wglDeleteContext(HGLRC context);
+// Makes the pair current (null context: none current); 0 on failure, when the
+// current pair stays.
 int wglMakeCurrent(HDC dc, HGLRC context);
+// 'second' shares the textures and lists of 'first'; 0 once 'second' has
+// been current.
 int wglShareLists(HGLRC first, HGLRC second);
 #ifdef __cplusplus
 }
@@ -67,6 +69,7 @@ int wglShareLists(HGLRC first, HGLRC second);
 // ---- WGL constants of the pixel-format, pbuffer and render-texture
 // extensions (not in every system header) ----
 #ifndef WGL_DRAW_TO_PBUFFER_ARB
+#define WGL_DRAW_TO_WINDOW_ARB 0x2001
 #define WGL_ACCELERATION_ARB 0x2003
 #define WGL_SUPPORT_OPENGL_ARB 0x2010
 #define WGL_PIXEL_TYPE_ARB 0x2013
@@ -82,6 +85,7 @@ int wglShareLists(HGLRC first, HGLRC second);
 #define WGL_DRAW_TO_PBUFFER_ARB 0x202D
 #define WGL_PBUFFER_WIDTH_ARB 0x2034
 #define WGL_PBUFFER_HEIGHT_ARB 0x2035
+#define WGL_PBUFFER_LOST_ARB 0x2036
 #define WGL_BIND_TO_TEXTURE_RGB_ARB 0x2070
 #define WGL_BIND_TO_TEXTURE_RGBA_ARB 0x2071
 #define WGL_TEXTURE_FORMAT_ARB 0x2072
@@ -92,6 +96,7 @@ int wglShareLists(HGLRC first, HGLRC second);
 #define WGL_NO_TEXTURE_ARB 0x2077
 #define WGL_TEXTURE_2D_ARB 0x207A
 #define WGL_FRONT_LEFT_ARB 0x2083
+#define WGL_BACK_LEFT_ARB 0x2085
 #endif
 #ifndef WGL_BIND_TO_TEXTURE_DEPTH_NV
 #define WGL_BIND_TO_TEXTURE_DEPTH_NV 0x20A3
@@ -163,15 +168,30 @@ int wglShareLists(HGLRC first, HGLRC second);
     X(void, BlendFunc, (GLenum source, GLenum destination), (source, destination))                  \
     X(void, AlphaFunc, (GLenum func, GLclampf reference), (func, reference))                        \
     X(void, DepthMask, (GLboolean flag), (flag))                                                    \
-    X(void, Color4f, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))                     \
-    X(void, VertexPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer),         \
+    X(void, Color4f, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))                   \
+    X(void, Color3f, (GLfloat r, GLfloat g, GLfloat b), (r, g, b))                                  \
+    X(void, Color4ubv, (const GLubyte* rgba), (rgba))                                               \
+    X(void, Vertex3fv, (const GLfloat* xyz), (xyz))                                                 \
+    X(void, TexCoord2f, (GLfloat s, GLfloat t), (s, t))                                             \
+    X(void, VertexPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer),        \
       (size, type, stride, pointer))                                                                \
-    X(void, ColorPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer),          \
+    X(void, ColorPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer),         \
       (size, type, stride, pointer))                                                                \
-    X(void, TexCoordPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer),       \
+    X(void, TexCoordPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer),      \
       (size, type, stride, pointer))                                                                \
-    X(void, DrawElements, (GLenum mode, GLsizei count, GLenum type, const GLvoid* indices),          \
+    X(void, DrawElements, (GLenum mode, GLsizei count, GLenum type, const GLvoid* indices),         \
       (mode, count, type, indices))                                                                 \
+    X(void, ArrayElement, (GLint index), (index))                                                   \
+    X(void, StencilFunc, (GLenum func, GLint reference, GLuint mask), (func, reference, mask))      \
+    X(void, StencilOp, (GLenum fail, GLenum depthFail, GLenum pass), (fail, depthFail, pass))       \
+    X(void, ColorMask, (GLboolean r, GLboolean g, GLboolean b, GLboolean a), (r, g, b, a))          \
+    X(void, PolygonStipple, (const GLubyte* mask), (mask))                                          \
+    X(void, TexGeni, (GLenum coord, GLenum pname, GLint param), (coord, pname, param))              \
+    X(void, TexGenfv, (GLenum coord, GLenum pname, const GLfloat* params), (coord, pname, params))  \
+    X(void, LineWidth, (GLfloat width), (width))                                                    \
+    X(void, Fogf, (GLenum pname, GLfloat param), (pname, param))                                    \
+    X(void, Fogfv, (GLenum pname, const GLfloat* params), (pname, params))                          \
+    X(void, Fogi, (GLenum pname, GLint param), (pname, param))                                      \
     X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))
 
 namespace wvk {

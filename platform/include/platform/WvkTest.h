@@ -13,9 +13,11 @@
 extern "C" {
 #endif
 
-// Creates an OSMesa context of the compatibility profile with an RGBA colour
-// buffer of width x height, a 24-bit depth and an 8-bit stencil buffer, and
-// makes it current (the previous one is destroyed). 1 on success.
+// Creates the host's window (an RGBA colour buffer of width x height with a
+// 24-bit depth and an 8-bit stencil buffer) and its context (OSMesa, the
+// compatibility profile), and makes them current (wglGetCurrentDC and
+// wglGetCurrentContext answer them); the previous ones are destroyed. 1 on
+// success.
 int WvkTest_CreateContext(int width, int height);
 // Destroys the context; no context is current afterwards.
 void WvkTest_DestroyContext(void);
@@ -30,11 +32,15 @@ void WvkTest_ForceRenderer(const char* text);
 // A forced answer of glGetIntegerv / glGetFloatv for one parameter.
 void WvkTest_ForceInteger(GLenum pname, GLint value);
 void WvkTest_ForceFloat(GLenum pname, GLfloat value);
-// The string of wglGetExtensionsStringARB ("WGL_ARB_extensions_string" by
-// default).
+// The string of wglGetExtensionsStringARB (by default
+// "WGL_ARB_extensions_string" and the pbuffer, make_current_read,
+// render_texture and pixel_format extensions).
 void WvkTest_ForceWglExtensions(const char* text);
 // wglGetProcAddress(name) answers proc (null: the name is not found).
 void WvkTest_SetProc(const char* name, wvk::AnyProc proc);
+// The next n calls of wglMakeCurrent (and wglMakeContextCurrentARB) fail,
+// leaving the current pair.
+void WvkTest_FailMakeCurrent(int n);
 // Every forced value and entry point is dropped.
 void WvkTest_ResetForced(void);
 

@@ -119,6 +119,8 @@ TEST_F(LoadMap, SampleOnTheClassicPath) {
 }
 
 TEST_F(LoadMap, SampleOnTheVertexBufferPath) {
+    WvkTest_ForceWglExtensions("WGL_ARB_extensions_string");
+    GLExtensions.Load();
     UseVertexBuffers(true);
     ASSERT_EQ(Load(), 1) << printed;
     EXPECT_EQ(LandTLMode, 1);
@@ -205,6 +207,12 @@ TEST_F(LoadMap, PbuffersWithWglPbufferAndAgainAtTheNextLoad) {
     EXPECT_EQ(land.TexReflection, static_cast<int32_t>(LandTexMan.reflection.colourTexture));
     EXPECT_TRUE(Printed("PBuffer: suitable formats: 1")) << printed;
     EXPECT_TRUE(Printed("Created a 512x512 RenderTexture with BPP(8, 8, 8, 8)")) << printed;
+    // The cube pbuffer is the one the render manager draws shadow quads into.
+    EXPECT_EQ(LandCubePBuffer, &LandTexMan.cube);
+    LandLoaded = 1;
+    EXPECT_EQ(LandPBuffer(), &LandTexMan.cube);
+    LandLoaded = 0;
+    EXPECT_EQ(LandPBuffer(), nullptr) << "no map loaded";
     const int32_t first = land.TexReflection;
     ASSERT_TRUE(IsTexture(first));
 
@@ -226,6 +234,7 @@ TEST_F(LoadMap, NoPbuffersWithoutReflectingWater) {
     EXPECT_EQ(WaterAtiShaders + WaterFragPrograms, 0);
     EXPECT_EQ(GpuLevel, 4);
     EXPECT_EQ(LandTexMan.reflection.IsValid() + LandTexMan.cube.IsValid(), 0);
+    EXPECT_EQ(LandCubePBuffer, nullptr);
     // The two names reserved for the reflection stay.
     EXPECT_NE(land.TexReflection, 0);
     EXPECT_EQ(land.TexEnvCube[0], 0);

@@ -2,7 +2,7 @@
 // that shares the main one's, drawn into and read back through their
 // texture by copy and by render to texture, absent without pbuffer support
 // or a pixel format, and destroyed.
-#include "land/map/PBuffer.h"
+#include "render/pbuffer/PBuffer.h"
 
 #include "render/gl/GLExtensions.h"
 #include "texture/textures/TextureState.h"

@@ -25,8 +25,12 @@ TEST_F(GLExtensionsTest, MesaContextHasTheExtensionsItAdvertises) {
     // Listed by Mesa, but compiled vertex arrays are never used.
     EXPECT_TRUE(HasExtension("GL_EXT_compiled_vertex_array"));
     EXPECT_EQ(x.compiledVertexArray, 0);
-    // The stand-in's WGL offers no pbuffers.
-    EXPECT_EQ(x.pbuffer, 0);
+    // The stand-in's WGL offers pbuffers (further OSMesa contexts).
+    EXPECT_EQ(x.pbuffer, 1);
+    EXPECT_EQ(x.pixelFormatWGL, 1);
+    EXPECT_NE(GLProcs.wglCreatePbufferARB, nullptr);
+    EXPECT_NE(GLProcs.wglBindTexImageARB, nullptr);
+    EXPECT_NE(GLProcs.wglChoosePixelFormatARB, nullptr);
     EXPECT_NE(GLProcs.glActiveTextureARB, nullptr);
     EXPECT_NE(GLProcs.glBindBufferARB, nullptr);
     EXPECT_NE(GLProcs.glSampleMapATI, nullptr);

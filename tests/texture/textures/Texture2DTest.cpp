@@ -230,7 +230,7 @@ TEST_F(Textures, DrawStateGroups) {
     for (const Case& c : cases) {
         AppliedTexFlags = -1;
         GLRecorder recorder;
-        ApplyTexFlagState(c.flags);
+        ApplyTexFlagState(c.flags, GL_SRC_COLOR);
         EXPECT_EQ(recorder.Texts(), c.calls) << std::hex << c.flags;
         EXPECT_EQ(AppliedTexFlags, static_cast<int32_t>(c.flags));
     }

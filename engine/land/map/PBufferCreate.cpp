@@ -1,4 +1,6 @@
-#include "land/map/PBuffer.h"
+// The landscape makes and destroys its pbuffers (TPBuffer, bound and copied
+// by render/pbuffer) with the WGL attribute lists of their flag words.
+#include "render/pbuffer/PBuffer.h"
 
 #include "land/map/LandTexMan.h"
 
@@ -26,14 +28,14 @@ int PixelFormatAttributes(uint32_t flags, int* out) {
         out[n++] = value;
     };
     put(WGL_DRAW_TO_PBUFFER_ARB, 1);
-    if (flags & kPBufferRenderTexture) {
-        put((flags & kPBufferRGBA) ? WGL_BIND_TO_TEXTURE_RGBA_ARB : WGL_BIND_TO_TEXTURE_RGB_ARB, 1);
-        if (flags & kPBufferDepthTexture) put(WGL_BIND_TO_TEXTURE_DEPTH_NV, 1);
+    if (flags & TPBuffer::kRenderToTexture) {
+        put((flags & TPBuffer::kRGBA) ? WGL_BIND_TO_TEXTURE_RGBA_ARB : WGL_BIND_TO_TEXTURE_RGB_ARB, 1);
+        if (flags & TPBuffer::kDepthTexture) put(WGL_BIND_TO_TEXTURE_DEPTH_NV, 1);
     }
     put(WGL_SUPPORT_OPENGL_ARB, 1);
     put(WGL_ACCELERATION_ARB, WGL_FULL_ACCELERATION_ARB);
     int bits = 8;
-    if (flags & kPBufferFloat) {
+    if (flags & TPBuffer::kFloatColour) {
         put(WGL_PIXEL_TYPE_ARB, WGL_TYPE_RGBA_FLOAT_ATI);
         bits = 16;
     } else {
@@ -42,7 +44,7 @@ int PixelFormatAttributes(uint32_t flags, int* out) {
     put(WGL_RED_BITS_ARB, bits);
     put(WGL_GREEN_BITS_ARB, bits);
     put(WGL_BLUE_BITS_ARB, bits);
-    put(WGL_ALPHA_BITS_ARB, (flags & kPBufferRGBA) ? bits : 0);
+    put(WGL_ALPHA_BITS_ARB, (flags & TPBuffer::kRGBA) ? bits : 0);
     put(WGL_DEPTH_BITS_ARB, 24);
     put(WGL_STENCIL_BITS_ARB, 8);
     out[n++] = 0;
@@ -55,26 +57,20 @@ int PBufferAttributes(uint32_t flags, int* out) {
         out[n++] = key;
         out[n++] = value;
     };
-    if (flags & kPBufferRenderTexture) {
-        put(WGL_TEXTURE_FORMAT_ARB, (flags & kPBufferRGBA) ? WGL_TEXTURE_RGBA_ARB : WGL_TEXTURE_RGB_ARB);
+    if (flags & TPBuffer::kRenderToTexture) {
+        put(WGL_TEXTURE_FORMAT_ARB, (flags & TPBuffer::kRGBA) ? WGL_TEXTURE_RGBA_ARB : WGL_TEXTURE_RGB_ARB);
         put(WGL_TEXTURE_TARGET_ARB, WGL_TEXTURE_2D_ARB);
-        if (flags & kPBufferMipmaps) put(WGL_MIPMAP_TEXTURE_ARB, 1);
-        if (flags & kPBufferDepthTexture) put(WGL_DEPTH_TEXTURE_FORMAT_NV, WGL_TEXTURE_DEPTH_COMPONENT_NV);
+        if (flags & TPBuffer::kMipmapped) put(WGL_MIPMAP_TEXTURE_ARB, 1);
+        if (flags & TPBuffer::kDepthTexture) put(WGL_DEPTH_TEXTURE_FORMAT_NV, WGL_TEXTURE_DEPTH_COMPONENT_NV);
     }
     out[n++] = 0;
     return n;
 }
 
-bool Activate(HDC dc, HGLRC rc, const char* failure) {
-    if (wglMakeCurrent(dc, rc)) return true;
-    ErrWarning("%s", failure);
-    return false;
-}
-
 }  // namespace
 
 void TPBuffer::Create(int w, int h, uint32_t flagWord) {
-    if (!GLExtensions.pixelFormatFloatATI) flagWord &= ~kPBufferFloat;
+    if (!GLExtensions.pixelFormatFloatATI) flagWord &= ~kFloatColour;
     width = w;
     height = h;
     flags = flagWord;
@@ -132,8 +128,8 @@ void TPBuffer::Create(int w, int h, uint32_t flagWord) {
     }
 
     // Colour texture.
-    const bool rgba = (flags & kPBufferRGBA) != 0;
-    const bool mipmaps = (flags & kPBufferMipmaps) != 0;
+    const bool rgba = (flags & kRGBA) != 0;
+    const bool mipmaps = (flags & kMipmapped) != 0;
     colourTexture = GenTextureName();
     BindLandTexture(colourTexture);
     if (mipmaps && GLExtensions.generateMipmap) gl.TexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
@@ -145,8 +141,8 @@ void TPBuffer::Create(int w, int h, uint32_t flagWord) {
         const float anisotropy = GLExtensions.maxAnisotropy < 4.0f ? GLExtensions.maxAnisotropy : 4.0f;
         gl.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
     }
-    if (!(flags & kPBufferRenderTexture)) {
-        if (flags & kPBufferFloat) {
+    if (!(flags & kRenderToTexture)) {
+        if (flags & kFloatColour) {
             CheckGLError("GL_RGBA_FLOAT16_ATI {");
             gl.TexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA_FLOAT16_ATI : GL_RGB_FLOAT16_ATI, width, height, 0,
                           rgba ? GL_RGBA : GL_RGB, GL_FLOAT, nullptr);
@@ -158,14 +154,14 @@ void TPBuffer::Create(int w, int h, uint32_t flagWord) {
     }
 
     // Depth texture.
-    if (flags & kPBufferDepthTexture) {
+    if (flags & kDepthTexture) {
         depthTexture = GenTextureName();
         BindLandTexture(depthTexture);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        if (!(flags & kPBufferRenderTexture)) {
+        if (!(flags & kRenderToTexture)) {
             gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
                           GL_UNSIGNED_INT, nullptr);
         }
@@ -189,37 +185,4 @@ void TPBuffer::Destroy() {
     pbufferDC = nullptr;
     pbufferRC = nullptr;
     boundAsTexture = 0;
-}
-
-int TPBuffer::BindTexture(int on) {
-    on = on ? 1 : 0;
-    if (on == boundAsTexture) return 0;
-    boundAsTexture = on;
-    if (flags & kPBufferRenderTexture) {
-        BindLandTexture(colourTexture);
-        if (on) {
-            if (GLProcs.wglBindTexImageARB) GLProcs.wglBindTexImageARB(pbuffer, WGL_FRONT_LEFT_ARB);
-        } else if (GLProcs.wglReleaseTexImageARB) {
-            GLProcs.wglReleaseTexImageARB(pbuffer, WGL_FRONT_LEFT_ARB);
-        }
-        if (flags & kPBufferDepthTexture) {
-            BindLandTexture(depthTexture);
-            if (on) {
-                if (GLProcs.wglBindTexImageARB) GLProcs.wglBindTexImageARB(pbuffer, WGL_DEPTH_COMPONENT_NV);
-            } else if (GLProcs.wglReleaseTexImageARB) {
-                GLProcs.wglReleaseTexImageARB(pbuffer, WGL_DEPTH_COMPONENT_NV);
-            }
-        }
-        return 1;
-    }
-    if (!on || !pbuffer) return 1;
-    const uint32_t textures[2] = {colourTexture, (flags & kPBufferDepthTexture) ? depthTexture : 0u};
-    for (uint32_t texture : textures) {
-        if (!texture) continue;
-        if (!Activate(pbufferDC, pbufferRC, "Activate(1) fail")) continue;
-        gl.BindTexture(GL_TEXTURE_2D, texture);
-        gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
-        Activate(mainDC, mainRC, "Activate(0) fail");
-    }
-    return 1;
 }

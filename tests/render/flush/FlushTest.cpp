@@ -1,0 +1,302 @@
+// The frame flush: the sorted list drawn back to front (read back), equal
+// keys and the depth-offset bias, the deferred specular against the overlap
+// grid, the smoke's self-shadows, cloud balls, the shadow quads through a
+// real pbuffer, precipitation, and a stage that throws.
+#include "effects/CloudBalls.h"
+#include "foundation/host/ErrorReport.h"
+#include "land/LandState.h"
+#include "render/flush/Flush.h"
+#include "render/lighting/Sun.h"
+#include "render/manager/RenderManager.h"
+#include "render/pbuffer/PBuffer.h"
+#include "render/shadows/ShadowQuadLayers.h"
+#include "render/sprites/Sprites.h"
+#include "texture/textures/TexFlags.h"
+
+#include "DrawFixture.h"
+#include "GLRecorder.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+using drawtest::DrawTest;
+using drawtest::Pixel;
+using drawtest::TheGround;
+
+constexpr uint32_t kTransparent = tfModulate | tfBlend | tfTestZ | tfNoWriteZ | tfIdentityCoords;
+
+class Flush : public DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        SetSlider("Effects", 1);
+        SetSlider("Specular", 1);
+    }
+    // A transparent quad of the sorting material at depth z.
+    void Face(TMaterial* m, float z, uint32_t colour, uint32_t secondary = 0, float x0 = -1.0f, float x1 = 1.0f) {
+        RenderManager.material = m;
+        std::vector<TRenderTriangleVertex> v = Quad(x0, -1.0f, x1, 1.0f, z, colour, secondary);
+        std::vector<uint32_t> f = QuadFaces();
+        RenderManager.TriangleList(v.data(), 4, f.data(), 2, secondary ? 1 : 0, 0);
+    }
+    int Flushed() {
+        int result = 0;
+        lines = PrintedLines([&] { result = RenderManager.RenderFlush(); });
+        return result;
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(Flush, TransparentFacesAreDrawnFarthestFirst) {
+    TMaterial* m = Material({kTransparent}, tfShouldSort);
+    // The near half-transparent blue first, the far red after it.
+    Face(m, -2.0f, 0x80FF0000u);
+    Face(m, -3.0f, 0xFF0000FFu);
+    EXPECT_EQ(Flushed(), 4);
+    const Pixel p = AtEye(0.0f, 0.0f, -2.0f);
+    EXPECT_NEAR(p.r, 127, 1) << "red under half the blue";
+    EXPECT_NEAR(p.b, 128, 1);
+    EXPECT_EQ(RenderManager.sortedList.count, 0);
+    EXPECT_EQ(RenderManager.sortedFaces.count, 0);
+}
+
+TEST_F(Flush, ADepthOffsetFaceComesAfterAnEqualDepthFace) {
+    TMaterial* offset = Material({kTransparent}, tfShouldSort | tfDepthOffset);
+    TMaterial* plain = Material({kTransparent}, tfShouldSort);
+    Face(offset, -2.0f, 0xFF0000FFu);
+    Face(plain, -2.0f, 0xFF00FF00u);
+    Flushed();
+    EXPECT_EQ(AtEye(0.0f, 0.0f, -2.0f), (Pixel{255, 0, 0, 255})) << "its key is 0.0001 nearer";
+}
+
+TEST_F(Flush, AnEmptyFrameOnlyResetsAndCountsVolumes) {
+    PrecipitationRequest = 1;
+    GLRecorder recorder;
+    EXPECT_EQ(Flushed(), 0);
+    EXPECT_TRUE(recorder.Named("Begin").empty());
+    EXPECT_EQ(recorder.Count("Enable(0xDE1)"), 1) << "one state reset";
+    EXPECT_EQ(PrecipitationRequest, 1) << "neither drawn nor cleared";
+}
+
+TEST_F(Flush, PrecipitationAfterTheSortedList) {
+    TMaterial* m = Material({kTransparent}, tfShouldSort);
+    Face(m, -2.0f, 0x80FFFFFFu);
+    PrecipitationRequest = 1;
+    Flushed();
+    EXPECT_EQ(PrecipitationRequest, 0);
+    EXPECT_EQ(static_cast<uint32_t>(AppliedTexFlags) & (tfNoTexture | tfTestZ | tfBlend | tfTestA),
+              tfNoTexture | tfTestZ | tfBlend);
+}
+
+TEST_F(Flush, AStageThatThrowsEndsTheFlush) {
+    TMaterial* m = Material({kTransparent}, tfShouldSort);
+    Face(m, -2.0f, 0x80FFFFFFu);
+    RenderLand.pbuffer = []() -> TPBuffer* { throw std::runtime_error("lost"); };
+    EXPECT_EQ(Flushed(), 0);
+    EXPECT_EQ(Warned(lines, "!!! RenderFlush() exception due: SortedListRenderAndFlush()"), 1);
+}
+
+TEST_F(Flush, DeferredSpecularOfAFarFaceComesBeforeANearerOne) {
+    SetSlider("Specular", 3);
+    TMaterial* m = Material({kTransparent}, tfShouldSort);
+    Face(m, -3.0f, 0x80800000u, 0x00004000u);  // far, with specular
+    Face(m, -2.0f, 0x80000080u);               // near, over it
+    GLRecorder recorder;
+    Flushed();
+    const auto texts = recorder.Texts();
+    const auto equal = std::find(texts.begin(), texts.end(), "DepthFunc(0x202)");
+    ASSERT_NE(equal, texts.end()) << "the pending faces drawn with depth equal";
+    // The near face's blue comes after the far face's specular.
+    int lastBegin = -1;
+    for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
+        if (texts[i] == "Begin(0x4)") lastBegin = i;
+    }
+    EXPECT_LT(equal - texts.begin(), lastBegin);
+    EXPECT_EQ(RenderManager.pendingSpecular.count, 0);
+}
+
+TEST_F(Flush, AdditiveSpecularDrawsPendingFacesBeforeSprites) {
+    SetSlider("Specular", 2);
+    TMaterial* m = Material({kTransparent}, tfShouldSort);
+    Face(m, -3.0f, 0x80800000u, 0x00004000u);
+    TMaterial* smoke = Material({kTransparent}, tfShouldSort);
+    RenderManager.material = smoke;
+    RenderManager.SpritesBegin(4, 0);
+    const float sprite[4] = {0.0f, 0.0f, -2.0f, 1.0f};
+    RenderManager.PushSprite(sprite, 0x80FFFFFFu, 0);
+    RenderManager.SpritesEnd();
+    GLRecorder recorder;
+    Flushed();
+    const auto texts = recorder.Texts();
+    const auto equal = std::find(texts.begin(), texts.end(), "DepthFunc(0x202)");
+    const auto quads = std::find(texts.begin(), texts.end(), "Begin(0x7)");
+    ASSERT_NE(equal, texts.end());
+    ASSERT_NE(quads, texts.end());
+    EXPECT_LT(equal, quads);
+}
+
+TEST_F(Flush, SpriteAlphaBlendsOverTheScene) {
+    ClearScreen(1.0f, 1.0f, 1.0f);
+    TMaterial* smoke = Material({kTransparent}, tfShouldSort);
+    smoke->shine = 1.0f;
+    RenderManager.material = smoke;
+    RenderManager.SpritesBegin(4, 0);
+    const float sprite[4] = {0.0f, 0.0f, -3.0f, 1.0f};
+    RenderManager.PushSprite(sprite, 0x80000000u, 0);  // black at alpha 128
+    RenderManager.SpritesEnd();
+    Flushed();
+    const Pixel p = AtEye(0.0f, 0.0f, -3.0f);
+    EXPECT_NEAR(p.r, 127, 1);
+    EXPECT_EQ(AtEye(1.5f, 1.0f, -3.0f), (Pixel{255, 255, 255, 255}));
+}
+
+class SelfShadows : public Flush {
+protected:
+    void SetUp() override {
+        Flush::SetUp();
+        SetSlider("Effects", 2);
+        SunState.sunLight = Vec3f{0.0f, 0.0f, -1.0f};  // towards the sun: +z, the eye's side
+        smoke = Material({tfModulate | tfBlend}, tfShouldSort);
+        smoke->layers[0]->colorScale = 0xFFFFFFFFu;
+        smoke->shine = 1.0f;  // the batch's light leaves the colours as pushed
+        RenderManager.material = smoke;
+        RenderManager.SpritesBegin(4, 0);
+        const float behind[4] = {0.0f, 0.0f, -6.0f, 2.0f};
+        const float front[4] = {0.0f, 0.0f, -5.5f, 4.0f};  // its sphere holds the corners behind
+        RenderManager.PushSprite(behind, 0xFF808080u, 0);
+        RenderManager.PushSprite(front, 0xFF808080u, 0);
+        RenderManager.SpritesEnd();
+    }
+    void Prepare() {
+        TRenderManager& rm = RenderManager;
+        rm.sortPairs.count = 0;
+        for (int i = 0; i < rm.sortedList.count; ++i) rm.sortPairs.data[rm.sortPairs.count++] = {rm.sortedList[i]->key, i};
+        PrintedLines([] { SpriteSelfShadows(Vec3f{0.0f, 0.0f, 1.0f}); });
+    }
+    TMaterial* smoke = nullptr;
+};
+
+TEST_F(SelfShadows, TheSpriteBehindIsShadedByTheOneTowardsTheSun) {
+    Prepare();
+    const TSprite& behind = RenderManager.sprites[0];
+    const TSprite& front = RenderManager.sprites[1];
+    EXPECT_EQ(behind.SubKind(), 1u);
+    EXPECT_EQ(front.SubKind(), 1u);
+    EXPECT_EQ(SelfShadowStats.candidates, 2);
+    // 0x80 + 47 = 0xAF; the front sprite is lit but for its own sphere.
+    EXPECT_LT(behind.colour & 0xFFu, front.colour & 0xFFu);
+    EXPECT_EQ(front.colour >> 24, 0xFFu) << "alpha kept";
+}
+
+TEST_F(SelfShadows, TheVectorAndPlainPathsAgree) {
+    std::vector<uint32_t> sse, plain;
+    SelfShadowPlain = 0;
+    Prepare();
+    for (int i = 0; i < 2; ++i) {
+        const TSprite& s = RenderManager.sprites[i];
+        sse.insert(sse.end(), {s.colour, s.colour2, s.corners[0], s.corners[1]});
+    }
+    // Again from the same colours, lane by lane.
+    for (int i = 0; i < 2; ++i) {
+        TSprite& s = RenderManager.sprites[i];
+        s.colour = 0xFF808080u;
+        s.kind &= ~kSortSubKindMask;
+    }
+    SelfShadowPlain = 1;
+    Prepare();
+    SelfShadowPlain = 0;
+    for (int i = 0; i < 2; ++i) {
+        const TSprite& s = RenderManager.sprites[i];
+        plain.insert(plain.end(), {s.colour, s.colour2, s.corners[0], s.corners[1]});
+    }
+    EXPECT_EQ(sse, plain);
+}
+
+TEST_F(SelfShadows, NotBelowTheSelfShadowSettingNorInSpecialPasses) {
+    for (int pass : {0, 1}) {
+        SetSlider("Effects", pass == 0 ? 1 : 2);
+        LandPassCode = pass;
+        GLRecorder recorder;
+        RenderManager.RenderFlush();
+        // Every sprite kept its one colour: the flush drew quads, no sub-kinds.
+        EXPECT_EQ(RenderManager.sprites[0].SubKind(), 0u);
+        RenderManager.SpritesBegin(4, 0);
+        const float again[4] = {0.0f, 0.0f, -6.0f, 2.0f};
+        RenderManager.PushSprite(again, 0xFF808080u, 0);
+        RenderManager.SpritesEnd();
+    }
+}
+
+TEST_F(Flush, CloudBallsAreFansWithTheirOwnLight) {
+    const Vec3f directions[1] = {{0.0f, 0.0f, 1.0f}};
+    CloudBallType type{};
+    type.typeVector = Vec3f{0.0f, 0.0f, -1.0f};
+    type.matrix[0] = type.matrix[4] = type.matrix[8] = 1.0f;
+    const CloudBallSet set{1000.0f, directions, 1, &type, 1};
+    CurrentCloudBalls = &set;
+    TMaterial* cloud = Material({kTransparent}, tfShouldSort | tfSpriteLight);
+    RenderManager.material = cloud;
+    RenderManager.SpritesBegin(4, 0);
+    const float ball[4] = {0.0f, 0.0f, -20.0f, 20.0f};
+    RenderManager.PushSprite(ball, 0, (0 << 10) | 30);   // ball 0, type 0, turned 30 degrees
+    RenderManager.PushSprite(ball, 5, 0);                // no such ball: skipped
+    RenderManager.SpritesEnd();
+    GLRecorder recorder;
+    Flushed();
+    EXPECT_EQ(recorder.Count("Begin(0x6)"), 1);
+    const std::vector<std::string> uv = recorder.Named("TexCoord2f");
+    ASSERT_EQ(uv.size(), 6u);
+    EXPECT_EQ(uv[0], "TexCoord2f(0.5, 0.5)");
+    EXPECT_EQ(uv[1], "TexCoord2f(0, 1)");
+    EXPECT_EQ(uv[2], "TexCoord2f(1, 1)");
+    EXPECT_EQ(uv[5], "TexCoord2f(0, 1)") << "the fan closes on its first rim vertex";
+    const auto vertices = recorder.Named("Vertex3f");
+    ASSERT_EQ(vertices.size(), 6u);
+    EXPECT_EQ(vertices[0], "Vertex3f(0, 0, -15)") << "the centre raised by half the half width";
+}
+
+TEST_F(Flush, ShadowQuadsDarkenTheSceneThroughThePbuffer) {
+    for (uint32_t flags : {0u, static_cast<uint32_t>(TPBuffer::kRenderToTexture)}) {
+        TPBuffer pbuffer;
+        ASSERT_TRUE(drawtest::MakePbuffer(pbuffer, kWidth, kHeight, flags));
+        TheGround.pbuffer = &pbuffer;
+        ClearScreen(1.0f, 1.0f, 1.0f);
+        // One group: a black quad in the middle, drawn at full strength.
+        TMaterial* shade = Material({tfModulate | tfBlend | tfIdentityCoords});
+        TRenderManager& rm = RenderManager;
+        rm.ResetDynamicFlags();
+        rm.shadowQuads.count = 0;
+        TRenderTriangleVertex& header = rm.shadowQuads.data[rm.shadowQuads.count++];
+        header = TRenderTriangleVertex{};
+        header.colour = 4;
+        header.secondary = ShadowQuadLayers::Keep(shade->layers[0]);
+        for (const TRenderTriangleVertex& v : Quad(-0.5f, -0.5f, 0.5f, 0.5f, -3.0f, 0xFF000000u, 255)) {
+            rm.shadowQuads.data[rm.shadowQuads.count++] = v;
+        }
+        Flushed();
+        EXPECT_EQ(rm.shadowQuads.count, 0);
+        // The pixel times 1 - (1 - 0) x w / 255, w = (255 x 127) >> 8.
+        const Pixel in = AtEye(0.0f, 0.0f, -3.0f);
+        EXPECT_NEAR(in.r, 255 - 126, 2) << flags;
+        EXPECT_EQ(AtEye(1.0f, 1.0f, -3.0f), (Pixel{255, 255, 255, 255})) << flags;
+        TheGround.pbuffer = nullptr;
+        drawtest::DestroyPbuffer(pbuffer);
+    }
+}
+
+TEST_F(Flush, ShadowQuadsWithoutAPbufferAreDropped) {
+    ClearScreen(1.0f, 1.0f, 1.0f);
+    TRenderManager& rm = RenderManager;
+    rm.shadowQuads.count = 5;
+    rm.shadowQuads[0] = TRenderTriangleVertex{};
+    rm.shadowQuads[0].colour = 4;
+    GLRecorder recorder;
+    Flushed();
+    EXPECT_EQ(rm.shadowQuads.count, 0);
+    EXPECT_EQ(recorder.Count("Clear(0x4500)"), 0) << "the frame is not cleared white";
+    EXPECT_EQ(AtEye(0.0f, 0.0f, -3.0f), (Pixel{255, 255, 255, 255}));
+}
+
+}  // namespace
