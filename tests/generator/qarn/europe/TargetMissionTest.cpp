@@ -7,8 +7,10 @@
 #include "qarn/database/WarDatabase.h"
 #include "qarn/europe/BuilderTexts.h"
 #include "qarn/europe/ObjectiveChoice.h"
+#include "qarn/europe/RandomEncounters.h"
 #include "qarn/loadout/LoadoutFinders.h"
 #include "qarn/messages/MessageTable.h"
+#include "qarn/objectives/EuropeObjectives.h"
 #include "qarn/run/RunCodes.h"
 #include "qarn/run/Settings.h"
 #include "qarn/wings/Wings.h"
@@ -447,6 +449,103 @@ TEST_F(TargetMissionTest, AirfieldStops) {
         EXPECT_EXIT(ChooseMissionAirfields(*context, c.home), ::testing::ExitedWithCode(1), "");
         EXPECT_EQ(ReadLf("QarnERROR.log"), c.message);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The whole builder on a context that owns its world: a scramble of a
+// Soviet fighter pilot on 22 June 1941 from airfield 0 (the special scenario
+// decides without a draw), written to "Camp\10622.mis".
+class TargetMissionRunTest : public TargetMissionTest {
+protected:
+    void SetUp() override {
+        TargetMissionTest::SetUp();
+        CampaignContext& c = *context;
+        PlayerOf(1);
+        c.date = 10622;
+        c.opAvailable[PresenceSlot(EuropeOp::oRuScramble)] = 1;
+        c.operations[0].opCode = EuropeOp::oRuScramble;
+        c.operations[0].red.kind[0] = ElementCode::Y;
+        c.operations[0].red.number[0] = 4;
+        std::snprintf(c.unitName, sizeof c.unitName, "Red4");
+        std::snprintf(c.campaignDir, sizeof c.campaignDir, "Camp\\");
+        dir.Write("Camp/.keep", "");
+        AddTown("Gouvy", 2, 71000.0, 40000.0);
+        // A unit far from every way, kept by an earlier step.
+        std::snprintf(AddStatic("vehicles.stationary.Stationary$Truck", 300000.0, 300000.0, 1).Name, 40, "FarTruck");
+        world->Statics[world->StaticCount - 1].Marked = 1;
+        // Enemy fighters to attack the take-off.
+        c.planeStock[c.planeStockCount].planeClass = FindPlaneRecord("BF_109F4");
+        c.planeStock[c.planeStockCount++].count = 5;
+        Encounters = EncounterCounters();
+        context->world = world.release();
+        context->targetStats = new TargetStats();
+    }
+    void TearDown() override {
+        delete context->world;
+        context->world = nullptr;
+        TargetMissionTest::TearDown();
+    }
+    std::string Run() {
+        CrtSrand(7);
+        EXPECT_EQ(TargetMission(*context, 0, "Gouvy"), 1);
+        EXPECT_EQ(context->world, nullptr);
+        EXPECT_EQ(context->mission, nullptr);
+        EXPECT_EQ(context->targetStats, nullptr);
+        return ReadLf("Camp/10622.mis");
+    }
+};
+
+TEST_F(TargetMissionRunTest, CorridorFlakOnlyAboveLowGroundIntensity) {
+    Settings.RandomFlights = 0;
+    Settings.GroundIntensity = 0;
+    EXPECT_NE(Run().find("FarTruck"), std::string::npos) << "no corridor FLAK: the kept unit stays";
+    EXPECT_EQ(context->opCode, EuropeOp::oRuScramble);
+    EXPECT_EQ(situationKey, "RuScram");
+    EXPECT_EQ(logbookText, "logScramble:%s");
+}
+
+TEST_F(TargetMissionRunTest, CorridorFlakClearsWhatLiesOffTheWay) {
+    Settings.RandomFlights = 0;
+    Settings.GroundIntensity = 1;
+    EXPECT_EQ(Run().find("FarTruck"), std::string::npos);
+}
+
+TEST_F(TargetMissionRunTest, RandomEncountersAsManyAsAsked) {
+    Settings.RandomFlights = 2;
+    Run();
+    EXPECT_GT(Encounters.calls, 0);
+    EXPECT_LE(Encounters.calls, 2);
+}
+
+TEST_F(TargetMissionRunTest, NoRandomEncounterWhenNoneIsAsked) {
+    Settings.RandomFlights = 0;
+    Run();
+    EXPECT_EQ(Encounters.calls, 0);
+}
+
+TEST_F(TargetMissionRunTest, NoRandomEncounterWithTheAlliesOffTheMap) {
+    Settings.RandomFlights = 2;
+    WestCampaign = true;
+    Run();
+    EXPECT_EQ(Encounters.calls, 0);
+}
+
+TEST_F(TargetMissionRunTest, NoRandomEncounterWithTheAmericansOffTheMap) {
+    Settings.RandomFlights = 2;
+    UsWestCampaign = true;
+    Run();
+    EXPECT_EQ(Encounters.calls, 0);
+    UsWestCampaign = false;
+}
+
+TEST_F(TargetMissionRunTest, NoRandomEncounterWithHeavyBombers) {
+    Settings.RandomFlights = 2;
+    BomberElementSet = true;
+    Run();
+    EXPECT_EQ(Encounters.calls, 0);
 }
 
 }  // namespace
