@@ -109,6 +109,11 @@ void EmptyCampaignFolder(const char* campaignDir) {
 }
 
 void RunEuropeNewCampaign(CommandVector& argv) {
+    NewEuropeCampaign(argv);
+    EndTurn(QarnExit::Done);
+}
+
+void NewEuropeCampaign(CommandVector& argv) {
     const NationCode& code = *FindNationCode(argv[1], false);
     Nation = code.nation;
     Service = ServiceNo::AirArm;
@@ -194,5 +199,4 @@ void RunEuropeNewCampaign(CommandVector& argv) {
     context.reset();
     TheRoster = nullptr;
     FreeMessageTables();
-    EndTurn(QarnExit::Done);
 }

@@ -16,6 +16,10 @@
 // stop.
 [[noreturn]] void RunEuropeNewCampaign(CommandVector& argv);
 
+// The same steps, returning when the campaign is written (the process goes
+// on; the run's other ends stay as they are).
+void NewEuropeCampaign(CommandVector& argv);
+
 // Deletes every file directly inside the campaign folder (nothing below
 // it), then creates the folder and any of its parents that are missing.
 void EmptyCampaignFolder(const char* campaignDir);
