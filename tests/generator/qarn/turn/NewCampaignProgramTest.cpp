@@ -209,6 +209,17 @@ TEST_F(NewCampaignProgramTest, Stops) {
     }
 }
 
+TEST_F(NewCampaignProgramTest, AnAxisPlaneForASovietPilot) {
+    const std::string folder = Installation();
+    std::ofstream(fs::path(folder) / "Qarn" / "confPl.ini", std::ios::binary)
+        << "Nowak,Jan,Krakow,1918\r\n1PLM\r\ndir=Missions\\campaign\\pl\\qarn_a_x\\\r\nlang\r\ninst\r\n"
+           "Prokhorovka1 P_11C\r\n";
+    EXPECT_EQ(NewCampaign(folder, "Pl", "1"), 1);
+    EXPECT_EQ(ReadLf("QarnERROR.log").substr(ReadLf("QarnERROR.log").find("German plane")),
+              "German plane (P_11C) selected for Russian campaign\n");
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "Missions" / "campaign" / "pl")) << "nothing written";
+}
+
 TEST_F(NewCampaignProgramTest, DefaultsOfThePlayerAndACommander) {
     const std::string folder = Installation();
     const fs::path nation = fs::path(folder) / "Qarn" / "confDe.ini";
