@@ -39,7 +39,9 @@ thread_local DWORD lastError = 0;
 constexpr DWORD kErrorFileNotFound = 2;
 constexpr DWORD kErrorAccessDenied = 5;
 constexpr DWORD kErrorNoMoreFiles = 18;
+constexpr DWORD kErrorPathNotFound = 3;
 constexpr DWORD kErrorFileExists = 80;
+constexpr DWORD kErrorAlreadyExists = 183;
 
 struct FindState {
     std::string folder;
@@ -124,6 +126,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
     size_t cut = text.find_last_of("\\/");
     std::string folderName = cut == std::string::npos ? std::string() : text.substr(0, cut);
     std::string mask = cut == std::string::npos ? text : text.substr(cut + 1);
+    if (mask == "*.*") mask = "*";  // Windows: every name, with an extension or not
     auto* state = new FindState;
     state->folder = folderName.empty() ? std::string() : platform::ResolveName("", folderName);
     if (cut == 0) state->folder = "/";
@@ -172,6 +175,18 @@ BOOL DeleteFileA(LPCSTR name) {
         return FALSE;
     }
     return TRUE;
+}
+
+BOOL CreateDirectoryA(LPCSTR name, LPVOID) {
+    if (!name || !name[0]) {
+        lastError = kErrorPathNotFound;
+        return FALSE;
+    }
+    std::string path = platform::ResolveName("", name);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (mkdir(path.c_str(), 0777) == 0) return TRUE;
+    lastError = errno == EEXIST ? kErrorAlreadyExists : kErrorPathNotFound;
+    return FALSE;
 }
 
 BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {

@@ -92,6 +92,25 @@ TEST_F(InTempFolder, FindFilesInNameOrderWithoutCase) {
     EXPECT_EQ(FindFirstFileA("Missing\\*", &data), INVALID_HANDLE_VALUE);
 }
 
+TEST_F(InTempFolder, StarDotStarMatchesEveryName) {
+    dir.Write("Camp/Squadron.dat", "");
+    dir.Write("Camp/noext", "");
+    dir.Write("Camp/.hidden", "");
+    EXPECT_EQ(FindAll("camp\\*.*"), (std::vector<std::string>{".", "..", ".hidden", "noext", "Squadron.dat"}));
+    EXPECT_EQ(FindAll("camp\\*.dat"), (std::vector<std::string>{"Squadron.dat"}));
+}
+
+TEST_F(InTempFolder, CreateDirectoryOneLevel) {
+    dir.Write("Missions/.keep", "");
+    EXPECT_TRUE(CreateDirectoryA("missions\\Career", nullptr)) << "the parent found without regard to case";
+    EXPECT_TRUE(dir.Exists("Missions/Career"));
+    EXPECT_FALSE(CreateDirectoryA("MISSIONS\\career\\", nullptr));
+    EXPECT_EQ(GetLastError(), 183u) << "it exists";
+    EXPECT_FALSE(CreateDirectoryA("Missing\\Career", nullptr));
+    EXPECT_EQ(GetLastError(), 3u) << "no parent";
+    EXPECT_FALSE(CreateDirectoryA("", nullptr));
+}
+
 TEST_F(InTempFolder, CopyAndDelete) {
     dir.Write("Camp/conf.dat", "abc");
     EXPECT_TRUE(CopyFileA("camp\\CONF.dat", "camp\\NewConf.dat", FALSE));

@@ -1,6 +1,7 @@
 #include "qarn/campaign/CampaignContext.h"
 
 #include "qarn/campaign/TargetStats.h"
+#include "qarn/world/ScenarioTemplate.h"
 #include "qarn/world/WarDB.h"
 
 #include <cstring>
@@ -13,6 +14,10 @@ void ReleaseContext(CampaignContext* context) {
     context->world = nullptr;
     delete context->targetStats;
     context->targetStats = nullptr;
+    delete context->scenarioTemplate;
+    context->scenarioTemplate = nullptr;
+    delete context->sceneryTemplate;
+    context->sceneryTemplate = nullptr;
     delete context;
 }
 

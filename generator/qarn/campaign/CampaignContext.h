@@ -9,8 +9,9 @@
 // further ones for other dates or databases. It lives on the heap.
 //
 // Releasing a context: ReleaseContext frees the world model, then the target
-// statistics, then the context (ContextPtr does it on its own). The mission
-// record is not the context's: its builder frees it after writing.
+// statistics, then the scenario templates, then the context (ContextPtr does
+// it on its own). The mission record is not the context's: its builder frees
+// it after writing.
 //
 // The war database readers and the roster know several fields by other names:
 // towns (TownRecord or Site entries, their rows MapTown or MapSite; Sites,
@@ -33,6 +34,7 @@
 
 struct LoadoutRecord;  // a row of the active loadout table
 struct MissionRecord;  // the mission being built
+struct ScenarioTemplate;  // a special scenario's ground
 struct TargetStats;    // target statistics of the war database
 struct WarDB;          // the world model of the theatre
 
@@ -192,6 +194,11 @@ struct CampaignContext {
     char targetRef[9][80] = {};  // targetRef1 ... targetRef9
     char targetName[80] = {};
     int32_t enemyNation = 0;
+    // The special scenarios' templates, loaded at most once each in a run:
+    // the scenario's own ground and the scenery around the player's
+    // airfield. Owned; the mission builder frees them when it saves.
+    ScenarioTemplate* scenarioTemplate = nullptr;
+    ScenarioTemplate* sceneryTemplate = nullptr;
 
     // Clears every opAvailable flag (the constructor's state).
     void ClearOpAvailable();

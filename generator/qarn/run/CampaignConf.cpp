@@ -1,5 +1,6 @@
 #include "qarn/run/CampaignConf.h"
 
+#include "qarn/run/NationFile.h"
 #include "qarn/run/Nations.h"
 #include "qarn/run/RunCodes.h"
 
@@ -7,7 +8,6 @@
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
-#include "common/text/TextScanner.h"
 
 #include "platform/PathResolve.h"
 
@@ -23,12 +23,6 @@ bool BeginsWith(const std::string& line, const char* word) {
 }
 
 bool Blank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
-
-// "%s %[^\n]": a campaign name and a plane key.
-bool ParseCampaign(const std::string& line, std::string& campaign, std::string& plane) {
-    TextScanner s(line.c_str());
-    return s.Word(campaign, line.size()) && s.Literal(" ") && s.Until(plane, "\n");
-}
 
 [[noreturn]] void Stop(const char* message, const std::string& line) {
     LogText(message);
@@ -74,7 +68,7 @@ CampaignConf ReadCampaignConf(const char* campaignDir, const char* campaign, Con
     std::string name, plane;
     while (next()) {
         if (Blank(line)) continue;
-        if (!ParseCampaign(line, name, plane)) {
+        if (!ParseCampaignLine(line, name, plane)) {
             std::fclose(file);
             Stop("Can't parse campaign description:\n", line);
         }
@@ -85,7 +79,7 @@ CampaignConf ReadCampaignConf(const char* campaignDir, const char* campaign, Con
         bool more = next();
         while (more && Blank(line)) more = next();
         if (more) {
-            if (!ParseCampaign(line, conf.nextCampaign, conf.nextPlane)) {
+            if (!ParseCampaignLine(line, conf.nextCampaign, conf.nextPlane)) {
                 std::fclose(file);
                 Stop("Can't parse next campaign description:\n", line);
             }

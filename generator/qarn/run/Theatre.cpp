@@ -1,5 +1,6 @@
 #include "qarn/run/Theatre.h"
 
+#include "qarn/run/NationFile.h"
 #include "qarn/run/RunCodes.h"
 #include "qarn/run/TurnEnd.h"
 #include "qarn/turn/EuropeTurn.h"
@@ -8,7 +9,6 @@
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
-#include "common/text/TextScanner.h"
 
 #include "platform/PathResolve.h"
 
@@ -40,9 +40,8 @@ std::string FirstCampaignOf(const char* code) {
     }
     std::fclose(file);
     line = WithoutLineEnd(line.c_str());
-    TextScanner s(line.c_str());
     std::string campaign, plane;
-    if (!s.Word(campaign, line.size()) || !s.Literal(" ") || !s.Until(plane, "\n")) {
+    if (!ParseCampaignLine(line, campaign, plane)) {
         LogText("Can't parse campaign description:\n");
         LogLine(line.c_str());
         FatalError();

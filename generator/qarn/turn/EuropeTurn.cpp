@@ -4,6 +4,7 @@
 #include "qarn/loadout/AircraftClass.h"
 #include "qarn/messages/MessageTable.h"
 #include "qarn/run/RunCodes.h"
+#include "qarn/turn/NewCampaign.h"
 #include "qarn/turn/TurnSteps.h"
 
 #include "common/run/RunLog.h"
@@ -28,7 +29,7 @@ void ReadCampaign(TurnState& turn) {
 }  // namespace
 
 void RunEuropeTurn(int32_t argc, CommandVector& argv) {
-    StartRun(argc, argv);
+    if (StartRun(argc, argv) == RunMode::NewCampaign) RunEuropeNewCampaign(argv);
     TurnState turn;
     ReadTurnState(turn, argc, argv);
     ReadCampaign(turn);

@@ -50,13 +50,15 @@ RunMode ModeOf(int32_t argc, CommandVector& argv) {
     return RunMode::Turn;
 }
 
-void StartRun(int32_t argc, CommandVector& argv) {
+RunMode StartRun(int32_t argc, CommandVector& argv) {
     RotateLogs();
     SeedAndLogRun();
     if (PacificTheatre) SelectLoadoutTable(true);
     const char* theatre = PacificTheatre ? "Pacific" : "European";
-    switch (ModeOf(argc, argv)) {
+    const RunMode mode = ModeOf(argc, argv);
+    switch (mode) {
     case RunMode::NewCampaign:
+        if (!PacificTheatre) break;
         LogFormat("Qarn: new %s campaign (%s %s) not started: the new campaign is not built yet\n", theatre, argv[1],
                   argv[2]);
         EndTurn(QarnExit::Done);
@@ -65,6 +67,7 @@ void StartRun(int32_t argc, CommandVector& argv) {
         EndTurn(QarnExit::Done);
     case RunMode::Turn: break;
     }
+    return mode;
 }
 
 namespace {

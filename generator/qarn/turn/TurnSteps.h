@@ -29,10 +29,11 @@ enum class RunMode { NewCampaign, Debrief, Turn };
 RunMode ModeOf(int32_t argc, CommandVector& argv);
 
 // The start of every run: log rotation, the seed ("seed: %ld") and, in the
-// Pacific, the Pacific loadout table. Then a new campaign or a debrief run,
-// which are not built yet, stop with a log line saying so (exit code 0); a
-// campaign turn returns.
-void StartRun(int32_t argc, CommandVector& argv);
+// Pacific, the Pacific loadout table. Returns the run's mode for a campaign
+// turn and a European new campaign; a debrief run and a Pacific new
+// campaign, which are not built yet, stop with a log line saying so (exit
+// code 0).
+RunMode StartRun(int32_t argc, CommandVector& argv);
 
 // What a campaign turn has read so far. Owns the records it created; they
 // are released with it (the roster leaves TheRoster then).

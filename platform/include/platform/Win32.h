@@ -100,11 +100,15 @@ typedef struct WIN32_FIND_DATAA {
 
 // Patterns are Windows-style ("Qarn\\*.DB"); the folder part is resolved
 // case-insensitively from the working folder, '*' and '?' match without
-// regard to case, and entries come in name order as NTFS gives them.
+// regard to case ("*.*" matches every name, with a dot or without, as on
+// Windows), and entries come in name order as NTFS gives them.
 HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);
 BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data);
 BOOL FindClose(HANDLE find);
 BOOL DeleteFileA(LPCSTR name);
+// Creates one folder whose parent exists; FALSE when the name exists already
+// or the parent is missing. The security argument is taken as null.
+BOOL CreateDirectoryA(LPCSTR name, LPVOID security);
 BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists);
 #define MOVEFILE_REPLACE_EXISTING 0x1u
 #define MOVEFILE_WRITE_THROUGH 0x8u

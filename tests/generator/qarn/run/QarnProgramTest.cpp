@@ -143,8 +143,8 @@ TEST_F(QarnProgramTest, CommandLines) {
         {"twenty words: the whole line follows", Words(20), {}, 0, "Wrong command line" + Joined(Words(20))},
         {"nineteen words are taken (to the turn's count check)", nineteen, {}, 0,
          "Qarn: Not enough arguments: 20\n" + entries},
-        {"a trailing blank makes no word", {"Ru", "0 "}, {}, 0,
-         "Qarn: new European campaign (Ru 0) not started: the new campaign is not built yet\n"},
+        {"a trailing blank makes no word: a new campaign, here without its nation file", {"Ru", "0 "}, {}, 1,
+         "Can't open confRu.ini"},
         {"a debrief run", {"debrief", kEuropeDir, "1", "20", "2", "out.txt"}, {}, 0,
          "Qarn: European debrief run not done: the debriefing is not built yet\n"},
         {"a first word that begins with debrief in any case", {"DEBRIEFING", kPacificDir, "1", "20", "2", "o.txt"},
@@ -157,18 +157,19 @@ TEST_F(QarnProgramTest, CommandLines) {
 
 TEST_F(QarnProgramTest, TheatreChoice) {
     const std::string pacificStart = "Qarn: new Pacific campaign (";
-    const std::string europeStart = "Qarn: new European campaign (";
     const std::string notBuilt = ") not started: the new campaign is not built yet\n";
     const Case cases[] = {
         {"Japanese code, any case", {"ja", "1"}, {}, 0, pacificStart + "ja 1" + notBuilt},
         {"JA", {"JA", "1"}, {}, 0, pacificStart + "JA 1" + notBuilt},
         {"Japan: the first two letters", {"Japan", "1"}, {}, 0, pacificStart + "Japan 1" + notBuilt},
         {"RN", {"rn", "0"}, {}, 0, pacificStart + "rn 0" + notBuilt},
-        {"Ru without a file", {"Ru", "0"}, {{"Qarn/confRu.ini", kDelete}}, 0, europeStart + "Ru 0" + notBuilt},
-        {"De", {"de", "3"}, {}, 0, europeStart + "de 3" + notBuilt},
+        {"Ru without a file: the European new campaign", {"Ru", "0"}, {{"Qarn/confRu.ini", kDelete}}, 1,
+         "Can't open confRu.ini"},
+        {"De", {"de", "3"}, {}, 1, "Can't open confDe.ini"},
         {"US on Midway", {"US", "1"}, {}, 0, pacificStart + "US 1" + notBuilt},
-        {"US on Normandy", {"us", "1"}, {{"Qarn/confUS.ini", "a\nb\nc\nd\ne\nNormandy1 P_51D20NA\n"}}, 0,
-         europeStart + "us 1" + notBuilt},
+        {"US on Normandy: the European nation file is read", {"us", "1"},
+         {{"Qarn/confUS.ini", "a\nb\nc\nd\ne\nNormandy1 P_51D20NA\n"}}, 1,
+         "Campaign directory not found in confXX.ini\n"},
         {"GB without its nation file", {"GB", "1"}, {}, 1, "Can't open confGB.ini"},
         {"a nation file without a campaign line", {"RA", "1"}, {}, 1, "Can't parse campaign description:\nBad\n"},
         {"a nation file of five lines", {"US", "1"}, {{"Qarn/confUS.ini", "a\nb\nc\nd\ne\n"}}, 1,

@@ -1,0 +1,202 @@
+#include "qarn/turn/NewCampaign.h"
+
+#include "qarn/campaign/CampaignContext.h"
+#include "qarn/database/WarDatabase.h"
+#include "qarn/europe/TargetChoice.h"
+#include "qarn/europe/TargetMission.h"
+#include "qarn/loadout/AircraftClass.h"
+#include "qarn/messages/MessageTable.h"
+#include "qarn/objectives/EuropeObjectives.h"
+#include "qarn/roster/Roster.h"
+#include "qarn/run/CampaignFiles.h"
+#include "qarn/run/InfoProperties.h"
+#include "qarn/run/NationFile.h"
+#include "qarn/run/Nations.h"
+#include "qarn/run/RunCodes.h"
+#include "qarn/run/Settings.h"
+#include "qarn/run/StatusFile.h"
+#include "qarn/run/TurnEnd.h"
+#include "qarn/turn/CampaignStart.h"
+
+#include "common/run/RunLog.h"
+#include "common/text/FixedText.h"
+#include "common/text/SafeFormat.h"
+#include "common/text/TextScanner.h"
+
+#include "platform/PathResolve.h"
+#include "platform/Win32.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+int32_t AtoI(const char* text) {
+    TextScanner s(text);
+    int32_t value = 0;
+    return s.Int(value) ? value : 0;
+}
+
+// The war database "Qarn\<campaign>.DB" read at its first date; a missing
+// file or one that leaves a side without towns or airfields ends the run
+// quietly.
+void ReadFirstCampaign(CampaignContext& context, const std::string& campaign) {
+    const std::string path = "Qarn\\" + campaign + ".DB";
+    std::FILE* file = platform::IsContainedName(path) ? platform::OpenFile(path.c_str(), "rb") : nullptr;
+    if (file) std::fclose(file);
+    if (!file || !ReadDB(context, path.c_str(), 0, 0)) {
+        LogText("War DB not found or bad");
+        EndTurn(QarnExit::Done);
+    }
+}
+
+// The unit's introduction after the campaign's: the squadron's text with the
+// rank and name of the pilot of row 1, or the commander's text for a player
+// of rank 6.
+std::string UnitIntroduction(const Roster& roster, int32_t side) {
+    const char* nation = side == 1 ? "Ru" : "De";
+    char key[16];
+    if (PlayerRank != 6) {
+        std::snprintf(key, sizeof key, "%sSQ%d", nation, static_cast<int>(SquadronNumber + 1));
+        const std::string text = TheMessages.Get(key);
+        return FormatText(text.c_str(), roster.RankAndName(1));
+    }
+    std::snprintf(key, sizeof key, "%sCO%d", nation, static_cast<int>(SquadronNumber + 1));
+    return TheMessages.Get(key);
+}
+
+// The first mission's target town: from the special start's points for a
+// player starting in the air, else at the preferred distance from the base.
+const char* FirstTarget(CampaignContext& context, int32_t base) {
+    const char* town;
+    if (SpecialStart) {
+        context.inXYPoint = SpecialStart->first;
+        context.inXYPoint2 = SpecialStart->second;
+        town = InXY(context, context.planeKey);
+    } else {
+        if (SpecialStartOther) {
+            context.inXYPoint = SpecialStartOther->first;
+            context.inXYPoint2 = SpecialStartOther->second;
+        }
+        town = prefDistance(context, base, context.planeKey);
+    }
+    if (!town) {
+        LogText("Cannot pick up target randomly\n");
+        FatalError();
+    }
+    return town;
+}
+
+}  // namespace
+
+void EmptyCampaignFolder(const char* campaignDir) {
+    const std::string folder = campaignDir ? campaignDir : "";
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "*.*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (std::strcmp(found.cFileName, ".") == 0 || std::strcmp(found.cFileName, "..") == 0) continue;
+            DeleteFileA((folder + found.cFileName).c_str());
+        } while (FindNextFileA(find, &found));
+        FindClose(find);
+    }
+    for (std::size_t at = folder.find_first_of("\\/"); at != std::string::npos;
+         at = folder.find_first_of("\\/", at + 1)) {
+        if (at > 0) CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
+    }
+}
+
+void RunEuropeNewCampaign(CommandVector& argv) {
+    NewEuropeCampaign(argv);
+    EndTurn(QarnExit::Done);
+}
+
+void NewEuropeCampaign(CommandVector& argv) {
+    const NationCode& code = *FindNationCode(argv[1], false);
+    Nation = code.nation;
+    Service = ServiceNo::AirArm;
+    const int32_t side = code.side;
+    std::FILE* nationFile = OpenNationFile(code);
+
+    PlayerRank = AtoI(argv[2]);
+    LogFormat("Qarn initialization. Side: %s, Rank: %d\n", argv[1], static_cast<int>(PlayerRank));
+    ReadSettings();
+    ContextPtr context = NewCampaignContext();
+
+    const NationFile nation = ReadNationFile(code, nationFile);
+    PlayerLastName = nation.lastName;
+    PlayerFirstName = nation.firstName;
+    PlayerBirthplace = nation.birthplace;
+    PlayerBirthDate = nation.birthDate;
+    CopyText(UnitName, nation.unitName.c_str());
+    UiLanguage = nation.language;
+    InstantSuccess = nation.instantSuccess;
+
+    int32_t planeSide = 0;
+    bool fighter = false;
+    ClassifyEuropePlane(nation.planeKey.c_str(), planeSide, fighter);
+    if (planeSide != side) {
+        LogFormat(planeSide == 2 ? "German plane (%s) selected for Russian campaign\n"
+                                 : "Russian plane (%s) selected for German campaign\n",
+                  nation.planeKey.c_str());
+        FatalError();
+    }
+
+    const char* dir = nation.campaignDir.c_str();
+    EmptyCampaignFolder(dir);
+    SquadronNumber = 0;
+    CopyText(context->campaignDir, dir);
+    ReadFirstCampaign(*context, nation.campaign);
+
+    ChooseSpecialStart(*context);
+    LoadCampaignMessages(*context, UiLanguage);
+    CopyFileOrDie(code.file, (nation.campaignDir + "conf.dat").c_str());
+    BriefingNews = FormatText(TheMessages.Get(CampaignIntroKey(nation.campaign.c_str())), nation.campaign.c_str());
+    BriefingNews += "\\n \\n";
+
+    // About half a megabyte: on the heap.
+    const std::unique_ptr<Roster> squadron = std::make_unique<Roster>(UiLanguage, side);
+    Roster& roster = *squadron;
+    TheRoster = &roster;
+    roster.CreateSquadron(nation.firstName.c_str(), nation.lastName.c_str(), nation.birthplace.c_str(),
+                          nation.birthDate.c_str(), context->date, fighter ? 1 : 0);
+    roster.rows[0].rank = PlayerRank;
+    roster.WriteSquadron(dir);
+    BriefingNews += UnitIntroduction(roster, side);
+
+    CopyText(context->planeKey, nation.planeKey.c_str());
+    CopyText(context->unitName, nation.unitName.c_str());
+    context->side = side;
+    context->rank = PlayerRank;
+    context->fighter = fighter;
+    const int32_t base = PickStartingBase(*context);
+
+    const CampaignDate date = context->date;
+    WriteCampaignList(dir, side, fighter, (std::to_string(date) + ".mis").c_str());
+    WriteInfoProperties(dir, InfoForm::NewCampaign, false, side, fighter, context->mapName, context->planeKey, date);
+
+    const char* target = FirstTarget(*context, base);
+    TargetMission(*context, base, target);
+
+    ClearPlaneClassCache();
+    CampaignStatus status;
+    status.date = context->nextDate;
+    status.campaign = nation.campaign;
+    status.missionDate = date;
+    status.objective = GetOpName(context->opCode);
+    status.target = context->targetPos;
+    status.planeKey = nation.planeKey;
+    status.unitName = nation.unitName;
+    status.base = base;
+    status.lastName = nation.lastName;
+    status.firstName = nation.firstName;
+    status.birthplace = nation.birthplace;
+    status.birthDate = nation.birthDate;
+    WriteStatus(dir, status, StatusWrite::EuropeNew);
+
+    context.reset();
+    TheRoster = nullptr;
+    FreeMessageTables();
+}

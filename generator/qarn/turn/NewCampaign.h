@@ -1,0 +1,25 @@
+// A new European or Eastern career: the simulator runs Qarn with a nation
+// code and a rank. The nation file gives the player, his unit, the campaign
+// folder and the first campaign; the folder is emptied, the war database of
+// the campaign read, the squadron created, the starting base and first
+// target chosen, the first mission built and written, and the campaign's
+// state files written ("conf.dat", "Squadron.dat", "campaign.ini",
+// "info.properties", "status.dat"; the mission's "logbook.dat").
+#pragma once
+
+#include "common/run/CommandLine.h"
+
+// Runs the new campaign of the command line's two words (a nation code of
+// the European theatre and the rank) and ends the process: exit code 0 when
+// written, and when the war database is missing or cannot be used ("War DB
+// not found or bad", no state file written); every other failure is a fatal
+// stop.
+[[noreturn]] void RunEuropeNewCampaign(CommandVector& argv);
+
+// The same steps, returning when the campaign is written (the process goes
+// on; the run's other ends stay as they are).
+void NewEuropeCampaign(CommandVector& argv);
+
+// Deletes every file directly inside the campaign folder (nothing below
+// it), then creates the folder and any of its parents that are missing.
+void EmptyCampaignFolder(const char* campaignDir);

@@ -1,0 +1,238 @@
+// The European new campaign run as the simulator runs it ("Qarn De 2") in a
+// copy of the sample installation: the campaign folder's files against
+// golden files, a reproducible run, the mission read back by the map
+// mission reader, runs killed at any moment, and the new campaign's stops.
+#include "fixtures/QarnFixture.h"
+#include "fixtures/RunProgram.h"
+
+#include "qarn/run/RunCodes.h"
+#include "qarn/world/FrontMarkers.h"
+#include "qarn/world/WarDB.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kCampaign[] = "Missions/campaign/de/qarn_b_Sample";
+const char* const kCampaignFiles[] = {"conf.dat",    "Squadron.dat", "campaign.ini",     "info.properties",
+                                      "status.dat",  "30705.mis",    "30705.properties", "logbook.dat"};
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Every file of a folder by its name.
+std::map<std::string, std::string> Files(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(folder)) return files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadBytes(entry.path());
+    }
+    return files;
+}
+
+class NewCampaignProgramTest : public QarnTest {
+protected:
+    // A copy of the sample's simulator folder in 'name' below the test's
+    // folder ("" for the folder itself).
+    std::string Installation(const std::string& name = "") {
+        const fs::path target = name.empty() ? fs::path(dir.Path()) : fs::path(dir / name);
+        fs::create_directories(target);
+        fs::copy(fs::path(UX7_SOURCE_DIR) / "sample" / "sim", target, fs::copy_options::recursive);
+        return target.string();
+    }
+    static int NewCampaign(const std::string& folder, const char* code = "De", const char* rank = "2") {
+        return RunProgram(QARN_PROGRAM, folder, {code, rank});
+    }
+    static std::string Golden(const std::string& name) {
+        return SourceFile("tests/generator/qarn/turn/golden/NewCampaign/" + name);
+    }
+};
+
+TEST_F(NewCampaignProgramTest, TheCampaignFolderAgainstGoldenFiles) {
+    ASSERT_EQ(NewCampaign(Installation()), 0) << ReadLf("QarnERROR.log");
+    const std::map<std::string, std::string> files = Files(fs::path(dir.Path()) / kCampaign);
+    for (const char* name : kCampaignFiles) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(files.count(name), 1u);
+        const std::string& bytes = files.at(name);
+        EXPECT_EQ(Lf(bytes), Golden(name));
+        // The property files end without a line break.
+        const bool properties = std::string(name).find(".properties") != std::string::npos;
+        EXPECT_TRUE(AllLinesEndInCrLf(properties ? bytes + "\r\n" : bytes));
+    }
+    EXPECT_EQ(files.size(), sizeof kCampaignFiles / sizeof kCampaignFiles[0]) << "no other file";
+    const std::string log = Log();
+    EXPECT_NE(log.find("Qarn initialization. Side: De, Rank: 2\n"), std::string::npos);
+    EXPECT_NE(log.find("After Random Flights\n"), std::string::npos);
+}
+
+TEST_F(NewCampaignProgramTest, TheSameSeedAndClockGiveTheSameFiles) {
+    ASSERT_EQ(NewCampaign(Installation("one")), 0);
+    ASSERT_EQ(NewCampaign(Installation("two")), 0);
+    const auto one = Files(fs::path(dir.Path()) / "one" / kCampaign);
+    const auto two = Files(fs::path(dir.Path()) / "two" / kCampaign);
+    ASSERT_EQ(one.size(), sizeof kCampaignFiles / sizeof kCampaignFiles[0]);
+    EXPECT_TRUE(one == two);
+    EXPECT_EQ(ReadBytes(fs::path(dir.Path()) / "one" / "Qarn.log"), ReadBytes(fs::path(dir.Path()) / "two" / "Qarn.log"));
+}
+
+TEST_F(NewCampaignProgramTest, TheMissionReadsBackThroughTheMapMissionReader) {
+    Installation();
+    ASSERT_EQ(NewCampaign(dir.Path()), 0);
+    const std::string mis = Lf(dir.Read(std::string(kCampaign) + "/30705.mis"));
+
+    // The front of the mission's own markers.
+    std::vector<Vec2> places;
+    std::vector<TownEntry> towns;
+    std::istringstream lines(mis.substr(mis.find("[FrontMarker]\n") + 14));
+    std::string name;
+    double x, y;
+    int side;
+    while (lines >> name >> x >> y >> side) places.push_back(Vec2{x, y});
+    lines.clear();
+    lines.str(mis.substr(mis.find("[FrontMarker]\n") + 14));
+    for (std::size_t i = 0; lines >> name >> x >> y >> side; ++i) {
+        TownEntry town;
+        town.side = side;
+        town.position = &places[i];
+        towns.push_back(town);
+    }
+    ASSERT_EQ(towns.size(), 10u);
+
+    auto world = std::make_unique<WarDB>();
+    const std::string path = std::string(kCampaign) + "/30705.mis";
+    ASSERT_EQ(world->ReadMapMission(path.c_str(), path.c_str(), nullptr,
+                                    FrontMarkers(towns.data(), static_cast<int32_t>(towns.size())), nullptr, 30705),
+              0);
+    EXPECT_STREQ(world->MapName, "Prokhorovka");
+    EXPECT_STREQ(world->MapFile, "Prokhorovka/load.ini");
+    EXPECT_EQ(world->AirfieldCount, 9);
+
+    const auto count = [&](const std::string& from, const std::string& to) {
+        const std::size_t begin = mis.find(from + "\n") + from.size() + 1;
+        const std::size_t end = mis.find("\n" + to, begin);
+        int n = 0;
+        for (std::size_t at = begin; at < end; at = mis.find('\n', at) + 1) ++n;
+        return n;
+    };
+    const int chiefs = count("[Chiefs]", "[");
+    ASSERT_GT(chiefs, 0);
+    EXPECT_EQ(world->MovingGroupCount, 2 * chiefs) << "the mission's groups, read as both sides' files";
+    const int statics = count("[NStationary]", "[");
+    EXPECT_GE(world->StaticCount, 2 * statics) << "every unit stands on its own side (and the airfields' dressing)";
+    EXPECT_GT(world->OtherLegCount[0] + world->LandingLegCount[0], 0) << "the flights' first two waypoints";
+}
+
+TEST_F(NewCampaignProgramTest, ARunKilledAtAnyMomentLeavesWholeFiles) {
+    // The new files, and a run's duration.
+    const std::string reference = Installation("reference");
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(NewCampaign(reference), 0);
+    const long duration = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+    const auto fresh = Files(fs::path(reference) / kCampaign);
+
+    const int kRuns = 16;
+    for (int run = 0; run < kRuns; ++run) {
+        const long after = duration * run / (kRuns - 4);
+        SCOPED_TRACE("killed after " + std::to_string(after) + " us");
+        const std::string folder = Installation("run" + std::to_string(run));
+        // The old campaign in the folder.
+        std::map<std::string, std::string> old;
+        for (const char* name : kCampaignFiles) {
+            old[name] = std::string("old ") + name + "\r\n";
+            std::ofstream(fs::path(folder) / kCampaign / name, std::ios::binary) << old[name];
+        }
+        RunProgramKilled(QARN_PROGRAM, folder, {"De", "2"}, after);
+        for (const auto& file : Files(fs::path(folder) / kCampaign)) {
+            const std::string& name = file.first;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) continue;
+            ASSERT_EQ(fresh.count(name), 1u) << name;
+            EXPECT_TRUE(file.second == fresh.at(name) || file.second == old[name]) << name << " is neither";
+        }
+    }
+}
+
+TEST_F(NewCampaignProgramTest, Stops) {
+    const struct {
+        const char* why;
+        const char* file;
+        std::string (*edit)(std::string);
+        int code;
+        const char* tail;
+        bool folderEmptied;
+    } cases[] = {
+        {"a Soviet plane for a German", "Qarn/confDe.ini",
+         [](std::string t) { return t.replace(t.find("BF_109G6"), 8, "LA_5"); }, 1,
+         "Russian plane (LA_5) selected for German campaign\n", false},
+        {"no war database", "Qarn/Prokhorovka1.DB", [](std::string) { return std::string(); }, 0,
+         "War DB not found or bad", true},
+        {"a database leaving a side without towns", "Qarn/Prokhorovka1.DB",
+         [](std::string t) { return t.replace(t.find("30705 50 2"), 10, "30705 500 2"); }, 0,
+         "No Allied cites left\nWar DB not found or bad", true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string folder = Installation("case" + std::to_string(n++));
+        const fs::path file = fs::path(folder) / c.file;
+        const std::string edited = c.edit(ReadBytes(file));
+        if (edited.empty()) {
+            fs::remove(file);
+        } else {
+            std::ofstream(file, std::ios::binary) << edited;
+        }
+        fs::create_directories(fs::path(folder) / kCampaign);
+        std::ofstream(fs::path(folder) / kCampaign / "status.dat", std::ios::binary) << "old\r\n";
+        EXPECT_EQ(NewCampaign(folder), c.code);
+        const std::string log = Lf(ReadBytes(fs::path(folder) / (c.code == 1 ? "QarnERROR.log" : "Qarn.log")));
+        const std::string tail = c.tail;
+        ASSERT_GE(log.size(), tail.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+        EXPECT_EQ(fs::exists(fs::path(folder) / kCampaign / "status.dat"), !c.folderEmptied)
+            << "the folder is emptied only after the plane check";
+    }
+}
+
+TEST_F(NewCampaignProgramTest, AnAxisPlaneForASovietPilot) {
+    const std::string folder = Installation();
+    std::ofstream(fs::path(folder) / "Qarn" / "confPl.ini", std::ios::binary)
+        << "Nowak,Jan,Krakow,1918\r\n1PLM\r\ndir=Missions\\campaign\\pl\\qarn_a_x\\\r\nlang\r\ninst\r\n"
+           "Prokhorovka1 P_11C\r\n";
+    EXPECT_EQ(NewCampaign(folder, "Pl", "1"), 1);
+    EXPECT_EQ(ReadLf("QarnERROR.log").substr(ReadLf("QarnERROR.log").find("German plane")),
+              "German plane (P_11C) selected for Russian campaign\n");
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "Missions" / "campaign" / "pl")) << "nothing written";
+}
+
+TEST_F(NewCampaignProgramTest, DefaultsOfThePlayerAndACommander) {
+    const std::string folder = Installation();
+    const fs::path nation = fs::path(folder) / "Qarn" / "confDe.ini";
+    std::string text = ReadBytes(nation);
+    text.replace(0, text.find('\n'), ",,,");
+    std::ofstream(nation, std::ios::binary) << text;
+    ASSERT_EQ(NewCampaign(folder, "de", "6"), 0) << ReadLf("QarnERROR.log");
+    const std::string status = ReadLf(std::string(kCampaign) + "/status.dat");
+    EXPECT_NE(status.find("\nQwerty,Ab,Nsk,\n"), std::string::npos) << status;
+    const std::string squadron = ReadLf(std::string(kCampaign) + "/Squadron.dat");
+    EXPECT_NE(squadron.find("Ab"), std::string::npos);
+    const std::string briefing = ReadLf(std::string(kCampaign) + "/30705.properties");
+    EXPECT_NE(briefing.find("You take command of the squadron."), std::string::npos) << briefing;
+}
+
+}  // namespace
