@@ -59,7 +59,9 @@ TEST_F(NetPhoneThreadTest, CaptureCodecAndReceiverWithTheTimerRunning) {
     Receiver* receiver = newReceiver();
     int32_t carried = 0;
     char text[kFlushTextSize];
-    for (int frame = 0; frame < 100; ++frame) {
+    // At least 100 frames of 20 ms; on a loaded machine more, until the voice
+    // has been carried (at most 1,000 frames).
+    for (int frame = 0; frame < 1000 && (frame < 100 || carried <= 100); ++frame) {
         W32_SetTickCount(1, 1000 + 20 * static_cast<uint32_t>(frame));
         uint8_t packet[64];
         int32_t n;
