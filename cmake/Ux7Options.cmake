@@ -1,6 +1,15 @@
 # Compiler settings shared by every target of the project.
 
 set(UX7_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+
+# Debug information of RelWithDebInfo builds; CI turns it off to compile
+# faster (the code and its optimisation stay the same).
+option(UX7_DEBUG_INFO "Debug information in RelWithDebInfo builds" ON)
+if(NOT UX7_DEBUG_INFO)
+  foreach(lang C CXX)
+    string(REPLACE "-g" "" CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
+  endforeach()
+endif()
 if(UX7_WERROR)
   list(APPEND UX7_WARNING_FLAGS -Werror)
 endif()
