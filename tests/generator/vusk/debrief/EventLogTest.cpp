@@ -32,14 +32,7 @@ protected:
         airfields[1].side = 2;
         airfields[1].waypoints[3].x = 60000.0;
     }
-    // A sortie of the mission; its side is its plane's.
-    mp::SortieRecord& Add(const char* name, const char* plane, int32_t role = mp::SortieRole::Attack) {
-        mp::SortieRecord& s = record->sorties[record->sortieCount++];
-        CopyText(s.aircraftName, name);
-        s.plane = mp::FindPlaneKeyNoCase(plane);
-        s.role = role;
-        return s;
-    }
+    mp::SortieRecord& Add(const char* name, const char* plane) { return AddSortie(name, plane); }
     mp::SortieRecord& S(int i) { return record->sorties[i]; }
     int32_t Parse(const std::string& log) {
         dir.Write("events.log", log);
