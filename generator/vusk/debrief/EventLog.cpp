@@ -243,6 +243,9 @@ private:
         const std::string name = pilot.substr(0, at);
         // A cut name could merge two players: a name that does not fit is not used.
         if (name.size() > SortieRecord::kMaxPilotName) return Note("names a pilot longer than 49 characters");
+        // Names reach the report pages and through them the briefings, where
+        // a carriage return would end a line of the briefing file.
+        if (name.find('\r') != std::string::npos) return Note("names a pilot with a carriage return");
         for (int32_t i = 0; i < r_.sortieCount; ++i) {
             if (name == r_.sorties[i].pilotName) r_.sorties[i].pilotName[0] = '\0';
         }

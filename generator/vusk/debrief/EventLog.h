@@ -19,7 +19,8 @@
 // names may hold any bytes, so they are only ever compared and written out
 // as values. A line of more than kMaxEventLine characters, or one that holds
 // an event's words but not its form, is passed over with a note in the run
-// log (the first kMaxEventNotes of them; then a count).
+// log (the first kMaxEventNotes of them; then a count). A pilot's name that
+// does not fit its record, or holds a carriage return, is not used.
 #pragma once
 
 #include "vusk/campaign/Towns.h"

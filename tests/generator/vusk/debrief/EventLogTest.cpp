@@ -140,6 +140,11 @@ TEST_F(EventLog, NamesWithAnyBytes) {
     ASSERT_EQ(Parse(std::string(kStart) + "12:00:01 r0(0) seat occupied by " + std::string(50, 'n') + " at 1 1\n"), 0);
     EXPECT_STREQ(S(0).pilotName, "");
     EXPECT_EQ(Log(), "Event log line 2 names a pilot longer than 49 characters, passed over\n");
+    // A carriage return would end a line of the briefings the name reaches.
+    dir.Write("Vusk.log", "");
+    ASSERT_EQ(Parse(std::string(kStart) + "12:00:01 r0(0) seat occupied by Bo\rShort x at 1 1\n"), 0);
+    EXPECT_STREQ(S(0).pilotName, "");
+    EXPECT_EQ(Log(), "Event log line 2 names a pilot with a carriage return, passed over\n");
 }
 
 // Every "Mission: ... is Playing" line clears the results: the last section
