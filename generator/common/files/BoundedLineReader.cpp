@@ -37,7 +37,8 @@ bool BoundedLineReader::Next(std::string& line, bool& tooLong) {
         const char* start = buffer_.data() + begin_;
         const std::size_t available = end_ - begin_;
         const void* newline = std::memchr(start, '\n', available);
-        const std::size_t take = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - start) : available;
+        const std::size_t take =
+            newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - start) : available;
         if (line.size() < keep) line.append(start, take < keep - line.size() ? take : keep - line.size());
         length += take;
         begin_ += take;

@@ -55,7 +55,7 @@ struct SortieRecord {
 
     char pilotName[kMaxPilotName + 1] = {};        // empty: flown by the computer
     char aircraftName[kMaxAircraftName + 1] = {};  // wing name and index in the wing
-    int32_t eventTime = kNoEventTime;  // of the landing, kill or capture that set the state
+    int32_t eventTime = kNoEventTime;              // of the landing, kill or capture that set the state
     int32_t aiTask = AiTask::None;
     int32_t role = 0;  // SortieRole
     int32_t state = PilotState::Disconnected;
@@ -73,8 +73,8 @@ struct SortieRecord {
     int32_t trn = 0;  // wagons and trains
     int32_t oth = 0;
     const LoadoutRecord* plane = nullptr;  // its side is the sortie's side
-    Vec2 home{-1.0, -1.0};      // the wing's LANDING waypoint, else its first
-    Vec2 farPoint{-1.0, -1.0};  // the waypoint farthest from the first
+    Vec2 home{-1.0, -1.0};                 // the wing's LANDING waypoint, else its first
+    Vec2 farPoint{-1.0, -1.0};             // the waypoint farthest from the first
 
     // A new mission section: no pilot, no event, Disconnected, no kills.
     void Reset();

@@ -106,12 +106,25 @@ struct CarrierAccount {
     double& blueBase;
 };
 
-const char* const kFighterKeys[] = {"YAK_", "Hurricane", "F2A_", "G50",    "ME_", "MS",     "MIG_",
-                                    "LAGG_", "LA_",      "I_16", "I_153",  "P_",  "FW_190", "BF_",
-                                    "MC_202", "HE_162",  "A6M5A", "KI_84_IA", nullptr};
-const char* const kCarrierFighterKeys[] = {"YAK_", "Hurricane", "F2A_",  "G50",    "ME_",    "MS",
-                                           "MIG_", "LAGG_",     "LA_",   "I_16",   "I_153",  "P_",
-                                           "FW_190", "BF_",     "MC_202", "HE_162", "A6M",   "KI_", nullptr};
+const char* const kFighterKeys[] = {"YAK_",   "Hurricane", "F2A_",  "G50",      "ME_",  "MS",     "MIG_",
+                                    "LAGG_",  "LA_",       "I_16",  "I_153",    "P_",   "FW_190", "BF_",
+                                    "MC_202", "HE_162",    "A6M5A", "KI_84_IA", nullptr};
+const char* const kCarrierFighterKeys[] = {"YAK_",   "Hurricane", "F2A_", "G50",   "ME_",  "MS",     "MIG_",
+                                           "LAGG_",  "LA_",       "I_16", "I_153", "P_",   "FW_190", "BF_",
+                                           "MC_202", "HE_162",    "A6M",  "KI_",   nullptr};
+
+// The killer's counter for a destroyed unit of a moving group or a static
+// object, by the unit's class.
+int32_t& KillCounter(SortieRecord& killer, const char* c, bool stationary) {
+    if (stationary && Holds(c, "Plane")) return killer.gnd;
+    if (Holds(c, "Wagon")) return killer.trn;
+    if (Holds(c, "Armor") || IsTank(c)) return killer.arm;
+    if (Holds(c, "Ship")) return stationary ? killer.shpStatic : killer.shpMoving;
+    if (Holds(c, "Artillery")) return killer.art;
+    if (Holds(c, "Vehicle") || Holds(c, "vehicle")) return killer.car;
+    if (Holds(c, "Train")) return killer.trn;
+    return killer.oth;
+}
 
 void Lower(double& value, double by) {
     value -= by;
@@ -306,8 +319,8 @@ private:
         int32_t t = 0;
         Vec2 p;
         if (!TimeAndPoint(e, "crashed at", t, p)) return;
-        SortieRecord* s = NamedIn(e.c_str(), {PilotState::Disconnected, PilotState::Landed,
-                                              PilotState::EmergencyLanding, PilotState::KIA});
+        SortieRecord* s = NamedIn(
+            e.c_str(), {PilotState::Disconnected, PilotState::Landed, PilotState::EmergencyLanding, PilotState::KIA});
         if (!s || s->state == PilotState::KIA) return;
         if (s->state == PilotState::Disconnected || t - s->eventTime < 10) s->state = PilotState::Crashed;
     }
@@ -365,8 +378,8 @@ private:
         }
         CountAtNearestTown(p.x, p.y, victim->Side(), towns_);
         if (killer->Side() == victim->Side()) return false;
-        const bool fighter = ContainsAnyName(victim->plane->planeKey.c_str(),
-                                             carrier_ ? kCarrierFighterKeys : kFighterKeys);
+        const bool fighter =
+            ContainsAnyName(victim->plane->planeKey.c_str(), carrier_ ? kCarrierFighterKeys : kFighterKeys);
         if (fighter) {
             ++(victim->Piloted() ? killer->fgtPiloted : killer->fgtAi);
         } else {
@@ -413,22 +426,7 @@ private:
 
         if (const MovingGroup* g = GroupOf(object, killer->Side())) {
             if (placed) CountKillAtNearestTown(g->className, p.x, p.y, g->side, towns_);
-            const char* c = g->className;
-            if (Holds(c, "Wagon")) {
-                ++killer->trn;
-            } else if (Holds(c, "Armor") || IsTank(c)) {
-                ++killer->arm;
-            } else if (Holds(c, "Ship")) {
-                ++killer->shpMoving;
-            } else if (Holds(c, "Artillery")) {
-                ++killer->art;
-            } else if (Holds(c, "Vehicle") || Holds(c, "vehicle")) {
-                ++killer->car;
-            } else if (Holds(c, "Train")) {
-                ++killer->trn;
-            } else {
-                ++killer->oth;
-            }
+            ++KillCounter(*killer, g->className, false);
         }
 
         const StaticObject* o = nullptr;
@@ -439,24 +437,7 @@ private:
         if (!o) return true;
         if (carrier_) SpendBase(*o);
         if (placed) CountKillAtNearestTown(o->className, p.x, p.y, o->side, towns_);
-        const char* c = o->className;
-        if (Holds(c, "Plane")) {
-            ++killer->gnd;
-        } else if (Holds(c, "Wagon")) {
-            ++killer->trn;
-        } else if (Holds(c, "Armor") || IsTank(c)) {
-            ++killer->arm;
-        } else if (Holds(c, "Ship")) {
-            ++killer->shpStatic;
-        } else if (Holds(c, "Artillery")) {
-            ++killer->art;
-        } else if (Holds(c, "Vehicle") || Holds(c, "vehicle")) {
-            ++killer->car;
-        } else if (Holds(c, "Train")) {
-            ++killer->trn;
-        } else {
-            ++killer->oth;
-        }
+        ++KillCounter(*killer, o->className, true);
         return true;
     }
 

@@ -17,6 +17,7 @@
 #include "vusk/debrief/DebriefRecord.h"
 
 #include "vusk/run/RunExit.h"
+#include "vusk/world/ObjectLines.h"
 
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
@@ -31,6 +32,11 @@
 
 namespace mp {
 namespace {
+
+[[noreturn]] void Stop(const char* message) {
+    LogText(message);
+    EndRun(exitcode::BadPlayedMission);
+}
 
 [[noreturn]] void BadMission(const char* message, const std::string& line) {
     LogText(message);
@@ -194,26 +200,15 @@ private:
     // false at the end of the file.
     bool ReadChiefs() {
         while (lines_.Next() && lines_.Begins(" ")) {
-            TextScanner s(lines_.Text().c_str());
-            std::string name, className;
-            int32_t side = 0;
-            if (!s.Word(name, sizeof(MovingGroup::name) - 1) || !s.Word(className, sizeof(MovingGroup::className) - 1) ||
-                !s.Int(side)) {
-                LogText("Can't parse moving group definition\n");
-                EndRun(exitcode::BadPlayedMission);
-            }
-            if (side != 1 && side != 2) {
-                LogText("Can't assign faction to moving group\n");
-                EndRun(exitcode::BadPlayedMission);
-            }
+            MovingGroup group;
+            const ObjectLine read = ParseGroupLine(lines_.Text().c_str(), group);
+            if (read == ObjectLine::Unparsable) Stop("Can't parse moving group definition\n");
+            if (read == ObjectLine::WrongSide) Stop("Can't assign faction to moving group\n");
             if (r_.groupCount >= DebriefRecord::kMaxGroups) {
                 LogFormat("Maximum %d moving groups allowed\n", DebriefRecord::kMaxGroups);
                 EndRun(exitcode::BadPlayedMission);
             }
-            MovingGroup& group = r_.groups[r_.groupCount++];
-            CopyText(group.name, name.c_str());
-            CopyText(group.className, className.c_str());
-            group.side = side;
+            MoveGroupBody(r_.groups[r_.groupCount++], group);
         }
         // The line that ended the list may be the header itself.
         while (!lines_.Begins("[NStationary]")) {
@@ -224,24 +219,14 @@ private:
 
     void ReadStationary() {
         while (lines_.Next() && !lines_.Begins("[")) {
-            TextScanner s(lines_.Text().c_str());
-            std::string name, className;
             StaticObject object;
-            if (!s.Word(name, sizeof(StaticObject::name) - 1) || !s.Word(className, sizeof(StaticObject::className) - 1) ||
-                !s.Int(object.side) || !s.Real(object.x) || !s.Real(object.y) || !s.Real(object.heading)) {
-                LogText("Can't parse Stationary target description\n");
-                EndRun(exitcode::BadPlayedMission);
-            }
-            if (object.side < 0 || object.side > 2) {
-                LogText("Can't assign faction to stationary target\n");
-                EndRun(exitcode::BadPlayedMission);
-            }
+            const ObjectLine read = ParseStaticLine(lines_.Text().c_str(), object);
+            if (read == ObjectLine::Unparsable) Stop("Can't parse Stationary target description\n");
+            if (read == ObjectLine::WrongSide) Stop("Can't assign faction to stationary target\n");
             if (r_.staticCount >= DebriefRecord::kMaxStatics) {
                 LogFormat("Maximum %d stationary units allowed\n", DebriefRecord::kMaxStatics);
                 EndRun(exitcode::BadPlayedMission);
             }
-            CopyText(object.name, name.c_str());
-            CopyText(object.className, className.c_str());
             r_.statics[r_.staticCount++] = object;
         }
     }

@@ -53,7 +53,7 @@ int32_t RankOfPoints(int32_t points) {
 }
 
 const char* PilotStateWord(int32_t state) {
-    static const char* const kWords[] = {"Disconnected", "Landed", "Bailed", "Crashed",
+    static const char* const kWords[] = {"Disconnected", "Landed", "Bailed",           "Crashed",
                                          "KIA",          "MIA",    "Emergency landing"};
     return state >= 0 && state < 7 ? kWords[state] : "?";
 }
@@ -122,10 +122,11 @@ void DebriefRecord::WriteParsedResults(TownEntry* towns, Airfield* airfields, in
             if (!s.Piloted() || s.Side() != side) continue;
             const std::string name = std::string(s.pilotName) + ":";
             const std::string plane = Messages.GetVariant(s.plane->planeKey.c_str());
-            parsed.Format("%-30.30s%-15.15s Fgt:%2d+%2d Bmb:%2d+%2d Gnd:%2d Art:%2d Arm:%2d Shp:%2d+%2d Car:%2d Trn:%2d "
-                          "Oth:%2d %-15.15s\n",
-                          name.c_str(), PilotStateWord(s.state), s.fgtPiloted, s.fgtAi, s.bmbPiloted, s.bmbAi, s.gnd,
-                          s.art, s.arm, s.shpMoving, s.shpStatic, s.car, s.trn, s.oth, plane.c_str());
+            parsed.Format(
+                "%-30.30s%-15.15s Fgt:%2d+%2d Bmb:%2d+%2d Gnd:%2d Art:%2d Arm:%2d Shp:%2d+%2d Car:%2d Trn:%2d "
+                "Oth:%2d %-15.15s\n",
+                name.c_str(), PilotStateWord(s.state), s.fgtPiloted, s.fgtAi, s.bmbPiloted, s.bmbAi, s.gnd, s.art,
+                s.arm, s.shpMoving, s.shpStatic, s.car, s.trn, s.oth, plane.c_str());
         }
     };
     parsed.Write("RED PILOTS\n");

@@ -103,8 +103,8 @@ void DebriefRecord::WriteWarriors() {
     DumpFileToLog(path.c_str());
 }
 
-void DebriefRecord::AddPilotResult(int32_t side, const char* name, int32_t state, int32_t airKills,
-                                   int32_t groundKills, int32_t points) {
+void DebriefRecord::AddPilotResult(int32_t side, const char* name, int32_t state, int32_t airKills, int32_t groundKills,
+                                   int32_t points) {
     // Names are compared as kept, so that blanks around a name in the log do
     // not split one pilot into several.
     const std::string key = RecordName(name);

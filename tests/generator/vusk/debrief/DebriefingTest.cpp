@@ -71,12 +71,14 @@ TEST_F(Debriefing, LandWar) {
     for (const char* page : kReportPages) {
         EXPECT_TRUE(AllLinesEndInCrLf(dir.Read(std::string("camp/") + page))) << page;
     }
-    EXPECT_EQ(ReadLf("camp/Report.dat"), "Best\n\n1. Sgt. Alice nSorties5 nKills1 nKIA0\n2. RANKb0Bob nSorties1 nKills0 nKIA0\n");
+    EXPECT_EQ(ReadLf("camp/Report.dat"),
+              "Best\n\n1. Sgt. Alice nSorties5 nKills1 nKIA0\n2. RANKb0Bob nSorties1 nKills0 nKIA0\n");
     EXPECT_EQ(ReadLf("camp/Report_ru.dat").substr(0, 38), "\\u041B\\u0443\\u0447\\u0448\\u0438\\u0435\n\n");
     EXPECT_EQ(ReadLf("camp/Report_de.dat").substr(0, 6), "Best\n\n") << "a language without its file: English";
     EXPECT_EQ(state->debrief, nullptr);
-    EXPECT_EQ(Log(), "===== camp/Warriors.dat =====\n1 0 1 1 5 97 0 Alice\n2 0 0 0 1 0 0 Bob\n"
-                     "============ eof ==============\n");
+    EXPECT_EQ(Log(),
+              "===== camp/Warriors.dat =====\n1 0 1 1 5 97 0 Alice\n2 0 0 0 1 0 0 Bob\n"
+              "============ eof ==============\n");
 }
 
 // Without the played mission or the event log the debriefing stops; nothing

@@ -63,8 +63,8 @@ TEST_F(EventLog, StatesOfASortie) {
          mp::PilotState::Crashed, 43800},
         {"crashed 10 s after landing", "12:10:00 r0 landed at 97000 0\n12:10:10 r0 crashed at 97000 0\n",
          mp::PilotState::Landed, 43800},
-        {"crashed 9 s after an emergency landing",
-         "12:10:00 r0 landed at 80000 0\n12:10:09 r0 crashed at 80000 0\n", mp::PilotState::Crashed, 43800},
+        {"crashed 9 s after an emergency landing", "12:10:00 r0 landed at 80000 0\n12:10:09 r0 crashed at 80000 0\n",
+         mp::PilotState::Crashed, 43800},
         {"bailed out 9 s after landing", "12:10:00 r0 landed at 97000 0\n12:10:09 r0 bailed out at 97000 0\n",
          mp::PilotState::Bailed, 43800},
         {"bailed out 10 s after landing", "12:10:00 r0 landed at 97000 0\n12:10:10 r0 bailed out at 97000 0\n",
@@ -77,8 +77,8 @@ TEST_F(EventLog, StatesOfASortie) {
          mp::PilotState::KIA, 43860},
         {"killed in another seat", "12:11:00 r0(1) was killed at 90000 0\n", mp::PilotState::Disconnected,
          mp::kNoEventTime},
-        {"captured", "12:10:00 r0 landed at 97000 0\n12:12:00 r0(0) was captured at 90000 0\n",
-         mp::PilotState::MIA, 43920},
+        {"captured", "12:10:00 r0 landed at 97000 0\n12:12:00 r0(0) was captured at 90000 0\n", mp::PilotState::MIA,
+         43920},
         {"captured in another seat", "12:12:00 r0(2) was captured at 90000 0\n", mp::PilotState::Disconnected,
          mp::kNoEventTime},
     };
@@ -158,13 +158,13 @@ TEST_F(EventLog, SectionsOfTheLog) {
         int32_t state;
         int32_t eastShotDown;
     } cases[] = {
-        {"the played mission", kStart + landed + "12:20:00 b0 shot down by r0 at 60000 0\n", mp::PilotState::Landed,
-         1},
+        {"the played mission", kStart + landed + "12:20:00 b0 shot down by r0 at 60000 0\n", mp::PilotState::Landed, 1},
         {"another mission played after it", kStart + landed + "12:20:00 b0 shot down by r0 at 90000 0\n" + other,
          mp::PilotState::Disconnected, 0},
         {"another mission's events are not read", other + landed, mp::PilotState::Disconnected, 0},
         {"played twice: the second play counts",
-         std::string(kStart) + "12:10:00 r0 crashed at 1 1\n12:20:00 b0 shot down by r0 at 90000 0\n" + other + kStart + landed,
+         std::string(kStart) + "12:10:00 r0 crashed at 1 1\n12:20:00 b0 shot down by r0 at 90000 0\n" + other + kStart +
+             landed,
          mp::PilotState::Landed, 0},
         {"lines before the first section", landed + kStart, mp::PilotState::Disconnected, 0},
     };
@@ -298,11 +298,19 @@ TEST_F(EventLog, GroundKills) {
         {"a static ship", "BHulk destroyed by r0 at 10000 0", {0, 0, 0, 0, 1, 0, 0, 0}, 10, 0, 0},
         {"a tent: any other vehicle", "BTent destroyed by r0 at 10000 0", {0, 0, 0, 0, 0, 1, 0, 0}, 1, 0, 0},
         {"a house", "BHouse destroyed by r0 at 10000 0", {0, 0, 0, 0, 0, 0, 0, 1}, 0, 0, 0},
-        {"a name of a group and a static: both", "BTrucks1Hut destroyed by r0 at 10000 0", {0, 0, 0, 0, 0, 2, 0, 0},
-         2, 0, 0},
+        {"a name of a group and a static: both",
+         "BTrucks1Hut destroyed by r0 at 10000 0",
+         {0, 0, 0, 0, 0, 2, 0, 0},
+         2,
+         0,
+         0},
         {"a gun's town count", "BArt destroyed by r0 at 10000 0", {0, 1, 0, 0, 0, 0, 0, 0}, 0, 1, 0},
         {"an own unit: nothing", "RTrucks0 destroyed by r0 at 90000 0", {0, 0, 0, 0, 0, 0, 0, 0}, 0, 0, 0},
-        {"by a unit that is not an aircraft", "BTrucks1 destroyed by Flak1 at 10000 0", {0, 0, 0, 0, 0, 0, 0, 0}, 0, 0,
+        {"by a unit that is not an aircraft",
+         "BTrucks1 destroyed by Flak1 at 10000 0",
+         {0, 0, 0, 0, 0, 0, 0, 0},
+         0,
+         0,
          0},
     };
     for (const auto& c : cases) {
@@ -343,8 +351,9 @@ TEST_F(EventLog, CountsAtTheNearestTown) {
     const struct {
         const char* className;
         int32_t plane, armour, rail;
-    } cases[] = {{"vehicles.planes.Plane$X", 1, 0, 0}, {"Train_Armor", 0, 0, 1}, {"Artillery", 0, 1, 0},
-                 {"T34", 0, 1, 0},  {"Ships.USSKiddDD661", 10, 0, 0}, {"Stationary$Tent", 0, 0, 0}};
+    } cases[] = {
+        {"vehicles.planes.Plane$X", 1, 0, 0}, {"Train_Armor", 0, 0, 1},    {"Artillery", 0, 1, 0}, {"T34", 0, 1, 0},
+        {"Ships.USSKiddDD661", 10, 0, 0},     {"Stationary$Tent", 0, 0, 0}};
     for (const auto& c : cases) {
         vuskworld::TownList one{{1, 0, 0, "A"}};
         mp::CountKillAtNearestTown(c.className, 5, 5, 1, one.Entries());
@@ -459,8 +468,8 @@ TEST_F(EventLog, CarrierBattle) {
                             "12:15:00 RGun destroyed by b0 at 1 1\n"
                             "12:16:00 r0 landed at 99000 0\n";
     dir.Write("events.log", log);
-    ASSERT_EQ(record->ParseEventLogCarrier("events.log", kMission, towns.Entries(), ships, planes, 2, redFuel,
-                                           blueFuel, redBase, blueBase),
+    ASSERT_EQ(record->ParseEventLogCarrier("events.log", kMission, towns.Entries(), ships, planes, 2, redFuel, blueFuel,
+                                           redBase, blueBase),
               0);
     EXPECT_EQ(planes[1].count, 0) << "two shot down, one in stock: not below 0";
     EXPECT_EQ(planes[0].count, 3);
@@ -479,8 +488,8 @@ TEST_F(EventLog, CarrierBattle) {
     redFuel = 3;
     record->ResetMission(towns.Entries());
     dir.Write("events.log", std::string(kStart) + "12:14:00 RConvoy2 destroyed by b1 at 1 1\n");
-    record->ParseEventLogCarrier("events.log", kMission, towns.Entries(), ships, planes, 2, redFuel, blueFuel,
-                                 redBase, blueBase);
+    record->ParseEventLogCarrier("events.log", kMission, towns.Entries(), ships, planes, 2, redFuel, blueFuel, redBase,
+                                 blueBase);
     EXPECT_EQ(redFuel, 0.0);
 }
 
@@ -491,16 +500,16 @@ TEST_F(EventLog, DamagedLog) {
     Add("r0", "P_40E");
     Add("b0", "BF_109F4");
     const std::string huge(5000, 'x');
-    const std::string log = std::string(kStart) + huge + " b0 shot down by r0\n" +  // line 2
-                            std::string(1023, 'y') + "\n" +                      // fits
-                            "12:01:00 r0 seat occupied by nobody\n" +            // no seat
-                            "r0 landed at 97000 0\n" +                           // no time
-                            "12:02:00 r0 crashed at somewhere\n" +               // no place
-                            "12:03:00 shot down by r0\n" +                       // no victim word
-                            "12:04:00 r0(x) was killed\n" +                      // no seat number
-                            "Chat: hello %s%n\n" +                               // unknown: silent
+    const std::string log = std::string(kStart) + huge + " b0 shot down by r0\n" +       // line 2
+                            std::string(1023, 'y') + "\n" +                              // fits
+                            "12:01:00 r0 seat occupied by nobody\n" +                    // no seat
+                            "r0 landed at 97000 0\n" +                                   // no time
+                            "12:02:00 r0 crashed at somewhere\n" +                       // no place
+                            "12:03:00 shot down by r0\n" +                               // no victim word
+                            "12:04:00 r0(x) was killed\n" +                              // no seat number
+                            "Chat: hello %s%n\n" +                                       // unknown: silent
                             std::string("12:05:00 b0 shot down by r0\0 at 1 1\n", 36) +  // NUL ends it
-                            "12:06:00 r0 landed at 97000 0";                    // last line without its end
+                            "12:06:00 r0 landed at 97000 0";                             // last line without its end
     ASSERT_EQ(Parse(log), 0);
     EXPECT_EQ(S(0).fgtAi, 1);
     EXPECT_EQ(S(0).state, mp::PilotState::Landed);

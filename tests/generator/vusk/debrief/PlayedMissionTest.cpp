@@ -40,7 +40,7 @@ TEST_F(PlayedMission, RoleFromTheFuelLine) {
     const struct {
         int fuel;
         int32_t role;
-    } cases[] = {{99, mp::SortieRole::Escort}, {98, mp::SortieRole::Patrol}, {97, mp::SortieRole::Recon},
+    } cases[] = {{99, mp::SortieRole::Escort},  {98, mp::SortieRole::Patrol},   {97, mp::SortieRole::Recon},
                  {100, mp::SortieRole::Attack}, {9899, mp::SortieRole::Escort}, {979, mp::SortieRole::Recon}};
     for (const auto& c : cases) {
         record = std::make_unique<mp::DebriefRecord>();
@@ -59,15 +59,22 @@ TEST_F(PlayedMission, HomeAndFarPoint) {
         Vec2 home;
         Vec2 farPoint;
     } cases[] = {
-        {"landing", {"TAKEOFF 10 10 0 0", "NORMFLY 10 5010 0 0", "NORMFLY 10 2010 0 0", "LANDING 20 20 0 0"},
-         {20, 20}, {10, 5010}},
+        {"landing",
+         {"TAKEOFF 10 10 0 0", "NORMFLY 10 5010 0 0", "NORMFLY 10 2010 0 0", "LANDING 20 20 0 0"},
+         {20, 20},
+         {10, 5010}},
         {"two points equally far: the earlier",
-         {"TAKEOFF 0 0 0 0", "NORMFLY 3000 4000 0 0", "NORMFLY -5000 0 0 0", "LANDING 1 1 0 0"}, {1, 1},
+         {"TAKEOFF 0 0 0 0", "NORMFLY 3000 4000 0 0", "NORMFLY -5000 0 0 0", "LANDING 1 1 0 0"},
+         {1, 1},
          {3000, 4000}},
-        {"the second waypoint lands: no far point beyond the first", {"TAKEOFF 7 8 0 0", "LANDING 9 9 0 0"}, {9, 9},
+        {"the second waypoint lands: no far point beyond the first",
+         {"TAKEOFF 7 8 0 0", "LANDING 9 9 0 0"},
+         {9, 9},
          {7, 8}},
-        {"no landing before the end of the file: home is the first", {"NORMFLY 5 5 0 0", "NORMFLY 500 5 0 0"},
-         {5, 5}, {500, 5}},
+        {"no landing before the end of the file: home is the first",
+         {"NORMFLY 5 5 0 0", "NORMFLY 500 5 0 0"},
+         {5, 5},
+         {500, 5}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -98,12 +105,9 @@ TEST_F(PlayedMission, TasksOfComputerWings) {
         WingText wing;
         int32_t task;
     } cases[] = {
-        {{"r", 1, "FW_189A2", 97, true}, mp::AiTask::Recon},
-        {{"r", 1, "FW_189A2", 97, false}, mp::AiTask::None},
-        {{"r", 1, "FW_189A2", 100, true}, mp::AiTask::None},
-        {{"t", 3, "LI_2", 100, true}, mp::AiTask::Transport},
-        {{"t", 4, "LI_2", 100, true}, mp::AiTask::None},
-        {{"t", 2, "LI_2", 100, false}, mp::AiTask::None},
+        {{"r", 1, "FW_189A2", 97, true}, mp::AiTask::Recon}, {{"r", 1, "FW_189A2", 97, false}, mp::AiTask::None},
+        {{"r", 1, "FW_189A2", 100, true}, mp::AiTask::None}, {{"t", 3, "LI_2", 100, true}, mp::AiTask::Transport},
+        {{"t", 4, "LI_2", 100, true}, mp::AiTask::None},     {{"t", 2, "LI_2", 100, false}, mp::AiTask::None},
         {{"f", 2, "P_40E", 100, true}, mp::AiTask::None},
     };
     for (const auto& c : cases) {
@@ -147,8 +151,8 @@ TEST_F(PlayedMission, GroupsAndStatics) {
     // A group line beginning with a tab ends the list; without [Chiefs] the
     // statics follow the wings; a file may end inside the statics.
     record = std::make_unique<mp::DebriefRecord>();
-    ASSERT_EQ(ReadMission(MissionText({}, "[Chiefs]\n  a Chief.Tank 1\n\tb Chief.Tank 1\n[NStationary]\ns x 2 1 2 3\n")),
-              0);
+    ASSERT_EQ(
+        ReadMission(MissionText({}, "[Chiefs]\n  a Chief.Tank 1\n\tb Chief.Tank 1\n[NStationary]\ns x 2 1 2 3\n")), 0);
     EXPECT_EQ(record->groupCount, 1);
     EXPECT_EQ(record->staticCount, 1);
     record = std::make_unique<mp::DebriefRecord>();
@@ -224,7 +228,8 @@ TEST_F(PlayedMission, Faults) {
          "Can't parse Stationary target description\n"},
         {"static of side 3", MissionText({wing}, "[NStationary]\ns c 3 1 1 0\n"),
          "Can't assign faction to stationary target\n"},
-        {"static class too long for its field", MissionText({wing}, "[NStationary]\ns " + std::string(80, 'c') + " 1 1 1 0\n"),
+        {"static class too long for its field",
+         MissionText({wing}, "[NStationary]\ns " + std::string(80, 'c') + " 1 1 1 0\n"),
          "Can't parse Stationary target description\n"},
         {"wing name with no room for the index", MissionText({WingText{longWing, 11}}),
          "Wing name too long: " + longWing + "\n"},

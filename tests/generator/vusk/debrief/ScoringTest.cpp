@@ -85,7 +85,7 @@ TEST_F(Scoring, ParsedFile) {
 TEST_F(Scoring, BalanceFactors) {
     const struct {
         const char* why;
-        int red;   // players of each side, all landed
+        int red;  // players of each side, all landed
         int blue;
         int32_t redCars;  // side points of Red's first sortie
         int32_t redLost;  // Red players not landed (-5 each)
@@ -149,8 +149,9 @@ TEST_F(Scoring, RolePoints) {
     const struct {
         int32_t state;
         int32_t points;
-    } states[] = {{mp::PilotState::Disconnected, -20}, {mp::PilotState::KIA, -20}, {mp::PilotState::MIA, -20},
-                  {mp::PilotState::Bailed, 0},        {mp::PilotState::Crashed, 0}, {mp::PilotState::EmergencyLanding, 0},
+    } states[] = {{mp::PilotState::Disconnected, -20}, {mp::PilotState::KIA, -20},
+                  {mp::PilotState::MIA, -20},          {mp::PilotState::Bailed, 0},
+                  {mp::PilotState::Crashed, 0},        {mp::PilotState::EmergencyLanding, 0},
                   {mp::PilotState::Landed, 20}};
     for (const auto& st : states) {
         record = std::make_unique<mp::DebriefRecord>();
@@ -201,8 +202,8 @@ TEST_F(Scoring, CampaignCredits) {
 TEST_F(Scoring, Ranks) {
     const struct {
         int32_t points, rank;
-    } cases[] = {{-5, 0}, {100, 0}, {101, 1}, {250, 1}, {251, 2}, {501, 3}, {1001, 4},
-                 {2000, 4}, {2001, 5}, {4000, 5}, {4001, 6}};
+    } cases[] = {{-5, 0},   {100, 0},  {101, 1},  {250, 1},  {251, 2}, {501, 3},
+                 {1001, 4}, {2000, 4}, {2001, 5}, {4000, 5}, {4001, 6}};
     for (const auto& c : cases) EXPECT_EQ(mp::RankOfPoints(c.points), c.rank) << c.points;
 }
 
@@ -243,10 +244,9 @@ TEST_F(Scoring, WarriorsFile) {
               "1 0 0 0 1 10\n"
               "garbage\n"
               "\n"
-              "1 0 0 0 1 10 0 " + std::string(52, 'L') + "\n" +
-              "1 0 0 0 1 10 0 " + std::string(51, 'S') + "\n" +
-              "1 0 0 0 1 10 0 " + std::string(300, 'X') + "\n" +
-              "1 0 0 0 1 20 0 \t\n");
+              "1 0 0 0 1 10 0 " +
+                  std::string(52, 'L') + "\n" + "1 0 0 0 1 10 0 " + std::string(51, 'S') + "\n" + "1 0 0 0 1 10 0 " +
+                  std::string(300, 'X') + "\n" + "1 0 0 0 1 20 0 \t\n");
     record->ReadWarriors();
     ASSERT_EQ(record->warriorCount, 4);
     EXPECT_STREQ(record->warriors[0].name, "Alice Smith");
@@ -264,8 +264,10 @@ TEST_F(Scoring, WarriorsFile) {
               "2 6 2 1 2 5010 0 Bob\n"
               "1 2 5 6 7 300 1 Alice Smith\n"
               "2 0 0 0 1 10 0 Zero side\n"
-              "1 0 0 0 1 10 0 " + std::string(51, 'S') + "\n");
-    EXPECT_EQ(Log(), "===== camp/Warriors.dat =====\n" + ReadLf("camp/Warriors.dat") + "============ eof ==============\n");
+              "1 0 0 0 1 10 0 " +
+                  std::string(51, 'S') + "\n");
+    EXPECT_EQ(Log(),
+              "===== camp/Warriors.dat =====\n" + ReadLf("camp/Warriors.dat") + "============ eof ==============\n");
     // Without the file the statistics start empty.
     std::remove((dir / "camp/Warriors.dat").c_str());
     record->ReadWarriors();
@@ -294,7 +296,8 @@ TEST_F(Scoring, ReportPages) {
     const std::string did = ReadLf("camp/Report.dat");
     EXPECT_EQ(did.find(" P1 "), std::string::npos);
     EXPECT_NE(did.find("\n3. Sgt. P2 sorties 1 kills 2\n"), std::string::npos) << "no KIA pair";
-    EXPECT_NE(did.find("\n20. Sgt. P19 sorties 1 kills 19\n"), std::string::npos) << "the 21st record takes the free place";
+    EXPECT_NE(did.find("\n20. Sgt. P19 sorties 1 kills 19\n"), std::string::npos)
+        << "the 21st record takes the free place";
     record->WriteWarriors();
     const std::string warriors = ReadLf("camp/Warriors.dat");
     EXPECT_EQ(warriors.find(" P1\n"), std::string::npos);

@@ -116,8 +116,9 @@ std::string PlaySection(const Played& m, int hour) {
     if (!alice || !carol || !bob) return "";
     const PlayedWing* prey = m.Wing(2, true) ? m.Wing(2, true) : bob;
     // A blue destroyer, else a carrier, in the carrier battle; a column or train in the land war.
-    const PlayedGroup* target = m.Group(2, "DD41") ? m.Group(2, "DD41") : m.Group(2, "Ship") ? m.Group(2, "CV")
-                                                                                               : m.Group(2, "Chief.");
+    const PlayedGroup* target = m.Group(2, "DD41")   ? m.Group(2, "DD41")
+                                : m.Group(2, "Ship") ? m.Group(2, "CV")
+                                                     : m.Group(2, "Chief.");
     const std::string a = alice->name + "0", b = bob->name + "0", c = carol->name + "0", v = prey->name + "1";
     const std::string h = std::to_string(hour);
     std::string log = h + ":00:00 Mission: " + m.name + ".mis is Playing\n";
@@ -227,9 +228,9 @@ TEST(VuskDebrief, LandCampaignCycles) {
         losses = now;
         run.ExpectWholeFiles({"Losses.dat", "Airfields.dat"});
         const std::string log = Lf(run.File("Vusk.log"));
-        for (const std::string& dump : {std::string("events.log"), "land/" + played.name + ".mis",
-                                        std::string("Parsed.dat"), std::string("land/Fleet.dat"),
-                                        std::string("land/Warriors.dat")}) {
+        for (const std::string& dump :
+             {std::string("events.log"), "land/" + played.name + ".mis", std::string("Parsed.dat"),
+              std::string("land/Fleet.dat"), std::string("land/Warriors.dat")}) {
             EXPECT_NE(log.find("===== " + dump + " =====\n"), std::string::npos) << dump;
         }
     }
@@ -312,8 +313,8 @@ TEST(VuskDebrief, HostileLog) {
 // Killed at any moment, a debrief run leaves each of its files wholly old
 // or wholly new.
 TEST(VuskDebrief, KilledRunLeavesFilesWhole) {
-    const std::vector<std::string> files = {"land/Warriors.dat", "land/Losses.dat",  "land/Airfields.dat",
-                                            "Parsed.dat",        "land/Report.dat",  "land/Report_hu.dat"};
+    const std::vector<std::string> files = {"land/Warriors.dat", "land/Losses.dat", "land/Airfields.dat",
+                                            "Parsed.dat",        "land/Report.dat", "land/Report_hu.dat"};
     // The first mission generated and played; the files before and after a
     // whole debriefing.
     ServerCopy reference;
