@@ -12,7 +12,17 @@ namespace {
 using vuskdebrief::MissionText;
 using vuskdebrief::WingText;
 
-class PlayedMission : public VuskDebriefTest {};
+class PlayedMission : public VuskDebriefTest {
+protected:
+    // The file stops the run with -102 and the log line.
+    void ExpectStop(const char* why, const std::string& text, const std::string& log) {
+        SCOPED_TRACE(why);
+        dir.Write("camp/played.mis", text);
+        EXPECT_EXIT(record->ReadPlayedMission("camp/played.mis"), ExitCode(-102), "");
+        EXPECT_EQ(Log(), log);
+        dir.Write("Vusk.log", "");
+    }
+};
 
 TEST_F(PlayedMission, SortiesOfEveryWingInFileOrder) {
     WingText escort{"usa0103", 2, "P_40E", 99};
@@ -189,13 +199,7 @@ TEST_F(PlayedMission, CapacitiesAreExact) {
         {"3,001 groups", MissionText({}, groups + "  one Chief.Tank 2\n"), "Maximum 3000 moving groups allowed\n"},
         {"30,001 statics", MissionText({}, statics + "one a 1 1 1 0\n"), "Maximum 30000 stationary units allowed\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        dir.Write("camp/played.mis", c.text);
-        EXPECT_EXIT(record->ReadPlayedMission("camp/played.mis"), ExitCode(-102), "");
-        EXPECT_EQ(Log(), c.log);
-        dir.Write("Vusk.log", "");
-    }
+    for (const auto& c : cases) ExpectStop(c.why, c.text, c.log);
 }
 
 // Every fault of the file is logged and stops the run with -102.
@@ -234,13 +238,7 @@ TEST_F(PlayedMission, Faults) {
         {"wing name with no room for the index", MissionText({WingText{longWing, 11}}),
          "Wing name too long: " + longWing + "\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        dir.Write("camp/played.mis", c.text);
-        EXPECT_EXIT(record->ReadPlayedMission("camp/played.mis"), ExitCode(-102), "");
-        EXPECT_EQ(Log(), c.log);
-        dir.Write("Vusk.log", "");
-    }
+    for (const auto& c : cases) ExpectStop(c.why, c.text, c.log);
     // Ten planes of a 28-character wing still fit: "x...9" has 29 characters.
     EXPECT_EQ(ReadMission(MissionText({WingText{longWing, 10}})), 0);
 }
