@@ -19,6 +19,8 @@
 
 namespace mp {
 
+struct DebriefRecord;
+
 // A closed day of History.dat; a date of 0 ends the list.
 struct HistoryEntry {
     CampaignDate date = 0;
@@ -127,6 +129,10 @@ struct CampaignState {
     Vec2 blueAnchorPoints[2];
     // The briefings lengthen the mission keys by "Esc" once per run.
     bool escortSuffixPending = true;
+
+    // Debrief runs: the record of the debriefing under way (the debriefing
+    // owns it; null outside it).
+    DebriefRecord* debrief = nullptr;
 
     CampaignState() = default;
     CampaignState(const CampaignState&) = delete;

@@ -224,6 +224,9 @@ void ReadFleet(CampaignState& state) {
         town->point->x = fleet.x;
         town->point->y = fleet.y;
     }
+    // Read a second time in a run (the debriefing reads it after the
+    // database reader), the file must not mark a second ship of a class lost.
+    for (int32_t i = 0; i < state.shipCount; ++i) state.ships[i].present = 1;
     while (lines.Next()) {
         const std::string& text = lines.Text();
         for (int32_t i = 0; i < state.shipCount; ++i) {

@@ -3,6 +3,7 @@
 #include "vusk/campaign/CampaignDatabase.h"
 #include "vusk/campaign/CampaignState.h"
 #include "vusk/conf/ServerConf.h"
+#include "vusk/debrief/Debriefing.h"
 #include "vusk/loadout/LoadoutTable.h"
 #include "vusk/messages/MessageTable.h"
 #include "vusk/mission/CarrierMission.h"
@@ -99,11 +100,11 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
     ReadServerConf(OpenConf(confPath), ConfForm::Debrief);
     if (TheConf.missionCount == 0) EndRun(exitcode::Debriefed);
     std::unique_ptr<mp::CampaignState> state = ReadCampaign();
-
-    // The debriefing continues from here once it is built.
-    LogText("Vusk: ");
-    LogText(TheConf.playedMissionPath.c_str());
-    LogLine(" not debriefed: debriefing is not built yet");
+    mp::DebriefServerLog(*state, TheConf.eventLogPath.c_str(), TheConf.playedMissionPath.c_str());
+    DumpFileToLog(TheConf.eventLogPath.c_str());
+    DumpFileToLog(TheConf.playedMissionPath.c_str());
+    DumpFileToLog("Parsed.dat");
+    DumpFileToLog((TheConf.campaignDir + "Fleet.dat").c_str());
     FreeRun(std::move(state));
     EndRun(exitcode::Debriefed);
 }

@@ -13,6 +13,7 @@
 #include "vusk/mission/RotateVector.h"
 #include "vusk/run/RunExit.h"
 #include "vusk/world/Front.h"
+#include "vusk/world/ObjectLines.h"
 #include "vusk/world/Theatres.h"
 
 #include "common/campaign/CompactList.h"
@@ -66,18 +67,11 @@ void ReadGroupLines(TemplateFile& file, WarDB& world) {
         if (world.groupCount >= WarDB::kMaxGroups) {
             StopRun(exitcode::BadTemplate, "Maximum %d moving groups allowed\n", WarDB::kMaxGroups);
         }
-        TextScanner s(file.Text().c_str());
-        std::string name, className;
-        int32_t side = 0;
-        if (!s.Word(name, sizeof(MovingGroup::name) - 1) || !s.Word(className, sizeof(MovingGroup::className) - 1) ||
-            !s.Int(side)) {
-            BadTemplate("Can't parse moving group definition\n");
-        }
-        if (side != 1 && side != 2) BadTemplate("Can't assign faction to moving group\n");
-        MovingGroup& g = world.groups[world.groupCount++];
-        CopyText(g.name, name.c_str());
-        CopyText(g.className, className.c_str());
-        g.side = side;
+        MovingGroup& g = world.groups[world.groupCount];
+        const ObjectLine read = ParseGroupLine(file.Text().c_str(), g);
+        if (read == ObjectLine::Unparsable) BadTemplate("Can't parse moving group definition\n");
+        if (read == ObjectLine::WrongSide) BadTemplate("Can't assign faction to moving group\n");
+        ++world.groupCount;
         g.roadPointCount = 0;
         g.used = 0;
     }
@@ -106,20 +100,11 @@ void ReadStaticLines(TemplateFile& file, WarDB& world, bool blue) {
         if (world.staticCount >= WarDB::kMaxTemplateStatics) {
             StopRun(exitcode::BadTemplate, "Maximum %d stationary units allowed\n", WarDB::kMaxTemplateStatics);
         }
-        TextScanner s(file.Text().c_str());
-        std::string name, className;
         StaticObject unit;
-        if (!s.Word(name, sizeof unit.name - 1) || !s.Word(className, sizeof unit.className - 1) ||
-            !s.Int(unit.side) || !s.Real(unit.x) || !s.Real(unit.y) || !s.Real(unit.heading)) {
-            BadTemplate("Can't parse Stationary target description\n");
-        }
-        if (unit.side < 0 || unit.side > 2) BadTemplate("Can't assign faction to stationary target\n");
-        if (blue) {
-            std::snprintf(unit.name, sizeof unit.name, "%d_Static", static_cast<int>(world.staticCount));
-        } else {
-            CopyText(unit.name, name.c_str());
-        }
-        CopyText(unit.className, className.c_str());
+        const ObjectLine read = ParseStaticLine(file.Text().c_str(), unit);
+        if (read == ObjectLine::Unparsable) BadTemplate("Can't parse Stationary target description\n");
+        if (read == ObjectLine::WrongSide) BadTemplate("Can't assign faction to stationary target\n");
+        if (blue) std::snprintf(unit.name, sizeof unit.name, "%d_Static", static_cast<int>(world.staticCount));
         world.statics[world.staticCount++] = unit;
     }
 }

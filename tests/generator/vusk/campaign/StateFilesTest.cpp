@@ -205,6 +205,17 @@ TEST_F(VuskStateFiles, Fleet) {
     EXPECT_EQ(state->ships[2].present, 0);
     EXPECT_EQ(state->ships[3].present, 0) << "the second line of the class takes the second ship";
 
+    // Read again in the same run (the debriefing reads it after the
+    // database reader): one line of a class still marks one ship lost.
+    dir.Write("camp/Fleet.dat", "Red: 60000 61000 Blue: 140000 141000\r\nDestroyer\r\n");
+    mp::ReadFleet(*state);
+    mp::ReadFleet(*state);
+    EXPECT_EQ(state->ships[0].present, 1);
+    EXPECT_EQ(state->ships[2].present, 0);
+    EXPECT_EQ(state->ships[3].present, 1);
+    dir.Write("camp/Fleet.dat", "Red: 60000 61000 Blue: 140000 141000\r\nAKAGI\r\nDestroyer\r\nDestroyer\r\nDestroyer\r\n");
+    mp::ReadFleet(*state);
+
     mp::BattlePoints.redCoursePoint = {1000.5, -2.4};
     mp::BattlePoints.blueCoursePoint = {7, 8};
     ASSERT_TRUE(mp::WriteFleet(*state));

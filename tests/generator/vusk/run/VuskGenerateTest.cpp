@@ -18,17 +18,6 @@ namespace {
 
 const char* const kBriefingSuffixes[] = {"", "_ru", "_fr", "_de", "_cs", "_pl", "_hu"};
 
-// A copy of the sample server folder.
-class ServerCopy {
-public:
-    ServerCopy() { CopySampleServer(dir.Path()); }
-    int Generate(const std::string& conf) const { return RunProgram(VUSK_PROGRAM, dir.Path(), {conf}); }
-    std::string Read(const std::string& name) const { return dir.Read(name); }
-    bool Exists(const std::string& name) const { return dir.Exists(name); }
-    void Write(const std::string& name, const std::string& text) const { dir.Write(name, text); }
-    testhost::TempDir dir;
-};
-
 // The lines of conf.dat's mission list.
 std::string MissionList(const std::string& conf) {
     const std::string text = Lf(conf);

@@ -176,11 +176,15 @@ TEST_F(VuskProgramTest, RunsAsFarAsBuilt) {
          "camp/Vusk.log",
          "Error - can't open coralBlue.mis\n",
          -1105},
-        {"debrief: any first word",
+        {"debrief: any first word; a played mission that is missing ends the debriefing",
          {"x", "camp/conf.dat"},
          {{"camp/conf.dat", with99}},
          "camp/Vusk.log",
-         "Vusk: camp/VK(464)99.mis not debriefed: debriefing is not built yet\n",
+         "Can't open camp/VK(464)99.mis\n"
+         "===== events.log =====\ndoes not exist\n-------------\n"
+         "===== camp/VK(464)99.mis =====\ndoes not exist\n-------------\n"
+         "===== Parsed.dat =====\ndoes not exist\n-------------\n"
+         "===== camp/Fleet.dat =====\ndoes not exist\n-------------\n",
          1},
     };
     for (const Case& c : cases) Check(c);

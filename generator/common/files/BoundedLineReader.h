@@ -1,0 +1,42 @@
+// Line reading for files that other machines or players fill (a game
+// server's event log): every line comes back whole or not at all.
+//
+// A line longer than the reader's limit is consumed to its end and reported
+// as too long; it is never cut into pieces that would read as lines of their
+// own. Lines end in LF or CR LF; a NUL byte ends the line's text as it would
+// for the C string functions. Memory stays bounded whatever the file holds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class BoundedLineReader {
+public:
+    // Opens a Windows-style name (relative names from the working folder).
+    BoundedLineReader(const char* path, std::size_t maxLength);
+    ~BoundedLineReader();
+    BoundedLineReader(const BoundedLineReader&) = delete;
+    BoundedLineReader& operator=(const BoundedLineReader&) = delete;
+
+    bool IsOpen() const { return file_ != nullptr; }
+
+    // The next line without its line end; false at the end of the file. A
+    // line of more than maxLength characters gives tooLong and an empty text.
+    bool Next(std::string& line, bool& tooLong);
+
+    // Lines read so far, the current one included (the first line is 1).
+    int64_t LineNumber() const { return number_; }
+
+private:
+    bool Fill();
+
+    std::FILE* file_;
+    std::size_t maxLength_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    int64_t number_ = 0;
+};

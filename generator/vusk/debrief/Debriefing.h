@@ -1,0 +1,22 @@
+// Debrief mode's work between reading the campaign and the end of the run:
+// the mission just played turned into per-pilot results, statistics, report
+// pages and the campaign's state files.
+#pragma once
+
+#include "vusk/campaign/CampaignState.h"
+
+#include <cstdint>
+
+namespace mp {
+
+// The whole debriefing, on the state the campaign database reader filled:
+// the state files and Warriors.dat read, the played mission, the event log,
+// the score (Parsed.dat), Warriors.dat and the seven report pages, the state
+// files written (land: Losses.dat, Airfields.dat; carrier: Status.dat,
+// Fleet.dat, Planes.dat). -1, logged, when the played mission or the event
+// log does not open (then nothing more is written, but a carrier battle's
+// Status.dat with its convoy bonus); else 0. Every file is written whole or
+// not at all.
+int32_t DebriefServerLog(CampaignState& state, const char* eventLogPath, const char* playedMissionPath);
+
+}  // namespace mp

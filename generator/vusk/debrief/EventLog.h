@@ -1,0 +1,54 @@
+// The game server's event log, as the debriefing reads it.
+//
+// The server appends a section for every mission it plays, opened by a line
+// "<time> Mission: <name>.mis is Playing"; each event line begins with the
+// time of day "h:m:s". Aircraft are named by their wing and their index in
+// the wing ("usa01000"); "(0)" after a name is the pilot's seat. The lines
+// the debriefing reads:
+//
+//   12:00:10 usa01000(0) seat occupied by Alice at 60010 60010
+//   12:30:00 ja01000 shot down by usa01000 at 100000 100000
+//   12:31:00 ja01000(0) was killed at 100000 100000
+//   12:32:00 ja01010(0) was captured at 100000 100000
+//   12:33:00 ja01020 bailed out at 101000 100000
+//   12:40:00 usa01000 landed at 60100 60100
+//   12:41:00 ja01030 crashed at 99000 99000
+//   12:42:00 1_Ship0 destroyed by usa01000 at 139000 139000
+//
+// Every other line is passed over. The log comes from players' machines:
+// names may hold any bytes, so they are only ever compared and written out
+// as values. A line of more than kMaxEventLine characters, or one that holds
+// an event's words but not its form, is passed over with a note in the run
+// log (the first kMaxEventNotes of them; then a count). A pilot's name that
+// does not fit its record, or holds a carriage return, is not used.
+#pragma once
+
+#include "vusk/campaign/Towns.h"
+#include "vusk/world/WorldRecords.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace mp {
+
+constexpr std::size_t kMaxEventLine = 1023;
+constexpr int kMaxEventNotes = 100;
+
+// An airfield of the side whose reference point (its landing end) lies
+// closer than 3,000 m.
+bool IsNearOwnAirfield(double x, double y, const Airfield* airfields, int32_t count, int32_t side);
+
+// 1 when a pilot of the side who came down at (x, y) is taken prisoner:
+// never on his own side of the front, else by escape draws that grow rarer
+// with the depth behind the enemy's lines (up to four draws); 0 otherwise.
+int32_t IsCapturedAt(double x, double y, const TownEntry* towns, int32_t side);
+
+// An aircraft of the side lost at (x, y), counted at the nearest town of any
+// side: as its own loss when the town is the side's, else as the other's.
+void CountAtNearestTown(double x, double y, int32_t side, TownEntry* towns);
+
+// A destroyed object of the side and class, counted at the side's nearest
+// town: planes and vehicles (ships 10 each), armour and artillery, rail.
+void CountKillAtNearestTown(const char* className, double x, double y, int32_t side, TownEntry* towns);
+
+}  // namespace mp

@@ -1,0 +1,68 @@
+// Lines of files that other machines fill come back whole or not at all.
+#include "common/files/BoundedLineReader.h"
+
+#include "fixtures/InWorkFolder.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using BoundedLineReaderTest = InWorkFolder;
+
+struct Line {
+    std::string text;
+    bool tooLong;
+    bool operator==(const Line& o) const { return text == o.text && tooLong == o.tooLong; }
+};
+
+std::vector<Line> ReadAll(const char* path, std::size_t maxLength) {
+    BoundedLineReader reader(path, maxLength);
+    std::vector<Line> lines;
+    Line line;
+    while (reader.Next(line.text, line.tooLong)) lines.push_back(line);
+    EXPECT_EQ(reader.LineNumber(), static_cast<int64_t>(lines.size()));
+    return lines;
+}
+
+TEST_F(BoundedLineReaderTest, LinesWholeOrNotAtAll) {
+    const struct {
+        const char* why;
+        std::string file;
+        std::vector<Line> lines;
+    } cases[] = {
+        {"LF and CR LF", "a\r\nb\nc", {{"a", false}, {"b", false}, {"c", false}}},
+        {"empty lines", "\n\r\n", {{"", false}, {"", false}}},
+        {"no lines", "", {}},
+        {"a lone CR stays", "a\rb\n", {{"a\rb", false}}},
+        {"exactly the limit, with CR LF", "12345\r\n123456\n", {{"12345", false}, {"", true}}},
+        {"the limit and a CR inside", "1234\r5\n", {{"", true}}},
+        {"a NUL ends the text", std::string("ab\0cd\nx\n", 8), {{"ab", false}, {"x", false}}},
+        {"a long last line without its end", "ok\n" + std::string(100, 'z'), {{"ok", false}, {"", true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        dir.Write("lines.txt", c.file);
+        EXPECT_TRUE(ReadAll("lines.txt", 5) == c.lines);
+    }
+    BoundedLineReader none("none.txt", 5);
+    std::string text;
+    bool tooLong = true;
+    EXPECT_FALSE(none.IsOpen());
+    EXPECT_FALSE(none.Next(text, tooLong));
+}
+
+// Lines across the reader's buffer, and one far longer than it.
+TEST_F(BoundedLineReaderTest, LongFiles) {
+    std::string file;
+    for (int i = 0; i < 20000; ++i) file += "line " + std::to_string(i) + "\r\n";
+    file += std::string(300000, 'x') + "\nlast\n";
+    dir.Write("long.txt", file);
+    const std::vector<Line> lines = ReadAll("long.txt", 1023);
+    ASSERT_EQ(lines.size(), 20002u);
+    EXPECT_EQ(lines[12345].text, "line 12345");
+    EXPECT_TRUE(lines[20000].tooLong);
+    EXPECT_EQ(lines[20001].text, "last");
+}
+
+}  // namespace

@@ -1,0 +1,364 @@
+// The built program on a copy of the sample server folder, as the server
+// runs it between two missions: generate the next mission, play it (the
+// event log written here from the mission's own aircraft and units), debrief
+// it, and generate again.
+#include "fixtures/InWorkFolder.h"
+#include "fixtures/SampleServer.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kReportSuffixes[] = {"", "_ru", "_fr", "_de", "_cs", "_pl", "_hu"};
+
+// What the event log needs of a played mission: its wings and groups.
+struct PlayedWing {
+    std::string name;
+    int side = 0;  // by the squad's skin: "usa" Red, else Blue
+    bool aiOnly = false;
+    std::string plane;
+    double homeX = 0, homeY = 0;  // the LANDING waypoint
+};
+struct PlayedGroup {
+    std::string name;
+    std::string className;
+    int side = 0;
+};
+struct Played {
+    std::string name;  // "VK(462)01"
+    std::vector<PlayedWing> wings;
+    std::vector<PlayedGroup> groups;
+
+    // The n-th wing of the side that players may join (or not).
+    const PlayedWing* Wing(int side, bool aiOnly, int n = 0) const {
+        for (const PlayedWing& w : wings) {
+            if (w.side == side && w.aiOnly == aiOnly && n-- == 0) return &w;
+        }
+        return nullptr;
+    }
+    const PlayedGroup* Group(int side, const char* classPart) const {
+        for (const PlayedGroup& g : groups) {
+            if (g.side == side && g.className.find(classPart) != std::string::npos) return &g;
+        }
+        return nullptr;
+    }
+};
+
+Played ReadPlayed(const std::string& name, const std::string& text) {
+    Played m;
+    m.name = name;
+    std::istringstream in(Lf(text));
+    std::string line;
+    PlayedWing* wing = nullptr;
+    bool wings = false;
+    bool chiefs = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("[Chiefs]", 0) == 0) {
+            chiefs = true;
+            wings = false;
+            wing = nullptr;
+        } else if (line.rfind("[", 0) == 0) {
+            chiefs = false;
+            const std::string header = line.substr(1, line.find(']') - 1);
+            if (header == "Wing") {
+                wings = true;
+            } else if (wings && header.find("_") == std::string::npos) {
+                m.wings.emplace_back();
+                wing = &m.wings.back();
+                wing->name = header;
+                wing->side = header.rfind("usa", 0) == 0 ? 1 : 2;
+            } else if (header.find("_Way") == std::string::npos) {
+                wing = nullptr;
+            }
+        } else if (chiefs && line.rfind(" ", 0) == 0) {
+            PlayedGroup g;
+            std::istringstream(line) >> g.name >> g.className >> g.side;
+            m.groups.push_back(g);
+        } else if (wing) {
+            std::istringstream fields(line);
+            std::string word;
+            fields >> word;
+            if (word == "OnlyAI") wing->aiOnly = true;
+            if (word == "Class") wing->plane = line.substr(line.find("air.") + 4);
+            if (word == "LANDING") fields >> wing->homeX >> wing->homeY;
+        }
+    }
+    return m;
+}
+
+std::string At(double x, double y) {
+    char text[64];
+    std::snprintf(text, sizeof text, " at %.0f %.0f", x, y);
+    return text;
+}
+
+// One mission's section of the server's log: Alice and Carol fly the first
+// planes of Red's first two wings that players may join, Bob Blue's first.
+// Alice shoots down a plane of Blue's and destroys a unit of a Blue group
+// (Target);
+// Alice lands at home, Bob crashes there, Carol bails out over her field.
+std::string PlaySection(const Played& m, int hour) {
+    const PlayedWing* alice = m.Wing(1, false, 0);
+    const PlayedWing* carol = m.Wing(1, false, 1);
+    const PlayedWing* bob = m.Wing(2, false, 0);
+    EXPECT_TRUE(alice && carol && bob) << m.name;
+    if (!alice || !carol || !bob) return "";
+    const PlayedWing* prey = m.Wing(2, true) ? m.Wing(2, true) : bob;
+    // A blue destroyer, else a carrier, in the carrier battle; a column or train in the land war.
+    const PlayedGroup* target = m.Group(2, "DD41")   ? m.Group(2, "DD41")
+                                : m.Group(2, "Ship") ? m.Group(2, "CV")
+                                                     : m.Group(2, "Chief.");
+    const std::string a = alice->name + "0", b = bob->name + "0", c = carol->name + "0", v = prey->name + "1";
+    const std::string h = std::to_string(hour);
+    std::string log = h + ":00:00 Mission: " + m.name + ".mis is Playing\n";
+    log += h + ":00:03 " + a + "(0) is trying to occupy seat 0\n";
+    log += h + ":00:04 " + a + "(0) seat occupied by Alice" + At(alice->homeX, alice->homeY) + "\n";
+    log += h + ":00:05 " + b + "(0) seat occupied by Bob" + At(bob->homeX, bob->homeY) + "\n";
+    log += h + ":00:06 " + c + "(0) seat occupied by Carol" + At(carol->homeX, carol->homeY) + "\n";
+    log += h + ":00:07 Chat: Alice: good hunting %s%n\n";
+    log += h + ":20:00 " + v + " shot down by " + a + At(prey->homeX, prey->homeY) + "\n";
+    log += h + ":20:05 " + v + "(0) was killed" + At(prey->homeX, prey->homeY) + "\n";
+    if (target) log += h + ":25:00 " + target->name + "0 destroyed by " + a + At(bob->homeX, bob->homeY) + "\n";
+    log += h + ":40:00 " + a + " landed" + At(alice->homeX, alice->homeY) + "\n";
+    log += h + ":41:00 " + b + " crashed" + At(bob->homeX, bob->homeY) + "\n";
+    log += h + ":42:00 " + c + " bailed out" + At(carol->homeX, carol->homeY) + "\n";
+    return log;
+}
+
+// A Warriors.dat line's numbers by pilot: side rank air ground sorties
+// points kiaMia.
+std::map<std::string, std::vector<int>> Warriors(const std::string& text) {
+    std::map<std::string, std::vector<int>> pilots;
+    std::istringstream in(Lf(text));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::vector<int> numbers(7);
+        for (int& n : numbers) fields >> n;
+        std::string name;
+        fields >> name;
+        pilots[name] = numbers;
+    }
+    return pilots;
+}
+
+// Every number of a file's lines added up.
+long Total(const std::string& text) {
+    std::istringstream in(text);
+    std::string word;
+    long total = 0;
+    while (in >> word) {
+        char* end = nullptr;
+        const long n = std::strtol(word.c_str(), &end, 10);
+        if (end && *end == '\0') total += n;
+    }
+    return total;
+}
+
+std::string Name(const std::string& prefix, int n) { return prefix + (n < 10 ? "0" : "") + std::to_string(n); }
+
+class Cycles {
+public:
+    Cycles(const char* folder, const char* prefix) : folder_(folder), prefix_(prefix) {}
+
+    // Generates mission n, plays it into the log and debriefs it.
+    Played Cycle(int n) {
+        EXPECT_EQ(server.Generate(Conf()), 0) << server.Read(folder_ + "Vusk.log");
+        const std::string name = Name(prefix_, n);
+        const Played played = ReadPlayed(name, server.Read(folder_ + name + ".mis"));
+        log_ += PlaySection(played, 10 + n);
+        server.Write("events.log", log_);
+        EXPECT_EQ(server.Debrief(Conf()), 1);
+        return played;
+    }
+    std::string Conf() const { return folder_ + "conf.dat"; }
+    std::string File(const std::string& name) const { return server.Read(folder_ + name); }
+    // The debriefing's files are whole: each line ends in CR LF.
+    void ExpectWholeFiles(const std::vector<std::string>& stateFiles) const {
+        std::vector<std::string> files = stateFiles;
+        files.push_back("Warriors.dat");
+        for (const char* suffix : kReportSuffixes) files.push_back(std::string("Report") + suffix + ".dat");
+        for (const std::string& file : files) EXPECT_TRUE(AllLinesEndInCrLf(File(file))) << file;
+        EXPECT_TRUE(AllLinesEndInCrLf(server.Read("Parsed.dat")));
+    }
+
+    ServerCopy server;
+
+private:
+    std::string folder_;
+    std::string prefix_;
+    std::string log_ = "09:00:00 Server started\n";
+};
+
+TEST(VuskDebrief, LandCampaignCycles) {
+    Cycles run("land/", "VK(462)");
+    long losses = 0;
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("mission " + std::to_string(n));
+        const Played played = run.Cycle(n);
+        auto pilots = Warriors(run.File("Warriors.dat"));
+        ASSERT_EQ(pilots.count("Alice"), 1u) << run.File("Warriors.dat");
+        EXPECT_EQ(pilots["Alice"][4], n) << "sorties";
+        EXPECT_EQ(pilots["Alice"][2], n) << "air kills";
+        EXPECT_EQ(pilots["Bob"][4], n);
+        EXPECT_EQ(pilots["Bob"][0], 2);
+        EXPECT_EQ(pilots["Carol"][4], n);
+        EXPECT_GT(pilots["Alice"][5], pilots["Bob"][5]) << "the winner's landed pilot scores more";
+        const std::string parsed = Lf(run.server.Read("Parsed.dat"));
+        EXPECT_EQ(parsed.rfind("RED PILOTS\nAlice:", 0), 0u) << parsed;
+        EXPECT_NE(parsed.find("\nCarol:                        Bailed"), std::string::npos) << parsed;
+        EXPECT_NE(parsed.find("\nBob:                          Crashed"), std::string::npos) << parsed;
+        for (const char* suffix : kReportSuffixes) {
+            EXPECT_NE(run.File(std::string("Report") + suffix + ".dat").find("Alice"), std::string::npos) << suffix;
+        }
+        // The losses counted near the towns add up over the day's missions.
+        const long now = Total(run.File("Losses.dat"));
+        EXPECT_GT(now, losses);
+        losses = now;
+        run.ExpectWholeFiles({"Losses.dat", "Airfields.dat"});
+        const std::string log = Lf(run.File("Vusk.log"));
+        for (const std::string& dump :
+             {std::string("events.log"), "land/" + played.name + ".mis", std::string("Parsed.dat"),
+              std::string("land/Fleet.dat"), std::string("land/Warriors.dat")}) {
+            EXPECT_NE(log.find("===== " + dump + " =====\n"), std::string::npos) << dump;
+        }
+    }
+    // The next mission's briefings show the report page of the last debriefing.
+    ASSERT_EQ(run.server.Generate(run.Conf()), 0);
+    EXPECT_NE(run.File("VK(462)04.properties").find("Alice"), std::string::npos);
+    EXPECT_NE(run.File("VK(462)04_ru.properties").find("Alice"), std::string::npos);
+}
+
+TEST(VuskDebrief, CarrierCampaignCycles) {
+    Cycles run("carrier/", "VK(791)");
+    std::string status = run.File("Status.dat");
+    std::string fleet;
+    std::vector<std::string> lost;
+    int fighters = 40;  // A6M2_21 in the database's [Planes]
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("mission " + std::to_string(n));
+        const Played played = run.Cycle(n);
+        const PlayedGroup* target = played.Group(2, "DD41") ? played.Group(2, "DD41") : played.Group(2, "CV");
+        ASSERT_NE(target, nullptr);
+        auto pilots = Warriors(run.File("Warriors.dat"));
+        EXPECT_EQ(pilots["Alice"][4], n);
+        EXPECT_EQ(pilots["Alice"][3], n) << "a ship's unit each mission";
+        EXPECT_EQ(pilots["Bob"][4], n);
+
+        // A unit of a blue ship group costs Blue base strength, and the
+        // ship's class is lost to the fleet; the fleets move on.
+        EXPECT_NE(run.File("Status.dat"), status);
+        status = run.File("Status.dat");
+        const std::string newFleet = Lf(run.File("Fleet.dat"));
+        lost.push_back(target->className.substr(target->className.find('.') + 1));
+        EXPECT_NE(newFleet.find("\n" + lost.back() + "\n"), std::string::npos) << newFleet;
+        EXPECT_NE(newFleet.substr(0, newFleet.find('\n')), fleet.substr(0, fleet.find('\n')));
+        fleet = newFleet;
+        // Blue's plane shot down leaves the stock.
+        const PlayedWing* prey = played.Wing(2, true) ? played.Wing(2, true) : played.Wing(2, false);
+        if (prey->plane == "A6M2_21") --fighters;
+        EXPECT_NE(Lf(run.File("Planes.dat")).find(std::to_string(fighters) + " 13 A6M2_21\n"), std::string::npos)
+            << run.File("Planes.dat");
+        run.ExpectWholeFiles({"Status.dat", "Fleet.dat", "Planes.dat"});
+    }
+    // The next mission starts from the fleet the debriefings left: the lost
+    // ships sail no more.
+    ASSERT_EQ(run.server.Generate(run.Conf()), 0);
+    const std::string mission = run.File("VK(791)04.mis");
+    EXPECT_NE(mission.find("Ships.IJNShokakuCV "), std::string::npos);
+    for (const std::string& ship : lost) EXPECT_EQ(mission.find("Ships." + ship + " "), std::string::npos) << ship;
+}
+
+// A damaged or hostile log: very long, with over-long lines, names of any
+// bytes, unknown and half-formed events. The debriefing reads what it can,
+// notes the rest, and every file is whole.
+TEST(VuskDebrief, HostileLog) {
+    Cycles run("land/", "VK(462)");
+    ASSERT_EQ(run.server.Generate(run.Conf()), 0);
+    const Played played = ReadPlayed("VK(462)01", run.File("VK(462)01.mis"));
+    const std::string a = played.Wing(1, false)->name + "0";
+    std::string log = "10:00:00 Mission: VK(462)01.mis is Playing\n";
+    log += "10:00:01 " + a + "(0) seat occupied by %s%n..\\..\\Windows\\\x01\xff at 1 1\n";
+    for (int i = 0; i < 50000; ++i) {
+        log += "10:01:00 Chat: " + std::string(i % 7, '%') + "n player " + std::to_string(i) + "\n";
+        if (i % 1000 == 0) log += std::string(70000, 'A') + " shot down by " + a + "\n";
+        if (i % 400 == 0) log += "10:02:00 " + a + " landed at nowhere\n";
+        if (i % 3 == 0) log += "10:03:00 g99" + std::to_string(i) + " destroyed by " + a + "\n";
+    }
+    log += std::string("10:50:00 ") + a + " landed" + At(played.Wing(1, false)->homeX, played.Wing(1, false)->homeY);
+    run.server.Write("events.log", log);
+    ASSERT_EQ(run.server.Debrief(run.Conf()), 1);
+    const std::string warriors = run.File("Warriors.dat");
+    // Landed, 20 role points, which count nothing without a player on the other side.
+    EXPECT_EQ(Lf(warriors), "1 0 0 0 1 0 0 %s%n..\\..\\Windows\\\x01\xff\n");
+    EXPECT_NE(Lf(run.server.Read("Parsed.dat")).find("Landed"), std::string::npos);
+    run.ExpectWholeFiles({"Losses.dat", "Airfields.dat"});
+    const std::string vuskLog = Lf(run.File("Vusk.log"));
+    EXPECT_NE(vuskLog.find("Event log line 4 longer than 1023 characters, passed over\n"), std::string::npos);
+    EXPECT_NE(vuskLog.find("Event log line 5 has no time or place, passed over: 10:02:00 "), std::string::npos);
+    EXPECT_NE(vuskLog.find("\nEvent log: "), std::string::npos) << "the notes beyond the first are counted";
+}
+
+// Killed at any moment, a debrief run leaves each of its files wholly old
+// or wholly new.
+TEST(VuskDebrief, KilledRunLeavesFilesWhole) {
+    const std::vector<std::string> files = {"land/Warriors.dat", "land/Losses.dat", "land/Airfields.dat",
+                                            "Parsed.dat",        "land/Report.dat", "land/Report_hu.dat"};
+    // The first mission generated and played; the files before and after a
+    // whole debriefing.
+    ServerCopy reference;
+    ASSERT_EQ(reference.Generate("land/conf.dat"), 0);
+    reference.Write("events.log", PlaySection(ReadPlayed("VK(462)01", reference.Read("land/VK(462)01.mis")), 10));
+    std::map<std::string, std::string> inputs;
+    for (const char* file : {"land/conf.dat", "land/VK(462)01.mis", "land/History.dat", "land/Losses.dat",
+                             "land/Casualties.dat", "events.log"}) {
+        ASSERT_TRUE(reference.Exists(file)) << file;
+        inputs[file] = reference.Read(file);
+    }
+    std::map<std::string, std::string> before, after;
+    for (const std::string& file : files) before[file] = reference.Read(file);
+    ASSERT_EQ(reference.Debrief("land/conf.dat"), 1);
+    for (const std::string& file : files) {
+        after[file] = reference.Read(file);
+        EXPECT_NE(after[file], before[file]) << file;
+    }
+    int sawOld = 0, sawNew = 0;
+    for (int delay = 0; delay < 100000; delay += 5000) {
+        ServerCopy server;
+        for (const auto& input : inputs) server.Write(input.first, input.second);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir(server.dir.Path().c_str()) != 0) _exit(127);
+            setenv("UX7_GEN_SEED", "5", 1);
+            setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
+            execl(VUSK_PROGRAM, VUSK_PROGRAM, "debrief", "land/conf.dat", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        usleep(static_cast<useconds_t>(delay));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        bool allNew = true;
+        for (const std::string& file : files) {
+            const std::string now = server.Read(file);
+            EXPECT_TRUE(now == before[file] || now == after[file]) << file << " after " << delay << " us";
+            allNew = allNew && now == after[file];
+        }
+        (allNew ? sawNew : sawOld) += 1;
+    }
+    EXPECT_GT(sawOld, 0) << "some runs were stopped early";
+    EXPECT_EQ(sawOld + sawNew, 20);
+}
+
+}  // namespace
