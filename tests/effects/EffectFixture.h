@@ -1,0 +1,44 @@
+// The effects suites' fixture: the texture suites' fixture (off-screen
+// context, render start-up done, a data root of the test's own), plus the
+// clocks and the frame counter at known values, the camera at a known place
+// looking along +x (640 x 480, 90 degrees, near 1, far 10000), the pending
+// set-up reset and the frame's statistics zeroed.
+#pragma once
+
+#include "effects/Effect3D.h"
+#include "texture/materials/Material.h"
+
+#include "TextureFixtures.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fxtest {
+
+class EffectTest : public fixtures::TextureTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The camera at (x, y, z) with the given azimuth and tangage (degrees).
+    static void PlaceCamera(double x, double y, double z, float azimuth = 0.0f, float tangage = 0.0f);
+    // Advances the game clock and the frame's real time by ms and starts a
+    // new frame.
+    static void NextFrame(int64_t ms);
+    // A material made in code: one layer without a texture, seen from 0 to
+    // 'far'; held until the end of the test.
+    TMaterial* PlainMaterial(uint32_t flags = 0, float far = 100000.0f);
+    // "<name>" as a ".mat" file over a 2 x 2 white texture "<name>.tga".
+    void PutMaterial(const std::string& name, const std::string& general = "") const;
+    // An effect object held until the end of the test (its creator's link).
+    template <class T>
+    T* Hold(T* object) {
+        if (object) effects.push_back(object);
+        return object;
+    }
+
+    std::vector<GObj*> effects;
+};
+
+}  // namespace fxtest
