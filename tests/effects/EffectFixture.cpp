@@ -2,8 +2,10 @@
 
 #include "foundation/host/ErrorReport.h"
 #include "foundation/sys/EngineTime.h"
+#include "platform/CrtRand.h"
 #include "platform/Qmx.h"
 #include "render/camera/Camera.h"
+#include "render/lighting/Sun.h"
 #include "render/manager/RenderManager.h"
 
 #include <cstring>
@@ -18,9 +20,12 @@ void EffectTest::SetUp() {
     RenderManager.frameCounter = 100;
     std::memset(FrameStats, 0, sizeof FrameStats);
     PendingEffect = TEffect3DInit();
+    CrtSrand(7);
     Camera = TCamera();
     VisibilityFactor = 1.0f;
     PlaceCamera(0.0, 0.0, 0.0);
+    // A sun whose lit sprites keep their colours: ambient 1 and more.
+    SetSun(0.0f, 0.0f, 1.0f, 1.0f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 void EffectTest::TearDown() {
@@ -32,7 +37,7 @@ void EffectTest::TearDown() {
 }
 
 void EffectTest::PlaceCamera(double x, double y, double z, float azimuth, float tangage) {
-    ASSERT_EQ(Camera.SetViewportCrop(1.0f, 640, 480, 0, 0, 640, 480, 0, 0, 640, 480), 1);
+    ASSERT_EQ(Camera.SetViewportCrop(1.0f, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight), 1);
     Camera.SetFOV(90.0f, 1.0f, 10000.0f);
     const double p[3] = {x, y, z};
     Camera.SetCameraPos(p, azimuth, tangage, 0.0f);

@@ -1,8 +1,10 @@
 // The effects suites' fixture: the texture suites' fixture (off-screen
 // context, render start-up done, a data root of the test's own), plus the
 // clocks and the frame counter at known values, the camera at a known place
-// looking along +x (640 x 480, 90 degrees, near 1, far 10000), the pending
-// set-up reset and the frame's statistics zeroed.
+// looking along +x (the 64 x 48 buffer, 90 degrees, near 1, far 10000),
+// the pending set-up reset, the frame's statistics zeroed, the run time's
+// generator seeded with 7, and a sun overhead bright enough that lit
+// sprites keep their colours.
 #pragma once
 
 #include "effects/Effect3D.h"

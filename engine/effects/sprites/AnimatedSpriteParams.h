@@ -17,6 +17,8 @@ public:
     JavaClassRec* GetJavaClassRec() override;  // com/qorvex/ux7/engine/FObj
     CppClassRec* GetCppClassRec() override;    // "TAnimatedSpriteParams"
     bool Load() override;
+    // A TAnimatedSprite of the pending set-up.
+    GObj* NewGObj() override;
 
     float Radius0 = 0.0f;
     float Radius1 = 0.0f;
