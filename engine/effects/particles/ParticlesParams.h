@@ -53,18 +53,21 @@ class TSmokeSpiralParams : public TGeneralParticlesSystemParams {
 public:
     JavaClassRec* GetJavaClassRec() override;  // com/qorvex/ux7/engine/FObj
     CppClassRec* GetCppClassRec() override;    // "TSmokeSpiralParams"
+    GObj* NewGObj() override;                  // a TSmokeSpiral
 };
 
 class TParticlesSystemParams : public TGeneralParticlesSystemParams {
 public:
     JavaClassRec* GetJavaClassRec() override;  // com/qorvex/ux7/engine/FObj
     CppClassRec* GetCppClassRec() override;    // "TParticlesSystemParams"
+    GObj* NewGObj() override;                  // a TParticlesSystem
 };
 
 class TSmokeTrailParams : public TGeneralParticlesSystemParams {
 public:
     JavaClassRec* GetJavaClassRec() override;  // com/qorvex/ux7/engine/FObj
     CppClassRec* GetCppClassRec() override;    // "TSmokeTrailParams"
+    GObj* NewGObj() override;                  // a TSmokeTrail
     bool Load() override;
 
     float SegmentLen = 0.0f;
