@@ -1,5 +1,6 @@
 #include "effects/EffectParams.h"
 
+#include "effects/Effect3D.h"
 #include "foundation/host/ErrorReport.h"
 #include "render/lists/PackedColour.h"
 #include "render/manager/RenderManager.h"
@@ -18,6 +19,25 @@ void EffectRange::Set(float a, float b) {
 }
 
 GObj* TEffect3DParams::NewGObj() { ErrInternal("Method 'NewGObj' NOT implemented"); }
+
+GObj* NewEffectFromPending() {
+    const char* name = PendingEffect.paramFileName;  // kept by the reset
+    FObj* object = FObj::GetRelative("", name);
+    if (!object) ErrInternal("Effect param file '%s' NOT loaded", name);
+    GObj* effect = nullptr;
+    try {
+        // The effect fetches its parameters again by the pending name and
+        // holds its own link on them.
+        if (auto* params = dynamic_cast<TEffect3DParams*>(object)) effect = params->NewGObj();
+    } catch (...) {
+        object->Release();
+        throw;
+    }
+    object->Release();
+    PendingEffect.Reset();
+    if (!effect) ErrInternal("'%s' NOT effect param file", name);
+    return effect;
+}
 
 // ---- EffectParamFile ----
 

@@ -41,6 +41,11 @@ public:
     virtual GObj* NewGObj();
 };
 
+// Eff3D.New's road from the pending parameter file name to a new effect:
+// the file's object, its NewGObj, the pending set-up reset. Raises "Effect
+// param file '%s' NOT loaded" and "'%s' NOT effect param file".
+GObj* NewEffectFromPending();
+
 class EffectParamFile : public FObj {
 public:
     // Releases the material.

@@ -18,6 +18,10 @@
 
 namespace fxtest {
 
+// "<name>" as a ".mat" file over a 2 x 2 white texture "<name>.tga" in the
+// folder, with lines added to its [General].
+void PutMaterialFiles(const testhost::TempDir& dir, const std::string& name, const std::string& general = "");
+
 class EffectTest : public fixtures::TextureTest {
 protected:
     void SetUp() override;
@@ -32,7 +36,9 @@ protected:
     // 'far'; held until the end of the test.
     TMaterial* PlainMaterial(uint32_t flags = 0, float far = 100000.0f);
     // "<name>" as a ".mat" file over a 2 x 2 white texture "<name>.tga".
-    void PutMaterial(const std::string& name, const std::string& general = "") const;
+    void PutMaterial(const std::string& name, const std::string& general = "") const {
+        PutMaterialFiles(dir, name, general);
+    }
     // An effect object held until the end of the test (its creator's link).
     template <class T>
     T* Hold(T* object) {

@@ -217,6 +217,8 @@ Clouds1::~Clouds1() noexcept(false) {
         materialOwner = nullptr;
         ReleaseMaterial(CloudState.cloudMaterial);
         ReleaseMaterial(CloudState.boardMaterial);
+        // Clouds that are gone cast no shadow.
+        CloudState.visibleRange = 0.0f;
     }
 }
 

@@ -97,7 +97,7 @@ public:
     // layer's static ones); the window recentred; the landscape rebuilt.
     Clouds1(int type, float height);
     // Frees the tables and releases both materials; a current layer stops
-    // being current.
+    // being current, and the range the shadow queries test becomes 0.
     ~Clouds1() noexcept(false) override;
 
     JavaClassRec* GetJavaClassRec() override;  // com/qorvex/ux7/engine/EffClouds

@@ -396,6 +396,7 @@ TEST_F(CloudFrame, DestroyingTheCurrentLayerForgetsIt) {
     EXPECT_EQ(CurrentClouds, nullptr);
     EXPECT_EQ(CurrentCloudBalls, nullptr);
     EXPECT_EQ(CloudState.cloudMaterial, nullptr);
+    EXPECT_EQ(CloudState.visibleRange, 0.0f) << "no shadows of a layer that is gone";
     RenderCurrentClouds();  // nothing to draw
 }
 
