@@ -62,11 +62,12 @@ TMaterial* EffectTest::PlainMaterial(uint32_t flags, float far) {
     return m;
 }
 
-void PutMaterialFiles(const testhost::TempDir& dir, const std::string& name, const std::string& general) {
+void PutMaterialFiles(const testhost::TempDir& dir, const std::string& name, const std::string& general,
+                      const std::string& layer) {
     dir.Write(name + ".tga", fixtures::TgaOf(2, 2, 4, fixtures::Bytes(16, 0xFF)));
     const std::string base = name.substr(name.find_last_of('/') + 1);
     dir.Write(name, "[ClassInfo]\nClassName TMaterial\n[General]\n" + general + "\n[Layer0]\nTextureName " + base +
-                        ".tga\ntfBlend 1\n");
+                        ".tga\ntfBlend 1\n" + layer + "\n");
 }
 
 }  // namespace fxtest

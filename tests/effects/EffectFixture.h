@@ -19,8 +19,9 @@
 namespace fxtest {
 
 // "<name>" as a ".mat" file over a 2 x 2 white texture "<name>.tga" in the
-// folder, with lines added to its [General].
-void PutMaterialFiles(const testhost::TempDir& dir, const std::string& name, const std::string& general = "");
+// folder, with lines added to its [General] and to its blending [Layer0].
+void PutMaterialFiles(const testhost::TempDir& dir, const std::string& name, const std::string& general = "",
+                      const std::string& layer = "");
 
 class EffectTest : public fixtures::TextureTest {
 protected:
@@ -36,8 +37,8 @@ protected:
     // 'far'; held until the end of the test.
     TMaterial* PlainMaterial(uint32_t flags = 0, float far = 100000.0f);
     // "<name>" as a ".mat" file over a 2 x 2 white texture "<name>.tga".
-    void PutMaterial(const std::string& name, const std::string& general = "") const {
-        PutMaterialFiles(dir, name, general);
+    void PutMaterial(const std::string& name, const std::string& general = "", const std::string& layer = "") const {
+        PutMaterialFiles(dir, name, general, layer);
     }
     // An effect object held until the end of the test (its creator's link).
     template <class T>

@@ -62,7 +62,7 @@ void CloudTest::TearDown() {
 void CloudTest::PutCloudFiles(const std::string& data, bool board) const {
     Put("effects/clouds/cloudata.txt", data);
     PutMaterial("effects/clouds/Cloud.mat", "tfShouldSort 1\ntfSpriteLight 1");
-    if (board) PutMaterial("effects/clouds/CloBoard.mat", "tfShouldSort 1");
+    if (board) PutMaterial("effects/clouds/CloBoard.mat", "tfShouldSort 1", "tfModulate 1");
 }
 
 Clouds1* CloudTest::LoadLayer(int type) {

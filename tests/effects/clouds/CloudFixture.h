@@ -25,7 +25,8 @@ protected:
     void TearDown() override;
 
     // The data file (kCloudData unless given) and "Cloud.mat" (a sprite-light
-    // sorting material) and, unless told not to, "CloBoard.mat" (sorting).
+    // sorting material) and, unless told not to, "CloBoard.mat" (sorting, its
+    // texture modulated by the vertex colours).
     void PutCloudFiles(const std::string& data = kCloudData, bool board = true) const;
     // A loaded layer of the type at height 1000, held until the end.
     Clouds1* LoadLayer(int type);

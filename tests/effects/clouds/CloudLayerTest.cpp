@@ -7,6 +7,7 @@
 #include "land/LandState.h"
 #include "platform/CrtRand.h"
 #include "render/camera/Camera.h"
+#include "render/lighting/LightPoint.h"
 #include "render/manager/LandServices.h"
 #include "render/manager/RenderManager.h"
 
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -386,6 +388,88 @@ TEST_F(CloudFrame, OutOfReachOrFogged) {
     EXPECT_EQ(rm.sprites.count, 0);
     rm.fogEnabled = 0;
     RenderLand = kept;
+}
+
+TEST_F(CloudFrame, BallsTurnAgainstTheCameraRoll) {
+    const double at[3] = {2000.0, 1700.0, 1000.0};
+    Camera.SetCameraPos(at, 90.0f, 0.0f, 30.0f);
+    layer->Render();
+    EXPECT_EQ(CloudState.spinOffset, -30);
+    const TRenderManager& rm = RenderManager;
+    bool seen = false;
+    for (int i = 0; i < rm.sprites.count; ++i) {
+        if (rm.sprites[i].colour == 0) {
+            EXPECT_EQ(rm.sprites[i].angle & 1023, 330);
+            seen = true;
+        }
+    }
+    EXPECT_TRUE(seen);
+    // Looking nearly straight up the offset is frozen; then it goes on
+    // from where it stood.
+    Camera.SetCameraPos(at, 90.0f, 80.0f, 70.0f);
+    layer->Render();
+    EXPECT_EQ(CloudState.spinOffset, -30);
+    EXPECT_EQ(CloudState.spinFrozen, 1);
+    Camera.SetCameraPos(at, 90.0f, 0.0f, 10.0f);
+    layer->Render();
+    EXPECT_EQ(CloudState.spinFrozen, 0);
+    EXPECT_EQ(CloudState.spinOffset, -30);
+    EXPECT_EQ(CloudState.spinBase, -20);
+}
+
+TEST_F(CloudFrame, ThePointLightsNearACloudGoIntoItsEntry) {
+    TLightPoint lamp{};
+    lamp.pos[0] = 2000.0;
+    lamp.pos[1] = 1900.0;
+    lamp.pos[2] = 1000.0;
+    lamp.range = 10.0f;
+    lamp.intensity = 0.5f;
+    lamp.color[0] = 1.0f;
+    TLightPoint far = lamp;
+    far.pos[1] = 9000.0;
+    LightPoint_AddToRender(&lamp);
+    LightPoint_AddToRender(&far);
+    layer->Render();
+    LightPoint_ClearRender();
+    // The entry of the nearest cloud straight ahead (its towards axis is the
+    // eye's z; the cells are visited from the south).
+    const CloudRenderEntry* ahead = nullptr;
+    for (int i = 0; i < layer->renderUsed && !ahead; ++i) {
+        if (layer->entries[i].frame[8] > 0.999f) ahead = &layer->entries[i];
+    }
+    ASSERT_NE(ahead, nullptr);
+    ASSERT_EQ(ahead->lightCount, 1) << "within 5 ranges plus the cloud's radius";
+    EXPECT_NEAR(ahead->lightPositions[0][2], -200.0f, 1e-2f) << "camera space";
+    EXPECT_NEAR(ahead->lightDirections[0][2], 1.0f, 1e-4f) << "towards the camera";
+    EXPECT_EQ(ahead->lightRanges[0], 10.0f);
+    EXPECT_EQ(ahead->lightIntensities[0], 0.5f);
+    EXPECT_EQ(ahead->lightColours[0][0], 1.0f);
+}
+
+TEST_F(CloudFrame, FarBallsThinOutAtTheHighestLevel) {
+    SetOptions(2, 3);
+    const struct {
+        double distance;
+        float big, others, small;  // half widths of balls 0, 2 and 4; 0: not drawn
+    } cases[] = {{8000.0, 128.125f, 62.5f, 64.0625f}, {13000.0, 175.0f, 0.0f, 87.5f}};
+    for (const auto& c : cases) {
+        PlaceCamera(2000.0, 2000.0 - c.distance, 1000.0, 90.0f);
+        Camera.SetFOV(90.0f, 1.0f, 30000.0f);
+        layer->PreRender();
+        TRenderManager& rm = RenderManager;
+        rm.sprites.count = rm.sortedList.count = 0;
+        layer->Render();
+        float halves[5] = {0, 0, 0, 0, 0};
+        for (int i = 0; i < rm.sprites.count; ++i) {
+            const TSprite& s = rm.sprites[i];
+            if (s.colour < 5 && std::fabs(s.cx) < 40.0f && std::fabs(s.cz + static_cast<float>(c.distance)) < 60.0f) {
+                halves[s.colour] = s.halfWidth;
+            }
+        }
+        EXPECT_NEAR(halves[0], c.big, 1e-2f) << c.distance;
+        EXPECT_NEAR(halves[2], c.others, 1e-2f) << c.distance;
+        EXPECT_NEAR(halves[4], c.small, 1e-2f) << c.distance;
+    }
 }
 
 TEST_F(CloudFrame, DestroyingTheCurrentLayerForgetsIt) {

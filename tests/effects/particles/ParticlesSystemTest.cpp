@@ -5,6 +5,8 @@
 #include "effects/particles/ParticlesSystem.h"
 #include "land/map/Landscape.h"
 #include "platform/CrtRand.h"
+#include "render/camera/Camera.h"
+#include "render/lighting/Sun.h"
 #include "render/manager/RenderManager.h"
 
 #include "EffectFixture.h"
@@ -418,6 +420,59 @@ TEST_F(Particles, TheRibbonOfATrail) {
     // The oldest joint is transparent.
     const TSortedFace4& last = rm.sortedFaces[9];
     EXPECT_EQ(last.slot[2].colour >> 24, 0u);
+}
+
+TEST_F(Particles, AFlatTrailLiesOnTheGroundLitByTheSun) {
+    auto* t = Make<TSmokeTrail>(TrailFile({{"nParticles", "512"}, {"LandComplanar", "1"}}));
+    PlaceCamera(0.0, -50.0, 20.0, 90.0f, -20.0f);  // looking down at the trail
+    SetSun(0.0f, 0.0f, 0.5f, 0.2f, 0.4f, 1.0f, 1.0f, 1.0f, 1.0f);
+    for (float x : {0.0f, 10.0f, 20.0f}) {
+        t->SetPos(Vec3f{x, 0.0f, -3.0f});  // under the water line
+        Step(t, 0.01f);
+    }
+    TRenderManager& rm = RenderManager;
+    t->Render();
+    // The emitter stands on the newest segment: that quad adds nothing.
+    ASSERT_EQ(rm.sortedFaces.count, 2 * 4);
+    // Grey: sun height 0.5 x diffuse 0.4 x 1 + ambient 0.2 x 1 + 0 + 0.1.
+    const uint32_t colour = rm.sortedFaces[2].slot[0].colour;
+    EXPECT_EQ(colour & 0xFF, 128u);
+    EXPECT_EQ((colour >> 16) & 0xFF, 128u);
+    // Every corner lies at 0.25 at least, the quads flat on it: in camera
+    // space each corner is the world point at z 0.25.
+    const Matrix4f& view = Camera.worldView;
+    Matrix4f inverse;
+    ASSERT_NE(view.InvertTo(inverse), 0);
+    for (int f = 0; f < rm.sortedFaces.count; ++f) {
+        for (int k = 0; k < 3; ++k) {
+            const TSortedVertex& v = rm.sortedFaces[f].slot[k];
+            Vec3f world;
+            inverse.TransformPoint(Vec3f{v.x, v.y, v.z}, world);
+            EXPECT_NEAR(world.z, 0.25f, 1e-3f) << f << " " << k;
+        }
+    }
+}
+
+TEST_F(Particles, SpiralPuffsFadeFromColor0ToColor1) {
+    auto* s = Make<TSmokeSpiral>(
+        ParticleFile("TSmokeSpiralParams", {{"Color0", "1 0 0 1"}, {"Color1", "0 0 1 1"}, {"nParticles", "4"}}));
+    s->SetPos(Vec3f{50.0f, 0.0f, 0.0f});
+    s->radius = 5.0f;
+    ParticleRecord& r = s->particles[0];
+    r = ParticleRecord{};
+    r.age = 1.0f;
+    r.alpha = 0.5f;
+    r.size = 2.0f;
+    r.drawPosition = s->position;
+    TRenderManager& rm = RenderManager;
+    s->Render();
+    ASSERT_EQ(rm.sprites.count, 1);
+    const uint32_t c = rm.sprites[0].colour;
+    // Half way by its alpha, then every byte times the base (alpha 128).
+    EXPECT_NEAR(static_cast<int>(c & 0xFF), 127 * 255 / 256, 1);
+    EXPECT_NEAR(static_cast<int>((c >> 16) & 0xFF), 128 * 255 / 256, 1);
+    EXPECT_NEAR(static_cast<int>(c >> 24), 255 * 128 / 256, 1);
+    EXPECT_EQ(rm.sprites[0].phaseU, 0.0f) << "only kind 6 passes its age";
 }
 
 }  // namespace
