@@ -4,48 +4,55 @@
 // The cloud renderer pushes its balls as sprites of a material with the
 // sprite-light flag (Cloud.mat): a sprite's colour word is the number of its
 // ball, its angle word holds the ball's rotation (degrees) in bits 0 to 9 and
-// the number of its cloud type above them. The layer made current for the
-// frame (EffClouds.PreRender) points CurrentCloudBalls at its records; the
-// end of the frame forgets them with the layer.
+// the number of its cloud's render entry above them. The layer that draws
+// points CurrentCloudBalls at its records; the end of the frame forgets them
+// with the layer.
+//
+// Camera space is GL eye space (the cloud renderer's object matrix is the
+// camera's): a cloud's frame has the axes across, up and towards the camera.
 #pragma once
 
+#include "effects/CloudLayerState.h"
 #include "foundation/math/Vec3f.h"
 
 #include <cstdint>
 
-struct CloudBallLight {
+// One ball of a cloud: its place in the 4000-unit cell, its unit direction
+// from the cloud's centre and its size (twice its radius).
+struct CloudBall {
     Vec3f position;
-    float colour[3];
-    float radius;
-    float intensity;
+    Vec3f direction;
+    float size;
 };
 
-struct CloudBallType {
-    Vec3f typeVector;
-    float matrix[9];  // 3 x 3, row by row
+// One drawn cloud of this frame, with up to three point lights held field by
+// field.
+struct CloudRenderEntry {
+    static constexpr int kLights = 3;
+
+    float sun[3];     // the camera-space sun direction . across, up, towards
+    float frame[9];   // across, up, towards: unit axes in camera space, row by row
     int32_t lightCount;
-    const CloudBallLight* lights;
+    float lightPositions[kLights][3];   // camera space
+    float lightDirections[kLights][3];  // unit, cloud centre to light, . across, up, towards
+    float lightRanges[kLights];
+    float lightColours[kLights][3];
+    float lightIntensities[kLights];
 };
 
 struct CloudBallSet {
-    float visibleDistance;           // for the fade with distance
-    const Vec3f* ballDirections;     // per ball
+    float visibleDistance;  // for the fade with distance
+    const CloudBall* balls;
     int32_t ballCount;
-    const CloudBallType* types;      // per cloud type
-    int32_t typeCount;
+    const CloudRenderEntry* entries;
+    int32_t entryCount;
 };
 
-// The current layer's records; null when no layer is current.
+// The records of the layer that draws this frame; null when none.
 extern const CloudBallSet* CurrentCloudBalls;
 
-// Set by the cloud renderer during a frame; the flush draws the
-// precipitation and clears it.
+// Set by the cloud renderer during a frame (overcast clouds); the flush draws
+// the precipitation and clears it.
 extern int32_t PrecipitationRequest;
-// Draws the precipitation streaks of the current cloud layer (nothing while
-// no layer is current).
+// Draws the precipitation streaks around the camera below the cloud height.
 void RenderPrecipitation();
-
-// Per channel c + 0.5 x diffuse x level x the sun colour, c = 0.47 x diffuse
-// + 0.37 x ambient, times (1 + 0.2 z) when the raw light's z is above 0;
-// returns out.
-float* SunAmbientColor(float* out, float level);

@@ -9,16 +9,22 @@
 //
 // A difference of behaviour becomes an entry here (a value, or a function
 // that each instance gives its own way), its two sides go into the two
-// instance files, and the code that differs calls the entry. The Pentium 4
-// build's four camera natives (SetOrtho2D, SetOrtho, SetFOV and
-// SetViewportCrop, which report a failure of the camera update with texts of
-// their own) are to be made so: CameraNatives.cpp keeps one definition of
-// each and takes what differs from this table.
+// instance files, and the code that differs calls the entry.
 #pragma once
 
 struct CoreVariant {
     // The library this build makes: "ux7_core" or "ux7_corep4".
     const char* library;
+    // The camera natives SetOrtho2D, SetOrtho, SetFOV and SetViewportCrop
+    // (render/camera/CameraNatives.cpp) run the camera update under the
+    // handler in both builds; a failure that is no engine error reaches the
+    // host as "unknown exception in " and the build's label for the native.
+    struct CameraLabels {
+        const char* ortho2D;
+        const char* ortho;
+        const char* fov;
+        const char* viewportCrop;
+    } camera;
 };
 
 // The table of the build this code is linked into.

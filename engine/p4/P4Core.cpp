@@ -5,6 +5,7 @@ namespace {
 
 const CoreVariant kP4Core = {
     "ux7_corep4",
+    {"Camera_Ortho2D", "Camera_Ortho", "Camera_SetFOV", "Camera_SetViewportCrop"},
 };
 
 }  // namespace

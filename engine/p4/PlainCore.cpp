@@ -5,6 +5,7 @@ namespace {
 
 const CoreVariant kPlainCore = {
     "ux7_core",
+    {"Camera_SetOrtho2D", "Camera_SetOrtho", "Camera_SetFOV", "Camera_SetViewportCrop"},
 };
 
 }  // namespace

@@ -81,6 +81,20 @@ TEST_F(CoreP4Natives, NamedObjectsReportTheirFailuresToTheHost) {
     QMX_SetDataRoot("");
 }
 
+TEST_F(CoreP4Natives, EffectsAndClouds) {
+    const char* eff = "com/qorvex/ux7/engine/Eff3D";
+    CallVoid(eff, "initSetParamFileName", "(Ljava/lang/String;)V", Text("no/such.eff"));
+    jclass c = Cls(eff);
+    EXPECT_EQ(env->CallStaticObjectMethod(c, Method(c, "New", "()Lcom/qorvex/ux7/engine/Eff3D;")), nullptr);
+    EXPECT_EQ(testhost::TakeException(),
+              "java.lang.RuntimeException: INTERNAL ERROR: Effect param file 'no/such.eff' NOT loaded\n");
+    EXPECT_EQ(CallInt(eff, "PreRender", "(I)I", 77), 0);
+    EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: internal pointer to object Effect3D is corrupted");
+    EXPECT_EQ(CallInt("com/qorvex/ux7/engine/EffClouds", "PreRender", "(I)I", 77), 0);
+    EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: internal pointer to object Clouds is corrupted");
+    testhost::TakePrintedLines();
+}
+
 TEST_F(CoreP4Natives, LightsAndTheSun) {
     const char* lp = "com/qorvex/ux7/engine/LightPoint";
     const jint light = CallInt(lp, "New", "()I");

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,21 @@ Sniffed SniffFile(const char* fileName, FObjLink** link) {
     return Sniffed::Word;
 }
 
+// Hashes of the names whose Load runs, innermost last. A file that names
+// itself, or a chain of files that come back to one of them (a BasedOn, a
+// material), would otherwise load for ever.
+std::vector<int64_t>& NamesLoading() {
+    static std::vector<int64_t> loading;
+    return loading;
+}
+
+bool IsLoading(int64_t hash) {
+    for (int64_t loading : NamesLoading()) {
+        if (loading == hash) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 FObj::~FObj() noexcept(false) {
@@ -74,6 +90,11 @@ FObj* FObj::Get(const char* fullName) {
     if (FObj* listed = FObjHashTable::Find(hash)) {
         listed->AddRef();
         return listed;
+    }
+
+    if (IsLoading(hash)) {
+        ErrWarning("object '%s' refers to itself while it loads", fullName);
+        return nullptr;
     }
 
     char work[kWorkSize];
@@ -120,11 +141,13 @@ FObj* FObj::Get(const char* fullName) {
         return nullptr;
     }
     bool loaded = false;
+    NamesLoading().push_back(hash);
     try {
         loaded = object->Load();
     } catch (...) {
         loaded = false;
     }
+    NamesLoading().pop_back();
     if (!loaded) {
         object->Release();
         ErrWarning("object '%s' of class '%s' not loaded", fullName, link->ClassName());

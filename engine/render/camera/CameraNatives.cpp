@@ -1,8 +1,11 @@
 // Natives of the host class com/qorvex/ux7/engine/Camera.
 //
 // The readers and the point transforms leave CurEnv as the last native set
-// it; the others store their env first.
+// it; the others store their env first. SetOrtho2D, SetOrtho, SetFOV and
+// SetViewportCrop name a failure of the camera update by the build's labels
+// (p4/CoreVariant.h).
 #include "foundation/host/NativeCall.h"
+#include "p4/CoreVariant.h"
 #include "render/camera/Camera.h"
 #include "render/camera/HostPoints.h"
 
@@ -44,7 +47,7 @@ JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Camera_SetViewportCrop(JNIEnv*
                                                                         jint viewX, jint viewY, jint viewWidth,
                                                                         jint viewHeight, jint cropX, jint cropY,
                                                                         jint cropWidth, jint cropHeight) {
-    return NativeCall(env, "Camera_SetViewportCrop", jint(0), [&] {
+    return NativeCall(env, ThisCoreVariant().camera.viewportCrop, jint(0), [&] {
         return static_cast<jint>(Camera.SetViewportCrop(aspect, screenWidth, screenHeight, viewX, viewY, viewWidth,
                                                         viewHeight, cropX, cropY, cropWidth, cropHeight));
     });
@@ -52,18 +55,18 @@ JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Camera_SetViewportCrop(JNIEnv*
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_SetFOV(JNIEnv* env, jclass, jfloat fov, jfloat nearDistance,
                                                                jfloat farDistance) {
-    NativeCall(env, "Camera_SetFOV", [&] { Camera.SetFOV(fov, nearDistance, farDistance); });
+    NativeCall(env, ThisCoreVariant().camera.fov, [&] { Camera.SetFOV(fov, nearDistance, farDistance); });
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_SetOrtho(JNIEnv* env, jclass, jfloat width,
                                                                  jfloat nearDistance, jfloat farDistance) {
-    NativeCall(env, "Camera_SetOrtho", [&] { Camera.SetOrtho(width, nearDistance, farDistance); });
+    NativeCall(env, ThisCoreVariant().camera.ortho, [&] { Camera.SetOrtho(width, nearDistance, farDistance); });
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_SetOrtho2D(JNIEnv* env, jclass, jfloat x0, jfloat x1,
                                                                    jfloat y0, jfloat y1, jfloat nearDistance,
                                                                    jfloat farDistance) {
-    NativeCall(env, "Camera_SetOrtho2D",
+    NativeCall(env, ThisCoreVariant().camera.ortho2D,
                [&] { Camera.SetOrtho2D(x0, y0, x1 - x0, y1 - y0, nearDistance, farDistance); });
 }
 

@@ -231,9 +231,9 @@ void DrawCloudBall(Pass& pass, const TSprite& s) {
     const CloudBallSet* set = CurrentCloudBalls;
     if (!set) return;
     const uint32_t ball = s.colour;
-    const int typeNumber = s.angle >> 10;
-    if (ball >= static_cast<uint32_t>(set->ballCount) || typeNumber < 0 || typeNumber >= set->typeCount) return;
-    const CloudBallType& type = set->types[typeNumber];
+    const int entryNumber = s.angle >> 10;
+    if (ball >= static_cast<uint32_t>(set->ballCount) || entryNumber < 0 || entryNumber >= set->entryCount) return;
+    const CloudRenderEntry& entry = set->entries[entryNumber];
     const float D = set->visibleDistance;
     const float h = s.halfWidth;
     const float e = FastSqrt(s.cx * s.cx + s.cy * s.cy + s.cz * s.cz) - h;
@@ -255,8 +255,8 @@ void DrawCloudBall(Pass& pass, const TSprite& s) {
         nrm[i][1] = n[1] * sn - n[0] * cs;
         nrm[i][2] = n[2];
     }
-    const Vec3f& tv = type.typeVector;
-    const float g = SunState.toSun.Dot(set->ballDirections[ball]);
+    const Vec3f tv{entry.sun[0], entry.sun[1], entry.sun[2]};
+    const float g = SunState.toSun.Dot(set->balls[ball].direction);
     const float s1 = 0.3f * g + 1.0f;
     const float s2 = 0.7f * g + 1.0f;
     const float zt = std::max(0.0f, -tv.z - 0.2f);
@@ -268,14 +268,14 @@ void DrawCloudBall(Pass& pass, const TSprite& s) {
         SunAmbientColor(rgb[i], level);
     }
     const Vec3f centre{s.cx, s.cy, s.cz};
-    for (int l = 0; l < type.lightCount && type.lights; ++l) {
-        const CloudBallLight& light = type.lights[l];
+    for (int l = 0; l < entry.lightCount && l < CloudRenderEntry::kLights; ++l) {
         Vec3f to;
-        to.SetDiff(light.position, centre);
+        to.SetDiff(Vec3f{entry.lightPositions[l][0], entry.lightPositions[l][1], entry.lightPositions[l][2]}, centre);
         const float d = FastSqrt(to.LengthSq());
-        const float f = std::max(0.0f, (5.0f * light.radius - d) / (5.0f * light.radius) * 0.3f * light.intensity);
+        const float range = entry.lightRanges[l];
+        const float f = std::max(0.0f, (5.0f * range - d) / (5.0f * range) * 0.3f * entry.lightIntensities[l]);
         if (d > 0.0f) to.Scale(1.0f / d, to);
-        const float* m = type.matrix;
+        const float* m = entry.frame;
         const float gx = m[0] * to.x + m[1] * to.y + m[2] * to.z;
         const float gy = m[3] * to.x + m[4] * to.y + m[5] * to.z;
         const float gz = m[6] * to.x + m[7] * to.y + m[8] * to.z;
@@ -284,7 +284,7 @@ void DrawCloudBall(Pass& pass, const TSprite& s) {
             const float lit = std::max(0.0f, nrm[i][0] * gx + nrm[i][1] * gy - nrm[i][2] * gz);
             const float amount =
                 std::min(1.0f, (zl * zl * kBallWeights[i] * 3.0f * 0.3f + lit * 0.55f + 0.1f) * f * 1.5f);
-            for (int c = 0; c < 3; ++c) rgb[i][c] += light.colour[c] * amount;
+            for (int c = 0; c < 3; ++c) rgb[i][c] += entry.lightColours[l][c] * amount;
         }
     }
     const int landPass = LandRenderPass();

@@ -208,6 +208,7 @@ void TRenderManager::Begin(int colour, int depth) {
 
 int TRenderManager::PrePreRenders() {
     DynamicFogAlpha = 0.0f;
+    ClearCloudInsideAmount();
     FrameGameTime = TimeNow(0);
     FrameSseEnabled = 1;
     FPU_MaskAllExceptions();

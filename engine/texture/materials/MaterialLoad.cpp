@@ -3,6 +3,7 @@
 #include "foundation/host/ErrorReport.h"
 #include "platform/Qmx.h"
 #include "texture/materials/Material.h"
+#include "texture/params/ParamTokens.h"
 #include "texture/params/SectReader.h"
 #include "texture/params/ValueClamp.h"
 #include "texture/pixels/PixelOps.h"
@@ -93,27 +94,6 @@ uint32_t IdColorOf(const char* name) {
     uint32_t word = static_cast<uint32_t>(c2) | 0xFFFFFF00u;
     word = (word << 8) | static_cast<uint32_t>(c1);
     return (word << 8) | static_cast<uint32_t>(c0);
-}
-
-// Tokens of a value split at white space; a token that begins with a double
-// quote runs to the next one (the quotes dropped). At most 64.
-std::vector<std::string> SplitTokens(const char* value) {
-    std::vector<std::string> tokens;
-    const char* c = value;
-    while (*c && tokens.size() < 64) {
-        while (*c && static_cast<unsigned char>(*c) <= 32) ++c;
-        if (!*c) break;
-        std::string token;
-        if (*c == '"') {
-            ++c;
-            while (*c && *c != '"') token += *c++;
-            if (*c == '"') ++c;
-        } else {
-            while (*c && static_cast<unsigned char>(*c) > 32) token += *c++;
-        }
-        tokens.push_back(token);
-    }
-    return tokens;
 }
 
 // Names of the materials being loaded, innermost last: a base that is one of

@@ -124,6 +124,43 @@ TEST_F(RenderNatives, CameraReadersAndTransformsKeepTheStoredEnv) {
     EXPECT_EQ(CurEnv, env);
 }
 
+namespace failing {
+
+void APIENTRY Ortho(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) { throw 7; }
+void APIENTRY Frustum(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) {
+    ErrInternal("projection refused");
+}
+void APIENTRY Viewport(GLint, GLint, GLsizei, GLsizei) { throw 8; }
+
+}  // namespace failing
+
+// A camera update that fails reaches the host as one exception: an engine
+// error with its text, anything else with the build's label for the native.
+TEST_F(RenderNatives, CameraUpdateFailuresReachTheHostOnce) {
+    PlaceCamera({0, 0, 0, 0, 0, 0});
+    const bool p4 = std::string(UX7_ENGINE_NAME) == "ux7_corep4";
+    const char* camera = "com/qorvex/ux7/engine/Camera";
+    const wvk::GLTable kept = gl;
+    gl.Ortho = failing::Ortho;
+    gl.Frustum = failing::Frustum;
+    gl.Viewport = failing::Viewport;
+    CallVoid(camera, "SetOrtho2D", "(FFFFFF)V", 650.0f, 10.0f, 20.0f, 500.0f, -1.0f, 1.0f);
+    EXPECT_EQ(testhost::TakeException(), std::string("java.lang.RuntimeException: unknown exception in ") +
+                                             (p4 ? "Camera_Ortho2D" : "Camera_SetOrtho2D"));
+    EXPECT_EQ(Camera.mode, kCameraOrtho2D) << "the camera as the update left it";
+    EXPECT_EQ(Camera.extentRight, 10.0f) << "x1 < x0: a negative width, as given";
+    CallVoid(camera, "SetOrtho", "(FFF)V", 100.0f, 1.0f, 1000.0f);
+    EXPECT_EQ(testhost::TakeException(), std::string("java.lang.RuntimeException: unknown exception in ") +
+                                             (p4 ? "Camera_Ortho" : "Camera_SetOrtho"));
+    CallVoid(camera, "SetFOV", "(FFF)V", 90.0f, 1.0f, 1000.0f);
+    EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: INTERNAL ERROR: projection refused\n");
+    EXPECT_EQ(testhost::TakePrintedLines(), (std::vector<std::string>{"INTERNAL ERROR: projection refused\n"}));
+    EXPECT_EQ(CallInt(camera, "SetViewportCrop", "(FIIIIIIIIII)I", 1.0f, 640, 480, 0, 0, 640, 480, 0, 0, 640, 480), 0);
+    EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: unknown exception in Camera_SetViewportCrop");
+    gl = kept;
+    gl.MatrixMode(GL_MODELVIEW);
+}
+
 TEST_F(RenderNatives, Ortho2DTakesCornersAsGiven) {
     PlaceCamera({0, 0, 0, 0, 0, 0});
     CallVoid("com/qorvex/ux7/engine/Camera", "SetOrtho2D", "(FFFFFF)V", 10.0f, 650.0f, 20.0f, 500.0f, -1.0f, 1.0f);

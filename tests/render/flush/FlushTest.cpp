@@ -230,11 +230,12 @@ TEST_F(SelfShadows, NotBelowTheSelfShadowSettingNorInSpecialPasses) {
 }
 
 TEST_F(Flush, CloudBallsAreFansWithTheirOwnLight) {
-    const Vec3f directions[1] = {{0.0f, 0.0f, 1.0f}};
-    CloudBallType type{};
-    type.typeVector = Vec3f{0.0f, 0.0f, -1.0f};
-    type.matrix[0] = type.matrix[4] = type.matrix[8] = 1.0f;
-    const CloudBallSet set{1000.0f, directions, 1, &type, 1};
+    CloudBall balls[1] = {};
+    balls[0].direction = Vec3f{0.0f, 0.0f, 1.0f};
+    CloudRenderEntry entry{};
+    entry.sun[2] = -1.0f;
+    entry.frame[0] = entry.frame[4] = entry.frame[8] = 1.0f;
+    const CloudBallSet set{1000.0f, balls, 1, &entry, 1};
     CurrentCloudBalls = &set;
     TMaterial* cloud = Material({kTransparent}, tfShouldSort | tfSpriteLight);
     RenderManager.material = cloud;

@@ -1,0 +1,11 @@
+// Natives of the host class com/qorvex/ux7/engine/EffSmokeTrail.
+#include "effects/EffectPeer.h"
+#include "effects/particles/ParticlesSystem.h"
+
+extern "C" {
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_EffSmokeTrail_cNew(JNIEnv* env, jobject self) {
+    return NewEffectForPeer<TSmokeTrail>(env, self);
+}
+
+}  // extern "C"

@@ -1,0 +1,487 @@
+// The cloud layer: its data file and field, the splats of the shadow maps,
+// the occupancy patterns under srand(1), the window around the camera, the
+// frame's preparation and drawing, and the two queries of the host.
+#include "effects/CloudBalls.h"
+#include "effects/CurrentClouds.h"
+#include "effects/clouds/Clouds1.h"
+#include "land/LandState.h"
+#include "platform/CrtRand.h"
+#include "render/camera/Camera.h"
+#include "render/lighting/LightPoint.h"
+#include "render/manager/LandServices.h"
+#include "render/manager/RenderManager.h"
+
+#include "CloudFixture.h"
+#include "LandLayers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fxtest::CloudTest;
+
+TEST_F(CloudTest, TheFieldIsBuiltFromTheDataFile) {
+    PutCloudFiles();
+    Clouds1* layer = LoadLayer(3);
+    EXPECT_EQ(CloudHeight, 1000.0f);
+    EXPECT_EQ(CloudTypeAtLoad, 3);
+    EXPECT_EQ(layer->type, 3);
+    ASSERT_EQ(layer->cloudCount, 2);
+    EXPECT_EQ(layer->fields[0][1], 2);
+    EXPECT_EQ(layer->renderCapacity, 50);
+    const CloudRecord& c0 = layer->clouds[0];
+    EXPECT_EQ(c0.x, 2000.0f);
+    EXPECT_EQ(c0.y, 2000.0f);
+    EXPECT_EQ(c0.ballCount, 5);
+    EXPECT_EQ(c0.radius, 100.0f) << "the big balls' half size; the small one reaches 30 + 50";
+    const CloudBall& small = layer->balls[4];
+    EXPECT_EQ(small.position.x, 1970.0f) << "(sa y - ca x) x 3";
+    EXPECT_EQ(small.size, 100.0f);
+    EXPECT_EQ(small.direction.x, -1.0f);
+    EXPECT_EQ(layer->balls[0].direction.LengthSq(), 0.0f) << "a ball at the centre keeps no direction";
+    const CloudRecord& c1 = layer->clouds[1];
+    EXPECT_EQ(c1.x, 3000.0f);
+    EXPECT_EQ(c1.y, 1500.0f);
+    EXPECT_EQ(c1.z, 20.0f);
+    EXPECT_EQ(c1.firstBall, 5);
+    EXPECT_EQ(layer->balls[5].position.x, 3015.0f) << "turned by ca 0, sa 1";
+    EXPECT_EQ(c1.radius, 55.0f);
+    ASSERT_NE(CloudState.cloudMaterial, nullptr);
+    EXPECT_STREQ(CloudState.cloudMaterial->Name(), "effects/clouds/Cloud.mat");
+    ASSERT_NE(CloudState.boardMaterial, nullptr);
+    // The big balls darken the shadow map round the cloud's texel (64, 64).
+    EXPECT_GT(CloudState.shadowMap[64 * 128 + 64], 100);
+    EXPECT_EQ(CloudState.shadowMap[10 * 128 + 10], 0);
+    EXPECT_GT(CloudState.coarseMap[16 * 32 + 16], 0);
+    EXPECT_EQ(CloudState.coarseMap[2 * 32 + 2], 0);
+}
+
+TEST_F(CloudTest, LoadFailures) {
+    std::string data = fxtest::kCloudData;
+    const struct {
+        std::string data;
+        bool board;
+        bool cloudMat;
+        const char* raised;
+    } cases[] = {
+        {data, true, false, "Hm"},
+        {data.substr(0, data.find("[Clou11.clo]")), true, true,
+         "INTERNAL ERROR: Can't find '[Clou11.clo]' in file 'effects/clouds/cloudata.txt'\n"},
+        {std::string("[Field5.clo]\n1 2 3\n") + data.substr(data.find("[Clou09")), true, true,
+         "INTERNAL ERROR: Cloud data: bad line '1 2 3' in [Field5.clo] of effects/clouds/cloudata.txt\n"},
+    };
+    for (const auto& c : cases) {
+        PutCloudFiles(c.data, c.board);
+        if (!c.cloudMat) Put("effects/clouds/Cloud.mat", "not a material");
+        Clouds1* layer = new Clouds1(1, 500.0f);
+        EXPECT_EQ(fixtures::Raised([&] { layer->Load(Clouds1::kDataFile); }), c.raised);
+        layer->Release();
+    }
+    std::string many = "[Field5.clo]\n";
+    for (int i = 0; i < 33; ++i) many += "0 0 0 1 0 0 0\n";
+    PutCloudFiles(many + data.substr(data.find("[Clou09")));
+    Clouds1* layer = new Clouds1(1, 500.0f);
+    EXPECT_EQ(fixtures::Raised([&] { layer->Load(Clouds1::kDataFile); }),
+              "INTERNAL ERROR: Cloud data: more than 32 lines in [Field5.clo] of effects/clouds/cloudata.txt\n");
+    layer->Release();
+    // A "CloBoard.mat" that is no material is dropped.
+    PutCloudFiles(data, false);
+    Put("effects/clouds/CloBoard.mat", "[ClassInfo]\nClassName TMaterial\n[Layer0]\n");
+    Clouds1* plain = nullptr;
+    fixtures::Printed([&] { plain = LoadLayer(1); });
+    EXPECT_EQ(CloudState.boardMaterial, nullptr);
+    EXPECT_EQ(plain->cloudCount, 2);
+}
+
+TEST(CloudSplat, OneBallIntoTheBuildMap) {
+    std::vector<uint8_t> map(128 * 128, 0);
+    auto at = [&](int row, int column) { return static_cast<int>(map[row * 128 + column]); };
+    // Size 100: n 1, e 13, add 3 on the five texels within 1 of (16 + 2, 16 + 4).
+    SplatCloudBall(map.data(), 100.0f, 200.0f, 100.0f);
+    EXPECT_EQ(at(18, 20), 3);
+    EXPECT_EQ(at(17, 20), 3);
+    EXPECT_EQ(at(18, 21), 3);
+    EXPECT_EQ(at(17, 21), 0);
+    // Size 1000: n 12, e 100, add 25 within 4, then falling off to 0 at 12.
+    std::fill(map.begin(), map.end(), 0);
+    SplatCloudBall(map.data(), 0.0f, 0.0f, 1000.0f);
+    EXPECT_EQ(at(16, 16), 25);
+    EXPECT_EQ(at(20, 16), 25);
+    EXPECT_EQ(at(26, 16), 8) << "trunc((144 - 100) x 25 / 128)";
+    EXPECT_EQ(at(28, 16), 0);
+    // Left of the cell the texels wrap round.
+    std::fill(map.begin(), map.end(), 0);
+    SplatCloudBall(map.data(), -1000.0f, -1000.0f, 100.0f);
+    EXPECT_EQ(at(120, 120), 3);
+    // Sums saturate; a size below 0.01 adds nothing.
+    std::fill(map.begin(), map.end(), 250);
+    SplatCloudBall(map.data(), 0.0f, 0.0f, 100.0f);
+    EXPECT_EQ(at(16, 16), 253);
+    SplatCloudBall(map.data(), 0.0f, 0.0f, 1000.0f);
+    EXPECT_EQ(at(16, 16), 255);
+    SplatCloudBall(map.data(), 0.0f, 0.0f, 0.005f);
+    EXPECT_EQ(at(16, 16), 255);
+}
+
+TEST(CloudPatterns, GoldenOccupancyAfterSrandOne) {
+    CloudState.patternsBuilt = 0;
+    CrtSrand(99);
+    BuildCloudPatterns();
+    const struct {
+        int occupied;
+        const char* firstRow;
+        const char* lastRow;
+    } golden[kCloudTypes] = {
+        {0, "0000000000000000", "0000000000000000"},   {66, "0000000100101000", "0000001100101001"},
+        {81, "0100000111000101", "0001101100000011"},  {98, "1110101000001000", "1100000010101110"},
+        {104, "1000111011110111", "0100010110001010"}, {118, "1100011000110000", "1010110110010000"},
+        {142, "0111000010000101", "1010100001011010"},
+    };
+    for (int t = 0; t < kCloudTypes; ++t) {
+        int occupied = 0;
+        std::string first, last;
+        for (int r = 0; r < 16; ++r) {
+            for (int c = 0; c < 16; ++c) occupied += CloudState.patterns[t][r][c];
+        }
+        for (int c = 0; c < 16; ++c) {
+            first += static_cast<char>('0' + CloudState.patterns[t][0][c]);
+            last += static_cast<char>('0' + CloudState.patterns[t][15][c]);
+        }
+        EXPECT_EQ(occupied, golden[t].occupied) << t;
+        EXPECT_EQ(first, golden[t].firstRow) << t;
+        EXPECT_EQ(last, golden[t].lastRow) << t;
+    }
+    EXPECT_EQ(CloudState.patternsBuilt, 1);
+    CloudState = CloudStatics();
+}
+
+TEST_F(CloudTest, TheVisibleRangeFollowsTheRenderOptions) {
+    PutCloudFiles();
+    Clouds1* layer = LoadLayer(6);
+    const struct {
+        int sky, shading;
+        float range;
+        int level;
+        int result;
+    } cases[] = {{0, 3, 0.0f, 0, 0},      {1, 3, 4000.0f, 1, 2},  {2, 2, 8000.0f, 2, 2},
+                 {2, 3, 28000.0f, 3, 2},  {5, 3, 28000.0f, 3, 2}, {-1, 0, 0.0f, 0, 0}};
+    for (const auto& c : cases) {
+        SetOptions(c.sky, c.shading);
+        EXPECT_EQ(layer->PreRender(), c.result) << c.sky << " " << c.shading;
+        EXPECT_EQ(CloudState.visibleRange, c.range);
+        EXPECT_EQ(CloudState.level, c.level);
+        EXPECT_EQ(CloudState.cloudMaterial->layers[0]->visibleDistanceFar, c.range);
+        EXPECT_EQ(CloudState.fogDistance, c.range + 125.0f) << "no fog: the whole range";
+    }
+}
+
+TEST_F(CloudTest, TheWindowFollowsTheCameraCell) {
+    PutCloudFiles();
+    Clouds1* layer = LoadLayer(6);
+    const struct {
+        double x, y;
+        int cx, cy;
+    } cases[] = {{0.0, 0.0, 0, 0}, {3999.0, 4000.0, 0, 1}, {-4000.0, -0.5, -1, -1}, {-4000.5, 8000.0, -2, 2}};
+    for (const auto& c : cases) {
+        PlaceCamera(c.x, c.y, 0.0);
+        layer->PreRender();
+        EXPECT_EQ(CloudState.windowX, c.cx) << c.x;
+        EXPECT_EQ(CloudState.windowY, c.cy) << c.y;
+        // Every cell holds its pattern's value.
+        for (int dy = -8; dy <= 8; dy += 4) {
+            for (int dx = -8; dx <= 8; dx += 4) {
+                const int gx = c.cx + dx, gy = c.cy + dy;
+                EXPECT_EQ(CloudState.window[dy + 8][dx + 8], CloudState.patterns[6][(gy % 16 + 16) % 16][(gx % 16 + 16) % 16])
+                    << gx << " " << gy;
+            }
+        }
+    }
+    // Type 0 places no cloud.
+    layer->SetType(0);
+    CloudState.windowX = CloudState.windowY = -1000000;
+    layer->PreRender();
+    for (const auto& row : CloudState.window) {
+        for (uint8_t cell : row) EXPECT_EQ(cell, 0);
+    }
+}
+
+TEST_F(CloudTest, CellsOverCitiesAndWaterGroupsStayClear) {
+    PutCloudFiles();
+    Clouds1* layer = LoadLayer(6);
+    // Type 6's first row of cells begins 0111: cells 1, 2 and 3 are filled.
+    BuildCloudPatterns();
+    ASSERT_EQ(CloudState.patterns[6][0][1] + CloudState.patterns[6][0][2] + CloudState.patterns[6][0][3], 3);
+    // An 80 x 40 map (16000 x 8000 m) of open land with code 12 in one of
+    // cell 1's squares and code 16 in one of cell 2's.
+    landtest::SetFlatMap(80, 40, 0);
+    std::vector<uint8_t> types(80 * 40, 4);
+    auto put = [&](float x, float y, uint8_t code) {
+        const int i = static_cast<int>(x / 200.0f), j = 39 - static_cast<int>(y / 200.0f);
+        types[static_cast<size_t>(j) * 80 + static_cast<size_t>(i)] = code;
+    };
+    put(4000.0f + 1100.0f, 1100.0f, 12);
+    put(8000.0f + 2100.0f, 100.0f, 16);
+    landtest::SetTypes(80, 40, types);
+    LandLoaded = 1;
+    PlaceCamera(100.0, 100.0, 0.0);
+    layer->PreRender();
+    EXPECT_EQ(CloudState.window[8][9], 0) << "over code 12";
+    EXPECT_EQ(CloudState.window[8][10], 0) << "over code 16";
+    EXPECT_EQ(CloudState.window[8][11], 1);
+    // A cell kept from the last window keeps its value.
+    CloudState.window[9][9] = 1;
+    PlaceCamera(4100.0, 100.0, 0.0);
+    layer->PreRender();
+    EXPECT_EQ(CloudState.window[9][8], 1);
+    LandLoaded = 0;
+    landtest::ResetLandscape();
+}
+
+TEST_F(CloudTest, ARandomCloudOfTheCameraCell) {
+    PutCloudFiles();
+    Clouds1* layer = LoadLayer(6);
+    layer->PreRender();
+    CloudState.window[8][8] = 0;
+    float p[3] = {0, 0, 0};
+    EXPECT_FALSE(layer->RandomCloudPos(p));
+    CloudState.window[8][8] = 1;
+    CloudState.windowX = -1;
+    CloudState.windowY = 2;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(layer->RandomCloudPos(p));
+        const bool first = p[0] == -4000.0f + 2000.0f && p[1] == 8000.0f + 2000.0f && p[2] == 1000.0f;
+        const bool second = p[0] == -4000.0f + 3000.0f && p[1] == 8000.0f + 1500.0f && p[2] == 1020.0f;
+        EXPECT_TRUE(first || second) << p[0] << " " << p[1] << " " << p[2];
+    }
+    EXPECT_EQ(layer->cellOrigin[0], -4000.0f);
+}
+
+// The camera 300 units in front of cloud 0 (four balls of size 200 in one
+// place, then a small one), looking at it along +y.
+class CloudFrame : public CloudTest {
+protected:
+    void SetUp() override {
+        CloudTest::SetUp();
+        PutCloudFiles();
+        layer = LoadLayer(3);
+        CloudState.patternsBuilt = 1;  // every cell occupied
+        std::memset(CloudState.patterns, 1, sizeof CloudState.patterns);
+        PlaceCamera(2000.0, 1700.0, 1000.0, 90.0f);
+        ASSERT_EQ(layer->PreRender(), 2);
+        CurrentClouds = layer;
+    }
+    Clouds1* layer = nullptr;
+};
+
+TEST_F(CloudFrame, EntriesAndBalls) {
+    TRenderManager& rm = RenderManager;
+    RenderCurrentClouds();
+    ASSERT_NE(CurrentCloudBalls, nullptr);
+    EXPECT_EQ(CurrentCloudBalls->visibleDistance, 4000.0f);
+    EXPECT_EQ(CurrentCloudBalls->ballCount, 6);
+    ASSERT_GE(layer->renderUsed, 1);
+    const CloudRenderEntry& e = layer->entries[0];
+    // Towards the camera: the cloud lies straight ahead (-z in the eye).
+    EXPECT_NEAR(e.frame[8], 1.0f, 1e-4f);
+    EXPECT_EQ(e.lightCount, 0);
+    // The balls carry their number and their turn (number x 113 plus the
+    // spin, none here) with their entry above.
+    int ball0 = 0;
+    for (int i = 0; i < rm.sprites.count; ++i) {
+        const TSprite& s = rm.sprites[i];
+        EXPECT_LT(s.angle >> 10, layer->renderUsed);
+        if (s.colour == 0) {
+            ++ball0;
+            EXPECT_EQ(s.angle & 1023, 0);
+            EXPECT_FLOAT_EQ(s.halfWidth, 100.0f);
+        }
+        if (s.colour == 1) {
+            EXPECT_EQ(s.angle & 1023, 113);
+        }
+        if (s.colour == 5) {
+            EXPECT_EQ(s.angle & 1023, (5 * 113) % 360);
+        }
+    }
+    EXPECT_GE(ball0, 1);
+    EXPECT_EQ(CloudState.insideAmount, 0.0f);
+    EXPECT_EQ(PrecipitationRequest, 0) << "type 3 is not overcast";
+    ClearCurrentClouds();
+    EXPECT_EQ(CurrentClouds, nullptr);
+    EXPECT_EQ(CurrentCloudBalls, nullptr);
+}
+
+TEST_F(CloudFrame, VisibilityThroughTheCoverageGrid) {
+    layer->Render();
+    // Behind the cloud: its cell was covered four times.
+    EXPECT_EQ(layer->Visibility(Vec3f{2000.0f, 2500.0f, 1000.0f}), 0.0f);
+    // Nearer than the cloud.
+    EXPECT_EQ(layer->Visibility(Vec3f{2000.0f, 1800.0f, 1000.0f}), 1.0f);
+    // Straight below the camera: outside the grid.
+    EXPECT_EQ(layer->Visibility(Vec3f{2000.0f, 1700.0f, 0.0f}), 1.0f);
+    // Off to the side, behind nothing.
+    EXPECT_EQ(layer->Visibility(Vec3f{2600.0f, 2500.0f, 1000.0f}), 1.0f);
+    // Type 0, the Sky option off, the camera deep in a cloud.
+    layer->SetType(0);
+    EXPECT_EQ(layer->Visibility(Vec3f{2000.0f, 2500.0f, 1000.0f}), 1.0f);
+    layer->SetType(3);
+    SetOptions(0, 0);
+    EXPECT_EQ(layer->Visibility(Vec3f{2000.0f, 2500.0f, 1000.0f}), 1.0f);
+    SetOptions(1, 0);
+    CloudState.insideAmount = 0.95f;
+    EXPECT_EQ(layer->Visibility(Vec3f{2000.0f, 1800.0f, 1000.0f}), 0.0f);
+}
+
+TEST_F(CloudFrame, InsideACloudTheBoardAndTheFog) {
+    PlaceCamera(2000.0, 1990.0, 1000.0, 90.0f);
+    layer->PreRender();
+    TRenderManager& rm = RenderManager;
+    layer->Render();
+    EXPECT_EQ(CloudState.insideAmount, 1.0f);
+    EXPECT_EQ(InCloudFogAlpha, 1.0f);
+    EXPECT_EQ(InCloudFogRGB >> 24, 255u);
+    // The board: two faces of CloBoard.mat in the sorted list.
+    int boardFaces = 0;
+    for (int i = 0; i < rm.sortedFaces.count; ++i) {
+        if (rm.sortedFaces[i].material == CloudState.boardMaterial) ++boardFaces;
+    }
+    EXPECT_EQ(boardFaces, 2);
+    EXPECT_EQ(layer->Visibility(Vec3f{2000.0f, 2500.0f, 1000.0f}), 0.0f) << "deep inside";
+    // The next frame starts outside every cloud.
+    rm.PrePreRenders();
+    EXPECT_EQ(CloudState.insideAmount, 0.0f);
+    EXPECT_EQ(InCloudFogAlpha, 0.0f);
+}
+
+TEST_F(CloudFrame, OvercastCloudsAskForPrecipitation) {
+    layer->SetType(5);
+    layer->Render();
+    EXPECT_EQ(PrecipitationRequest, 1);
+    EXPECT_EQ(RenderManager.sortedFaces.count, 2) << "a degenerate list keeps the flush going";
+    // Without the board, no precipitation.
+    PrecipitationRequest = 0;
+    TMaterial* board = CloudState.boardMaterial;
+    CloudState.boardMaterial = nullptr;
+    layer->Render();
+    EXPECT_EQ(PrecipitationRequest, 0);
+    CloudState.boardMaterial = board;
+}
+
+TEST_F(CloudFrame, OutOfReachOrFogged) {
+    // Sky option 0: R 0, nothing to draw this frame.
+    SetOptions(0, 0);
+    EXPECT_EQ(layer->PreRender(), 0);
+    // Fogged out: no material current, nothing pushed.
+    SetOptions(1, 0);
+    layer->PreRender();
+    TRenderManager& rm = RenderManager;
+    const RenderLandServices kept = RenderLand;
+    RenderLand.visibleThroughFog = [](const Vec3f&, float) { return 0; };
+    rm.fogEnabled = 1;
+    rm.material = CloudState.cloudMaterial;
+    layer->Render();
+    EXPECT_EQ(rm.material, nullptr);
+    EXPECT_EQ(rm.sprites.count, 0);
+    rm.fogEnabled = 0;
+    RenderLand = kept;
+}
+
+TEST_F(CloudFrame, BallsTurnAgainstTheCameraRoll) {
+    const double at[3] = {2000.0, 1700.0, 1000.0};
+    Camera.SetCameraPos(at, 90.0f, 0.0f, 30.0f);
+    layer->Render();
+    EXPECT_EQ(CloudState.spinOffset, -30);
+    const TRenderManager& rm = RenderManager;
+    bool seen = false;
+    for (int i = 0; i < rm.sprites.count; ++i) {
+        if (rm.sprites[i].colour == 0) {
+            EXPECT_EQ(rm.sprites[i].angle & 1023, 330);
+            seen = true;
+        }
+    }
+    EXPECT_TRUE(seen);
+    // Looking nearly straight up the offset is frozen; then it goes on
+    // from where it stood.
+    Camera.SetCameraPos(at, 90.0f, 80.0f, 70.0f);
+    layer->Render();
+    EXPECT_EQ(CloudState.spinOffset, -30);
+    EXPECT_EQ(CloudState.spinFrozen, 1);
+    Camera.SetCameraPos(at, 90.0f, 0.0f, 10.0f);
+    layer->Render();
+    EXPECT_EQ(CloudState.spinFrozen, 0);
+    EXPECT_EQ(CloudState.spinOffset, -30);
+    EXPECT_EQ(CloudState.spinBase, -20);
+}
+
+TEST_F(CloudFrame, ThePointLightsNearACloudGoIntoItsEntry) {
+    TLightPoint lamp{};
+    lamp.pos[0] = 2000.0;
+    lamp.pos[1] = 1900.0;
+    lamp.pos[2] = 1000.0;
+    lamp.range = 10.0f;
+    lamp.intensity = 0.5f;
+    lamp.color[0] = 1.0f;
+    TLightPoint far = lamp;
+    far.pos[1] = 9000.0;
+    LightPoint_AddToRender(&lamp);
+    LightPoint_AddToRender(&far);
+    layer->Render();
+    LightPoint_ClearRender();
+    // The entry of the nearest cloud straight ahead (its towards axis is the
+    // eye's z; the cells are visited from the south).
+    const CloudRenderEntry* ahead = nullptr;
+    for (int i = 0; i < layer->renderUsed && !ahead; ++i) {
+        if (layer->entries[i].frame[8] > 0.999f) ahead = &layer->entries[i];
+    }
+    ASSERT_NE(ahead, nullptr);
+    ASSERT_EQ(ahead->lightCount, 1) << "within 5 ranges plus the cloud's radius";
+    EXPECT_NEAR(ahead->lightPositions[0][2], -200.0f, 1e-2f) << "camera space";
+    EXPECT_NEAR(ahead->lightDirections[0][2], 1.0f, 1e-4f) << "towards the camera";
+    EXPECT_EQ(ahead->lightRanges[0], 10.0f);
+    EXPECT_EQ(ahead->lightIntensities[0], 0.5f);
+    EXPECT_EQ(ahead->lightColours[0][0], 1.0f);
+}
+
+TEST_F(CloudFrame, FarBallsThinOutAtTheHighestLevel) {
+    SetOptions(2, 3);
+    const struct {
+        double distance;
+        float big, others, small;  // half widths of balls 0, 2 and 4; 0: not drawn
+    } cases[] = {{8000.0, 128.125f, 62.5f, 64.0625f}, {13000.0, 175.0f, 0.0f, 87.5f}};
+    for (const auto& c : cases) {
+        PlaceCamera(2000.0, 2000.0 - c.distance, 1000.0, 90.0f);
+        Camera.SetFOV(90.0f, 1.0f, 30000.0f);
+        layer->PreRender();
+        TRenderManager& rm = RenderManager;
+        rm.sprites.count = rm.sortedList.count = 0;
+        layer->Render();
+        float halves[5] = {0, 0, 0, 0, 0};
+        for (int i = 0; i < rm.sprites.count; ++i) {
+            const TSprite& s = rm.sprites[i];
+            if (s.colour < 5 && std::fabs(s.cx) < 40.0f && std::fabs(s.cz + static_cast<float>(c.distance)) < 60.0f) {
+                halves[s.colour] = s.halfWidth;
+            }
+        }
+        EXPECT_NEAR(halves[0], c.big, 1e-2f) << c.distance;
+        EXPECT_NEAR(halves[2], c.others, 1e-2f) << c.distance;
+        EXPECT_NEAR(halves[4], c.small, 1e-2f) << c.distance;
+    }
+}
+
+TEST_F(CloudFrame, DestroyingTheCurrentLayerForgetsIt) {
+    layer->Render();
+    ASSERT_EQ(CurrentClouds, layer);
+    effects.clear();
+    GObj::SafeDelete(layer);
+    EXPECT_EQ(CurrentClouds, nullptr);
+    EXPECT_EQ(CurrentCloudBalls, nullptr);
+    EXPECT_EQ(CloudState.cloudMaterial, nullptr);
+    EXPECT_EQ(CloudState.visibleRange, 0.0f) << "no shadows of a layer that is gone";
+    RenderCurrentClouds();  // nothing to draw
+}
+
+}  // namespace
