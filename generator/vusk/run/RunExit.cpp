@@ -2,4 +2,13 @@
 
 #include <cstdlib>
 
-void EndRun(int32_t code) { std::exit(code); }
+namespace {
+EndRunHandler endRunHandler = nullptr;
+}
+
+void SetEndRunHandler(EndRunHandler handler) { endRunHandler = handler; }
+
+void EndRun(int32_t code) {
+    if (endRunHandler) endRunHandler(code);
+    std::exit(code);
+}

@@ -29,3 +29,8 @@ constexpr int32_t NoBlueTemplate = -1105;
 
 // Ends the process with the code; the caller has logged the reason.
 [[noreturn]] void EndRun(int32_t code);
+
+// A program or a test can end the run its own way (the handler must not
+// return); null restores the process exit.
+using EndRunHandler = void (*)(int32_t code);
+void SetEndRunHandler(EndRunHandler handler);
