@@ -16,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 int main(int argc, char** argv) {
-    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+    // Gathered before the target starts: it works in a folder of its own.
     std::vector<std::filesystem::path> files;
     for (int i = 1; i < argc; ++i) {
-        std::filesystem::path given(argv[i]);
+        std::filesystem::path given = std::filesystem::absolute(argv[i]);
         if (std::filesystem::is_directory(given)) {
             for (const auto& entry : std::filesystem::recursive_directory_iterator(given)) {
                 if (entry.is_regular_file()) files.push_back(entry.path());
@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
         }
     }
     std::sort(files.begin(), files.end());
+    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     if (files.empty()) {
         std::fprintf(stderr, "no input files\n");
         return 1;
