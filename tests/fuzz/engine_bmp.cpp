@@ -9,14 +9,19 @@
 #include <cstdint>
 #include <vector>
 
+namespace {
+// Room for the biggest picture, made once (not an allocation of any input).
+std::vector<uint8_t> pixels;
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Folder();
     CurEnv = nullptr;
+    pixels.resize(2048 * 2048);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static std::vector<uint8_t> pixels(2048 * 2048);
     uint8_t palette[1024];
     fuzz::NoFileLeft noFileLeft;
     fuzz::WriteFile("input.bmp", data, size);

@@ -1,6 +1,7 @@
 #include "GeneratorStops.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 // glibc's list of open streams.
@@ -31,7 +32,10 @@ void ThrowFatalStop() { throw GeneratorStop{1}; }
 
 void ThrowEndRun(int32_t code) { throw GeneratorStop{code}; }
 
-void DropLog(const char*) {}
+void DropLog(const char* text) {
+    static const bool shown = std::getenv("UX7_FUZZ_LOG") != nullptr;
+    if (shown) std::fputs(text, stderr);
+}
 
 OpenStreams::OpenStreams() : before_(StreamsNow()) {}
 

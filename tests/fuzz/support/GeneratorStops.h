@@ -16,7 +16,8 @@ struct GeneratorStop {
 
 [[noreturn]] void ThrowFatalStop();
 [[noreturn]] void ThrowEndRun(int32_t code);
-// A log writer that keeps nothing.
+// A log writer that keeps nothing (with UX7_FUZZ_LOG set it shows the lines
+// on standard error, to see how far a target gets with an input).
 void DropLog(const char* text);
 
 // The streams open now, and closing those opened since: a stopped reader
