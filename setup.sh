@@ -4,6 +4,7 @@
 #   UX7_CROSS=1        also install the Windows cross compiler (mingw-w64, i686)
 #                      and what cmake/build-windows-deps.sh needs to build the
 #                      Windows JPEG and MP3 libraries from Debian's sources
+#   UX7_FUZZ=1         also install clang, for the fuzz targets (tests/fuzz)
 #   UX7_CMAKE_ARGS     more options for cmake (e.g. -DUX7_SANITIZE=ON)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -14,6 +15,9 @@ packages=(build-essential cmake ninja-build ccache pkg-config
   libspandsp-dev espeak-ng)
 if [ "${UX7_CROSS:-0}" = 1 ]; then
   packages+=(g++-mingw-w64-i686 dpkg-dev nasm)
+fi
+if [ "${UX7_FUZZ:-0}" = 1 ]; then
+  packages+=(clang)
 fi
 
 if [ "${UX7_SKIP_APT:-0}" != 1 ]; then

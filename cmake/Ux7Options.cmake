@@ -34,6 +34,21 @@ if(UX7_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# The fuzzing build: every source instrumented for libFuzzer's coverage and
+# checked by AddressSanitizer and UndefinedBehaviorSanitizer; the fuzz
+# programs add the fuzzer's main (tests/fuzz).
+if(UX7_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR WIN32)
+    message(FATAL_ERROR "UX7_FUZZ needs clang on Linux (libFuzzer): CC=clang CXX=clang++")
+  endif()
+  if(UX7_SANITIZE)
+    message(FATAL_ERROR "UX7_FUZZ brings its own sanitizers; leave UX7_SANITIZE off")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Warnings for our own code only (third-party headers stay quiet).
 function(ux7_warnings target)
   target_compile_options(${target} PRIVATE ${UX7_WARNING_FLAGS})

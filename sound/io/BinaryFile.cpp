@@ -56,6 +56,12 @@ uint32_t BinaryFile::tell() {
     return position < 0 ? 0 : static_cast<uint32_t>(position);
 }
 
+uint32_t BinaryFile::remaining() {
+    uint32_t here = tell();
+    uint32_t length = size();
+    return length > here ? length - here : 0;
+}
+
 bool BinaryFile::seekSet(uint32_t position) {
     if (handle_ == -1 || position > static_cast<uint32_t>(INT32_MAX)) return false;
     return KPX_lseek(handle_, static_cast<int32_t>(position), 0) != -1;

@@ -34,6 +34,9 @@ public:
     // The length, the position left where it was; 0 when closed.
     virtual uint32_t size();
     virtual uint32_t tell();
+    // Bytes from the position to the end of the file: what a size read from
+    // the file can honestly claim. 0 when closed or past the end.
+    uint32_t remaining();
     virtual bool seekSet(uint32_t position);
     virtual bool seekCur(int32_t offset);
     virtual bool seekEnd();

@@ -39,6 +39,8 @@ bool RiffData::copyFrom(const RiffData* other) {
 bool RiffData::read(BinaryFile& file) {
     uint32_t length;
     if (!file.readU32(length)) return false;
+    // A size beyond the file is a lie: refused before anything is allocated.
+    if (length > file.remaining()) return false;
     resize(length, false);
     return length == 0 || file.readExact(data_, length);
 }

@@ -46,7 +46,8 @@ public:
 
     // False when the other chunk has no data.
     virtual bool copyFrom(const RiffData* other);
-    // Reads the size and the data (the identifier was read by the caller).
+    // Reads the size and the data (the identifier was read by the caller);
+    // false, with nothing allocated, when the size runs past the file's end.
     virtual bool read(BinaryFile& file);
     // Writes identifier, size and data.
     virtual bool write(BinaryFile& file);

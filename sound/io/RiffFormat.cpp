@@ -19,7 +19,7 @@ RiffFormat::RiffFormat() : RiffData(makeChunkId("fmt ")) {
 bool RiffFormat::read(BinaryFile& file) {
     uint32_t length;
     if (!file.readU32(length)) return false;
-    if (length < kPcmSize) return false;
+    if (length < kPcmSize || length > file.remaining()) return false;
     resize(length > kMinimumSize ? length : kMinimumSize, true);
     if (!file.readExact(data(), length)) return false;
     // A 16-byte description has no extra bytes.

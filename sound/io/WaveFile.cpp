@@ -216,8 +216,10 @@ bool WaveFile::skip(uint64_t bytes) {
 void WaveFile::readCueChunk() {
     uint32_t size, count;
     if (!file_.readU32(size) || !file_.readU32(count)) raiseError(this, kCannotRead);
-    // Checked before the records are read, so a lying count allocates nothing.
-    if (uint64_t{size} != 4 + uint64_t{kRecordSize} * count) raiseError(this, kCorrupted);
+    // Checked against the chunk and the file before the records are read, so
+    // a lying count allocates nothing.
+    if (uint64_t{size} != 4 + uint64_t{kRecordSize} * count || size - 4 > file_.remaining())
+        raiseError(this, kCorrupted);
     cues_.reserveEmpty(count);
     cues_.setGrowth(count > 8 ? count : 8);
     for (uint32_t i = 0; i < count; ++i) {
@@ -240,7 +242,7 @@ void WaveFile::readSamplerChunk() {
     for (int i = 0; i < 9; ++i) *fields[i] = LoadLe32(bytes + 4 * i);
     uint32_t count = header.loopCount;
     uint64_t records = uint64_t{kRecordSize} * count;
-    if (kSamplerHeaderSize + records > size) raiseError(this, kCorrupted);
+    if (kSamplerHeaderSize + records > size || records > file_.remaining()) raiseError(this, kCorrupted);
     loops_.reserveEmpty(count);
     loops_.setGrowth(count > 8 ? count : 8);
     for (uint32_t i = 0; i < count; ++i) {

@@ -13,10 +13,22 @@
 
 #include "platform/PathResolve.h"
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
+
+// Counts from the file may be anything: their sums stop at the ends of the
+// int range instead of wrapping.
+int32_t ClampedCount(int64_t sum) {
+    if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(sum);
+}
+
+int32_t AddCounts(int32_t a, int32_t b) { return ClampedCount(int64_t{a} + b); }
 
 const char kPlanePrefix[] = "vehicles.planes.Plane$";
 
@@ -76,11 +88,12 @@ void KillSummary::Read(const char* campaignDir) {
         *this = KillSummary();
         return;
     }
-    grandTotal = 0;
+    int64_t sum = 0;
     for (int i = 0; i < 8; ++i) {
         (this->*kStored[i]).total = totals[i];
-        grandTotal += totals[i];
+        sum += totals[i];
     }
+    grandTotal = ClampedCount(sum);
 }
 
 void KillSummary::Write(const char* campaignDir) const {
@@ -91,7 +104,7 @@ void KillSummary::Write(const char* campaignDir) const {
     if (!out.Open(path.c_str())) return;
     for (int i = 0; i < 8; ++i) {
         const KillCount& count = this->*kStored[i];
-        out.Format(i == 0 ? "%d" : " %d", count.total + count.mission);
+        out.Format(i == 0 ? "%d" : " %d", AddCounts(count.total, count.mission));
     }
     out.Write("\n");
     out.Commit();
@@ -134,7 +147,7 @@ void KillSummary::PrintKills(std::FILE* debriefing) const {
         for (const Category& category : kPrinted) {
             if (category.hiddenInPacific && PacificTheatre) continue;
             const KillCount& count = this->*category.count;
-            const int32_t shown = campaign ? count.total + count.mission : count.mission;
+            const int32_t shown = campaign ? AddCounts(count.total, count.mission) : count.mission;
             if (count.mission == 0 && (!campaign || count.total == 0)) continue;
             WriteText(debriefing, FormatText(TheMessages.GetRaw(category.key), shown).c_str());
             WriteText(debriefing, " \n");

@@ -7,7 +7,16 @@
 #include <cstdlib>
 #include <string>
 
-void EndRun(int32_t code) { std::exit(code); }
+namespace {
+EndRunHandler endRunHandler = nullptr;
+}
+
+void SetEndRunHandler(EndRunHandler handler) { endRunHandler = handler; }
+
+void EndRun(int32_t code) {
+    if (endRunHandler) endRunHandler(code);
+    std::exit(code);
+}
 
 void StopRun(int32_t code, const char* format, ...) {
     va_list args;

@@ -35,3 +35,8 @@ constexpr int32_t NoBlueTemplate = -1105;
 // Logs a printf-style text of the program's own (texts from files go in as
 // arguments), then ends the process with the code.
 [[noreturn]] void StopRun(int32_t code, const char* format, ...) UX7_PRINTF(2, 3);
+
+// A program or a test can end the run its own way (the handler must not
+// return); null restores the process exit.
+using EndRunHandler = void (*)(int32_t code);
+void SetEndRunHandler(EndRunHandler handler);

@@ -86,6 +86,21 @@ TEST_F(RiffChunkTest, ReadFailsOnShortData) {
     EXPECT_FALSE(chunk.read(file));
 }
 
+TEST_F(RiffChunkTest, SizeBeyondTheFileAllocatesNothing) {
+    // A 12-byte file whose chunk claims nearly 4 GB, and a format of 1.3 GB.
+    openWith(le32(0xFFFFFFF0u) + "abcdefgh");
+    RiffData chunk;
+    EXPECT_FALSE(chunk.read(file));
+    EXPECT_EQ(chunk.size(), 0u);
+    EXPECT_EQ(chunk.data(), nullptr);
+
+    openWith(le32(1300000000u) + soundtest::formatPayload(1, 2, 22050, 16));
+    StdRiffFormat format;
+    EXPECT_FALSE(format.read(file));
+    EXPECT_EQ(format.size(), 18u) << "the description stays as it was";
+    EXPECT_EQ(format.sampleRate(), 44100u);
+}
+
 TEST_F(RiffChunkTest, NewRiffFormatIsCdQualityMono) {
     RiffFormat format;
     EXPECT_EQ(format.id(), fourCC("fmt "));

@@ -292,8 +292,13 @@ TEST_F(WaveFileTest, CraftedFilesAreRefused) {
         // 24 x count wraps to 48 in 32 bits; the size check is made in 64.
         {"cue count wraps", RiffBuilder().chunk("fmt ", fmt).chunk("cue ", le32(536870914u) + std::string(48, 'c')).wave(),
          "chunk data corrupted"},
+        // Sizes and counts are checked against what the file holds before
+        // anything is allocated or read.
         {"cue records cut", RiffBuilder().chunk("fmt ", fmt).header("cue ", 52).bytes(le32(2) + cueRecord(0, 1)).wave(),
-         "cannot read from file"},
+         "chunk data corrupted"},
+        {"cue count of 4 GB in an 80-byte file",
+         RiffBuilder().chunk("fmt ", fmt).header("cue ", 4 + 24u * 0x0AAAAAAAu).bytes(le32(0x0AAAAAAAu) + cueRecord(0, 1)).wave(),
+         "chunk data corrupted"},
         {"sampler below its header", RiffBuilder().chunk("fmt ", fmt).chunk("smpl", std::string(20, '\0')).wave(),
          "chunk data corrupted"},
         {"sampler loops past its size",
@@ -301,6 +306,9 @@ TEST_F(WaveFileTest, CraftedFilesAreRefused) {
          "chunk data corrupted"},
         {"sampler loop count huge",
          RiffBuilder().chunk("fmt ", fmt).chunk("smpl", samplerHeader(0x0AAAAAABu, 0) + loopRecord(0, 1)).wave(),
+         "chunk data corrupted"},
+        {"sampler loops of 4 GB in a short file",
+         RiffBuilder().chunk("fmt ", fmt).header("smpl", 36 + 24u * 0x06AAAAAAu).bytes(samplerHeader(0x06AAAAAAu, 0) + loopRecord(0, 1)).wave(),
          "chunk data corrupted"},
         {"sampler header cut", RiffBuilder().chunk("fmt ", fmt).header("smpl", 36).bytes(std::string(20, '\0')).wave(),
          "cannot read from file"},

@@ -118,12 +118,21 @@ TEST_F(JpegFiles, StripOutOfOrderOrOutOfImage) {
 TEST_F(JpegFiles, RefusedPictures) {
     Put("grey.jpg", JpegBytes(8, 8, Bytes(64, 100), 1));
     Put("big.jpg", JpegBytes(4097, 1, Bytes(4097 * 3, 50)));
+    // A progressive header of 60000 x 60000 pixels in a file of a few hundred
+    // bytes: starting it would set aside every coefficient of the picture.
+    std::string huge = JpegBytes(8, 8, Bytes(8 * 8 * 3, 50));
+    const size_t frame = huge.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    huge.replace(frame, 2, "\xFF\xC2");
+    huge.replace(frame + 5, 4, "\xEA\x60\xEA\x60");  // height, width
+    Put("huge.jpg", huge);
     const struct {
         const char* name;
         const char* text;
     } cases[] = {
         {"grey.jpg", "INTERNAL ERROR: JPG: only 24bit true color images are supported\n"},
         {"big.jpg", "INTERNAL ERROR: JPG: image is too big\n"},
+        {"huge.jpg", "INTERNAL ERROR: JPG: image is too big\n"},
     };
     for (const auto& c : cases) {
         Decoder decoder;

@@ -192,6 +192,13 @@ void JpegBlock::Start(BufFile& file, int32_t start, int32_t length) {
     s.info.src = &s.source.mgr;
 
     if (!Guarded(s, HeaderStep)) Fail();
+    // The header's size decides what starting allocates (a progressive
+    // picture keeps all its coefficients): checked before, never after.
+    const auto tooBig = [](JDIMENSION side) { return side > static_cast<JDIMENSION>(kMaxSide); };
+    if (tooBig(s.info.image_width) || tooBig(s.info.image_height)) {
+        Destroy();
+        ErrInternal("JPG: image is too big");
+    }
     if (!Guarded(s, StartStep)) Fail();
 
     const JDIMENSION w = s.info.output_width, h = s.info.output_height;
@@ -199,7 +206,7 @@ void JpegBlock::Start(BufFile& file, int32_t start, int32_t length) {
         Destroy();
         ErrInternal("JPG: data damaged");
     }
-    if (w > static_cast<JDIMENSION>(kMaxSide) || h > static_cast<JDIMENSION>(kMaxSide)) {
+    if (tooBig(w) || tooBig(h)) {
         Destroy();
         ErrInternal("JPG: image is too big");
     }

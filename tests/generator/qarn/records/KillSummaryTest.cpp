@@ -65,6 +65,17 @@ TEST_F(KillSummaryTest, ReadAddWrite) {
         << "the old file is dumped before reading and before writing";
 }
 
+TEST_F(KillSummaryTest, TotalsAtTheEndOfTheIntRangeStayThere) {
+    dir.Write("Camp/Summary.dat", "2147483647 21 2 3 4 5 6 7\n");
+    KillSummary k;
+    k.Read("Camp\\");
+    EXPECT_EQ(k.air.total, 2147483647);
+    EXPECT_EQ(k.grandTotal, 2147483647) << "the sum stops at the top instead of wrapping";
+    k.CountKill("Plane");
+    k.Write("Camp\\");
+    EXPECT_EQ(dir.Read("Camp/Summary.dat"), "2147483647 21 2 3 4 5 6 7\r\n");
+}
+
 TEST_F(KillSummaryTest, BadOrMissingFiles) {
     KillSummary k;
     k.missionCount = 3;

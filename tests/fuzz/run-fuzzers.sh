@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Runs the fuzz targets of tests/fuzz under libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer, each for a given time, a few at a time.
+#
+#   tests/fuzz/run-fuzzers.sh [-t seconds] [-j parallel] [-b build folder] [target ...]
+#
+# -t  seconds per target (default 60)      -j  targets at once (default 3)
+# -b  the fuzzing build (default build-fuzz; configured with clang and
+#     UX7_FUZZ=ON and built when its programs are missing or old)
+# Targets are named as their files, without ".cpp" (default: all).
+#
+# A target starts from its seed corpus (tests/fuzz/corpus/<target>) and keeps
+# what it finds new in <build>/fuzz-corpus/<target>; its log is
+# <build>/fuzz-logs/<target>.log and a failing input lands in
+# <build>/fuzz-findings/<target>/. No single allocation may exceed
+# UX7_FUZZ_MALLOC_MB (default 64) megabytes, save for the targets that read into
+# one of the generators' fixed world records (listed below).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+seconds=60
+parallel=3
+build=build-fuzz
+while getopts "t:j:b:" option; do
+  case $option in
+    t) seconds=$OPTARG ;;
+    j) parallel=$OPTARG ;;
+    b) build=$OPTARG ;;
+    *) sed -n '2,18p' "$0"; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DUX7_FUZZ=ON -DUX7_BUILD_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" --target fuzzers --parallel "$parallel"
+
+# The targets work in a folder of their own: every path they get is absolute.
+build=$(cd "$build" && pwd)
+seeds=$(pwd)/tests/fuzz/corpus
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for source in tests/fuzz/*_*.cpp; do
+    name=$(basename "$source" .cpp)
+    targets+=("$name")
+  done
+fi
+
+mkdir -p "$build/fuzz-logs"
+run_one() {
+  local name=$1 limit=${UX7_FUZZ_MALLOC_MB:-64}
+  case $name in
+    # The world model of a war (about 160 MB) is one record of fixed capacities.
+    qarn_database | qarn_map_mission) limit=512 ;;
+  esac
+  mkdir -p "$build/fuzz-corpus/$name" "$build/fuzz-findings/$name"
+  "$build/bin/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb="$limit" \
+    -max_len=65536 -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$build/fuzz-findings/$name/" \
+    "$build/fuzz-corpus/$name" "$seeds/$name" >"$build/fuzz-logs/$name.log" 2>&1
+  local status=$?
+  local runs cov
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/fuzz-logs/$name.log" | grep -o '[0-9]*$' || true)
+  cov=$(grep -o 'cov: [0-9]*' "$build/fuzz-logs/$name.log" | tail -1 || true)
+  if [ "$status" -eq 0 ]; then
+    echo "ok      $name: ${runs:-?} runs, $cov"
+  else
+    echo "FAILED  $name (exit $status): see $build/fuzz-logs/$name.log and $build/fuzz-findings/$name/"
+  fi
+  return "$status"
+}
+export -f run_one
+export build seconds seeds
+
+failed=0
+printf '%s\n' "${targets[@]}" | xargs -P "$parallel" -I{} bash -c 'run_one {}' || failed=1
+exit $failed
