@@ -50,7 +50,7 @@ protected:
     }
     void TearDown() override {
         for (jint handle : handles) CallVoid("com/qorvex/ux7/engine/GObj", "Unlink", "(I)V", handle);
-        EXPECT_EQ(FObjHashTable::Count(), 0);
+        EXPECT_EQ(fixtures::ListedObjects(), 0);
         QMX_SetDataRoot("");
         RenderNatives::TearDown();
     }
