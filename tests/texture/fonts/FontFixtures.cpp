@@ -2,6 +2,7 @@
 
 #include "render/camera/Camera.h"
 #include "render/gl/GL.h"
+#include "platform/Qmx.h"
 #include "render/manager/RenderManager.h"
 
 #include <ft2build.h>
@@ -131,6 +132,7 @@ void FontTest::SetUp() {
     Put("font/white.tga", fixtures::TgaOf(2, 2, 4, fixtures::Bytes(16, 255)));
     Put("font/default.mat", "[ClassInfo]\nClassName TMaterial\n[Layer0]\nTextureName white.tga\ntfBlend 1\n");
     ContextWidth = 640;
+    openFilesAtStart = QMX_OpenFileCount();
     RenderManager.frameCounter = 1;
     Camera.worldMode = 0;
     gl.Viewport(0, 0, kWidth, kHeight);

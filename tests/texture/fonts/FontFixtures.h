@@ -71,6 +71,8 @@ protected:
     static void ClearScreen();
     // Starts a new frame for the residency rules.
     static void NextFrame();
+
+    int openFilesAtStart = 0;
 };
 
 }  // namespace fonttest
