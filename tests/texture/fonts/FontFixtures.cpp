@@ -130,7 +130,7 @@ void FontTest::SetUp() {
     ASSERT_FALSE(font.empty()) << kSystemFont << " is missing (Debian package fonts-dejavu-core)";
     Put("font/DejaVuSans.ttf", font);
     Put("font/white.tga", fixtures::TgaOf(2, 2, 4, fixtures::Bytes(16, 255)));
-    Put("font/default.mat", "[ClassInfo]\nClassName TMaterial\n[Layer0]\nTextureName white.tga\ntfBlend 1\n");
+    Put("font/default.mat", "[ClassInfo]\nClassName TMaterial\n[Layer0]\nTextureName white.tga\ntfBlend 1\ntfModulate 1\n");
     ContextWidth = 640;
     openFilesAtStart = QMX_OpenFileCount();
     RenderManager.frameCounter = 1;
