@@ -100,6 +100,15 @@ void TTTextureBFont::Retire(TMaterial* material) {
     retiredMaterials = entry;
 }
 
+void TTTextureBFont::ReleaseRetired() {
+    while (retiredMaterials) {
+        RetiredMaterial* entry = retiredMaterials;
+        retiredMaterials = entry->next;
+        entry->material->Release();
+        delete entry;
+    }
+}
+
 void TTTextureBFont::MakeResident(int s, bool* placedOnCurrent) {
     GlyphRecord& record = glyphs[s];
     if (record.width > static_cast<float>(pageSize) || record.height > static_cast<float>(pageSize)) return;
@@ -154,12 +163,7 @@ void TTTextureBFont::GlyphResidency(const uint16_t* chars, int start, int count)
             delete node;
             node = next;
         }
-        while (retiredMaterials) {
-            RetiredMaterial* entry = retiredMaterials;
-            retiredMaterials = entry->next;
-            entry->material->Release();
-            delete entry;
-        }
+        ReleaseRetired();
     }
     // A font whose load stopped early makes nothing resident.
     if (!faceOpen || !instance.z || !glyph.z || !pageBuffer || !pageMaterial || !glyphs) return;
@@ -201,12 +205,7 @@ void TTTextureBFont::ReleaseClassParts() {
     listStart.next = &listEnd;
     listEnd.prev = &listStart;
     currentPage = nullptr;
-    while (retiredMaterials) {
-        RetiredMaterial* entry = retiredMaterials;
-        retiredMaterials = entry->next;
-        entry->material->Release();
-        delete entry;
-    }
+    ReleaseRetired();
     if (pageMaterial) pageMaterial->Release();
     pageMaterial = nullptr;
     if (faceOpen) TT_Close_Face(face);  // its instance and glyph container with it

@@ -70,6 +70,8 @@ private:
     void Unlink(GlyphPageNode* node);
     void InsertBefore(GlyphPageNode* node, GlyphPageNode* before);
     void Retire(TMaterial* material);
+    // Releases the materials that waited for a new frame.
+    void ReleaseRetired();
     // Rasterises glyph slot s and puts it on the current page (finishing full
     // pages); 'placedOnCurrent' tracks whether the current page got a glyph.
     void MakeResident(int s, bool* placedOnCurrent);

@@ -12,8 +12,8 @@
 
 #include "CodePageOracle.h"
 #include "FontFixtures.h"
-#include "RenderNatives.h"
 #include "TextureFixtures.h"
+#include "TextureNatives.h"
 
 #include <string>
 #include <vector>
@@ -24,17 +24,10 @@ constexpr const char* kCodePage = "com/qorvex/ux7/engine/CodePage";
 constexpr const char* kFont = "com/qorvex/ux7/engine/TTFont";
 constexpr const char* kGObj = "com/qorvex/ux7/engine/GObj";
 
-class FontNatives : public RenderNatives {
+class FontNatives : public TextureNatives {
 protected:
     void SetUp() override {
-        RenderNatives::SetUp();
-        QMX_SetDataRoot(dir.Path().c_str());
-        CallVoid("com/qorvex/ux7/engine/RenderContext", "Begin", "(II)V", 32, 24);
-        RenderManager.ResetDynamicFlags();
-        RenderFlags = 0;
-        TexUploadOptions = kUploadFull32Bit;
-        TextureDeleteEnabled = 1;
-        RenderManager.sliderTexQual->current = 3;
+        TextureNatives::SetUp();
         ContextWidth = 640;
         dir.Write("font/DejaVuSans.ttf", fonttest::SystemFontBytes());
         dir.Write("font/white.tga", fixtures::TgaOf(2, 2, 4, fixtures::Bytes(16, 255)));
@@ -55,8 +48,7 @@ protected:
         CallVoid(kGObj, "DeleteCppObjects", "()V");
         EXPECT_EQ(fixtures::ListedObjects(), 0);
         ContextWidth = 640;
-        QMX_SetDataRoot("");
-        RenderNatives::TearDown();
+        TextureNatives::TearDown();
     }
 
     jobject CallObject(const char* cls, const char* name, const char* signature, jstring arg = nullptr) {
@@ -102,7 +94,6 @@ protected:
     static std::string Runtime(const std::string& text) { return "java.lang.RuntimeException: " + text; }
     std::string Exception() { return testhost::TakeException(); }
 
-    testhost::TempDir dir;
     std::vector<jobject> peers;
 };
 

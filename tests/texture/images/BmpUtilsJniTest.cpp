@@ -3,8 +3,8 @@
 #include "platform/Qmx.h"
 #include "render/manager/RenderManager.h"
 
-#include "RenderNatives.h"
 #include "TextureFixtures.h"
+#include "TextureNatives.h"
 
 #include <string>
 
@@ -12,21 +12,15 @@ namespace {
 
 constexpr const char* kBmp = "com/qorvex/ux7/engine/BmpUtils";
 
-class BmpUtilsNatives : public RenderNatives {
+class BmpUtilsNatives : public TextureNatives {
 protected:
     void SetUp() override {
-        RenderNatives::SetUp();
-        QMX_SetDataRoot(dir.Path().c_str());
-        CallVoid("com/qorvex/ux7/engine/RenderContext", "Begin", "(II)V", 32, 24);
+        TextureNatives::SetUp();
         fixtures::BmpSpec spec;
         spec.width = 8;
         spec.height = 16;
         dir.Write("in.bmp", fixtures::BmpBytes(spec, fixtures::Noise(1024, 1), fixtures::Noise(128, 2)));
         testhost::TakePrintedLines();
-    }
-    void TearDown() override {
-        QMX_SetDataRoot("");
-        RenderNatives::TearDown();
     }
     jstring Text(const char* text) { return text ? env->NewStringUTF(text) : nullptr; }
     bool Convert(const char* native, const char* a, const char* b, const char* c = nullptr) {
@@ -36,8 +30,6 @@ protected:
         }
         return CallBool(kBmp, native, "(Ljava/lang/String;Ljava/lang/String;)Z", Text(a), Text(b));
     }
-
-    testhost::TempDir dir;
 };
 
 TEST_F(BmpUtilsNatives, AnswersAndFailures) {
