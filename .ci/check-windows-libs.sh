@@ -37,7 +37,8 @@ for dll in ux7_core.dll ux7_corep4.dll hv_snd.dll hv_snd_sse.dll; do
     fi
   done
   if [ "$ok" = 1 ]; then
-    echo "ok   $dll: ${kind[$dll]} decoding linked in; imports $imports"
+    if [ "${kind[$dll]}" = jpeg ]; then what="JPEG decoding and TrueType glyphs"; else what="MP3 decoding"; fi
+    echo "ok   $dll: $what linked in; imports $imports"
   else
     failed=1
   fi
