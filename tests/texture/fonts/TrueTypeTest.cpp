@@ -57,10 +57,10 @@ protected:
     TT_Glyph glyph{nullptr};
 };
 
-TEST_F(TrueType, FacesOpenThroughTheDataRootAndClose) {
+TEST_F(TrueType, FacesOpenThroughTheDataRoot) {
     const int before = QMX_OpenFileCount();
     Open();
-    EXPECT_EQ(QMX_OpenFileCount(), before + 1);
+    EXPECT_EQ(QMX_OpenFileCount(), before);  // read whole at once
     TT_Face_Properties properties{};
     ASSERT_EQ(TT_Get_Face_Properties(face, &properties), 0);
     fonttest::FreeTypeOracle oracle(10);

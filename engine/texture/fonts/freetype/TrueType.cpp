@@ -1,4 +1,5 @@
-// The FreeType 1 calls over FreeType 2. An instance is an FT_Size of its
+// The FreeType 1 calls over FreeType 2. A face's file is read whole through
+// the virtual file system when it opens. An instance is an FT_Size of its
 // face, activated before each glyph load; a glyph container keeps a copy of
 // the loaded outline, so that containers of one face do not share FreeType's
 // one glyph slot.
@@ -9,7 +10,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
-#include FT_GLYPH_H
 #include FT_OUTLINE_H
 #include FT_SIZES_H
 
@@ -29,13 +29,19 @@ struct TTInstanceRec {
 
 struct TTGlyphRec {
     TTFaceRec* face = nullptr;
-    FT_Glyph outline = nullptr;  // an FT_OutlineGlyph, or null before a load
+    // The loaded outline in storage of the container's own, which grows to
+    // the largest glyph and is reused; no outline before a load.
+    FT_Outline outline{};
+    bool loaded = false;
+    std::vector<FT_Vector> points;
+    std::vector<char> tags;
+    std::vector<short> contours;
     TT_Glyph_Metrics metrics{};
 };
 
 struct TTFaceRec {
     TTEngineRec* engine = nullptr;
-    FT_StreamRec stream{};
+    std::vector<unsigned char> file;  // the whole TrueType file, for the face's life
     FT_Face face = nullptr;
     TT_Header header{};
     TT_Horizontal_Header horizontal{};
@@ -49,27 +55,28 @@ constexpr FT_UInt kResolution = 96;
 
 // ---- The file, through the virtual file system ----
 
-int HandleOf(FT_Stream stream) { return static_cast<int>(stream->descriptor.value); }
-
-unsigned long ReadStream(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
-    const int handle = HandleOf(stream);
-    const bool placed = offset <= 0x7fffffffUL && KPX_lseek(handle, static_cast<int32_t>(offset), 0) == static_cast<int32_t>(offset);
-    // A count of 0 is a seek: non-zero reports a failure.
-    if (count == 0) return placed ? 0 : 1;
-    if (!placed) return 0;
-    unsigned long done = 0;
-    while (done < count) {
-        const unsigned long want = count - done > 0x40000000UL ? 0x40000000UL : count - done;
-        const int n = KPX_read(handle, buffer + done, static_cast<unsigned int>(want));
-        if (n <= 0) break;
-        done += static_cast<unsigned long>(n);
+// Reads the whole file: FreeType then finds each glyph's data in memory
+// rather than asking the file system for it glyph by glyph.
+FT_Error ReadWholeFile(const char* fileName, std::vector<unsigned char>* bytes) {
+    const int handle = KPX_open(fileName, KPX_O_RDONLY | KPX_O_BINARY);
+    if (handle < 0) return FT_Err_Cannot_Open_Resource;
+    FT_Error error = 0;
+    const int32_t length = KPX_lseek(handle, 0, 2);
+    if (length <= 0 || KPX_lseek(handle, 0, 0) != 0) error = FT_Err_Cannot_Open_Resource;
+    if (!error) {
+        try {
+            bytes->resize(static_cast<size_t>(length));
+        } catch (const std::bad_alloc&) {
+            error = FT_Err_Out_Of_Memory;
+        }
     }
-    return done;
-}
-
-void CloseStream(FT_Stream stream) {
-    KPX_close(HandleOf(stream));
-    stream->descriptor.value = -1;
+    for (size_t done = 0; !error && done < bytes->size();) {
+        const int n = KPX_read(handle, bytes->data() + done, static_cast<unsigned int>(bytes->size() - done));
+        if (n <= 0) error = FT_Err_Cannot_Open_Stream;
+        done += n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    KPX_close(handle);
+    return error;
 }
 
 // ---- Error texts ----
@@ -86,20 +93,38 @@ struct ErrorText {
 const ErrorText kErrorTexts[] =
 #include FT_ERRORS_H
 
-void DropOutline(TTGlyphRec* glyph) {
-    if (glyph->outline) FT_Done_Glyph(glyph->outline);
-    glyph->outline = nullptr;
+// A copy of the slot's outline into the container.
+void KeepOutline(TTGlyphRec* glyph, const FT_Outline& from) {
+    const size_t points = static_cast<size_t>(from.n_points);
+    const size_t contours = static_cast<size_t>(from.n_contours);
+    if (glyph->points.size() < points) {
+        glyph->points.resize(points);
+        glyph->tags.resize(points);
+    }
+    if (glyph->contours.size() < contours) glyph->contours.resize(contours);
+    if (points) {
+        std::memcpy(glyph->points.data(), from.points, points * sizeof(FT_Vector));
+        std::memcpy(glyph->tags.data(), from.tags, points);
+    }
+    if (contours) std::memcpy(glyph->contours.data(), from.contours, contours * sizeof(short));
+    glyph->outline.n_points = from.n_points;
+    glyph->outline.n_contours = from.n_contours;
+    glyph->outline.points = glyph->points.data();
+    glyph->outline.tags = glyph->tags.data();
+    glyph->outline.contours = glyph->contours.data();
+    glyph->outline.flags = from.flags & ~FT_OUTLINE_OWNER;
+    glyph->loaded = true;
 }
 
 // The loaded outline moved by the offsets into the map.
 TT_Error Render(TT_Glyph glyph, TT_Raster_Map* map, TT_F26Dot6 xOffset, TT_F26Dot6 yOffset, bool grey) {
-    if (!glyph.z || !glyph.z->outline || !map || !map->bitmap) return FT_Err_Invalid_Argument;
+    if (!glyph.z || !glyph.z->loaded || !map || !map->bitmap) return FT_Err_Invalid_Argument;
     if (map->rows < 0 || map->cols < 0 || map->width < 0 || int64_t{map->rows} * map->cols > map->size) {
         return FT_Err_Invalid_Argument;
     }
     if (map->width > (grey ? map->cols : 8 * map->cols)) return FT_Err_Invalid_Argument;
     if (map->rows == 0 || map->width == 0) return 0;
-    FT_Outline* outline = &reinterpret_cast<FT_OutlineGlyph>(glyph.z->outline)->outline;
+    FT_Outline* outline = &glyph.z->outline;
 
     FT_Bitmap target;
     FT_Bitmap_Init(&target);
@@ -153,28 +178,15 @@ TT_Error TT_Open_Face(TT_Engine engine, const char* fileName, TT_Face* face) {
     face->z = nullptr;
     if (!engine.z) return FT_Err_Invalid_Library_Handle;
     if (!fileName) return FT_Err_Cannot_Open_Resource;
-    const int handle = KPX_open(fileName, KPX_O_RDONLY | KPX_O_BINARY);
-    if (handle < 0) return FT_Err_Cannot_Open_Resource;
-    const int32_t length = KPX_lseek(handle, 0, 2);
     auto* rec = new (std::nothrow) TTFaceRec;
-    if (!rec || length < 0) {
-        KPX_close(handle);
-        delete rec;
-        return rec ? FT_Err_Cannot_Open_Resource : FT_Err_Out_Of_Memory;
-    }
+    if (!rec) return FT_Err_Out_Of_Memory;
     rec->engine = engine.z;
-    rec->stream.size = static_cast<unsigned long>(length);
-    rec->stream.descriptor.value = handle;
-    rec->stream.read = ReadStream;
-    rec->stream.close = CloseStream;
-
-    FT_Open_Args args{};
-    args.flags = FT_OPEN_STREAM;
-    args.stream = &rec->stream;
-    const FT_Error error = FT_Open_Face(engine.z->library, &args, 0, &rec->face);
+    FT_Error error = ReadWholeFile(fileName, &rec->file);
+    if (!error) {
+        error = FT_New_Memory_Face(engine.z->library, rec->file.data(), static_cast<FT_Long>(rec->file.size()), 0,
+                                   &rec->face);
+    }
     if (error) {
-        // FreeType closes the stream of a face it could not open.
-        if (rec->stream.descriptor.value >= 0) KPX_close(HandleOf(&rec->stream));
         delete rec;
         return error;
     }
@@ -190,10 +202,7 @@ TT_Error TT_Open_Face(TT_Engine engine, const char* fileName, TT_Face* face) {
 
 TT_Error TT_Close_Face(TT_Face face) {
     if (!face.z) return FT_Err_Invalid_Face_Handle;
-    for (TTGlyphRec* glyph : face.z->glyphs) {
-        DropOutline(glyph);
-        delete glyph;
-    }
+    for (TTGlyphRec* glyph : face.z->glyphs) delete glyph;
     for (TTInstanceRec* instance : face.z->instances) delete instance;  // FT_Done_Face frees the sizes
     FT_Done_Face(face.z->face);
     delete face.z;
@@ -289,7 +298,7 @@ TT_Error TT_New_Glyph(TT_Face face, TT_Glyph* glyph) {
 TT_Error TT_Load_Glyph(TT_Instance instance, TT_Glyph glyph, uint32_t glyphIndex, uint16_t loadFlags) {
     if (!instance.z) return FT_Err_Invalid_Size_Handle;
     if (!glyph.z || glyph.z->face != instance.z->face) return FT_Err_Invalid_Slot_Handle;
-    DropOutline(glyph.z);
+    glyph.z->loaded = false;
     FT_Face face = instance.z->face->face;
     FT_Int32 flags = FT_LOAD_NO_BITMAP;
     if (!(loadFlags & TTLOAD_SCALE_GLYPH)) flags |= FT_LOAD_NO_SCALE;
@@ -297,10 +306,11 @@ TT_Error TT_Load_Glyph(TT_Instance instance, TT_Glyph glyph, uint32_t glyphIndex
     FT_Error error = FT_Activate_Size(instance.z->size);
     if (!error) error = FT_Load_Glyph(face, glyphIndex, flags);
     if (!error && face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) error = FT_Err_Invalid_Glyph_Format;
-    if (!error) error = FT_Get_Glyph(face->glyph, &glyph.z->outline);
-    if (error) {
-        glyph.z->outline = nullptr;
-        return error;
+    if (error) return error;
+    try {
+        KeepOutline(glyph.z, face->glyph->outline);
+    } catch (const std::bad_alloc&) {
+        return FT_Err_Out_Of_Memory;
     }
     FT_BBox box;
     FT_Outline_Get_CBox(&face->glyph->outline, &box);
@@ -316,7 +326,7 @@ TT_Error TT_Load_Glyph(TT_Instance instance, TT_Glyph glyph, uint32_t glyphIndex
 TT_Error TT_Get_Glyph_Metrics(TT_Glyph glyph, TT_Glyph_Metrics* metrics) {
     if (!glyph.z) return FT_Err_Invalid_Slot_Handle;
     if (!metrics) return FT_Err_Invalid_Argument;
-    if (!glyph.z->outline) return FT_Err_Invalid_Glyph_Index;
+    if (!glyph.z->loaded) return FT_Err_Invalid_Glyph_Index;
     *metrics = glyph.z->metrics;
     return 0;
 }

@@ -1,9 +1,9 @@
 // The TrueType library as the fonts use it: the calls and records of the
 // FreeType 1 interface, over the FreeType 2 that is installed.
 //
-// One engine; faces opened by name through the virtual file system (qmx);
-// per face instances (a character size at 96 dots per inch) and glyph
-// containers, all freed with the face. Glyphs load scaled and hinted; their
+// One engine; faces opened by name through the virtual file system (qmx),
+// read whole when they open; per face instances (a character size at 96
+// dots per inch) and glyph containers, all freed with the face. Glyphs load scaled and hinted; their
 // metrics are 26.6 fixed point. Rendering writes into a caller's raster map
 // either 1 bit per pixel (most significant bit first) or 8 bits per pixel
 // with five grey levels, 0 to 4. Every call answers 0 or an error code whose
