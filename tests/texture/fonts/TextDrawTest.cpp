@@ -132,7 +132,10 @@ TEST_F(TextDraw, WidthsAgainstFreeType) {
         const std::vector<uint16_t> u = U(text);
         EXPECT_EQ(font->Width(u.data(), 0, static_cast<int>(u.size()), static_cast<int>(u.size())),
                   static_cast<float>(expected) / 64.0f);
-        EXPECT_EQ(font->Width(u.data(), 3, 2, -1), static_cast<float>(oracle.Advance('A') + oracle.Advance('B')) / 64.0f);
+        // A negative length: the text ends at its first zero.
+        std::vector<uint16_t> ended = u;
+        ended.push_back(0);
+        EXPECT_EQ(font->Width(ended.data(), 3, 2, -1), static_cast<float>(oracle.Advance('A') + oracle.Advance('B')) / 64.0f);
         EXPECT_EQ(font->Width(u.data(), 0, 0, 0), 0.0f);
         // Characters outside the set count nothing.
         const std::vector<uint16_t> other = U("AZA");
