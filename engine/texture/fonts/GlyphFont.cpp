@@ -11,6 +11,7 @@
 #include "texture/fonts/ScanInt.h"
 #include "texture/materials/Material.h"
 
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -18,9 +19,10 @@ namespace {
 
 constexpr int kValueSize = 1024;
 
-// Rounded down and up to whole pixels (26.6).
-int32_t Floor64(int32_t v) { return v & ~63; }
-int32_t Ceil64(int32_t v) { return Floor64(v + 63); }
+// Rounded down and up to whole pixels (26.6), in 64 bits so that no box a
+// file gives overflows.
+int64_t Floor64(int64_t v) { return v & ~int64_t{63}; }
+int64_t Ceil64(int64_t v) { return Floor64(v + 63); }
 
 // The code page a [CodePage] word names, with one link, or null.
 CodePage* PageOfWord(const char* word) {
@@ -87,9 +89,10 @@ void GlyphFont::LoadFrom(SectFile& file, TT_Face* face, char* ttfName) {
     const CharSizeChoice choice = ChooseCharSize(file, ContextWidth);
     charSize = choice.size;
     blend = choice.blend;
+    // A size below 1 has no pixels, and the page size would never settle; one
+    // whose 26.6 value needs more than 32 bits is no size either.
+    if (charSize < 1 || charSize > INT32_MAX / 64) ErrInternal("Wrong char size %i in font '%s'", charSize, Name());
     spaceAdvance = charSize * 32;
-    // A size below 1 has no pixels, and the page size would never settle.
-    if (charSize < 1) ErrInternal("Wrong char size %i in font '%s'", charSize, Name());
     char fileWord[kValueSize];
     if (choice.file[0]) {
         Str_CopySafe(fileWord, choice.file, kValueSize);

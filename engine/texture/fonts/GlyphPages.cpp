@@ -6,6 +6,8 @@
 #include "texture/textures/TexFlags.h"
 #include "texture/textures/Texture2D.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -88,9 +90,10 @@ TMaterial* GlyphPageBuffer::MakePageMaterial(int blend, TMaterial* pageTemplate)
 
 int GlyphPageSize(int blend, int charSize, int glyphCount) {
     const int64_t a = int64_t{blend} + charSize;
-    const int64_t b = a * a * glyphCount;
+    // Exact for every size a font can have; no product overflows.
+    const double b = static_cast<double>(a) * static_cast<double>(a) * glyphCount;
     int64_t c = 128;
-    while (c >= 2 * a && b < c * c) c /= 2;
+    while (c >= 2 * a && b < static_cast<double>(c * c)) c /= 2;
     if (c != 128) return static_cast<int>(2 * c);
     return static_cast<float>(b) / 16384.0f < 1.6f ? 64 : 128;
 }
@@ -113,7 +116,10 @@ bool GlyphRaster::Render(TT_Glyph glyph, int w, int h, int blend, int32_t bearin
     std::memset(bytes, 0, static_cast<size_t>(size));
     pitch = rowBytes;
     TT_Raster_Map map{h, rowBytes, w, TT_Flow_Up, bytes, static_cast<int32_t>(size)};
-    const TT_Error error =
-        blend ? TT_Get_Glyph_Pixmap(glyph, &map, -bearingX, -bearingY) : TT_Get_Glyph_Bitmap(glyph, &map, -bearingX, -bearingY);
+    // The box's lower left corner to the origin (a corner at the very end of
+    // the range moves as far as a 32-bit offset goes).
+    const TT_F26Dot6 dx = bearingX == INT32_MIN ? INT32_MAX : -bearingX;
+    const TT_F26Dot6 dy = bearingY == INT32_MIN ? INT32_MAX : -bearingY;
+    const TT_Error error = blend ? TT_Get_Glyph_Pixmap(glyph, &map, dx, dy) : TT_Get_Glyph_Bitmap(glyph, &map, dx, dy);
     return TTCheck(error, false);
 }

@@ -88,7 +88,7 @@ TEST(GlyphPages, SizeForTheCharacterSet) {
     };
     const Case cases[] = {
         {0, 8, 50, 64}, {0, 8, 200, 128}, {0, 10, 200, 64}, {1, 12, 224, 128},
-        {0, 10, 1, 32}, {0, 16, 2, 32}, {0, 10, 6000, 128},
+        {0, 10, 1, 32}, {0, 16, 2, 32}, {0, 10, 6000, 128}, {1, 1 << 25, 65535, 128},
     };
     for (const Case& c : cases) EXPECT_EQ(GlyphPageSize(c.blend, c.size, c.glyphs), c.side) << c.size << " " << c.glyphs;
 }
@@ -228,6 +228,7 @@ TEST_F(FontTest, LoadFailures) {
         {"a file that is missing", FontText(kTextureBFontClass, "640 10", "65", "none.ttf"),
          "TTF library: cannot open resource"},
         {"no pixels", FontText(kTextureBFontClass, "640 0", "65"), "Wrong char size 0"},
+        {"a size past 26.6 in 32 bits", FontText(kTextureBFontClass, "640 40000000", "65"), "Wrong char size 40000000"},
     };
     int n = 0;
     for (const Case& c : cases) {
