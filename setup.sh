@@ -3,7 +3,8 @@
 #   UX7_SKIP_APT=1     skip the package installation
 #   UX7_CROSS=1        also install the Windows cross compiler (mingw-w64, i686)
 #                      and what cmake/build-windows-deps.sh needs to build the
-#                      Windows JPEG and MP3 libraries from Debian's sources
+#                      Windows JPEG, MP3 and TrueType libraries from Debian's
+#                      sources
 #   UX7_FUZZ=1         also install clang, for the fuzz targets (tests/fuzz)
 #   UX7_CMAKE_ARGS     more options for cmake (e.g. -DUX7_SANITIZE=ON)
 set -euo pipefail
@@ -11,7 +12,7 @@ cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build ccache pkg-config
   openjdk-17-jdk-headless libgtest-dev libgmock-dev libbenchmark-dev
-  libjpeg62-turbo-dev libfreetype-dev libmpg123-dev libosmesa6-dev lame
+  libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libmpg123-dev libosmesa6-dev lame
   libspandsp-dev espeak-ng)
 if [ "${UX7_CROSS:-0}" = 1 ]; then
   packages+=(g++-mingw-w64-i686 dpkg-dev nasm)

@@ -1,18 +1,19 @@
-# The JPEG and MP3 libraries of the Windows cross build.
+# The JPEG, MP3 and TrueType libraries of the Windows cross build.
 #
-# mingw has neither libjpeg nor libmpg123, so configure runs
-# build-windows-deps.sh, which cross-builds Debian's libjpeg-turbo and mpg123
-# (the versions the Linux build links) into UX7_WINDEPS_DIR as static
+# mingw has none of libjpeg, libmpg123 and FreeType, so configure runs
+# build-windows-deps.sh, which cross-builds Debian's libjpeg-turbo, mpg123 and
+# FreeType (the versions the Linux build links) into UX7_WINDEPS_DIR as static
 # libraries; a folder built before with the same versions is reused. The
-# variables set here are the results that find_package(JPEG) and the mpg123
-# look-up of the subsystems would give, so those find nothing else.
+# variables set here are the results that find_package(JPEG),
+# find_package(Freetype) and the mpg123 look-up of the subsystems would give,
+# so those find nothing else.
 
 if(NOT (WIN32 AND CMAKE_CROSSCOMPILING))
   return()
 endif()
 
 set(UX7_WINDEPS_DIR ${CMAKE_BINARY_DIR}/windeps CACHE PATH
-  "Folder of the static JPEG and MP3 libraries built for the Windows target")
+  "Folder of the static JPEG, MP3 and TrueType libraries built for the Windows target")
 
 function(ux7_build_windows_deps)
   set(toolchain ${CMAKE_TOOLCHAIN_FILE})
@@ -28,7 +29,7 @@ function(ux7_build_windows_deps)
             --prefix ${UX7_WINDEPS_DIR} --toolchain ${toolchain}
     RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
-    message(FATAL_ERROR "The JPEG and MP3 libraries for Windows could not be built "
+    message(FATAL_ERROR "The JPEG, MP3 and TrueType libraries for Windows could not be built "
                         "(cmake/build-windows-deps.sh, see above).")
   endif()
 endfunction()
@@ -36,6 +37,9 @@ ux7_build_windows_deps()
 
 set(JPEG_INCLUDE_DIR ${UX7_WINDEPS_DIR}/include)
 set(JPEG_LIBRARY ${UX7_WINDEPS_DIR}/lib/libjpeg.a)
+set(FREETYPE_INCLUDE_DIR_ft2build ${UX7_WINDEPS_DIR}/include/freetype2)
+set(FREETYPE_INCLUDE_DIR_freetype2 ${UX7_WINDEPS_DIR}/include/freetype2)
+set(FREETYPE_LIBRARY ${UX7_WINDEPS_DIR}/lib/libfreetype.a)
 
 # The static libmpg123 with the Windows libraries it calls (its Libs.private).
 function(ux7_import_mpg123)

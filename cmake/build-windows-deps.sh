@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the static JPEG and MP3 libraries of the Windows build: Debian's
-# source packages of libjpeg-turbo and mpg123, at the versions the Linux build
-# links (libjpeg62-turbo-dev, libmpg123-dev), cross-built with the project's
-# toolchain into one prefix folder (include/, lib/).
+# Builds the static JPEG, MP3 and TrueType libraries of the Windows build:
+# Debian's source packages of libjpeg-turbo, mpg123 and FreeType, at the
+# versions the Linux build links (libjpeg62-turbo-dev, libmpg123-dev,
+# libfreetype-dev), cross-built with the project's toolchain into one prefix
+# folder (include/, lib/).
 #
 #   build-windows-deps.sh --prefix DIR [--toolchain FILE] [--jobs N]
 # (jobs: CMAKE_BUILD_PARALLEL_LEVEL, else every core)
@@ -63,12 +64,15 @@ read -r jpeg_src jpeg_ver < <(source_of libjpeg62-turbo-dev) \
   || die "no version of libjpeg62-turbo-dev is known to apt (run apt-get update)"
 read -r mpg_src mpg_ver < <(source_of libmpg123-dev) \
   || die "no version of libmpg123-dev is known to apt (run apt-get update)"
+read -r ft_src ft_ver < <(source_of libfreetype-dev) \
+  || die "no version of libfreetype-dev is known to apt (run apt-get update)"
 recipe="$(cat "${BASH_SOURCE[0]}" "$toolchain" | sha256sum | cut -d' ' -f1)"
-wanted="$(printf '%s %s\n%s %s\nrecipe %s\n' "$jpeg_src" "$jpeg_ver" "$mpg_src" "$mpg_ver" "$recipe")"
+wanted="$(printf '%s %s\n%s %s\n%s %s\nrecipe %s\n' "$jpeg_src" "$jpeg_ver" "$mpg_src" "$mpg_ver" \
+  "$ft_src" "$ft_ver" "$recipe")"
 
 # versions.txt: the wanted versions and recipe, then what was fetched.
-if [ -f "$prefix/versions.txt" ] && [ "$(head -n 3 "$prefix/versions.txt")" = "$wanted" ] \
-    && [ -f "$prefix/lib/libjpeg.a" ] && [ -f "$prefix/lib/libmpg123.a" ]; then
+if [ -f "$prefix/versions.txt" ] && [ "$(head -n 4 "$prefix/versions.txt")" = "$wanted" ] \
+    && [ -f "$prefix/lib/libjpeg.a" ] && [ -f "$prefix/lib/libmpg123.a" ] && [ -f "$prefix/lib/libfreetype.a" ]; then
   say "reusing $prefix ($(sed -n 's/^fetched //p' "$prefix/versions.txt"))"
   exit 0
 fi
@@ -108,7 +112,7 @@ apt_opts=(-q -o Dir::Etc::sourcelist="$apt_dir/sources.list" -o Dir::Etc::source
 # As root apt downloads as _apt, which cannot enter a private temporary folder.
 if [ "$(id -u)" -eq 0 ]; then apt_opts+=(-o APT::Sandbox::User=root); fi
 
-say "fetching $jpeg_src $jpeg_ver and $mpg_src $mpg_ver (Debian $codename source packages)"
+say "fetching $jpeg_src $jpeg_ver, $mpg_src $mpg_ver and $ft_src $ft_ver (Debian $codename source packages)"
 step apt-get "${apt_opts[@]}" update
 mkdir -p "$work/src"
 fetch() {  # name version: that version, else the newest the archive has
@@ -124,6 +128,7 @@ fetch() {  # name version: that version, else the newest the archive has
 fetched=()
 fetch "$jpeg_src" "$jpeg_ver"
 fetch "$mpg_src" "$mpg_ver"
+fetch "$ft_src" "$ft_ver"
 
 # --- Build -------------------------------------------------------------------
 rm -rf "$prefix"
@@ -162,6 +167,16 @@ step make -C "$work/build-mpg123" -j"$jobs" src/libmpg123/libmpg123.la
 cp "$work/build-mpg123/src/libmpg123/.libs/libmpg123.a" "$prefix/lib/"
 cp "$work/build-mpg123/src/libmpg123/mpg123.h" "$work/src/$mpg_src/src/libmpg123/fmt123.h" "$prefix/include/"
 cp "$work/build-mpg123/libmpg123.pc" "$prefix/lib/pkgconfig/"
+
+# FreeType: only its own rasterisers and font drivers, without the
+# compression, PNG and shaping libraries it can use.
+say "building $ft_src"
+step cmake -S "$work/src/$ft_src" -B "$work/build-freetype" "${generator[@]}" \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+  -DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
+  -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE
+step cmake --build "$work/build-freetype" --target install --parallel "$jobs"
 
 printf '%s\nfetched %s\n' "$wanted" "${fetched[*]}" >"$prefix/versions.txt"
 say "built into $prefix"

@@ -141,3 +141,57 @@ TEST_F(InTempFolder, MoveReplacesOnlyWhenAsked) {
     EXPECT_TRUE(MoveFileExA("Camp\\Damage.dat", "Camp\\Moved.dat", 0));
     EXPECT_EQ(dir.Read("Camp/Moved.dat"), "new");
 }
+
+// ---- Code pages ----
+
+TEST(CodePages, SystemPagesAreWesternEuropean) {
+    EXPECT_EQ(GetACP(), 1252u);
+    EXPECT_EQ(GetOEMCP(), 437u);
+}
+
+TEST(CodePages, OneByteAtATime) {
+    struct Case {
+        UINT page;
+        unsigned char byte;
+        int units;       // 0: not text of that page
+        WCHAR expected;
+    };
+    const Case cases[] = {
+        {1252, 0x80, 1, 0x20AC},  // the euro sign
+        {1252, 0x81, 0, 0},       // left undefined by the page
+        {1251, 0xC0, 1, 0x0410},
+        {437, 0xB0, 1, 0x2591},
+        {866, 0x80, 1, 0x0410},
+        {CP_ACP, 0xE9, 1, 0x00E9},
+        {CP_OEMCP, 0x82, 1, 0x00E9},
+        {932, 0x82, 0, 0},        // a lead byte alone
+        {99999, 0x41, 0, 0},      // no such page
+    };
+    for (const Case& c : cases) {
+        const char byte = static_cast<char>(c.byte);
+        WCHAR wide = 0xFFFF;
+        EXPECT_EQ(MultiByteToWideChar(c.page, 0, &byte, 1, &wide, 1), c.units) << c.page << " " << int(c.byte);
+        if (c.units) {
+            EXPECT_EQ(wide, c.expected) << c.page << " " << int(c.byte);
+        }
+    }
+}
+
+TEST(CodePages, TextsSizesAndTerminators) {
+    WCHAR wide[8] = {};
+    // -1 takes the terminating zero along.
+    EXPECT_EQ(MultiByteToWideChar(1251, 0, "\xCF\xF0\xE8", -1, nullptr, 0), 4);
+    EXPECT_EQ(MultiByteToWideChar(1251, 0, "\xCF\xF0\xE8", -1, wide, 8), 4);
+    EXPECT_EQ(wide[0], 0x041F);
+    EXPECT_EQ(wide[2], 0x0438);
+    EXPECT_EQ(wide[3], 0);
+    // Too little room fails whole.
+    EXPECT_EQ(MultiByteToWideChar(1251, 0, "\xCF\xF0\xE8", 3, wide, 2), 0);
+    // UTF-8 beyond the basic plane: a surrogate pair.
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xF0\x9F\x98\x80", 4, wide, 8), 2);
+    EXPECT_EQ(wide[0], 0xD83D);
+    EXPECT_EQ(wide[1], 0xDE00);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xF0\x9F", 2, wide, 8), 0);  // cut short
+    EXPECT_EQ(MultiByteToWideChar(1252, 0, nullptr, 1, wide, 8), 0);
+    EXPECT_EQ(MultiByteToWideChar(1252, 0, "a", 0, wide, 8), 0);
+}

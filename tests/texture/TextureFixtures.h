@@ -27,6 +27,10 @@ std::string TgaOf(int w, int h, int bytesPerPixel, const Bytes& pixels);
 // A picture of n pixels of p bytes whose bytes count up from 'start'.
 Bytes Ramp(int64_t n, int p, int start = 0);
 
+// Objects listed in the name table, besides the system code pages (which
+// stay listed from the first use of code pages on).
+int ListedObjects();
+
 // The texture module between cases: full 32-bit formats, no render flags,
 // the best texture quality, names deleted when asked, nothing pending.
 class TextureTest : public HostContextTest {

@@ -172,3 +172,10 @@ void ResetErrPrinterBinding() {
     printerMethod = nullptr;
     printerLookupDone = 0;
 }
+
+void ErrorLineText(const EngineError& error, char* out, int size) {
+    if (size < 1) return;
+    std::snprintf(out, static_cast<size_t>(size), "%s", error.what());
+    const size_t n = std::strlen(out);
+    if (n > 0 && out[n - 1] == '\n') out[n - 1] = '\0';
+}

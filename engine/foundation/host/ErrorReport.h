@@ -36,6 +36,10 @@ private:
     const char* text_;
 };
 
+// The text of a raised error without its newline, copied into 'out' (a
+// warning that quotes it must not format into MessageBuffer from there).
+void ErrorLineText(const EngineError& error, char* out, int size);
+
 // Level words in use.
 enum : unsigned {
     kLevelInternal = 0x000,

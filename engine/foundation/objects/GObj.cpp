@@ -142,6 +142,13 @@ jobject GObj::PeerWithLink() {
     return peer;
 }
 
+jobject GObj::PeerReleasingLink() {
+    jobject peer = PeerWithLink();
+    if (peer && peer == strongPeer) peer = CurEnv->NewLocalRef(peer);
+    Release();
+    return peer;
+}
+
 GObj* GObj::AddRef() {
     ++linkCount;
     if (linkLock == 1 && linkCount > 1 && PeerAlive()) HoldJava();

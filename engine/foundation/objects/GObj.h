@@ -100,6 +100,10 @@ public:
     // takes its link and, with the link lock on, pins itself once for every
     // other link. Null when no peer can be made.
     jobject PeerWithLink();
+    // PeerWithLink, then one link less (the caller's): the peer is handed out
+    // as a local reference when it is the pinned one, which the release may
+    // drop. An object left without links is destroyed and gives null.
+    jobject PeerReleasingLink();
     // One link more (pins the peer once more when link-locked). Returns this.
     GObj* AddRef();
     // One link less; at 0 the object is destroyed. Returns the new count

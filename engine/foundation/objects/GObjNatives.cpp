@@ -82,18 +82,13 @@ JNIEXPORT jobject JNICALL Java_com_qorvex_ux7_engine_GObj_getJavaObject(JNIEnv* 
 }
 
 JNIEXPORT jobject JNICALL Java_com_qorvex_ux7_engine_GObj_Clone(JNIEnv* env, jclass, jint handle) {
-    return NativeCall(env, "GObj.Clone", jobject(nullptr), [env, handle]() -> jobject {
+    return NativeCall(env, "GObj.Clone", jobject(nullptr), [handle]() -> jobject {
         GObj* object = HandleAs<GObj>(handle);
         if (!object) return nullptr;
         GObj* copy = object->Clone();
         if (!copy) return nullptr;
-        jobject peer = copy->PeerWithLink();
-        // The pinned reference would go with the release below: hand out a
-        // local one.
-        if (peer && peer == copy->strongPeer) peer = env->NewLocalRef(peer);
-        // The creator's link: a copy without a peer is deleted here.
-        copy->Release();
-        return peer;
+        // The creator's link goes: a copy without a peer is deleted here.
+        return copy->PeerReleasingLink();
     });
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/math/TransformPoints.h"
 #include "render/camera/Camera.h"
 #include "render/camera/HostPoints.h"
+#include "render/camera/WorldModeGuard.h"
 #include "render/gl/GLExtensions.h"
 #include "render/manager/LandServices.h"
 #include "render/manager/RenderManager.h"
@@ -47,26 +48,6 @@ void Unlock(JNIEnv* env) {
 TMaterial* MaterialOf(jint handle) { return HandleOrComplain<TMaterial>(handle, "TMaterial"); }
 
 const char kTriangleListInWorldMode[] = "Don't use 'jRender_drawTriangleList()' when WorldCoordinatesMode is On!";
-
-// The identity modelview around a draw in the camera's world-coordinates
-// mode, with the warning.
-struct WorldModeGuard {
-    explicit WorldModeGuard(const char* warning) : active(Camera.worldMode != 0) {
-        if (!active) return;
-        ErrWarning("%s", warning);
-        gl.MatrixMode(GL_MODELVIEW);
-        gl.PushMatrix();
-        gl.LoadIdentity();
-    }
-    ~WorldModeGuard() {
-        if (!active) return;
-        gl.MatrixMode(GL_MODELVIEW);
-        gl.PopMatrix();
-    }
-    WorldModeGuard(const WorldModeGuard&) = delete;
-    WorldModeGuard& operator=(const WorldModeGuard&) = delete;
-    bool active;
-};
 
 void PushSprite(float x, float y, float z, float size, uint32_t colour, float angle) {
     const float record[4] = {x, y, z, size * 2.0f};

@@ -170,11 +170,8 @@ int BmpPal8_Save(const char* name, const uint8_t* pixels, int width, int height,
         file.Close();
         return 1;
     } catch (const EngineError& error) {
-        // The line of the error without its newline.
         char text[kMessageBufferSize];
-        std::snprintf(text, sizeof text, "%s", error.what());
-        const size_t n = std::strlen(text);
-        if (n > 0 && text[n - 1] == '\n') text[n - 1] = '\0';
+        ErrorLineText(error, text, sizeof text);
         ErrWarning("BmpPal8_Save(): %s", text);
         return 0;
     } catch (...) {

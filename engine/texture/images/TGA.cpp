@@ -52,3 +52,13 @@ void Save(const char* name, const void* pixels, int width, int height, int bytes
 }
 
 }  // namespace TGA
+
+int TGAFile_Save(const char* name, const void* pixels, int width, int height, int bytesPerPixel) {
+    try {
+        TGA::Save(name, pixels, width, height, bytesPerPixel);
+        return 1;
+    } catch (...) {
+        ErrWarning("TGAFile_Save() - file '%s' not saved", name ? name : "");
+        return 0;
+    }
+}

@@ -9,3 +9,7 @@ namespace TGA {
 void Save(const char* name, const void* pixels, int width, int height, int bytesPerPixel);
 
 }  // namespace TGA
+
+// TGA::Save inside a handler: 1, or 0 after the warning
+// "TGAFile_Save() - file '%s' not saved".
+int TGAFile_Save(const char* name, const void* pixels, int width, int height, int bytesPerPixel);

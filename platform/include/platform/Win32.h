@@ -119,6 +119,25 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 
 DWORD GetLastError(void);
 
+// ---- Code pages ----
+// Windows' wide characters are UTF-16 units.
+typedef uint16_t WCHAR;
+typedef WCHAR* LPWSTR;
+#define CP_ACP 0u
+#define CP_OEMCP 1u
+#define CP_UTF8 65001u
+// The system's ANSI and OEM code pages: 1252 and 437 here (a Western
+// European Windows).
+UINT GetACP(void);
+UINT GetOEMCP(void);
+// Converts 'count' bytes (-1: up to and including the terminating zero) of
+// code page 'codePage' to UTF-16 through iconv ("CP<number>", UTF-8 for
+// CP_UTF8). Writes at most 'wideCount' units and returns how many were
+// written, or with wideCount 0 how many are needed; 0 when the bytes are not
+// text of that page (a byte the page leaves undefined, a lead byte alone),
+// the page is unknown or the output does not fit. 'flags' is not looked at.
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int count, LPWSTR wide, int wideCount);
+
 // ---- Libraries loaded by name ----
 // There are no DLLs here: the modules the libraries load ("dsound.dll",
 // "eax.dll") are simulated by the platform, and tests can take a module or

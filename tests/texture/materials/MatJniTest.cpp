@@ -11,8 +11,8 @@
 #include "texture/textures/TextureState.h"
 
 #include "GLRecorder.h"
-#include "RenderNatives.h"
 #include "TextureFixtures.h"
+#include "TextureNatives.h"
 
 #include <string>
 #include <vector>
@@ -23,19 +23,10 @@ using fixtures::Bytes;
 
 constexpr const char* kMat = "com/qorvex/ux7/engine/Mat";
 
-class MatNatives : public RenderNatives {
+class MatNatives : public TextureNatives {
 protected:
     void SetUp() override {
-        RenderNatives::SetUp();
-        QMX_SetDataRoot(dir.Path().c_str());
-        CallVoid("com/qorvex/ux7/engine/RenderContext", "Begin", "(II)V", 32, 24);
-        RenderManager.ResetDynamicFlags();
-        RenderFlags = 0;
-        TexUploadOptions = kUploadFull32Bit;
-        TextureDeleteEnabled = 1;
-        RenderManager.sliderTexQual->current = 3;
-        RenderManager.sliderTexLandQual->current = 3;
-        testhost::TakePrintedLines();
+        TextureNatives::SetUp();
         Put("d/t.tga", fixtures::TgaOf(2, 2, 3, fixtures::Ramp(4, 3)));
         Put("d/u.tga", fixtures::TgaOf(3, 1, 3, fixtures::Ramp(3, 3)));
         Put("d/f0.tga", fixtures::TgaOf(4, 2, 3, Bytes(24, 1)));
@@ -50,9 +41,8 @@ protected:
     }
     void TearDown() override {
         for (jint handle : handles) CallVoid("com/qorvex/ux7/engine/GObj", "Unlink", "(I)V", handle);
-        EXPECT_EQ(FObjHashTable::Count(), 0);
-        QMX_SetDataRoot("");
-        RenderNatives::TearDown();
+        EXPECT_EQ(fixtures::ListedObjects(), 0);
+        TextureNatives::TearDown();
     }
     void Put(const std::string& name, const std::string& bytes) { dir.Write(name, bytes); }
     // FObj.GetFObj: the host's link, dropped at the end.
@@ -87,7 +77,6 @@ protected:
     jint SetI(jint code, jint value) { return CallInt(kMat, "Set", "(III)I", material, code, value); }
     void SetLayer(jint layer) { CallVoid(kMat, "SetLayer", "(II)V", material, layer); }
 
-    testhost::TempDir dir;
     std::vector<jint> handles;
     jint material = 0;
 };

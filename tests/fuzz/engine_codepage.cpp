@@ -1,0 +1,35 @@
+// Code-page files ("font/<name>.cp"): loaded, then every code from -1 to
+// 600 translated, the size and the short name asked.
+#include "FuzzFolder.h"
+
+#include "foundation/host/ErrorReport.h"
+#include "texture/fonts/CodePage.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::Folder();
+    CurEnv = nullptr;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::NoFileLeft noFileLeft;
+    fuzz::WriteFile("font/input.cp", data, size);
+    // Loaded as the page's factory makes it, unlisted so that inputs never
+    // meet.
+    auto* page = new CodePage;
+    page->SetPrivateName("font/input.cp");
+    try {
+        if (page->Load()) {
+            int sum = page->Size();
+            for (int code = -1; code <= 600; ++code) sum += page->Translate(code);
+            if (page->PageName()) sum += page->PageName()[0];
+            (void)sum;
+        }
+    } catch (const EngineError&) {
+    }
+    page->Release();
+    return 0;
+}
