@@ -1,0 +1,69 @@
+#include "MeshObjectFiles.h"
+
+#include "foundation/objects/FObj.h"
+#include "mesh/Skin.h"
+
+#include <cstdio>
+
+namespace meshtest {
+
+std::string HimChunk(const std::string& name, const std::string& parent, const std::string& mesh, float x, float y,
+                     float z, const std::string& flags) {
+    return "[" + name + "]\nParent " + parent + "\nMesh " + mesh + "\nAttaching " + Placement12(x, y, z) + "\n" +
+           flags;
+}
+
+std::string PlaneHim() {
+    return "[_ROOT_]\nVisibilitySphere 20\nCollisionObject sphere 15\n" + HimChunk("Body", "_ROOT_", "body", 0, 0, 0) +
+           HimChunk("WingL", "Body", "wing", 0, 2, 0, "Separable\n") + HimChunk("FlapL", "WingL", "wing", -1, 0, 0) +
+           HimChunk("WingR", "Body", "wing", 0, -2, 0, "Separable\n") +
+           HimChunk("Gear1", "Body", "gear", 0, 0, -1, "Separable\n") + HimChunk("GearL", "Body", "gear", 1, 0, -1) +
+           HimChunk("GearL_Door", "GearL", "gear", 0, 0.5f, 0);
+}
+
+Sections BodySkin() {
+    Sections s = StaticSkin();
+    s.Set("[CoCommon]", {"NBlocks 1"});
+    s.Set("[Hooks]", {"Eye <BASE>", "Gun <BASE>"});
+    s.Set("[HookLoc]", {Placement12(0, 0, 1), Placement12(2, 0, 0)});
+    return s;
+}
+
+Sections SkinWithLods(const std::vector<std::string>& distances) {
+    Sections s = StaticSkin();
+    s.Set("[LOD]", distances);
+    for (size_t k = 2; k < distances.size(); ++k) {
+        const std::string to = "[LOD" + std::to_string(k) + "_";
+        for (const char* name : {"Materials]", "FaceGroups]", "Vertices_Frame0]", "MaterialMapping]", "Faces]"})
+            s.Set(to + name, s.Lines(std::string("[LOD1_") + name));
+    }
+    return s;
+}
+
+void PlaneFiles::SetUp() {
+    DataFolder::SetUp();
+    const std::string block =
+        BlockSections(0, 2,
+                      PartSections(0, 0, {Moved(Box(0.5f, 0.5f, 0.5f), 1, 0, 0)}, "Name Nose\n") +
+                          PartSections(0, 1, {Moved(Box(0.5f, 0.5f, 0.5f), -1, 0, 0)}, "Name Tail\n"));
+    Put("h/body.msh", BodySkin().Text() + block);
+    Put("h/wing.msh", StaticSkin().Text());
+    Sections gear = StaticSkin();
+    gear.Remove("[ShVertices_Frame0]").Remove("[ShFaces]");
+    Put("h/gear.msh", gear.Text());
+    Put("h/plane.him", PlaneHim());
+    for (const char* m : {"skin1", "metal", "glass"}) PutMaterial(std::string("h/") + m + ".mat");
+}
+
+void PlaneFiles::TearDown() {
+    int left = 0;
+    for (FObj* object = FObjHashTable::Next(nullptr); object; object = FObjHashTable::Next(object)) {
+        if (dynamic_cast<Skin*>(object)) ++left;
+    }
+    EXPECT_EQ(left, 0) << "a mesh outlived its users";
+    DataFolder::TearDown();
+}
+
+void PlaneFiles::PutMaterial(const std::string& name) { Put(name, "[ClassInfo]\nClassName TMaterial\n"); }
+
+}  // namespace meshtest
