@@ -25,7 +25,10 @@
 #include <cstdint>
 #include <memory>
 
+class DecalSet;
 class HeightMapMesh;
+struct DecalItem;
+struct TLightPoint;
 
 enum SkinFramesType : int32_t {
     kFramesSingle = 0,     // "Single"
@@ -70,6 +73,37 @@ public:
 
     // Whether a collision slot holds a block of positive radius.
     bool HasCollisionBlock() const;
+
+    // ---- Decal geometry (mesh/skin/SkinDecalGeometry.cpp) ----
+    // Level 'lod''s faces, of the face groups with minGroupVertices to
+    // maxGroupVertices vertices, whose plane passes closer than 'size' to
+    // the decal centre, clipped by the decal box (T: the decal frame in the
+    // skin's space, its x, y and z axes and centre; U: the skin's space in
+    // the decal's): each polygon left is appended to the decal scratch with
+    // its texture coordinates and fade bytes, as a fan of triangles. 1 when
+    // anything was appended, 0 when nothing (and for a level without face
+    // planes), -101 when the scratch would pass 10000 vertices, -102 3000
+    // triangles. Non-zero flags mirror the first texture coordinate.
+    int ClipDecal(int lod, int minGroupVertices, int maxGroupVertices, const Matrix4f& T, const Matrix4f& U,
+                  float size, int flags) const;
+    // On the first level: the sum, over the faces facing against 'direction'
+    // whose plane passes closer than 'size' to 'point', of the face normal
+    // times the area of the face inside the cube of half-edge 'size' about
+    // the point. 1 when a face contributed, else 0 (also without faces or
+    // face planes).
+    int SurfaceNormalInBox(const Vec3f& direction, const Vec3f& point, float size, Vec3f& out) const;
+
+    // ---- Decals (mesh/decals) ----
+    // Clips the first three levels by the decal (T, U, size, flags as
+    // ClipDecal) into the scratch, one item per level after the template
+    // (its lod, starts and counts set). 1 after the last level, 0 at the
+    // first level that gives nothing (the levels before stay), or the
+    // negative code of the clipper or of the item limits (-101, -102).
+    int CollectDecalFaces(const Matrix4f& T, const Matrix4f& U, float size, int flags, DecalItem& item) const;
+    // Draws the decal batches of a chunk at the level of distance d with the
+    // object state the chunk's own draw has set. "Wrong dec matcode: %i".
+    void RenderDecals(const DecalSet& decals, int chunk, TLightPoint** lights, int lightCount, double d,
+                      const Matrix4f& matrix) const;
 
     // A boned skin's bind matrices of skeleton bone b: the bone's placement
     // in the root frame, and its inverse.

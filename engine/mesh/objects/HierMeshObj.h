@@ -101,6 +101,21 @@ public:
     // Per chunk p: out[3p .. 3p + 2] = parent, first child, next brother.
     void CopyHierarchyLinks(int* out) const;
 
+    // ---- Decals (mesh/decals/DecalApply.cpp) ----
+    // Projects a decal (material index, half size, angle about the
+    // projection direction in degrees, clipper flags, frame in the object's
+    // space, direction) onto the chunks listed by the bytes at list + i x
+    // stride (each plus base), aimed at chunk hitChunk + base. 1, or -1 size
+    // not above 0, -2 hit chunk below 1, -3 no chunks, -4 no list, -5 stride
+    // below 1, -6 no surface under the decal, -7 no projection direction,
+    // -8 nothing added, -101 / -102 too many vertices / triangles.
+    int ApplyDecal(int material, float size, float angle, int flags, const Matrix4f& frame, const Vec3f& direction,
+                   int hitChunk, const uint8_t* list, int count, int stride, int base);
+    // Applies the grabbed decal records (DecalScratch.grabbed, frames in the
+    // object's space) to chunk c; 1 when any added geometry.
+    // "applyGrabDecal: hidden chunk (%s)".
+    int ApplyGrabbedDecals(int c);
+
     // ---- Collision queries (HierMeshCollision.cpp) ----
     // The chunk matrices are brought up to date first; chunk k's entry is
     // placed by placement x chunk k's world matrix and named by the chunk.
