@@ -93,6 +93,20 @@ public:
     // face planes).
     int SurfaceNormalInBox(const Vec3f& direction, const Vec3f& point, float size, Vec3f& out) const;
 
+    // ---- Hook faces (mesh/skin/SkinHookFaces.cpp) ----
+    // Faces of the first level by code (face group << 16 | face in the
+    // group), in the frame state (f0, f1, t).
+    // The face whose corner centroid lies nearest to the placing matrix's
+    // position taken through 'transform' (the first of equal ones); -1 when
+    // the level has no faces.
+    int HookFaceFind(const Matrix4f& placing, const Matrix4f& transform, int f0, int f1, float t) const;
+    // The frame of a face: its centroid, x towards its first corner, z the
+    // face's normal side ("CFM: Face group/code (%i/%i)" for a code that
+    // names no face).
+    void HookFaceMatrix(int code, int f0, int f1, float t, Matrix4f& out) const;
+    // out = rigid inverse of 'face' x 'placing': the placing in the face's frame.
+    static void HookFaceToWorld(Matrix4f& out, const Matrix4f& placing, const Matrix4f& face);
+
     // ---- Decals (mesh/decals) ----
     // Clips the first three levels by the decal (T, U, size, flags as
     // ClipDecal) into the scratch, one item per level after the template

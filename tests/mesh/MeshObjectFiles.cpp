@@ -40,6 +40,23 @@ Sections SkinWithLods(const std::vector<std::string>& distances) {
     return s;
 }
 
+std::string Tga(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+    std::string out(18, '\0');
+    out[2] = 2;  // uncompressed true colour
+    out[12] = static_cast<char>(width & 0xFF);
+    out[13] = static_cast<char>(width >> 8);
+    out[14] = static_cast<char>(height & 0xFF);
+    out[15] = static_cast<char>(height >> 8);
+    out[16] = 24;
+    out[17] = 0x20;  // top-left origin
+    for (int i = 0; i < width * height; ++i) {
+        out += static_cast<char>(b);
+        out += static_cast<char>(g);
+        out += static_cast<char>(r);
+    }
+    return out;
+}
+
 void PlaneFiles::SetUp() {
     DataFolder::SetUp();
     const std::string block =

@@ -13,6 +13,7 @@
 #include "MeshTestData.h"
 #include "SkinFiles.h"
 
+#include <cstdint>
 #include <string>
 
 namespace meshtest {
@@ -29,6 +30,9 @@ Sections BodySkin();
 // StaticSkin with [LOD] set to 'distances' (the first two levels repeated
 // for more).
 Sections SkinWithLods(const std::vector<std::string>& distances);
+
+// An uncompressed 24-bit TGA picture of one colour (r, g, b).
+std::string Tga(int width, int height, uint8_t r, uint8_t g, uint8_t b);
 
 // A data folder with the plane's files under "h/" and materials skin1,
 // metal and glass there.
