@@ -26,6 +26,8 @@
 #include <memory>
 
 class DecalSet;
+class MaterialArray;
+struct MeshScale;
 class HeightMapMesh;
 struct DecalItem;
 struct TLightPoint;
@@ -92,6 +94,35 @@ public:
     // the point. 1 when a face contributed, else 0 (also without faces or
     // face planes).
     int SurfaceNormalInBox(const Vec3f& direction, const Vec3f& point, float size, Vec3f& out) const;
+
+    // ---- Drawing (mesh/draw/SkinDraw.cpp) ----
+    // Draws level 'lod' placed by 'matrix' (camera-relative) with the
+    // object's materials (by the level's material map), lit by the sun at
+    // that distance and radius, through the render manager's triangle
+    // lists; a scale (null: none) multiplies the positions of dynamic data
+    // ("Unexpected scale static" for static data; a boned skin warns "***
+    // Scaling not supported for bones (sc==%f)" and draws nothing).
+    void DrawLod(int lod, TLightPoint** lights, int lightCount, float distance, float radius,
+                 const MaterialArray& materials, const Matrix4f& matrix, const MeshScale* scale, int f0, int f1,
+                 float t) const;
+    // A chunk of a hierarchical mesh at distance d: its level, unless none
+    // or its frame sphere (mirrored in z during the landscape's mirrored
+    // passes) is out of view. 1 when drawn.
+    int RenderChunk(TLightPoint** lights, int lightCount, double d, float radius, const MaterialArray& materials,
+                    const Matrix4f& matrix, int f0, int f1, float t) const;
+
+    // ---- Shadows (mesh/shadow/SkinShadows.cpp) ----
+    // The shadow geometry of the level of distance e, placed by 'matrix', to
+    // the projective shadow begun with P (through the object vertex-array
+    // cache when 'cached'). 1 when anything was handed over. "No vertices in
+    // shad draw", "Too many shadow verts (%i)", "HW Shadows not works on
+    // mesh with scaling".
+    int RenderShadowProjective(const Matrix4f& P, float e, const Matrix4f& matrix, const MeshScale* scale, int f0,
+                               int f1, float t, int cached) const;
+    // The shadow volume of that level (volumetric shadows only). 1 when
+    // built. "Too many shadow vol verts (%i)", "No vertices in shad vol
+    // draw", "Too many shadow vol faces (%i)".
+    int RenderShadowVolume(float e, const Matrix4f& matrix, const MeshScale* scale, int f0, int f1, float t) const;
 
     // ---- Hook faces (mesh/skin/SkinHookFaces.cpp) ----
     // Faces of the first level by code (face group << 16 | face in the

@@ -1,7 +1,7 @@
 // The fixture of the mesh JVM suites: the host's off-screen context, the
 // engine library loaded into the JVM, a fresh data folder holding the
-// plane's files (MeshObjectFiles.h) and "h/body.sim", "h/wing.sim", and
-// helpers to make Mesh peers and call their natives.
+// plane's files (MeshObjectFiles.h), and helpers to make Mesh peers and
+// call their natives.
 #pragma once
 
 #include "foundation/host/NativeCall.h"
@@ -25,16 +25,8 @@ protected:
         CurEnv = nullptr;
         std::filesystem::create_directories(std::filesystem::path(dir.Path()) / "data");
         QMX_SetDataRoot((dir / "data").c_str());
-        using namespace meshtest;
-        const Shape box = Box(0.5f, 0.5f, 0.5f);
-        Put("h/body.msh", BodySkin().Text() + BlockSections(0, 2,
-                                                            PartSections(0, 0, {Moved(box, 1, 0, 0)}, "Name Nose\n") +
-                                                                PartSections(0, 1, {Moved(box, -1, 0, 0)}, "Name Tail\n")));
-        Put("h/wing.msh", StaticSkin().Text());
-        Put("h/body.sim", "[Body]\nMesh body\n");
-        Put("h/wing.sim", "[Body]\nMesh wing\n");
-        for (const char* m : {"skin1", "metal", "glass"})
-            Put(std::string("h/") + m + ".mat", "[ClassInfo]\nClassName TMaterial\n");
+        meshtest::WritePlaneFiles(
+            [this](const std::string& name, const std::string& content) { Put(name, content); }, textured);
     }
     void TearDown() override {
         for (GObj* object : held) object->Release();
@@ -96,4 +88,5 @@ protected:
 
     testhost::TempDir dir;
     std::vector<GObj*> held;
+    bool textured = false;  // set before SetUp for drawn materials
 };

@@ -57,19 +57,28 @@ std::string Tga(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
     return out;
 }
 
-void PlaneFiles::SetUp() {
-    DataFolder::SetUp();
-    const std::string block =
-        BlockSections(0, 2,
-                      PartSections(0, 0, {Moved(Box(0.5f, 0.5f, 0.5f), 1, 0, 0)}, "Name Nose\n") +
-                          PartSections(0, 1, {Moved(Box(0.5f, 0.5f, 0.5f), -1, 0, 0)}, "Name Tail\n"));
-    Put("h/body.msh", BodySkin().Text() + block);
-    Put("h/wing.msh", StaticSkin().Text());
+void WritePlaneFiles(const std::function<void(const std::string&, const std::string&)>& put, bool textured) {
+    const Shape box = Box(0.5f, 0.5f, 0.5f);
+    const std::string block = BlockSections(0, 2,
+                                            PartSections(0, 0, {Moved(box, 1, 0, 0)}, "Name Nose\n") +
+                                                PartSections(0, 1, {Moved(box, -1, 0, 0)}, "Name Tail\n"));
+    put("h/body.msh", BodySkin().Text() + block);
+    put("h/wing.msh", StaticSkin().Text());
     Sections gear = StaticSkin();
     gear.Remove("[ShVertices_Frame0]").Remove("[ShFaces]");
-    Put("h/gear.msh", gear.Text());
-    Put("h/plane.him", PlaneHim());
-    for (const char* m : {"skin1", "metal", "glass"}) PutMaterial(std::string("h/") + m + ".mat");
+    put("h/gear.msh", gear.Text());
+    put("h/plane.him", PlaneHim());
+    put("h/body.sim", "[Body]\nMesh body\n");
+    put("h/wing.sim", "[Body]\nMesh wing\n");
+    const std::string material =
+        textured ? "[ClassInfo]\nClassName TMaterial\n[Layer0]\nTextureName t.tga\ntfTestZ 1\n" : "[ClassInfo]\nClassName TMaterial\n";
+    for (const char* m : {"skin1", "metal", "glass"}) put(std::string("h/") + m + ".mat", material);
+    if (textured) put("h/t.tga", Tga(2, 2, 255, 255, 255));
+}
+
+void PlaneFiles::SetUp() {
+    DataFolder::SetUp();
+    WritePlaneFiles([this](const std::string& name, const std::string& content) { Put(name, content); });
 }
 
 void PlaneFiles::TearDown() {

@@ -14,6 +14,7 @@
 #include "SkinFiles.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace meshtest {
@@ -34,8 +35,13 @@ Sections SkinWithLods(const std::vector<std::string>& distances);
 // An uncompressed 24-bit TGA picture of one colour (r, g, b).
 std::string Tga(int width, int height, uint8_t r, uint8_t g, uint8_t b);
 
-// A data folder with the plane's files under "h/" and materials skin1,
-// metal and glass there.
+// Writes the plane's files (under "h/": the hierarchy, its meshes, the
+// materials skin1, metal and glass, and the descriptions "h/body.sim" and
+// "h/wing.sim") through 'put'. Textured materials have one layer of a white
+// picture "h/t.tga" (drawn; the plain ones have no layer).
+void WritePlaneFiles(const std::function<void(const std::string&, const std::string&)>& put, bool textured = false);
+
+// A data folder with the plane's files.
 class PlaneFiles : public DataFolder {
 protected:
     void SetUp() override;

@@ -101,6 +101,25 @@ public:
     // Per chunk p: out[3p .. 3p + 2] = parent, first child, next brother.
     void CopyHierarchyLinks(int* out) const;
 
+    // ---- Drawing (HierMeshDraw.cpp) ----
+    // Between the frame's pre-renders: 1 draw, 2 draw sorted (the chunk
+    // materials' pre-render results), 4 a ground shadow may be seen; 0
+    // nothing. Leaves the render manager's current object at this object.
+    int PreRender();
+    // The visible chunks at one level of detail with their decals and the
+    // lights of the frame's list (the draw's copy, 'count' of them), and the
+    // collision views DrawCollisionsMask asks for.
+    void Render(TLightPoint** lights, int count);
+    // The projective shadow by P (onto the ground under the object) at the
+    // shadow's distance e, the placement's translation refreshed by the
+    // caller. 1 when anything was drawn.
+    int RenderShadowProjective(const Matrix4f& P, float e);
+    // The shadow volume of every visible chunk; 1 when anything was built.
+    int RenderShadowVolume();
+    // The same preparation, then "RS_HQ not realised" at the first visible
+    // chunk (0 when none).
+    int RenderShadowVolumeHQ();
+
     // ---- Decals (mesh/decals/DecalApply.cpp) ----
     // Projects a decal (material index, half size, angle about the
     // projection direction in degrees, clipper flags, frame in the object's

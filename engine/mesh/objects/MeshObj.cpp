@@ -20,22 +20,6 @@ int ClampFrame(int frame, int count) { return frame < 0 ? 0 : frame >= count ? c
 
 }  // namespace
 
-void MeshScale::SetXYZ(float sx, float sy, float sz) {
-    if (sx == sy && sy == sz) {
-        Set(sx);
-        return;
-    }
-    uniform = 0.0f;
-    x = sx;
-    y = sy;
-    z = sz;
-    if (sx <= sy) {
-        radiusScale = sz < sy ? sy : sz;
-    } else {
-        radiusScale = sz < sx ? sx : sz;
-    }
-}
-
 MeshObj::MeshObj() = default;
 
 MeshObj::~MeshObj() noexcept(false) {

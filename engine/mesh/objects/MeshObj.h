@@ -15,22 +15,12 @@
 #include "mesh/Skin.h"
 #include "mesh/collision/CollisSelection.h"
 #include "mesh/decals/DecalSet.h"
+#include "mesh/draw/MeshScale.h"
 #include "mesh/objects/PosATK.h"
 #include "mesh/objects/SIM.h"
 #include "mesh/skin/MaterialArray.h"
 
 #include <cstdint>
-
-// A drawn object's scale: uniform (0 when the axes differ), per axis, and
-// the factor of its radii (the uniform scale, else the largest axis).
-struct MeshScale {
-    float uniform = 1.0f;
-    float x = 1.0f, y = 1.0f, z = 1.0f;
-    float radiusScale = 1.0f;
-
-    void Set(float s) { uniform = x = y = z = radiusScale = s; }
-    void SetXYZ(float sx, float sy, float sz);
-};
 
 class HierMeshObj;
 

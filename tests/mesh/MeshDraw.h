@@ -1,0 +1,50 @@
+// The fixture of the mesh drawing suites: the render tests' drawing fixture
+// (an off-screen frame, the landscape's answers fixed: no fog, flat ground
+// at height 0) with a fresh data folder holding the plane's files with
+// textured materials, and a camera placed as the host places it.
+#pragma once
+
+#include "platform/Qmx.h"
+#include "render/camera/Camera.h"
+
+#include "DrawFixture.h"
+#include "MeshObjectFiles.h"
+#include "TempDir.h"
+
+#include <filesystem>
+#include <string>
+
+class MeshDrawTest : public drawtest::DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        std::filesystem::create_directories(std::filesystem::path(dir.Path()) / "data");
+        QMX_SetDataRoot((dir / "data").c_str());
+        meshtest::WritePlaneFiles([this](const std::string& name, const std::string& content) { Put(name, content); },
+                                  true);
+    }
+    void TearDown() override {
+        DrawTest::TearDown();
+        QMX_SetDataRoot("");
+    }
+    void Put(const std::string& name, const std::string& content) { dir.Write("data/" + name, content); }
+
+    // The camera at (x, y, z) with the host's angles, 90 degrees wide over
+    // the whole frame, near 1 and far 1000.
+    static void PlaceCamera(double x, double y, double z, float azimuth = 0.0f, float tangage = 0.0f) {
+        Camera.SetViewportCrop(1.0f, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+        Camera.SetFOV(90.0f, 1.0f, 1000.0f);
+        const double position[3] = {x, y, z};
+        Camera.SetCameraPos(position, azimuth, tangage, 0.0f);
+    }
+    // Pixels of the frame that differ from the background colour.
+    static int Covered(const drawtest::Pixel& background) {
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) n += !(At(x, y) == background);
+        }
+        return n;
+    }
+
+    testhost::TempDir dir;
+};
