@@ -105,6 +105,21 @@ public:
     void DrawLod(int lod, TLightPoint** lights, int lightCount, float distance, float radius,
                  const MaterialArray& materials, const Matrix4f& matrix, const MeshScale* scale, int f0, int f1,
                  float t) const;
+    // A static mesh's level at distance d: a scale of exactly 1 counts as
+    // none; another makes a single-frame level's data dynamic the first time
+    // (unless hardware transform and lighting keeps them).
+    void Render(TLightPoint** lights, int lightCount, double d, float radius, const MaterialArray& materials,
+                const Matrix4f& matrix, const MeshScale* scale, int f0, int f1, float t);
+    // The level of distance d (null beyond the last) and the first entry of
+    // its material index list.
+    const SkinLod* LodAndMaterial(double d, int& firstMaterial) const;
+    // The OR of the pre-render results (at the current object) of the
+    // level's materials, 0 without a level or when its frame sphere at the
+    // centre c (its radius times the scale's radius factor) is out of view.
+    int PreRenderLod(const MaterialArray& materials, double d, float radius, const Vec3f& c, const MeshScale* scale,
+                     int f0, int f1, float t) const;
+    // The same without the sphere test.
+    int PreRenderLodNoCull(const MaterialArray& materials, double d) const;
     // A chunk of a hierarchical mesh at distance d: its level, unless none
     // or its frame sphere (mirrored in z during the landscape's mirrored
     // passes) is out of view. 1 when drawn.

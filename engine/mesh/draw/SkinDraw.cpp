@@ -112,3 +112,52 @@ int Skin::RenderChunk(TLightPoint** lights, int lightCount, double d, float radi
     DrawLod(lod, lights, lightCount, static_cast<float>(d), radius, materials, matrix, nullptr, f0, f1, t);
     return 1;
 }
+
+namespace {
+
+int PreRenderMaterials(const SkinLod& level, const MaterialArray& materials) {
+    int flags = 0;
+    TRenderManager& rm = RenderManager;
+    for (int k = 0; k < level.materialMap.count; ++k) {
+        const int slot = level.materialMap[k];
+        if (slot < 0 || slot >= materials.count || !materials[slot]) continue;
+        flags |= materials[slot]->PreRender(rm.drawDistance, rm.drawRadius);
+    }
+    return flags;
+}
+
+}  // namespace
+
+const SkinLod* Skin::LodAndMaterial(double d, int& firstMaterial) const {
+    const SkinLod* level = LodAt(d);
+    firstMaterial = level && level->materialMap.count > 0 ? level->materialMap[0] : -1;
+    return level;
+}
+
+int Skin::PreRenderLod(const MaterialArray& materials, double d, float radius, const Vec3f& c, const MeshScale* scale,
+                       int f0, int f1, float t) const {
+    const SkinLod* level = LodAt(d);
+    if (!level) return 0;
+    const float r = level->vertexData->Radius(f0, f1, t) * (scale ? scale->radiusScale : 1.0f);
+    if (!Camera.IsSphereVisible(c, r)) return 0;
+    return PreRenderMaterials(*level, materials);
+}
+
+int Skin::PreRenderLodNoCull(const MaterialArray& materials, double d) const {
+    const SkinLod* level = LodAt(d);
+    return level ? PreRenderMaterials(*level, materials) : 0;
+}
+
+void Skin::Render(TLightPoint** lights, int lightCount, double d, float radius, const MaterialArray& materials,
+                  const Matrix4f& matrix, const MeshScale* scale, int f0, int f1, float t) {
+    const int lod = LodIndexAt(d);
+    if (lod < 0) return;
+    if (scale && scale->uniform == 1.0f) scale = nullptr;
+    SkinLod& level = lods[lod];
+    if (scale && framesType == kFramesSingle && !level.scaleMarked) {
+        level.scaleMarked = 1;
+        // A scaled draw changes the positions in the vertex scratch.
+        if (!HardwareTLFlag) static_cast<VertexDataSimple&>(*level.vertexData).SetDynamic();
+    }
+    DrawLod(lod, lights, lightCount, static_cast<float>(d), radius, materials, matrix, scale, f0, f1, t);
+}

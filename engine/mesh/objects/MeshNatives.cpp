@@ -2,8 +2,9 @@
 // handle (loading, placement, scale, frames, hooks, materials, decals, the
 // collision queries) and their drawing.
 //
-// A handle that is no mesh raises "internal pointer to object Mesh is
-// corrupted" and gives the native's failure value: 0, null or nothing, -1
+// Every native but the two that create meshes works on the mesh of its
+// handle. A handle that is no mesh raises "internal pointer to object Mesh
+// is corrupted" and gives the native's failure value: 0, null or nothing, -1
 // for FindCollisionPart, HookFaceFind and DetectCollisionPoint, -1.0 for
 // DetectCollisionLine, DetectCollisionQuad and DetectCollisionPlane. Other
 // failures become host exceptions with their text ("unknown exception in
@@ -12,8 +13,10 @@
 #include "foundation/host/NativeCall.h"
 #include "foundation/text/Str.h"
 #include "mesh/collision/CollisMesh.h"
+#include "mesh/draw/ObjectDraw.h"
 #include "mesh/objects/HierMeshObj.h"
 #include "mesh/objects/MeshObj.h"
+#include "render/lighting/LightPoint.h"
 #include "texture/textures/TexFlags.h"
 
 #include <cmath>
@@ -614,6 +617,38 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Mesh_MaterialReplace__ILjava_l
             }
         }
     });
+}
+
+// ---- Drawing ----
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Mesh_PreRender(JNIEnv* env, jclass, jint handle) {
+    return OnMesh(env, handle, jint(0), [](MeshObj& mesh) -> jint { return mesh.PreRender(); });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Mesh_PreRenderXYZ(JNIEnv* env, jclass, jint handle, jdouble x,
+                                                                   jdouble y, jdouble z) {
+    return OnMesh(env, handle, jint(0), [&](MeshObj& mesh) -> jint {
+        mesh.placement.SetPosition(x, y, z);
+        return mesh.PreRender();
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Mesh_Render(JNIEnv* env, jclass, jint handle) {
+    OnMesh(env, handle, [](MeshObj& mesh) {
+        // A draw that throws leaves the frame's lights as they were during it
+        // (LightPoint.clearRender puts them back).
+        const int count = TakeFrameLights();
+        mesh.Render(LightPoint_DrawCopy, count);
+        ReturnFrameLights(count);
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Mesh_RenderShadowProjective(JNIEnv* env, jclass, jint handle) {
+    return OnMesh(env, handle, jint(0), [](MeshObj& mesh) -> jint { return mesh.RenderShadowProjective(); });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Mesh_RenderShadowVolume(JNIEnv* env, jclass, jint handle) {
+    OnMesh(env, handle, [](MeshObj& mesh) { mesh.RenderShadowVolume(); });
 }
 
 }  // extern "C"

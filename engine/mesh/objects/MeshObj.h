@@ -23,6 +23,7 @@
 #include <cstdint>
 
 class HierMeshObj;
+struct TLightPoint;
 
 class MeshObj : public GObj {
 public:
@@ -59,6 +60,20 @@ public:
     // ---- Decals ----
     // 1, or the codes of HierMeshObj::ApplyDecal (-1, -6, -7, -8, -101, -102).
     int ApplyDecal(int material, float size, float angle, int flags, const Matrix4f& frame, const Vec3f& direction);
+
+    // ---- Drawing (MeshDraw.cpp; each refreshes the placement first) ----
+    // Between the frame's pre-renders: 1 draw, 2 draw sorted, 4 the ground
+    // shadow may be seen; 0 nothing. Leaves the render manager's current
+    // object at this mesh.
+    int PreRender();
+    // The mesh with its decals and the lights given (the draw's copy), and
+    // the collision views DrawCollisionsMask asks for.
+    void Render(TLightPoint** lights, int count);
+    // The projective shadow on the ground under the mesh: 0 when drawn or
+    // not drawable (no shadows, no receiving ground), the shadow mode (128,
+    // 256) when the skin casts no shadow or nothing was drawn.
+    int RenderShadowProjective();
+    void RenderShadowVolume();
 
     // ---- Collision queries (placement: the mesh's matrix) ----
     int DetectPoint(const Matrix4f& placement, const Vec3f& point);

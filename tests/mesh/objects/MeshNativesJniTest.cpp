@@ -146,6 +146,11 @@ TEST_F(MeshNatives, ForgedHandles) {
         {"RenderShadowVolumeHQ", [&] { return Void("RenderShadowVolumeHQ", "(I)V", forged), 0.0; }},
         {"MaterialReplace", [&] { return Void("MaterialReplace", "(III)V", forged, 0, 0), 0.0; }},
         {"HookMatrix", [&] { return Void("HookMatrix", "(II[D)V", forged, 0, Doubles(std::vector<double>(16))), 0.0; }},
+        {"PreRender", [&] { return Int("PreRender", "(I)I", forged); }},
+        {"PreRenderXYZ", [&] { return Int("PreRenderXYZ", "(IDDD)I", forged, 1.0, 2.0, 3.0); }},
+        {"Render", [&] { return Void("Render", "(I)V", forged), 0.0; }},
+        {"RenderShadowProjective", [&] { return Int("RenderShadowProjective", "(I)I", forged); }},
+        {"RenderShadowVolume", [&] { return Void("RenderShadowVolume", "(I)V", forged), 0.0; }},
     };
     for (const Case& c : cases) {
         c.call();
