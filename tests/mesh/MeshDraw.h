@@ -6,6 +6,7 @@
 
 #include "platform/Qmx.h"
 #include "render/camera/Camera.h"
+#include "render/manager/RenderManager.h"
 
 #include "DrawFixture.h"
 #include "MeshObjectFiles.h"
@@ -30,12 +31,15 @@ protected:
     void Put(const std::string& name, const std::string& content) { dir.Write("data/" + name, content); }
 
     // The camera at (x, y, z) with the host's angles, 90 degrees wide over
-    // the whole frame, near 1 and far 1000.
+    // the whole frame, near 1 and far 1000, before the frame's pre-renders
+    // (which take its view).
     static void PlaceCamera(double x, double y, double z, float azimuth = 0.0f, float tangage = 0.0f) {
         Camera.SetViewportCrop(1.0f, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
         Camera.SetFOV(90.0f, 1.0f, 1000.0f);
         const double position[3] = {x, y, z};
         Camera.SetCameraPos(position, azimuth, tangage, 0.0f);
+        RenderManager.PrePreRenders();
+        RenderManager.PostPreRenders();
     }
     // Pixels of the frame that differ from the background colour.
     static int Covered(const drawtest::Pixel& background) {

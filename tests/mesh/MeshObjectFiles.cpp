@@ -40,6 +40,21 @@ Sections SkinWithLods(const std::vector<std::string>& distances) {
     return s;
 }
 
+Sections PlainQuad(const std::vector<std::string>& distances) {
+    Sections s;
+    s.Set("[Common]", {"FramesType Single"}).Set("[LOD]", distances);
+    for (size_t k = 0; k < distances.size(); ++k) {
+        const std::string prefix = k == 0 ? "[" : "[LOD" + std::to_string(k) + "_";
+        s.Set(prefix + "Materials]", {"plain"})
+            .Set(prefix + "FaceGroups]", {"4 2", "0 0 4 0 2"})
+            .Set(prefix + "Vertices_Frame0]", {"0 0 0  0 0 1", "1 0 0  0 0 1", "1 1 0  0 0 1", "0 1 0  0 0 1"})
+            .Set(prefix + "MaterialMapping]", {"0 0", "1 0", "1 1", "0 1"})
+            .Set(prefix + "Faces]", {"0 1 2", "0 2 3"});
+    }
+    s.Set("[ShVertices_Frame0]", {"0 0 0", "1 0 0", "1 1 0", "0 1 0"}).Set("[ShFaces]", {"0 1 2", "0 2 3"});
+    return s;
+}
+
 std::string Tga(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
     std::string out(18, '\0');
     out[2] = 2;  // uncompressed true colour

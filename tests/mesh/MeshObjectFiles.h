@@ -32,6 +32,11 @@ Sections BodySkin();
 // for more).
 Sections SkinWithLods(const std::vector<std::string>& distances);
 
+// A mesh of one face group a level (as the shared arrays draw them): a
+// unit quad at height 0 facing up, levels at 'distances' (each level the
+// same quad), material "plain".
+Sections PlainQuad(const std::vector<std::string>& distances);
+
 // An uncompressed 24-bit TGA picture of one colour (r, g, b).
 std::string Tga(int width, int height, uint8_t r, uint8_t g, uint8_t b);
 
