@@ -72,17 +72,22 @@ TEST_F(MeshNatives, ACopyOfAChunk) {
     jclass c = Cls(kMesh);
     jmethodID create = env->GetMethodID(c, "CreateMeshFromHiermeshChunk", "(I)I");
     jobject peer = env->NewObject(c, env->GetMethodID(c, "<init>", "()V"));
+    auto Create = [&](jobject mesh, jint hierMesh) {
+        const jint handle = env->CallIntMethod(mesh, create, hierMesh);
+        env->ExceptionCheck();
+        return handle;
+    };
 
     hier->currentChunk = 0;
-    EXPECT_EQ(env->CallIntMethod(peer, create, hier->Handle()), 0);
+    EXPECT_EQ(Create(peer, hier->Handle()), 0);
     EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: INTERNAL ERROR: HierMesh: Wrong chunk idx (0, N:8)\n");
-    EXPECT_EQ(env->CallIntMethod(peer, create, 4321), 0);
+    EXPECT_EQ(Create(peer, 4321), 0);
     EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: internal pointer to object HierMeshObj is corrupted");
 
     const int body = hier->hierarchy->Find("Body");
     hier->currentChunk = body;
     hier->Chunk(body).SetFrame(2, 3, 0.75f);
-    const jint handle = env->CallIntMethod(peer, create, hier->Handle());
+    const jint handle = Create(peer, hier->Handle());
     ASSERT_NE(handle, 0);
     Hold(handle);
     MeshObj* mesh = Object(handle);
@@ -98,7 +103,7 @@ TEST_F(MeshNatives, ACopyOfAChunk) {
     // A chunk whose material slot was emptied.
     hier->Chunk(body).materials[1].Reset();
     jobject other = env->NewObject(c, env->GetMethodID(c, "<init>", "()V"));
-    EXPECT_EQ(env->CallIntMethod(other, create, hier->Handle()), 0);
+    EXPECT_EQ(Create(other, hier->Handle()), 0);
     EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: INTERNAL ERROR: Material set: NULL pointer\n");
 }
 
