@@ -22,7 +22,9 @@ bool CopyArrays(JNIEnv* env, jint n, jintArray meshes, jdoubleArray positions, j
         return false;
     SharedArrays.count = n;
     if (n == 0) return true;
-    env->GetIntArrayRegion(meshes, 0, n, SharedArrays.handles);
+    static jint handles[kSharedArrayCapacity];
+    env->GetIntArrayRegion(meshes, 0, n, handles);
+    for (int i = 0; i < n; ++i) SharedArrays.handles[i] = static_cast<int32_t>(handles[i]);
     static double xyz[3 * kSharedArrayCapacity];
     env->GetDoubleArrayRegion(positions, 0, 3 * n, xyz);
     for (int i = 0; i < n; ++i) SharedArrays.positions[i].Set(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
