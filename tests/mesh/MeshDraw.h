@@ -1,9 +1,12 @@
 // The fixture of the mesh drawing suites: the render tests' drawing fixture
 // (an off-screen frame, the landscape's answers fixed: no fog, flat ground
-// at height 0) with a fresh data folder holding the plane's files with
-// textured materials, and a camera placed as the host places it.
+// at height 0, which also receives the projective shadows) with a fresh
+// data folder holding the plane's files with textured materials, and a
+// camera placed as the host places it.
 #pragma once
 
+#include "mesh/objects/MeshObj.h"
+#include "mesh/shadow/ShadowReceiver.h"
 #include "platform/Qmx.h"
 #include "render/camera/Camera.h"
 #include "render/manager/RenderManager.h"
@@ -14,6 +17,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class MeshDrawTest : public drawtest::DrawTest {
 protected:
@@ -23,10 +27,27 @@ protected:
         QMX_SetDataRoot((dir / "data").c_str());
         meshtest::WritePlaneFiles([this](const std::string& name, const std::string& content) { Put(name, content); },
                                   true);
+        savedGround = ShadowGround;
+        ShadowGround = ShadowGroundQueries{GroundRay, GroundNormal};
     }
     void TearDown() override {
+        for (MeshObj* m : meshes) m->Release();
+        meshes.clear();
+        ShadowGround = savedGround;
         DrawTest::TearDown();
         QMX_SetDataRoot("");
+    }
+    // A mesh loaded from a description, at the origin; released at the end.
+    MeshObj* LoadMesh(const char* name) {
+        auto* m = new MeshObj;
+        meshes.push_back(m);
+        try {
+            m->LoadSIM(name);
+        } catch (const EngineError& error) {
+            ADD_FAILURE() << error.what();
+        }
+        m->placement.SetPosition(0.0, 0.0, 0.0);
+        return m;
     }
     void Put(const std::string& name, const std::string& content) { dir.Write("data/" + name, content); }
 
@@ -51,4 +72,16 @@ protected:
     }
 
     testhost::TempDir dir;
+    std::vector<MeshObj*> meshes;
+
+private:
+    static int GroundRay(const Vec3f& start, const Vec3f& direction, Vec3f& hit) {
+        if (!drawtest::TheGround.hits || direction.z >= 0.0f) return 0;
+        const float t = (drawtest::TheGround.height - start.z) / direction.z;
+        hit.SetXYZ(start.x + direction.x * t, start.y + direction.y * t, drawtest::TheGround.height);
+        return 1;
+    }
+    static void GroundNormal(const Vec3f&, Vec3f& n) { n.SetXYZ(0.0f, 0.0f, 1.0f); }
+
+    ShadowGroundQueries savedGround{};
 };

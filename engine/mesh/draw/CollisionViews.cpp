@@ -44,9 +44,7 @@ TMaterial* CollisionViewMaterial(const char* name) {
     static std::map<std::string, TMaterial*> loaded;
     const auto found = loaded.find(name);
     if (found != loaded.end()) return found->second;
-    FObj* object = FObj::Get(name);
-    TMaterial* material = dynamic_cast<TMaterial*>(object);
-    if (!material && object) object->Release();
+    TMaterial* material = FObj::GetRelativeAs<TMaterial>("", name);
     loaded[name] = material;
     return material;
 }

@@ -77,14 +77,20 @@ bool Prepare(int i, bool materialOnlyWithLod) {
     return true;
 }
 
-// The order sorted by LOD record, so that instances of one level follow
-// each other.
-void SortByLod(int n) {
+// Every instance prepared, the order sorted by LOD record (so that the
+// instances of one level follow each other) and the instances handed to the
+// batched drawers; false after a handle error.
+bool PrepareAll(int n, bool materialOnlyWithLod) {
+    for (int i = 0; i < n; ++i) {
+        if (!Prepare(i, materialOnlyWithLod)) return false;
+    }
     if (n > 1) {
         std::stable_sort(order, order + n, [](int32_t a, int32_t b) {
             return std::less<const SkinLod*>()(instances[a].lod, instances[b].lod);
         });
     }
+    SharedBatch_SetInstances(SharedArrays.positions, SharedArrays.angles);
+    return true;
 }
 
 // The instance's position relative to the camera's virtual origin, and its
@@ -244,12 +250,8 @@ void RenderSharedArray(int sunElevationOnly) {
         }
     } exit{cached};
 
-    for (int i = 0; i < n; ++i) {
-        if (!Prepare(i, false)) return;
-    }
-    SortByLod(n);
+    if (!PrepareAll(n, false)) return;
     if (cached) rm.VAMeshes_Begin(kVARunInstanced);
-    SharedBatch_SetInstances(SharedArrays.positions, SharedArrays.angles);
 
     const SkinLod* previous = nullptr;
     for (int k = 0; k < n; ++k) {
@@ -310,11 +312,7 @@ void RenderSharedArrayShadows() {
         }
     } exit{cached};
 
-    for (int i = 0; i < n; ++i) {
-        if (!Prepare(i, true)) return;
-    }
-    SortByLod(n);
-    SharedBatch_SetInstances(SharedArrays.positions, SharedArrays.angles);
+    if (!PrepareAll(n, true)) return;
 
     const SkinLod* previous = nullptr;
     for (int k = 0; k < n; ++k) {

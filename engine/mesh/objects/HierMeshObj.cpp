@@ -55,12 +55,8 @@ void HierMeshObj::Reset() {
 
 void HierMeshObj::LoadHIM(const char* name) {
     Reset();
-    FObj* object = FObj::GetRelative("", name);
-    HIM* file = dynamic_cast<HIM*>(object);
-    if (!file) {
-        if (object) object->Release();
-        ErrInternal("HierMeshObj: Can't load HIM %s", name);
-    }
+    HIM* file = FObj::GetRelativeAs<HIM>("", name);
+    if (!file) ErrInternal("HierMeshObj: Can't load HIM %s", name);
     him.Assign(file);
     file->Release();
     hierarchy = &file->hierarchy;

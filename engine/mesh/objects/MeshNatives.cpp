@@ -590,12 +590,8 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Mesh_MaterialReplace__IILjava_
         if (std::snprintf(file, sizeof file, "%s.mat", given) >= static_cast<int>(sizeof file))
             ErrInternal("Material: Name is too long (%s)", given);
         mesh.materials[index].Reset();
-        FObj* object = FObj::GetRelative(mesh.skin->Name(), file);
-        TMaterial* found = dynamic_cast<TMaterial*>(object);
-        if (!found) {
-            if (object) object->Release();
-            ErrInternal("Material: Can't load '%s'", file);
-        }
+        TMaterial* found = FObj::GetRelativeAs<TMaterial>(mesh.skin->Name(), file);
+        if (!found) ErrInternal("Material: Can't load '%s'", file);
         mesh.materials[index].Assign(found);
         found->Release();
     });

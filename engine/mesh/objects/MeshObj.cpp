@@ -43,12 +43,8 @@ void MeshObj::Reset() {
 
 void MeshObj::LoadSIM(const char* name) {
     Reset();
-    FObj* object = FObj::GetRelative("", name);
-    SIM* description = dynamic_cast<SIM*>(object);
-    if (!description) {
-        if (object) object->Release();
-        ErrInternal("MeshObj: Can't load SIM %s", name);
-    }
+    SIM* description = FObj::GetRelativeAs<SIM>("", name);
+    if (!description) ErrInternal("MeshObj: Can't load SIM %s", name);
     sim.Assign(description);
     description->Release();
     skin.Assign(description->mesh.Get());

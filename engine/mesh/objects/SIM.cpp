@@ -39,12 +39,8 @@ void SIM::Parse(const char* fileName) {
     file.GetElem(file.GetSect("[Body]"), "Mesh", value, sizeof value);
     char meshName[256];
     Str_SiblingPath(meshName, fileName, SectValue_Text("SIM, mesh", value), ".msh", sizeof meshName);
-    FObj* object = FObj::GetRelative("", meshName);
-    Skin* skin = dynamic_cast<Skin*>(object);
-    if (!skin) {
-        if (object) object->Release();
-        ErrInternal("MeshObj: Can't load mesh %s", meshName);
-    }
+    Skin* skin = FObj::GetRelativeAs<Skin>("", meshName);
+    if (!skin) ErrInternal("MeshObj: Can't load mesh %s", meshName);
     mesh.Assign(skin);
     skin->Release();
 }

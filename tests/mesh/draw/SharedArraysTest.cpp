@@ -40,20 +40,13 @@ protected:
         PlaceCamera(0.0, 0.0, 6.0, 0.0f, -90.0f);
         Camera.uniformScale = 1.0f;
         Camera.uniformOffset = 0.0f;
-        plain = Load("p/plain.sim");
-        near = Load("p/near.sim");
+        plain = LoadMesh("p/plain.sim");
+        near = LoadMesh("p/near.sim");
         ClearScreen(0.5f, 0.5f, 0.5f);
     }
     void TearDown() override {
-        for (MeshObj* m : meshes) m->Release();
         DrawCollisionsMask = savedMask;
         MeshDrawTest::TearDown();
-    }
-    MeshObj* Load(const char* name) {
-        auto* m = new MeshObj;
-        meshes.push_back(m);
-        EXPECT_EQ(RaisedText([&] { m->LoadSIM(name); }), "(nothing raised)");
-        return m;
     }
     struct Placed {
         MeshObj* mesh;
@@ -73,7 +66,6 @@ protected:
 
     MeshObj* plain = nullptr;
     MeshObj* near = nullptr;
-    std::vector<MeshObj*> meshes;
     int32_t savedMask = 0;
 };
 

@@ -28,21 +28,10 @@ namespace {
 
 using drawtest::Pixel;
 
-// The flat ground of the drawing fixture, for the shadow receiver.
-int GroundRay(const Vec3f& start, const Vec3f& direction, Vec3f& hit) {
-    if (direction.z >= 0.0f) return 0;
-    const float t = (drawtest::TheGround.height - start.z) / direction.z;
-    hit.SetXYZ(start.x + direction.x * t, start.y + direction.y * t, drawtest::TheGround.height);
-    return 1;
-}
-void GroundNormal(const Vec3f&, Vec3f& n) { n.SetXYZ(0.0f, 0.0f, 1.0f); }
-
 class HierMeshDraw : public MeshDrawTest {
 protected:
     void SetUp() override {
         MeshDrawTest::SetUp();
-        savedGround = ShadowGround;
-        ShadowGround = ShadowGroundQueries{GroundRay, GroundNormal};
         savedMask = DrawCollisionsMask;
         DrawCollisionsMask = 1;
         // Looking straight down at the plane from 6 above; levels of detail
@@ -59,7 +48,6 @@ protected:
         object->Release();
         DecalMaterials().Free();
         DrawCollisionsMask = savedMask;
-        ShadowGround = savedGround;
         MeshDrawTest::TearDown();
     }
     int At(const char* name) const { return object->hierarchy->Find(name); }
@@ -79,7 +67,6 @@ protected:
 
     const Pixel grey{128, 128, 128, 255};
     HierMeshObj* object = nullptr;
-    ShadowGroundQueries savedGround{};
     int32_t savedMask = 0;
 };
 

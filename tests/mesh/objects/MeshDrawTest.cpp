@@ -24,41 +24,22 @@ namespace {
 
 using drawtest::Pixel;
 
-int GroundRay(const Vec3f& start, const Vec3f& direction, Vec3f& hit) {
-    if (!drawtest::TheGround.hits || direction.z >= 0.0f) return 0;
-    const float t = (drawtest::TheGround.height - start.z) / direction.z;
-    hit.SetXYZ(start.x + direction.x * t, start.y + direction.y * t, drawtest::TheGround.height);
-    return 1;
-}
-void GroundNormal(const Vec3f&, Vec3f& n) { n.SetXYZ(0.0f, 0.0f, 1.0f); }
-
 class MeshDraw : public MeshDrawTest {
 protected:
     void SetUp() override {
         MeshDrawTest::SetUp();
-        savedGround = ShadowGround;
-        ShadowGround = ShadowGroundQueries{GroundRay, GroundNormal};
         savedMask = DrawCollisionsMask;
         DrawCollisionsMask = 1;
         PlaceCamera(0.5, 0.0, 6.0, 0.0f, -90.0f);
         Camera.uniformScale = 1.0f;
         Camera.uniformOffset = 0.0f;
-        mesh = Load("h/wing.sim");
+        mesh = LoadMesh("h/wing.sim");
         ClearScreen(0.5f, 0.5f, 0.5f);
     }
     void TearDown() override {
-        for (MeshObj* m : meshes) m->Release();
         LightPoint_ClearRender();
         DrawCollisionsMask = savedMask;
-        ShadowGround = savedGround;
         MeshDrawTest::TearDown();
-    }
-    MeshObj* Load(const char* name) {
-        auto* m = new MeshObj;
-        meshes.push_back(m);
-        EXPECT_EQ(RaisedText([&] { m->LoadSIM(name); }), "(nothing raised)");
-        m->placement.SetPosition(0.0, 0.0, 0.0);
-        return m;
     }
     int PreRender(MeshObj* m) {
         RenderManager.PrePreRenders();
@@ -75,8 +56,6 @@ protected:
     const Pixel grey{128, 128, 128, 255};
     const Pixel white{255, 255, 255, 255};
     MeshObj* mesh = nullptr;
-    std::vector<MeshObj*> meshes;
-    ShadowGroundQueries savedGround{};
     int32_t savedMask = 0;
 };
 
@@ -131,7 +110,7 @@ TEST_F(MeshDraw, TreeLinesWithTheSimpleForest) {
             "[ClassInfo]\nClassName TMaterial\n[Layer0]\nTextureName t.tga\ntfTestZ 1\n");
     }
     Put("3do/Tree/t.tga", Tga(2, 2, 255, 255, 255));
-    MeshObj* line = Load("3do/Tree/Line1.sim");
+    MeshObj* line = LoadMesh("3do/Tree/Line1.sim");
     RenderManager.sliderForest->current = 3;
     EXPECT_EQ(PreRender(line), 0);
     RenderManager.sliderForest->current = 2;
@@ -194,7 +173,7 @@ TEST_F(MeshDraw, TheProjectiveShadow) {
     EXPECT_EQ(mesh->RenderShadowProjective(), 0);
     // A skin without shadow geometry answers the shadow mode.
     Put("h/gear.sim", "[Body]\nMesh gear\n");
-    MeshObj* gear = Load("h/gear.sim");
+    MeshObj* gear = LoadMesh("h/gear.sim");
     SetSlider("Shadows", 1);
     EXPECT_EQ(gear->RenderShadowProjective(), 128);
     SetSlider("Shadows", 3);
@@ -215,7 +194,7 @@ TEST_F(MeshDraw, ShadowVolumes) {
 }
 
 TEST_F(MeshDraw, CollisionViews) {
-    MeshObj* body = Load("h/body.sim");
+    MeshObj* body = LoadMesh("h/body.sim");
     GLRecorder recorder;
     DrawCollisionsMask = 4;
     body->Render(nullptr, 0);
