@@ -25,7 +25,12 @@
 #include <cstdint>
 #include <memory>
 
+class DecalSet;
+class MaterialArray;
+struct MeshScale;
 class HeightMapMesh;
+struct DecalItem;
+struct TLightPoint;
 
 enum SkinFramesType : int32_t {
     kFramesSingle = 0,     // "Single"
@@ -70,6 +75,95 @@ public:
 
     // Whether a collision slot holds a block of positive radius.
     bool HasCollisionBlock() const;
+
+    // ---- Decal geometry (mesh/skin/SkinDecalGeometry.cpp) ----
+    // Level 'lod''s faces, of the face groups with minGroupVertices to
+    // maxGroupVertices vertices, whose plane passes closer than 'size' to
+    // the decal centre, clipped by the decal box (T: the decal frame in the
+    // skin's space, its x, y and z axes and centre; U: the skin's space in
+    // the decal's): each polygon left is appended to the decal scratch with
+    // its texture coordinates and fade bytes, as a fan of triangles. 1 when
+    // anything was appended, 0 when nothing (and for a level without face
+    // planes), -101 when the scratch would pass 10000 vertices, -102 3000
+    // triangles. Non-zero flags mirror the first texture coordinate.
+    int ClipDecal(int lod, int minGroupVertices, int maxGroupVertices, const Matrix4f& T, const Matrix4f& U,
+                  float size, int flags) const;
+    // On the first level: the sum, over the faces facing against 'direction'
+    // whose plane passes closer than 'size' to 'point', of the face normal
+    // times the area of the face inside the cube of half-edge 'size' about
+    // the point. 1 when a face contributed, else 0 (also without faces or
+    // face planes).
+    int SurfaceNormalInBox(const Vec3f& direction, const Vec3f& point, float size, Vec3f& out) const;
+
+    // ---- Drawing (mesh/draw/SkinDraw.cpp) ----
+    // Draws level 'lod' placed by 'matrix' (camera-relative) with the
+    // object's materials (by the level's material map), lit by the sun at
+    // that distance and radius, through the render manager's triangle
+    // lists; a scale (null: none) multiplies the positions of dynamic data
+    // ("Unexpected scale static" for static data; a boned skin warns "***
+    // Scaling not supported for bones (sc==%f)" and draws nothing).
+    void DrawLod(int lod, TLightPoint** lights, int lightCount, float distance, float radius,
+                 const MaterialArray& materials, const Matrix4f& matrix, const MeshScale* scale, int f0, int f1,
+                 float t) const;
+    // A static mesh's level at distance d: a scale of exactly 1 counts as
+    // none; another makes a single-frame level's data dynamic the first time
+    // (unless hardware transform and lighting keeps them).
+    void Render(TLightPoint** lights, int lightCount, double d, float radius, const MaterialArray& materials,
+                const Matrix4f& matrix, const MeshScale* scale, int f0, int f1, float t);
+    // The level of distance d (null beyond the last) and the first entry of
+    // its material index list.
+    const SkinLod* LodAndMaterial(double d, int& firstMaterial) const;
+    // The OR of the pre-render results (at the current object) of the
+    // level's materials, 0 without a level or when its frame sphere at the
+    // centre c (its radius times the scale's radius factor) is out of view.
+    int PreRenderLod(const MaterialArray& materials, double d, float radius, const Vec3f& c, const MeshScale* scale,
+                     int f0, int f1, float t) const;
+    // The same without the sphere test.
+    int PreRenderLodNoCull(const MaterialArray& materials, double d) const;
+    // A chunk of a hierarchical mesh at distance d: its level, unless none
+    // or its frame sphere (mirrored in z during the landscape's mirrored
+    // passes) is out of view. 1 when drawn.
+    int RenderChunk(TLightPoint** lights, int lightCount, double d, float radius, const MaterialArray& materials,
+                    const Matrix4f& matrix, int f0, int f1, float t) const;
+
+    // ---- Shadows (mesh/shadow/SkinShadows.cpp) ----
+    // The shadow geometry of the level of distance e, placed by 'matrix', to
+    // the projective shadow begun with P (through the object vertex-array
+    // cache when 'cached'). 1 when anything was handed over. "No vertices in
+    // shad draw", "Too many shadow verts (%i)", "HW Shadows not works on
+    // mesh with scaling".
+    int RenderShadowProjective(const Matrix4f& P, float e, const Matrix4f& matrix, const MeshScale* scale, int f0,
+                               int f1, float t, int cached) const;
+    // The shadow volume of that level (volumetric shadows only). 1 when
+    // built. "Too many shadow vol verts (%i)", "No vertices in shad vol
+    // draw", "Too many shadow vol faces (%i)".
+    int RenderShadowVolume(float e, const Matrix4f& matrix, const MeshScale* scale, int f0, int f1, float t) const;
+
+    // ---- Hook faces (mesh/skin/SkinHookFaces.cpp) ----
+    // Faces of the first level by code (face group << 16 | face in the
+    // group), in the frame state (f0, f1, t).
+    // The face whose corner centroid lies nearest to the placing matrix's
+    // position taken through 'transform' (the first of equal ones); -1 when
+    // the level has no faces.
+    int HookFaceFind(const Matrix4f& placing, const Matrix4f& transform, int f0, int f1, float t) const;
+    // The frame of a face: its centroid, x towards its first corner, z the
+    // face's normal side ("CFM: Face group/code (%i/%i)" for a code that
+    // names no face).
+    void HookFaceMatrix(int code, int f0, int f1, float t, Matrix4f& out) const;
+    // out = rigid inverse of 'face' x 'placing': the placing in the face's frame.
+    static void HookFaceToWorld(Matrix4f& out, const Matrix4f& placing, const Matrix4f& face);
+
+    // ---- Decals (mesh/decals) ----
+    // Clips the first three levels by the decal (T, U, size, flags as
+    // ClipDecal) into the scratch, one item per level after the template
+    // (its lod, starts and counts set). 1 after the last level, 0 at the
+    // first level that gives nothing (the levels before stay), or the
+    // negative code of the clipper or of the item limits (-101, -102).
+    int CollectDecalFaces(const Matrix4f& T, const Matrix4f& U, float size, int flags, DecalItem& item) const;
+    // Draws the decal batches of a chunk at the level of distance d with the
+    // object state the chunk's own draw has set. "Wrong dec matcode: %i".
+    void RenderDecals(const DecalSet& decals, int chunk, TLightPoint** lights, int lightCount, double d,
+                      const Matrix4f& matrix) const;
 
     // A boned skin's bind matrices of skeleton bone b: the bone's placement
     // in the root frame, and its inverse.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,29 @@ TEST_F(CoreP4Natives, LightsAndTheSun) {
     CallVoid("com/qorvex/ux7/engine/Sun", "setNative", "(FFFFFFFFF)V", 1.0f, 0.0f, 0.0f, 0.4f, 0.7f, 0.9f, 1.0f,
              0.9f, 0.8f);
     EXPECT_EQ(SunState.sunAmbient, 0.4f);
+}
+
+TEST_F(CoreP4Natives, MeshesFromTheSample) {
+    testhost::TempDir dir;
+    std::filesystem::copy(std::filesystem::path(UX7_SOURCE_DIR) / "sample/data/3do", dir / "3do",
+                          std::filesystem::copy_options::recursive);
+    QMX_SetDataRoot(dir.Path().c_str());
+    const char* mesh = "com/qorvex/ux7/engine/Mesh";
+    jclass c = Cls(mesh);
+    jobject peer = env->NewObject(c, env->GetMethodID(c, "<init>", "()V"));
+    const jint crate = env->CallIntMethod(peer, env->GetMethodID(c, "Load", "(Ljava/lang/String;)I"),
+                                          Text("3do/Sample/Crate/crate.sim"));
+    EXPECT_FALSE(env->ExceptionCheck());
+    ASSERT_NE(crate, 0);
+    EXPECT_EQ(CallInt(mesh, "DetectCollisionPoint", "(I[D[D)I", crate, Doubles({0, 0, 0, 0, 0, 0}),
+                      Doubles({0, 0, 0.5})),
+              1);
+    EXPECT_EQ(CallFloat(mesh, "Scale", "(I)F", 4242), 0.0f);
+    EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: internal pointer to object Mesh is corrupted");
+    CallVoid("com/qorvex/ux7/engine/MeshShared", "RenderArray", "(ZI[I[D[F)V", JNI_FALSE, 2049, nullptr, nullptr,
+             nullptr);
+    EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: r_arr: too many objs");
+    QMX_SetDataRoot("");
 }
 
 }  // namespace

@@ -188,6 +188,9 @@ void SectValue_GetInts(const char* label, char* value, int* out, int count);
 // The next word of a text value, or the next text item. A string taken from
 // items stays valid until the next string is read.
 char* SectValue_GetString(const char* label, char* value);
+// A value's text: the value itself in the text form (blanks kept), its first
+// text item in the binary form.
+char* SectValue_Text(const char* label, char* value);
 // Given a value: 1 for items or a packed row, else whether a word remains.
 // Null: whether the value being read has more.
 int SectValue_HasMore(const char* value);

@@ -227,6 +227,11 @@ char* SectValue_GetString(const char* label, char* value) {
     return word;
 }
 
+char* SectValue_Text(const char* label, char* value) {
+    if (value[0] == sectvalue::kItems || value[0] == sectvalue::kPacked) return SectValue_GetString(label, value);
+    return value;
+}
+
 int SectValue_HasMore(const char* value) {
     if (!value) return sectvalue::HasMore() ? 1 : 0;
     if (value[0] == sectvalue::kItems || value[0] == sectvalue::kPacked) return 1;

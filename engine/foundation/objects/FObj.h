@@ -36,6 +36,15 @@ public:
     static FObj* Get(const char* fullName);
     // Get of MakeFullName(parent, sub); null when the name cannot be made.
     static FObj* GetRelative(const char* parent, const char* sub);
+    // GetRelative as a T with the caller's link; another object is released
+    // and gives null.
+    template <class T>
+    static T* GetRelativeAs(const char* parent, const char* sub) {
+        FObj* object = GetRelative(parent, sub);
+        T* found = dynamic_cast<T*>(object);
+        if (!found && object) object->Release();
+        return found;
+    }
     // The name of 'sub' taken relative to the folder of 'parent' ("maps/x/y.mat"
     // and "../z.tga" give "maps/z.tga"), with "/" as separator. 1, or 0 after
     // a host exception (or a warning for a sub name of nothing but "./").

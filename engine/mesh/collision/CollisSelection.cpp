@@ -94,3 +94,14 @@ const uint8_t* CollisSelection::PartList(int k) {
     if (Stale()) Fill();
     return k == 0 ? lists : lists + listOffset;
 }
+
+int CollisSelection::Refresh() {
+    if (!lists) return 0;
+    if (Stale()) Fill();
+    return lists[0] > 0 || lists[listOffset] > 0 ? 1 : 0;
+}
+
+int CollisSelection::EntryHasParts(int i) const {
+    if (i < 0 || i >= entries.count) return 0;
+    return entries[i].singleMask > kEntryOn || entries[i].multiMask > kEntryOn ? 1 : 0;
+}

@@ -68,6 +68,10 @@ public:
     }
     // List k (0 or 1), rebuilt first when stale.
     const uint8_t* PartList(int k);
+    // Rebuilds stale lists; whether either lists an entry.
+    int Refresh();
+    // 1 when a mask of entry i enables the entry and a part.
+    int EntryHasParts(int i) const;
 
 private:
     // Writes one list from the single (0) or multi (1) masks into 'room'

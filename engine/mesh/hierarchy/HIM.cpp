@@ -18,13 +18,6 @@ public:
 
 HIMLink himLink;
 
-// A key's text: the value itself in the text form, its first string item in
-// the binary form.
-char* ValueText(char* value, const char* label) {
-    if (value[0] == 1 || value[0] == 2) return SectValue_GetString(label, value);
-    return value;
-}
-
 }  // namespace
 
 HIM::~HIM() noexcept(false) {
@@ -75,7 +68,7 @@ void HIM::Parse(const char* fileName) {
         char* name = header[0] == '[' ? header + 1 : header;
         if (char* close = std::strchr(name, ']')) *close = '\0';
         file.GetElem(i, "Parent", value, sizeof value);
-        hierarchy.Add(1, i, name, ValueText(value, "HIM, parent"));
+        hierarchy.Add(1, i, name, SectValue_Text("HIM, parent", value));
     }
 
     for (int p = 1; p < n; ++p) {
@@ -83,7 +76,7 @@ void HIM::Parse(const char* fileName) {
         HIMChunk& chunk = chunks[p];
         file.GetElem(s, "Mesh", value, sizeof value);
         char meshName[260];
-        Str_SiblingPath(meshName, fileName, ValueText(value, "HIM, mesh"), ".msh", sizeof meshName);
+        Str_SiblingPath(meshName, fileName, SectValue_Text("HIM, mesh", value), ".msh", sizeof meshName);
         FObj* object = FObj::GetRelative("", meshName);
         Skin* skin = dynamic_cast<Skin*>(object);
         if (!skin) {

@@ -33,6 +33,9 @@ struct SkinLod {
     Array<int32_t> materialMap;
     std::unique_ptr<VertexShadowData> shadowData;  // or none
     Array<uint16_t> shadowFaces;                   // three indices into the shadow vertices per face
+    // Set once the level has been drawn with a scale (its single-frame data
+    // made dynamic then, Skin::Render).
+    int32_t scaleMarked = 0;
 
     int FaceCount() const { return faces.count / 3; }
     int ShadowFaceCount() const { return shadowFaces.count / 3; }

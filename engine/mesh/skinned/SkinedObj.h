@@ -78,6 +78,12 @@ public:
     // of b, for every bone of the skeleton.
     void PrepareSkinning() const;
 
+    // ---- Collision (SkinedObjCollision.cpp) ----
+    // The pose of now places the bones' blocks (placement x bone matrix);
+    // hits are named by their bone. -1 without slots, no pose sampled.
+    int DetectPoint(const Matrix4f& placement, const Vec3f& point);
+    float DetectSegment(const Matrix4f& placement, const Vec3f& start, const Vec3f& end);
+
     GObjRef<Skin> skin;  // boned; its skeleton is the object's
     MaterialArray materials;
     ArrayGrow<GObjRef<SkelAnimation>> animations{4};  // the index is the host's id

@@ -35,4 +35,9 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_RenderContext_GetPolygonOffset
     });
 }
 
+// Kept for the host; it has no effect and leaves the env alone.
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_RenderContext_SetDrawMesh(JNIEnv*, jclass, jint) {
+    NativeCallKeepEnv("RenderContext_SetDrawMesh", [] {});
+}
+
 }  // extern "C"

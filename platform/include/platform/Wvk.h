@@ -124,6 +124,7 @@ int wglShareLists(HGLRC first, HGLRC second);
     X(void, BindTexture, (GLenum target, GLuint texture), (target, texture))                        \
     X(void, PolygonMode, (GLenum face, GLenum mode), (face, mode))                                  \
     X(void, PolygonOffset, (GLfloat factor, GLfloat units), (factor, units))                        \
+    X(void, ClipPlane, (GLenum plane, const GLdouble* equation), (plane, equation))                 \
     X(void, EnableClientState, (GLenum array), (array))                                             \
     X(void, DisableClientState, (GLenum array), (array))                                            \
     X(void, PixelStorei, (GLenum pname, GLint param), (pname, param))                               \

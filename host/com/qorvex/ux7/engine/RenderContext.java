@@ -11,4 +11,6 @@ public class RenderContext {
     public static native void SetPolygonOffset(float factor, float units);
 
     public static native void GetPolygonOffset(float[] out);
+
+    public static native void SetDrawMesh(int unused);
 }

@@ -1,0 +1,203 @@
+#include "mesh/draw/SharedBatch.h"
+
+#include "foundation/host/ErrorReport.h"
+#include "mesh/draw/DrawScratch.h"
+#include "mesh/skin/SkinLod.h"
+#include "render/camera/Camera.h"
+#include "render/lighting/Lighting.h"
+#include "render/manager/RenderManager.h"
+#include "texture/materials/Material.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kBatchVertices = 1024;
+constexpr int kMaxInstances = 2048;
+
+const Vec3d* instancePositions = nullptr;
+const float* instanceAngles = nullptr;
+
+struct Batch {
+    int vertices = 0;
+    int faces = 0;
+    int instances = 0;
+    int32_t entries[kMaxInstances];
+    TMaterial* material = nullptr;
+    float radius = 0.0f;
+    const SkinLod* lod = nullptr;
+
+    void Empty() {
+        vertices = faces = instances = 0;
+        material = nullptr;
+        lod = nullptr;
+    }
+    // Whether the instance continues this batch.
+    bool Continues(const SkinLod& level, TMaterial* m, int sameLod, int more) const {
+        return instances > 0 && sameLod && &level == lod && m == material && vertices + more <= kBatchVertices;
+    }
+    // Whether an instance fits the scratch at all.
+    static bool Fits(int vertices, int faces) {
+        return vertices <= kDrawScratchVertices && 3 * faces <= kDrawScratchIndices;
+    }
+    // The sphere of the batch's instances, current at the render manager.
+    void MakeCurrent() const {
+        Vec3d lo = instancePositions[entries[0]], hi = lo;
+        for (int i = 1; i < instances; ++i) {
+            const Vec3d& p = instancePositions[entries[i]];
+            lo.Set(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+            hi.Set(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        }
+        const Vec3d middle{(lo.x + hi.x) * 0.5, (lo.y + hi.y) * 0.5, (lo.z + hi.z) * 0.5};
+        float r = radius;
+        if (instances > 1) r = static_cast<float>(0.5 * std::sqrt(hi.DistanceSq(lo))) + 2.0f * radius;
+        const Vec3d camera{Camera.position[0], Camera.position[1], Camera.position[2]};
+        const Vec3f centre{static_cast<float>(middle.x), static_cast<float>(middle.y), static_cast<float>(middle.z)};
+        RenderManager.SetObjectPos(centre, r, static_cast<float>(middle.Distance(camera)), 0);
+    }
+};
+
+Batch meshes;
+Batch shadows;
+
+// Appends the level's first face group placed by 'matrix' to the scratch
+// of a batch; grey levels per vertex when 'light' is given.
+void Append(Batch& batch, const SkinLod& level, const Matrix4f& matrix, const ObjectLightStateRec* light) {
+    const FaceGroup& group = level.groups[0];
+    VertexData& data = *level.vertexData;
+    data.SetFrames(0, 0, 0.0f);
+    VertexArrayDesc desc;
+    data.FillDescriptor(desc);
+    data.FillGroup(desc, level.groups, 0);
+    MeshDrawScratchRec& scratch = MeshDrawScratch();
+    const int base = batch.vertices;
+    for (int i = 0; i < group.vertexCount; ++i) {
+        const int v = group.firstVertex + i;
+        const float* p = reinterpret_cast<const float*>(reinterpret_cast<const char*>(desc.positions) +
+                                                        static_cast<ptrdiff_t>(v) * desc.positionStride);
+        const float* n = reinterpret_cast<const float*>(reinterpret_cast<const char*>(desc.normals) +
+                                                        static_cast<ptrdiff_t>(v) * desc.normalStride);
+        Vec3f world;
+        matrix.TransformPoint(Vec3f{p[0], p[1], p[2]}, world);
+        uint32_t colour = 0xFFFFFFFFu;
+        if (light) {
+            float k = light->ambient;
+            const float lit = n[0] * light->sunDir.x + n[1] * light->sunDir.y + n[2] * light->sunDir.z;
+            if (light->diffuse > 0.0f && lit > 0.0f) k += light->diffuse * lit;
+            const uint32_t g = k >= 1.0f ? 255u : k <= 0.0f ? 0u : static_cast<uint32_t>(k * 255.0f);
+            colour = 0xFF000000u | g << 16 | g << 8 | g;
+        }
+        const float* uv = desc.texCoords + 2 * v;
+        scratch.vertices[base + i] = TRenderTriangleVertex{world.x, world.y, world.z, 1.0f, colour, 0, uv[0], uv[1]};
+    }
+    const uint16_t* faces = level.faces.data + 3 * group.firstFace;
+    for (int k = 0; k < 3 * group.faceCount; ++k) {
+        const int index = faces[k] - group.firstVertex;
+        scratch.indices[3 * batch.faces + k] =
+            static_cast<uint32_t>(base + (index >= 0 && index < group.vertexCount ? index : 0));
+    }
+    batch.vertices += group.vertexCount;
+    batch.faces += group.faceCount;
+}
+
+// The start of an addition: the batch flushed unless the instance continues
+// it; false when the instance cannot be drawn at all.
+bool Begin(Batch& batch, void (*flush)(), const SkinLod& level, TMaterial* material, float radius, int sameLod) {
+    if (level.groups.count == 0) return false;
+    const FaceGroup& group = level.groups[0];
+    if (!batch.Continues(level, material, sameLod, group.vertexCount) && batch.instances > 0) flush();
+    if (!Batch::Fits(batch.vertices + group.vertexCount, batch.faces + group.faceCount)) {
+        flush();
+        if (!Batch::Fits(group.vertexCount, group.faceCount)) {
+            ErrWarning("To many faces %i or Vertexes  %i", group.faceCount, group.vertexCount);
+            return false;
+        }
+    }
+    batch.material = material;
+    batch.radius = radius;
+    batch.lod = &level;
+    return true;
+}
+
+}  // namespace
+
+void SharedBatch_SetInstances(const Vec3d* positions, const float* angles) {
+    instancePositions = positions;
+    instanceAngles = angles;
+}
+
+void SharedBatch_Add(const SkinLod& level, int entry, int sunElevationOnly, float distance, float radius,
+                     TMaterial* material, const Matrix4f& matrix, int sameLod) {
+    if (!Begin(meshes, SharedBatch_Flush, level, material, radius, sameLod)) return;
+    Matrix4f modelView, inverse;
+    modelView.MulAffine(Camera.virtView, matrix);
+    inverse.InvertAffine(modelView);
+    Vec3f eye;
+    inverse.GetTranslation(eye);
+    SetupObjectLighting(distance, radius, matrix, eye, 1, 0);
+    ObjectLightState.sunElevationOnly = sunElevationOnly;
+    Append(meshes, level, matrix, &ObjectLightState);
+    meshes.entries[meshes.instances++] = entry;
+}
+
+void SharedBatch_Flush() {
+    Batch& b = meshes;
+    if (b.vertices > 0 && b.instances > 0) {
+        TRenderManager& rm = RenderManager;
+        b.MakeCurrent();
+        static double positions[3 * kMaxInstances];
+        for (int i = 0; i < b.instances; ++i) {
+            const Vec3d& p = instancePositions[b.entries[i]];
+            positions[3 * i] = p.x;
+            positions[3 * i + 1] = p.y;
+            positions[3 * i + 2] = p.z;
+        }
+        rm.vaObjects.positions = positions;
+        rm.vaObjects.index = nullptr;
+        rm.vaObjects.radius = b.radius;
+        rm.vaObjects.count = b.instances;
+        if (b.faces > kTriangleListMaxFaces || b.vertices > kTriangleListMaxFaces) {
+            ErrWarning("To many faces %i or Vertexes  %i", b.faces, b.vertices);
+        } else if (rm.SetMaterial(b.material)) {
+            rm.SetObjectMatrix(&Camera.virtView, nullptr, nullptr);
+            rm.vaMeshMode = rm.fogEnabled && b.instances > 0 ? 1 : 0;
+            rm.TriangleList(MeshDrawScratch().vertices, b.vertices, MeshDrawScratch().indices, b.faces, 0, 0);
+            rm.vaMeshMode = 0;
+        }
+        rm.vaObjects.count = 0;
+    }
+    b.Empty();
+}
+
+void SharedShadowBatch_Add(const SkinLod& level, int entry, float, float radius, TMaterial* material,
+                           const Matrix4f& matrix, int sameLod) {
+    if (!Begin(shadows, SharedShadowBatch_Flush, level, material, radius, sameLod)) return;
+    Append(shadows, level, matrix, nullptr);
+    shadows.entries[shadows.instances++] = entry;
+}
+
+void SharedShadowBatch_Flush() {
+    Batch& b = shadows;
+    if (b.vertices > 0 && b.instances > 0) {
+        TRenderManager& rm = RenderManager;
+        b.MakeCurrent();
+        rm.instances.positions = instancePositions;
+        rm.instances.angles = instanceAngles;
+        rm.instances.entries = b.entries;
+        rm.instances.count = b.instances;
+        rm.instances.radius = b.radius;
+        if (SliderState(rm.sliderLandShading) == 3 && rm.SetMaterial(b.material)) {
+            if (b.faces > kTriangleListMaxFaces || b.vertices > kTriangleListMaxFaces) {
+                ErrWarning("To many faces %i or Vertexes  %i", b.faces, b.vertices);
+            } else {
+                if (b.material->layers[0]) rm.ApplyLayer(b.material->layers[0]);
+                MeshDrawScratchRec& scratch = MeshDrawScratch();
+                for (int k = 0; k < 3 * b.faces; ++k) scratch.shadowIndices[k] = static_cast<int32_t>(scratch.indices[k]);
+                rm.DrawMeshLandShadow(scratch.vertices, b.vertices, scratch.shadowIndices, b.faces);
+            }
+        }
+        rm.instances = TRenderManager::InstanceArray();
+    }
+    b.Empty();
+}

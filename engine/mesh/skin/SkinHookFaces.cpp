@@ -1,0 +1,83 @@
+// Hook faces: faces of a skin's first level that other objects attach to,
+// found by position and framed by their corners.
+#include "mesh/Skin.h"
+
+#include "foundation/host/ErrorReport.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+// The corners of face f of group g of a level, in the vertex data's frame
+// state.
+void FaceCorners(const SkinLod& level, int g, int f, Vec3f corners[3]) {
+    const FaceGroup& group = level.groups[g];
+    for (int k = 0; k < 3; ++k) {
+        const int vertex = level.faces[3 * (group.firstFace + f) + k];
+        float out[6];
+        float u, v;
+        level.vertexData->GetVertex(level.groups, g, vertex - group.firstVertex, out, u, v);
+        corners[k].SetXYZ(out[0], out[1], out[2]);
+    }
+}
+
+Vec3f Centroid(const Vec3f c[3]) {
+    const float third = 0.33333334f;
+    return Vec3f{(c[0].x + c[1].x + c[2].x) * third, (c[0].y + c[1].y + c[2].y) * third,
+                 (c[0].z + c[1].z + c[2].z) * third};
+}
+
+}  // namespace
+
+int Skin::HookFaceFind(const Matrix4f& placing, const Matrix4f& transform, int f0, int f1, float t) const {
+    if (lods.count == 0) return -1;
+    const SkinLod& level = lods[0];
+    level.vertexData->SetFrames(f0, f1, t);
+    Vec3f point;
+    transform.TransformPoint(Vec3f{placing.m[12], placing.m[13], placing.m[14]}, point);
+    float best = FLT_MAX;
+    int code = -1;
+    for (int g = 0; g < level.groups.count; ++g) {
+        for (int f = 0; f < level.groups[g].faceCount; ++f) {
+            Vec3f corners[3];
+            FaceCorners(level, g, f, corners);
+            const float d = Centroid(corners).DistanceSq(point);
+            if (d < best) {
+                best = d;
+                code = (g << 16) | f;
+            }
+        }
+    }
+    return code;
+}
+
+void Skin::HookFaceMatrix(int code, int f0, int f1, float t, Matrix4f& out) const {
+    const int g = code >> 16, f = code & 0xFFFF;
+    const SkinLod* level = lods.count > 0 ? &lods[0] : nullptr;
+    if (code < 0 || !level || g >= level->groups.count || f >= level->groups[g].faceCount)
+        ErrInternal("CFM: Face group/code (%i/%i)", g, code);
+    level->vertexData->SetFrames(f0, f1, t);
+    Vec3f corners[3];
+    FaceCorners(*level, g, f, corners);
+    const Vec3f c = Centroid(corners);
+    out.SetIdentity();
+    out.SetTranslation(c);
+    Vec3f x, toThird, z, y;
+    x.SetDiff(corners[0], c);
+    if (!x.NormalizeSafe()) return;
+    toThird.SetDiff(corners[2], c);
+    z.SetCross(x, toThird);
+    if (!z.NormalizeSafe()) return;
+    y.SetCross(z, x);
+    if (!y.NormalizeSafe()) return;
+    out.m[0] = x.x, out.m[1] = x.y, out.m[2] = x.z;
+    out.m[4] = y.x, out.m[5] = y.y, out.m[6] = y.z;
+    out.m[8] = z.x, out.m[9] = z.y, out.m[10] = z.z;
+}
+
+void Skin::HookFaceToWorld(Matrix4f& out, const Matrix4f& placing, const Matrix4f& face) {
+    Matrix4f inverse;
+    inverse.InvertAffine(face);
+    out.MulAffine(inverse, placing);
+}

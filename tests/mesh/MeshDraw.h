@@ -1,0 +1,87 @@
+// The fixture of the mesh drawing suites: the render tests' drawing fixture
+// (an off-screen frame, the landscape's answers fixed: no fog, flat ground
+// at height 0, which also receives the projective shadows) with a fresh
+// data folder holding the plane's files with textured materials, and a
+// camera placed as the host places it.
+#pragma once
+
+#include "mesh/objects/MeshObj.h"
+#include "mesh/shadow/ShadowReceiver.h"
+#include "platform/Qmx.h"
+#include "render/camera/Camera.h"
+#include "render/manager/RenderManager.h"
+
+#include "DrawFixture.h"
+#include "MeshObjectFiles.h"
+#include "TempDir.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class MeshDrawTest : public drawtest::DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        std::filesystem::create_directories(std::filesystem::path(dir.Path()) / "data");
+        QMX_SetDataRoot((dir / "data").c_str());
+        meshtest::WritePlaneFiles([this](const std::string& name, const std::string& content) { Put(name, content); },
+                                  true);
+        savedGround = ShadowGround;
+        ShadowGround = ShadowGroundQueries{GroundRay, GroundNormal};
+    }
+    void TearDown() override {
+        for (MeshObj* m : meshes) m->Release();
+        meshes.clear();
+        ShadowGround = savedGround;
+        DrawTest::TearDown();
+        QMX_SetDataRoot("");
+    }
+    // A mesh loaded from a description, at the origin; released at the end.
+    MeshObj* LoadMesh(const char* name) {
+        auto* m = new MeshObj;
+        meshes.push_back(m);
+        try {
+            m->LoadSIM(name);
+        } catch (const EngineError& error) {
+            ADD_FAILURE() << error.what();
+        }
+        m->placement.SetPosition(0.0, 0.0, 0.0);
+        return m;
+    }
+    void Put(const std::string& name, const std::string& content) { dir.Write("data/" + name, content); }
+
+    // The camera at (x, y, z) with the host's angles, 90 degrees wide over
+    // the whole frame, near 1 and far 1000, before the frame's pre-renders
+    // (which take its view).
+    static void PlaceCamera(double x, double y, double z, float azimuth = 0.0f, float tangage = 0.0f) {
+        Camera.SetViewportCrop(1.0f, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+        Camera.SetFOV(90.0f, 1.0f, 1000.0f);
+        const double position[3] = {x, y, z};
+        Camera.SetCameraPos(position, azimuth, tangage, 0.0f);
+        RenderManager.PrePreRenders();
+        RenderManager.PostPreRenders();
+    }
+    // Pixels of the frame that differ from the background colour.
+    static int Covered(const drawtest::Pixel& background) {
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) n += !(At(x, y) == background);
+        }
+        return n;
+    }
+
+    testhost::TempDir dir;
+    std::vector<MeshObj*> meshes;
+
+private:
+    static int GroundRay(const Vec3f& start, const Vec3f& direction, Vec3f& hit) {
+        if (!drawtest::TheGround.hits || direction.z >= 0.0f) return 0;
+        const float t = (drawtest::TheGround.height - start.z) / direction.z;
+        hit.SetXYZ(start.x + direction.x * t, start.y + direction.y * t, drawtest::TheGround.height);
+        return 1;
+    }
+    static void GroundNormal(const Vec3f&, Vec3f& n) { n.SetXYZ(0.0f, 0.0f, 1.0f); }
+
+    ShadowGroundQueries savedGround{};
+};

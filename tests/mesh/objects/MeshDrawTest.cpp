@@ -1,0 +1,211 @@
+// Static meshes in an off-screen frame: the pre-render flags (tree lines,
+// the fast shadow test, levels of detail, the Shadows setting), the draw
+// with a scale, the frame's point lights and the collision views, the
+// projective shadow and its results, and shadow volumes.
+#include "mesh/objects/MeshObj.h"
+
+#include "mesh/draw/ObjectDraw.h"
+#include "mesh/shadow/ShadowReceiver.h"
+#include "render/gl/GL.h"
+#include "render/lighting/LightPoint.h"
+#include "render/lighting/Lighting.h"
+#include "render/lighting/Sun.h"
+#include "render/manager/RenderManager.h"
+
+#include "GLRecorder.h"
+#include "MeshDraw.h"
+#include "Raised.h"
+
+#include <gtest/gtest.h>
+
+using namespace meshtest;
+
+namespace {
+
+using drawtest::Pixel;
+
+class MeshDraw : public MeshDrawTest {
+protected:
+    void SetUp() override {
+        MeshDrawTest::SetUp();
+        savedMask = DrawCollisionsMask;
+        DrawCollisionsMask = 1;
+        PlaceCamera(0.5, 0.0, 6.0, 0.0f, -90.0f);
+        Camera.uniformScale = 1.0f;
+        Camera.uniformOffset = 0.0f;
+        mesh = LoadMesh("h/wing.sim");
+        ClearScreen(0.5f, 0.5f, 0.5f);
+    }
+    void TearDown() override {
+        LightPoint_ClearRender();
+        DrawCollisionsMask = savedMask;
+        MeshDrawTest::TearDown();
+    }
+    int PreRender(MeshObj* m) {
+        RenderManager.PrePreRenders();
+        const int flags = m->PreRender();
+        RenderManager.PostPreRenders();
+        return flags;
+    }
+    Pixel Under(float x, float y, float z) {
+        Vec3f eye;
+        Camera.virtView.TransformPoint(Vec3f{x, y, z}, eye);
+        return AtEye(eye.x, eye.y, eye.z);
+    }
+
+    const Pixel grey{128, 128, 128, 255};
+    const Pixel white{255, 255, 255, 255};
+    MeshObj* mesh = nullptr;
+    int32_t savedMask = 0;
+};
+
+TEST_F(MeshDraw, PreRenderFlags) {
+    SetSlider("Shadows", 1);
+    EXPECT_EQ(PreRender(mesh), 1 | 4);
+    EXPECT_FLOAT_EQ(RenderManager.drawRadius, mesh->skin->radius) << "the current object is the mesh";
+    SetSlider("Shadows", 0);
+    EXPECT_EQ(PreRender(mesh), 1) << "no shadow bit without shadows";
+    // Beyond the last level: only the shadow.
+    SetSlider("Shadows", 1);
+    Camera.uniformScale = 1e6f;
+    EXPECT_EQ(PreRender(mesh), 4);
+    mesh->fastShadow = 1;
+    EXPECT_EQ(PreRender(mesh), 0) << "the fast test needs a level";
+    mesh->fastShadow = 7;
+    EXPECT_EQ(PreRender(mesh), 0) << "another mode tests no shadow";
+    Camera.uniformScale = 1.0f;
+    // Out of view entirely.
+    mesh->fastShadow = 0;
+    mesh->placement.SetPosition(0.0, 0.0, 50.0);
+    SetSlider("Shadows", 0);
+    EXPECT_EQ(PreRender(mesh), 0);
+}
+
+TEST_F(MeshDraw, TheFastShadowTest) {
+    SetSlider("Shadows", 1);
+    mesh->fastShadow = 1;
+    // The near plane lies at height 5: a sphere above 5 + r is out of view,
+    // and one below 5 + 1.42 r still touches it when widened.
+    const double r = mesh->skin->radius;
+    struct Case {
+        const char* why;
+        double z;
+        int expected;
+    } cases[] = {
+        {"wholly in view: drawn with its shadow", 0.0, 1 | 4},
+        {"only the widened sphere: its shadow", 5.0 + 1.2 * r, 4},
+        {"not even the widened sphere", 5.0 + 1.5 * r, 0},
+    };
+    for (const Case& c : cases) {
+        mesh->placement.SetPosition(0.0, 0.0, c.z);
+        EXPECT_EQ(PreRender(mesh), c.expected) << c.why;
+    }
+}
+
+TEST_F(MeshDraw, TreeLinesWithTheSimpleForest) {
+    Put("3do/Tree/Line1.msh", StaticSkin().Text());
+    Put("3do/Tree/Line1.sim", "[Body]\nMesh Line1\n");
+    for (const char* m : {"skin1", "metal", "glass"}) {
+        Put(std::string("3do/Tree/") + m + ".mat",
+            "[ClassInfo]\nClassName TMaterial\n[Layer0]\nTextureName t.tga\ntfTestZ 1\n");
+    }
+    Put("3do/Tree/t.tga", Tga(2, 2, 255, 255, 255));
+    MeshObj* line = LoadMesh("3do/Tree/Line1.sim");
+    RenderManager.sliderForest->current = 3;
+    EXPECT_EQ(PreRender(line), 0);
+    RenderManager.sliderForest->current = 2;
+    EXPECT_EQ(PreRender(line) & 1, 1);
+}
+
+TEST_F(MeshDraw, DrawnAndScaled) {
+    mesh->Render(nullptr, 0);
+    EXPECT_EQ(Under(0.5f, 0.5f, 1.0f), white);
+    const int plain = Covered(grey);
+    EXPECT_GT(plain, 0);
+    ClearScreen(0.5f, 0.5f, 0.5f);
+    mesh->scale.SetXYZ(2.0f, 2.0f, 1.0f);
+    mesh->Render(nullptr, 0);
+    EXPECT_GT(Covered(grey), 3 * plain) << "twice as large in x and y";
+    EXPECT_EQ(mesh->skin->lods[0].scaleMarked, 1);
+    EXPECT_EQ(static_cast<VertexDataSimple&>(*mesh->skin->lods[0].vertexData).IsDynamic(), 1);
+    ClearScreen(0.5f, 0.5f, 0.5f);
+    DrawCollisionsMask = 0;
+    mesh->Render(nullptr, 0);
+    EXPECT_EQ(Covered(grey), 0) << "meshes not drawn";
+}
+
+TEST_F(MeshDraw, TheFramesLightsAreConsumed) {
+    TLightPoint a{}, b{};
+    a.pos[0] = 10.0;
+    b.pos[0] = 20.0;
+    LightPoint_AddToRender(&a);
+    LightPoint_SetOffset(1.0f, 2.0f, 3.0f);  // from list position 1 on
+    LightPoint_AddToRender(&b);
+    const int count = TakeFrameLights();
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(LightPoint_DrawCopy[1], &b);
+    EXPECT_EQ(b.pos[0], 19.0) << "moved by -offset from the mark on";
+    EXPECT_EQ(a.pos[0], 10.0);
+    mesh->Render(LightPoint_DrawCopy, count);
+    ReturnFrameLights(count);
+    EXPECT_EQ(b.pos[0], 20.0);
+    EXPECT_EQ(FrameLightList.count, 0);
+    EXPECT_EQ(FrameLightList.offsetMark, -1);
+    // With an empty list only the mark goes.
+    LightPoint_SetOffset(1.0f, 0.0f, 0.0f);
+    ReturnFrameLights(TakeFrameLights());
+    EXPECT_EQ(FrameLightList.offsetMark, -1);
+}
+
+TEST_F(MeshDraw, TheProjectiveShadow) {
+    SetSlider("Shadows", 1);
+    SunState.sunLight = SunState.sunLightRaw = Vec3f{0.5f, 0.0f, -0.8660254f};
+    mesh->placement.SetPosition(0.0, 0.0, 2.0);
+    EXPECT_EQ(mesh->RenderShadowProjective(), 0) << "the flush's answer: drawn";
+    const float shift = 2.0f * 0.57735f;
+    EXPECT_LT(Under(0.25f + shift, 0.25f, 0.1f).r, grey.r);
+    ClearScreen(0.5f, 0.5f, 0.5f);
+    drawtest::TheGround.hits = false;
+    EXPECT_EQ(mesh->RenderShadowProjective(), 0) << "no ground under it";
+    EXPECT_EQ(Covered(grey), 0);
+    drawtest::TheGround.hits = true;
+    SetSlider("Shadows", 0);
+    EXPECT_EQ(mesh->RenderShadowProjective(), 0);
+    // A skin without shadow geometry answers the shadow mode.
+    Put("h/gear.sim", "[Body]\nMesh gear\n");
+    MeshObj* gear = LoadMesh("h/gear.sim");
+    SetSlider("Shadows", 1);
+    EXPECT_EQ(gear->RenderShadowProjective(), 128);
+    SetSlider("Shadows", 3);
+    EXPECT_EQ(gear->RenderShadowProjective(), 256);
+    EXPECT_EQ(mesh->RenderShadowProjective(), 256) << "the projective path answers volumetric shadows";
+}
+
+TEST_F(MeshDraw, ShadowVolumes) {
+    SetSlider("Shadows", 3);
+    RenderManager.shadowFaces.count = 0;
+    mesh->placement.SetPosition(0.0, 0.0, 30.0);
+    mesh->RenderShadowVolume();
+    EXPECT_GT(RenderManager.shadowFaces.count, 0);
+    RenderManager.shadowFaces.count = 0;
+    SetSlider("Shadows", 1);
+    mesh->RenderShadowVolume();
+    EXPECT_EQ(RenderManager.shadowFaces.count, 0);
+}
+
+TEST_F(MeshDraw, CollisionViews) {
+    MeshObj* body = LoadMesh("h/body.sim");
+    GLRecorder recorder;
+    DrawCollisionsMask = 4;
+    body->Render(nullptr, 0);
+    EXPECT_EQ(recorder.Count("PolygonMode(0x408, 0x1B01)"), 1) << "the sphere";
+    EXPECT_EQ(Covered(grey), 0);
+    recorder.Clear();
+    mesh->Render(nullptr, 0);
+    EXPECT_EQ(recorder.Count("PolygonMode(0x408, 0x1B01)"), 0) << "a mesh without collision radius";
+    DrawCollisionsMask = 3;
+    body->Render(nullptr, 0);
+    EXPECT_GT(Covered(grey), 0) << "the mesh itself with bit 1";
+}
+
+}  // namespace

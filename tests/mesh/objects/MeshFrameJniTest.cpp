@@ -1,0 +1,153 @@
+// End to end through a real JVM: the sample crate (sample/data/3do/Sample)
+// loaded, placed, given a decal and drawn into an off-screen frame with its
+// projective shadow on flat ground, all through the host's natives (camera,
+// sun, frame protocol, point lights, Mesh), then read back.
+#include "mesh/decals/DecalScratch.h"
+#include "mesh/shadow/ShadowReceiver.h"
+#include "render/camera/Camera.h"
+#include "render/gl/GL.h"
+#include "render/lighting/LightPoint.h"
+#include "render/manager/LandServices.h"
+#include "render/manager/RenderManager.h"
+
+#include "DrawFixture.h"
+#include "MeshJni.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using drawtest::Pixel;
+
+// The ground: flat at height 0 (the landscape is not loaded).
+int FlatRay(const Vec3f& start, const Vec3f& direction, Vec3f& hit) {
+    if (direction.z >= 0.0f) return 0;
+    const float t = -start.z / direction.z;
+    hit.SetXYZ(start.x + direction.x * t, start.y + direction.y * t, 0.0f);
+    return 1;
+}
+void Up(const Vec3f&, Vec3f& n) { n.SetXYZ(0.0f, 0.0f, 1.0f); }
+uint32_t NoFog(const Vec3f&) { return 0; }
+int Seen(const Vec3f&, float) { return 1; }
+void Flat(float, float, float* plane, int) {
+    plane[0] = plane[1] = plane[3] = 0.0f;
+    plane[2] = 1.0f;
+}
+
+class MeshFrame : public MeshJni {
+protected:
+    void SetUp() override {
+        MeshJni::SetUp();
+        namespace fs = std::filesystem;
+        fs::copy(fs::path(UX7_SOURCE_DIR) / "sample/data/3do", fs::path(dir.Path()) / "data/3do",
+                 fs::copy_options::recursive);
+        savedLand = RenderLand;
+        savedGround = ShadowGround;
+        RenderLand.fogAt = NoFog;
+        RenderLand.visibleThroughFog = Seen;
+        RenderLand.rayHit = FlatRay;
+        RenderLand.equationAt = Flat;
+        ShadowGround = ShadowGroundQueries{FlatRay, Up};
+
+        CallVoid("com/qorvex/ux7/engine/RenderContext", "Begin", "(II)V", 32, 24);
+        // The sun from above and a little to -x: shadows fall to +x.
+        CallVoid("com/qorvex/ux7/engine/Sun", "setNative", "(FFFFFFFFF)V", -0.5f, 0.0f, 0.8660254f, 0.4f, 0.6f, 0.0f,
+                 1.0f, 1.0f, 1.0f);
+        RenderManager.sliderShadows->current = 1;
+        // 6 m above the origin, looking straight down, over the whole frame.
+        CallInt("com/qorvex/ux7/engine/Camera", "SetViewportCrop", "(FIIIIIIIIII)I", 1.0f, kWidth, kHeight, 0, 0,
+                kWidth, kHeight, 0, 0, kWidth, kHeight);
+        CallVoid("com/qorvex/ux7/engine/Camera", "SetFOV", "(FFF)V", 90.0f, 1.0f, 1000.0f);
+        CallVoid("com/qorvex/ux7/engine/Camera", "SetCameraPos", "([D)V", Doubles({0.0, 0.0, 6.0, 0.0, -90.0, 0.0}));
+        testhost::TakePrintedLines();
+        EXPECT_EQ(testhost::TakeException(), "");
+
+        // The decal material: the host registers it with Mesh.addDecalMaterial.
+        FObj* scorch = FObj::Get("3do/Sample/Crate/scorch.mat");
+        ASSERT_NE(scorch, nullptr);
+        DecalMaterials().Add(GObjRef<TMaterial>(static_cast<TMaterial*>(scorch)));
+        scorch->Release();
+    }
+    void TearDown() override {
+        DecalMaterials().Free();
+        LightPoint_ClearRender();
+        RenderLand = savedLand;
+        ShadowGround = savedGround;
+        MeshJni::TearDown();
+    }
+    static Pixel Under(float x, float y, float z) {
+        Vec3f eye;
+        Camera.virtView.TransformPoint(Vec3f{x, y, z}, eye);
+        const float nx = eye.x / -eye.z, ny = eye.y / -eye.z / 0.75f;
+        const int px = static_cast<int>((nx + 1.0f) * 0.5f * kWidth), py = static_cast<int>((ny + 1.0f) * 0.5f * kHeight);
+        gl.Finish();
+        const unsigned char* p = WvkTest_ColorBuffer() + 4 * (py * kWidth + px);
+        return Pixel{p[0], p[1], p[2], p[3]};
+    }
+
+    RenderLandServices savedLand{};
+    ShadowGroundQueries savedGround{};
+};
+
+TEST_F(MeshFrame, ACrateWithADecalAndItsShadow) {
+    const jint crate = Load("3do/Sample/Crate/crate.sim");
+    ASSERT_NE(crate, 0);
+    // On a stand: its bottom 1.5 m and its lid 2.5 m above the ground.
+    Void("SetPosXYZATK", "(IDDDFFF)V", crate, 0.0, 0.0, 1.5, 0.0f, 0.0f, 0.0f);
+    // A scorch mark on the lid, projected straight down.
+    const std::vector<double> frame = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0.0, 0.0, 1.2, 1};
+    EXPECT_EQ(Int("ApplyDecal", "(IIFFI[D[F)I", crate, 0, 0.25f, 0.0f, 0, Doubles(frame), Floats({0, 0, -1})), 1);
+
+    // A point light of the host in the frame's list.
+    const jint light = CallInt("com/qorvex/ux7/engine/LightPoint", "New", "()I");
+    CallVoid("com/qorvex/ux7/engine/LightPoint", "setEmit", "(IFF)V", light, 1.0f, 10.0f);
+    CallVoid("com/qorvex/ux7/engine/LightPoint", "addToRender", "(I)V", light);
+
+    CallInt("com/qorvex/ux7/engine/Renders", "PrePreRenders", "()I");
+    EXPECT_EQ(Int("PreRender", "(I)I", crate), 1 | 4) << "drawn, its shadow in view";
+    CallVoid("com/qorvex/ux7/engine/Renders", "PostPreRenders", "()V");
+    gl.ClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    Void("Render", "(I)V", crate);
+    EXPECT_EQ(FrameLightList.count, 0) << "the draw took the frame's lights";
+    EXPECT_EQ(Int("RenderShadowProjective", "(I)I", crate), 0) << "drawn";
+    EXPECT_EQ(testhost::TakeException(), "");
+
+    const Pixel grey{128, 128, 128, 255};
+    // The lid: the brown wood, lit from above.
+    const Pixel lid = Under(0.35f, 0.35f, 2.5f);
+    EXPECT_GT(lid.r, lid.b) << "wood";
+    EXPECT_GT(lid.r, 100);
+    // The decal in the middle of the lid: the blue scorch mark.
+    const Pixel mark = Under(0.0f, 0.0f, 2.5f);
+    EXPECT_EQ(mark.r, 0);
+    EXPECT_GT(mark.b, 200);
+    // The shadow: the crate's outline moved 1.5 tan 30 .. 2.5 tan 30 to +x.
+    const Pixel shadow = Under(1.3f, 0.0f, 0.0f);
+    EXPECT_LT(shadow.r, grey.r / 2) << "darker than the ground";
+    // Nothing to -x and far to +y.
+    EXPECT_EQ(Under(-1.5f, 0.0f, 0.0f), grey);
+    EXPECT_EQ(Under(0.0f, 2.5f, 0.0f), grey);
+    CallVoid("com/qorvex/ux7/engine/LightPoint", "Finalize", "(I)V", light);
+}
+
+TEST_F(MeshFrame, TheSampleCrate) {
+    const jint crate = Load("3do/Sample/Crate/crate.sim");
+    ASSERT_NE(crate, 0);
+    EXPECT_EQ(Int("Hooks", "(I)I", crate), 1);
+    EXPECT_EQ(Int("FindCollisionPart", "(ILjava/lang/String;)I", crate, env->NewStringUTF("crate")), 0);
+    EXPECT_TRUE(CallBool(kMesh, "IsAllowsSimpleRendering", "(I)Z", crate));
+    // Its box answers a point inside and a ray through it.
+    EXPECT_EQ(Int("DetectCollisionPoint", "(I[D[D)I", crate, Doubles({10.25, 20.5, 3, 0, 0, 0}),
+                  Doubles({10.25, 20.5, 3.5})),
+              1);
+    EXPECT_NEAR(Float("DetectCollisionLine", "(I[D[D[D)F", crate, Doubles({10.25, 20.5, 3, 0, 0, 0}),
+                      Doubles({10.25, 20.5, 6.0}), Doubles({10.25, 20.5, 2.0})),
+                0.5f, 1e-5f);
+}
+
+}  // namespace
