@@ -75,6 +75,9 @@ extern std::string BriefingNews;
 // The campaign's points carried between turns ("status.dat" line 7).
 extern int32_t MissionBalance;
 extern int32_t WarPoints;  // Pacific
+// The mission just flown succeeded: the last log session of the event log is
+// ours and completed its first target (set by a turn's reading of the log).
+extern bool MissionSuccess;
 // Pacific: the missions already flown on the campaign day (0 to 8) and the
 // missions of the day (at least 1).
 extern int32_t SortieOfDay;
