@@ -78,6 +78,7 @@ def nation_file():
         "lang=English",
         "inst=false",
         "Prokhorovka1 BF_109G6",
+        "Prokhorovka2 BF_109G6",
     ])
 
 
@@ -115,17 +116,21 @@ OPERATIONS = [
 ]
 
 
-def war_database():
-    lines = ["Prokhorovka", "[Towns]"]
-    lines += ["10 %s" % name for name, _, _, _ in TOWNS]
+# The campaigns of the career: the July battle, then the August fighting on
+# the same map (its database takes the July one's map missions).
+SCHEDULES = {
+    "Prokhorovka1": ("Prokhorovka", ["30705 50 2", "30706 0 2", "30707 0 2", "30708 -5 1", "30710 5 2",
+                                     "30712 0 2"]),
+    "Prokhorovka2": ("Prokhorovka:Prokhorovka1", ["30803 40 2", "30804 0 2", "30806 -5 2", "30808 0 2"]),
+}
+
+
+def war_database(name):
+    header, schedule = SCHEDULES[name]
+    lines = [header, "[Towns]"]
+    lines += ["10 %s" % town for town, _, _, _ in TOWNS]
+    lines += ["[Schedule]"] + schedule
     lines += [
-        "[Schedule]",
-        "30705 50 2",
-        "30706 0 2",
-        "30707 0 2",
-        "30708 -5 1",
-        "30710 5 2",
-        "30712 0 2",
         "[OOB]",
         "=I_JG5_2= =II_JG5_2= =III_JG5_2= =Stab_JG52= =I_KG1= =II_KG1= =I_KG3= =II_KG3= =I_KG51a= "
         "=5GvIAP= =40GvIAP= =88GvIAP= =8GvShAP= =175ShAP= =34BAP=",
@@ -170,7 +175,7 @@ def war_database():
         "[Operations]",
     ]
     lines += OPERATIONS
-    write("Qarn/Prokhorovka1.DB", lines)
+    write("Qarn/%s.DB" % name, lines)
 
 
 def map_data():
@@ -365,6 +370,8 @@ MESSAGES = [
     ("dbrDeSqOK", "The squadron did its duty.\\n"), ("dbrDeSqBAD", "The squadron fought badly.\\n"),
     ("dbrDeEnemyLost", "The enemy lost in the campaign:\\n"), ("dbrDeWeLost", "We lost %d aircraft.\\n"),
     ("Prokhorovka1DeDb", "The battle for the Kursk salient is over."),
+    ("Prokhorovka2DeBr", "August 1943: the Soviet armies go over to the offensive (%s)."),
+    ("Prokhorovka2DeDb", "The front has moved west of Belgorod."),
     ("CUR_KILLS", "Your victories in this mission:"), ("TOT_KILLS", "Your victories in the campaign:"),
     ("dbrNplanes", "%d aircraft"), ("dbrNplanesG", "%d aircraft on the ground"), ("dbrNships", "%d ships"),
     ("dbrNtanks", "%d tanks"), ("dbrNguns", "%d guns"), ("dbrNwagons", "%d wagons"), ("dbrNcars", "%d vehicles"),
@@ -405,7 +412,8 @@ def messages():
 def main():
     conf_ini()
     nation_file()
-    war_database()
+    war_database("Prokhorovka1")
+    war_database("Prokhorovka2")
     map_data()
     places()
     side_file("Prokhorovka1Red", 1)

@@ -1,6 +1,7 @@
 // The built program, run as the simulator runs it: the command line, the
 // theatre choice, the rejection roads of a campaign turn with their log
-// texts and exit codes, and both turns as far as they are built.
+// texts and exit codes, the European turn's reading of the campaign and the
+// Pacific turn as far as it is built.
 #include "fixtures/PacificDatabaseFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/WarDatabaseFixture.h"
@@ -30,6 +31,7 @@ const char kPacificStatus[] =
 const char kCampaignList[] = "[Main]\nExecGenerator Qarn.exe\n[list]\n10622.mis\nend.mis\n";
 
 const char kDelete[] = "<delete>";
+const char kNoMessages[] = "Can't open Message file Qarn\\US_MessageEn.dat\n";
 
 std::vector<std::string> Words(int n) {
     std::vector<std::string> words;
@@ -145,10 +147,12 @@ TEST_F(QarnProgramTest, CommandLines) {
          "Qarn: Not enough arguments: 20\n" + entries},
         {"a trailing blank makes no word: a new campaign, here without its nation file", {"Ru", "0 "}, {}, 1,
          "Can't open confRu.ini"},
-        {"a debrief run", {"debrief", kEuropeDir, "1", "20", "2", "out.txt"}, {}, 0,
-         "Qarn: European debrief run not done: the debriefing is not built yet\n"},
+        // The debrief runs read the campaign as far as its roster, which
+        // these folders lack (the Pacific one its names first).
+        {"a debrief run", {"debrief", kEuropeDir, "1", "20", "2", "out.txt"}, {}, 1,
+         "Can't open roster file for reading\n" + std::string(kEuropeDir) + "Squadron.dat\n"},
         {"a first word that begins with debrief in any case", {"DEBRIEFING", kPacificDir, "1", "20", "2", "o.txt"},
-         {}, 0, "Qarn: Pacific debrief run not done: the debriefing is not built yet\n"},
+         {}, 1, "Can't open location file:\nQarn\\USA.dat\n"},
         {"debrief with five words takes the turn road", {"debrief", kEuropeDir, "1", "20", "2"}, {}, 0,
          "Qarn: Not enough arguments: 6\nQarn.exe\ndebrief\n" + std::string(kEuropeDir) + "\n1\n20\n2\n"},
     };
@@ -214,24 +218,24 @@ TEST_F(QarnProgramTest, EuropeanTurnRejections) {
     for (const Case& c : cases) Check(c);
 }
 
+// The turn reads the whole campaign, then loads the message tables of its
+// map, which these folders lack: a folder taken goes as far as that.
 TEST_F(QarnProgramTest, EuropeanFoldersInAnyCaseAndSlash) {
     WriteSquadron(kEuropeDir);
     for (const char* folder : {"missions/campaign/de/qarn_b_Career/", "MISSIONS\\CAMPAIGN\\DE\\QARN_B_Career\\",
                                "missions\\campaign/De/qarn_b_career/"}) {
-        Check({folder, TurnLine(folder), {}, 0,
-               "Qarn: campaign turn stops after reading the campaign: the debriefing and the next mission are not "
-               "built yet; no campaign file was changed\n"});
+        Check({folder, TurnLine(folder), {}, 1, kNoMessages});
     }
-    Check({"mission number 1000", TurnLine(kEuropeDir, "1000"), {}, 0, "no campaign file was changed\n"});
-    Check({"mission number 1", TurnLine(kEuropeDir, "1"), {}, 0, "no campaign file was changed\n"});
+    Check({"mission number 1000", TurnLine(kEuropeDir, "1000"), {}, 1, kNoMessages});
+    Check({"mission number 1", TurnLine(kEuropeDir, "1"), {}, 1, kNoMessages});
 }
 
-TEST_F(QarnProgramTest, EuropeanTurnAsFarAsBuilt) {
+TEST_F(QarnProgramTest, EuropeanTurnReadsTheCampaignInOrder) {
     WriteSquadron(kEuropeDir);
     WriteStandard({});
     const std::string squadron = dir.Read(std::string(kEuropeDir) + "Squadron.dat");
-    EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"w1", kEuropeDir, "12", "4", "5", "1"}), 0);
-    const std::string log = ReadLf("Qarn.log");
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"w1", kEuropeDir, "12", "4", "5", "1"}), 1);
+    const std::string log = ReadLf("QarnERROR.log");
     std::size_t at = 0;
     for (const std::string& step : {
              std::string("= Qarn 3.1.3.4 (17/12/04) =\nseed: 5\n"),
@@ -242,7 +246,8 @@ TEST_F(QarnProgramTest, EuropeanTurnAsFarAsBuilt) {
              std::string("===== ") + kEuropeDir + "conf.dat =====\n",
              std::string("Campaign found in confXX.ini: Test JU_87D3\nNext campaign:\nTest2\n--- <EOF> ---\n"),
              std::string("Ardennes\n"),
-             std::string("Qarn: campaign turn stops after reading the campaign"),
+             // Then the message tables of the map, which this folder lacks.
+             std::string(kNoMessages),
          }) {
         const std::size_t found = log.find(step, at);
         ASSERT_NE(found, std::string::npos) << step << "\n" << log;
@@ -314,9 +319,11 @@ TEST_F(QarnProgramTest, SameSeedSameRun) {
     WriteSquadron(kEuropeDir);
     WriteStandard({});
     std::string logs[2];
+    // Here as far as the flown mission's start, which the folder lacks; the
+    // campaign turns of the sample installation repeat themselves whole.
     for (std::string& log : logs) {
-        EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), TurnLine(kEuropeDir)), 0);
-        log = dir.Read("Qarn.log");
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), TurnLine(kEuropeDir)), 1);
+        log = dir.Read("QarnERROR.log");
     }
     EXPECT_EQ(logs[0], logs[1]);
 }
