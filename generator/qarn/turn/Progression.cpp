@@ -125,7 +125,9 @@ const char* SwitchCampaign(TurnState& turn, int32_t& base, CampaignDate& date) {
 
     Roster& roster = *turn.roster;
     if (roster.PlayerAway) {
-        roster.rows[0].AddEvent(c.date, TheMessages.GetRaw(turn.side == 1 ? "rstReunitedRu" : "rstReunitedDe"));
+        // A copy: the event's date text comes from the same raw lookup.
+        const std::string back = TheMessages.GetRaw(turn.side == 1 ? "rstReunitedRu" : "rstReunitedDe");
+        roster.rows[0].AddEvent(c.date, back.c_str());
         BriefingNews += TheMessages.Get("YouAreBack");
         roster.WriteSquadron(dir);
     } else if (campaign.find("Stalingrad2") == std::string::npos && campaign.find("Barbarossa") == std::string::npos) {
