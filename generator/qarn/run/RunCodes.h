@@ -82,3 +82,6 @@ extern bool MissionSuccess;
 // missions of the day (at least 1).
 extern int32_t SortieOfDay;
 extern int32_t SortiesPerDay;
+// Pacific: the crew entries the Pacific writer counted for the player's task
+// force; "status.dat" keeps it after the mission's flight sizes.
+extern int32_t CrewMark;
