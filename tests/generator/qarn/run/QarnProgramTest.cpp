@@ -315,6 +315,48 @@ TEST_F(QarnProgramTest, PacificTurnAfterTheWar) {
     EXPECT_EQ(ReadLf(std::string(kPacificDir) + "campaign.ini"), "[list]\n20604-0.mis\nlast.mis\n");
 }
 
+// The Pacific debrief run on the Midway campaign: the after-action report
+// in the output file, the campaign's summary, "Debrief OK", and no state
+// changed; after the war's end no report at all.
+TEST_F(QarnProgramTest, PacificDebriefRun) {
+    WriteStandard({});
+    WriteDb(kMidwayDb, "Midway1");
+    WriteWorld("Midway1", "Midway", {{120000, 40000}});
+    WritePacificSquadron();
+    dir.Write(std::string(kPacificDir) + "20604-0.mis", "[MAIN]\n  MAP Midway/load.ini\n  TIME 9.5\n");
+    dir.Write("Qarn/Zemt_MessageEn.dat",
+              "<repHeader> <AFTER ACTION REPORT\\n>\n<repTimeTO> <Take-off {TIME_TAKEOFF}\\n>\n"
+              "<repOwn> <{=#} {plane}\\n>\n");
+    dir.Write("events.lst", "[09:30:00] Mission: 20604-0.mis is Playing\n09:31:00 Mission BEGIN\nEND log session\n");
+    // Two named pilots of the player's squadron and a Japanese fighter.
+    dir.Write(std::string(kPacificDir) + "status.dat", std::string(kPacificStatus) +
+                                                           "1 USN_VF_3A000 F4F4 Smith,John\n1 USN_VF_3A001 F4F4 L1,F\n"
+                                                           "2 IJN_C_Akagi_FS000 A6M2 None,None\n");
+    const std::string status = dir.Read(std::string(kPacificDir) + "status.dat");
+    const std::string squadron = dir.Read(std::string(kPacificDir) + "Squadron.dat");
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"debrief", kPacificDir, "1", "20", "2", "report.txt"}), 0)
+        << ReadLf("QarnERROR.log");
+    const std::string report = ReadLf("report.txt");
+    EXPECT_EQ(report.rfind("SOUND samples/sounds/CarrierJAPAN1.wav\nAFTER ACTION REPORT\nTake-off 09:30\n", 0), 0u)
+        << report;
+    EXPECT_NE(report.find("2 F4F4\n      Smith L1 "), std::string::npos) << "the player's type: his named crew";
+    EXPECT_TRUE(dir.Exists(std::string(kPacificDir) + "Summary.txt"));
+    const std::string log = ReadLf("Qarn.log");
+    EXPECT_EQ(log.substr(log.size() - 13), "\nDebrief OK\n\n");
+    EXPECT_EQ(dir.Read(std::string(kPacificDir) + "status.dat"), status);
+    EXPECT_EQ(dir.Read(std::string(kPacificDir) + "Squadron.dat"), squadron);
+    EXPECT_FALSE(dir.Exists(std::string(kPacificDir) + "Damage.dat"));
+
+    // After the war's end.
+    dir.Write(std::string(kPacificDir) + "status.dat",
+              "0 0\nMidway1\nlast.mis opLast 0 0 1 0 0\nF4F4\nVF-3\n-2 0\n0 5\n0\nSmith,John,Boston,1918\n");
+    std::remove("report2.txt");
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"debrief", kPacificDir, "1", "20", "2", "report2.txt"}), 0);
+    EXPECT_FALSE(dir.Exists("report2.txt"));
+    const std::string ended = ReadLf("Qarn.log");
+    EXPECT_EQ(ended.substr(ended.size() - 20), "\nCampaign Ended OK\n\n");
+}
+
 TEST_F(QarnProgramTest, SameSeedSameRun) {
     WriteSquadron(kEuropeDir);
     WriteStandard({});
