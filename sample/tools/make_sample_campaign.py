@@ -78,6 +78,7 @@ def nation_file():
         "lang=English",
         "inst=false",
         "Prokhorovka1 BF_109G6",
+        "Prokhorovka2 BF_109G6",
     ])
 
 
@@ -108,22 +109,28 @@ OPERATIONS = [
     "oDeDefendCluster - VVS 4A 2F LW 4Y",
     "oDePatrolCluster - VVS 4B 2F LW 4Y",
     "oDeScramble - VVS 6A 4F LW 4Y",
+    # The squadron's transfer to another airfield.
+    "oDeFTransfer - VVS 2F LW 4Y",
     # A line for another date: not read in July 1943.
     "oDePatrol 30801:30831 VVS 8F LW 4Y",
 ]
 
 
-def war_database():
-    lines = ["Prokhorovka", "[Towns]"]
-    lines += ["10 %s" % name for name, _, _, _ in TOWNS]
+# The campaigns of the career: the July battle, then the August fighting on
+# the same map (its database takes the July one's map missions).
+SCHEDULES = {
+    "Prokhorovka1": ("Prokhorovka", ["30705 50 2", "30706 0 2", "30707 0 2", "30708 -5 1", "30710 5 2",
+                                     "30712 0 2"]),
+    "Prokhorovka2": ("Prokhorovka:Prokhorovka1", ["30803 40 2", "30804 0 2", "30806 -5 2", "30808 0 2"]),
+}
+
+
+def war_database(name):
+    header, schedule = SCHEDULES[name]
+    lines = [header, "[Towns]"]
+    lines += ["10 %s" % town for town, _, _, _ in TOWNS]
+    lines += ["[Schedule]"] + schedule
     lines += [
-        "[Schedule]",
-        "30705 50 2",
-        "30706 0 2",
-        "30707 0 2",
-        "30708 -5 1",
-        "30710 5 2",
-        "30712 0 2",
         "[OOB]",
         "=I_JG5_2= =II_JG5_2= =III_JG5_2= =Stab_JG52= =I_KG1= =II_KG1= =I_KG3= =II_KG3= =I_KG51a= "
         "=5GvIAP= =40GvIAP= =88GvIAP= =8GvShAP= =175ShAP= =34BAP=",
@@ -168,7 +175,7 @@ def war_database():
         "[Operations]",
     ]
     lines += OPERATIONS
-    write("Qarn/Prokhorovka1.DB", lines)
+    write("Qarn/%s.DB" % name, lines)
 
 
 def map_data():
@@ -349,6 +356,52 @@ MESSAGES = [
     ("Pokrovka", "Pokrovka"), ("Oboyan", "Oboyan"), ("Korocha", "Korocha"), ("Gostischevo", "Gostischevo"),
     ("Stary Oskol", "Stary Oskol"),
     ("title", "Documents of"),
+    # The turn: the debriefing, the logbook's events, the personnel, the
+    # transfer, the links between missions and the situation report.
+    ("dbrDeOK", "Mission accomplished."), ("dbrDeOK(Q)", "Mission accomplished: every aircraft came back."),
+    ("dbrDeGOOD", "A good mission."), ("dbrDeEXCELLENT", "An excellent mission!"), ("dbrDeBAD", "A bad mission."),
+    ("dbrDeBAD(L)", "A black day for the squadron."), ("dbrDeDEAD", "You were killed in action."),
+    ("dbrDeCAPTURED", "You were taken prisoner."), ("dbrDeWOUNDED", "You were wounded."),
+    ("dbrLOST1", "We lost one aircraft."), ("dbrLOST", "We lost %d aircraft."),
+    ("dbrKILL1", "The enemy lost one aircraft."), ("dbrKILL", "The enemy lost %d aircraft."),
+    ("RESUPPLIED", "The squadron has its full strength again.\\n"),
+    ("DeOUT", "The squadron has no aircraft left.\\n"), ("DeSHORTAGE", "The squadron has %d aircraft left.\\n"),
+    ("dbrDeSqEXCELLENT", "The squadron fought excellently.\\n"), ("dbrDeSqGOOD", "The squadron fought well.\\n"),
+    ("dbrDeSqOK", "The squadron did its duty.\\n"), ("dbrDeSqBAD", "The squadron fought badly.\\n"),
+    ("dbrDeEnemyLost", "The enemy lost in the campaign:\\n"), ("dbrDeWeLost", "We lost %d aircraft.\\n"),
+    ("Prokhorovka1DeDb", "The battle for the Kursk salient is over."),
+    ("Prokhorovka2DeBr", "August 1943: the Soviet armies go over to the offensive (%s)."),
+    ("Prokhorovka2DeDb", "The front has moved west of Belgorod."),
+    ("CUR_KILLS", "Your victories in this mission:"), ("TOT_KILLS", "Your victories in the campaign:"),
+    ("dbrNplanes", "%d aircraft"), ("dbrNplanesG", "%d aircraft on the ground"), ("dbrNships", "%d ships"),
+    ("dbrNtanks", "%d tanks"), ("dbrNguns", "%d guns"), ("dbrNwagons", "%d wagons"), ("dbrNcars", "%d vehicles"),
+    ("dbrNbridges", "%d bridges"),
+    ("VICTORY", "%s %s: %d victory%s"), ("VICTORIES", "%s %s: %d victories%s"),
+    (",KIA", ", killed"), (",MIA", ", missing"), (",WIA", ", wounded"),
+    ("KIA", "killed in action"), ("MIA", "missing"), ("WIA", "wounded"),
+    ("RuACE_KILLED", "The Soviet ace %s was killed."), ("RuACE_CAPTURED", "The Soviet ace %s was captured."),
+    ("RuACE_DOWN", "The Soviet ace %s was shot down."), ("Lavrov", "Lavrov"),
+    ("dirN", "north of"), ("dirS", "south of"), ("dirE", "east of"), ("dirW", "west of"),
+    ("dirNE", "north-east of"), ("dirNW", "north-west of"), ("dirSE", "south-east of"), ("dirSW", "south-west of"),
+    ("dirOver", "over"), ("dirIn", "at"),
+    ("logCrashed", "Crashed %s"), ("logBailed", "Baled out %s"), ("logLanded", "Landed"),
+    ("logLandedAF", "Landed at %s"), ("logKill", "Shot down a %s %s"),
+    ("logTank", "Destroyed a tank %s"), ("logColumn", "Attacked a column %s"),
+    ("logArtillery", "Attacked artillery %s"), ("logTrain", "Attacked a train %s"),
+    ("logBridge", "Destroyed a bridge %s"), ("logTroops", "Attacked troops %s"), ("logShip", "Hit a ship %s"),
+    ("rstKilled", "Killed in action %s"), ("rstMissed", "Missing in action %s"),
+    ("rstHospitalize", "Wounded   and in hospital"), ("rstJoined", "Joined the squadron"),
+    ("rstReunitedDe", "Returned to the squadron"), ("rstTransferedDe", "Transferred"),
+    ("rstPromoted", "Promoted to %s"), ("rstAwarded", "Awarded %s"),
+    ("awdD1", "the Iron Cross 2nd class"), ("awdD2", "the Iron Cross 1st class"),
+    ("titlePersonnel", "Personnel"),
+    ("DeTranRep", "The squadron moves from %s to %s.\\n"), ("logTransfer", "Transfer from %s to %s"),
+    ("oDeAttackSoft-s-oDeBombTown", "After the attack near %s our bombers go for %s.\\n"),
+    ("oDeAttackSoft-f-oDePatrol", "The enemy came on near %s; cover our lines near %s.\\n"),
+    ("oDePatrol-s-oDeFreeHunt", "The sky over %s is ours; now hunt near %s.\\n"),
+    ("oDePatrol-f-oDePatrolTown", "The enemy is still over %s; cover %s again.\\n"),
+    ("TOWNLIB", "Our troops took %s.\\n"), ("TOWNLOST", "The enemy took %s.\\n"), ("AND", " and "),
+    ("YouAreBack", "You are back with the squadron.\\n"), ("Retrn", "The squadron moves on.\\n"),
 ]
 
 
@@ -359,7 +412,8 @@ def messages():
 def main():
     conf_ini()
     nation_file()
-    war_database()
+    war_database("Prokhorovka1")
+    war_database("Prokhorovka2")
     map_data()
     places()
     side_file("Prokhorovka1Red", 1)

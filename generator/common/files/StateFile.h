@@ -24,6 +24,9 @@ public:
     // its own temporary file (also a Windows-style name, in the same folder).
     bool Open(const char* name, const char* temporaryName = nullptr);
     bool IsOpen() const { return file_ != nullptr; }
+    // The new version as an open file, for writers that take one (they write
+    // CR LF themselves); their failed writes show at Commit.
+    std::FILE* Stream() const { return file_; }
 
     // A text, each "\n" written as CR LF.
     void Write(const char* text);

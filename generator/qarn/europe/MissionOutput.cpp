@@ -203,17 +203,19 @@ std::string MissionFileStem(const CampaignContext& context) {
     return stem;
 }
 
-void SaveMission(CampaignContext& context, int32_t homeAirfield) {
+namespace {
+
+// The save of every builder; a transfer logs less and has its home area set.
+void Save(CampaignContext& context, bool transfer) {
     MissionRecord& mission = *context.mission;
     WarDB& world = *context.world;
-    LogLines({"Before saving mission", "mapname:", world.MapFile});
+    if (!transfer) LogLines({"Before saving mission", "mapname:", world.MapFile});
     CopyText(mission.mapName, world.MapFile);
-    LogLine(mission.mapName);
+    if (!transfer) LogLine(mission.mapName);
 
     mission.opCode = context.opCode;
     mission.winter = world.Winter;
     mission.targetName = context.targetName;
-    SetHomeArea(context, homeAirfield);
     Calendar calendar;
     calendar.SetDate(context.date);
 
@@ -222,12 +224,17 @@ void SaveMission(CampaignContext& context, int32_t homeAirfield) {
     const std::string missionFile = stem + ".mis";
     const std::string briefingFile = stem + ".properties";
     const std::string killsFile = std::string(context.campaignDir) + "kills.dat";
-    LogLines({missionFile.c_str(), briefingFile.c_str(), killsFile.c_str()});
-
-    LogLine("before lb.WriteHeader");
+    if (transfer) {
+        LogLines({missionFile.c_str(), briefingFile.c_str()});
+    } else {
+        LogLines({missionFile.c_str(), briefingFile.c_str(), killsFile.c_str()});
+        LogLine("before lb.WriteHeader");
+    }
     Logbook::WriteHeader(context.campaignDir, context.date, context.planeKey, logbookText.c_str());
-    LogLines({"Ready to write mission", "campDir:", context.campaignDir, missionFile.c_str(), briefingFile.c_str(),
-              killsFile.c_str(), context.redMisPath});
+    if (!transfer) {
+        LogLines({"Ready to write mission", "campDir:", context.campaignDir, missionFile.c_str(),
+                  briefingFile.c_str(), killsFile.c_str(), context.redMisPath});
+    }
 
     SetSquadronSkins(context);
     WriteMission(mission, missionFile.c_str(), briefingFile.c_str(), killsFile.c_str(), context.redMisPath, calendar,
@@ -245,4 +252,27 @@ void SaveMission(CampaignContext& context, int32_t homeAirfield) {
     context.sceneryTemplate = nullptr;
     delete context.targetStats;
     context.targetStats = nullptr;
+}
+
+}  // namespace
+
+void SaveMission(CampaignContext& context, int32_t homeAirfield) {
+    SetHomeArea(context, homeAirfield);
+    Save(context, false);
+}
+
+void SaveTransferMission(CampaignContext& context, int32_t oldAirfield, int32_t newAirfield) {
+    MissionRecord& mission = *context.mission;
+    const WarDB& world = *context.world;
+    const bool known = oldAirfield >= 0 && oldAirfield < world.AirfieldCount && newAirfield >= 0 &&
+                       newAirfield < world.AirfieldCount;
+    if (!known) {
+        SetHomeArea(context, -1);
+    } else {
+        // With instant success the squadron is home where it takes off.
+        const Airfield& target = world.Airfields[newAirfield];
+        mission.targetRadius = target.HalfLength();
+        mission.targetPoint = (InstantSuccess ? world.Airfields[oldAirfield] : target).CentrePoint();
+    }
+    Save(context, true);
 }

@@ -61,3 +61,9 @@ std::string MissionFileStem(const CampaignContext& context);
 // world model, the mission record, the scenario templates and the target
 // statistics of the context (their pointers become null).
 void SaveMission(CampaignContext& context, int32_t homeAirfield);
+
+// The transfer flight's save: its home area is the new airfield's (with
+// instant success the old one's centre with the new one's half length;
+// without an old airfield the second special-start point and the
+// point-objective radius), and it logs only the names of its two files.
+void SaveTransferMission(CampaignContext& context, int32_t oldAirfield, int32_t newAirfield);

@@ -171,8 +171,9 @@ void SetTargets(CampaignContext& c, const ObjectiveRow& row) {
 }
 
 // The situation paragraph and the logbook line, formatted with the row's
-// argument.
-void SetTexts(const ObjectiveRow& row, const ObjectiveKeys& keys, const std::string& town) {
+// argument. A linked mission keeps its link paragraph as the situation,
+// except for a Soviet scramble.
+void SetTexts(const ObjectiveRow& row, const ObjectiveKeys& keys, const std::string& town, bool linked) {
     std::string argument, rawArgument;
     if (row.argument == A::NearestTown) {
         argument = nearestTownText;
@@ -182,7 +183,9 @@ void SetTexts(const ObjectiveRow& row, const ObjectiveKeys& keys, const std::str
         rawArgument = targetTownTextRaw;
     }
     const bool withArgument = row.argument == A::NearestTown || row.argument == A::TargetTown;
-    if (row.argument == A::NoSituation) {
+    if (linked) {
+        if (row.opCode == EuropeOp::oRuScramble) situationText = FormatText(TheMessages.Get("RuScramSit"));
+    } else if (row.argument == A::NoSituation) {
         situationText.clear();
     } else {
         const std::string text =
@@ -193,9 +196,20 @@ void SetTexts(const ObjectiveRow& row, const ObjectiveKeys& keys, const std::str
     logbookText = withArgument ? FormatText(log.c_str(), rawArgument) : FormatText(log.c_str());
 }
 
-void ApplyExtra(CampaignContext& c, const ObjectiveRow& row) {
+void ApplyExtra(CampaignContext& c, const ObjectiveRow& row, bool linked) {
     MissionRecord& mission = *c.mission;
-    switch (row.extra) {
+    int32_t extra = row.extra;
+    if (linked) {
+        // A linked attack on soft targets is a night mission by the plane of
+        // a German player, not a Soviet one; a linked German scramble over
+        // the western maps is never one.
+        if (row.opCode == EuropeOp::oRuDefendSoft || row.opCode == EuropeOp::oDeAttackSoft) extra = X::NightSide2;
+        if (row.opCode == EuropeOp::oDeScramble &&
+            (IsMapTownTable(c.townTable, "Normandy") || IsMapTownTable(c.townTable, "Ardennes"))) {
+            extra = X::None;
+        }
+    }
+    switch (extra) {
     case X::LogTown: LogLine(nearestTownText.c_str()); break;
     case X::Night: mission.night = ChooseNightMission(c); break;
     case X::NightSide1:
@@ -213,16 +227,6 @@ void ApplyExtra(CampaignContext& c, const ObjectiveRow& row) {
     }
 }
 
-// The side's second airfield: a near one of its side (up to 40,000 m from
-// the home airfield's first point), else the home airfield.
-int32_t SecondAirfield(const WarDB& world, int32_t home, int32_t side) {
-    if (home < 0 || home >= world.AirfieldCount || world.CountAirfields(side) <= 1) return home;
-    const Vec2 at = world.Airfields[home].Points[0];
-    const int32_t second = world.NearestOtherAirfield(at.x, at.y, side);
-    if (second < 0) return home;
-    return PointDistance(world.Airfields[second].Points[0], at) > kNearSecondAirfield ? home : second;
-}
-
 [[noreturn]] void Stop(const char* message) {
     LogText(message);
     FatalError();
@@ -237,11 +241,19 @@ const ObjectiveRow* FindObjectiveRow(int32_t opCode) {
     return nullptr;
 }
 
-void ApplyObjectiveRow(CampaignContext& context, const ObjectiveRow& row, int32_t operation) {
+int32_t SecondAirfield(const WarDB& world, int32_t home, int32_t side) {
+    if (home < 0 || home >= world.AirfieldCount || world.CountAirfields(side) <= 1) return home;
+    const Vec2 at = world.Airfields[home].Points[0];
+    const int32_t second = world.NearestOtherAirfield(at.x, at.y, side);
+    if (second < 0) return home;
+    return PointDistance(world.Airfields[second].Points[0], at) > kNearSecondAirfield ? home : second;
+}
+
+void ApplyObjectiveRow(CampaignContext& context, const ObjectiveRow& row, int32_t operation, bool linked) {
     SetTargets(context, row);
     const std::string town = NearestTownName(context, context.targetPos);
-    SetTexts(row, context.side == 1 ? row.side1 : row.side2, town);
-    ApplyExtra(context, row);
+    SetTexts(row, context.side == 1 ? row.side1 : row.side2, town, linked);
+    ApplyExtra(context, row, linked);
     const OperationRecord& op = context.operations[operation];
     const OpGroup& first = row.firstSide == 1 ? op.red : op.blue;
     const OpGroup& other = row.firstSide == 1 ? op.blue : op.red;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 struct CampaignContext;
+struct WarDB;
 
 // One objective's row of the objective table (TargetMission's step 11):
 // what the player's three flights attack, the texts, and the task of the
@@ -83,8 +84,17 @@ struct ObjectiveRow {
 const ObjectiveRow* FindObjectiveRow(int32_t opCode);
 
 // The objective step of a row on the context's mission: targets, texts,
-// extras and the two task forces (the operation of the given index).
-void ApplyObjectiveRow(CampaignContext& context, const ObjectiveRow& row, int32_t operation);
+// extras and the two task forces (the operation of the given index). In a
+// linked mission the situation paragraph stays the link's (a Soviet
+// scramble takes "RuScramSit"), the soft-target night test is a German
+// player's, and a German scramble over Normandy or the Ardennes is never
+// drawn a night mission.
+void ApplyObjectiveRow(CampaignContext& context, const ObjectiveRow& row, int32_t operation, bool linked = false);
+
+// The side's second airfield: the nearest other airfield of the side to the
+// home airfield's first point when it lies no more than 40,000 m away, else
+// the home airfield (also when the side has one airfield or home is -1).
+int32_t SecondAirfield(const WarDB& world, int32_t home, int32_t side);
 
 // The home and second airfields of both sides for a player flying from
 // 'homeAirfield' (-1 none). Stops the run when side 2 has no airfield, or

@@ -83,6 +83,8 @@ struct DamageDB {
     void AddEntry(const char* name, int32_t kind, CampaignDate date, int32_t side);
     // An object the player's mission destroyed, classified by its class name.
     void AddCandidate(const char* id, const char* className, CampaignDate date, int32_t side);
+    // Forgets this mission's candidates (a new log session starts).
+    void ClearCandidates() { candidateCount = 0; }
     // Turns this mission's candidates into loss counts, carriers, aircraft
     // types and world entries.
     void FinalizePlanes();

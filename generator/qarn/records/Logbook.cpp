@@ -61,7 +61,11 @@ void Logbook::AddEvent(int32_t hour, int32_t minute, int32_t second, Vec2 positi
     event.hour = hour;
     event.minute = minute;
     event.second = second;
-    event.minuteOfDay = hour * 60 + minute;
+    // The event log's times are not checked: out of any day's range they
+    // saturate instead of overflowing.
+    const int64_t minutes = static_cast<int64_t>(hour) * 60 + minute;
+    event.minuteOfDay =
+        static_cast<int32_t>(minutes > INT32_MAX ? INT32_MAX : minutes < INT32_MIN ? INT32_MIN : minutes);
     event.position = position;
     CopyText(event.text, text);
 }

@@ -288,6 +288,7 @@ void Roster::UpdatePersonnel(const CrewEntry* crew, int crewCount, const char* s
                 lost = true;
             }
         }
+        if (row == 0 && (entry.captured || entry.wounded)) PlayerAway = true;
         if (entry.wounded) {
             if (row > 0 && !lost) {
                 const std::string text = pilot.Hospitalize(date);

@@ -33,6 +33,10 @@ struct Roster {
     int32_t rankCounts[7] = {};  // present pilots of each rank, by CountRanks
     int32_t hospitalCount = 0;
     uint8_t victoryScoring = 0;  // of new pilots: the squadron flies fighters
+    // The player is away from the squadron, in captivity or in hospital: set
+    // by the personnel update when his crew entry was captured or wounded;
+    // the turn then ends the campaign.
+    bool PlayerAway = false;
     PilotRecord hospital[kHospitalSlots];
     PilotRecord rows[kRows];
 

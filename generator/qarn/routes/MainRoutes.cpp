@@ -196,3 +196,5 @@ void BomberLeaderRoute(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 ta
 }
 
 int FlightsPlaced() { return flightsPlaced; }
+
+void ForgetFlightsPlaced() { flightsPlaced = 0; }

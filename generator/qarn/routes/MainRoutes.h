@@ -39,3 +39,6 @@ void BomberLeaderRoute(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 ta
 
 // Counted air starts so far in this run.
 int FlightsPlaced();
+// Starts the count afresh, as a new run does (for programs that build many
+// missions in one process, as the tests do).
+void ForgetFlightsPlaced();

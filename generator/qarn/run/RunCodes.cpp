@@ -15,5 +15,7 @@ bool InstantSuccess = false;
 std::string BriefingNews;
 int32_t MissionBalance = 0;
 int32_t WarPoints = 0;
+bool MissionSuccess = false;
 int32_t SortieOfDay = 0;
 int32_t SortiesPerDay = 1;
+int32_t CrewMark = 0;

@@ -75,7 +75,13 @@ extern std::string BriefingNews;
 // The campaign's points carried between turns ("status.dat" line 7).
 extern int32_t MissionBalance;
 extern int32_t WarPoints;  // Pacific
+// The mission just flown succeeded: the last log session of the event log is
+// ours and completed its first target (set by a turn's reading of the log).
+extern bool MissionSuccess;
 // Pacific: the missions already flown on the campaign day (0 to 8) and the
 // missions of the day (at least 1).
 extern int32_t SortieOfDay;
 extern int32_t SortiesPerDay;
+// Pacific: the crew entries the Pacific writer counted for the player's task
+// force; "status.dat" keeps it after the mission's flight sizes.
+extern int32_t CrewMark;

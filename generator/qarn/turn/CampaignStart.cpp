@@ -80,14 +80,18 @@ void ChooseSpecialStart(const CampaignContext& context) {
     }
 }
 
-int32_t PickStartingBase(const CampaignContext& context) {
+namespace {
+
+// The starting airfield of a campaign; a switch to the next campaign knows
+// neither the Leningrad points nor the parked-planes setting.
+int32_t StartingBase(const CampaignContext& context, bool newCareer) {
     if (SpecialStart) return -1;
     const WarDB& world = *context.world;
     const CampaignDate date = context.date;
     int32_t base;
-    if (OnMap(context, "Murmansk") || Settings.UseParkedPlanes) {
+    if (OnMap(context, "Murmansk") || (newCareer && Settings.UseParkedPlanes)) {
         base = world.PickStartAirfield(context.planeKey);
-    } else if (OnMap(context, "Leningrad")) {
+    } else if (newCareer && OnMap(context, "Leningrad")) {
         base = NearestToDrawnPoint(context, kLeningradBases);
     } else if (OnMap(context, "Berlin") && date < kBerlinWest) {
         base = NearestToDrawnPoint(context, kBerlinBases);
@@ -99,11 +103,18 @@ int32_t PickStartingBase(const CampaignContext& context) {
         base = world.PickAirfield(context.side);
     }
     if (base == -1) {
-        LogText("Qarn: can't pickup starting base\n");
+        LogText(newCareer ? "Qarn: can't pickup starting base\n"
+                          : "Qarn: can't pickup starting base for new campaign\n");
         FatalError();
     }
     return base;
 }
+
+}  // namespace
+
+int32_t PickStartingBase(const CampaignContext& context) { return StartingBase(context, true); }
+
+int32_t PickNextCampaignBase(const CampaignContext& context) { return StartingBase(context, false); }
 
 void LoadCampaignMessages(const CampaignContext& context, int32_t language) {
     if (OnMap(context, "Murmansk")) {

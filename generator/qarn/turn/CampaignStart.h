@@ -37,6 +37,10 @@ void ChooseSpecialStart(const CampaignContext& context);
 // airfield without a special start stops the run ("Qarn: can't pickup
 // starting base").
 int32_t PickStartingBase(const CampaignContext& context);
+// The same on a switch to the career's next campaign, without the Leningrad
+// points and the parked planes ("Qarn: can't pickup starting base for new
+// campaign").
+int32_t PickNextCampaignBase(const CampaignContext& context);
 
 // Loads the message table of the language for the map and the player's
 // nation: the Murmansk variant set, else the set of the British for a

@@ -1,5 +1,7 @@
 #include "qarn/turn/TurnSteps.h"
 
+#include "qarn/database/PacificDatabase.h"
+#include "qarn/database/WarDatabase.h"
 #include "qarn/loadout/AircraftRoles.h"
 #include "qarn/loadout/LoadoutFinders.h"
 #include "qarn/loadout/LoadoutTable.h"
@@ -10,7 +12,9 @@
 #include "qarn/run/RunSeed.h"
 #include "qarn/run/Settings.h"
 #include "qarn/run/TurnEnd.h"
+#include "qarn/world/WarDB.h"
 
+#include "common/files/DataName.h"
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
 #include "common/text/FixedText.h"
@@ -63,8 +67,6 @@ RunMode StartRun(int32_t argc, CommandVector& argv) {
                   argv[2]);
         EndTurn(QarnExit::Done);
     case RunMode::Debrief:
-        LogFormat("Qarn: %s debrief run not done: the debriefing is not built yet\n", theatre);
-        EndTurn(QarnExit::Done);
     case RunMode::Turn: break;
     }
     return mode;
@@ -89,15 +91,72 @@ void CheckPacificStatus(TurnState& turn) {
 }  // namespace
 
 void ReadTurnState(TurnState& turn, int32_t argc, CommandVector& argv) {
-    OpenEventLog(turn);
+    OpenEventLog(turn, false);
     CheckArgumentCount(argc, argv);
     TakeCommandWords(turn, argv);
-    ReadTurnStatus(turn, argv[3]);
+    ReadTurnStatus(turn, argv[3], StatusRun::Turn);
     if (PacificTheatre) CheckPacificStatus(turn);
     ClassifyPlayerPlane(turn);
-    ReadTurnConf(turn);
+    ReadTurnConf(turn, ConfRun::Turn);
     ReadTurnRoster(turn);
     CreateTurnRecords(turn);
+}
+
+namespace {
+
+// The base of status line 6 indexes the airfields of the world just read: one
+// it does not have is a damaged status (in the Pacific -1 for none and -2
+// for a carrier stand for no airfield).
+void CheckBase(const TurnState& turn) {
+    const int32_t base = turn.status.base;
+    const bool none = base == -1 || (PacificTheatre && base == -2);
+    if (none || (turn.context->world && base >= 0 && base < turn.context->world->AirfieldCount)) return;
+    LogText("Wrong base airfield\n");
+    LogFormat("%d %d\n", static_cast<int>(base), static_cast<int>(turn.status.squadron));
+    FatalError();
+}
+
+}  // namespace
+
+void ReadEuropeCampaign(TurnState& turn) {
+    turn.context = NewCampaignContext();
+    CopyText(turn.context->campaignDir, turn.campaignDir.c_str());
+    const std::string database = "Qarn\\" + turn.status.campaign + ".DB";
+    RequireContainedName(database.c_str());
+    ReadDB(*turn.context, database.c_str(), turn.ReadDate(), MissionBalance);
+    // The debriefing's places take the player's side from the context.
+    turn.context->side = turn.side;
+    turn.context->fighter = turn.fighter;
+    CheckBase(turn);
+    turn.damage->Read(turn.campaignDir.c_str(), turn.status.missionDate);
+    turn.kills->Read(turn.campaignDir.c_str());
+}
+
+bool JapanRaid(const TurnState& turn) {
+    return turn.status.campaign.find("Japan") != std::string::npos && Service == ServiceNo::AirArm &&
+           Nation == NationNo::UnitedStates;
+}
+
+std::string PacificDatabase(const TurnState& turn) {
+    const std::string& name = turn.status.secondDb.empty() ? turn.status.campaign : turn.status.secondDb;
+    return "Qarn\\" + name + ".DB";
+}
+
+void ReadPacificCampaign(TurnState& turn) {
+    turn.context = NewCampaignContext();
+    CopyText(turn.context->campaignDir, turn.campaignDir.c_str());
+    turn.context->side = turn.side;
+    const std::string database = PacificDatabase(turn);
+    RequireContainedName(database.c_str());
+    LogLine("4");
+    ReadPacificDB(*turn.context, database.c_str(), turn.ReadDate(), MissionBalance, JapanRaid(turn),
+                  turn.carrierBorne, turn.fighter);
+    LogLine("5");
+    CheckBase(turn);
+    SortiesPerDay = turn.context->sorties;
+    turn.damage->Read(turn.campaignDir.c_str(), turn.status.missionDate);
+    turn.kills->Read(turn.campaignDir.c_str());
+    LogLine("6");
 }
 
 TurnState::~TurnState() {
@@ -107,13 +166,14 @@ TurnState::~TurnState() {
 
 CampaignDate TurnState::ReadDate() const { return status.date != 0 ? status.date : status.missionDate; }
 
-void OpenEventLog(TurnState& turn) {
+void OpenEventLog(TurnState& turn, bool debrief) {
     const std::string path = GetEventLogPath();
     DumpFileToLog(path.c_str());
     ReadSettings();
-    turn.eventLog = platform::OpenFile(path.c_str(), "rb");
+    // A name that leaves the simulator's folder is not opened.
+    turn.eventLog = platform::IsContainedName(path) ? platform::OpenFile(path.c_str(), "rb") : nullptr;
     if (!turn.eventLog) {
-        LogText("Daemon: Can't open\n");
+        LogText(debrief ? "Debrief:Can't open\n" : "Daemon: Can't open\n");
         LogLine(path.c_str());
         RejectTurn();
     }
@@ -126,9 +186,8 @@ void CheckArgumentCount(int32_t argc, CommandVector& argv) {
     RejectTurn();
 }
 
-void TakeCommandWords(TurnState& turn, CommandVector& argv) {
-    turn.word1 = argv[1];
-    turn.campaignDir = argv[2];
+void TakeCampaignFolder(TurnState& turn, const char* word) {
+    turn.campaignDir = word;
     std::vector<char> careerPath(turn.campaignDir.begin(), turn.campaignDir.end());
     careerPath.push_back('\0');
     GetCareerId(careerPath.data());
@@ -157,7 +216,11 @@ void TakeCommandWords(TurnState& turn, CommandVector& argv) {
     }
     Nation = nation;
     Service = PacificTheatre ? service : ServiceNo::AirArm;
+}
 
+void TakeCommandWords(TurnState& turn, CommandVector& argv) {
+    turn.word1 = argv[1];
+    TakeCampaignFolder(turn, argv[2]);
     turn.missionNumber = AtoI(argv[3]);
     if (turn.missionNumber < kFirstMission || turn.missionNumber > kLastMission) {
         LogFormat("Wrong parameter: %s\n", argv[3]);
@@ -170,9 +233,9 @@ void TakeCommandWords(TurnState& turn, CommandVector& argv) {
               static_cast<int>(turn.word4), static_cast<int>(turn.points), static_cast<int>(PlayerRank));
 }
 
-void ReadTurnStatus(TurnState& turn, const char* missionWord) {
+void ReadTurnStatus(TurnState& turn, const char* missionWord, StatusRun run) {
     DumpFileToLog((turn.campaignDir + "status.dat").c_str());
-    ReadStatus(turn.campaignDir.c_str(), StatusRun::Turn, missionWord, turn.status);
+    ReadStatus(turn.campaignDir.c_str(), run, missionWord, turn.status);
     const CampaignStatus& status = turn.status;
     CopyText(UnitName, status.unitName.c_str());
     SquadronNumber = status.squadron;
@@ -202,8 +265,8 @@ void ClassifyPlayerPlane(TurnState& turn) {
     turn.carrierBorne = IsCarrierPlane(plane, turn.status.campaign.c_str(), CareerId, Service);
 }
 
-void ReadTurnConf(TurnState& turn) {
-    turn.conf = ReadCampaignConf(turn.campaignDir.c_str(), turn.status.campaign.c_str(), ConfRun::Turn);
+void ReadTurnConf(TurnState& turn, ConfRun run) {
+    turn.conf = ReadCampaignConf(turn.campaignDir.c_str(), turn.status.campaign.c_str(), run);
 }
 
 void ReadTurnRoster(TurnState& turn) {

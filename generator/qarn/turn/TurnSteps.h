@@ -29,9 +29,8 @@ enum class RunMode { NewCampaign, Debrief, Turn };
 RunMode ModeOf(int32_t argc, CommandVector& argv);
 
 // The start of every run: log rotation, the seed ("seed: %ld") and, in the
-// Pacific, the Pacific loadout table. Returns the run's mode for a campaign
-// turn and a European new campaign; a debrief run and a Pacific new
-// campaign, which are not built yet, stop with a log line saying so (exit
+// Pacific, the Pacific loadout table. Returns the run's mode; a Pacific new
+// campaign, which is not built yet, stops with a log line saying so (exit
 // code 0).
 RunMode StartRun(int32_t argc, CommandVector& argv);
 
@@ -71,26 +70,47 @@ struct TurnState {
 void ReadTurnState(TurnState& turn, int32_t argc, CommandVector& argv);
 
 // Step 1: the settings and the event log ("eventlog=" of "conf.ini"), copied
-// into the log and opened for reading; "Daemon: Can't open" and the path
-// reject the turn.
-void OpenEventLog(TurnState& turn);
+// into the log and opened for reading; "Daemon: Can't open" (a debrief run:
+// "Debrief:Can't open") and the path reject the run. A path that leaves the
+// working folder is not opened.
+void OpenEventLog(TurnState& turn, bool debrief);
 // Step 2: six words, else "Qarn: Not enough arguments: %d" and every entry.
 void CheckArgumentCount(int32_t argc, CommandVector& argv);
 // Steps 3 to 5: the campaign folder with its career id and nation ("Wrong
 // nation"), the mission number ("Wrong parameter: %s"), the other numbers
 // and the player's rank.
 void TakeCommandWords(TurnState& turn, CommandVector& argv);
+// The campaign folder of a turn or debrief run: refused when it leaves the
+// working folder or is too long, its career id, and the nation and service
+// of its prefix ("Wrong nation").
+void TakeCampaignFolder(TurnState& turn, const char* word);
 // Step 6: "status.dat" copied into the log, read, and its values in the
 // run's globals (UnitName, SquadronNumber, MissionBalance, WarPoints, the
 // player's names, SortieOfDay).
-void ReadTurnStatus(TurnState& turn, const char* missionWord);
+void ReadTurnStatus(TurnState& turn, const char* missionWord, StatusRun run);
 // Step 7: the side and fighter flag of the plane (and in the Pacific the
 // carrier flag).
 void ClassifyPlayerPlane(TurnState& turn);
 // Step 8: "conf.dat".
-void ReadTurnConf(TurnState& turn);
+void ReadTurnConf(TurnState& turn, ConfRun run);
 // Step 9: the roster of the language and side with "Squadron.dat" and the
 // archive; PlayerRank from the player's row.
 void ReadTurnRoster(TurnState& turn);
 // Step 10: an empty damage database and kill summary.
 void CreateTurnRecords(TurnState& turn);
+
+// Step 11, Europe: the campaign's war database at the status date (the
+// mission date when the status date is 0) with the mission balance, the
+// base of status line 6 checked against its airfields ("Wrong base
+// airfield"), then the damage database at the mission date and the kill
+// summary.
+void ReadEuropeCampaign(TurnState& turn);
+// The same in the Pacific: the database the last mission was flown in (the
+// second database of status line 2 when it names one), with the player's
+// flags; SortiesPerDay from it.
+void ReadPacificCampaign(TurnState& turn);
+// A US Army campaign over Japan flies from no base of its own and goes on
+// whatever sites it holds.
+bool JapanRaid(const TurnState& turn);
+// "Qarn\<name>.DB" of the database the last mission was flown in.
+std::string PacificDatabase(const TurnState& turn);

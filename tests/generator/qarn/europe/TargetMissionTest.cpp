@@ -9,6 +9,7 @@
 #include "qarn/europe/ObjectiveChoice.h"
 #include "qarn/europe/RandomEncounters.h"
 #include "qarn/loadout/LoadoutFinders.h"
+#include "qarn/maps/MapTowns.h"
 #include "qarn/messages/MessageTable.h"
 #include "qarn/objectives/EuropeObjectives.h"
 #include "qarn/run/RunCodes.h"
@@ -209,7 +210,7 @@ protected:
     }
     // The objective step afresh: a new mission, the target indices and points
     // as the objective choice left them.
-    void Apply(int32_t opCode) {
+    void Apply(int32_t opCode, bool linked = false) {
         if (!mission) UseMission();
         mission->flightCount = 0;
         mission->night = false;
@@ -226,7 +227,7 @@ protected:
         c.targetName[0] = '\0';
         world->MovingGroups[0].Marked = 0;
         std::snprintf(world->MovingGroups[0].RoadPoints[0].Text, 80, "  90000 40000 120 0 2 0.5");
-        ApplyObjectiveRow(c, *FindObjectiveRow(opCode), 0);
+        ApplyObjectiveRow(c, *FindObjectiveRow(opCode), 0, linked);
     }
 
     MapSite places_[2] = {};
@@ -362,6 +363,51 @@ TEST_F(TargetMissionTest, NightByThePlaneAndTheScrambleDraw) {
         nights += expected ? 1 : 0;
     }
     EXPECT_GT(nights, 0);
+}
+
+// A linked mission's objective step: the link paragraph stays the
+// situation (but for a Soviet scramble), the soft-target night test is a
+// German player's, and a German scramble over Normandy is never by night.
+TEST_F(TargetMissionTest, TheLinkedMissionsObjectiveStep) {
+    PlayerOf(2);
+    std::snprintf(context->planeKey, sizeof context->planeKey, "HE_111H6");
+    const struct {
+        int32_t side;
+        bool night;
+    } soft[] = {{2, true}, {1, false}};
+    for (const auto& c : soft) {
+        context->side = c.side;
+        Apply(5, true);
+        EXPECT_EQ(mission->night, c.night) << "side " << c.side;
+    }
+
+    situationText = "the link";
+    PlayerOf(2);
+    Apply(71, true);
+    EXPECT_EQ(situationText, "the link");
+    EXPECT_EQ(logbookText, "logScramble:%s");
+    PlayerOf(1);
+    Apply(70, true);
+    EXPECT_EQ(situationText, "RuScramSit:%s");
+
+    PlayerOf(2);
+    context->date = 10623;
+    dir.Write("Qarn/Places/Normandy.dat", "Carpiquet 10000 50000 1\n");
+    ForgetMapTownTables();
+    context->townTable = MapTownTable(*FindKnownMap("Normandy"));
+    for (unsigned seed = 1; seed < 20; ++seed) {
+        CrtSrand(seed);
+        Apply(71, true);
+        EXPECT_FALSE(mission->night) << seed;
+    }
+    int nights = 0;
+    for (unsigned seed = 1; seed < 20; ++seed) {
+        CrtSrand(seed);
+        Apply(71, false);
+        nights += mission->night ? 1 : 0;
+    }
+    EXPECT_GT(nights, 0) << "the target mission's scramble draws its night there";
+    ForgetMapTownTables();
 }
 
 TEST_F(TargetMissionTest, UnitReferencesOnlyForAFighterPilot) {

@@ -454,6 +454,35 @@ TEST_F(RosterTest, ThePersonnelUpdateAfterAMission) {
     for (int i = 0; i < Roster::kRows; ++i) EXPECT_TRUE(back->rows[i].SameAs(rows[i])) << i;
 }
 
+TEST_F(RosterTest, ThePlayerIsAwayInCaptivityOrInHospital) {
+    LoadMessages(kMessages);
+    const struct {
+        const char* why;
+        int32_t down, bailedOut, captured, wounded;
+        bool away;
+    } cases[] = {
+        {"unhurt", 0, 0, 0, 0, false},
+        {"baled out at home", 1, 1, 0, 0, false},
+        {"captured", 1, 1, 1, 0, true},
+        {"wounded", 0, 0, 0, 1, true},
+        {"heavily wounded", 0, 0, 0, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto roster = NewRoster();
+        FillSquadron(*roster);
+        EXPECT_FALSE(roster->PlayerAway);
+        CrewEntry crew[] = {Crew("First0", "Last0"), Crew("First1", "Last1", "r01001")};
+        crew[0].down = c.down;
+        crew[0].bailedOut = c.bailedOut;
+        crew[0].captured = c.captured;
+        crew[0].wounded = c.wounded;
+        crew[1].wounded = 1;  // a squadron mate in hospital is not the player
+        roster->UpdatePersonnel(crew, 2, "r01", *context, "Camp\\", 10715);
+        EXPECT_EQ(roster->PlayerAway, c.away);
+    }
+}
+
 TEST_F(RosterTest, APilotOfTheSquadronMissingFromTheRosterStops) {
     auto roster = NewRoster();
     FillSquadron(*roster);

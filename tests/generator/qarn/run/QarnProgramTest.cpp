@@ -1,6 +1,7 @@
 // The built program, run as the simulator runs it: the command line, the
 // theatre choice, the rejection roads of a campaign turn with their log
-// texts and exit codes, and both turns as far as they are built.
+// texts and exit codes, the European turn's reading of the campaign and the
+// Pacific turn as far as it is built.
 #include "fixtures/PacificDatabaseFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/WarDatabaseFixture.h"
@@ -30,6 +31,7 @@ const char kPacificStatus[] =
 const char kCampaignList[] = "[Main]\nExecGenerator Qarn.exe\n[list]\n10622.mis\nend.mis\n";
 
 const char kDelete[] = "<delete>";
+const char kNoMessages[] = "Can't open Message file Qarn\\US_MessageEn.dat\n";
 
 std::vector<std::string> Words(int n) {
     std::vector<std::string> words;
@@ -145,10 +147,12 @@ TEST_F(QarnProgramTest, CommandLines) {
          "Qarn: Not enough arguments: 20\n" + entries},
         {"a trailing blank makes no word: a new campaign, here without its nation file", {"Ru", "0 "}, {}, 1,
          "Can't open confRu.ini"},
-        {"a debrief run", {"debrief", kEuropeDir, "1", "20", "2", "out.txt"}, {}, 0,
-         "Qarn: European debrief run not done: the debriefing is not built yet\n"},
+        // The debrief runs read the campaign as far as its roster, which
+        // these folders lack (the Pacific one its names first).
+        {"a debrief run", {"debrief", kEuropeDir, "1", "20", "2", "out.txt"}, {}, 1,
+         "Can't open roster file for reading\n" + std::string(kEuropeDir) + "Squadron.dat\n"},
         {"a first word that begins with debrief in any case", {"DEBRIEFING", kPacificDir, "1", "20", "2", "o.txt"},
-         {}, 0, "Qarn: Pacific debrief run not done: the debriefing is not built yet\n"},
+         {}, 1, "Can't open location file:\nQarn\\USA.dat\n"},
         {"debrief with five words takes the turn road", {"debrief", kEuropeDir, "1", "20", "2"}, {}, 0,
          "Qarn: Not enough arguments: 6\nQarn.exe\ndebrief\n" + std::string(kEuropeDir) + "\n1\n20\n2\n"},
     };
@@ -214,24 +218,24 @@ TEST_F(QarnProgramTest, EuropeanTurnRejections) {
     for (const Case& c : cases) Check(c);
 }
 
+// The turn reads the whole campaign, then loads the message tables of its
+// map, which these folders lack: a folder taken goes as far as that.
 TEST_F(QarnProgramTest, EuropeanFoldersInAnyCaseAndSlash) {
     WriteSquadron(kEuropeDir);
     for (const char* folder : {"missions/campaign/de/qarn_b_Career/", "MISSIONS\\CAMPAIGN\\DE\\QARN_B_Career\\",
                                "missions\\campaign/De/qarn_b_career/"}) {
-        Check({folder, TurnLine(folder), {}, 0,
-               "Qarn: campaign turn stops after reading the campaign: the debriefing and the next mission are not "
-               "built yet; no campaign file was changed\n"});
+        Check({folder, TurnLine(folder), {}, 1, kNoMessages});
     }
-    Check({"mission number 1000", TurnLine(kEuropeDir, "1000"), {}, 0, "no campaign file was changed\n"});
-    Check({"mission number 1", TurnLine(kEuropeDir, "1"), {}, 0, "no campaign file was changed\n"});
+    Check({"mission number 1000", TurnLine(kEuropeDir, "1000"), {}, 1, kNoMessages});
+    Check({"mission number 1", TurnLine(kEuropeDir, "1"), {}, 1, kNoMessages});
 }
 
-TEST_F(QarnProgramTest, EuropeanTurnAsFarAsBuilt) {
+TEST_F(QarnProgramTest, EuropeanTurnReadsTheCampaignInOrder) {
     WriteSquadron(kEuropeDir);
     WriteStandard({});
     const std::string squadron = dir.Read(std::string(kEuropeDir) + "Squadron.dat");
-    EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"w1", kEuropeDir, "12", "4", "5", "1"}), 0);
-    const std::string log = ReadLf("Qarn.log");
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"w1", kEuropeDir, "12", "4", "5", "1"}), 1);
+    const std::string log = ReadLf("QarnERROR.log");
     std::size_t at = 0;
     for (const std::string& step : {
              std::string("= Qarn 3.1.3.4 (17/12/04) =\nseed: 5\n"),
@@ -242,7 +246,8 @@ TEST_F(QarnProgramTest, EuropeanTurnAsFarAsBuilt) {
              std::string("===== ") + kEuropeDir + "conf.dat =====\n",
              std::string("Campaign found in confXX.ini: Test JU_87D3\nNext campaign:\nTest2\n--- <EOF> ---\n"),
              std::string("Ardennes\n"),
-             std::string("Qarn: campaign turn stops after reading the campaign"),
+             // Then the message tables of the map, which this folder lacks.
+             std::string(kNoMessages),
          }) {
         const std::size_t found = log.find(step, at);
         ASSERT_NE(found, std::string::npos) << step << "\n" << log;
@@ -310,13 +315,57 @@ TEST_F(QarnProgramTest, PacificTurnAfterTheWar) {
     EXPECT_EQ(ReadLf(std::string(kPacificDir) + "campaign.ini"), "[list]\n20604-0.mis\nlast.mis\n");
 }
 
+// The Pacific debrief run on the Midway campaign: the after-action report
+// in the output file, the campaign's summary, "Debrief OK", and no state
+// changed; after the war's end no report at all.
+TEST_F(QarnProgramTest, PacificDebriefRun) {
+    WriteStandard({});
+    WriteDb(kMidwayDb, "Midway1");
+    WriteWorld("Midway1", "Midway", {{120000, 40000}});
+    WritePacificSquadron();
+    dir.Write(std::string(kPacificDir) + "20604-0.mis", "[MAIN]\n  MAP Midway/load.ini\n  TIME 9.5\n");
+    dir.Write("Qarn/Zemt_MessageEn.dat",
+              "<repHeader> <AFTER ACTION REPORT\\n>\n<repTimeTO> <Take-off {TIME_TAKEOFF}\\n>\n"
+              "<repOwn> <{=#} {plane}\\n>\n");
+    dir.Write("events.lst", "[09:30:00] Mission: 20604-0.mis is Playing\n09:31:00 Mission BEGIN\nEND log session\n");
+    // Two named pilots of the player's squadron and a Japanese fighter.
+    dir.Write(std::string(kPacificDir) + "status.dat", std::string(kPacificStatus) +
+                                                           "1 USN_VF_3A000 F4F4 Smith,John\n1 USN_VF_3A001 F4F4 L1,F\n"
+                                                           "2 IJN_C_Akagi_FS000 A6M2 None,None\n");
+    const std::string status = dir.Read(std::string(kPacificDir) + "status.dat");
+    const std::string squadron = dir.Read(std::string(kPacificDir) + "Squadron.dat");
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"debrief", kPacificDir, "1", "20", "2", "report.txt"}), 0)
+        << ReadLf("QarnERROR.log");
+    const std::string report = ReadLf("report.txt");
+    EXPECT_EQ(report.rfind("SOUND samples/sounds/CarrierJAPAN1.wav\nAFTER ACTION REPORT\nTake-off 09:30\n", 0), 0u)
+        << report;
+    EXPECT_NE(report.find("2 F4F4\n      Smith L1 "), std::string::npos) << "the player's type: his named crew";
+    EXPECT_TRUE(dir.Exists(std::string(kPacificDir) + "Summary.txt"));
+    const std::string log = ReadLf("Qarn.log");
+    EXPECT_EQ(log.substr(log.size() - 13), "\nDebrief OK\n\n");
+    EXPECT_EQ(dir.Read(std::string(kPacificDir) + "status.dat"), status);
+    EXPECT_EQ(dir.Read(std::string(kPacificDir) + "Squadron.dat"), squadron);
+    EXPECT_FALSE(dir.Exists(std::string(kPacificDir) + "Damage.dat"));
+
+    // After the war's end.
+    dir.Write(std::string(kPacificDir) + "status.dat",
+              "0 0\nMidway1\nlast.mis opLast 0 0 1 0 0\nF4F4\nVF-3\n-2 0\n0 5\n0\nSmith,John,Boston,1918\n");
+    std::remove("report2.txt");
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"debrief", kPacificDir, "1", "20", "2", "report2.txt"}), 0);
+    EXPECT_FALSE(dir.Exists("report2.txt"));
+    const std::string ended = ReadLf("Qarn.log");
+    EXPECT_EQ(ended.substr(ended.size() - 20), "\nCampaign Ended OK\n\n");
+}
+
 TEST_F(QarnProgramTest, SameSeedSameRun) {
     WriteSquadron(kEuropeDir);
     WriteStandard({});
     std::string logs[2];
+    // Here as far as the flown mission's start, which the folder lacks; the
+    // campaign turns of the sample installation repeat themselves whole.
     for (std::string& log : logs) {
-        EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), TurnLine(kEuropeDir)), 0);
-        log = dir.Read("Qarn.log");
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), TurnLine(kEuropeDir)), 1);
+        log = dir.Read("QarnERROR.log");
     }
     EXPECT_EQ(logs[0], logs[1]);
 }

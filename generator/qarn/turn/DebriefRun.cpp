@@ -1,0 +1,137 @@
+#include "qarn/turn/DebriefRun.h"
+
+#include "qarn/campaign/CampaignContext.h"
+#include "qarn/loadout/AircraftRoles.h"
+#include "qarn/messages/MessageTable.h"
+#include "qarn/objectives/PacificObjectives.h"
+#include "qarn/pacific/ObjectiveTexts.h"
+#include "qarn/run/CampaignFiles.h"
+#include "qarn/run/RunCodes.h"
+#include "qarn/run/TurnEnd.h"
+#include "qarn/turn/AfterAction.h"
+#include "qarn/turn/CampaignStart.h"
+#include "qarn/turn/Debriefing.h"
+#include "qarn/turn/EventLog.h"
+#include "qarn/turn/TurnSteps.h"
+
+#include "common/files/StateFile.h"
+#include "common/run/RunLog.h"
+#include "common/text/TextScanner.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+int32_t AtoI(const char* text) {
+    TextScanner s(text);
+    int32_t value = 0;
+    return s.Int(value) ? value : 0;
+}
+
+// The report of the Pacific run: its date, objective, take-off and the
+// aircraft types of the crew read from "status.dat".
+void PrepareReport(const TurnState& turn, AfterActionRecord& report) {
+    const CampaignStatus& status = turn.status;
+    report.date = status.missionDate;
+    const char* key = GetPacificOpLogKey(GetPacificOpCode(status.objective.c_str()));
+    report.objectiveKey = key ? key : "";
+    report.SetTakeOff(ReadMissionTime((turn.campaignDir + status.missionName).c_str()));
+    report.SetOwnType(status.planeKey.c_str());
+    for (int32_t i = 0; i < CrewCount && i < kMaxCrew; ++i) {
+        const CrewEntry& e = MissionCrew[i];
+        report.CountCrew(i, e.side, turn.side, e.firstName, e.lastName, e.planeKey, status.crewMark);
+    }
+}
+
+}  // namespace
+
+void RunDebrief(CommandVector& argv) {
+    TurnState turn;
+    OpenEventLog(turn, true);
+    TakeCampaignFolder(turn, argv[2]);
+    turn.word4 = AtoI(argv[3]);
+    turn.points = AtoI(argv[4]);
+    PlayerRank = AtoI(argv[5]);
+    const std::string output = argv[6];
+    LogFormat("DEBRIEF: %s %d %d %d %s\n", turn.campaignDir.c_str(), static_cast<int>(turn.word4),
+              static_cast<int>(turn.points), static_cast<int>(PlayerRank), output.c_str());
+
+    ReadTurnStatus(turn, argv[3], StatusRun::Debrief);
+    if (PacificTheatre && turn.status.missionDate == 0) {
+        // After the war's end there is nothing to report.
+        LogLine("\nCampaign Ended OK\n");
+        EndTurn(QarnExit::Done);
+    }
+    ClassifyPlayerPlane(turn);
+    ReadTurnConf(turn, ConfRun::Debrief);
+    ReadTurnRoster(turn);
+    CreateTurnRecords(turn);
+
+    std::unique_ptr<AfterActionRecord> report;
+    if (PacificTheatre) {
+        report = std::make_unique<AfterActionRecord>();
+        PrepareReport(turn, *report);
+        ReadPacificCampaign(turn);
+        TheMessages.LoadPacific(UiLanguage);
+    } else {
+        ReadEuropeCampaign(turn);
+        LoadCampaignMessages(*turn.context, UiLanguage);
+    }
+
+    EventLogPass pass;
+    pass.pass = PacificTheatre ? EventPass::PacificDebrief : EventPass::EuropeDebrief;
+    pass.lastMission = turn.status.missionName;
+    pass.crew = MissionCrew;
+    pass.crewCount = CrewCount;
+    pass.context = turn.context.get();
+    pass.damage = turn.damage.get();
+    pass.kills = turn.kills.get();
+    pass.report = report.get();
+    pass.planeDate = turn.status.date != 0 ? turn.status.date : turn.status.missionDate;
+    pass.missionDate = turn.status.missionDate;
+    {
+        EventLogReader reader(pass);
+        reader.Read(turn.eventLog);
+    }
+
+    DebriefInput in;
+    in.crew = MissionCrew;
+    in.crewCount = CrewCount;
+    in.roster = turn.roster.get();
+    in.context = turn.context.get();
+    in.damage = turn.damage.get();
+    in.kills = turn.kills.get();
+    in.side = turn.side;
+    in.score = turn.points;
+    in.campaign = turn.status.campaign;
+    in.campaignDir = turn.campaignDir;
+    in.report = report.get();
+    in.ships = pass.ships;
+    for (int i = 0; i < 3; ++i) in.flightSizes[i] = turn.status.flightSizes[i];
+    in.carrierPlane = turn.carrierBorne;
+    in.fighter = turn.fighter;
+    in.floatPlane = IsFloatPlane(turn.status.planeKey.c_str());
+    in.database = PacificTheatre ? PacificDatabase(turn) : "Qarn\\" + turn.status.campaign + ".DB";
+
+    // The text goes whole to the output file or not at all.
+    StateFile file;
+    if (!file.Open(output.c_str())) {
+        LogText("Can't open debriefing file ");
+        LogLine(output.c_str());
+        FatalError();
+    }
+    if (PacificTheatre) {
+        WritePacificReport(file.Stream(), in);
+    } else {
+        WriteEuropeDebriefing(file.Stream(), in);
+    }
+    if (!file.Commit()) {
+        LogText("Can't write debriefing file ");
+        LogLine(output.c_str());
+        FatalError();
+    }
+    FreeMessageTables();
+    if (PacificTheatre) LogLine("\nDebrief OK\n");
+    EndTurn(QarnExit::Done);
+}

@@ -1,0 +1,304 @@
+// The European campaign turn and the debrief run as the simulator runs them,
+// in a copy of the sample installation after its new campaign ("Qarn De
+// 2"): an event log of the first mission authored from its mission file,
+// then turns in a row, each reading the log of the mission before; debrief
+// runs that change no state; the switch to the career's next campaign and
+// its end; damaged and hostile logs; runs killed at any moment.
+#include "fixtures/QarnFixture.h"
+#include "fixtures/RunProgram.h"
+#include "fixtures/SampleCampaign.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kFolder[] = "Missions\\campaign\\de\\qarn_b_Sample\\";
+const char kPath[] = "Missions/campaign/de/qarn_b_Sample/";
+const char* const kStateFiles[] = {"status.dat", "campaign.ini", "Squadron.dat", "Damage.dat"};
+
+// The first mission of the sample's career (seed 5): the player flies
+// III_JG5_2001 and shoots down a La-5 of 5GvIAP, which burns its pilot;
+// Lange (III_JG5_2003) is shot down by a Yak and taken prisoner; the player
+// destroys a parked La-5, Schwarz (III_JG5_2000) the Soviet supply column;
+// the first target is done and the player lands at Streletskoe.
+const char kFirstMission[] =
+    "[13:29:00] Mission: Missions/campaign/de/qarn_b_Sample/30705.mis is Playing\n"
+    "13:30:00 Mission BEGIN\n"
+    "13:41:12 5GvIAP000 shot down by III_JG5_2001\n"
+    "13:42:30 5GvIAP000(0) was killed\n"
+    "13:44:05 III_JG5_2003 shot down by 40GvIAP000\n"
+    "13:44:20 III_JG5_2003 bailed out at 70500.00 69000.00\n"
+    "13:45:00 III_JG5_2003(0) was captured at 70600.00 69100.00\n"
+    "13:47:00 30_RedStatic destroyed by III_JG5_2001 at 86500.00 85400.00\n"
+    "13:47:10 0_Chief0 destroyed by III_JG5_2000 at 81000.00 69000.00\n"
+    "13:48:00 Target 0 Complete\n"
+    "14:10:00 III_JG5_2001 landed at 28600.00 30000.00\n"
+    "14:11:00 Mission END\n"
+    "14:11:01 END log session\n";
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class CampaignTurnProgramTest : public QarnTest {
+protected:
+    void SetUp() override {
+        QarnTest::SetUp();
+        CopySampleInstallation(dir.Path());
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"De", "2"}), 0);
+    }
+
+    std::string File(const std::string& name) const { return ReadLf(std::string(kPath) + name); }
+    std::map<std::string, std::string> StateFiles() const {
+        std::map<std::string, std::string> files;
+        for (const char* name : kStateFiles) files[name] = dir.Read(std::string(kPath) + name);
+        return files;
+    }
+
+    // A turn with the mission number as the simulator counts it.
+    int Turn(int number) const {
+        return RunProgram(QARN_PROGRAM, dir.Path(), {"x", kFolder, std::to_string(number), "0", "0", "2"});
+    }
+    int Debrief(const std::string& output = "debrief.txt") const {
+        return RunProgram(QARN_PROGRAM, dir.Path(), {"debrief", kFolder, "0", "250", "2", output});
+    }
+
+    // A log of the mission that status.dat names last: the player shoots
+    // down the first enemy aircraft of the crew, the target is done, he
+    // lands and the session ends.
+    std::string LogOfLastMission() const {
+        const std::vector<std::string> status = Lines(File("status.dat"));
+        const std::string mission = status[2].substr(0, status[2].find(' '));
+        std::string player, enemy;
+        for (std::size_t i = 9; i < status.size(); ++i) {
+            std::istringstream line(status[i]);
+            std::string side, aircraft, plane, names;
+            line >> side >> aircraft >> plane;
+            std::getline(line, names);
+            if (names == " Schmidt,Hans") player = aircraft;
+            if (side == "1" && enemy.empty()) enemy = aircraft;
+        }
+        EXPECT_FALSE(player.empty()) << File("status.dat");
+        return "[08:00:00] Mission: " + std::string(kPath) + mission + " is Playing\n" + "08:30:00 " + enemy +
+               " shot down by " + player + "\n" + "08:31:00 Target 0 Complete\n" + "09:00:00 " + player +
+               " landed at 10.00 10.00\n" + "09:01:00 Mission END\n" + "09:01:01 END log session\n";
+    }
+};
+
+TEST_F(CampaignTurnProgramTest, ThreeTurnsInARowAndDebriefRunsThatChangeNoState) {
+    dir.Write("eventlog.lst", kFirstMission);
+
+    // Right after the mission: the debriefing, and no state changed.
+    auto before = StateFiles();
+    ASSERT_EQ(Debrief(), 0) << ReadLf("QarnERROR.log");
+    EXPECT_TRUE(StateFiles() == before);
+    const std::string debriefing = ReadLf("debrief.txt");
+    EXPECT_NE(debriefing.find("Oblt. Schmidt: 1 victory\n"), std::string::npos) << debriefing;
+    EXPECT_NE(debriefing.find("Lt. Lange missing\n"), std::string::npos) << "the squadron's mate, by his wing";
+    EXPECT_NE(debriefing.find("We lost one aircraft.\nThe enemy lost one aircraft.\n"), std::string::npos)
+        << "the same mate, by his names";
+    EXPECT_NE(debriefing.find("Your victories in this mission: \n1 aircraft \n1 aircraft on the ground \n"),
+              std::string::npos);
+
+    // Turn 1 reads that log.
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    std::vector<std::string> status = Lines(File("status.dat"));
+    EXPECT_EQ(status[0], "30707");
+    EXPECT_EQ(status[2].rfind("30706.mis ", 0), 0u);
+    EXPECT_EQ(status[6], "1") << "the mission went well for side 2: the balance moves";
+    EXPECT_EQ(File("campaign.ini").substr(File("campaign.ini").find("[list]")), "[list]\n30705.mis\n30706.mis\nend.mis\n");
+    EXPECT_EQ(File("kills.dat"), "30705 LA_5\n");
+    EXPECT_EQ(File("Summary.dat"), "1 1 0 0 0 0 0 0\n");
+    const std::string damage = File("Damage.dat");
+    EXPECT_NE(damage.find("[World]\n0_Chief 1 1 30705\n[Planes]\n"), std::string::npos) << damage;
+    EXPECT_NE(damage.find("Planes: 1 2\nCrews: 0 1\n"), std::string::npos) << damage;
+    EXPECT_NE(File("logbook.dat").find("EVENT: 13:41 Shot down a La-5 south-west of Belgorod\n"), std::string::npos);
+    EXPECT_NE(File("logbook.dat").find("EVENT: 14:10 Landed at Streletskoe\nFLIGHT TIME: 0:40\n"), std::string::npos);
+    // Lange left: the roster matched his wing; his row has a new pilot.
+    EXPECT_EQ(File("Squadron.dat").find("LAST NAME: Lange\n"), std::string::npos);
+    EXPECT_NE(File("Archive.dat").find("Missing in action"), std::string::npos);
+    const std::string log = ReadLf("Qarn.log");
+    for (const char* line : {"Mission found, reset\nit is our Mission\n", "reporting a kill\n",
+                             "Plane losses. \nGerman: 1  Russian: 1\n", "Debriefing begins\n", "Debriefing done\n"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    }
+
+    // Turns 2 and 3, each on the log of the mission before.
+    for (int number : {3, 4}) {
+        SCOPED_TRACE("turn of mission " + std::to_string(number));
+        dir.Write("eventlog.lst", LogOfLastMission());
+        ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
+        EXPECT_NE(ReadLf("Qarn.log").find("it is our Mission\n"), std::string::npos);
+    }
+    status = Lines(File("status.dat"));
+    EXPECT_EQ(status[0], "30710");
+    EXPECT_EQ(status[2].rfind("30708.mis ", 0), 0u);
+    EXPECT_EQ(File("campaign.ini").substr(File("campaign.ini").find("[list]")),
+              "[list]\n30705.mis\n30706.mis\n30707.mis\n30708.mis\nend.mis\n");
+    for (const char* mission : {"30706", "30707", "30708"}) {
+        EXPECT_TRUE(dir.Exists(std::string(kPath) + mission + ".mis")) << mission;
+        EXPECT_TRUE(dir.Exists(std::string(kPath) + mission + ".properties")) << mission;
+    }
+    EXPECT_EQ(Lines(File("kills.dat")).size(), 3u) << "a victory in each mission";
+
+    // The debriefing of the third turn's mission changes nothing either.
+    dir.Write("eventlog.lst", LogOfLastMission());
+    before = StateFiles();
+    const std::string summary = File("Summary.dat");
+    dir.Write("out/.keep", "");
+    ASSERT_EQ(Debrief("out/debriefing.txt"), 0) << ReadLf("QarnERROR.log");
+    EXPECT_TRUE(StateFiles() == before);
+    EXPECT_EQ(File("Summary.dat"), summary);
+    EXPECT_NE(ReadLf("out/debriefing.txt").find("Your victories in this mission: \n1 aircraft \n"), std::string::npos)
+        << ReadLf("out/debriefing.txt");
+}
+
+// The player wounded: he goes to hospital, the campaign ends with this
+// mission and the career goes on in the nation file's next campaign, with
+// the player back from hospital.
+TEST_F(CampaignTurnProgramTest, AWoundedPlayerEndsTheCampaignAndReturnsInTheNext) {
+    std::string log = kFirstMission;
+    log.insert(log.find("13:48:00"), "13:47:30 III_JG5_2001(0) was wounded at 80000.00 70000.00\n");
+    dir.Write("eventlog.lst", log);
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    const std::vector<std::string> status = Lines(File("status.dat"));
+    EXPECT_EQ(status[1], "Prokhorovka2");
+    EXPECT_EQ(status[2].rfind("30803.mis ", 0), 0u) << status[2];
+    EXPECT_EQ(status[0], "30804");
+    EXPECT_EQ(status[7], "2") << "the switch is a base change";
+    EXPECT_EQ(File("campaign.ini").substr(File("campaign.ini").find("[list]")), "[list]\n30705.mis\n30803.mis\nend.mis\n");
+    const std::string damage = File("Damage.dat");
+    EXPECT_NE(damage.find("[World]\n[Planes]\n[Carriers]\n[Losses]\nSquad: 0\nResupply: 0\nPlanes: 0 0\n"),
+              std::string::npos)
+        << "the next campaign starts without losses: " << damage;
+    const std::string squadron = File("Squadron.dat");
+    EXPECT_NE(squadron.find("EVENT: 3 August 1943 Returned to the squadron\n"), std::string::npos) << squadron;
+    const std::string briefing = File("30803.properties");
+    EXPECT_NE(briefing.find("You are back with the squadron."), std::string::npos) << briefing;
+    EXPECT_NE(briefing.find("August 1943: the Soviet armies go over to the offensive (Prokhorovka2)."),
+              std::string::npos);
+    const std::string text = ReadLf("Qarn.log");
+    EXPECT_NE(text.find("Switching to next campaign\nNext campaign:\nQarn\\Prokhorovka2.DB\n"), std::string::npos);
+    EXPECT_NE(text.find("DB read\n"), std::string::npos);
+}
+
+TEST_F(CampaignTurnProgramTest, TheLastMissionOfTheLastCampaign) {
+    std::string conf = dir.Read(std::string(kPath) + "conf.dat");
+    conf.erase(conf.find("Prokhorovka2"));
+    dir.Write(std::string(kPath) + "conf.dat", conf);
+    std::string log = kFirstMission;
+    log.insert(log.find("13:48:00"), "13:47:30 III_JG5_2001(0) was wounded at 80000.00 70000.00\n");
+    dir.Write("eventlog.lst", log);
+    const std::string status = dir.Read(std::string(kPath) + "status.dat");
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    EXPECT_NE(ReadLf("Qarn.log").find("It was the last mission\n"), std::string::npos);
+    EXPECT_EQ(File("campaign.ini").substr(File("campaign.ini").find("[list]")), "[list]\n30705.mis\n");
+    EXPECT_EQ(dir.Read(std::string(kPath) + "status.dat"), status) << "no other state file";
+    EXPECT_FALSE(dir.Exists(std::string(kPath) + "Damage.dat"));
+}
+
+// Logs the simulator never writes: the turn and the debriefing read what
+// they can, say in the log what they passed over, and end as always.
+TEST_F(CampaignTurnProgramTest, DamagedAndHostileEventLogs) {
+    const struct {
+        const char* why;
+        std::string log;
+        const char* logLine;
+    } cases[] = {
+        {"over-long lines", std::string(kFirstMission) + std::string(100000, 'x') + "\n" + std::string(3000, 'y'),
+         "Event log line 14 is longer than 2047 characters: skipped\n"},
+        {"unknown events, zero bytes and no line ends",
+         std::string("\0\0garbage\n%s%n%s (0) was killed \r\r\n") + kFirstMission + "13:50:00 Bridge1 destroyed by",
+         "it is our Mission\n"},
+        {"a million lines", std::string(), "Event log: the rest of its lines are read without being copied here\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string log = c.log;
+        if (log.empty()) {
+            log = std::string(kFirstMission, std::strstr(kFirstMission, "13:30:00"));
+            log.insert(0, "[13:29:00] Mission: Missions/campaign/de/qarn_b_Sample/30705.mis is Playing\n");
+            std::string block;
+            for (int i = 0; i < 1000; ++i) block += "13:50:00 0_Chief0 destroyed by III_JG5_2001 at 1 2\nEND log session\n30705.mis\n";
+            for (int i = 0; i < 333; ++i) log += block;
+        }
+        const fs::path folder = fs::path(dir.Path()) / c.why;
+        fs::create_directories(folder);
+        CopySampleInstallation(folder.string());
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, folder.string(), {"De", "2"}), 0);
+        std::ofstream(folder / "eventlog.lst", std::ios::binary) << log;
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, folder.string(), {"debrief", kFolder, "0", "250", "2", "d.txt"}), 0);
+        EXPECT_FALSE(ReadBytes(folder / "d.txt").empty());
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, folder.string(), {"x", kFolder, "2", "0", "0", "2"}), 0);
+        const std::string text = ReadBytes(folder / "Qarn.log");
+        EXPECT_NE(Lf(text).find(c.logLine), std::string::npos);
+        // Every state file whole: status.dat names the next mission.
+        EXPECT_EQ(Lines(Lf(ReadBytes(folder / kPath / "status.dat")))[2].rfind("30706.mis ", 0), 0u);
+        EXPECT_TRUE(AllLinesEndInCrLf(ReadBytes(folder / kPath / "Damage.dat")));
+    }
+}
+
+TEST_F(CampaignTurnProgramTest, TheSameSeedGivesTheSameTurn) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const fs::path other = fs::path(dir.Path()) / "other";
+    fs::create_directories(other);
+    CopySampleInstallation(other.string());
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, other.string(), {"De", "2"}), 0);
+    std::ofstream(other / "eventlog.lst", std::ios::binary) << kFirstMission;
+    ASSERT_EQ(Turn(2), 0);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, other.string(), {"x", kFolder, "2", "0", "0", "2"}), 0);
+    for (const auto& entry : fs::directory_iterator(fs::path(dir.Path()) / kPath)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(ReadBytes(entry.path()), ReadBytes(other / kPath / name)) << name;
+    }
+}
+
+TEST_F(CampaignTurnProgramTest, ATurnKilledAtAnyMomentLeavesWholeFiles) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const auto old = StateFiles();
+    const fs::path reference = fs::path(dir.Path()) / "reference";
+    fs::create_directories(reference);
+    CopySampleInstallation(reference.string());
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference.string(), {"De", "2"}), 0);
+    std::ofstream(reference / "eventlog.lst", std::ios::binary) << kFirstMission;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference.string(), {"x", kFolder, "2", "0", "0", "2"}), 0);
+    const long duration = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+    std::map<std::string, std::string> fresh;
+    for (const char* name : kStateFiles) fresh[name] = ReadBytes(reference / kPath / name);
+
+    const int kRuns = 10;
+    for (int run = 0; run < kRuns; ++run) {
+        const long after = duration * run / (kRuns - 3);
+        SCOPED_TRACE("killed after " + std::to_string(after) + " us");
+        for (const auto& file : old) dir.Write(std::string(kPath) + file.first, file.second);
+        RunProgramKilled(QARN_PROGRAM, dir.Path(), {"x", kFolder, "2", "0", "0", "2"}, after);
+        for (const auto& file : StateFiles()) {
+            EXPECT_TRUE(file.second == old.at(file.first) || file.second == fresh.at(file.first)) << file.first;
+        }
+    }
+}
+
+}  // namespace

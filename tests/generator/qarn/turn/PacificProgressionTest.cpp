@@ -1,0 +1,174 @@
+// The Pacific campaign's progression on the Midway test database, with a
+// mission builder of the test's own: the war's end files, the base, the next
+// sortie and its state files, and the end of the war.
+#include "fixtures/PacificDatabaseFixture.h"
+
+#include "qarn/database/PacificDatabase.h"
+#include "qarn/messages/MessageTable.h"
+#include "qarn/records/DamageDB.h"
+#include "qarn/records/KillSummary.h"
+#include "qarn/roster/Roster.h"
+#include "qarn/run/RunCodes.h"
+#include "qarn/run/Settings.h"
+#include "qarn/turn/PacificProgression.h"
+#include "qarn/turn/TurnSteps.h"
+#include "qarn/world/WarDB.h"
+
+#include "common/text/FixedText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char kDir[] = "missions/campaign/UN/Career/";
+
+// The builder of the tests: writes its arguments to "built.txt".
+int32_t TestBuilder(CampaignContext& context, int32_t orgAF, int32_t site, double x, double y,
+                    const char* lastObjective, bool success, bool linked) {
+    std::FILE* file = std::fopen("built.txt", "wb");
+    std::fprintf(file, "%d %d %.0f %.0f [%s] %d %d %d\n", orgAF, site, x, y, lastObjective, success, linked,
+                 context.opCode);
+    std::fclose(file);
+    context.targetPos = Vec2{1234, 5678};
+    return 1;
+}
+
+TEST(WarEndFiles, ByOutcomeSideAndNation) {
+    Settings = GeneratorSettings();
+    const struct {
+        int32_t points, side, nation;
+        const char* mis;
+        const char* properties;
+    } cases[] = {
+        {1001, 2, NationNo::Japan, "Qarn\\Ja(V).mis", "Qarn\\Ja(V)%s.properties"},
+        {-1001, 1, NationNo::UnitedStates, "Qarn\\US(D).mis", "Qarn\\US(D)%s.properties"},
+        {1000, 1, NationNo::GreatBritain, "Qarn\\UK(H).mis", "Qarn\\UK(H)%s.properties"},
+        {0, 1, NationNo::Australia, "Qarn\\UK(H).mis", "Qarn\\UK(H)%s.properties"},
+        {5000, 1, NationNo::Netherlands, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        const WarEndFiles files = WarEndFilesOf(c.points, c.side, c.nation);
+        if (!c.mis) {
+            EXPECT_EQ(files.mis, nullptr);
+            continue;
+        }
+        EXPECT_STREQ(files.mis, c.mis) << c.points;
+        EXPECT_STREQ(files.properties, c.properties);
+    }
+    EXPECT_STREQ(WarEndSuffix(LanguageNo::German), "_de");
+    EXPECT_STREQ(WarEndSuffix(LanguageNo::Russian), "_ru");
+    EXPECT_STREQ(WarEndSuffix(LanguageNo::English), "");
+}
+
+class PacificProgressionTest : public PacificDatabaseTest {
+protected:
+    TurnState turn;
+
+    void SetUp() override {
+        PacificDatabaseTest::SetUp();
+        PacificTheatre = true;
+        Service = ServiceNo::Navy;
+        MissionBalance = 0;
+        WarPoints = 0;
+        SortieOfDay = 1;
+        // A land-based Allied pilot intercepts reconnaissance at any site.
+        const std::string db = std::string(kMidwayDb) + "oUsReconIntercept 20601:21231:AN USN 4F IJN 6F\n";
+        WriteDb(db);
+        // The database's second one, where missions may be flown as well.
+        WriteDb(db, "Midway2");
+        WriteMidway("Midway2");
+        dir.Write(std::string(kDir) + "campaign.ini", "[list]\n20604-0.mis\n20604-1.mis\nend.mis\n");
+        dir.Write("Qarn/USA.dat", "1 1\tBoston\n");
+        dir.Write("Qarn/Americans.dat", "1\tSmith,John\n");
+
+        turn.campaignDir = kDir;
+        turn.missionNumber = 3;
+        turn.points = 250;
+        turn.side = 1;
+        turn.fighter = true;
+        CampaignStatus& s = turn.status;
+        s.date = 20604;
+        s.sortie = 1;
+        s.campaign = "Test";
+        s.missionName = "20604-1.mis";
+        s.missionDate = 20604;
+        s.objective = "oUsPatrol";
+        s.target = Vec2{100, 200};
+        s.planeKey = "F4F4";
+        s.unitName = "USN_VF_3A";
+        s.base = 0;
+        s.lastName = "Smith";
+        s.firstName = "John";
+        s.birthplace = "Boston";
+        s.birthDate = "1918";
+        turn.roster = std::make_unique<Roster>(LanguageNo::English, 1);
+        for (int i = 0; i < Roster::kRows; ++i) {
+            turn.roster->rows[i].Set(i == 0 ? "John" : "F", i == 0 ? "Smith" : ("L" + std::to_string(i)).c_str(),
+                                     "Boston", "1918", 0, 0, 0, 0, 0, 1);
+        }
+        turn.damage = std::make_unique<DamageDB>();
+        turn.kills = std::make_unique<KillSummary>();
+        turn.context = NewCampaignContext();
+        CopyText(turn.context->campaignDir, kDir);
+        turn.context->side = 1;
+        ASSERT_EQ(ReadPacificDB(*turn.context, "Qarn\\Test.DB", 20604, 0, false, false, true), 1);
+        SortiesPerDay = turn.context->sorties;
+    }
+    void TearDown() override {
+        PacificTheatre = false;
+        Service = ServiceNo::AirArm;
+        PacificDatabaseTest::TearDown();
+    }
+    std::string Campaign(const std::string& name) const { return ReadLf(std::string(kDir) + name); }
+};
+
+TEST_F(PacificProgressionTest, ThePlayersBase) {
+    CampaignContext& c = *turn.context;
+    EXPECT_EQ(PacificBase(c, 0, true), -2) << "a carrier pilot";
+    EXPECT_EQ(PacificBase(c, -1, false), c.world->PickAirfield(1));
+    EXPECT_EQ(PacificBase(c, 0, false), 0);
+    c.world->Airfields[0].Side = 2;
+    EXPECT_NE(PacificBase(c, 0, false), 0) << "a base the enemy holds gives way";
+}
+
+TEST_F(PacificProgressionTest, TheNextSortieOfTheDay) {
+    ASSERT_EQ(turn.context->sorties, 3);
+    // Midway goes over to Japan the next day: the campaign goes on for a
+    // pilot who is no land-based fighter pilot.
+    turn.fighter = false;
+    EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(0), "");
+    const std::string built = dir.Read("built.txt");
+    ASSERT_FALSE(built.empty()) << Log() << ReadLf("QarnERROR.log");
+    EXPECT_EQ(built.substr(0, built.find('[')), "0 " + built.substr(2, built.find(' ', 2) - 2) + " 100 200 ")
+        << built;
+    EXPECT_NE(built.find("[] 1 1"), std::string::npos) << "a fresh site: no objective flown, both flags";
+    const std::string status = Campaign("status.dat");
+    EXPECT_EQ(status.substr(0, status.find('\n')), "20604 2") << "the day's third sortie comes next";
+    EXPECT_NE(status.find("\n20604-1.mis "), std::string::npos);
+    EXPECT_NE(status.find(" 1234.00 5678.00 "), std::string::npos);
+    EXPECT_EQ(Campaign("campaign.ini"), "[list]\n20604-0.mis\n20604-1.mis\n20604-1.mis\nend.mis\n");
+    EXPECT_NE(Log().find("38\n"), std::string::npos);
+    EXPECT_NE(Log().find("flown:1 sorties:3\n\nNext Mission OK\n"), std::string::npos);
+    EXPECT_TRUE(dir.Exists(std::string(kDir) + "Damage.dat"));
+}
+
+TEST_F(PacificProgressionTest, TheEndOfTheWar) {
+    turn.roster->PlayerAway = true;  // the campaign ends with the mission
+    dir.Write("Qarn/US(H).mis", "[MAIN]\n  MAP Midway/load.ini\n");
+    dir.Write("Qarn/US(H).properties", "The war is over, {SORTIES}.\n");
+    EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(dir.Exists("built.txt"));
+    EXPECT_EQ(Campaign("last.mis"), "[MAIN]\n  MAP Midway/load.ini\n");
+    EXPECT_TRUE(dir.Exists(std::string(kDir) + "last.properties"));
+    EXPECT_EQ(Campaign("campaign.ini"), "[list]\n20604-0.mis\n20604-1.mis\nlast.mis\nend.mis\n");
+    const std::string status = Campaign("status.dat");
+    EXPECT_EQ(status.substr(0, status.find("F4F4")), "0 0\nTest\nlast.mis opLast 0 0 1 0 0\n");
+    EXPECT_TRUE(dir.Exists("Qarn/debrifing.txt"));
+    EXPECT_NE(Log().find("It was last mission of last campaign\n"), std::string::npos);
+    EXPECT_NE(Log().find("\nLast Mission OK\n"), std::string::npos);
+}
+
+}  // namespace
