@@ -1,0 +1,6 @@
+#include "land/light/LandClouds.h"
+
+#include "effects/CloudShadow.h"
+
+const LandCloudServices CloudLayerServices = {CloudShadowAt, LightAndCloudShadowAt};
+LandCloudServices LandClouds = {CloudShadowAt, LightAndCloudShadowAt};
