@@ -165,6 +165,37 @@ public:
     // Polar grid records of the water surface.
     float GridRecords[256][4];
 
+    // ---- The frame's view of the landscape (land/passes/FrameSetup.cpp) ----
+    // 2 minus the LandGeom state.
+    int32_t GeomLevel = 0;
+    // Detail-mask and water-noise passes of the classic path.
+    int32_t DetailPasses = 0;
+    int32_t WaterNoisePasses = 0;
+    // The Forest state, lowered when the eye is high.
+    int32_t ForestLevel = 0;
+    // The eye's level-of-detail height is at most 750.
+    int32_t LowAltitude = 0;
+    // The land shading (0..3) and whether the light map carries the light
+    // (with its second copy).
+    int32_t ShadingLevel = 0;
+    int32_t PerPixelShading = 0;
+    int32_t PerPixelShadingCopy = 0;
+    // Distance limits of the noise and detail passes: land full and inner,
+    // water full and inner.
+    float DetailRadius[4] = {375.0f, 93.75f, 750.0f, 187.5f};
+    // The eye's map pixel rounded down to a multiple of 4 or 8, in metres,
+    // and the eye's height.
+    float GridOrigin[2] = {0.0f, 0.0f};
+    float EyeHeight = 0.0f;
+    // The ground height under the eye (0 outside the map).
+    float EyeGroundHeight = 0.0f;
+    // The camera's virtual origin (x, y, 0).
+    Vec3f LandVirtOrigin{0.0f, 0.0f, 0.0f};
+    // The light level of the land (0..1) toward the sun, and with half the
+    // direct light.
+    float LandLightLevel = 1.0f;
+    float LandLightLevelHalf = 1.0f;
+
     // ---- The height field (map) ----
     int SizeXpix() const { return HeightMap.SizeX; }
     int SizeYpix() const { return HeightMap.SizeY; }
@@ -231,6 +262,23 @@ public:
     uint32_t FogColorAt(const Vec3f& p);
     // FogColorAt with ColorToByte(FogAlpha) in the top byte.
     uint32_t FogRGBAAt(const Vec3f& p);
+
+    // ---- Light map and sun relighting (land/light/LightMap.cpp) ----
+    // The light bytes of the 32 x 32 half-pixels from (x0, y0) (two per map
+    // pixel each way) into out, rows 'stride' bytes apart; bytes already
+    // non-zero stay.
+    void PreRenderCells(int x0, int y0, uint8_t* out, int stride);
+    // The frame's light-map step: on the classic path with per-pixel shading
+    // the light map follows the eye and is uploaded; on the vertex-buffer
+    // path the terrain blocks are marked stale when forced or after 300 s.
+    // 0 when nothing was computed.
+    int LightMapStep();
+    // When the sun moved by more than 0.1 since the last shading, the
+    // textures shaded from their ".BumpH" height maps are shaded again;
+    // a failed reload raises "LoadTextureFromTga('%s')".
+    void RelightBumpTextures();
+    // FieldSamples again from the land-type textures.
+    void ReadBackFieldSamples();
 };
 
 extern TLandscape Landscape;
