@@ -62,6 +62,12 @@ void ResetLandscape() {
     for (int i = 0; i < 7; ++i) sky.FrontTex[i] = sky.BackTex[i] = 0;
     sky.FrontCurrent = sky.BackCurrent = 0;
     CubeState = 1;
+    land.ShadingLevel = 0;
+    land.PerPixelShading = land.PerPixelShadingCopy = 0;
+    land.DetailPasses = land.WaterNoisePasses = 0;
+    land.ForestLevel = 0;
+    land.GeomLevel = 0;
+    land.LandLightLevel = land.LandLightLevelHalf = 1.0f;
     LandLoaded = 0;
     LandRebuildPending = 0;
     LandTLMode = 0;

@@ -24,6 +24,7 @@
 #include "land/layers/TArray2D.h"
 #include "land/light/LandLight.h"
 #include "land/map/MapFileNames.h"
+#include "land/passes/LevelGrids.h"
 
 #include <cstdint>
 
@@ -142,8 +143,8 @@ public:
     TArray<TVertexVT> VertexVT;
 };
 
-// A point of a classic level grid.
-constexpr int kLevelGridSide = 36;
+// A side of a classic level grid.
+constexpr int kLevelGridSide = kLevelSide;
 
 class TLandscape : public TLandBase {
 public:
@@ -195,6 +196,42 @@ public:
     // direct light.
     float LandLightLevel = 1.0f;
     float LandLightLevelHalf = 1.0f;
+
+    // ---- Classic level grids (land/passes/LevelGrids.cpp) ----
+    // Under each point of levels 0..2: the colour-tile texture and the land
+    // type index; per column and row: texel positions inside a colour tile
+    // (wood) and a ramp of period 2.
+    int32_t LevelTileTex[3][kLevelCells];
+    int32_t LevelType[3][kLevelCells];
+    float LevelWoodU[3][kLevelSide], LevelWoodV[3][kLevelSide];
+    float LevelRampU[3][kLevelSide], LevelRampV[3][kLevelSide];
+    // Per cell the alphas of its four corners (byte 0 (c, r), 1 (c + 1, r),
+    // 2 (c, r + 1), 3 (c + 1, r + 1)), 0 within 11 cells of the centre and
+    // 255 from 17 out.
+    uint32_t RingFade[kLevelCells];
+    int32_t RingFadePending = 1;
+    // The map column and row of each level's first point.
+    int32_t LevelOriginColumn[4] = {};
+    int32_t LevelOriginRow[4] = {};
+    // Last frame's grids still hold; the eye moved at most 35 m and 8.75 m
+    // since the fog positions were remembered.
+    int32_t GridReuse = 0;
+    int32_t FogReuseFar = 0;
+    int32_t FogReuseNear = 0;
+    // Advanced in every frame that reuses fog: bit 0 picks the word sets.
+    uint32_t FrameParity = 0;
+    // What the reuse tests compare with.
+    int32_t GridCellX = 0, GridCellY = 0, GridFirstLevel = -1;
+    Vec3f FogEyeFar{0.0f, 0.0f, 0.0f}, FogEyeNear{0.0f, 0.0f, 0.0f}, GridLastEye{0.0f, 0.0f, 0.0f};
+    // Vertex and fog words by parity and level.
+    int32_t LevelWords[2][4][kLevelCells];
+    uint32_t LevelFog[2][4][kLevelCells];
+    // Per level the finer level's points (column | row << 16) that its crack
+    // cells use, with their count.
+    int32_t LevelExtra[4][kLevelExtraCapacity];
+    int32_t LevelExtraCount[4] = {};
+    // The level selected for the passes.
+    TLevelSelection Sel;
 
     // ---- The height field (map) ----
     int SizeXpix() const { return HeightMap.SizeX; }
@@ -279,6 +316,53 @@ public:
     void RelightBumpTextures();
     // FieldSamples again from the land-type textures.
     void ReadBackFieldSamples();
+
+    // ---- Classic level grids (land/passes/LevelGrids.cpp) ----
+    // Refills the four levels around the camera cell unless last frame's
+    // still hold (the camera within the same 4 x 4 pixels, the same first
+    // level, no rebuild asked); 1 when rebuilt. Also decides the fog reuse
+    // of the frame and advances the parity with it.
+    int BuildLevelGrids();
+
+    // ---- The frame (land/passes/FrameSetup.cpp) ----
+    // The engine side of Landscape.cPreRender: the sun and moon directions
+    // (view: 6 floats), the sky-light cycle (a whole forced cycle when full
+    // is 1), the relighting, then PreRenderLand.
+    void PreRender(float altitude, int full, const float* view);
+    // The eye, fog, levels, passes, shading, light levels and light map of
+    // the frame.
+    void PreRenderLand(int full);
+    void ComputeLightLevels();
+    // Makes level L's arrays current (Sel).
+    void SelectLevel(int L);
+    // The light byte of point (c, r) of the selected level, cached in its
+    // vertex word; never 0.
+    int VertexLight(int c, int r);
+    // The light bytes of every point level L's drawn cells use, and of the
+    // finer level's points its crack cells use.
+    void LevelVertexLights(int L);
+    // The fog opacity bytes of level L's points.
+    void LevelVertexFog(int L);
+    // The grid records of the levels first..3 through the grid clipper into
+    // HGridTCL and the vertex words of this frame.
+    void HGridTCL_Add(int first);
+
+    // ---- Cell emitters (land/passes/CellEmitters.cpp) ----
+    // Cell (c, r) of the selected level with the texture rectangle uA..uB x
+    // vA..vB; alphas: byte 0 corner (c, r), 1 (c + 1, r), 2 (c, r + 1),
+    // 3 (c + 1, r + 1).
+    void EmitCell(int c, int r, float uA, float vA, float uB, float vB, uint32_t alphas);
+    // The same with a (u, v) pair per corner in that order, every point
+    // lifted by the grid list's offset.
+    void EmitCellUV(int c, int r, const float* uv, uint32_t alphas);
+    // The fog word of point (c, r) of the selected level with its fog colour
+    // (from the fog colour map, or last frame's) filled in.
+    uint32_t VertexFogColor(int c, int r);
+
+private:
+    void EmitCellCorners(int c, int r, const float* uv, uint32_t alphas, const Vec3f* offset);
+
+public:
 };
 
 extern TLandscape Landscape;
@@ -294,6 +378,9 @@ extern int32_t WaterFragProgramsCopy;
 extern int32_t GpuLevel;
 // The classic level that answered the last classic-path height query.
 extern int32_t LastHeightLevel;
+// The water drawing level: the Water setting on maps drawn with reflections,
+// else 2.
+extern int32_t WaterLevel;
 // The far-terrain tiles as the map load cuts them: tile size and texel scale
 // (128, 1/128), the border of each tile and the texels of its own (10, 108).
 extern int32_t FarTileSize;
