@@ -7,16 +7,21 @@
 #include "land/map/MapFileNames.h"
 #include "land/passes/CellEmitters.h"
 #include "render/camera/Camera.h"
+#include "render/gl/GLExtensions.h"
 #include "render/lighting/Sun.h"
 #include "render/manager/RenderManager.h"
 #include "texture/materials/Material.h"
 
+#include "GLRecorder.h"
 #include "LandLayers.h"
 
 namespace landtest {
 
 void PassTest::SetUp() {
     TextureTest::SetUp();
+    // Texture units, their coordinates and secondary colours recorded too.
+    GLRecorder::InstallExtensionRecorders();
+    GLExtensions.Load();
     ResetLandscape();
     LightMap.Reset();
     LandDraw = LandDrawState{};
