@@ -359,6 +359,22 @@ public:
     // (from the fog colour map, or last frame's) filled in.
     uint32_t VertexFogColor(int c, int r);
 
+    // ---- Water and coast (land/passes/WaterPasses.cpp) ----
+    // The map row of a world y (the cell index rule).
+    int WorldToPixelY(float y) const;
+    // The water class of the level-L cell whose first pixel is (x, y): 28
+    // open water, 30 beach, 31 surf, 0 land; pixels clamped into the map
+    // unless inside.
+    int CellWaterClass(int L, int x, int y, int inside) const;
+    // The shore codes of the cells of levels FirstDrawnLevel..2 into their
+    // vertex words.
+    void AssignShoreCodes();
+    // The coast cells' depth from their colour tiles (levels 0..2).
+    void RenderCoastDepth(int L);
+    // The water texture over the water and coast cells (every cell on
+    // level 3).
+    void RenderWaterLevel(int L);
+
 private:
     void EmitCellCorners(int c, int r, const float* uv, uint32_t alphas, const Vec3f* offset);
 
