@@ -375,6 +375,24 @@ public:
     // level 3).
     void RenderWaterLevel(int L);
 
+    // ---- Classic land passes (land/passes/LandPasses.cpp) ----
+    // The far terrain's tiles on level 2 (faded by the ring) or 3.
+    void RenderColorMapLevel(int L);
+    // The land types of level L (0..2) with transition masks on a second
+    // texture unit; by corner blending without multitexturing.
+    void RenderTypesMulti(int L);
+    // The land types by corner blending (mask pass 0), or detail mask pass
+    // m (1 the details, 2 and more the sub-details).
+    void RenderTypeCorners(int L, int m);
+    // One shore texture over the corners of one shore code (given as its
+    // vertex-word bits), with the distance alpha or the surf's waves.
+    void RenderShoreLayer(int L, int flag, int32_t texture, int distanceAlpha, uint32_t shoreBits, float alphaScale);
+    // The coast line embossed from the colour tiles' alpha toward the sun.
+    void RenderShoreRelief(int L, int dim);
+    // The noise texture of land (kind -29) or water (28) over the selected
+    // level near the eye, 'count' passes deep.
+    void RenderNoiseLayer(int count, int kind);
+
 private:
     void EmitCellCorners(int c, int r, const float* uv, uint32_t alphas, const Vec3f* offset);
 

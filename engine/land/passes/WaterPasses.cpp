@@ -6,9 +6,12 @@
 #include "land/map/LandTexMan.h"
 #include "land/map/Landscape.h"
 #include "land/passes/CellEmitters.h"
+#include "land/passes/PassState.h"
 #include "render/gl/GL.h"
 
 #include <algorithm>
+
+using landpass::FarCoordinate;
 
 namespace {
 
@@ -24,10 +27,6 @@ uint32_t ShoreBits(int waterClass) {
 }
 
 int ShoreCode(int32_t word) { return static_cast<int>((static_cast<uint32_t>(word) & kVertexShoreMask) >> kVertexShoreShift); }
-
-// The far coordinate of a cell along a coordinate set that wraps: the next
-// coordinate, or 'period' minus it where the set starts again.
-float FarCoordinate(float current, float next, float period) { return next < current ? period - next : next; }
 
 // The four light bytes of a cell's corners as one word (the frame's byte
 // four times at shading level 0).
