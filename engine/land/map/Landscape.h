@@ -393,6 +393,23 @@ public:
     // level near the eye, 'count' passes deep.
     void RenderNoiseLayer(int count, int kind);
 
+    // ---- Overlays and point lights (land/passes/Overlays.cpp,
+    // land/light/LandPointLights.cpp) ----
+    // The strongest landscape point light reaching a point of that radius
+    // (its index in LandLights, -1 none) with the sum of all their weights.
+    int PointLightAt(const Vec3f& p, float radius, float* sum) const;
+    // The fog colour map over the cells of level L with the fog opacity as
+    // alpha, nearest cells first: class 0 every drawable or fog-only cell,
+    // 1 the drawn ones, 2 the fog-only ones.
+    void RenderFogOverlay(int L, int fogClass);
+    // The light map over the drawn cells of level L, its centre at the map
+    // pixel (originColumn, originRow).
+    void RenderLightMapPass(int L, int originColumn, int originRow);
+    // One point light's ground splat (radius b, intensity c) on level L, or
+    // on the vertex-buffer path over the map's pixels; 0 when too weak, too
+    // small or too far from the ground.
+    int RenderLightSplat(int L, const Vec3f& q, float b, const float* colour, float intensity);
+
 private:
     void EmitCellCorners(int c, int r, const float* uv, uint32_t alphas, const Vec3f* offset);
 
