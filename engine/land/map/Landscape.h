@@ -410,6 +410,35 @@ public:
     // small or too far from the ground.
     int RenderLightSplat(int L, const Vec3f& q, float b, const float* colour, float intensity);
 
+    // ---- Classic forest shells (land/passes/ForestShells.cpp) ----
+    // The shells of the wooded cells of level 0 or 1.
+    void RenderForestShells(int L);
+    // The interior and edge cells of the selected level's wood.
+    void ClassifyForestCells();
+    // One shell layer at a height over the interior cells, then its edges.
+    void DrawShellLayer(float height, int fullAlpha);
+    void DrawShellEdges(float height, int fullAlpha);
+
+    // A wooded cell: an interior one with the length of the run it starts
+    // in 'code' (0 inside a run); an edge one with its turn (0..3) and mask
+    // texture (2 or 3 wooded corners), or in the mini-mask mode its two
+    // mini-mask indices.
+    struct TForestCell {
+        uint8_t column, row;
+        uint8_t code;
+        uint8_t mask;
+    };
+    TForestCell ForestInterior[34 * 34];
+    TForestCell ForestEdges[34 * 34];
+    int32_t ForestInteriorCount = 0;
+    int32_t ForestEdgeCount = 0;
+    // Level 1 with two texture units and the mini-mask atlas.
+    int32_t ForestMiniMaskMode = 0;
+    // The forest noise on unit 1 (level 0).
+    int32_t ForestNoiseOn = 0;
+    // The texture of the shell layer being drawn.
+    int32_t ShellTexture = 0;
+
 private:
     void EmitCellCorners(int c, int r, const float* uv, uint32_t alphas, const Vec3f* offset);
 
@@ -432,6 +461,9 @@ extern int32_t LastHeightLevel;
 // The water drawing level: the Water setting on maps drawn with reflections,
 // else 2.
 extern int32_t WaterLevel;
+// The two mini-mask indices (low and high byte) of a 3 x 3 wood mask (bit
+// 3 x row + column, row 0 the cell's first pixel row).
+uint16_t ForestMiniMaskEntry(int mask);
 // The far-terrain tiles as the map load cuts them: tile size and texel scale
 // (128, 1/128), the border of each tile and the texels of its own (10, 108).
 extern int32_t FarTileSize;
