@@ -439,6 +439,15 @@ public:
     // The texture of the shell layer being drawn.
     int32_t ShellTexture = 0;
 
+    // ---- The classic frame (land/passes/ClassicFrame.cpp) ----
+    // The first and second landscape pass of a classic frame; the pass
+    // state set up before them (texturing and depth test on, the frame's
+    // render flags, the camera's view).
+    void RenderLand0Classic();
+    void RenderLand1Classic();
+    // The first pass left the light map for the second.
+    int32_t LightMapDue = 0;
+
 private:
     void EmitCellCorners(int c, int r, const float* uv, uint32_t alphas, const Vec3f* offset);
 
