@@ -15,12 +15,14 @@
 #include "texture/pixels/PixelOps.h"
 #include "texture/textures/TextureLoaders.h"
 
+#include "GLRecorder.h"
 #include "LandLayers.h"
 #include "PassFixture.h"
 #include "map/MapTest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -107,7 +109,12 @@ protected:
     void SetUp() override {
         MapTest::SetUp();
         UseVertexBuffers(false);
-        RenderFlags = kRfARBMultitextureExt | kRfTexEnvCombineExt | kRfSecondaryColorExt | kRfDrawLandByTriangles;
+        // The frame's render flags come from the TexFlags word: the
+        // extensions on.
+        savedFlagWord = RenderManager.sliderTexFlags->flags;
+        RenderManager.sliderTexFlags->flags = static_cast<int32_t>(
+            kRfARBMultitextureExt | kRfTexEnvCombineExt | kRfSecondaryColorExt | kRfDrawLandByTriangles | kRfUseDither);
+        RenderManager.ComputeRenderFlags();
         ASSERT_EQ(Load(), 1) << printed;
         LandLoaded = 1;
         SetSun(0.0f, -0.6f, 0.8f, 0.4f, 0.6f, 1.0f, 1.0f, 1.0f, 1.0f);
@@ -120,9 +127,11 @@ protected:
         land.GridFirstLevel = -1;
     }
     void TearDown() override {
+        RenderManager.sliderTexFlags->flags = savedFlagWord;
         LandDraw = LandDrawState{};
         MapTest::TearDown();
     }
+    int32_t savedFlagWord = 0;
     // The camera 'above' metres over the ground at map pixel (column, row),
     // looking down; its level-of-detail scale 1 so that the first level
     // follows the height alone.
@@ -209,6 +218,39 @@ TEST_F(SampleFrame, AWholeFrameThroughTheProtocol) {
         }
     }
     EXPECT_EQ(drawn, (kWidth / 4) * (kHeight / 4));
+}
+
+TEST_F(SampleFrame, PassOrderOfTheFirstPass) {
+    // Over the coast, with shading 2 (the shore relief) and one noise pass
+    // on land and water.
+    RenderManager.sliderLandShading->current = 2;
+    RenderManager.sliderLandDetails->current = 1;
+    Over(6.0f, 10.0f, 200.0f);
+    const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+    land.PreRender(300.0f, 1, view);
+    ASSERT_EQ(land.DetailPasses, 1);
+    BeginClassicFrame();
+    GLRecorder recorder;
+    land.RenderLand0Classic();
+    // Each stage's blend first appears in the stages' order.
+    const std::vector<std::string> stages = {
+        "BlendFunc(0x0, 0x1)",      // coast depth
+        "BlendFunc(0x302, 0x1)",    // land types (then their own states)
+        "BlendFunc(0x306, 0x303)",  // shore relief
+        "BlendFunc(0x1, 0x302)",    // water
+    };
+    const std::vector<std::string> blends = recorder.Named("BlendFunc");
+    size_t last = 0;
+    for (const std::string& stage : stages) {
+        const auto at = std::find(blends.begin(), blends.end(), stage);
+        ASSERT_NE(at, blends.end()) << stage;
+        const size_t index = static_cast<size_t>(at - blends.begin());
+        EXPECT_GE(index, last) << stage;
+        last = index;
+    }
+    EXPECT_EQ(blends.back(), "BlendFunc(0x302, 0x303)") << "the far terrain, and the pass's end";
+    EXPECT_GT(recorder.Count("PushAttrib(0x40000)"), 0) << "the shore relief ran";
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
