@@ -39,12 +39,7 @@ protected:
     }
     void Build() {
         landtest::SetTypes(64, 64, types);
-        LandGridForce = 1;
-        land.BuildLevelGrids();
-        for (int L = 0; L < 4; ++L) {
-            for (int k = 0; k < kLevelCells; ++k) land.LevelWords[0][L][k] = k;
-        }
-        HGridTCL.count = kLevelCells;
+        GridsWithEveryCellDrawn();
         for (int k = 0; k < kLevelCells; ++k) HGridTCL.verts[k].SetXYZ(0.0f, 0.0f, 0.0f);
         HGridTCL.up.SetXYZ(0.0f, 0.0f, 1.0f);
     }

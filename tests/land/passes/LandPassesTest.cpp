@@ -56,13 +56,7 @@ protected:
     }
     void Types() {
         landtest::SetTypes(64, 64, types);
-        LandGridForce = 1;
-        land.BuildLevelGrids();
-        // Every cell drawn, its points listed.
-        for (int L = 0; L < 4; ++L) {
-            for (int k = 0; k < kLevelCells; ++k) land.LevelWords[0][L][k] = k;
-        }
-        HGridTCL.count = kLevelCells;
+        GridsWithEveryCellDrawn();
     }
     // Only the cells of one row and a few columns drawn on level L.
     void OnlyCells(int L, int row, int first, int last) {

@@ -105,12 +105,7 @@ protected:
         RenderFlags = 0;
         landtest::SetFlatMap(64, 64, 20);
         land.LandEyePos.SetXYZ(20.0f * 200.0f, 43.0f * 200.0f, 300.0f);
-        LandGridForce = 1;
-        land.BuildLevelGrids();
-        for (int L = 0; L < 4; ++L) {
-            for (int k = 0; k < kLevelCells; ++k) land.LevelWords[0][L][k] = k;
-        }
-        HGridTCL.count = kLevelCells;
+        GridsWithEveryCellDrawn();
     }
     static int Strips(const GLRecorder& r) { return r.Count("Begin(0x5)"); }
 };

@@ -69,6 +69,15 @@ void PassTest::PlaceCamera(float x, float y, float z, float azimuth, float tanga
     Camera.SetCameraPos(position, azimuth, tangage, 0.0f);
 }
 
+void PassTest::GridsWithEveryCellDrawn() {
+    LandGridForce = 1;
+    land.BuildLevelGrids();
+    for (int L = 0; L < 4; ++L) {
+        for (int k = 0; k < kLevelCells; ++k) land.LevelWords[0][L][k] = k;
+    }
+    HGridTCL.count = kLevelCells;
+}
+
 void PassTest::SetLightMaterials(float ambient, float diffuse, float shadowDiffuse) {
     auto* light = new TMaterial;
     light->ambient = ambient;

@@ -26,6 +26,10 @@ protected:
     // diffuse.
     void SetLightMaterials(float ambient, float diffuse, float shadowDiffuse);
     static void SetSlider(TSliderStates* slider, int state) { slider->current = state; }
+    // The grids rebuilt around the eye as they stand, then every cell of every
+    // level drawn with its points listed in order (the clipper's work done
+    // by hand, frame parity 0).
+    void GridsWithEveryCellDrawn();
 
     TLandscape& land = Landscape;
 };
