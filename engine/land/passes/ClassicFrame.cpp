@@ -16,6 +16,8 @@
 #include "render/gl/GLExtensions.h"
 #include "render/manager/RenderManager.h"
 
+#include <algorithm>
+
 using namespace landpass;
 
 namespace {
@@ -47,6 +49,13 @@ void TLandscape::RenderLand0Classic() {
     HGridTCL_Add(first);
     if (FogSwitch()) {
         for (int L = first; L <= 3; ++L) LevelVertexFog(L);
+    } else {
+        // Without fog no point has any: the passes that fog by the points'
+        // bytes must not read an earlier frame's.
+        for (int L = first; L <= 3; ++L) {
+            uint32_t* fog = LevelFog[FrameParity & 1u][L];
+            std::fill(fog, fog + kLevelCells, 0u);
+        }
     }
     if (PerPixelShading) {
         LandLights.CopyFrameLights();

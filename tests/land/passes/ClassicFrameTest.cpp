@@ -220,6 +220,19 @@ TEST_F(SampleFrame, AWholeFrameThroughTheProtocol) {
     EXPECT_EQ(drawn, (kWidth / 4) * (kHeight / 4));
 }
 
+TEST_F(SampleFrame, WithoutFogThePointsCarryNone) {
+    Over(16.0f, 16.0f, 1500.0f);
+    const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+    land.PreRender(300.0f, 1, view);
+    for (auto& parity : land.LevelFog) {
+        for (auto& level : parity) std::fill(level, level + kLevelCells, 0xC0000000u);
+    }
+    BeginClassicFrame();
+    land.RenderLand0Classic();
+    const uint32_t* fog = land.LevelFog[land.FrameParity & 1u][3];
+    EXPECT_EQ(*std::max_element(fog, fog + kLevelCells), 0u) << "no earlier frame's fog left for the passes";
+}
+
 TEST_F(SampleFrame, PassOrderOfTheFirstPass) {
     // Over the coast, with shading 2 (the shore relief) and one noise pass
     // on land and water.
