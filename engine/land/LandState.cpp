@@ -1,5 +1,7 @@
 #include "land/LandState.h"
 
+#include "land/light/LandPointLights.h"
+#include "land/map/Landscape.h"
 #include "render/pbuffer/PBuffer.h"
 
 int32_t LandLoaded = 0;
@@ -21,9 +23,11 @@ void LandConfigChanged() {
     LightMapForce = 1;
 }
 
-const LandPointLight* LandPointLightAt(const Vec3f&, float, float* weight) {
+const LandPointLight* LandPointLightAt(const Vec3f& p, float radius, float* weight) {
     if (weight) *weight = 0.0f;
-    return nullptr;
+    if (!LandIsLoaded()) return nullptr;
+    const int i = Landscape.PointLightAt(p, radius, weight);
+    return i < 0 ? nullptr : &LandLights.views[i];
 }
 
 TPBuffer* LandCubePBuffer = nullptr;

@@ -67,12 +67,13 @@ void LandEquationAt(float x, float y, float* plane, int normalise);
 // A point light of the landscape (street lamps, fires): its position first.
 struct LandPointLight {
     double position[3];
-    float radius;
+    float radius;  // the light's range
     float intensity;
 };
 // The strongest landscape point light reaching a point of that radius, with
-// the summed weight of all of them in *weight (0 and null without one). The
-// landscape has no point lights of its own yet: always null.
+// the summed weight of all of them in *weight (0 and null without one, and
+// while no map is loaded). The lights are those the landscape copied from
+// the frame's list when it last drew.
 const LandPointLight* LandPointLightAt(const Vec3f& p, float radius, float* weight);
 
 // The landscape's cube pbuffer (the texture manager's), pointed at by the

@@ -80,7 +80,9 @@ WVK_GL_CORE_CALLS(RECORD_WRAPPER)
     X(void, glBufferSubDataARB, (GLenum t, GLintptrARB o, GLsizeiptrARB n, const void* d), (t, o, n, d))         \
     X(void, glLockArraysEXT, (GLint first, GLsizei count), (first, count))                                       \
     X(void, glUnlockArraysEXT, (void), ())                                                                       \
-    X(void, glCombinerParameterfvNV, (GLenum p, const GLfloat* v), (p, v))
+    X(void, glCombinerParameterfvNV, (GLenum p, const GLfloat* v), (p, v))                                       \
+    X(void, glActiveTextureARB, (GLenum unit), (unit))                                                           \
+    X(void, glMultiTexCoord2fARB, (GLenum unit, GLfloat s, GLfloat t), (unit, s, t))
 EXTENSION_RECORDERS(EXTENSION_RECORDER)
 #undef EXTENSION_RECORDER
 
@@ -170,6 +172,17 @@ void APIENTRY RecordStipple(const GLubyte* mask) {
     RecordPolygonStipple(mask);
 }
 
+// Colours and points by value.
+void APIENTRY RecordColourBytes(const GLubyte* rgba) {
+    Entry("Color4ubv").With(static_cast<unsigned>(rgba[0]), static_cast<unsigned>(rgba[1]),
+                            static_cast<unsigned>(rgba[2]), static_cast<unsigned>(rgba[3]));
+    wvk::SystemGL().Color4ubv(rgba);
+}
+void APIENTRY RecordPointFloats(const GLfloat* xyz) {
+    Entry("Vertex3fv").With(xyz[0], xyz[1], xyz[2]);
+    wvk::SystemGL().Vertex3fv(xyz);
+}
+
 GLRecorder::GLRecorder() {
     saved = wvk::gl;
     active = this;
@@ -177,6 +190,8 @@ GLRecorder::GLRecorder() {
     WVK_GL_CORE_CALLS(INSTALL)
 #undef INSTALL
     wvk::gl.PolygonStipple = &RecordStipple;
+    wvk::gl.Color4ubv = &RecordColourBytes;
+    wvk::gl.Vertex3fv = &RecordPointFloats;
 }
 
 GLRecorder::~GLRecorder() {

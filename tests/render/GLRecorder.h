@@ -11,7 +11,8 @@
 
 struct GLCall {
     std::string name;   // "Enable", "glSampleMapATI"
-    std::string text;   // "Enable(0xDE1)": unsigned as hex, signed as decimal, floats as %g
+    std::string text;   // "Enable(0xDE1)": unsigned as hex, signed as decimal, floats as %g;
+                        // Color4ubv and Vertex3fv with their values
 };
 
 class GLRecorder {
@@ -32,8 +33,9 @@ public:
     static void InstallAtiFakes();
     // Extension entry points of the drawing paths recorded in front of
     // Mesa's (draw range elements, secondary colour, ARB programs, buffer
-    // objects, compiled arrays), and the NV ones Mesa lacks as recording
-    // fakes (named program parameters, register-combiner parameters). Install
+    // objects, compiled arrays, texture units and their coordinates), and
+    // the NV ones Mesa lacks as recording fakes (named program parameters,
+    // register-combiner parameters). Install
     // before GLExtensions binds them (RenderContext.Begin). Pointers below
     // 0x100000 are written as numbers (buffer-object offsets).
     static void InstallExtensionRecorders();

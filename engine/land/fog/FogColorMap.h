@@ -26,6 +26,8 @@ public:
     int32_t Row = 0;
     // Set when the colours must be computed again from the start.
     uint8_t Force = 0;
+    // The running cycle computes (decided at its start).
+    uint8_t Recompute = 0;
 
     // A new map's start: the face size, the map marked for refilling, the
     // update position cleared; each pixel buffer of another size freed, each

@@ -59,9 +59,28 @@ public:
     // The colour computed last.
     Vec3f Color{0.0f, 0.0f, 0.0f};
 
+    // The time of the last recomputation of the sky colours (seconds of the
+    // frame's real time), taken at the first step of the cycle.
+    float LastSkyTime = 0.0f;
+    int32_t SkyTimeSet = 0;
+
     // The colour along Direction into Color; flag 1 leaves out the sun and
     // moon discs.
     void Compute(int flag);
     // Color / 255.
     void ColorToUnit(Vec3f& out) const;
+
+    // One step of the sky-light cycle (land/light/SkyLightCycle.cpp): eight
+    // rows of a cube face, or at the cycle's end the horizon rings, the
+    // average fog colour and the fog colour map; the filled set replaces the
+    // drawn one when the cycle recomputed. Whether it recomputes is decided
+    // at the cycle's start: forced, the eye more than 200 m from the altitude
+    // of the last recomputation, or more than 120 s since it. Without pixel
+    // buffers (no map yet) the cycle only counts its rows.
+    void UpdateSkyAndLight(float altitude);
+    // No cycle in progress (face and row 0).
+    int IsCubeUpdated() const { return FogMap.Face == 0 && FogMap.Row == 0 ? 1 : 0; }
 };
+
+// Each of the three components (0..255) / 255 as a byte by ColorToByte.
+void ColorToBytes3(const Vec3f& colour, uint8_t* out);

@@ -146,3 +146,9 @@ void DitherRGBToHiColor(uint8_t* rgb, int width, int rows) {
         }
     }
 }
+
+void UploadPixelBuffer(int32_t texture, TPixelBuffer& buffer, int dither) {
+    if (texture == 0 || !buffer.data || buffer.BytesPerTexel() != 3) return;
+    if (dither) DitherRGBToHiColor(buffer.data, buffer.width, buffer.height);
+    LoadTextureFromData(kSkyTexFlags, buffer.data, 3, buffer.width, buffer.height, static_cast<uint32_t>(texture));
+}

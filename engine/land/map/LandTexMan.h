@@ -12,6 +12,7 @@
 
 #include "foundation/containers/TArray.h"
 #include "render/pbuffer/PBuffer.h"
+#include "texture/pixels/PixelBuffer.h"
 
 #include <cstdint>
 #include <string>
@@ -89,3 +90,12 @@ void BindLandTexture(uint32_t name);
 // levels in place. Rows wider than 512 pixels: a warning, and only the first
 // 512 columns are dithered.
 void DitherRGBToHiColor(uint8_t* rgb, int width, int rows);
+
+// The texture flags of the landscape's computed pictures (sky cube faces,
+// fog colour map, light map): linear filters, no mipmaps, clamped, never
+// degraded or compressed.
+constexpr uint32_t kSkyTexFlags = 0x8040200Cu;
+// Uploads an RGB pixel buffer into the texture with kSkyTexFlags, first
+// dithered to 5-6-5 levels when asked. Nothing for texture 0 or an empty
+// buffer.
+void UploadPixelBuffer(int32_t texture, TPixelBuffer& buffer, int dither);

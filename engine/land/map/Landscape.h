@@ -24,6 +24,7 @@
 #include "land/layers/TArray2D.h"
 #include "land/light/LandLight.h"
 #include "land/map/MapFileNames.h"
+#include "land/passes/LevelGrids.h"
 
 #include <cstdint>
 
@@ -142,8 +143,8 @@ public:
     TArray<TVertexVT> VertexVT;
 };
 
-// A point of a classic level grid.
-constexpr int kLevelGridSide = 36;
+// A side of a classic level grid.
+constexpr int kLevelGridSide = kLevelSide;
 
 class TLandscape : public TLandBase {
 public:
@@ -164,6 +165,73 @@ public:
     int32_t FogRecomputed = 0;
     // Polar grid records of the water surface.
     float GridRecords[256][4];
+
+    // ---- The frame's view of the landscape (land/passes/FrameSetup.cpp) ----
+    // 2 minus the LandGeom state.
+    int32_t GeomLevel = 0;
+    // Detail-mask and water-noise passes of the classic path.
+    int32_t DetailPasses = 0;
+    int32_t WaterNoisePasses = 0;
+    // The Forest state, lowered when the eye is high.
+    int32_t ForestLevel = 0;
+    // The eye's level-of-detail height is at most 750.
+    int32_t LowAltitude = 0;
+    // The land shading (0..3) and whether the light map carries the light
+    // (with its second copy).
+    int32_t ShadingLevel = 0;
+    int32_t PerPixelShading = 0;
+    int32_t PerPixelShadingCopy = 0;
+    // Distance limits of the noise and detail passes: land full and inner,
+    // water full and inner.
+    float DetailRadius[4] = {375.0f, 93.75f, 750.0f, 187.5f};
+    // The eye's map pixel rounded down to a multiple of 4 or 8, in metres,
+    // and the eye's height.
+    float GridOrigin[2] = {0.0f, 0.0f};
+    float EyeHeight = 0.0f;
+    // The ground height under the eye (0 outside the map).
+    float EyeGroundHeight = 0.0f;
+    // The camera's virtual origin (x, y, 0).
+    Vec3f LandVirtOrigin{0.0f, 0.0f, 0.0f};
+    // The light level of the land (0..1) toward the sun, and with half the
+    // direct light.
+    float LandLightLevel = 1.0f;
+    float LandLightLevelHalf = 1.0f;
+
+    // ---- Classic level grids (land/passes/LevelGrids.cpp) ----
+    // Under each point of levels 0..2: the colour-tile texture and the land
+    // type index; per column and row: texel positions inside a colour tile
+    // (wood) and a ramp of period 2.
+    int32_t LevelTileTex[3][kLevelCells];
+    int32_t LevelType[3][kLevelCells];
+    float LevelWoodU[3][kLevelSide], LevelWoodV[3][kLevelSide];
+    float LevelRampU[3][kLevelSide], LevelRampV[3][kLevelSide];
+    // Per cell the alphas of its four corners (byte 0 (c, r), 1 (c + 1, r),
+    // 2 (c, r + 1), 3 (c + 1, r + 1)), 0 within 11 cells of the centre and
+    // 255 from 17 out.
+    uint32_t RingFade[kLevelCells];
+    int32_t RingFadePending = 1;
+    // The map column and row of each level's first point.
+    int32_t LevelOriginColumn[4] = {};
+    int32_t LevelOriginRow[4] = {};
+    // Last frame's grids still hold; the eye moved at most 35 m and 8.75 m
+    // since the fog positions were remembered.
+    int32_t GridReuse = 0;
+    int32_t FogReuseFar = 0;
+    int32_t FogReuseNear = 0;
+    // Advanced in every frame that reuses fog: bit 0 picks the word sets.
+    uint32_t FrameParity = 0;
+    // What the reuse tests compare with.
+    int32_t GridCellX = 0, GridCellY = 0, GridFirstLevel = -1;
+    Vec3f FogEyeFar{0.0f, 0.0f, 0.0f}, FogEyeNear{0.0f, 0.0f, 0.0f}, GridLastEye{0.0f, 0.0f, 0.0f};
+    // Vertex and fog words by parity and level.
+    int32_t LevelWords[2][4][kLevelCells];
+    uint32_t LevelFog[2][4][kLevelCells];
+    // Per level the finer level's points (column | row << 16) that its crack
+    // cells use, with their count.
+    int32_t LevelExtra[4][kLevelExtraCapacity];
+    int32_t LevelExtraCount[4] = {};
+    // The level selected for the passes.
+    TLevelSelection Sel;
 
     // ---- The height field (map) ----
     int SizeXpix() const { return HeightMap.SizeX; }
@@ -231,6 +299,159 @@ public:
     uint32_t FogColorAt(const Vec3f& p);
     // FogColorAt with ColorToByte(FogAlpha) in the top byte.
     uint32_t FogRGBAAt(const Vec3f& p);
+
+    // ---- Light map and sun relighting (land/light/LightMap.cpp) ----
+    // The light bytes of the 32 x 32 half-pixels from (x0, y0) (two per map
+    // pixel each way) into out, rows 'stride' bytes apart; bytes already
+    // non-zero stay.
+    void PreRenderCells(int x0, int y0, uint8_t* out, int stride);
+    // The frame's light-map step: on the classic path with per-pixel shading
+    // the light map follows the eye and is uploaded; on the vertex-buffer
+    // path the terrain blocks are marked stale when forced or after 300 s.
+    // 0 when nothing was computed.
+    int LightMapStep();
+    // When the sun moved by more than 0.1 since the last shading, the
+    // textures shaded from their ".BumpH" height maps are shaded again;
+    // a failed reload raises "LoadTextureFromTga('%s')".
+    void RelightBumpTextures();
+    // FieldSamples again from the land-type textures.
+    void ReadBackFieldSamples();
+
+    // ---- Classic level grids (land/passes/LevelGrids.cpp) ----
+    // Refills the four levels around the camera cell unless last frame's
+    // still hold (the camera within the same 4 x 4 pixels, the same first
+    // level, no rebuild asked); 1 when rebuilt. Also decides the fog reuse
+    // of the frame and advances the parity with it.
+    int BuildLevelGrids();
+
+    // ---- The frame (land/passes/FrameSetup.cpp) ----
+    // The engine side of Landscape.cPreRender: the sun and moon directions
+    // (view: 6 floats), the sky-light cycle (a whole forced cycle when full
+    // is 1), the relighting, then PreRenderLand.
+    void PreRender(float altitude, int full, const float* view);
+    // The eye, fog, levels, passes, shading, light levels and light map of
+    // the frame.
+    void PreRenderLand(int full);
+    void ComputeLightLevels();
+    // Makes level L's arrays current (Sel).
+    void SelectLevel(int L);
+    // The light byte of point (c, r) of the selected level, cached in its
+    // vertex word; never 0.
+    int VertexLight(int c, int r);
+    // The light bytes of every point level L's drawn cells use, and of the
+    // finer level's points its crack cells use.
+    void LevelVertexLights(int L);
+    // The fog opacity bytes of level L's points.
+    void LevelVertexFog(int L);
+    // The grid records of the levels first..3 through the grid clipper into
+    // HGridTCL and the vertex words of this frame.
+    void HGridTCL_Add(int first);
+
+    // ---- Cell emitters (land/passes/CellEmitters.cpp) ----
+    // Cell (c, r) of the selected level with the texture rectangle uA..uB x
+    // vA..vB; alphas: byte 0 corner (c, r), 1 (c + 1, r), 2 (c, r + 1),
+    // 3 (c + 1, r + 1).
+    void EmitCell(int c, int r, float uA, float vA, float uB, float vB, uint32_t alphas);
+    // The same with a (u, v) pair per corner in that order, every point
+    // lifted by the grid list's offset.
+    void EmitCellUV(int c, int r, const float* uv, uint32_t alphas);
+    // The fog word of point (c, r) of the selected level with its fog colour
+    // (from the fog colour map, or last frame's) filled in.
+    uint32_t VertexFogColor(int c, int r);
+
+    // ---- Water and coast (land/passes/WaterPasses.cpp) ----
+    // The map row of a world y (the cell index rule).
+    int WorldToPixelY(float y) const;
+    // The water class of the level-L cell whose first pixel is (x, y): 28
+    // open water, 30 beach, 31 surf, 0 land; pixels clamped into the map
+    // unless inside.
+    int CellWaterClass(int L, int x, int y, int inside) const;
+    // The shore codes of the cells of levels FirstDrawnLevel..2 into their
+    // vertex words.
+    void AssignShoreCodes();
+    // The coast cells' depth from their colour tiles (levels 0..2).
+    void RenderCoastDepth(int L);
+    // The water texture over the water and coast cells (every cell on
+    // level 3).
+    void RenderWaterLevel(int L);
+
+    // ---- Classic land passes (land/passes/LandPasses.cpp) ----
+    // The far terrain's tiles on level 2 (faded by the ring) or 3.
+    void RenderColorMapLevel(int L);
+    // The land types of level L (0..2) with transition masks on a second
+    // texture unit; by corner blending without multitexturing.
+    void RenderTypesMulti(int L);
+    // The land types by corner blending (mask pass 0), or detail mask pass
+    // m (1 the details, 2 and more the sub-details).
+    void RenderTypeCorners(int L, int m);
+    // One shore texture over the corners of one shore code (given as its
+    // vertex-word bits), with the distance alpha or the surf's waves.
+    void RenderShoreLayer(int L, int flag, int32_t texture, int distanceAlpha, uint32_t shoreBits, float alphaScale);
+    // The coast line embossed from the colour tiles' alpha toward the sun.
+    void RenderShoreRelief(int L, int dim);
+    // The noise texture of land (kind -29) or water (28) over the selected
+    // level near the eye, 'count' passes deep.
+    void RenderNoiseLayer(int count, int kind);
+
+    // ---- Overlays and point lights (land/passes/Overlays.cpp,
+    // land/light/LandPointLights.cpp) ----
+    // The strongest landscape point light reaching a point of that radius
+    // (its index in LandLights, -1 none) with the sum of all their weights.
+    int PointLightAt(const Vec3f& p, float radius, float* sum) const;
+    // The fog colour map over the cells of level L with the fog opacity as
+    // alpha, nearest cells first: class 0 every drawable or fog-only cell,
+    // 1 the drawn ones, 2 the fog-only ones.
+    void RenderFogOverlay(int L, int fogClass);
+    // The light map over the drawn cells of level L, its centre at the map
+    // pixel (originColumn, originRow).
+    void RenderLightMapPass(int L, int originColumn, int originRow);
+    // One point light's ground splat (radius b, intensity c) on level L, or
+    // on the vertex-buffer path over the map's pixels; 0 when too weak, too
+    // small or too far from the ground.
+    int RenderLightSplat(int L, const Vec3f& q, float b, const float* colour, float intensity);
+
+    // ---- Classic forest shells (land/passes/ForestShells.cpp) ----
+    // The shells of the wooded cells of level 0 or 1.
+    void RenderForestShells(int L);
+    // The interior and edge cells of the selected level's wood.
+    void ClassifyForestCells();
+    // One shell layer at a height over the interior cells, then its edges.
+    void DrawShellLayer(float height, int fullAlpha);
+    void DrawShellEdges(float height, int fullAlpha);
+
+    // A wooded cell: an interior one with the length of the run it starts
+    // in 'code' (0 inside a run); an edge one with its turn (0..3) and mask
+    // texture (2 or 3 wooded corners), or in the mini-mask mode its two
+    // mini-mask indices.
+    struct TForestCell {
+        uint8_t column, row;
+        uint8_t code;
+        uint8_t mask;
+    };
+    TForestCell ForestInterior[34 * 34];
+    TForestCell ForestEdges[34 * 34];
+    int32_t ForestInteriorCount = 0;
+    int32_t ForestEdgeCount = 0;
+    // Level 1 with two texture units and the mini-mask atlas.
+    int32_t ForestMiniMaskMode = 0;
+    // The forest noise on unit 1 (level 0).
+    int32_t ForestNoiseOn = 0;
+    // The texture of the shell layer being drawn.
+    int32_t ShellTexture = 0;
+
+    // ---- The classic frame (land/passes/ClassicFrame.cpp) ----
+    // The first and second landscape pass of a classic frame; the pass
+    // state set up before them (texturing and depth test on, the frame's
+    // render flags, the camera's view).
+    void RenderLand0Classic();
+    void RenderLand1Classic();
+    // The first pass left the light map for the second.
+    int32_t LightMapDue = 0;
+
+private:
+    void EmitCellCorners(int c, int r, const float* uv, uint32_t alphas, const Vec3f* offset);
+
+public:
 };
 
 extern TLandscape Landscape;
@@ -246,6 +467,12 @@ extern int32_t WaterFragProgramsCopy;
 extern int32_t GpuLevel;
 // The classic level that answered the last classic-path height query.
 extern int32_t LastHeightLevel;
+// The water drawing level: the Water setting on maps drawn with reflections,
+// else 2.
+extern int32_t WaterLevel;
+// The two mini-mask indices (low and high byte) of a 3 x 3 wood mask (bit
+// 3 x row + column, row 0 the cell's first pixel row).
+uint16_t ForestMiniMaskEntry(int mask);
 // The far-terrain tiles as the map load cuts them: tile size and texel scale
 // (128, 1/128), the border of each tile and the texels of its own (10, 108).
 extern int32_t FarTileSize;

@@ -80,7 +80,9 @@ void ReleasePreviousMap(TLandscape& land) {
     ReleaseLandPrograms();
 
     // The names just released must not be used again: what this load does
-    // not make stays 0 (the light map's name belongs to its own pass).
+    // not make stays 0. The light map's texture is among them: its step
+    // gives it to the texture manager when it makes it, and makes a new one
+    // after a load.
     std::fill(std::begin(land.TexWood), std::end(land.TexWood), 0);
     land.TexWoodMask2 = land.TexWoodMask3 = land.TexSideWood = land.TexHighClouds = land.TexHighCloudsNoise = 0;
     land.TexMoon = land.TexSun = land.TexShadeNoise = land.TexForestNoise = land.TexTree0 = land.TexTreeLight = 0;
@@ -88,7 +90,7 @@ void ReleasePreviousMap(TLandscape& land) {
     land.TexFoamNV40 = land.TexNormCube = land.TexEnvCube[0] = land.TexEnvCube[1] = 0;
     land.TexBeachLand = land.TexFoamCurve = land.TexCoastBumpNoise = land.TexWaterNoise = 0;
     land.TexRefl = land.TexShoreMap = land.TexWater = land.TexRail = land.TexRoad = land.TexHighway = 0;
-    land.TexPatterns = land.TexPatternsWide = land.TexMiniMaskAtlas = land.TexFlashLM = 0;
+    land.TexPatterns = land.TexPatternsWide = land.TexMiniMaskAtlas = land.TexFlashLM = land.TexLightMap = 0;
     land.TileTexWater = land.TileTexLand = 0;
     std::fill(std::begin(land.FieldTex), std::end(land.FieldTex), 0);
     for (auto& pair : land.DetailTex) pair[0] = pair[1] = 0;
@@ -480,7 +482,6 @@ int TLandscape::LoadMap(const char* name, const int32_t* segments, int points, i
 
         LoadLightMaterial(LandLightMat, MapFiles.LandLight);
         LoadLightMaterial(CloudShadowsMat, MapFiles.CloudShadows);
-        if (TexLightMap) LandTexMan.Push(TexLightMap);
 
         LoadColorTiles(*this, mapDir, full);
         LoadWoodMiniMasks(*this, LandTexPath(MapFiles.WoodMiniMasks).c_str());

@@ -193,7 +193,10 @@ int wglShareLists(HGLRC first, HGLRC second);
     X(void, Fogf, (GLenum pname, GLfloat param), (pname, param))                                    \
     X(void, Fogfv, (GLenum pname, const GLfloat* params), (pname, params))                          \
     X(void, Fogi, (GLenum pname, GLint param), (pname, param))                                      \
-    X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))
+    X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))            \
+    X(void, CullFace, (GLenum mode), (mode))                                                        \
+    X(void, PushAttrib, (GLbitfield mask), (mask))                                                  \
+    X(void, PopAttrib, (void), ())
 
 namespace wvk {
 

@@ -1,0 +1,269 @@
+// The classic frame drawn into the off-screen buffer and probed: a lit flat
+// cell takes its land-type texture times its light byte; on the sample map
+// the water pass covers the sea and not the land, the forest shells stand
+// over the wood, and a whole frame through the render manager's protocol
+// draws without a GL error.
+#include "land/LandState.h"
+#include "land/light/LightLevels.h"
+#include "land/map/LandTexMan.h"
+#include "land/map/Landscape.h"
+#include "land/passes/CellEmitters.h"
+#include "render/camera/Camera.h"
+#include "render/gl/GLExtensions.h"
+#include "render/lighting/Sun.h"
+#include "render/manager/RenderManager.h"
+#include "texture/pixels/PixelOps.h"
+#include "texture/textures/TextureLoaders.h"
+
+#include "GLRecorder.h"
+#include "LandLayers.h"
+#include "PassFixture.h"
+#include "map/MapTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+// The pixel of the colour buffer at (x, y) from the bottom.
+Rgba PixelAt(int x, int y, int width) {
+    gl.Finish();
+    const unsigned char* p = WvkTest_ColorBuffer() + 4 * (static_cast<size_t>(y) * width + static_cast<size_t>(x));
+    return Rgba{p[0], p[1], p[2], p[3]};
+}
+
+// Where a world point lands on the screen (x, y from the bottom left), by
+// the camera's view relative to its origin and the GL projection.
+bool ScreenOf(const Vec3f& world, int width, int height, int* x, int* y) {
+    Vec3f relative{world.x - Camera.virtOrigin.x, world.y - Camera.virtOrigin.y, world.z};
+    Vec3f eye;
+    Camera.virtView.TransformPoint(relative, eye);
+    Matrix4f projection;
+    gl.GetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    const float cx = projection[0] * eye.x + projection[4] * eye.y + projection[8] * eye.z + projection[12];
+    const float cy = projection[1] * eye.x + projection[5] * eye.y + projection[9] * eye.z + projection[13];
+    const float cw = projection[3] * eye.x + projection[7] * eye.y + projection[11] * eye.z + projection[15];
+    if (cw <= 0.0f) return false;
+    *x = static_cast<int>((cx / cw + 1.0f) * 0.5f * static_cast<float>(width));
+    *y = static_cast<int>((cy / cw + 1.0f) * 0.5f * static_cast<float>(height));
+    return *x >= 0 && *x < width && *y >= 0 && *y < height;
+}
+
+// A texture of one colour (RGBA bytes), owned by the landscape's manager.
+int32_t Plain(uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> texels(8 * 8 * 4);
+    for (size_t i = 0; i < texels.size(); i += 4) {
+        texels[i] = r;
+        texels[i + 1] = g;
+        texels[i + 2] = b;
+        texels[i + 3] = 255;
+    }
+    uint32_t name = 0;
+    EXPECT_EQ(CreateTextureFromData(0x1Fu, texels.data(), 4, 8, 8, &name), 1);
+    return LandTexMan.Push(static_cast<int32_t>(name));
+}
+
+// The frame's pass state and a cleared buffer.
+void BeginClassicFrame() {
+    RenderManager.ResetDynamicFlags();
+    gl.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+class FlatFrame : public landtest::PassTest {};
+
+TEST_F(FlatFrame, ALitFlatCellTakesItsTextureTimesItsLightByte) {
+    landtest::SetFlatMap(64, 64, 50);
+    landtest::SetTypes(64, 64, std::vector<uint8_t>(64 * 64, 4));
+    SetLightMaterials(0.6f, 0.9f, 0.5f);
+    land.FieldTex[4] = Plain(200, 120, 60);
+    land.FieldScale[4] = 1.0f;
+    SetSlider(RenderManager.sliderLandShading, 1);
+    PlaceCamera(6400.0f, 6200.0f, 550.0f, 0.0f, -90.0f);
+    land.PreRenderLand(1);
+    ASSERT_FLOAT_EQ(land.LandLightLevel, 0.24f + 0.8f * 0.54f);
+
+    BeginClassicFrame();
+    land.RenderLand0Classic();
+    const int light = ColorToByte(land.LandLightLevel);
+    const int vertex = (255 * light) >> 8;
+    const Rgba p = PixelAt(kWidth / 2, kHeight / 2, kWidth);
+    EXPECT_NEAR(p.r, 200 * vertex / 255, 2);
+    EXPECT_NEAR(p.g, 120 * vertex / 255, 2);
+    EXPECT_NEAR(p.b, 60 * vertex / 255, 2);
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The sample map on the classic path.
+class SampleFrame : public landtest::MapTest {
+protected:
+    void SetUp() override {
+        MapTest::SetUp();
+        UseVertexBuffers(false);
+        // The frame's render flags come from the TexFlags word: the
+        // extensions on.
+        savedFlagWord = RenderManager.sliderTexFlags->flags;
+        RenderManager.sliderTexFlags->flags = static_cast<int32_t>(
+            kRfARBMultitextureExt | kRfTexEnvCombineExt | kRfSecondaryColorExt | kRfDrawLandByTriangles | kRfUseDither);
+        RenderManager.ComputeRenderFlags();
+        ASSERT_EQ(Load(), 1) << printed;
+        LandLoaded = 1;
+        SetSun(0.0f, -0.6f, 0.8f, 0.4f, 0.6f, 1.0f, 1.0f, 1.0f, 1.0f);
+        RenderManager.sliderLandShading->current = 1;
+        RenderManager.sliderForest->current = 2;
+        RenderManager.sliderLandDetails->current = 0;
+        RenderManager.sliderLandGeom->current = 2;
+        RenderManager.depthBits = 24;
+        LandGridForce = 1;
+        land.GridFirstLevel = -1;
+    }
+    void TearDown() override {
+        RenderManager.sliderTexFlags->flags = savedFlagWord;
+        LandDraw = LandDrawState{};
+        MapTest::TearDown();
+    }
+    int32_t savedFlagWord = 0;
+    // The camera 'above' metres over the ground at map pixel (column, row),
+    // looking down; its level-of-detail scale 1 so that the first level
+    // follows the height alone.
+    void Over(float column, float row, float above) {
+        const float x = column * 200.0f, y = (31.0f - row) * 200.0f;
+        const float ground = land.TriangleHeightAt(x, y);
+        Camera.SetViewportCrop(1.0f, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+        Camera.SetFOV(90.0f, 1.0f, 30000.0f);
+        const double position[3] = {x, y, ground + above};
+        Camera.SetCameraPos(position, 0.0f, -90.0f, 0.0f);
+        Camera.uniformScale = 1.0f;
+        Camera.uniformOffset = 0.0f;
+    }
+    void Frame() {
+        const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+        land.PreRender(300.0f, 1, view);
+        land.PreRenderLand(0);
+        BeginClassicFrame();
+        land.RenderLand0Classic();
+        land.RenderLand1Classic();
+    }
+    Rgba At(float column, float row, float z) {
+        int x = 0, y = 0;
+        EXPECT_TRUE(ScreenOf(Vec3f{column * 200.0f, (31.0f - row) * 200.0f, z}, kWidth, kHeight, &x, &y));
+        return PixelAt(x, y, kWidth);
+    }
+};
+
+TEST_F(SampleFrame, WaterCoversTheSeaAndNotTheLand) {
+    land.TexWater = Plain(255, 0, 0);
+    Over(6.0f, 10.0f, 1500.0f);
+    Frame();
+    ASSERT_LE(land.FirstDrawnLevel, 1);
+    const Rgba sea = At(3.5f, 10.5f, 0.0f);
+    const Rgba land0 = At(9.5f, 10.5f, land.TriangleHeightAt(9.5f * 200.0f, 20.5f * 200.0f));
+    EXPECT_GT(sea.r, 2 * sea.g) << "the water pass over open water";
+    EXPECT_GT(sea.r, 2 * sea.b);
+    EXPECT_LT(land0.r, land0.b) << "the land keeps its field textures";
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SampleFrame, ForestShellsStandOverTheWood) {
+    Over(24.5f, 21.5f, 300.0f);
+    Frame();
+    ASSERT_EQ(land.FirstDrawnLevel, 0);
+    const float ground = land.TriangleHeightAt(24.5f * 200.0f, (31.0f - 21.5f) * 200.0f);
+    const Rgba before = At(24.5f, 21.5f, ground);
+    for (int& wood : land.TexWood) wood = Plain(255, 0, 255);
+    LandGridForce = 1;
+    Frame();
+    const Rgba shell = At(24.5f, 21.5f, ground + 16.0f);
+    EXPECT_GT(shell.r, 2 * shell.g) << "the top shell's wood texture";
+    EXPECT_GT(shell.b, 2 * shell.g);
+    EXPECT_NE(before.r, shell.r);
+
+    // Outside the wood nothing of the shells shows.
+    Over(4.0f, 3.0f, 300.0f);
+    Frame();
+    const Rgba open = At(4.0f, 3.0f, 0.0f);
+    EXPECT_FALSE(open.r > 2 * open.g && open.b > 2 * open.g);
+}
+
+TEST_F(SampleFrame, AWholeFrameThroughTheProtocol) {
+    Over(16.0f, 16.0f, 2000.0f);
+    RenderManager.fogEnabled = 1;
+    RenderManager.sliderLandShading->current = 2;
+    RenderManager.PrePreRenders();
+    const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+    land.PreRender(2000.0f, 1, view);
+    RenderManager.PostPreRenders();
+    BeginClassicFrame();
+    land.RenderLand0Classic();
+    land.RenderLand1Classic();
+    RenderManager.RenderFlush();
+    RenderManager.PostRenders();
+    RenderManager.fogEnabled = 0;
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Looking down from 2 km, the ground fills the frame.
+    int drawn = 0;
+    for (int y = 0; y < kHeight; y += 4) {
+        for (int x = 0; x < kWidth; x += 4) {
+            const Rgba p = PixelAt(x, y, kWidth);
+            if (p.r + p.g + p.b > 0) ++drawn;
+        }
+    }
+    EXPECT_EQ(drawn, (kWidth / 4) * (kHeight / 4));
+}
+
+TEST_F(SampleFrame, WithoutFogThePointsCarryNone) {
+    Over(16.0f, 16.0f, 1500.0f);
+    const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+    land.PreRender(300.0f, 1, view);
+    for (auto& parity : land.LevelFog) {
+        for (auto& level : parity) std::fill(level, level + kLevelCells, 0xC0000000u);
+    }
+    BeginClassicFrame();
+    land.RenderLand0Classic();
+    const uint32_t* fog = land.LevelFog[land.FrameParity & 1u][3];
+    EXPECT_EQ(*std::max_element(fog, fog + kLevelCells), 0u) << "no earlier frame's fog left for the passes";
+}
+
+TEST_F(SampleFrame, PassOrderOfTheFirstPass) {
+    // Over the coast, with shading 2 (the shore relief) and one noise pass
+    // on land and water.
+    RenderManager.sliderLandShading->current = 2;
+    RenderManager.sliderLandDetails->current = 1;
+    Over(6.0f, 10.0f, 200.0f);
+    const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+    land.PreRender(300.0f, 1, view);
+    ASSERT_EQ(land.DetailPasses, 1);
+    BeginClassicFrame();
+    GLRecorder recorder;
+    land.RenderLand0Classic();
+    // Each stage's blend first appears in the stages' order.
+    const std::vector<std::string> stages = {
+        "BlendFunc(0x0, 0x1)",      // coast depth
+        "BlendFunc(0x302, 0x1)",    // land types (then their own states)
+        "BlendFunc(0x306, 0x303)",  // shore relief
+        "BlendFunc(0x1, 0x302)",    // water
+    };
+    const std::vector<std::string> blends = recorder.Named("BlendFunc");
+    size_t last = 0;
+    for (const std::string& stage : stages) {
+        const auto at = std::find(blends.begin(), blends.end(), stage);
+        ASSERT_NE(at, blends.end()) << stage;
+        const size_t index = static_cast<size_t>(at - blends.begin());
+        EXPECT_GE(index, last) << stage;
+        last = index;
+    }
+    EXPECT_EQ(blends.back(), "BlendFunc(0x302, 0x303)") << "the far terrain, and the pass's end";
+    EXPECT_GT(recorder.Count("PushAttrib(0x40000)"), 0) << "the shore relief ran";
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
