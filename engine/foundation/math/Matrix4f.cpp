@@ -77,6 +77,19 @@ void Matrix4f::SetTranslation(const Vec3f& v) {
     m[14] = v.z;
 }
 
+int Matrix4f::Classify(int affine) const {
+    constexpr float kZero = 1e-30f;
+    if (affine == 0 ||
+        std::fabs(m[3]) + std::fabs(m[7]) + std::fabs(m[11]) + std::fabs(m[15] - 1.0f) >= kZero)
+        return 4;
+    if (std::fabs(m[12]) + std::fabs(m[13]) + std::fabs(m[14]) >= kZero) return 3;
+    if (std::fabs(m[0] - 1.0f) + std::fabs(m[5] - 1.0f) + std::fabs(m[10] - 1.0f) >= kZero ||
+        std::fabs(m[1]) + std::fabs(m[2]) + std::fabs(m[4]) + std::fabs(m[6]) + std::fabs(m[8]) +
+                std::fabs(m[9]) >= kZero)
+        return 2;
+    return 1;
+}
+
 void Matrix4f::GetOrigin(Vec3f& out) const { out.SetXYZ(m[12], m[13], m[14]); }
 void Matrix4f::GetTranslation(Vec3f& out) const { out.SetXYZ(m[12], m[13], m[14]); }
 

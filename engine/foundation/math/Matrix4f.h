@@ -36,6 +36,9 @@ struct Matrix4f {
     // A copy in one static buffer for OpenGL's matrix calls; the next call
     // overwrites it.
     const float* GLBuffer() const;
+    // Transform class: 1 identity, 2 rotation and scale only, 3 affine with
+    // translation, 4 general (always 4 when affine is 0).
+    int Classify(int affine) const;
 
     // ---- Orientation (only the 3x3 part unless stated) ----
     void SetAnglesATK(float azimuth, float tangage, float kren);

@@ -292,3 +292,35 @@ TEST(Matrix4f, GLBufferIsACopy) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(gl[i], m.m[i]);
     EXPECT_NE(gl, m.m);
 }
+
+TEST(Matrix4f, ClassifyByTransformKind) {
+    Matrix4f identity;
+    identity.SetIdentity();
+    Matrix4f moved = identity;
+    moved.SetTranslation(Vec3f{0, 0, 5});
+    Matrix4f turned = Placement(90, 0, 0, Vec3f{0, 0, 0});
+    Matrix4f scaled = identity;
+    scaled.m[10] = 2.0f;
+    Matrix4f projective = identity;
+    projective.m[15] = 2.0f;
+    Matrix4f perspective = identity;
+    perspective.m[11] = -1.0f;
+    Matrix4f tiny = identity;
+    tiny.m[12] = 1e-31f;  // below the threshold: still the identity
+    struct Case {
+        const Matrix4f* m;
+        int affine;
+        int kind;
+        const char* why;
+    } cases[] = {
+        {&identity, 1, 1, "identity"},
+        {&identity, 0, 4, "affine 0 forces general"},
+        {&moved, 1, 3, "translation"},
+        {&turned, 1, 2, "rotation about z"},
+        {&scaled, 1, 2, "scale only"},
+        {&projective, 1, 4, "m15 = 2"},
+        {&perspective, 1, 4, "bottom row used"},
+        {&tiny, 1, 1, "differences below 1e-30"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.m->Classify(c.affine), c.kind) << c.why;
+}
