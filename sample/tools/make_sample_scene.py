@@ -3,8 +3,8 @@
 small and made here from nothing else.
 
 data/effects/Sample/:
-- smoke.eff: a smoke trail (TSmokeTrailParams) of 64 rings, 2 m growing
-  to 6 m, grey fading out over 4 s, drawn with smoke.mat.
+- smoke.eff: a smoke trail (TSmokeTrailParams) of 64 rings, 1 m growing
+  to 3 m, grey fading out over 4 s, drawn with smoke.mat.
 - smoke.mat, smoke.tga: a soft round grey puff (16 x 16, alpha falling to
   the edge), blended and sorted.
 
@@ -65,7 +65,7 @@ def tone(partials, beat, amplitude):
 def main():
     write(EFFECTS + "smoke.eff",
           "[ClassInfo]\nClassName TSmokeTrailParams\n[General]\nnParticles 64\nFinishTime -1\nLiveTime 4\n"
-          "Wind 0\nSize 2 6\nRnd 0\nColor0 0.9 0.9 0.9 0.9\nColor1 0.6 0.6 0.6 0\nMatName smoke.mat\n"
+          "Wind 0\nSize 1 3\nRnd 0\nColor0 0.9 0.9 0.9 0.9\nColor1 0.6 0.6 0.6 0\nMatName smoke.mat\n"
           "SegmentLen 2\nMaxObjectVelocity 20\n")
     write(EFFECTS + "smoke.mat", "[ClassInfo]\nClassName TMaterial\n[General]\ntfShouldSort 1\n"
                                  "[Layer0]\nTextureName smoke.tga\ntfBlend 1\ntfTestZ 1\n")

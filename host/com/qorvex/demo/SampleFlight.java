@@ -72,9 +72,6 @@ public final class SampleFlight {
         if (smoke == null) throw new IllegalStateException("the effect " + SMOKE + " did not load");
 
         LandFrame land = new LandFrame();
-        if (land.missing() != null) {
-            System.out.println("skipped: the terrain, water, sky and trees of the frame: " + land.missing());
-        }
 
         Camera.SetViewportCrop((float) width / height, width, height, 0, 0, width, height, 0, 0, width, height);
         Camera.SetFOV(60.0f, 1.0f, 12000.0f);
@@ -115,6 +112,9 @@ public final class SampleFlight {
             image.setRGB(0, 0, width, height, pixels, 0, width);
             File png = new File(folder, String.format("frame%04d.png", i));
             if (!ImageIO.write(image, "png", png)) throw new IOException("no PNG writer");
+        }
+        if (land.missing() != null) {
+            System.out.println("skipped: the terrain, water, sky and trees of the frame: " + land.missing());
         }
         final double seconds = drawing / 1e9;
         System.out.printf("drawn: %d frames of %d x %d in %.2f s, %.1f frames a second%n", frames, width, height,

@@ -48,8 +48,8 @@ public final class SampleSound {
         StringBuilder log = new StringBuilder();
 
         int master = VGroup.jniCreate(10, 11, 0);
-        int past = Preset.jniCreateObject(preset("Past", "samples/Sample/engine.wav", 90, master), 1 | 2);
-        int round = Preset.jniCreateObject(preset("Round", "samples/Sample/prop.wav", 85, master), 1 | 2);
+        int past = Preset.jniCreateObject(preset("Past", "samples/Sample/engine.wav", 110, master), 1 | 2);
+        int round = Preset.jniCreateObject(preset("Round", "samples/Sample/prop.wav", 105, master), 1 | 2);
         if (past == 0 || round == 0) throw new IllegalStateException("cannot make the sound objects");
         int reverb = Reverb.jniCreate(1);
         Reverb.jniSetType(reverb, 10);
