@@ -278,6 +278,7 @@ step "ux7_core: the sample map's scene from a camera path, $frames frames of $wi
 (cd "$out" && host_java engine com.qorvex.demo.SampleFlight "$out/frames" "$frames" "$width" "$height") ||
   fail "the host's engine run failed (see $logs/engine.log)"
 drawn_line=$(grep -m1 '^drawn:' "$logs/engine.log" | sed 's/^drawn: //')
+covers_line=$(grep -m1 '^the scene covers' "$logs/engine.log")
 while IFS= read -r line; do skipped+=("${line#skipped: }"); done < <(grep '^skipped:' "$logs/engine.log")
 pngs=$(find "$out/frames" -name '*.png' -size +0 | wc -l)
 [ "$pngs" = "$frames" ] || fail "$pngs of $frames frames were written as PNG"
@@ -287,6 +288,7 @@ step "hv_snd: a positioned scene with a reverb, $sound_seconds s through the wav
   fail "the host's sound run failed (see $logs/sound.log)"
 [ -s "$out/audio/scene.wav" ] || fail "no audio/scene.wav was written"
 played_line=$(grep -m1 '^played:' "$logs/sound.log" | sed 's/^played: //')
+loudest_line=$(grep -m1 '^its loudest sample:' "$logs/sound.log")
 
 # ---- Summary ----
 current_step="summary"
@@ -294,9 +296,9 @@ current_step="summary"
   echo "Run of $(date -u +%Y-%m-%dT%H:%M:%SZ) in $out"
   echo "Qarn: $(find "$sim/Missions" -name '*.mis' | wc -l) missions and $(find "$sim/Missions" -name '[0-9]*.properties' | wc -l) briefings under sim/Missions, the debriefing sim/debrief.txt"
   echo "Vusk: $(find "$server/land" -name '*.mis' | wc -l) missions with their briefings in server/land, the debriefing's Parsed.dat, Warriors.dat and report pages"
-  echo "ux7_core: $drawn_line; PNG frames in frames/"
-  echo "hv_snd: $played_line"
-  echo "files written: $(find "$out" -type f -newer "$logs/.qarn-start" ! -path "$logs/*" | wc -l) ($(du -sh "$out" | cut -f1) in all)"
+  echo "ux7_core: $drawn_line ($covers_line); PNG frames in frames/"
+  echo "hv_snd: $played_line ($loudest_line)"
+  echo "files written: $(find "$out" -type f -newer "$logs/.qarn-start" ! -path "$logs/*" | wc -l), beside the copy of the sample (the output folder holds $(du -sh "$out" | cut -f1))"
   for s in "${skipped[@]}"; do echo "skipped: $s"; done
 } >"$out/summary.txt"
 echo

@@ -44,6 +44,7 @@ short)
   check "PNG files" grep -q PNG "$out/frames/frame0000.png"
   check "the sound as WAV, longer than its header" [ "$(stat -c %s "$out/audio/scene.wav" 2>/dev/null || echo 0)" -gt 44 ]
   check "the summary names the frames and the audio" grep -q "frames a second" "$out/summary.txt"
+  check "... what the frames show" grep -q "the scene covers [0-9.]* % of a frame" "$out/summary.txt"
   check "... and the seconds of audio" grep -q "s of audio" "$out/summary.txt"
   check "the sample itself is untouched" [ "$(sample_sum)" = "$before" ]
   ;;

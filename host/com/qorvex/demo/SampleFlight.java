@@ -77,7 +77,11 @@ public final class SampleFlight {
         Camera.SetFOV(60.0f, 1.0f, 12000.0f);
         int[] pixels = new int[width * height];
         BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_RGB);
-        long drawing = 0;
+        // The cleared window's colour, to tell what the engine drew.
+        clearWindow();
+        if (!HostWindow.readPixels(pixels)) throw new IllegalStateException("cannot read the window back");
+        final int background = pixels[0];
+        long drawing = 0, covered = 0;
         for (int i = 0; i < frames; i++) {
             final double t = i * FRAME_MILLIS / 1000.0;
             HostWindow.setGameTime(1000 + i * FRAME_MILLIS);
@@ -98,7 +102,7 @@ public final class SampleFlight {
             final int meshFlags = Mesh.PreRender(crate);
             final int smokeVisible = Eff3D.PreRender(smoke.handle());
             Renders.PostPreRenders();
-            HostWindow.clear(0.55f, 0.7f, 0.9f);
+            clearWindow();
             land.render0();
             if ((meshFlags & 3) != 0) Mesh.Render(crate);
             if ((meshFlags & 4) != 0) Mesh.RenderShadowProjective(crate);
@@ -108,6 +112,12 @@ public final class SampleFlight {
             Renders.PostRenders();
             if (!HostWindow.readPixels(pixels)) throw new IllegalStateException("cannot read the window back");
             drawing += System.nanoTime() - start;
+            int drawn = 0;
+            for (int p : pixels) {
+                if (p != background) drawn++;
+            }
+            if (drawn == 0) throw new IllegalStateException("frame " + i + " shows nothing of the scene");
+            covered += drawn;
 
             image.setRGB(0, 0, width, height, pixels, 0, width);
             File png = new File(folder, String.format("frame%04d.png", i));
@@ -119,8 +129,15 @@ public final class SampleFlight {
         final double seconds = drawing / 1e9;
         System.out.printf("drawn: %d frames of %d x %d in %.2f s, %.1f frames a second%n", frames, width, height,
                 seconds, frames / seconds);
+        System.out.printf("the scene covers %.1f %% of a frame on average%n",
+                100.0 * covered / ((double) frames * width * height));
         Landscape.cUnloadMap();
         HostWindow.close();
+    }
+
+    /** A sky blue where the landscape draws no sky. */
+    private static void clearWindow() {
+        HostWindow.clear(0.55f, 0.7f, 0.9f);
     }
 
     private static void setState(String name, int state) {

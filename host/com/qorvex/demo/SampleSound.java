@@ -12,7 +12,8 @@ import com.qorvex.sound.SoundPreset;
 import com.qorvex.sound.VGroup;
 
 import java.io.IOException;
-import java.io.RandomAccessFile;
+import java.nio.file.Files;
+import java.nio.file.Paths;
 
 /**
  * The sound engine as the simulator drives it: started, two looping engine sounds placed in the world, one
@@ -90,7 +91,12 @@ public final class SampleSound {
 
         if (log.indexOf("exception") >= 0) throw new IllegalStateException("the sound engine reported: " + log);
         if (wave != null) {
-            System.out.printf("played: %.2f s of audio into %s%n", waveSeconds(wave), wave);
+            byte[] bytes = Files.readAllBytes(Paths.get(wave));
+            final double played = waveSeconds(bytes, wave);
+            final int peak = peak(bytes);
+            if (peak == 0) throw new IllegalStateException(wave + " is silent");
+            System.out.printf("played: %.2f s of audio into %s%n", played, wave);
+            System.out.printf("its loudest sample: %.1f dB below full scale%n", -20.0 * Math.log10(peak / 32768.0));
         }
         System.out.println("note: the reverb is set through its natives; this platform's wave-file device has no EAX,"
                 + " so the WAV carries distance, pan and Doppler but not the reverb");
@@ -107,15 +113,21 @@ public final class SampleSound {
         return preset;
     }
 
-    /** The length of a PCM WAV file's sound: its data bytes over its bytes a second. */
-    private static double waveSeconds(String path) throws IOException {
-        try (RandomAccessFile file = new RandomAccessFile(path, "r")) {
-            byte[] header = new byte[44];
-            file.readFully(header);
-            final long bytesPerSecond = le32(header, 28), data = le32(header, 40);
-            if (bytesPerSecond == 0) throw new IOException(path + " is not a PCM WAV file");
-            return (double) data / bytesPerSecond;
+    /** The length of the device's WAV file's sound: its data bytes over its bytes a second. */
+    private static double waveSeconds(byte[] wave, String path) throws IOException {
+        if (wave.length < 44) throw new IOException(path + " is shorter than a WAV header");
+        final long bytesPerSecond = le32(wave, 28), data = le32(wave, 40);
+        if (bytesPerSecond == 0 || data > wave.length - 44) throw new IOException(path + " is not a whole PCM WAV file");
+        return (double) data / bytesPerSecond;
+    }
+
+    /** The largest magnitude of the 16-bit samples after the header. */
+    private static int peak(byte[] wave) {
+        int peak = 0;
+        for (int at = 44; at + 1 < wave.length; at += 2) {
+            peak = Math.max(peak, Math.abs((short) ((wave[at] & 0xFF) | wave[at + 1] << 8)));
         }
+        return peak;
     }
 
     private static long le32(byte[] b, int at) {
