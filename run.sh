@@ -263,20 +263,28 @@ run_in "$server" vusk-generate-2 Vusk "$conf" || fail "Vusk $conf ended with cod
 show_server_files "$marker"
 
 # ---- The Java host ----
+# Runs a class of the example host in a JVM with the data root and the
+# libraries of the build: what it says in logs/<name>.log (and here), the
+# engine's messages in logs/<name>-messages.log (their last lines here when
+# it fails).
 classpath="$build/host/classes"
 host_java() {
   local name="$1"
   shift
-  QMX_DATA_ROOT="$out/data" "$java" -Djava.awt.headless=true -Djava.library.path="$build/lib" \
-    -cp "$classpath" "$@" >"$logs/$name.log" 2>&1
+  QMX_DATA_ROOT="$out/data" "$java" -Djava.awt.headless=true -Dqmx.echo=true -Djava.library.path="$build/lib" \
+    -cp "$classpath" "$@" >"$logs/$name.log" 2>"$logs/$name-messages.log"
   local code=$?
   sed 's/^/   /' "$logs/$name.log"
+  if [ "$code" != 0 ]; then
+    echo "   the last messages (logs/$name-messages.log):"
+    tail -n 8 "$logs/$name-messages.log" | sed 's/^/     /'
+  fi
   return $code
 }
 
 step "ux7_core: the sample map's scene from a camera path, $frames frames of $width x $height"
 (cd "$out" && host_java engine com.qorvex.demo.SampleFlight "$out/frames" "$frames" "$width" "$height") ||
-  fail "the host's engine run failed (see $logs/engine.log)"
+  fail "the host's engine run failed: $(grep -m1 'failed:' "$logs/engine-messages.log")"
 drawn_line=$(grep -m1 '^drawn:' "$logs/engine.log" | sed 's/^drawn: //')
 covers_line=$(grep -m1 '^the scene covers' "$logs/engine.log")
 while IFS= read -r line; do skipped+=("${line#skipped: }"); done < <(grep '^skipped:' "$logs/engine.log")
@@ -285,7 +293,7 @@ pngs=$(find "$out/frames" -name '*.png' -size +0 | wc -l)
 
 step "hv_snd: a positioned scene with a reverb, $sound_seconds s through the wave-file device"
 (cd "$out" && UX7_SOUND_WAVE="$out/audio/scene.wav" host_java sound com.qorvex.demo.SampleSound "$sound_seconds") ||
-  fail "the host's sound run failed (see $logs/sound.log)"
+  fail "the host's sound run failed: $(grep -m1 'failed:' "$logs/sound-messages.log")"
 [ -s "$out/audio/scene.wav" ] || fail "no audio/scene.wav was written"
 played_line=$(grep -m1 '^played:' "$logs/sound.log" | sed 's/^played: //')
 loudest_line=$(grep -m1 '^its loudest sample:' "$logs/sound.log")

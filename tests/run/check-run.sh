@@ -3,8 +3,8 @@
 #   short     runs ./run.sh --short into WORK/out and checks that every output
 #             it promises exists and is not empty
 #   failures  runs it where it must fail (a non-empty output folder, a build
-#             without the programs, a generator that fails) and checks the
-#             exit code and the message
+#             without the programs, a generator that fails, an engine library
+#             that does not load) and checks the exit code and the message
 set -uo pipefail
 what="$1" source="$2" build="$3" work="$4"
 rm -rf "$work" && mkdir -p "$work" || exit 1
@@ -77,6 +77,24 @@ failures)
   check "... naming the step and the code" \
     grep -q "FAILED in step 'Qarn: a new European campaign (Qarn De 2)': Qarn De 2 ended with code 1: Cannot find plane" "$work/qarn.log"
   check "... and no later step ran" not_grep "== Vusk" "$work/qarn.log"
+
+  # A build whose engine library is broken: the generators run, the host's
+  # engine step fails with the JVM's reason.
+  broken="$work/broken"
+  mkdir -p "$broken/lib"
+  for f in bin host CMakeCache.txt; do [ -e "$build/$f" ] && ln -s "$build/$f" "$broken/$f"; done
+  for f in "$build"/lib/*; do ln -s "$f" "$broken/lib/"; done
+  rm "$broken/lib/libux7_core.so"
+  : >"$broken/lib/libux7_core.so"
+  "$source/run.sh" --short --build "$broken" --out "$work/out3" >"$work/engine.log" 2>&1
+  code=$?
+  cat "$work/engine.log"
+  check "a broken ux7_core: exit 1" [ "$code" = 1 ]
+  check "... the generators ran first" [ -s "$work/out3/server/land/Warriors.dat" ]
+  check "... the step named with the JVM's reason" grep -q \
+    "FAILED in step 'ux7_core: .*': the host's engine run failed: SampleFlight failed: java.lang.UnsatisfiedLinkError" \
+    "$work/engine.log"
+  check "... and the sound not played" [ ! -e "$work/out3/audio/scene.wav" ]
   ;;
 *)
   echo "check-run.sh: unknown case $what"
