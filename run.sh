@@ -129,16 +129,18 @@ write_qarn_event_log() {
       print "09:01:01 END log session"
     }' >"$sim/eventlog.lst"
 }
-# The mission files written since the marker.
+# The mission files written since the marker; fails the step when there is
+# no mission among them.
 show_missions() {
-  local f
-  for f in $(new_files "$sim" "$1" | grep -E '\.(mis|properties)$'); do
+  local f missions=0
+  while IFS= read -r f; do
     case "$f" in
-      *.mis) echo "   mission:  sim/$f" ;;
+      *.mis) echo "   mission:  sim/$f"; missions=$((missions + 1)) ;;
       */info.properties) echo "   campaign: sim/$f" ;;
       *.properties) echo "   briefing: sim/$f" ;;
     esac
-  done
+  done < <(new_files "$sim" "$1")
+  [ "$missions" -gt 0 ] || fail "no mission was written"
 }
 
 step "Qarn: a new European campaign (Qarn De 2)"
@@ -176,9 +178,7 @@ run_in "$sim" qarn-pacific Qarn "${pacific_new_campaign[@]}" ||
 if grep -q "not built yet" "$sim/Qarn.log"; then
   skip "the Pacific new campaign: $(grep -m1 "not built yet" "$sim/Qarn.log" | tr -d '\r')"
 else
-  pacific=$(show_missions "$marker")
-  [ -n "$pacific" ] || fail "Qarn ${pacific_new_campaign[*]} wrote no mission"
-  echo "$pacific"
+  show_missions "$marker"
 fi
 
 # ---- Vusk ----
