@@ -99,7 +99,7 @@ public final class SampleSound {
             System.out.printf("its loudest sample: %.1f dB below full scale%n", -20.0 * Math.log10(peak / 32768.0));
         }
         System.out.println("note: the reverb is set through its natives; this platform's wave-file device has no EAX,"
-                + " so the WAV carries distance, pan and Doppler but not the reverb");
+                + " so the WAV carries the distance and the pan but not the reverb");
     }
 
     private static int preset(String name, String file, int level, int master) {
