@@ -1,0 +1,148 @@
+package com.qorvex.demo;
+
+import com.qorvex.ux7.engine.CfgGObj;
+import com.qorvex.ux7.engine.CfgIntEngine;
+import com.qorvex.ux7.engine.Camera;
+import com.qorvex.ux7.engine.Eff3D;
+import com.qorvex.ux7.engine.Landscape;
+import com.qorvex.ux7.engine.Mesh;
+import com.qorvex.ux7.engine.Render;
+import com.qorvex.ux7.engine.RenderContext;
+import com.qorvex.ux7.engine.Renders;
+import com.qorvex.ux7.engine.Sun;
+
+import java.awt.image.BufferedImage;
+import java.io.File;
+import java.io.IOException;
+import javax.imageio.ImageIO;
+
+/**
+ * The engine core as the simulator drives it: the sample map loaded, the sample crate set on the ground and a
+ * smoke trail circling it, drawn frame by frame through the frame protocol from a camera that flies round
+ * them, each frame saved as a PNG. Data files come from the data root (QMX_DATA_ROOT).
+ *
+ * <p>Arguments: the folder for the frames, the number of frames, the window's width and height.
+ */
+public final class SampleFlight {
+    private static final String MAP = "Sample/load.ini";
+    private static final String CRATE = "3do/Sample/Crate/crate.sim";
+    private static final String SMOKE = "effects/Sample/smoke.eff";
+    private static final long FRAME_MILLIS = 40;  // the game clock's step: 25 frames a second of flight
+    // Towards the sun (high in the south-west), and towards the moon (below the horizon).
+    private static final float[] SUN = {-0.4f, -0.3f, 0.866f};
+    private static final float[] SUN_AND_MOON = {SUN[0], SUN[1], SUN[2], 0.3f, 0.4f, -0.866f};
+
+    private SampleFlight() {}
+
+    public static void main(String[] args) {
+        try {
+            if (args.length != 4) throw new IllegalArgumentException("usage: SampleFlight <folder> <frames> <width> <height>");
+            run(new File(args[0]), Integer.parseInt(args[1]), Integer.parseInt(args[2]), Integer.parseInt(args[3]));
+        } catch (Throwable e) {
+            System.err.println("SampleFlight failed: " + e);
+            System.exit(1);
+        }
+        System.exit(0);
+    }
+
+    private static void run(File folder, int frames, int width, int height) throws IOException {
+        if (frames < 1) throw new IllegalArgumentException("no frames to draw");
+        if (!folder.isDirectory() && !folder.mkdirs()) throw new IOException("cannot make " + folder);
+        System.loadLibrary("ux7_hostwindow");
+        if (!HostWindow.open(width, height)) throw new IllegalStateException("cannot open a " + width + " x " + height + " window");
+        System.loadLibrary("ux7_core");
+        RenderContext.Begin(32, 24);
+        // The classic terrain path: the vertex-buffer path needs the hardware shaders setting at load.
+        setState("HardwareShaders", 0);
+        if (!Landscape.cLoadMap(MAP, null, 0, true)) throw new IllegalStateException("the map " + MAP + " did not load");
+        Sun.setNative(SUN[0], SUN[1], SUN[2], 0.45f, 0.65f, 0.3f, 1.0f, 0.95f, 0.85f);
+
+        // The crate on the ground in the middle of the map, the smoke's emitter circling it.
+        final double cx = 3300.0, cy = 2900.0;
+        final double ground = Landscape.cHQ((float) cx, (float) cy);
+        Mesh peer = new Mesh();
+        final int crate = peer.Load(CRATE);
+        if (crate == 0) throw new IllegalStateException("the mesh " + CRATE + " did not load");
+        Mesh.SetPosXYZATK(crate, cx, cy, ground, 30.0f, 0.0f, 0.0f);
+        HostWindow.setGameTime(1000);
+        Eff3D.initSetParamFileName(SMOKE);
+        Eff3D.initSetPos((float) cx + 6.0f, (float) cy, (float) ground + 4.0f);
+        Eff3D.initSetTypeTimer(false);  // the game clock
+        Eff3D smoke = Eff3D.New();
+        if (smoke == null) throw new IllegalStateException("the effect " + SMOKE + " did not load");
+
+        LandFrame land = new LandFrame();
+
+        Camera.SetViewportCrop((float) width / height, width, height, 0, 0, width, height, 0, 0, width, height);
+        Camera.SetFOV(60.0f, 1.0f, 12000.0f);
+        int[] pixels = new int[width * height];
+        BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_RGB);
+        // The cleared window's colour, to tell what the engine drew.
+        clearWindow();
+        if (!HostWindow.readPixels(pixels)) throw new IllegalStateException("cannot read the window back");
+        final int background = pixels[0];
+        long drawing = 0, covered = 0;
+        for (int i = 0; i < frames; i++) {
+            final double t = i * FRAME_MILLIS / 1000.0;
+            HostWindow.setGameTime(1000 + i * FRAME_MILLIS);
+            // The emitter on a 6 m circle, once round in 4 s; the camera on a 12 m circle, a quarter as fast,
+            // 3 m up, looking at the crate.
+            final double e = 2.0 * Math.PI * t / 4.0;
+            Eff3D.SetPos(smoke.handle(), new float[] {(float) (cx + 6.0 * Math.cos(e)), (float) (cy + 6.0 * Math.sin(e)),
+                    (float) ground + 4.0f});
+            final double c = 2.0 * Math.PI * t / 16.0;
+            final double camX = cx - 12.0 * Math.cos(c), camY = cy - 12.0 * Math.sin(c), camZ = ground + 3.0;
+            final float azimuth = (float) Math.toDegrees(c);
+            final float tangage = (float) -Math.toDegrees(Math.atan2(2.5, 12.0));
+            Camera.SetCameraPos(new double[] {camX, camY, camZ, azimuth, tangage, 0.0});
+
+            final long start = System.nanoTime();
+            Renders.PrePreRenders();
+            land.preRender((float) (camZ - ground), i == 0, SUN_AND_MOON);
+            final int meshFlags = Mesh.PreRender(crate);
+            final int smokeVisible = Eff3D.PreRender(smoke.handle());
+            Renders.PostPreRenders();
+            clearWindow();
+            land.render0();
+            if ((meshFlags & 3) != 0) Mesh.Render(crate);
+            if ((meshFlags & 4) != 0) Mesh.RenderShadowProjective(crate);
+            if (smokeVisible != 0) Eff3D.Render(smoke.handle());
+            land.render1();
+            Render.flush();
+            Renders.PostRenders();
+            if (!HostWindow.readPixels(pixels)) throw new IllegalStateException("cannot read the window back");
+            drawing += System.nanoTime() - start;
+            int drawn = 0;
+            for (int p : pixels) {
+                if (p != background) drawn++;
+            }
+            if (drawn == 0) throw new IllegalStateException("frame " + i + " shows nothing of the scene");
+            covered += drawn;
+
+            image.setRGB(0, 0, width, height, pixels, 0, width);
+            File png = new File(folder, String.format("frame%04d.png", i));
+            if (!ImageIO.write(image, "png", png)) throw new IOException("no PNG writer");
+        }
+        if (land.missing() != null) {
+            System.out.println("skipped: the terrain, water, sky and trees of the frame: " + land.missing());
+        }
+        final double seconds = drawing / 1e9;
+        System.out.printf("drawn: %d frames of %d x %d in %.2f s, %.1f frames a second%n", frames, width, height,
+                seconds, frames / seconds);
+        System.out.printf("the scene covers %.1f %% of a frame on average%n",
+                100.0 * covered / ((double) frames * width * height));
+        Landscape.cUnloadMap();
+        HostWindow.close();
+    }
+
+    /** A sky blue where the landscape draws no sky. */
+    private static void clearWindow() {
+        HostWindow.clear(0.55f, 0.7f, 0.9f);
+    }
+
+    private static void setState(String name, int state) {
+        Object setting = CfgGObj.FindByName(name);
+        if (!(setting instanceof CfgGObj)) throw new IllegalStateException("no engine setting " + name);
+        CfgIntEngine.SetState(((CfgGObj) setting).handle, state);
+    }
+}

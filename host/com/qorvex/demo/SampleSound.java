@@ -1,0 +1,136 @@
+package com.qorvex.demo;
+
+import com.qorvex.sound.AudioDevice;
+import com.qorvex.sound.AudioStream;
+import com.qorvex.sound.BaseObject;
+import com.qorvex.sound.Preset;
+import com.qorvex.sound.Reverb;
+import com.qorvex.sound.Sample;
+import com.qorvex.sound.SoundFX;
+import com.qorvex.sound.SoundListener;
+import com.qorvex.sound.SoundPreset;
+import com.qorvex.sound.VGroup;
+
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Paths;
+
+/**
+ * The sound engine as the simulator drives it: started, two looping engine sounds placed in the world, one
+ * flying past the listener and one circling further off, under a reverb, with the flush once a frame. The
+ * device plays into a WAV file (UX7_SOUND_WAVE on this platform), in real time.
+ *
+ * <p>Arguments: the seconds to play.
+ */
+public final class SampleSound {
+    private static final int FRAME_MILLIS = 20;
+
+    private SampleSound() {}
+
+    public static void main(String[] args) {
+        try {
+            if (args.length != 1) throw new IllegalArgumentException("usage: SampleSound <seconds>");
+            run(Double.parseDouble(args[0]));
+        } catch (Throwable e) {
+            System.err.println("SampleSound failed: " + e);
+            System.exit(1);
+        }
+        System.exit(0);
+    }
+
+    private static void run(double seconds) throws InterruptedException, IOException {
+        if (!(seconds > 0.0 && seconds <= 600.0)) throw new IllegalArgumentException("seconds out of 0..600");
+        final String wave = System.getenv("UX7_SOUND_WAVE");
+        System.loadLibrary("hv_snd");
+        if (BaseObject.libVersion(102) != 101) throw new IllegalStateException("hv_snd is not the version this host knows");
+        BaseObject.libInit(0x221);
+        AudioDevice.setControl(1, 1);
+        if (!AudioDevice.initialize(1, 0)) throw new IllegalStateException("no sound device");
+        StringBuilder log = new StringBuilder();
+
+        int master = VGroup.jniCreate(10, 11, 0);
+        int past = Preset.jniCreateObject(preset("Past", "samples/Sample/engine.wav", 110, master), 1 | 2);
+        int round = Preset.jniCreateObject(preset("Round", "samples/Sample/prop.wav", 105, master), 1 | 2);
+        if (past == 0 || round == 0) throw new IllegalStateException("cannot make the sound objects");
+        int reverb = Reverb.jniCreate(1);
+        Reverb.jniSetType(reverb, 10);
+        Reverb.jniSet(reverb, 1, -12.0f);
+        Reverb.jniApply(reverb, 0);
+        // The listener stands still, looking along x (y is left, z up).
+        SoundListener.jniSetOrientation(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+        SoundListener.jniSetPosition(0.0, 0.0, 2.0);
+        SoundListener.jniSetVelocity(0.0f, 0.0f, 0.0f);
+
+        final int frames = (int) Math.ceil(seconds * 1000.0 / FRAME_MILLIS);
+        for (int i = 0; i < frames; i++) {
+            final double t = i * FRAME_MILLIS / 1000.0, u = t / seconds;
+            // From 150 m on the left to 150 m on the right, 20 m ahead and 30 m up, over the run's length.
+            final double speed = 300.0 / seconds;
+            SoundFX.jniSetPosition(past, 20.0, 150.0 - 300.0 * u, 30.0);
+            SoundFX.jniSetVelocity(past, 0.0f, (float) -speed, 0.0f);
+            // Round the listener at 200 m, once in 10 s.
+            final double a = 2.0 * Math.PI * t / 10.0;
+            SoundFX.jniSetPosition(round, 200.0 * Math.cos(a), 200.0 * Math.sin(a), 100.0);
+            SoundFX.jniSetVelocity(round, (float) (-125.7 * Math.sin(a)), (float) (125.7 * Math.cos(a)), 0.0f);
+            if (i == 0) {
+                AudioStream.jniPlay(past, 0, 0);
+                AudioStream.jniPlay(round, 0, 0);
+            }
+            String text = AudioDevice.jniFlush();
+            if (text != null) log.append(text);
+            Thread.sleep(FRAME_MILLIS);
+        }
+        AudioStream.jniCancel(past);
+        AudioStream.jniCancel(round);
+        AudioStream.jniRelease(past);
+        AudioStream.jniRelease(round);
+        Reverb.jniDestroy(reverb);
+        String text = AudioDevice.jniFlush();
+        if (text != null) log.append(text);
+        AudioDevice.initialize(0, 0);
+
+        if (log.indexOf("exception") >= 0) throw new IllegalStateException("the sound engine reported: " + log);
+        if (wave != null) {
+            byte[] bytes = Files.readAllBytes(Paths.get(wave));
+            final double played = waveSeconds(bytes, wave);
+            final int peak = peak(bytes);
+            if (peak == 0) throw new IllegalStateException(wave + " is silent");
+            System.out.printf("played: %.2f s of audio into %s%n", played, wave);
+            System.out.printf("its loudest sample: %.1f dB below full scale%n", -20.0 * Math.log10(peak / 32768.0));
+        }
+        System.out.println("note: the reverb is set through its natives; this platform's wave-file device has no EAX,"
+                + " so the WAV carries the distance and the pan but not the reverb");
+    }
+
+    private static int preset(String name, String file, int level, int master) {
+        int preset = SoundPreset.jniCreate(name);
+        int sample = Sample.jniCreate(file, 0);
+        if (preset == 0 || sample == 0) throw new IllegalStateException("cannot load " + file);
+        Sample.jniSet(sample, 1, -1, 0, -1, 1.0f, 1.0f, 0.0f, 0.0f);  // looping
+        SoundPreset.jniAddSample(preset, sample);
+        SoundPreset.jniSetSPL(preset, level, 0, -1);
+        SoundPreset.jniSetVGroup(preset, master);
+        return preset;
+    }
+
+    /** The length of the device's WAV file's sound: its data bytes over its bytes a second. */
+    private static double waveSeconds(byte[] wave, String path) throws IOException {
+        if (wave.length < 44) throw new IOException(path + " is shorter than a WAV header");
+        final long bytesPerSecond = le32(wave, 28), data = le32(wave, 40);
+        if (bytesPerSecond == 0 || data > wave.length - 44) throw new IOException(path + " is not a whole PCM WAV file");
+        return (double) data / bytesPerSecond;
+    }
+
+    /** The largest magnitude of the 16-bit samples after the header. */
+    private static int peak(byte[] wave) {
+        int peak = 0;
+        for (int at = 44; at + 1 < wave.length; at += 2) {
+            peak = Math.max(peak, Math.abs((short) ((wave[at] & 0xFF) | wave[at + 1] << 8)));
+        }
+        return peak;
+    }
+
+    private static long le32(byte[] b, int at) {
+        return (b[at] & 0xFFL) | (b[at + 1] & 0xFFL) << 8 | (b[at + 2] & 0xFFL) << 16 | (b[at + 3] & 0xFFL) << 24;
+    }
+}

@@ -1,0 +1,314 @@
+#!/usr/bin/env bash
+# Runs every deliverable as its users run it, on a copy of the sample
+# installation in a fresh output folder, and prints what each wrote:
+#   Qarn   a new European campaign, two campaign turns on event logs written
+#          here as the simulator would after each mission, a debriefing, and
+#          a Pacific new campaign;
+#   Vusk   generate, debrief (on an event log written here as the server
+#          would), generate, on the sample server folder;
+#   the Java host (host/com/qorvex/demo): ux7_core draws the sample map's
+#          scene from a camera path into PNG frames; hv_snd plays a positioned
+#          scene with a reverb into a WAV file through the wave-file device.
+# A step that fails stops the run with a message naming it, and the exit
+# code is 1. A part that the build does not have yet is skipped with a line
+# saying so (not a failure).
+#
+# Usage: ./run.sh [--short] [--out FOLDER] [--build FOLDER]
+#   --short   a short setting (a few small frames, one second of sound), for CI
+#   --out     the output folder; it must not exist or be empty
+#             (default: run-output/<UTC date and time>)
+#   --build   the build folder (default: build, as ./setup.sh makes it)
+set -uo pipefail
+
+root="$(cd "$(dirname "$0")" && pwd)"
+build="$root/build"
+out=""
+short=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --short) short=1 ;;
+    --out) out="${2:?--out needs a folder}"; shift ;;
+    --build) build="${2:?--build needs a folder}"; shift ;;
+    -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "run.sh: unknown argument '$1' (see ./run.sh --help)" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+if [ "$short" = 1 ]; then
+  frames=6 width=160 height=120 sound_seconds=1
+else
+  frames=100 width=640 height=480 sound_seconds=5
+fi
+
+current_step="start"
+fail() {
+  echo >&2
+  echo "run.sh: FAILED in step '$current_step': $*" >&2
+  echo "run.sh: the programs' output is in $out/logs" >&2
+  exit 1
+}
+step() {
+  current_step="$1"
+  echo
+  echo "== $1"
+}
+skipped=()
+skip() {
+  echo "   skipped: $*"
+  skipped+=("$*")
+}
+
+# ---- What the run needs from the build ----
+[ -d "$build" ] || { echo "run.sh: no build folder $build: run ./setup.sh first" >&2; exit 1; }
+build="$(cd "$build" && pwd)"
+for f in bin/Qarn bin/Vusk lib/libux7_core.so lib/libhv_snd.so lib/libux7_hostwindow.so \
+         host/classes/com/qorvex/demo/SampleFlight.class; do
+  [ -e "$build/$f" ] || { echo "run.sh: $build/$f is missing: build first (./setup.sh, or cmake --build $build)" >&2; exit 1; }
+done
+java_home="$(sed -n 's/^UX7_JAVA_HOME:PATH=//p' "$build/CMakeCache.txt" 2>/dev/null)"
+java="${java_home:+$java_home/bin/java}"
+[ -x "${java:-}" ] || java="$(command -v java || true)"
+[ -n "$java" ] || { echo "run.sh: no java (OpenJDK 17) found" >&2; exit 1; }
+
+if [ -z "$out" ]; then out="$root/run-output/$(date -u +%Y%m%d-%H%M%S)"; fi
+if [ -e "$out" ] && [ -n "$(ls -A "$out" 2>/dev/null)" ]; then
+  echo "run.sh: the output folder $out is not empty; name a fresh one with --out" >&2
+  exit 1
+fi
+mkdir -p "$out/logs" "$out/frames" "$out/audio" || { echo "run.sh: cannot make $out" >&2; exit 1; }
+out="$(cd "$out" && pwd)"
+logs="$out/logs"
+
+step "the sample installation, copied"
+cp -r "$root/sample/sim" "$root/sample/server" "$root/sample/data" "$out/" || fail "cannot copy $root/sample"
+echo "   $out/sim (Qarn's simulator folder), $out/server (Vusk's server folder), $out/data (the engine's data root)"
+
+# The generators draw from one fixed seed, so that the run shows the same campaign each time.
+export UX7_GEN_SEED=5
+
+# Runs a generator in a folder, its output kept under logs/<name>.log;
+# returns its exit code.
+run_in() {
+  local folder="$1" name="$2" program="$3"
+  shift 3
+  (cd "$folder" && "$build/bin/$program" "$@") >"$logs/$name.log" 2>&1
+}
+# Why Qarn stopped: the last line of its QarnERROR.log.
+qarn_reason() {
+  local reason
+  reason=$(tail -n 1 "$sim/QarnERROR.log" 2>/dev/null | tr -d '\r')
+  echo "${reason:-no reason in $sim/QarnERROR.log}"
+}
+# New files under a folder since the marker, one a line.
+new_files() {
+  (cd "$1" && find . -type f -newer "$2" ! -name '*.log' | sed 's|^\./||' | sort)
+}
+
+# ---- Qarn ----
+sim="$out/sim"
+campaign='Missions\campaign\de\qarn_b_Sample\'
+campaign_path="Missions/campaign/de/qarn_b_Sample/"
+
+# The event log of the mission status.dat names last, as the simulator
+# writes it after the player flew it: he shoots down the first aircraft of
+# the other side, the first target is done, he lands.
+write_qarn_event_log() {
+  tr -d '\r' <"$sim/${campaign_path}status.dat" | awk -v path="$campaign_path" '
+    NR == 3 { mission = $1 }
+    NR == 9 { split($0, p, ","); player = p[1] "," p[2] }
+    NR >= 10 { side[NR] = $1; plane[NR] = $2; if ($4 == player) { me = $2; my_side = $1 } }
+    END {
+      for (i = 10; i <= NR; i++) if (side[i] != my_side) { enemy = plane[i]; break }
+      if (mission == "" || me == "" || enemy == "") exit 1
+      print "[08:00:00] Mission: " path mission " is Playing"
+      print "08:30:00 " enemy " shot down by " me
+      print "08:31:00 Target 0 Complete"
+      print "09:00:00 " me " landed at 10.00 10.00"
+      print "09:01:00 Mission END"
+      print "09:01:01 END log session"
+    }' >"$sim/eventlog.lst"
+}
+# The mission files written since the marker; fails the step when there is
+# no mission among them.
+show_missions() {
+  local f missions=0
+  while IFS= read -r f; do
+    case "$f" in
+      *.mis) echo "   mission:  sim/$f"; missions=$((missions + 1)) ;;
+      */info.properties) echo "   campaign: sim/$f" ;;
+      *.properties) echo "   briefing: sim/$f" ;;
+    esac
+  done < <(new_files "$sim" "$1")
+  [ "$missions" -gt 0 ] || fail "no mission was written"
+}
+
+step "Qarn: a new European campaign (Qarn De 2)"
+marker="$logs/.qarn-start"; touch "$marker"
+run_in "$sim" qarn-new-campaign Qarn De 2 || fail "Qarn De 2 ended with code $?: $(qarn_reason)"
+[ -s "$sim/${campaign_path}status.dat" ] || fail "Qarn De 2 wrote no status.dat"
+show_missions "$marker"
+
+for turn in 2 3; do
+  step "Qarn: campaign turn $((turn - 1)) after the mission's event log (Qarn x ... $turn 0 0 2)"
+  write_qarn_event_log || fail "cannot write an event log from ${campaign_path}status.dat"
+  echo "   event log: sim/eventlog.lst ($(wc -l <"$sim/eventlog.lst") lines)"
+  if [ "$turn" = 3 ]; then
+    run_in "$sim" qarn-debrief Qarn debrief "$campaign" 0 250 2 debrief.txt ||
+      fail "the debrief run ended with code $?: $(qarn_reason)"
+    [ -s "$sim/debrief.txt" ] || fail "the debrief run wrote no debrief.txt"
+    echo "   debriefing: sim/debrief.txt"
+  fi
+  marker="$logs/.qarn-turn$turn"; touch "$marker"
+  run_in "$sim" "qarn-turn$turn" Qarn x "$campaign" "$turn" 0 0 2 ||
+    fail "the turn ended with code $?: $(qarn_reason)"
+  grep -q "Debriefing done" "$sim/Qarn.log" || fail "the turn did not debrief the event log (see $sim/Qarn.log)"
+  show_missions "$marker"
+done
+
+# ENABLE: the Pacific new campaign. Until the Pacific mission builder is
+# built, Qarn logs that it stops before writing anything, and the run says so;
+# once it writes a campaign (its nation file in the sample's Qarn folder),
+# the missions it wrote are listed like the European ones.
+pacific_new_campaign=(UN 1)
+step "Qarn: a new Pacific campaign (Qarn ${pacific_new_campaign[*]})"
+marker="$logs/.qarn-pacific"; touch "$marker"
+run_in "$sim" qarn-pacific Qarn "${pacific_new_campaign[@]}" ||
+  fail "Qarn ${pacific_new_campaign[*]} ended with code $?: $(qarn_reason)"
+if grep -q "not built yet" "$sim/Qarn.log"; then
+  skip "the Pacific new campaign: $(grep -m1 "not built yet" "$sim/Qarn.log" | tr -d '\r')"
+else
+  show_missions "$marker"
+fi
+
+# ---- Vusk ----
+server="$out/server"
+conf="land/conf.dat"
+
+# The server's event log after the mission that conf.dat names last: Alice
+# flies the first Red wing open to players, Carol the second, Bob the first
+# Blue one; Alice shoots down a Blue plane and destroys a Blue column or
+# train, then lands; Bob crashes; Carol bails out.
+write_vusk_event_log() {
+  local mission
+  mission=$(tr -d '\r' <"$server/$conf" | awk '/^\[/ { on = ($0 == "[$missions]"); next } on && NF { m = $1 } END { print m }')
+  [ -n "$mission" ] && [ -f "$server/land/$mission" ] || return 1
+  tr -d '\r' <"$server/land/$mission" | awk -v name="${mission%.mis}" -v hour="$1" '
+    function at(w) { return " at " int(landx[w]) " " int(landy[w]) }
+    /^\[/ {
+      header = substr($0, 2, index($0, "]") - 2)
+      section = header; wing = ""
+      if (header == "Wing") { inwings = 1 }
+      else if (header == "Chiefs") { inwings = 0 }
+      else if (header in listed) { wing = header }
+      else if (header ~ /_Way$/ && substr(header, 1, length(header) - 4) in listed) { wing = substr(header, 1, length(header) - 4) }
+      next
+    }
+    section == "Wing" && NF { listed[$1] = 1; order[++wings] = $1; side[$1] = ($1 ~ /^usa/) ? 1 : 2; next }
+    section == "Chiefs" && NF >= 3 { if ($3 == 2 && $2 ~ /Chief\./ && target == "") target = $1; next }
+    wing != "" && $1 == "OnlyAI" { ai[wing] = 1 }
+    wing != "" && $1 == "LANDING" { landx[wing] = $2; landy[wing] = $3 }
+    END {
+      for (i = 1; i <= wings; i++) {
+        w = order[i]
+        if (side[w] == 1 && !ai[w]) { if (alice == "") alice = w; else if (carol == "") carol = w }
+        if (side[w] == 2 && !ai[w] && bob == "") bob = w
+        if (side[w] == 2 && ai[w] && prey == "") prey = w
+      }
+      if (alice == "" || carol == "" || bob == "") exit 1
+      if (prey == "") prey = bob
+      a = alice "0"; b = bob "0"; c = carol "0"; v = prey "1"; h = hour
+      print h ":00:00 Mission: " name ".mis is Playing"
+      print h ":00:03 " a "(0) is trying to occupy seat 0"
+      print h ":00:04 " a "(0) seat occupied by Alice" at(alice)
+      print h ":00:05 " b "(0) seat occupied by Bob" at(bob)
+      print h ":00:06 " c "(0) seat occupied by Carol" at(carol)
+      print h ":20:00 " v " shot down by " a at(prey)
+      print h ":20:05 " v "(0) was killed" at(prey)
+      if (target != "") print h ":25:00 " target "0 destroyed by " a at(bob)
+      print h ":40:00 " a " landed" at(alice)
+      print h ":41:00 " b " crashed" at(bob)
+      print h ":42:00 " c " bailed out" at(carol)
+    }' >>"$server/events.log"
+}
+# The files written since the marker: missions one a line, the rest in
+# one list.
+show_server_files() {
+  local files
+  files=$(new_files "$server" "$1")
+  grep '\.mis$' <<<"$files" | sed 's|^|   mission: server/|'
+  grep -v '\.mis$' <<<"$files" | tr '\n' ' ' | fold -s -w 96 | sed '1s|^|   files in server/: |; 2,$s|^|      |'
+  echo
+}
+
+step "Vusk: the server's next mission (Vusk $conf)"
+marker="$logs/.vusk-1"; touch "$marker"
+run_in "$server" vusk-generate-1 Vusk "$conf" || fail "Vusk $conf ended with code $? (see $server/land/Vusk.log)"
+show_server_files "$marker"
+
+step "Vusk: the mission played and debriefed (Vusk debrief $conf)"
+write_vusk_event_log 11 || fail "cannot write the server's event log from the mission in $conf"
+echo "   event log: server/events.log ($(wc -l <"$server/events.log") lines)"
+marker="$logs/.vusk-2"; touch "$marker"
+run_in "$server" vusk-debrief Vusk debrief "$conf"
+code=$?
+# A debriefing ends with 1.
+[ "$code" = 1 ] || fail "Vusk debrief $conf ended with code $code, not 1 (see $server/land/Vusk.log)"
+[ -s "$server/Parsed.dat" ] && [ -s "$server/land/Warriors.dat" ] || fail "the debriefing wrote no Parsed.dat or Warriors.dat"
+show_server_files "$marker"
+
+step "Vusk: the next mission after the debriefing (Vusk $conf)"
+marker="$logs/.vusk-3"; touch "$marker"
+run_in "$server" vusk-generate-2 Vusk "$conf" || fail "Vusk $conf ended with code $? (see $server/land/Vusk.log)"
+show_server_files "$marker"
+
+# ---- The Java host ----
+# Runs a class of the example host in a JVM with the data root and the
+# libraries of the build: what it says in logs/<name>.log (and here), the
+# engine's messages in logs/<name>-messages.log (their last lines here when
+# it fails).
+classpath="$build/host/classes"
+host_java() {
+  local name="$1"
+  shift
+  QMX_DATA_ROOT="$out/data" "$java" -Djava.awt.headless=true -Dqmx.echo=true -Djava.library.path="$build/lib" \
+    -cp "$classpath" "$@" >"$logs/$name.log" 2>"$logs/$name-messages.log"
+  local code=$?
+  sed 's/^/   /' "$logs/$name.log"
+  if [ "$code" != 0 ]; then
+    echo "   the last messages (logs/$name-messages.log):"
+    tail -n 8 "$logs/$name-messages.log" | sed 's/^/     /'
+  fi
+  return $code
+}
+
+step "ux7_core: the sample map's scene from a camera path, $frames frames of $width x $height"
+(cd "$out" && host_java engine com.qorvex.demo.SampleFlight "$out/frames" "$frames" "$width" "$height") ||
+  fail "the host's engine run failed: $(grep -m1 'failed:' "$logs/engine-messages.log")"
+drawn_line=$(grep -m1 '^drawn:' "$logs/engine.log" | sed 's/^drawn: //')
+covers_line=$(grep -m1 '^the scene covers' "$logs/engine.log")
+while IFS= read -r line; do skipped+=("${line#skipped: }"); done < <(grep '^skipped:' "$logs/engine.log")
+pngs=$(find "$out/frames" -name '*.png' -size +0 | wc -l)
+[ "$pngs" = "$frames" ] || fail "$pngs of $frames frames were written as PNG"
+
+step "hv_snd: a positioned scene with a reverb, $sound_seconds s through the wave-file device"
+(cd "$out" && UX7_SOUND_WAVE="$out/audio/scene.wav" host_java sound com.qorvex.demo.SampleSound "$sound_seconds") ||
+  fail "the host's sound run failed: $(grep -m1 'failed:' "$logs/sound-messages.log")"
+[ -s "$out/audio/scene.wav" ] || fail "no audio/scene.wav was written"
+played_line=$(grep -m1 '^played:' "$logs/sound.log" | sed 's/^played: //')
+loudest_line=$(grep -m1 '^its loudest sample:' "$logs/sound.log")
+
+# ---- Summary ----
+current_step="summary"
+{
+  echo "Run of $(date -u +%Y-%m-%dT%H:%M:%SZ) in $out"
+  echo "Qarn: $(find "$sim/Missions" -name '*.mis' | wc -l) missions and $(find "$sim/Missions" -name '[0-9]*.properties' | wc -l) briefings under sim/Missions, the debriefing sim/debrief.txt"
+  echo "Vusk: $(find "$server/land" -name '*.mis' | wc -l) missions with their briefings in server/land, the debriefing's Parsed.dat, Warriors.dat and report pages"
+  echo "ux7_core: $drawn_line ($covers_line); PNG frames in frames/"
+  echo "hv_snd: $played_line ($loudest_line)"
+  echo "files written: $(find "$out" -type f -newer "$logs/.qarn-start" ! -path "$logs/*" | wc -l), beside the copy of the sample (the output folder holds $(du -sh "$out" | cut -f1))"
+  for s in "${skipped[@]}"; do echo "skipped: $s"; done
+} >"$out/summary.txt"
+echo
+echo "== Summary"
+sed 's/^/   /' "$out/summary.txt"

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# check-run.sh short|failures SOURCE BUILD WORK
+#   short     runs ./run.sh --short into WORK/out and checks that every output
+#             it promises exists and is not empty
+#   failures  runs it where it must fail (a non-empty output folder, a build
+#             without the programs, a generator that fails, an engine library
+#             that does not load) and checks the exit code and the message
+set -uo pipefail
+what="$1" source="$2" build="$3" work="$4"
+rm -rf "$work" && mkdir -p "$work" || exit 1
+failed=0
+check() {  # check <description> <command...>
+  local text="$1"
+  shift
+  if "$@"; then echo "ok: $text"; else echo "FAILED: $text"; failed=1; fi
+}
+nonempty() { [ -s "$1" ]; }
+not_grep() { ! grep -q "$@"; }
+sample_sum() { (cd "$source/sample" && find . -type f -print0 | sort -z | xargs -0 md5sum | md5sum); }
+count_at_least() {  # count_at_least <n> <find arguments...>
+  local n="$1"
+  shift
+  [ "$(find "$@" -type f -size +0 | wc -l)" -ge "$n" ]
+}
+
+case "$what" in
+short)
+  out="$work/out"
+  before=$(sample_sum)
+  "$source/run.sh" --short --build "$build" --out "$out" >"$work/run.log" 2>&1
+  code=$?
+  cat "$work/run.log"
+  check "run.sh --short ends with 0" [ "$code" = 0 ]
+  check "the summary" nonempty "$out/summary.txt"
+  check "Qarn's new campaign and two turns: three missions" \
+    count_at_least 3 "$out/sim/Missions/campaign/de/qarn_b_Sample" -name '*.mis'
+  check "Qarn's briefings" count_at_least 3 "$out/sim/Missions/campaign/de/qarn_b_Sample" -name '*.properties'
+  check "Qarn's debriefing" nonempty "$out/sim/debrief.txt"
+  check "Vusk: two missions" count_at_least 2 "$out/server/land" -name '*.mis'
+  check "Vusk's debriefing: Parsed.dat" nonempty "$out/server/Parsed.dat"
+  check "Vusk's debriefing: Warriors.dat" nonempty "$out/server/land/Warriors.dat"
+  check "Vusk's debriefing: the report page" nonempty "$out/server/land/Report.dat"
+  check "the frames as PNG" count_at_least 1 "$out/frames" -name 'frame*.png'
+  check "PNG files" grep -q PNG "$out/frames/frame0000.png"
+  check "the sound as WAV, longer than its header" [ "$(stat -c %s "$out/audio/scene.wav" 2>/dev/null || echo 0)" -gt 44 ]
+  check "the summary names the frames and the audio" grep -q "frames a second" "$out/summary.txt"
+  check "... what the frames show" grep -q "the scene covers [0-9.]* % of a frame" "$out/summary.txt"
+  check "... and the seconds of audio" grep -q "s of audio" "$out/summary.txt"
+  check "the sample itself is untouched" [ "$(sample_sum)" = "$before" ]
+  ;;
+failures)
+  mkdir -p "$work/full"
+  touch "$work/full/something"
+  "$source/run.sh" --short --build "$build" --out "$work/full" >"$work/full.log" 2>&1
+  code=$?
+  check "a folder that is not empty: exit 1" [ "$code" = 1 ]
+  check "... with its message" grep -q "is not empty" "$work/full.log"
+
+  "$source/run.sh" --short --build "$work/nothing" --out "$work/out1" >"$work/nobuild.log" 2>&1
+  code=$?
+  check "no build folder: exit 1" [ "$code" = 1 ]
+  check "... saying to run ./setup.sh" grep -q "run ./setup.sh first" "$work/nobuild.log"
+
+  # A build whose Qarn stops with its fatal code; the rest is the real build.
+  fake="$work/build"
+  mkdir -p "$fake/bin"
+  ln -s "$build/lib" "$fake/lib"
+  ln -s "$build/host" "$fake/host"
+  ln -s "$build/CMakeCache.txt" "$fake/CMakeCache.txt"
+  ln -s "$build/bin/Vusk" "$fake/bin/Vusk"
+  printf '#!/bin/sh\necho "Cannot find plane" >QarnERROR.log\nexit 1\n' >"$fake/bin/Qarn"
+  chmod +x "$fake/bin/Qarn"
+  "$source/run.sh" --short --build "$fake" --out "$work/out2" >"$work/qarn.log" 2>&1
+  code=$?
+  cat "$work/qarn.log"
+  check "a failing Qarn: exit 1" [ "$code" = 1 ]
+  check "... naming the step and the code" \
+    grep -q "FAILED in step 'Qarn: a new European campaign (Qarn De 2)': Qarn De 2 ended with code 1: Cannot find plane" "$work/qarn.log"
+  check "... and no later step ran" not_grep "== Vusk" "$work/qarn.log"
+
+  # A build whose engine library is broken: the generators run, the host's
+  # engine step fails with the JVM's reason.
+  broken="$work/broken"
+  mkdir -p "$broken/lib"
+  for f in bin host CMakeCache.txt; do [ -e "$build/$f" ] && ln -s "$build/$f" "$broken/$f"; done
+  for f in "$build"/lib/*; do ln -s "$f" "$broken/lib/"; done
+  rm "$broken/lib/libux7_core.so"
+  : >"$broken/lib/libux7_core.so"
+  "$source/run.sh" --short --build "$broken" --out "$work/out3" >"$work/engine.log" 2>&1
+  code=$?
+  cat "$work/engine.log"
+  check "a broken ux7_core: exit 1" [ "$code" = 1 ]
+  check "... the generators ran first" [ -s "$work/out3/server/land/Warriors.dat" ]
+  check "... the step named with the JVM's reason" grep -q \
+    "FAILED in step 'ux7_core: .*': the host's engine run failed: SampleFlight failed: java.lang.UnsatisfiedLinkError" \
+    "$work/engine.log"
+  check "... and the sound not played" [ ! -e "$work/out3/audio/scene.wav" ]
+  ;;
+*)
+  echo "check-run.sh: unknown case $what"
+  exit 2
+  ;;
+esac
+exit $failed
