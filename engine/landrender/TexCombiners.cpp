@@ -78,7 +78,9 @@ void TexCombinerDesc::Apply() const {
     static const GLenum kOperandNames[2][3] = {{GL_OPERAND0_RGB_ARB, GL_OPERAND1_RGB_ARB, GL_OPERAND2_RGB_ARB},
                                                {GL_OPERAND0_ALPHA_ARB, GL_OPERAND1_ALPHA_ARB, GL_OPERAND2_ALPHA_ARB}};
     for (int i = 0; i < 3; ++i) Env(kSourceNames[alphaSide][i], Source(sources[i] & ~(kSrcAlpha | kSrcOneMinus)));
-    for (int i = 0; i < 3; ++i) Env(kOperandNames[alphaSide][i], Operand(sources[i]));
+    // An alpha combiner takes alphas only: its operands are always the
+    // sources' alphas (GL refuses colour operands there).
+    for (int i = 0; i < 3; ++i) Env(kOperandNames[alphaSide][i], Operand(alphaSide ? sources[i] | kSrcAlpha : sources[i]));
     gl.TexEnvf(GL_TEXTURE_ENV, alphaSide ? GL_ALPHA_SCALE : GL_RGB_SCALE_ARB, static_cast<GLfloat>(scale));
 }
 

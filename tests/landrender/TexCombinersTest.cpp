@@ -79,6 +79,8 @@ TEST_F(TexCombiners, TheAlphaPartProgramsTheAlphaNames) {
     EXPECT_TRUE(Has(texts, "TexEnvf(0x2300, 0x8598, 770)"));
     EXPECT_TRUE(Has(texts, "TexEnvf(0x2300, 0xD1C, 4)")) << "alpha scale";
     EXPECT_EQ(recorder.Named("TexEnvfv").size(), 0u) << "no constant needed";
+    // The third source given as a colour still reads its alpha.
+    EXPECT_TRUE(Has(texts, "TexEnvf(0x2300, 0x859A, 770)"));
 }
 
 TEST_F(TexCombiners, TheConstantIsLoadedForTheConstantsAlpha) {
