@@ -2,11 +2,13 @@
 
 #include "render/gl/GLExtensions.h"
 
-namespace {
-
-void SelectUnit(int unit) {
+void SelectTextureUnit(int unit) {
     if (GLProcs.glActiveTextureARB) GLProcs.glActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + unit));
 }
+
+namespace {
+
+void SelectUnit(int unit) { SelectTextureUnit(unit); }
 
 void Env(GLenum name, GLenum value) { gl.TexEnvf(GL_TEXTURE_ENV, name, static_cast<GLfloat>(value)); }
 

@@ -82,6 +82,8 @@ void SetTexEnvCombine2(int32_t flags);
 void ResetTexEnvCombine2();
 // The cached word of the last switch.
 extern int32_t TexEnvCombine2Flags;
+// Makes texture unit 'unit' active (nothing without multitexturing).
+void SelectTextureUnit(int unit);
 // Unit 1 modulating with the texture, or its texturing off; unit 0 active
 // afterwards.
 void SetUnit1Texture(int on, int32_t texture);

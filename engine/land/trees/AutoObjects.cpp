@@ -155,13 +155,6 @@ int TreeWaterLevel(const TLandscape& land, int px, int py, int position) {
     return land.NoWaterAt(x, y);
 }
 
-bool ActorPixel(const TLandscape& land, int px, int py) {
-    if (px < 0 || py < 0 || px >= land.ActorCellBitsW || py >= land.ActorCellBitsH) return false;
-    const int64_t byte = int64_t{py} * (land.ActorCellBitsW / 8) + px / 8;
-    if (byte >= land.ActorCellBits.count) return false;
-    return (land.ActorCellBits[static_cast<int>(byte)] >> (px & 7) & 1) != 0;
-}
-
 void Append(uint16_t position, uint8_t kind, uint8_t variant) {
     TAutoObject* tree = AutoObjects.AddOne();
     tree->position = position;
@@ -224,6 +217,13 @@ int PlaceTreeLines(TLandscape& land, int px, int py, int v) {
 
 }  // namespace
 
+bool AutoActorPixel(const TLandscape& land, int px, int py) {
+    if (px < 0 || py < 0 || px >= land.ActorCellBitsW || py >= land.ActorCellBitsH) return false;
+    const int64_t byte = int64_t{py} * (land.ActorCellBitsW / 8) + px / 8;
+    if (byte >= land.ActorCellBits.count) return false;
+    return (land.ActorCellBits[static_cast<int>(byte)] >> (px & 7) & 1) != 0;
+}
+
 int AutoShoreKindTL(const TLandscape& land, int px, int py) {
     if (!land.TileId.Inside(px / 8, py / 8) || px < 0 || py < 0) return 0;
     const int id = *land.TileId.At(px / 8, py / 8);
@@ -235,7 +235,7 @@ int AutoShoreKindTL(const TLandscape& land, int px, int py) {
 int PlaceAutoObjects(TLandscape& land, int px, int py, const AutoPixelContext& context) {
     const int before = AutoObjects.count;
     const int v = AutoPatterns.variant[(py & 31) * 32 + (px & 31)];
-    if (ActorPixel(land, px, py)) {
+    if (AutoActorPixel(land, px, py)) {
         if (context.vertexBuffers && context.forest > 2) PlaceTreeLines(land, px, py, v);
         return AutoObjects.count - before;
     }

@@ -87,5 +87,7 @@ struct AutoPixelContext {
 // Appends the trees of map pixel (px, py) to AutoObjects; the number
 // appended.
 int PlaceAutoObjects(TLandscape& land, int px, int py, const AutoPixelContext& context);
+// Whether the host marked map pixel (px, py) as holding static actors.
+bool AutoActorPixel(const TLandscape& land, int px, int py);
 // The shore kind of a pixel on the vertex-buffer path (colour tiles).
 int AutoShoreKindTL(const TLandscape& land, int px, int py);

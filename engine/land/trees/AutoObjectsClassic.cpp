@@ -56,12 +56,6 @@ struct ClassicTree {
     uint32_t secondary;
 };
 
-bool ActorPixelAt(const TLandscape& land, int px, int py) {
-    if (px < 0 || py < 0 || px >= land.ActorCellBitsW || py >= land.ActorCellBitsH) return false;
-    const int64_t byte = int64_t{py} * (land.ActorCellBitsW / 8) + px / 8;
-    return byte < land.ActorCellBits.count && (land.ActorCellBits[static_cast<int>(byte)] >> (px & 7) & 1);
-}
-
 // The four corner values of a cell blended at the tree: a north-east, b
 // north-west, c south-east, d south-west.
 float Corners(float a, float b, float c, float d, float u, float v) {
@@ -127,7 +121,7 @@ void TLandscape::RenderAutoObjects(int flag) {
                 const float cellDistSq = south.DistanceSq(eye);
                 if (cellDistSq > kClassicTreeCellRangeSq) continue;
                 if (pass == 1 && cellDistSq > kClassicTrunkCellRangeSq) continue;
-                if (ActorPixelAt(*this, Sel.originColumn + c, Sel.originRow + r)) continue;
+                if (AutoActorPixel(*this, Sel.originColumn + c, Sel.originRow + r)) continue;
                 if (pass == 2) {
                     const int blend = cellDistSq > 4000000.0f ? 1 : 0;
                     if (blend != blendState) {

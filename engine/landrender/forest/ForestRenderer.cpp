@@ -75,10 +75,7 @@ int ClassifyBlock(const TLandscape& land, int bx, int by) {
     return b.result;
 }
 
-float HeightChecked(const TLandscape& land, int i, int j) {
-    if (i < 0 || j < 0 || i > land.SizeXpix() - 2 || j > land.SizeYpix() - 2) return 0.0f;
-    return land.HeightAtPixel(i, j);
-}
+float HeightChecked(const TLandscape& land, int i, int j) { return ForestDrawingOrigin(land, i, j).z; }
 
 bool Supported() {
     const uint32_t need = kRfARBMultitextureExt | kRfSecondaryColorExt | kRfTexEnvCombineExt | kRfTexEnvCombineDot3;
@@ -104,9 +101,7 @@ void Texture2D(int32_t texture) {
     if (RenderFlags & kRfTexAnisotropicExt) gl.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
 }
 
-void SelectUnit(int unit) {
-    if (GLProcs.glActiveTextureARB) GLProcs.glActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + unit));
-}
+void SelectUnit(int unit) { SelectTextureUnit(unit); }
 
 void CrownCombiners(const TLandscape& land) {
     SelectUnit(0);
