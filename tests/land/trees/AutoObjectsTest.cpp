@@ -43,6 +43,8 @@ protected:
         AutoObjectRingReset = 1;
         land.RoadMask.Free();
         land.RoadTreeMask.Free();
+        land.ActorCellBits.Reset(0);
+        land.ActorCellBitsW = land.ActorCellBitsH = 0;
         land.WaterTiles.Reset(0);
         LandTest::TearDown();
     }
