@@ -48,11 +48,21 @@ const Circle& UnitCircle() {
     return circle;
 }
 
-// The clip matrix of the domes: projection x the camera's view.
+// The mirror of the water reflection (z to -z), multiplied in while the
+// sky draws the high clouds' reflection itself.
+const float kMirror[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+bool MirrorExtra = false;
+
+// The clip matrix of the domes: projection x the camera's view (mirrored
+// for the reflection).
 Matrix4f ClipMatrix() {
-    Matrix4f projection, clip;
+    Matrix4f projection, view, clip;
     gl.GetFloatv(GL_PROJECTION_MATRIX, projection.m);
-    Matrix4f::MulTo(projection, Camera.virtView, clip);
+    view = Camera.virtView;
+    if (MirrorExtra) {
+        for (int i = 8; i < 12; ++i) view[i] = -view[i];
+    }
+    Matrix4f::MulTo(projection, view, clip);
     return clip;
 }
 
@@ -201,7 +211,10 @@ void TLandscape::RenderSky(const Vec3f& e) {
             Camera.DeactivateWCM();
             LandPassCode = 1;
             Camera.ActivateWCM(1, nullptr, nullptr);
+            gl.MultMatrixf(kMirror);
+            MirrorExtra = true;
             RenderHighClouds(e, 1);
+            MirrorExtra = false;
             LandPassCode = 0;
             Camera.DeactivateWCM();
             Camera.ActivateWCM(1, nullptr, nullptr);

@@ -148,6 +148,20 @@ TEST_F(SkyDrawing, NoCloudDomeFrom18000Metres) {
     EXPECT_EQ(Strips(recorder), 0);
 }
 
+TEST_F(SkyDrawing, PerPixelShadingAddsTheCloudsReflection) {
+    GLRecorder recorder;
+    RenderManager.fogEnabled = 0;
+    Sky(1000.0f, recorder);
+    EXPECT_TRUE(recorder.Named("MultMatrixf").empty());
+    land.PerPixelShadingCopy = 1;
+    Sky(1000.0f, recorder);
+    land.PerPixelShadingCopy = 0;
+    EXPECT_EQ(recorder.Named("MultMatrixf").size(), 1u) << "the mirror";
+    EXPECT_EQ(LandPassCode, 0);
+    EXPECT_EQ(Camera.worldMode, 0) << "the bracket closed by the case";
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(SkyDrawing, InCloudFogIsWrittenInsideTheLayer) {
     GLRecorder recorder;
     RenderManager.fogEnabled = 0;
