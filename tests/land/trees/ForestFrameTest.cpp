@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -112,6 +113,32 @@ TEST_F(ForestFrame, PassesAndTheirParameters) {
     EXPECT_EQ(static_cast<int>(recorder.Named("DrawElements").size()), n) << "one crown draw per pixel";
     EXPECT_GT(recorder.Named("DrawArrays").size(), 0u) << "trunks and shadows near the eye";
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ForestFrame, FarPixelsDrawCoarseCrownsOnly) {
+    Eye(32.0f, 32.0f, 2500.0f);
+    GLRecorder recorder;
+    Draw();
+    int n = 0;
+    const TTreeRendBlock* blocks = ForestBlocks(&n);
+    const std::vector<std::string> crowns = recorder.Named("DrawElements");
+    ASSERT_EQ(static_cast<int>(crowns.size()), n);
+    int far = 0, near = 0;
+    for (int i = 0; i < n; ++i) {
+        int mode = 0, count = 0;
+        ASSERT_EQ(std::sscanf(crowns[static_cast<size_t>(i)].c_str(), "DrawElements(0x%x, %d", &mode, &count), 2);
+        const int trees = AutoObjectCells[blocks[i].row * kAutoRingSide + blocks[i].column].count;
+        if (blocks[i].step == 16) {
+            ++far;
+            EXPECT_LE(count, trees * 4 * 4) << "at most every 16th of 64 leaves";
+        } else {
+            ++near;
+        }
+    }
+    EXPECT_GT(far, 0);
+    EXPECT_GT(near, 0);
+    // Trunks and shadows only for the pixels of steps 1 and 4.
+    EXPECT_EQ(static_cast<int>(recorder.Named("DrawArrays").size()), 2 * near);
 }
 
 TEST_F(ForestFrame, ReflectionsShowNearWaterTreesOnlyAndNoShadows) {
