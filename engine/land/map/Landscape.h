@@ -439,6 +439,23 @@ public:
     // The texture of the shell layer being drawn.
     int32_t ShellTexture = 0;
 
+    // ---- Auto-placed trees on the classic path (land/trees) ----
+    // Fills the unbuilt ring slots of the drawn level-0 cells; reset empties
+    // the ring first.
+    void UpdateAutoObjects(int reset);
+    // Shadows, trunks and crowns of the ring's trees (nothing unless flag
+    // is 0).
+    void RenderAutoObjects(int flag);
+
+    // ---- The sky (land/sky) ----
+    // The sky around the eye: cube, stars, moon, fog dome and horizon band,
+    // high clouds, and the sun glow of the environment-cube faces.
+    void RenderSky(const Vec3f& eye);
+    // The six faces of the sky cube of half-size s around the eye.
+    void RenderSkyCube(const Vec3f& eye, float s);
+    void RenderSkyFogDome();
+    void RenderHighClouds(const Vec3f& eye, int cull);
+
     // ---- The classic frame (land/passes/ClassicFrame.cpp) ----
     // The first and second landscape pass of a classic frame; the pass
     // state set up before them (texturing and depth test on, the frame's

@@ -19,6 +19,7 @@
 #include "land/map/LandPrograms.h"
 #include "land/map/LandTexMan.h"
 #include "land/map/Landscape.h"
+#include "land/trees/AutoObjects.h"
 #include "land/map/MapFileNames.h"
 #include "land/map/TLBuffers.h"
 #include "render/gl/AtiFragmentShader.h"
@@ -314,6 +315,7 @@ void LoadNamedTextures(TLandscape& land) {
 
     CubeState = 7;
     ReflectionMade = 0;
+    AutoObjectRingReset = 1;
     if (LandTLMode) {
         land.TexReflection = LandTexMan.NewTexture();
         land.TexReflectionDepth = LandTexMan.NewTexture();

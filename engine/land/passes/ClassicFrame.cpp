@@ -3,9 +3,9 @@
 // coast, the water and the far terrain; the second the light map and light
 // splats, the fog overlay and the forest shells.
 //
-// What the classic frame draws of the sky, the roads and the auto-placed
-// trees belongs to those drawers; they take their places between these
-// steps where they exist.
+// The sky opens the first pass and the auto-placed trees close the second;
+// what the classic frame draws of the roads belongs to their drawer, which
+// takes its place between these steps where it exists.
 #include "land/LandState.h"
 #include "land/light/LandPointLights.h"
 #include "land/light/LightMap.h"
@@ -13,6 +13,7 @@
 #include "land/map/MapFileNames.h"
 #include "land/passes/CellEmitters.h"
 #include "land/passes/PassState.h"
+#include "render/camera/Camera.h"
 #include "render/gl/GLExtensions.h"
 #include "render/manager/RenderManager.h"
 
@@ -41,11 +42,25 @@ void Unshaded(Pass pass) {
     LandDraw.LandLightByte = light;
 }
 
+// The auto-placed trees are kept and drawn with the Forest state above 1 on
+// a map with a tree texture.
+bool AutoTreesDue(const TLandscape& land) { return SliderState(RenderManager.sliderForest) > 1 && land.TexTree0 != 0; }
+
+// Runs a drawing in world coordinates relative to the camera's origin (the
+// camera's view, mirrored in the mirrored passes), then back to eye space.
+template <class Draw>
+void InWorld(Draw draw) {
+    const bool was = Camera.worldMode == 1;
+    if (!was) Camera.ActivateWCM(1, nullptr, nullptr);
+    draw();
+    if (!was && Camera.worldMode == 1) Camera.DeactivateWCM();
+}
+
 }  // namespace
 
 void TLandscape::RenderLand0Classic() {
     const int first = FirstDrawnLevel;
-    BuildLevelGrids();
+    const int rebuilt = BuildLevelGrids();
     HGridTCL_Add(first);
     if (FogSwitch()) {
         for (int L = first; L <= 3; ++L) LevelVertexFog(L);
@@ -64,6 +79,7 @@ void TLandscape::RenderLand0Classic() {
         for (int L = 3; L >= first; --L) LevelVertexLights(L);
     }
     AssignShoreCodes();
+    if (AutoTreesDue(*this)) UpdateAutoObjects(rebuilt);
 
     if (RenderFlags & kRfDisableTextures) {
         gl.Disable(GL_TEXTURE_2D);
@@ -75,11 +91,12 @@ void TLandscape::RenderLand0Classic() {
     LandDraw.ShadingLevel = ShadingLevel;
     const bool cornerDetails = SliderState(RenderManager.sliderLandDetails) >= 2 && MapFiles.HasDetails;
 
-    // Where the sky is drawn: nothing blends and every depth passes.
+    // The sky: nothing blends and every depth passes.
     gl.Disable(GL_ALPHA_TEST);
     NoBlend();
     Depth(GL_ALWAYS, false);
     gl.Color3f(1.0f, 1.0f, 1.0f);
+    InWorld([this] { RenderSky(LandEyePos); });
     gl.DepthMask(GL_TRUE);
 
     // The coast's depth from its tiles, then the land types over it.
@@ -231,4 +248,16 @@ void TLandscape::RenderLand1Classic() {
     if (first == 0) RenderForestShells(0);
     ShadingLevel = shading;
     LandDraw.SecondaryFog = secondary;
+
+    // The auto-placed trees near the eye.
+    if (AutoTreesDue(*this) && first == 0) {
+        BindUnit(0, TexTree0);
+        NoBlend();
+        AlphaTest(GL_GREATER, 0.5f);
+        Depth(GL_LEQUAL, true);
+        if (LandDraw.SecondaryFog) gl.Enable(GL_COLOR_SUM_EXT);
+        InWorld([this] { RenderAutoObjects(0); });
+        if (LandDraw.SecondaryFog) gl.Disable(GL_COLOR_SUM_EXT);
+        gl.DepthMask(GL_TRUE);
+    }
 }

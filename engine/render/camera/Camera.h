@@ -28,6 +28,12 @@ struct FrustumPlane {
     uint8_t corners[6];
 };
 
+// An axis-aligned box: minimum x, y, z, maximum x, y, z (indexed as the
+// planes' corner indices pick them).
+struct Box3f {
+    float v[6];
+};
+
 enum : int32_t {
     kCameraPerspective = 0,
     kCameraOrtho = 1,
@@ -57,6 +63,12 @@ public:
     // 0 outside, 1 partly, 2 wholly inside.
     int ClassifySphere(const Vec3f& centre, float innerRadius, float outerRadius) const;
     bool IsSegmentVisible(const Vec3f& p1, const Vec3f& p2, float radius) const;
+    // World box against the six world planes (sides, then near and far):
+    // 0 when it lies wholly outside one of them, else 1 (it may be seen).
+    int IsBoxVisible(const Box3f& box) const;
+    // World centre and squared radius: 0 outside; 1 wholly inside (with
+    // classify 0: not outside); 2 crossing a plane.
+    int ClassifySphereSq(const Vec3f& centre, float radiusSq, int classify) const;
 
     // scale x distance + offset.
     float UniformDistance(float distance) const { return uniformScale * distance + uniformOffset; }

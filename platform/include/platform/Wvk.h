@@ -133,6 +133,7 @@ int wglShareLists(HGLRC first, HGLRC second);
     X(void, LoadIdentity, (void), ())                                                               \
     X(void, LoadMatrixf, (const GLfloat* m), (m))                                                   \
     X(void, MultMatrixf, (const GLfloat* m), (m))                                                   \
+    X(void, Translatef, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))                                \
     X(void, PushMatrix, (void), ())                                                                 \
     X(void, PopMatrix, (void), ())                                                                  \
     X(void, Frustum, (GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f),      \
@@ -165,6 +166,7 @@ int wglShareLists(HGLRC first, HGLRC second);
     X(void, TexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param))       \
     X(void, TexParameterf, (GLenum target, GLenum pname, GLfloat param), (target, pname, param))     \
     X(void, TexEnvf, (GLenum target, GLenum pname, GLfloat param), (target, pname, param))           \
+    X(void, TexEnvfv, (GLenum target, GLenum pname, const GLfloat* params), (target, pname, params)) \
     X(void, PixelMapuiv, (GLenum map, GLsizei n, const GLuint* values), (map, n, values))           \
     X(void, BlendFunc, (GLenum source, GLenum destination), (source, destination))                  \
     X(void, AlphaFunc, (GLenum func, GLclampf reference), (func, reference))                        \

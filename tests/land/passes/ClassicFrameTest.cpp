@@ -5,9 +5,12 @@
 // draws without a GL error.
 #include "land/LandState.h"
 #include "land/light/LightLevels.h"
+#include "land/map/GeneratedTextures.h"
 #include "land/map/LandTexMan.h"
 #include "land/map/Landscape.h"
 #include "land/passes/CellEmitters.h"
+#include "land/trees/AutoObjects.h"
+#include "land/trees/TreeModel.h"
 #include "render/camera/Camera.h"
 #include "render/gl/GLExtensions.h"
 #include "render/lighting/Sun.h"
@@ -264,6 +267,81 @@ TEST_F(SampleFrame, PassOrderOfTheFirstPass) {
     EXPECT_EQ(blends.back(), "BlendFunc(0x302, 0x303)") << "the far terrain, and the pass's end";
     EXPECT_GT(recorder.Count("PushAttrib(0x40000)"), 0) << "the shore relief ran";
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SampleFrame, TheSkyFillsTheViewAboveTheHorizon) {
+    // Looking north along the horizon, tilted up a little.
+    const float ground = land.TriangleHeightAt(3200.0f, 3200.0f);
+    Camera.SetViewportCrop(1.0f, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+    Camera.SetFOV(90.0f, 1.0f, 30000.0f);
+    const double position[3] = {3200.0, 3200.0, ground + 200.0};
+    Camera.SetCameraPos(position, 90.0f, 20.0f, 0.0f);
+    Frame();
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Every pixel of the upper rows shows the sky cube's colours.
+    int sky = 0, blue = 0, n = 0;
+    for (int y = kHeight - 40; y < kHeight; y += 8) {
+        for (int x = 0; x < kWidth; x += 8) {
+            const Rgba p = PixelAt(x, y, kWidth);
+            ++n;
+            if (p.r + p.g + p.b > 30) ++sky;
+            if (p.b >= p.r) ++blue;
+        }
+    }
+    EXPECT_EQ(sky, n);
+    EXPECT_EQ(blue, n) << "a day sky";
+}
+
+TEST_F(SampleFrame, AutoTreesStandWhereTheWoodAndRoadsPlaceThem) {
+    land.TexTree0 = Plain(255, 0, 255);
+    // The sample's land-type textures lie in "fields/", which marks every
+    // type as a crop field where no tree stands: here none is.
+    for (int32_t& flag : FieldFlag) flag = 0;
+    Over(22.0f, 19.0f, 300.0f);
+    Frame();
+    ASSERT_EQ(land.FirstDrawnLevel, 0);
+    // Where the ring's trees stand on the screen.
+    std::vector<std::pair<int, int>> trees;
+    land.SelectLevel(0);
+    for (int r = 0; r <= kLevelLastCell; ++r) {
+        for (int c = 0; c <= kLevelLastCell; ++c) {
+            const AutoObjectCell& cell = AutoObjectCells[r * kAutoRingSide + c];
+            for (int i = 0; i < cell.count; ++i) {
+                const TAutoObject& tree = AutoObjects[cell.first + i];
+                Vec3f ground, normal;
+                CellGroundPoint(land.Sel.Vert(c + 1, r), land.Sel.Vert(c, r), land.Sel.Vert(c + 1, r + 1),
+                                land.Sel.Vert(c, r + 1), tree.position & 63, (tree.position >> 6) & 63, &ground,
+                                &normal);
+                ground.z += 0.4f * ClassicTreeSizeOf(tree).height;
+                int x = 0, y = 0;
+                if (ScreenOf(ground, kWidth, kHeight, &x, &y)) trees.emplace_back(x, y);
+            }
+        }
+    }
+    ASSERT_FALSE(trees.empty());
+    auto magenta = [](const Rgba& p) { return p.r > 2 * p.g + 20 && p.b > 2 * p.g + 20; };
+    int shown = 0, astray = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (!magenta(PixelAt(x, y, kWidth))) continue;
+            ++shown;
+            bool near = false;
+            for (const auto& t : trees) near |= std::abs(t.first - x) <= 4 && std::abs(t.second - y) <= 4;
+            if (!near) ++astray;
+        }
+    }
+    EXPECT_GT(shown, 0) << "the tree texture shows";
+    EXPECT_EQ(astray, 0) << "only around the placed trees";
+
+    // Without the Forest state the ring stays unused and nothing is drawn.
+    RenderManager.sliderForest->current = 1;
+    LandGridForce = 1;
+    Frame();
+    int left = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) left += magenta(PixelAt(x, y, kWidth)) ? 1 : 0;
+    }
+    EXPECT_EQ(left, 0);
 }
 
 }  // namespace

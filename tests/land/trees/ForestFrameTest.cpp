@@ -1,0 +1,181 @@
+// The vertex-buffer path's forest drawn on a flat map through the tree
+// programs: the pixels picked nearest first with their levels of detail,
+// the passes and their program parameters through the call recorder, and
+// the trees read back from the off-screen buffer.
+#include "land/LandState.h"
+#include "land/map/LandPrograms.h"
+#include "land/map/Landscape.h"
+#include "land/map/TLBuffers.h"
+#include "land/trees/AutoObjects.h"
+#include "landrender/forest/ForestGeometry.h"
+#include "landrender/forest/ForestRenderer.h"
+#include "platform/CrtRand.h"
+#include "render/camera/Camera.h"
+#include "render/gl/GLExtensions.h"
+#include "render/manager/RenderManager.h"
+
+#include "GLRecorder.h"
+#include "LandLayers.h"
+#include "passes/PassFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+class ForestFrame : public landtest::PassTest {
+protected:
+    void SetUp() override {
+        PassTest::SetUp();
+        savedTL = LandTLMode;
+        savedFlags = RenderFlags;
+        LandTLMode = 1;
+        WaterFragProgramsCopy = 0;
+        landtest::SetFlatMap(64, 64, 10);
+        landtest::SetTypes(64, 64, std::vector<uint8_t>(64 * 64, 4));
+        CompileLandPrograms();
+        SetupTLBuffers();
+        AutoPatterns.builtFor = -1;
+        AutoObjectRingReset = 1;
+        CrtSrand(1);
+        InitAutoObjectPatterns(land);
+        // Every pixel gets eight scattered trees of the normal form.
+        for (int32_t& v : AutoPatterns.variant) v = 254;
+        RenderFlags = kRfARBMultitextureExt | kRfSecondaryColorExt | kRfTexEnvCombineExt | kRfTexEnvCombineDot3;
+        RenderManager.FrameGameTime = 1000;
+        LandGridForce = 0;
+    }
+    void TearDown() override {
+        ReleaseLandPrograms();
+        RenderFlags = savedFlags;
+        LandTLMode = savedTL;
+        AutoObjects.ResetCount();
+        AutoObjectRingReset = 1;
+        AutoPatterns.builtFor = -1;
+        PassTest::TearDown();
+    }
+    // The eye over map pixel (column, row) looking down.
+    void Eye(float column, float row, float height, float tangage = -90.0f) {
+        const float x = column * 200.0f, y = (63.0f - row) * 200.0f;
+        PlaceCamera(x, y, height, 0.0f, tangage);
+        land.LandEyePos.SetXYZ(x, y, height);
+        land.LandVirtOrigin = Camera.virtOrigin;
+    }
+    void Draw() {
+        gl.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.Enable(GL_DEPTH_TEST);
+        gl.DepthFunc(GL_LEQUAL);
+        Camera.ActivateWCM(1, nullptr, nullptr);
+        RenderForestTL();
+        Camera.DeactivateWCM();
+    }
+    int32_t savedTL = 0;
+    uint32_t savedFlags = 0;
+};
+
+TEST_F(ForestFrame, PixelsNearestFirstWithTheirLevels) {
+    Eye(32.0f, 32.0f, 3000.0f);
+    Draw();
+    int n = 0;
+    const TTreeRendBlock* blocks = ForestBlocks(&n);
+    ASSERT_GT(n, 10);
+    for (int i = 1; i < n; ++i) EXPECT_LE(blocks[i - 1].key, blocks[i].key);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(blocks[i].step, ForestLeafStep(static_cast<float>(blocks[i].key))) << i;
+        EXPECT_LE(blocks[i].key, 3000 * 3000);
+        EXPECT_EQ(blocks[i].cache->key, ForestCacheKey(blocks[i].px, blocks[i].py));
+    }
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ForestFrame, PassesAndTheirParameters) {
+    Eye(32.0f, 32.0f, 1500.0f);
+    GLRecorder recorder;
+    Draw();
+    ASSERT_EQ(LandPrograms[kVpTreeSprite].loaded, 1);
+    // No point light: parameter 20 of the crowns is 0.
+    int zeroLight = 0, origins = 0;
+    const float W = ForestWindStrength(1000, SliderState(RenderManager.sliderFogHaze),
+                                       RenderManager.sliderFogHaze->last - RenderManager.sliderFogHaze->first + 1);
+    char wind[32];
+    std::snprintf(wind, sizeof wind, ", %g)", W);
+    for (const std::string& t : recorder.Named("glProgramLocalParameter4fARB")) {
+        if (t.find("(0x8620, 0x14, 0, 0, 0, 0)") != std::string::npos) ++zeroLight;
+        if (t.find("(0x8620, 0x13, ") != std::string::npos && t.find(wind) != std::string::npos) ++origins;
+    }
+    int n = 0;
+    ForestBlocks(&n);
+    EXPECT_EQ(zeroLight, n);
+    EXPECT_EQ(origins, n) << "each crown block's origin carries the wind";
+    EXPECT_EQ(static_cast<int>(recorder.Named("DrawElements").size()), n) << "one crown draw per pixel";
+    EXPECT_GT(recorder.Named("DrawArrays").size(), 0u) << "trunks and shadows near the eye";
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ForestFrame, FarPixelsDrawCoarseCrownsOnly) {
+    Eye(32.0f, 32.0f, 2500.0f);
+    GLRecorder recorder;
+    Draw();
+    int n = 0;
+    const TTreeRendBlock* blocks = ForestBlocks(&n);
+    const std::vector<std::string> crowns = recorder.Named("DrawElements");
+    ASSERT_EQ(static_cast<int>(crowns.size()), n);
+    int far = 0, near = 0;
+    for (int i = 0; i < n; ++i) {
+        int mode = 0, count = 0;
+        ASSERT_EQ(std::sscanf(crowns[static_cast<size_t>(i)].c_str(), "DrawElements(0x%x, %d", &mode, &count), 2);
+        const int trees = AutoObjectCells[blocks[i].row * kAutoRingSide + blocks[i].column].count;
+        if (blocks[i].step == 16) {
+            ++far;
+            EXPECT_LE(count, trees * 4 * 4) << "at most every 16th of 64 leaves";
+        } else {
+            ++near;
+        }
+    }
+    EXPECT_GT(far, 0);
+    EXPECT_GT(near, 0);
+    // Trunks and shadows only for the pixels of steps 1 and 4.
+    EXPECT_EQ(static_cast<int>(recorder.Named("DrawArrays").size()), 2 * near);
+}
+
+TEST_F(ForestFrame, ReflectionsShowNearWaterTreesOnlyAndNoShadows) {
+    Eye(32.0f, 32.0f, 1500.0f);
+    LandPassCode = 1;
+    GLRecorder recorder;
+    Draw();
+    LandPassCode = 0;
+    int n = 0;
+    const TTreeRendBlock* blocks = ForestBlocks(&n);
+    ASSERT_GT(n, 0);
+    for (int i = 0; i < n; ++i) {
+        const int dx = blocks[i].px * 200 + 100 - 6400, dy = (63 - blocks[i].py) * 200 - 100 - 6200;
+        EXPECT_LE(dx * dx + dy * dy, 1500 * 1500 + 1);
+    }
+    EXPECT_TRUE(recorder.Named("DrawElements").empty()) << "no tree stands near water";
+    EXPECT_EQ(recorder.Count("Enable(0x8037)"), 0) << "no shadow pass";
+}
+
+TEST_F(ForestFrame, WithoutTheCombinersNothingIsDrawn) {
+    Eye(32.0f, 32.0f, 1500.0f);
+    RenderFlags &= ~kRfTexEnvCombineDot3;
+    GLRecorder recorder;
+    Draw();
+    EXPECT_TRUE(recorder.Named("DrawElements").empty());
+}
+
+TEST_F(ForestFrame, TreesShowInTheFrame) {
+    Eye(32.0f, 32.0f, 120.0f);
+    land.TexTree0 = 0;
+    Draw();
+    gl.Finish();
+    int lit = 0;
+    const unsigned char* p = WvkTest_ColorBuffer();
+    for (int i = 0; i < kWidth * kHeight; ++i) lit += p[4 * i] + p[4 * i + 1] + p[4 * i + 2] > 0 ? 1 : 0;
+    EXPECT_GT(lit, 0) << "the crowns cover part of the view";
+    EXPECT_LT(lit, kWidth * kHeight);
+}
+
+}  // namespace
