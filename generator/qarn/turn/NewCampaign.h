@@ -20,6 +20,15 @@
 // on; the run's other ends stay as they are).
 void NewEuropeCampaign(CommandVector& argv);
 
+// The Pacific new campaign ("UN 1", "Ja 0", ...): the nation file, the first
+// campaign's war database at its first date, the squadron, the starting base
+// (a carrier, none for the Japan raids, an airfield), "campaign.ini" and
+// "info.properties", the first mission of the first site, the hall of fame
+// and documents pages and "status.dat"; logs "New Campaign OK" and ends
+// the run with exit code 0. A missing or unusable war database ends it
+// quietly after "War DB not found or bad".
+[[noreturn]] void RunPacificNewCampaign(CommandVector& argv);
+
 // Deletes every file directly inside the campaign folder (nothing below
 // it), then creates the folder and any of its parents that are missing.
 void EmptyCampaignFolder(const char* campaignDir);
