@@ -167,8 +167,8 @@ int32_t Sizes(const ElementRow& row, const PacificElement& e, const LoadoutRecor
 // 1, 2, 3, then 3.
 const char* BoxReference(const CampaignContext& c, int32_t k) { return c.targetRef[k <= 6 ? (k - 1) % 3 : 2]; }
 
-// Which references the flights of nBx and nBr name: in the ground strike
-// their own three by element, else the objective's.
+// Which references the flights of nBx and nBr name in the ground strike
+// (the only task in which they name any): their own three by element.
 int32_t PatrolReferenceBase(const PacificElement& e) {
     if (e.taskKind != PacificTaskKind::GroundStrike) return 0;
     if (e.index == 1) return 6;
@@ -283,7 +283,7 @@ private:
         }
         if (row_.kind == hB) {
             leaderTarget_ = BoxReference(c_, 1);
-        } else if (row_.kind == nBx || row_.kind == nBr) {
+        } else if ((row_.kind == nBx || row_.kind == nBr) && tk == PacificTaskKind::GroundStrike) {
             leaderTarget_ = c_.targetRef[PatrolReferenceBase(e_)];
         } else if (row_.references) {
             leaderTarget_ = c_.targetRef[0];
@@ -311,7 +311,9 @@ private:
         } else if (row_.kind == hB) {
             SetWayTarget(g, BoxReference(c_, j + 1));
         } else if (row_.kind == nBx || row_.kind == nBr) {
-            if (j < 3) SetWayTarget(g, c_.targetRef[PatrolReferenceBase(e_) + j]);
+            if (j < 3 && e_.taskKind == PacificTaskKind::GroundStrike) {
+                SetWayTarget(g, c_.targetRef[PatrolReferenceBase(e_) + j]);
+            }
         } else if (row_.references && j < 3) {
             SetWayTarget(g, reference);
         }

@@ -44,9 +44,7 @@ int32_t AtoI(const char* text) {
 // quietly.
 void ReadFirstCampaign(CampaignContext& context, const std::string& campaign) {
     const std::string path = "Qarn\\" + campaign + ".DB";
-    std::FILE* file = platform::IsContainedName(path) ? platform::OpenFile(path.c_str(), "rb") : nullptr;
-    if (file) std::fclose(file);
-    if (!file || !ReadDB(context, path.c_str(), 0, 0)) {
+    if (!WarDatabaseOpens(path) || !ReadDB(context, path.c_str(), 0, 0)) {
         LogText("War DB not found or bad");
         EndTurn(QarnExit::Done);
     }
@@ -90,6 +88,12 @@ const char* FirstTarget(CampaignContext& context, int32_t base) {
 }
 
 }  // namespace
+
+bool WarDatabaseOpens(const std::string& path) {
+    std::FILE* file = platform::IsContainedName(path) ? platform::OpenFile(path.c_str(), "rb") : nullptr;
+    if (file) std::fclose(file);
+    return file != nullptr;
+}
 
 void EmptyCampaignFolder(const char* campaignDir) {
     const std::string folder = campaignDir ? campaignDir : "";

@@ -9,6 +9,8 @@
 
 #include "common/run/CommandLine.h"
 
+#include <string>
+
 // Runs the new campaign of the command line's two words (a nation code of
 // the European theatre and the rank) and ends the process: exit code 0 when
 // written, and when the war database is missing or cannot be used ("War DB
@@ -32,3 +34,7 @@ void NewEuropeCampaign(CommandVector& argv);
 // Deletes every file directly inside the campaign folder (nothing below
 // it), then creates the folder and any of its parents that are missing.
 void EmptyCampaignFolder(const char* campaignDir);
+
+// The new campaign's war database can be opened: its name stays inside the
+// working folder and the file is there.
+bool WarDatabaseOpens(const std::string& path);

@@ -88,8 +88,7 @@ void RunPacificNewCampaign(CommandVector& argv) {
 
     LogLine("34");
     const std::string database = "Qarn\\" + nation.campaign + ".DB";
-    RequireContainedName(database.c_str());
-    if (!ReadPacificDB(c, database.c_str(), 0, 0, raid, carrierBorne, fighter)) {
+    if (!WarDatabaseOpens(database) || !ReadPacificDB(c, database.c_str(), 0, 0, raid, carrierBorne, fighter)) {
         LogText("War DB not found or bad");
         EndTurn(QarnExit::Done);
     }

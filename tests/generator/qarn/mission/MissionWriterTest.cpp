@@ -15,6 +15,7 @@
 #include "qarn/world/FrontMarkers.h"
 #include "qarn/world/WorldRecords.h"
 
+#include "fixtures/MissionWriting.h"
 #include "fixtures/RandomDraws.h"
 #include "fixtures/RosterFixture.h"
 
@@ -186,34 +187,15 @@ protected:
         RosterTest::TearDown();
     }
 
-    // A flight of the plane's first loadout record with a route of its own.
     Flight& AddFlight(const char* name, const char* plane, int32_t planes, int32_t skill,
                       std::vector<Waypoint> points = {}, int32_t mark = 0) {
-        Flight& flight = mission->flights[mission->flightCount++];
-        std::strcpy(flight.Name, name);
-        flight.Plane = FindPlaneRecord(plane);
-        EXPECT_NE(flight.Plane, nullptr) << plane;
-        flight.Planes = planes;
-        flight.Skill = skill;
-        flight.Route.count = static_cast<int32_t>(points.size());
-        for (std::size_t i = 0; i < points.size(); ++i) flight.Route.points[i] = points[i];
-        flight.Route.mark = mark;
-        return flight;
+        return AddTestFlight(*mission, name, plane, planes, skill, points, mark);
     }
     static Waypoint At(double x, double y, double altitude, double speed, int32_t kind) {
-        Waypoint p = Waypoint::Set(speed, altitude, kind);
-        p.x = x;
-        p.y = y;
-        return p;
+        return WaypointAt(x, y, altitude, speed, kind);
     }
     StaticObject& AddStatic(const char* name, const char* className, double x, double y, int32_t side) {
-        StaticObject& unit = mission->statics[mission->staticCount++];
-        std::strcpy(unit.Name, name);
-        std::strcpy(unit.Class, className);
-        unit.X = x;
-        unit.Y = y;
-        unit.Side = side;
-        return unit;
+        return AddTestStatic(*mission, name, className, x, y, side);
     }
     // A mission of one own flight (the player's) on the map.
     void OneFlight(const char* map = "Kursk") {
