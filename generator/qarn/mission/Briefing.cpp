@@ -36,30 +36,37 @@ bool HasRouteLine(int32_t opCode) {
 
 std::string Text(const char* key) { return TheMessages.Get(key); }
 
+[[noreturn]] void BriefingFail(const std::string& path) {
+    LogText("Can't write briefing file ");
+    LogLine(path.c_str());
+    FatalError();
+}
+
+// The start of both briefings: the weather word of the record's clouds, the
+// date line, and the D-Day eve's time.
+void BeginBriefing(MissionRecord& mission, StateFile& file, const std::string& path) {
+    if (!file.Open(path.c_str())) BriefingFail(path);
+    const int32_t cloudClass = mission.cloudType >= 0 && mission.cloudType < kCloudClasses ? mission.cloudType : 0;
+    mission.weatherKey = (mission.winter == 1 ? kWinterWeatherWords : kSummerWeatherWords)[cloudClass];
+    file.Write(BriefingDateLine().c_str());
+    if (mission.opCode == kDDayEve) mission.time = 23.75;
+}
+
 class BriefingWriter {
 public:
     BriefingWriter(MissionRecord& mission, const char* path) : mission_(mission), path_(path ? path : "") {}
 
     void Write(const char* killListPath, Calendar calendar) {
-        if (!file_.Open(path_.c_str())) Fail();
-        const int32_t cloudClass = mission_.cloudType >= 0 && mission_.cloudType < kCloudClasses ? mission_.cloudType : 0;
-        mission_.weatherKey = (mission_.winter == 1 ? kWinterWeatherWords : kSummerWeatherWords)[cloudClass];
-        file_.Write(BriefingDateLine().c_str());
-        if (mission_.opCode == kDDayEve) mission_.time = 23.75;
+        BeginBriefing(mission_, file_, path_);
         WeatherReport(calendar);
         file_.Write(mission_.briefText.c_str());
         if (HasRouteLine(mission_.opCode)) RouteLine();
         Group();
         Kills(killListPath, calendar);
-        if (!file_.Commit()) Fail();
+        if (!file_.Commit()) BriefingFail(path_);
     }
 
 private:
-    [[noreturn]] void Fail() {
-        LogText("Can't write briefing file ");
-        LogLine(path_.c_str());
-        FatalError();
-    }
 
     void WeatherReport(const Calendar& calendar) {
         const int32_t hour = static_cast<int32_t>(mission_.time);
@@ -159,11 +166,7 @@ public:
     PacificBriefingWriter(MissionRecord& mission, const char* path) : mission_(mission), path_(path ? path : "") {}
 
     void Write(const Calendar& calendar) {
-        if (!file_.Open(path_.c_str())) Fail();
-        const int32_t cloudClass = mission_.cloudType >= 0 && mission_.cloudType < kCloudClasses ? mission_.cloudType : 0;
-        mission_.weatherKey = (mission_.winter == 1 ? kWinterWeatherWords : kSummerWeatherWords)[cloudClass];
-        file_.Write(BriefingDateLine().c_str());
-        if (mission_.opCode == kDDayEve) mission_.time = 23.75;
+        BeginBriefing(mission_, file_, path_);
         Macros(calendar);
         MessageTable& m = TheMessages;
         file_.Write("Description ");
@@ -177,15 +180,10 @@ public:
             file_.Write((" " + std::string(m.TryKeys("Route", "")) + "\\n").c_str());
         }
         Group();
-        if (!file_.Commit()) Fail();
+        if (!file_.Commit()) BriefingFail(path_);
     }
 
 private:
-    [[noreturn]] void Fail() {
-        LogText("Can't write briefing file ");
-        LogLine(path_.c_str());
-        FatalError();
-    }
 
     void Macros(const Calendar& calendar) {
         MessageTable& m = TheMessages;

@@ -9,7 +9,11 @@
 
 #include "common/run/CommandLine.h"
 
+#include <cstdint>
 #include <string>
+
+struct CampaignStatus;
+struct NationFile;
 
 // Runs the new campaign of the command line's two words (a nation code of
 // the European theatre and the rank) and ends the process: exit code 0 when
@@ -34,6 +38,13 @@ void NewEuropeCampaign(CommandVector& argv);
 // Deletes every file directly inside the campaign folder (nothing below
 // it), then creates the folder and any of its parents that are missing.
 void EmptyCampaignFolder(const char* campaignDir);
+
+// The nation file's player, unit, language and instant-success setting
+// into the run's globals.
+void TakeNationFile(const NationFile& nation);
+// The fields of a new campaign's "status.dat" that the nation file and the
+// starting base give.
+void FillNewCampaignStatus(CampaignStatus& status, const NationFile& nation, int32_t base);
 
 // The new campaign's war database can be opened: its name stays inside the
 // working folder and the file is there.

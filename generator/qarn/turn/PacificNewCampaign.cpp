@@ -64,13 +64,7 @@ void RunPacificNewCampaign(CommandVector& argv) {
     CampaignContext& c = *context;
 
     const NationFile nation = ReadNationFile(code, nationFile);
-    PlayerLastName = nation.lastName;
-    PlayerFirstName = nation.firstName;
-    PlayerBirthplace = nation.birthplace;
-    PlayerBirthDate = nation.birthDate;
-    CopyText(UnitName, nation.unitName.c_str());
-    UiLanguage = nation.language;
-    InstantSuccess = nation.instantSuccess;
+    TakeNationFile(nation);
     const char* plane = nation.planeKey.c_str();
     const bool carrierBorne = IsCarrierPlane(plane, nation.campaign.c_str(), CareerId, Service);
     const bool fighter = IsFighterPlane(plane);
@@ -134,21 +128,14 @@ void RunPacificNewCampaign(CommandVector& argv) {
     WriteDocumentsList(dir);
     ClearPlaneClassCache();
     CampaignStatus status;
+    FillNewCampaignStatus(status, nation, base);
     const bool oneSortie = c.sorties <= 1;
     status.date = oneSortie ? c.nextDate : date;
     status.sortie = oneSortie ? 0 : 1;
-    status.campaign = nation.campaign;
     status.missionDate = date;
     status.objective = GetPacificOpName(c.opCode);
     status.target = c.targetPos;
     for (int i = 0; i < 3; ++i) status.flightSizes[i] = PlayerFlightSizes[i];
-    status.planeKey = nation.planeKey;
-    status.unitName = nation.unitName;
-    status.base = base;
-    status.lastName = nation.lastName;
-    status.firstName = nation.firstName;
-    status.birthplace = nation.birthplace;
-    status.birthDate = nation.birthDate;
     WriteStatus(dir, status, StatusWrite::PacificNew);
 
     context.reset();

@@ -17,7 +17,6 @@
 
 #include "fixtures/MissionWriting.h"
 #include "fixtures/RandomDraws.h"
-#include "fixtures/RosterFixture.h"
 
 #include "platform/CrtRand.h"
 
@@ -164,10 +163,10 @@ const char kGoldenBriefing[] =
     "Maj. Last4 (Yak-1b)\\nLt. Last12 (Yak-1b)\\n\\n"
     "Your victories:\\nJuly 12,1941 Bf 109 F-4\\nJuly 14,1941 Ju 87 D-3\\n";
 
-class MissionWriterTest : public RosterTest {
+class MissionWriterTest : public MissionWritingTest {
 protected:
     void SetUp() override {
-        RosterTest::SetUp();
+        MissionWritingTest::SetUp();
         setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
         roster = NewRoster(1);
         FillSquadron(*roster);
@@ -184,19 +183,9 @@ protected:
         BriefingNews.clear();
         CrewCount = 0;
         unsetenv("UX7_GEN_TIME");
-        RosterTest::TearDown();
+        MissionWritingTest::TearDown();
     }
 
-    Flight& AddFlight(const char* name, const char* plane, int32_t planes, int32_t skill,
-                      std::vector<Waypoint> points = {}, int32_t mark = 0) {
-        return AddTestFlight(*mission, name, plane, planes, skill, points, mark);
-    }
-    static Waypoint At(double x, double y, double altitude, double speed, int32_t kind) {
-        return WaypointAt(x, y, altitude, speed, kind);
-    }
-    StaticObject& AddStatic(const char* name, const char* className, double x, double y, int32_t side) {
-        return AddTestStatic(*mission, name, className, x, y, side);
-    }
     // A mission of one own flight (the player's) on the map.
     void OneFlight(const char* map = "Kursk") {
         std::strcpy(mission->mapName, map);
@@ -223,7 +212,6 @@ protected:
     }
 
     std::unique_ptr<Roster> roster;
-    std::unique_ptr<MissionRecord> mission = std::make_unique<MissionRecord>();
     Calendar calendar;
     std::vector<CameraPoint> cameras;
 };

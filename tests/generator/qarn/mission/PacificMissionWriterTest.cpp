@@ -17,7 +17,6 @@
 #include "qarn/world/WorldRecords.h"
 
 #include "fixtures/MissionWriting.h"
-#include "fixtures/RosterFixture.h"
 
 #include "platform/CrtRand.h"
 
@@ -141,10 +140,10 @@ const char kGoldenBriefing[] =
     "    Last1 \\n    Last14 \\n    Last11 \\n    Last15 \\n\\n    Last3 \\n    Last0 \\n\\n"
     "\\n";
 
-class PacificMissionWriterTest : public RosterTest {
+class PacificMissionWriterTest : public MissionWritingTest {
 protected:
     void SetUp() override {
-        RosterTest::SetUp();
+        MissionWritingTest::SetUp();
         setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
         SelectLoadoutTable(true);
         roster = NewRoster(1);
@@ -171,19 +170,9 @@ protected:
         SelectLoadoutTable(false);
         PacificTheatre = false;
         unsetenv("UX7_GEN_TIME");
-        RosterTest::TearDown();
+        MissionWritingTest::TearDown();
     }
 
-    Flight& AddFlight(const char* name, const char* plane, int32_t planes, int32_t skill,
-                      std::vector<Waypoint> points = {}, int32_t mark = 0) {
-        return AddTestFlight(*mission, name, plane, planes, skill, points, mark);
-    }
-    static Waypoint At(double x, double y, double altitude, double speed, int32_t kind) {
-        return WaypointAt(x, y, altitude, speed, kind);
-    }
-    StaticObject& AddStatic(const char* name, const char* className, double x, double y, int32_t side) {
-        return AddTestStatic(*mission, name, className, x, y, side);
-    }
     MovingGroup& AddGroup(const char* name, const char* className, int32_t side, const char* road) {
         MovingGroup& group = mission->movingGroups[mission->movingGroupCount++];
         std::strcpy(group.Name, name);
@@ -211,7 +200,6 @@ protected:
     }
 
     std::unique_ptr<Roster> roster;
-    std::unique_ptr<MissionRecord> mission = std::make_unique<MissionRecord>();
     Calendar calendar;
 };
 

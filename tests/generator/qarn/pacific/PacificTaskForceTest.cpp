@@ -208,6 +208,9 @@ TEST_F(PacificTaskForceTest, FatalStops) {
              std::strcpy(t.context->planeKey, "NoSuchPlane");
          },
          Group(1, {{Y, 4}}), 6, "Can't find our plane: NoSuchPlane\n"},
+        // dB asks for loadout code 6, which no Pacific aircraft has.
+        {"dive bombers the Pacific has none of", [](PacificTaskForceTest& t) { t.Airfields(); }, Group(1, {{dB, 4}}),
+         3, "Can't find any plane matching 6 0 0\n"},
         {"a target column whose road line is not six words",
          [](PacificTaskForceTest& t) {
              t.Airfields();
