@@ -79,6 +79,8 @@ TEST_F(PacificCampaignProgramTest, ANewCampaignToTheWarsEnd) {
     EXPECT_NE(mis.find("  0_Chief Ships.USSLexingtonCV2 1 0 0 5.0\n"), std::string::npos);
     EXPECT_NE(mis.find("3 2 1 120 501 80000 120000 500 0 0_Chief 80000 120000\n"), std::string::npos)
         << "the carrier as a named target";
+    EXPECT_EQ(mis.find(" 9000\n"), std::string::npos) << "a carrier pilot's mission has no home area";
+    EXPECT_EQ(mis.find("IJNAkagiCV"), std::string::npos) << "the Japanese fleet, unvisited, stays out";
     const std::string briefing = File("20604-0.properties");
     EXPECT_NE(briefing.find("Description June 1942: the Japanese fleet sails for Midway1."), std::string::npos)
         << briefing;
