@@ -12,6 +12,12 @@ airfields, an artillery position (a cluster of ten guns) and a depot (ten
 trucks), parked aircraft, houses, and on the front file trucks near the
 front and two static cameras.
 
+Beside it a Pacific campaign for a US Navy fighter pilot ("Qarn UN 1") on
+the Midway map in June 1942: a carrier pilot of the Lexington, whose fleet
+steams north of Midway; a Japanese carrier fleet far to the north-west; the
+atoll's one airfield; three sorties on 4 June, one on 5 and 7 June, then the
+war's end.
+
 Every file is our own, written from the formats the readers take.
 Run from the sample folder: python3 tools/make_sample_campaign.py
 """
@@ -409,6 +415,185 @@ def messages():
     write("Qarn/MessageEn.dat", ["<%s> <%s>" % (key, text) for key, text in MESSAGES])
 
 
+# --- The Pacific campaign ---------------------------------------------------
+
+# The Midway map's sites as the war database lists them; with 25 points on
+# the first day "Sea" is Japanese, the others Allied.
+MIDWAY_SITES = ["10 Sea", "20 Sea1", "5 Midway", "30 Sea3"]
+MIDWAY_FIELD = (119000, 40000, 121000, 40000)
+
+
+def pacific_nation_file():
+    write("Qarn/confUN.ini", [
+        "Smith,John,Boston,1918",
+        "USN_VF_3A",
+        "dir=Missions\\campaign\\UN\\qarn_n_Sample\\",
+        "lang=English",
+        "inst=false",
+        "Midway1 F4F4",
+    ])
+
+
+def pacific_database():
+    write("Qarn/Midway1.DB", [
+        "Midway",
+        "[Towns]",
+    ] + MIDWAY_SITES + [
+        "[Schedule]",
+        "20604 25 3",
+        "20605 0 1",
+        "20607 0 1",
+        "[OOB]",
+        "=USN_VF_3A= =USN_VB_3B=",
+        "=IJN_C_Akagi_FS_VB= =USMC_VMF_221z=",
+        "[Squadrons]",
+        "USN_VF_3A F4F4",
+        "skin: blue_3a grey_3a",
+        "IJN_C_Akagi_FS A6M2",
+        "[Planes]",
+        "16 F4F4",
+        "12 A6M2 zero_skin",
+        "6 SBD3 sbd_summer sbd_winter",
+        "8 B5N2",
+        "[Skill]",
+        "Blue:A20,V40,N30",
+        "Red:A10,V30,N40",
+        "[Aces]",
+        "A6M2 B5N2 IJN_C_Akagi_FS Sakai Saburo",
+        "skin: ace_skin",
+        "[Links]",
+        "oUsReinforce oUsReinforce 1 oUsReinforce 0",
+        "[Operations]",
+        # The macro of the inherited file is not used here: plain lines.
+        "oUsReinforce 20601:21231:AN USN 4N IJN 4F",
+        "oUsReinforce 20601:21231:AN USN 4N 2nF IJN 4F 2B",
+        # Another service's line: not read for a carrier pilot.
+        "oUsReinforce 20601:21231:A USN 4Y IJN 6F",
+    ])
+
+
+def ship_group(name, cls, side, points):
+    return (name, cls, side, points)
+
+
+def pacific_side_file(side):
+    if side == 1:
+        wing = "USMC_VMF_221z00"
+        way = [("TAKEOFF", 119500, 40000), ("NORMFLY", 90000, 90000)]
+        chiefs = [
+            ship_group("Chief0", "Ships.USSLexingtonCV2", 1, [(70000, 110000), (80000, 120000)]),
+            ship_group("Chief1", "Ships.USSFletcherDD445", 1, [(71500, 110500), (81500, 120500)]),
+            ship_group("Chief2", "Ships.USSFletcherDD445", 1, [(69000, 109000), (79000, 119000)]),
+        ]
+        statics = [
+            static_line("Aa1", "vehicles.artillery.Artillery$Bofors40mm", 1, 120500, 40600),
+            static_line("Aa2", "vehicles.artillery.Artillery$Bofors40mm", 1, 120700, 40600),
+            static_line("Aa3", "vehicles.artillery.Artillery$Bofors40mm", 1, 120900, 40600),
+            static_line("Tent1", "vehicles.stationary.Stationary$Tent", 1, 120200, 39500),
+            static_line("Parked1", "vehicles.planes.Plane$F4F4", 1, 119800, 40300, 90.0) + " us",
+        ]
+        houses = [(120300, 39300)]
+    else:
+        wing = "IJN_C_Akagi_FS00"
+        way = [("NORMFLY", -20000, 200000), ("NORMFLY", 40000, 150000)]
+        chiefs = [
+            ship_group("Chief0", "Ships.IJNAkagiCV", 2, [(-40000, 230000), (-30000, 220000)]),
+            ship_group("Chief1", "Ships.IJNDDAsashio", 2, [(-38500, 230500), (-28500, 220500)]),
+            ship_group("Chief2", "Ships.IJNDDAsashio", 2, [(-41500, 229500), (-31500, 219500)]),
+        ]
+        statics = []
+        houses = []
+    lines = ["[MAIN]", "  MAP Midway/load.ini", "  TIME 8.0", "  CloudType 1", "  CloudHeight 1500.0",
+             "[Wing]", "  " + wing, "[%s]" % wing, "  Planes 2", "  Skill 2",
+             "[%s_Way]" % wing]
+    lines += ["  %s %.2f %.2f 500.00 300.00" % p for p in way]
+    lines.append("[Chiefs]")
+    lines += ["  %s %s %d" % (name, cls, s) for name, cls, s, _ in chiefs]
+    for name, _, _, points in chiefs:
+        lines.append("[%s_Road]" % name)
+        lines += road(points, 8.0)
+    lines.append("[NStationary]")
+    lines += statics
+    lines.append("[Buildings]")
+    lines += ["  %d_bld buildings.House$SmallHouse %d %.2f %.2f 0.00" % (n, side, x, y)
+              for n, (x, y) in enumerate(houses)]
+    write("Qarn/Midway1%s.mis" % ("Red" if side == 1 else "Blue"), lines)
+
+
+def pacific_map_data():
+    write("Qarn/Maps/Midway.dat", ["; The atoll's runway.", "[Airfields]", "%d %d %d %d Midway" % MIDWAY_FIELD,
+                                   "[Bridges]"])
+
+
+def pacific_names():
+    # One region: the United States' portraits are those of region 1.
+    write("Qarn/USA.dat", ["1 3\tBoston", "1 2\tChicago", "1 3\tDenver", "1 1\tDallas", "1 2\tSeattle"])
+    people = ["Brown,James", "Miller,Robert", "Davis,William", "Wilson,Richard", "Moore,Charles", "Taylor,Joseph",
+              "Anderson,Thomas", "Thomas,Edward", "Jackson,George", "White,Frank", "Harris,Henry", "Martin,Walter",
+              "Thompson,Harold", "Young,Arthur", "Allen,Albert", "King,Ralph", "Wright,Paul", "Scott,Roy",
+              "Green,Louis", "Baker,Carl"]
+    write("Qarn/Americans.dat", ["1\t%s" % p for p in people])
+
+
+PACIFIC_MESSAGES = [
+    ("Qarn:", "Qarn"),
+    ("hShortRuF", "%s 194%d: fighter pilot"),
+    ("hLongRuF", "A US Navy fighter pilot over %s in 194%d"),
+    ("Midway", "Midway"),
+    ("Midway1Br", "June 1942: the Japanese fleet sails for %s."),
+    ("SQ", "You report to %s.\\n"),
+    ("CO", "You take command of the squadron.\\n"),
+    ("Time&Weather", "{DATE}, {TIME}. Weather {WEATHER}, clouds at {CLOUDS_FT} ft."),
+    ("Reinforce", "Japanese aircraft are out for our ships in sector {SECTOR}. Fly {DIR} for {DIST_NM} nm at {ALT_FT} ft."),
+    ("GenericIntercept", "Intercept them before they reach the ships."),
+    ("Leader", "You lead the flight."),
+    ("Wingman", "You fly on {LDR_RANK} {LDR_NAME}'s wing."),
+    ("YOURGROUP", "Your group:\\n"),
+    ("Route", "Watch your fuel: the way is long and low."),
+    ("N", "north"), ("NE", "north-east"), ("E", "east"), ("SE", "south-east"), ("S", "south"),
+    ("SW", "south-west"), ("W", "west"), ("NW", "north-west"),
+    ("from N", "from the north"), ("to N", "to the north"),
+    ("Clear", "clear"), ("Good", "good"), ("Hazy", "hazy"), ("Poor", "poor"), ("Blind", "blind"),
+    ("Rain", "rain"), ("Thunderstorm", "thunderstorm"),
+    ("RANK0", "Ens."), ("RANK1", "Lt.(jg)"), ("RANK2", "Lt."), ("RANK3", "Lt.Cdr."), ("RANK4", "Cdr."),
+    ("RANK5", "Capt."), ("RANK6", "R.Adm."),
+    ("FULLRANK0", "Ensign"), ("FULLRANK1", "Lieutenant junior grade"), ("FULLRANK2", "Lieutenant"),
+    ("FULLRANK3", "Lieutenant Commander"), ("FULLRANK4", "Commander"), ("FULLRANK5", "Captain"),
+    ("FULLRANK6", "Rear Admiral"),
+    ("June", "June"),
+    ("F4F4", "F4F-4 Wildcat"), ("A6M2", "A6M2 Zero"), ("SBD3", "SBD-3 Dauntless"), ("B5N2", "B5N2 Kate"),
+    ("logCAP", "Combat air patrol over the fleet"),
+    ("logNone", "Combat air patrol"),
+    ("repHeader", "AFTER ACTION REPORT\\n"),
+    ("WarIsOver", "The war is over for you."),
+    ("recHall", "{FIRSTNAME} {LASTNAME}: {SORTIES} sorties, {AKILLS} victories"),
+    ("Retrn", "The squadron moves on.\\n"),
+    ("title", "Documents of"),
+]
+
+
+def pacific_messages():
+    write("Qarn/Zemt_MessageEn.dat", ["<%s> <%s>" % (key, text) for key, text in PACIFIC_MESSAGES])
+
+
+def war_end_files():
+    for outcome, text in (("V", "Victory in the Pacific."), ("D", "The Pacific is lost."),
+                          ("H", "The war in the Pacific has ended.")):
+        write("Qarn/US(%s).mis" % outcome, ["[MAIN]", "  MAP Midway/load.ini", "  TIME 12.0", "[Wing]"])
+        write("Qarn/US(%s).properties" % outcome, ["Name The end", "Description %s" % text])
+
+
+def pacific_campaign():
+    pacific_nation_file()
+    pacific_database()
+    pacific_side_file(1)
+    pacific_side_file(2)
+    pacific_map_data()
+    pacific_names()
+    pacific_messages()
+    war_end_files()
+
+
 def main():
     conf_ini()
     nation_file()
@@ -421,6 +606,7 @@ def main():
     front_file()
     names()
     messages()
+    pacific_campaign()
 
 
 if __name__ == "__main__":

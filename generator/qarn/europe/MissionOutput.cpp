@@ -6,6 +6,7 @@
 #include "qarn/europe/BuilderTexts.h"
 #include "qarn/europe/SquadronSkins.h"
 #include "qarn/messages/Calendar.h"
+#include "qarn/mission/BriefingPlaceholders.h"
 #include "qarn/mission/MissionWriter.h"
 #include "qarn/objectives/EuropeObjectives.h"
 #include "qarn/records/Logbook.h"
@@ -98,7 +99,7 @@ void AddOwnAirfieldTargets(CampaignContext& context) {
     }
 }
 
-void SelectMissionGroups(CampaignContext& context, bool airfieldLimit, bool chiefsRule) {
+void SelectMissionGroups(CampaignContext& context, bool airfieldLimit, bool chiefsRule, bool shipsRule) {
     MissionRecord& mission = *context.mission;
     const WarDB& world = *context.world;
     const int32_t targetSide = TargetSide(context);
@@ -106,13 +107,17 @@ void SelectMissionGroups(CampaignContext& context, bool airfieldLimit, bool chie
         const MovingGroup& group = world.MovingGroups[i];
         const bool room = !airfieldLimit || mission.movingGroupCount <= kGroupLimit || Settings.GroundIntensity == 2;
         bool joins = false;
-        if (group.RoadPointCount > 0) {
+        if (shipsRule && std::strstr(group.Class, "Ship")) {
+            joins = group.Marked;
+        } else if (group.RoadPointCount > 0) {
             const RoadPoint& last = group.RoadPoints[group.RoadPointCount - 1];
             const Vec2 p = At(last.X, last.Y);
             joins = (NearOwnAirfield(context, group.Side, p) && room) ||
                     (Within(p, context.targetPos, kGroupTargetRadius) && group.Side == targetSide);
         }
-        joins = joins || (group.Marked && room) || (chiefsRule && std::strstr(group.Name, "_ChiefS"));
+        if (!shipsRule || !std::strstr(group.Class, "Ship")) {
+            joins = joins || (group.Marked && room) || (chiefsRule && std::strstr(group.Name, "_ChiefS"));
+        }
         if (!joins || mission.movingGroupCount >= MissionRecord::kMaxMovingGroups) continue;
         MovingGroup& entry = mission.movingGroups[mission.movingGroupCount++];
         MoveGroupBody(entry, group);
@@ -205,8 +210,9 @@ std::string MissionFileStem(const CampaignContext& context) {
 
 namespace {
 
-// The save of every builder; a transfer logs less and has its home area set.
-void Save(CampaignContext& context, bool transfer) {
+// The save of every builder; a transfer logs less and has its home area set;
+// the Pacific writes its own mission and briefing.
+void Save(CampaignContext& context, bool transfer, bool pacific, const char* logbookLine) {
     MissionRecord& mission = *context.mission;
     WarDB& world = *context.world;
     if (!transfer) LogLines({"Before saving mission", "mapname:", world.MapFile});
@@ -230,15 +236,21 @@ void Save(CampaignContext& context, bool transfer) {
         LogLines({missionFile.c_str(), briefingFile.c_str(), killsFile.c_str()});
         LogLine("before lb.WriteHeader");
     }
-    Logbook::WriteHeader(context.campaignDir, context.date, context.planeKey, logbookText.c_str());
+    Logbook::WriteHeader(context.campaignDir, context.date, context.planeKey, logbookLine);
     if (!transfer) {
         LogLines({"Ready to write mission", "campDir:", context.campaignDir, missionFile.c_str(),
                   briefingFile.c_str(), killsFile.c_str(), context.redMisPath});
     }
 
     SetSquadronSkins(context);
-    WriteMission(mission, missionFile.c_str(), briefingFile.c_str(), killsFile.c_str(), context.redMisPath, calendar,
-                 FrontMarkers::Of(context), world.Cameras, world.CameraCount);
+    if (pacific) {
+        SetBriefingPlaceholders(context, calendar);
+        WritePacificMission(mission, missionFile.c_str(), briefingFile.c_str(), killsFile.c_str(), context.redMisPath,
+                            calendar, FrontMarkers::Of(context), world.Cameras, world.CameraCount);
+    } else {
+        WriteMission(mission, missionFile.c_str(), briefingFile.c_str(), killsFile.c_str(), context.redMisPath,
+                     calendar, FrontMarkers::Of(context), world.Cameras, world.CameraCount);
+    }
     Wings.ResetUsage();
     Wings.Clear();
 
@@ -258,7 +270,17 @@ void Save(CampaignContext& context, bool transfer) {
 
 void SaveMission(CampaignContext& context, int32_t homeAirfield) {
     SetHomeArea(context, homeAirfield);
-    Save(context, false);
+    Save(context, false, false, logbookText.c_str());
+}
+
+void SavePacificMission(CampaignContext& context, int32_t homeAirfield, const char* logbookLine) {
+    if (context.carrierBorne) {
+        context.mission->targetPoint = Vec2{0.0, 0.0};
+        context.mission->targetRadius = 0;
+    } else {
+        SetHomeArea(context, homeAirfield);
+    }
+    Save(context, false, true, logbookLine);
 }
 
 void SaveTransferMission(CampaignContext& context, int32_t oldAirfield, int32_t newAirfield) {
@@ -274,5 +296,5 @@ void SaveTransferMission(CampaignContext& context, int32_t oldAirfield, int32_t 
         mission.targetRadius = target.HalfLength();
         mission.targetPoint = (InstantSuccess ? world.Airfields[oldAirfield] : target).CentrePoint();
     }
-    Save(context, true);
+    Save(context, true, false, logbookText.c_str());
 }

@@ -26,7 +26,8 @@ void AddOwnAirfieldTargets(CampaignContext& context);
 // five, unless the ground intensity is High), or within 2,500 m of the
 // target point on the target town's side; groups kept by earlier steps (the
 // same limit); with the "_ChiefS" rule, groups whose name holds "_ChiefS".
-void SelectMissionGroups(CampaignContext& context, bool airfieldLimit, bool chiefsRule);
+// With the ships rule (the Pacific) a ship group joins only when kept.
+void SelectMissionGroups(CampaignContext& context, bool airfieldLimit, bool chiefsRule, bool shipsRule = false);
 
 // Stationary units kept by earlier steps, campfires, units within 2,500 m of
 // an airfield of their side, units of the target town's side within 5,000 m
@@ -61,6 +62,12 @@ std::string MissionFileStem(const CampaignContext& context);
 // world model, the mission record, the scenario templates and the target
 // statistics of the context (their pointers become null).
 void SaveMission(CampaignContext& context, int32_t homeAirfield);
+
+// The Pacific mission's save: its home area ((0, 0) and 0 for a carrier
+// pilot, else as SaveMission), the logbook header with the given text, the
+// skins, the briefing placeholders and the Pacific writer; then as
+// SaveMission.
+void SavePacificMission(CampaignContext& context, int32_t homeAirfield, const char* logbookLine);
 
 // The transfer flight's save: its home area is the new airfield's (with
 // instant success the old one's centre with the new one's half length;

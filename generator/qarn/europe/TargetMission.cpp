@@ -118,24 +118,6 @@ void SetText(char (&field)[N], const char* text) {
     std::snprintf(field, N, "%s", text);
 }
 
-// "%s 0" (or "0 %s") of a stationary unit's name; "" for no unit.
-std::string UnitText(const WarDB& world, int32_t index, bool nameFirst) {
-    if (index < 0 || index >= world.StaticCount) return "";
-    const std::string name = world.Statics[index].Name;
-    return nameFirst ? name + " 0" : "0 " + name;
-}
-
-// The k-th unit query: its point and index only when it found one.
-void QueryUnit(const CampaignContext& c, int32_t radiusKm, int32_t side, int32_t k, Vec2& point, int32_t& index) {
-    const WarDB& world = *c.world;
-    int32_t found = -1;
-    const Vec2 at = radiusKm == 1 ? world.GroundStaticNear(c.targetPos.x, c.targetPos.y, side, k, found)
-                                  : world.StaticNear(c.targetPos.x, c.targetPos.y, side, k, found);
-    if (found < 0) return;
-    point = at;
-    index = found;
-}
-
 void SetTargets(CampaignContext& c, const ObjectiveRow& row) {
     WarDB& world = *c.world;
     const int32_t target = c.targetIndex[0];
@@ -233,6 +215,22 @@ void ApplyExtra(CampaignContext& c, const ObjectiveRow& row, bool linked) {
 }
 
 }  // namespace
+
+std::string UnitText(const WarDB& world, int32_t index, bool nameFirst) {
+    if (index < 0 || index >= world.StaticCount) return "";
+    const std::string name = world.Statics[index].Name;
+    return nameFirst ? name + " 0" : "0 " + name;
+}
+
+void QueryUnit(const CampaignContext& c, int32_t radiusKm, int32_t side, int32_t k, Vec2& point, int32_t& index) {
+    const WarDB& world = *c.world;
+    int32_t found = -1;
+    const Vec2 at = radiusKm == 1 ? world.GroundStaticNear(c.targetPos.x, c.targetPos.y, side, k, found)
+                                  : world.StaticNear(c.targetPos.x, c.targetPos.y, side, k, found);
+    if (found < 0) return;
+    point = at;
+    index = found;
+}
 
 const ObjectiveRow* FindObjectiveRow(int32_t opCode) {
     for (const ObjectiveRow& row : kRows) {

@@ -9,7 +9,10 @@
 // selects the world objects of the mission and saves it.
 #pragma once
 
+#include "common/geometry/Geometry.h"
+
 #include <cstdint>
+#include <string>
 
 struct CampaignContext;
 struct WarDB;
@@ -79,6 +82,13 @@ struct ObjectiveRow {
     int32_t taskKind;     // of the first group
     int32_t firstSide;    // the side whose group gets taskKind
 };
+
+// "%s 0" (name first) or "0 %s" of a stationary unit's name; "" for no unit.
+std::string UnitText(const WarDB& world, int32_t index, bool nameFirst);
+// The k-th stationary unit of the side around the target point: within 1 km
+// and no anti-aircraft gun (radiusKm 1) or within 2 km (2). Its point and
+// index only when one is found.
+void QueryUnit(const CampaignContext& c, int32_t radiusKm, int32_t side, int32_t k, Vec2& point, int32_t& index);
 
 // The row of an objective 4 to 92; null for any other code.
 const ObjectiveRow* FindObjectiveRow(int32_t opCode);

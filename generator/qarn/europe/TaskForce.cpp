@@ -60,8 +60,13 @@ void ChoosePoints(TaskElement& e) {
     e.a = P(field, 0), e.b = P(field, 1), e.c = P(field, 2), e.d = P(field, 3);
 }
 
-// The target column starts late by the time the first flight needs to reach
-// it: the fourth word of its first road line becomes that delay.
+}  // namespace
+
+void FlightZeroReference(const MissionRecord& mission, char (&reference)[80]) {
+    std::snprintf(reference, sizeof reference, "%s %d", mission.flights[0].Name,
+                  static_cast<int>(mission.flights[0].Route.mark));
+}
+
 void DelayTargetColumn(CampaignContext& c, WarDB& world, const MissionRecord& mission) {
     const int32_t g = c.targetIndex[0];
     if (g < 0 || g >= world.MovingGroupCount) {
@@ -88,13 +93,6 @@ void DelayTargetColumn(CampaignContext& c, WarDB& world, const MissionRecord& mi
         FatalError();
     }
     std::memcpy(first.Text, text, sizeof text);
-}
-
-}  // namespace
-
-void FlightZeroReference(const MissionRecord& mission, char (&reference)[80]) {
-    std::snprintf(reference, sizeof reference, "%s %d", mission.flights[0].Name,
-                  static_cast<int>(mission.flights[0].Route.mark));
 }
 
 bool IsAttackTask(int32_t taskKind) {

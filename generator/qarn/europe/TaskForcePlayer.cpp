@@ -20,31 +20,8 @@
 
 namespace {
 
-// The shortened group when the squadron has fewer pilots than asked for, the
-// side check and the player's plane: the first record of the active table
-// with his plane key.
 const LoadoutRecord& PlayerPlane(TaskElement& e, const char* code) {
-    CampaignContext& c = e.context;
-    if (e.number > c.availablePilots) {
-        c.groupCut = true;
-        switch (c.availablePilots) {
-        case 4:
-        case 5: e.number = 4; break;
-        case 6:
-        case 7: e.number = 6; break;
-        case 8: e.number = 8; break;
-        default: break;
-        }
-    }
-    if (e.group.side != c.side) {
-        LogFormat("Script error: %s element in enemy group\n", code);
-        FatalError();
-    }
-    for (LoadoutRecord* const* r = ActiveLoadoutTable().Records(); *r; ++r) {
-        if (std::strcmp((*r)->plane, c.planeKey) == 0) return **r;
-    }
-    LogFormat("Can't find our plane: %s\n", c.planeKey);
-    FatalError();
+    return PlayerElementPlane(e.context, e.group.side, e.number, code);
 }
 
 // The sizes of the player's flights; a size that has none stops the run.
@@ -111,6 +88,29 @@ void PlaceGroup(TaskElement& e, const LoadoutRecord& plane, Lead lead, LeadRoute
 bool ObjectiveFlag(int32_t taskKind) { return taskKind != TaskKind::Patrol && taskKind != TaskKind::Transfer; }
 
 }  // namespace
+
+const LoadoutRecord& PlayerElementPlane(CampaignContext& c, int32_t groupSide, int32_t& number, const char* code) {
+    if (number > c.availablePilots) {
+        c.groupCut = true;
+        switch (c.availablePilots) {
+        case 4:
+        case 5: number = 4; break;
+        case 6:
+        case 7: number = 6; break;
+        case 8: number = 8; break;
+        default: break;
+        }
+    }
+    if (groupSide != c.side) {
+        LogFormat("Script error: %s element in enemy group\n", code);
+        FatalError();
+    }
+    for (LoadoutRecord* const* r = ActiveLoadoutTable().Records(); *r; ++r) {
+        if (std::strcmp((*r)->plane, c.planeKey) == 0) return **r;
+    }
+    LogFormat("Can't find our plane: %s\n", c.planeKey);
+    FatalError();
+}
 
 void PlacePlayerY(TaskElement& e) {
     CampaignContext& c = e.context;

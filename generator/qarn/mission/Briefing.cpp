@@ -2,7 +2,9 @@
 
 #include "qarn/campaign/MissionRecord.h"
 #include "qarn/messages/MessageTable.h"
+#include "qarn/mission/BriefingPlaceholders.h"
 #include "qarn/mission/MissionWriter.h"
+#include "qarn/pacific/PacificFlightSizes.h"
 #include "qarn/mission/Weather.h"
 #include "qarn/roster/Roster.h"
 #include "qarn/run/RunCodes.h"
@@ -34,30 +36,37 @@ bool HasRouteLine(int32_t opCode) {
 
 std::string Text(const char* key) { return TheMessages.Get(key); }
 
+[[noreturn]] void BriefingFail(const std::string& path) {
+    LogText("Can't write briefing file ");
+    LogLine(path.c_str());
+    FatalError();
+}
+
+// The start of both briefings: the weather word of the record's clouds, the
+// date line, and the D-Day eve's time.
+void BeginBriefing(MissionRecord& mission, StateFile& file, const std::string& path) {
+    if (!file.Open(path.c_str())) BriefingFail(path);
+    const int32_t cloudClass = mission.cloudType >= 0 && mission.cloudType < kCloudClasses ? mission.cloudType : 0;
+    mission.weatherKey = (mission.winter == 1 ? kWinterWeatherWords : kSummerWeatherWords)[cloudClass];
+    file.Write(BriefingDateLine().c_str());
+    if (mission.opCode == kDDayEve) mission.time = 23.75;
+}
+
 class BriefingWriter {
 public:
     BriefingWriter(MissionRecord& mission, const char* path) : mission_(mission), path_(path ? path : "") {}
 
     void Write(const char* killListPath, Calendar calendar) {
-        if (!file_.Open(path_.c_str())) Fail();
-        const int32_t cloudClass = mission_.cloudType >= 0 && mission_.cloudType < kCloudClasses ? mission_.cloudType : 0;
-        mission_.weatherKey = (mission_.winter == 1 ? kWinterWeatherWords : kSummerWeatherWords)[cloudClass];
-        file_.Write(BriefingDateLine().c_str());
-        if (mission_.opCode == kDDayEve) mission_.time = 23.75;
+        BeginBriefing(mission_, file_, path_);
         WeatherReport(calendar);
         file_.Write(mission_.briefText.c_str());
         if (HasRouteLine(mission_.opCode)) RouteLine();
         Group();
         Kills(killListPath, calendar);
-        if (!file_.Commit()) Fail();
+        if (!file_.Commit()) BriefingFail(path_);
     }
 
 private:
-    [[noreturn]] void Fail() {
-        LogText("Can't write briefing file ");
-        LogLine(path_.c_str());
-        FatalError();
-    }
 
     void WeatherReport(const Calendar& calendar) {
         const int32_t hour = static_cast<int32_t>(mission_.time);
@@ -143,7 +152,79 @@ private:
     StateFile file_;
 };
 
+constexpr int32_t kLongRouteKm = 30;
+constexpr int32_t kLowRouteMetres = 100;
+
+std::string Formatted(const char* format, long a, long b) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+class PacificBriefingWriter {
+public:
+    PacificBriefingWriter(MissionRecord& mission, const char* path) : mission_(mission), path_(path ? path : "") {}
+
+    void Write(const Calendar& calendar) {
+        BeginBriefing(mission_, file_, path_);
+        Macros(calendar);
+        MessageTable& m = TheMessages;
+        file_.Write("Description ");
+        file_.Write((BriefingNews + "\\n").c_str());
+        file_.Write((std::string(m.TryKeys("Time&Weather")) + "\\n").c_str());
+        file_.Write(("\\n" + std::string(m.TryKeys(mission_.briefText.c_str(), mission_.briefKey2.c_str(),
+                                                     mission_.briefKey3.c_str())))
+                        .c_str());
+        file_.Write(("\\n\\n" + std::string(m.TryKeys(mission_.roleKey.c_str()))).c_str());
+        if (RouteDistanceKm > kLongRouteKm && RouteMaxAltitude < kLowRouteMetres) {
+            file_.Write((" " + std::string(m.TryKeys("Route", "")) + "\\n").c_str());
+        }
+        Group();
+        if (!file_.Commit()) BriefingFail(path_);
+    }
+
+private:
+
+    void Macros(const Calendar& calendar) {
+        MessageTable& m = TheMessages;
+        m.SetMacro("{WEATHER}", mission_.weatherKey);
+        calendar.SetDateMacros();
+        const int32_t hour = static_cast<int32_t>(mission_.time);
+        const int32_t minutes = static_cast<int32_t>((mission_.time - hour) * 60.0);
+        m.SetMacro("{MTIME}", Formatted("%02.2ld%02.2ld", hour, minutes).c_str());
+        m.SetMacro("{TIME}", Formatted("%2.2ld:%02ld", hour, minutes).c_str());
+        const int32_t feet = FeetValue(mission_.cloudHeight);
+        m.SetMacro("{CLOUDS_FT}", Formatted("%ld,%03ld", feet / 1000, feet % 1000).c_str());
+        m.SetMacro("{CLOUDS_FT.}", Formatted("%ld.%03ld", feet / 1000, feet % 1000).c_str());
+        m.SetMacro("{CLOUDS_M}", std::to_string(WholeMetres(mission_.cloudHeight)).c_str());
+    }
+
+    // The squadron's pilots, an empty line after each of its flights.
+    void Group() {
+        file_.Write(Text("YOURGROUP").c_str());
+        const int32_t ends[3] = {PlayerFlightSizes[0], PlayerFlightSizes[0] + PlayerFlightSizes[1],
+                                 PlayerFlightSizes[0] + PlayerFlightSizes[1] + PlayerFlightSizes[2]};
+        int32_t listed = 0;
+        for (int32_t i = 0; i < CrewCount && i < kMaxCrew; ++i) {
+            const CrewEntry& entry = MissionCrew[i];
+            if (std::strcmp(entry.lastName, "None") == 0 || std::strcmp(entry.firstName, "Ace") == 0) continue;
+            ++listed;
+            file_.Write(("    " + std::string(TheMessages.Escape(entry.lastName)) + " \\n").c_str());
+            if (listed == ends[0] || listed == ends[1] || listed == ends[2]) file_.Write("\\n");
+        }
+        file_.Write("\\n");
+    }
+
+    MissionRecord& mission_;
+    std::string path_;
+    StateFile file_;
+};
+
 }  // namespace
+
+void WritePacificBriefing(MissionRecord& mission, const char* path, Calendar calendar) {
+    PacificBriefingWriter(mission, path).Write(calendar);
+}
 
 std::string BriefingDateLine() {
     const UtcTime now = RunUtcTime();

@@ -17,6 +17,14 @@ struct MissionRecord;
 // run naming its path.
 void WriteEuropeBriefing(MissionRecord& mission, const char* path, const char* killListPath, Calendar calendar);
 
+// The Pacific briefing: the date line, then message texts that the table
+// expands with the weather, date and time placeholders set here and those of
+// SetBriefingPlaceholders: the news, "Time&Weather", the first of the
+// description's three keys that has a text, the player's place, the route
+// for a long low flight, and the player's squadron grouped by its flights
+// (PlayerFlightSizes).
+void WritePacificBriefing(MissionRecord& mission, const char* path, Calendar calendar);
+
 // "Name GMT hh:mm, Www, d Mmm" of the machine's clock in UTC (with its line
 // end): the briefing's first line.
 std::string BriefingDateLine();

@@ -27,6 +27,12 @@ int32_t Held(int32_t skill) { return skill < 0 ? 0 : skill > 3 ? 3 : skill; }
 // A roster row for an aircraft of the squadron: the player in his own place,
 // else the senior officer leads, the deputy flies third of four, juniors
 // the rest. -1 when the roster has no free pilot.
+bool leaderSeated = false;
+
+bool OwnPacificFlight(const MissionRecord& mission, int32_t f) {
+    return f >= 0 && (f == mission.playerGroup || f == mission.ownGroup2 || f == mission.ownGroup3);
+}
+
 int FindPilot(const MissionRecord& mission, int32_t flightIndex, int32_t k) {
     const Roster* roster = TheRoster;
     const int32_t planes = mission.flights[flightIndex].Planes;
@@ -49,7 +55,7 @@ int FindPilot(const MissionRecord& mission, int32_t flightIndex, int32_t k) {
 
 }  // namespace
 
-void DrawSkills(const Flight& flight, int32_t (&slots)[4]) {
+void DrawSkills(const Flight& flight, int32_t (&slots)[4], bool uncapped) {
     for (int32_t& slot : slots) slot = flight.Skill;
     switch (flight.Skill) {
     case 0:
@@ -70,7 +76,7 @@ void DrawSkills(const Flight& flight, int32_t (&slots)[4]) {
         break;
     default: break;
     }
-    if (flight.Plane && IsBomberSkillPlane(flight.Plane->plane)) {
+    if (!uncapped && flight.Plane && IsBomberSkillPlane(flight.Plane->plane)) {
         for (int32_t& slot : slots) {
             if (slot > Settings.MaxBomberSkill) slot = Settings.MaxBomberSkill;
         }
@@ -101,7 +107,9 @@ void SeatCrew(const MissionRecord& mission, int32_t flightIndex, int32_t (&rows)
     const Flight& flight = mission.flights[flightIndex];
     const char* planeKey = flight.Plane ? flight.Plane->plane : "";
     const int32_t side = GetPlaneSide(planeKey) == 1 ? 1 : 2;
-    const bool ownSquadron = IsOwnSquadronWing(flight.Name);
+    const bool ownSquadron =
+        PacificTheatre ? OwnPacificFlight(mission, flightIndex) : IsOwnSquadronWing(flight.Name);
+    const bool playerFlight = flightIndex == mission.playerGroup + mission.playerFlightOffset;
     for (int32_t& row : rows) row = -1;
     for (int32_t k = 0; k < flight.Planes && k < 4; ++k) {
         if (CrewCount >= kMaxCrew) {
@@ -129,6 +137,13 @@ void SeatCrew(const MissionRecord& mission, int32_t flightIndex, int32_t (&rows)
                 LogText(" ");
                 LogLine(pilot.lastName);
                 rows[k] = row;
+                if (PacificTheatre && k == 0 && !leaderSeated) {
+                    leaderSeated = true;
+                    TheMessages.SetMacro("{LDR_NAME}", entry.lastName);
+                    TheMessages.SetMacro("{LDR_RANK}", RankKey(side, pilot.rank).c_str());
+                    TheMessages.SetMacro("{LDR_FULLRANK}", FullRankKey(side, pilot.rank).c_str());
+                }
+                if (PacificTheatre && playerFlight) SetWingmanMacros(k, row);
             }
         } else {
             LogText(flight.Name);
@@ -136,4 +151,15 @@ void SeatCrew(const MissionRecord& mission, int32_t flightIndex, int32_t (&rows)
         }
         ++CrewCount;
     }
+}
+
+void ForgetSeatedLeader() { leaderSeated = false; }
+
+void SetWingmanMacros(int32_t slot, int32_t row) {
+    if (slot < 0 || slot > 3 || !TheRoster || row < 0 || row >= Roster::kRows || CrewCount >= kMaxCrew) return;
+    const int32_t rank = TheRoster->rows[row].rank;
+    const std::string w = "{W" + std::to_string(slot);
+    TheMessages.SetMacro((w + "_NAME}").c_str(), MissionCrew[CrewCount].lastName);
+    TheMessages.SetMacro((w + "_RANK}").c_str(), RankKey(1, rank).c_str());
+    TheMessages.SetMacro((w + "_FULLRANK}").c_str(), FullRankKey(1, rank).c_str());
 }

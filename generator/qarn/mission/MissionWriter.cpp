@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 const char* const kWaypointKindNames[4] = {"TAKEOFF", "NORMFLY", "LANDING", "GATTACK"};
@@ -28,6 +29,8 @@ const char* const kWinterWeatherWords[7] = {"Clear", "Good", "Hazy", "Poor", "Bl
 const char* const kWeekdayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kShortMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+int32_t TaskForceFlightCount = 0;
 
 namespace {
 
@@ -101,10 +104,20 @@ std::string MapLine(const MissionRecord& mission, CampaignDate date, int32_t& wi
     return std::string("  MAP ") + mission.mapName + "\n";
 }
 
+constexpr CampaignDate kGuadalLoad = 21001;         // the Guadalcanal map's early load file until then
+constexpr CampaignDate kJapaneseParachutes = 20701;  // Japanese crews fly without parachutes until then
+constexpr CampaignDate kJapaneseWaypoints = 30601;   // Japanese waypoints carry the mark 1 until then
+
+// The Pacific map line: Guadalcanal before October 1942 has its own.
+std::string PacificMapLine(const MissionRecord& mission, CampaignDate date) {
+    if (std::strstr(mission.mapName, "Guadal") && date < kGuadalLoad) return "  MAP Guadal/eload.ini\n";
+    return std::string("  MAP ") + mission.mapName + "\n";
+}
+
 class MissionFileWriter {
 public:
-    MissionFileWriter(MissionRecord& mission, const char* path, CampaignDate date)
-        : mission_(mission), path_(path ? path : ""), date_(date) {}
+    MissionFileWriter(MissionRecord& mission, const char* path, CampaignDate date, bool pacific)
+        : mission_(mission), path_(path ? path : ""), date_(date), pacific_(pacific) {}
 
     void Write(const FrontMarkers& front, const CameraPoint* cameras, int32_t cameraCount) {
         if (!file_.Open(path_.c_str())) Fail();
@@ -142,11 +155,16 @@ private:
     void WriteMain() {
         file_.Write("[MAIN]\n");
         int32_t winter = 0;
-        file_.Write(MapLine(mission_, date_, winter).c_str());
+        if (pacific_) {
+            file_.Format("  briefSound %s\n", mission_.briefSound.c_str());
+            file_.Write(PacificMapLine(mission_, date_).c_str());
+        } else {
+            file_.Write(MapLine(mission_, date_, winter).c_str());
+        }
         mission_.winter = winter;
         LogText("Randomizing\n");
         RandomizeWeather(mission_);
-        if (PacificTheatre) SetMissionTime(mission_);
+        if (PacificTheatre || pacific_) SetMissionTime(mission_);
         file_.Format("  TIME %.2f\n", mission_.time);
         file_.Format("  CloudType %d\n", static_cast<int>(mission_.cloudType));
         file_.Format("  CloudHeight %.1f\n", mission_.cloudHeight);
@@ -184,12 +202,18 @@ private:
 
     void WriteFlights() {
         ResetCrew();
+        ForgetSeatedLeader();
+        if (pacific_) CrewMark = 0;
         LogText("Writing wing details\n");
         for (int32_t f = 0; f < FlightCount(); ++f) {
             Flight& flight = mission_.flights[f];
+            if (pacific_) {
+                LogFormat("Flight %s: %d %s, base skill:%d\n", flight.Name, static_cast<int>(flight.Planes),
+                          flight.Plane ? flight.Plane->plane : "", static_cast<int>(flight.Skill));
+            }
             if (flight.Planes <= 0) continue;
             int32_t slots[4];
-            DrawSkills(flight, slots);
+            DrawSkills(flight, slots, pacific_);
             LogFormat("adjusted: %d %d %d %d\n", static_cast<int>(slots[0]), static_cast<int>(slots[1]),
                       static_cast<int>(slots[2]), static_cast<int>(slots[3]));
             LogFormat("i=%d, nplanes=%d\n", static_cast<int>(f), static_cast<int>(flight.Planes));
@@ -205,6 +229,7 @@ private:
             WriteFlightSection(flight, slots, faces);
             LogText("Writing waypoints\n");
             WriteWaypoints(f);
+            if (pacific_ && f < TaskForceFlightCount) CrewMark = CrewCount;
         }
     }
 
@@ -229,6 +254,10 @@ private:
         const int32_t planes = flight.Planes < 4 ? flight.Planes : 4;
         file_.Format("[%s]\n", flight.Name);
         file_.Format("  Planes %d\n", static_cast<int>(flight.Planes));
+        const int32_t loadoutSide = flight.Plane ? flight.Plane->side : 0;
+        if (pacific_ && loadoutSide == 2 && date_ < kJapaneseParachutes && !Settings.UseParachutes) {
+            file_.Write("  Parachute 0\n");
+        }
         for (int32_t k = 0; k < planes; ++k) {
             file_.Format("  Skill%d %d\n", static_cast<int>(k), static_cast<int>(slots[k]));
             const char* skin = flight.Skins[k];
@@ -243,7 +272,7 @@ private:
         const char* planeKey = flight.Plane ? flight.Plane->plane : "";
         file_.Format("  Class air.%s\n", planeKey);
         const bool lightFuel = std::strstr(planeKey, "P_47") || std::strstr(planeKey, "P_51");
-        file_.Write(lightFuel ? "  Fuel 75\n" : "  Fuel 100\n");
+        file_.Write(lightFuel && !pacific_ ? "  Fuel 75\n" : "  Fuel 100\n");
         file_.Format("  weapons %s\n", flight.Plane ? flight.Plane->weapons : "");
         if (flight.StartTime != 0) {
             if (flight.StartTime < 5) flight.StartTime = 5;
@@ -261,6 +290,12 @@ private:
         const Route& route = flight.Route;
         const int32_t m = route.mark;
         file_.Format("[%s_Way]\n", flight.Name);
+        // Pacific lines end with a mark: 1 for early Japanese flights.
+        std::string end = "\n";
+        if (pacific_) {
+            const bool early = flight.Plane && flight.Plane->side == 2 && date_ < kJapaneseWaypoints;
+            end = early ? " &1\n" : " &0\n";
+        }
         const int32_t count = route.count < kRouteCapacity ? route.count : kRouteCapacity;
         for (int32_t i = 0; i < count; ++i) {
             const Waypoint& p = route.points[i];
@@ -269,12 +304,17 @@ private:
             std::snprintf(head, sizeof head, "  %s %.2f %.2f %.2f %.2f", kWaypointKindNames[kind], p.x, p.y,
                           p.altitude, p.speed);
             file_.Write(head);
-            if (kind == LANDING && flight.landingTarget[0]) {
-                file_.Format(" %s 0\n", flight.landingTarget);
+            const bool field = kind == LANDING || (pacific_ && kind == TAKEOFF);
+            if (field && flight.landingTarget[0]) {
+                file_.Format(" %s 0%s", flight.landingTarget, end.c_str());
+                continue;
+            }
+            if (pacific_ && field) {
+                file_.Write(end.c_str());
                 continue;
             }
             if (kind == GATTACK || (i == m && m != 0 && flight.wayTarget[0])) {
-                file_.Format(" %s\n", flight.wayTarget);
+                file_.Format(" %s%s", flight.wayTarget, end.c_str());
                 continue;
             }
             const char* wing = nullptr;
@@ -292,9 +332,9 @@ private:
             }
             // A mode without the flight it refers to writes the plain line.
             if (wing) {
-                file_.Format(" %s %d\n", wing, static_cast<int>(number));
+                file_.Format(" %s %d%s", wing, static_cast<int>(number), end.c_str());
             } else {
-                file_.Write("\n");
+                file_.Write(end.c_str());
             }
         }
     }
@@ -308,7 +348,12 @@ private:
         file_.Write("[Chiefs]\n");
         for (int32_t g = 0; g < count; ++g) {
             const MovingGroup& group = mission_.movingGroups[g];
-            file_.Format("  %s %s %d\n", group.Name, group.Class, group.Side == 1 ? 1 : 2);
+            if (pacific_ && IsShip(group.Class)) {
+                file_.Format("  %s %s %d 0 0 %.1f\n", group.Name, group.Class, group.Side == 1 ? 1 : 2,
+                             Settings.SlowFire);
+            } else {
+                file_.Format("  %s %s %d\n", group.Name, group.Class, group.Side == 1 ? 1 : 2);
+            }
         }
         for (int32_t g = 0; g < count; ++g) {
             const MovingGroup& group = mission_.movingGroups[g];
@@ -334,6 +379,12 @@ private:
         for (int32_t i = 0; i < count; ++i) {
             const StaticObject& unit = mission_.statics[i];
             const int side = unit.Side == 1 ? 1 : 2;
+            if (pacific_ && std::strstr(unit.Class, "Campfire")) continue;
+            if (pacific_ && !IsShip(unit.Class) && std::strstr(unit.Class, "vehicles.planes.Plane")) {
+                file_.Format("%s %s %d %.2f %.2f %.2f 0.0 %s\n", unit.Name, unit.Class, side, unit.X, unit.Y,
+                             unit.Heading, unit.Country);
+                continue;
+            }
             if (std::strstr(unit.Class, "Campfire")) {
                 if (night) {
                     file_.Format("%s %s 0 %.2f %.2f %.2f 0.0\n", unit.Name, unit.Class, unit.X, unit.Y, unit.Heading);
@@ -380,6 +431,100 @@ private:
         return TargetForm::Point;  // 67, 69 and any other value
     }
 
+    // The Pacific objectives' [Target] forms.
+    enum class PacificForm { Scramble, Bombing, Patrol, Attack, Defend, Hunt, Hold, Recon, Rescue, Escort, Point };
+
+    static PacificForm PacificFormOf(int32_t opCode) {
+        struct Span {
+            int32_t from, to;
+        };
+        struct Group {
+            PacificForm form;
+            std::initializer_list<Span> spans;
+        };
+        static const Group kGroups[] = {
+            {PacificForm::Scramble, {{213, 216}}},
+            {PacificForm::Bombing, {{105, 106}, {109, 110}, {113, 113}, {115, 115}, {121, 121}, {123, 123},
+                                    {131, 131}, {133, 133}, {135, 135}, {137, 137}, {139, 139}, {149, 149},
+                                    {153, 153}, {159, 159}, {161, 161}, {189, 194}, {201, 206}, {239, 239},
+                                    {254, 254}}},
+            {PacificForm::Patrol, {{107, 108}, {111, 112}, {114, 114}, {116, 116}, {122, 122}, {124, 124},
+                                   {130, 130}, {132, 132}, {134, 134}, {136, 136}, {138, 138}, {140, 140},
+                                   {150, 151}, {154, 154}, {160, 160}, {162, 164}, {195, 200}, {207, 212},
+                                   {243, 243}, {258, 258}}},
+            {PacificForm::Attack, {{97, 98}, {101, 102}, {117, 117}, {119, 119}, {141, 141}, {143, 143},
+                                   {155, 155}, {157, 157}}},
+            {PacificForm::Defend, {{99, 100}, {103, 104}, {118, 118}, {120, 120}, {126, 126}, {128, 128},
+                                   {142, 142}, {144, 144}, {156, 156}, {158, 158}}},
+            {PacificForm::Hunt, {{125, 125}, {127, 127}, {145, 148}, {165, 170}, {177, 182}, {234, 234},
+                                 {237, 237}, {240, 240}, {245, 245}, {249, 249}, {252, 252}, {255, 255},
+                                 {261, 261}}},
+            {PacificForm::Hold, {{171, 176}, {183, 188}}},
+            {PacificForm::Recon, {{217, 226}, {232, 232}, {236, 236}, {247, 247}, {251, 251}}},
+            {PacificForm::Rescue, {{227, 230}}},
+            {PacificForm::Escort, {{152, 152}, {231, 231}, {233, 233}, {246, 246}, {248, 248}}},
+        };
+        for (const Group& group : kGroups) {
+            for (const Span& span : group.spans) {
+                if (opCode >= span.from && opCode <= span.to) return group.form;
+            }
+        }
+        return PacificForm::Point;
+    }
+
+    void WritePacificTarget(int x, int y, int m, const char* wing, const char* name, int tx, int ty, int sx, int sy,
+                            int r) {
+        const bool point = r == kPointTarget;
+        auto pointLine = [&] {
+            if (point) file_.Format("3 2 1 120 0 %d %d 9000\n", tx, ty);
+        };
+        switch (PacificFormOf(mission_.opCode)) {
+        case PacificForm::Scramble: file_.Format("0 2 1 30 500 %d %d 0 %d %s %d %d\n", x, y, m, wing, x, y); break;
+        case PacificForm::Bombing:
+            file_.Format("4 2 1 20 500 %d %d 0 %d %s %d %d\n", x, y, m, wing, x, y);
+            pointLine();
+            break;
+        case PacificForm::Patrol:
+            file_.Format("0 2 1 30 500 %d %d 0 %d %s %d %d\n", x, y, m, wing, x, y);
+            pointLine();
+            break;
+        case PacificForm::Attack:
+            file_.Format("0 2 1 30 1000 %d %d 0 %s %d %d\n", x, y, name, x, y);
+            pointLine();
+            break;
+        case PacificForm::Defend:
+            file_.Format("5 2 1 30 1000 %d %d 0 %s %d %d\n", x, y, name, x, y);
+            pointLine();
+            break;
+        case PacificForm::Hunt:
+            file_.Format("3 2 1 30 0 %d %d 3000\n", x, y);
+            pointLine();
+            break;
+        case PacificForm::Hold:
+            file_.Format("6 2 1 30 500 %d %d 2000\n", x, y);
+            pointLine();
+            break;
+        case PacificForm::Recon:
+            file_.Format("3 2 1 120 0 %d %d 1000\n", sx, sy);
+            pointLine();
+            break;
+        case PacificForm::Rescue:
+            if (point) {
+                file_.Format("3 2 1 120 0 %d %d 5000\n", tx, ty);
+            } else if (r != 0) {
+                file_.Format("3 2 1 120 01 %d %d %d\n", tx, ty, r);
+            }
+            file_.Format("3 2 1 120 0 %d %d 1000\n", sx, sy);
+            file_.Format("3 2 1 120 01 %d %d 1000\n", sx, sy);
+            break;
+        case PacificForm::Escort:
+            file_.Format("3 2 1 120 500 %d %d 2000 0 %s %d %d\n", x, y, name, x, y);
+            pointLine();
+            break;
+        case PacificForm::Point: pointLine(); break;
+        }
+    }
+
     void WriteTarget() {
         LogText("Writing target\n");
         file_.Write("[Target]\n");
@@ -397,6 +542,9 @@ private:
         const int r = mission_.targetRadius;
         const bool point = mission_.targetRadius == kPointTarget;
         auto area = [&] { file_.Format("3 2 1 120 01 %d %d %d\n", tx, ty, r); };
+        if (pacific_) {
+            WritePacificTarget(x, y, static_cast<int>(m), wing, name, tx, ty, sx, sy, r);
+        } else {
         auto pointOrArea = [&] {
             if (point) {
                 file_.Format("3 2 1 120 0 %d %d 5000\n", tx, ty);
@@ -448,12 +596,23 @@ private:
             break;
         case TargetForm::Point: pointOrArea(); break;
         }
+        }
         const int32_t extras = mission_.extraTargetCount < MissionRecord::kMaxExtraTargets
                                    ? mission_.extraTargetCount
                                    : MissionRecord::kMaxExtraTargets;
         for (int32_t i = 0; i < extras; ++i) {
             file_.Format("3 2 1 120 01 %d %d 3000\n", static_cast<int>(WholeMetres(mission_.extraTargets[i].x)),
                          static_cast<int>(WholeMetres(mission_.extraTargets[i].y)));
+        }
+        if (!pacific_) return;
+        const int32_t named = mission_.namedTargetCount < MissionRecord::kMaxNamedTargets
+                                  ? mission_.namedTargetCount
+                                  : MissionRecord::kMaxNamedTargets;
+        for (int32_t i = 0; i < named; ++i) {
+            const NamedTarget& t = mission_.namedTargets[i];
+            const int nx = WholeMetres(t.position.x);
+            const int ny = WholeMetres(t.position.y);
+            file_.Format("3 2 1 120 501 %d %d 500 0 %s %d %d\n", nx, ny, t.name, nx, ny);
         }
     }
 
@@ -493,6 +652,7 @@ private:
     MissionRecord& mission_;
     std::string path_;
     CampaignDate date_;
+    bool pacific_;
     StateFile file_;
     int32_t entryWinter_ = 0;
     int32_t playerSide_ = 0;
@@ -506,10 +666,25 @@ int32_t WriteMission(MissionRecord& mission, const char* missionPath, const char
     static_cast<void>(side1MapPath);
     LogText("Writing mission\n");
     LogLine(missionPath ? missionPath : "");
-    MissionFileWriter writer(mission, missionPath, calendar.current);
+    MissionFileWriter writer(mission, missionPath, calendar.current, false);
     writer.Write(front, cameras, cameraCount);
     LogText("Writing properties\n");
     WriteEuropeBriefing(mission, briefingPath, killListPath, calendar);
+    LogText("Mission done\n");
+    return 1;
+}
+
+int32_t WritePacificMission(MissionRecord& mission, const char* missionPath, const char* briefingPath,
+                            const char* killListPath, const char* side1MapPath, Calendar calendar,
+                            const FrontMarkers& front, const CameraPoint* cameras, int32_t cameraCount) {
+    static_cast<void>(killListPath);
+    static_cast<void>(side1MapPath);
+    LogText("Writing mission\n");
+    LogLine(missionPath ? missionPath : "");
+    MissionFileWriter writer(mission, missionPath, calendar.current, true);
+    writer.Write(front, cameras, cameraCount);
+    LogText("Writing properties\n");
+    WritePacificBriefing(mission, briefingPath, calendar);
     LogText("Mission done\n");
     return 1;
 }

@@ -29,6 +29,23 @@ int32_t WriteMission(MissionRecord& mission, const char* missionPath, const char
                      const char* killListPath, const char* side1MapPath, Calendar calendar,
                      const FrontMarkers& front, const CameraPoint* cameras, int32_t cameraCount);
 
+// The Pacific writer: the same files and steps with the Pacific's own lines
+// (the briefing's sound, Guadalcanal's early load file, Japanese crews
+// without parachutes before July 1942 and their waypoints marked until June
+// 1943, ship groups with their rate of fire, parked aircraft with their
+// markings and no campfires, the Pacific [Target] forms and named targets)
+// and a briefing of message texts with placeholders. The player's squadron
+// is his group's flights; CrewMark ends as the crew count of the flights
+// before TaskForceFlightCount. Neither the kill list nor the side-1 map
+// file is used.
+int32_t WritePacificMission(MissionRecord& mission, const char* missionPath, const char* briefingPath,
+                            const char* killListPath, const char* side1MapPath, Calendar calendar,
+                            const FrontMarkers& front, const CameraPoint* cameras, int32_t cameraCount);
+
+// The number of flights of the mission being written that its task force
+// placed (before the random flights); the Pacific builder sets it.
+extern int32_t TaskForceFlightCount;
+
 // The face skin of a roster pilot's photo text "Qarn\<folder>\<n>":
 // "<folder>_<nn>.bmp" (the number with at least two digits); "" for any
 // other text. In one buffer that the next call overwrites.

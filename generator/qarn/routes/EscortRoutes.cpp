@@ -111,3 +111,7 @@ void OffsetStartRoute(Route& route, const Route& leader, double leaderSpeed, Vec
 }
 
 int OffsetStartStagger() { return offsetStartStagger; }
+
+void CoverRoute(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord& loadout, bool takeoff) {
+    EscortRoute(route, a, b, target, loadout, true, takeoff);
+}

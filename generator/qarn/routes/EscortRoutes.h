@@ -15,6 +15,10 @@
 // target, the midpoint of the target and b, and b.
 void EscortRoute(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord& loadout, bool attack, bool takeoff);
 
+// Torpedo bombers covering the fleet: EscortRoute always marking the
+// target as the attack point, from a carrier deck with the take-off flag.
+void CoverRoute(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord& loadout, bool takeoff);
+
 // Torpedo aircraft of side 2 (loadout code 3) swing wide and attack from
 // beyond the target, always marking it; every other loadout flies
 // EscortRoute.

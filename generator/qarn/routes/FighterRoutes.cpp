@@ -93,6 +93,14 @@ void AirMainRoute(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord
     SetFlight(route, loadout.speed, altitude, attack ? 2 : -1, loadout.cruiseAltitude);
 }
 
+void AirMainRouteStacked(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord& loadout, bool attack,
+                         double altitude) {
+    StartAndTarget(route, a, a, target, kNearTarget, 10000.0);
+    ReturnTo(route, b, target, 1, 3);
+    AddExit(route, b, target);
+    SetFlight(route, loadout.speed, altitude, attack ? 2 : -1, altitude);
+}
+
 void AirMainRouteBeyond(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord& loadout, bool attack) {
     Put(route, 0, a);
     Put(route, 2, target);

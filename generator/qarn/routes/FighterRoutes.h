@@ -30,6 +30,10 @@ void AirMainRouteOffsetStart(Route& route, Vec2 a, Vec2 b, Vec2 target, const Lo
 // (the mark) the attack point.
 void AirMainRouteShortLeg(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord& loadout, bool attack,
                           double altitude);
+// AirMainRoute with every point at the given altitude (the escort stacked
+// above the flight it covers); no altitude draw.
+void AirMainRouteStacked(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord& loadout, bool attack,
+                         double altitude);
 // As AirMainRouteShortLeg from a itself, with a take-off and the fighter
 // profile.
 void AirMainRouteTakeoff(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord& loadout, bool attack);

@@ -97,3 +97,14 @@ void RandomLegRoute(Route& route, Vec2 e1, Vec2 e2, Vec2 q, const LoadoutRecord&
 }
 
 int RandomLegCalls() { return randomLegCalls; }
+
+void SearchRoute(Route& route, Vec2 p, Vec2 q, const LoadoutRecord& loadout, bool takeoff) {
+    int i = 0;
+    Put(route, i++, p);
+    Put(route, i++, q);
+    route.mark = i - 1;
+    Put(route, i++, q + ScaleVector(q - p, 20000.0));
+    Put(route, i++, p);
+    route.count = i;
+    SetFighterAltitudes(route, loadout, route.mark, loadout.cruiseAltitude + 300.0, takeoff);
+}

@@ -44,9 +44,7 @@ int32_t AtoI(const char* text) {
 // quietly.
 void ReadFirstCampaign(CampaignContext& context, const std::string& campaign) {
     const std::string path = "Qarn\\" + campaign + ".DB";
-    std::FILE* file = platform::IsContainedName(path) ? platform::OpenFile(path.c_str(), "rb") : nullptr;
-    if (file) std::fclose(file);
-    if (!file || !ReadDB(context, path.c_str(), 0, 0)) {
+    if (!WarDatabaseOpens(path) || !ReadDB(context, path.c_str(), 0, 0)) {
         LogText("War DB not found or bad");
         EndTurn(QarnExit::Done);
     }
@@ -91,6 +89,33 @@ const char* FirstTarget(CampaignContext& context, int32_t base) {
 
 }  // namespace
 
+void TakeNationFile(const NationFile& nation) {
+    PlayerLastName = nation.lastName;
+    PlayerFirstName = nation.firstName;
+    PlayerBirthplace = nation.birthplace;
+    PlayerBirthDate = nation.birthDate;
+    CopyText(UnitName, nation.unitName.c_str());
+    UiLanguage = nation.language;
+    InstantSuccess = nation.instantSuccess;
+}
+
+void FillNewCampaignStatus(CampaignStatus& status, const NationFile& nation, int32_t base) {
+    status.campaign = nation.campaign;
+    status.planeKey = nation.planeKey;
+    status.unitName = nation.unitName;
+    status.base = base;
+    status.lastName = nation.lastName;
+    status.firstName = nation.firstName;
+    status.birthplace = nation.birthplace;
+    status.birthDate = nation.birthDate;
+}
+
+bool WarDatabaseOpens(const std::string& path) {
+    std::FILE* file = platform::IsContainedName(path) ? platform::OpenFile(path.c_str(), "rb") : nullptr;
+    if (file) std::fclose(file);
+    return file != nullptr;
+}
+
 void EmptyCampaignFolder(const char* campaignDir) {
     const std::string folder = campaignDir ? campaignDir : "";
     WIN32_FIND_DATAA found;
@@ -126,13 +151,7 @@ void NewEuropeCampaign(CommandVector& argv) {
     ContextPtr context = NewCampaignContext();
 
     const NationFile nation = ReadNationFile(code, nationFile);
-    PlayerLastName = nation.lastName;
-    PlayerFirstName = nation.firstName;
-    PlayerBirthplace = nation.birthplace;
-    PlayerBirthDate = nation.birthDate;
-    CopyText(UnitName, nation.unitName.c_str());
-    UiLanguage = nation.language;
-    InstantSuccess = nation.instantSuccess;
+    TakeNationFile(nation);
 
     int32_t planeSide = 0;
     bool fighter = false;
@@ -182,18 +201,11 @@ void NewEuropeCampaign(CommandVector& argv) {
 
     ClearPlaneClassCache();
     CampaignStatus status;
+    FillNewCampaignStatus(status, nation, base);
     status.date = context->nextDate;
-    status.campaign = nation.campaign;
     status.missionDate = date;
     status.objective = GetOpName(context->opCode);
     status.target = context->targetPos;
-    status.planeKey = nation.planeKey;
-    status.unitName = nation.unitName;
-    status.base = base;
-    status.lastName = nation.lastName;
-    status.firstName = nation.firstName;
-    status.birthplace = nation.birthplace;
-    status.birthDate = nation.birthDate;
     WriteStatus(dir, status, StatusWrite::EuropeNew);
 
     context.reset();

@@ -9,6 +9,12 @@
 
 #include "common/run/CommandLine.h"
 
+#include <cstdint>
+#include <string>
+
+struct CampaignStatus;
+struct NationFile;
+
 // Runs the new campaign of the command line's two words (a nation code of
 // the European theatre and the rank) and ends the process: exit code 0 when
 // written, and when the war database is missing or cannot be used ("War DB
@@ -20,6 +26,26 @@
 // on; the run's other ends stay as they are).
 void NewEuropeCampaign(CommandVector& argv);
 
+// The Pacific new campaign ("UN 1", "Ja 0", ...): the nation file, the first
+// campaign's war database at its first date, the squadron, the starting base
+// (a carrier, none for the Japan raids, an airfield), "campaign.ini" and
+// "info.properties", the first mission of the first site, the hall of fame
+// and documents pages and "status.dat"; logs "New Campaign OK" and ends
+// the run with exit code 0. A missing or unusable war database ends it
+// quietly after "War DB not found or bad".
+[[noreturn]] void RunPacificNewCampaign(CommandVector& argv);
+
 // Deletes every file directly inside the campaign folder (nothing below
 // it), then creates the folder and any of its parents that are missing.
 void EmptyCampaignFolder(const char* campaignDir);
+
+// The nation file's player, unit, language and instant-success setting
+// into the run's globals.
+void TakeNationFile(const NationFile& nation);
+// The fields of a new campaign's "status.dat" that the nation file and the
+// starting base give.
+void FillNewCampaignStatus(CampaignStatus& status, const NationFile& nation, int32_t base);
+
+// The new campaign's war database can be opened: its name stays inside the
+// working folder and the file is there.
+bool WarDatabaseOpens(const std::string& path);

@@ -72,27 +72,6 @@ void ClassifyPlane(TurnState& turn) {
     turn.roster->victoryScoring = turn.fighter ? 1 : 0;
 }
 
-// The base of a new campaign: a carrier, none for the Japan raids, else an
-// airfield of the side (the US Army's eighth on New Guinea).
-int32_t NewCampaignBase(const TurnState& turn, const CampaignContext& c) {
-    if (turn.carrierBorne) return -2;
-    if (JapanRaid(turn)) return -1;
-    const WarDB& world = *c.world;
-    int32_t base = world.PickAirfield(turn.side);
-    if (Nation == NationNo::UnitedStates && std::string(c.mapName) == "NewGuinea") {
-        if (!ValidAirfield(world, kNewGuineaField)) {
-            LogFormat("No airfield %d on the map %s\n", static_cast<int>(kNewGuineaField), c.mapName);
-            FatalError();
-        }
-        base = kNewGuineaField;
-    }
-    if (base == -1) {
-        LogText("Qarn: can't pickup starting base\n");
-        FatalError();
-    }
-    return base;
-}
-
 // The macros of the player's record, for the hall of fame.
 void RecordMacros(const Roster& roster) {
     const PilotRecord& player = roster.rows[0];
@@ -182,7 +161,7 @@ int32_t SwitchCampaign(TurnState& turn) {
     if (UsNavy()) c.world->UpgradeCarriers();
     LogText("DB read\n");
     SortiesPerDay = c.sorties;
-    const int32_t base = NewCampaignBase(turn, c);
+    const int32_t base = PacificStartingBase(c, turn.side, turn.carrierBorne, JapanRaid(turn));
 
     Roster& roster = *turn.roster;
     if (roster.PlayerAway) {
@@ -243,6 +222,28 @@ const char* WarEndSuffix(int32_t language) {
     case LanguageNo::Russian: return "_ru";
     default: return "";
     }
+}
+
+int32_t PacificStartingBase(const CampaignContext& c, int32_t side, bool carrierBorne, bool japanRaid) {
+    if (carrierBorne) {
+        c.world->NoCarriers(side);
+        return -2;
+    }
+    if (japanRaid) return -1;
+    const WarDB& world = *c.world;
+    int32_t base = world.PickAirfield(side);
+    if (Nation == NationNo::UnitedStates && std::string(c.mapName) == "NewGuinea") {
+        if (!ValidAirfield(world, kNewGuineaField)) {
+            LogFormat("No airfield %d on the map %s\n", static_cast<int>(kNewGuineaField), c.mapName);
+            FatalError();
+        }
+        base = kNewGuineaField;
+    }
+    if (base == -1) {
+        LogText("Qarn: can't pickup starting base\n");
+        FatalError();
+    }
+    return base;
 }
 
 int32_t PacificBase(const CampaignContext& context, int32_t base, bool carrierBorne) {

@@ -36,6 +36,11 @@ WarEndFiles WarEndFilesOf(int32_t points, int32_t side, int32_t nation);
 // The language suffix of the war's end briefing ("_de", "_fr", "_ru", else "").
 const char* WarEndSuffix(int32_t language);
 
+// The base of a Pacific campaign's start: -2 for a carrier pilot, -1 for the
+// Japan raids, else an airfield of the side (a US player's eighth on New
+// Guinea); none stops the run ("Qarn: can't pickup starting base").
+int32_t PacificStartingBase(const CampaignContext& context, int32_t side, bool carrierBorne, bool japanRaid);
+
 // The Pacific base of a turn: -2 for a carrier pilot; any other base below 0
 // becomes an airfield of the side; an airfield the other side now holds
 // gives way to the side's nearest.

@@ -5,7 +5,9 @@
 #include "qarn/messages/MessageTable.h"
 #include "qarn/roster/PilotRecord.h"
 #include "qarn/run/RunCodes.h"
+#include "qarn/pacific/PacificMission.h"
 #include "qarn/turn/DebriefRun.h"
+#include "qarn/turn/NewCampaign.h"
 #include "qarn/turn/PacificProgression.h"
 #include "qarn/turn/TurnDebriefing.h"
 #include "qarn/turn/TurnSteps.h"
@@ -15,11 +17,6 @@
 #include <string>
 
 namespace {
-
-// The builder of the next mission. The Pacific mission builder is not built
-// yet: until it is, the turn stops after reading the campaign, before
-// anything is written.
-constexpr PacificBuilder kBuilder = nullptr;
 
 // The message table of the Pacific and the placeholders of the player's
 // record that the briefings and reports name.
@@ -43,18 +40,15 @@ void LoadMessages(const TurnState& turn) {
 }  // namespace
 
 void RunPacificTurn(int32_t argc, CommandVector& argv) {
-    if (StartRun(argc, argv) == RunMode::Debrief) RunDebrief(argv);
+    switch (StartRun(argc, argv)) {
+    case RunMode::NewCampaign: RunPacificNewCampaign(argv);
+    case RunMode::Debrief: RunDebrief(argv);
+    case RunMode::Turn: break;
+    }
     TurnState turn;
     ReadTurnState(turn, argc, argv);
     ReadPacificCampaign(turn);
-    if (!kBuilder) {
-        LogText("Qarn: Pacific campaign turn stops after reading the campaign: the Pacific mission builder is not "
-                "built yet; no campaign file was changed\n");
-        ClearPlaneClassCache();
-        FreeMessageTables();
-        return;
-    }
     LoadMessages(turn);
     TurnDebriefing(turn);
-    PacificProgression(turn, kBuilder);
+    PacificProgression(turn, Zemt_Mission);
 }

@@ -58,18 +58,7 @@ RunMode StartRun(int32_t argc, CommandVector& argv) {
     RotateLogs();
     SeedAndLogRun();
     if (PacificTheatre) SelectLoadoutTable(true);
-    const char* theatre = PacificTheatre ? "Pacific" : "European";
-    const RunMode mode = ModeOf(argc, argv);
-    switch (mode) {
-    case RunMode::NewCampaign:
-        if (!PacificTheatre) break;
-        LogFormat("Qarn: new %s campaign (%s %s) not started: the new campaign is not built yet\n", theatre, argv[1],
-                  argv[2]);
-        EndTurn(QarnExit::Done);
-    case RunMode::Debrief:
-    case RunMode::Turn: break;
-    }
-    return mode;
+    return ModeOf(argc, argv);
 }
 
 namespace {

@@ -29,9 +29,7 @@ enum class RunMode { NewCampaign, Debrief, Turn };
 RunMode ModeOf(int32_t argc, CommandVector& argv);
 
 // The start of every run: log rotation, the seed ("seed: %ld") and, in the
-// Pacific, the Pacific loadout table. Returns the run's mode; a Pacific new
-// campaign, which is not built yet, stops with a log line saying so (exit
-// code 0).
+// Pacific, the Pacific loadout table. Returns the run's mode.
 RunMode StartRun(int32_t argc, CommandVector& argv);
 
 // What a campaign turn has read so far. Owns the records it created; they

@@ -15,8 +15,8 @@
 #include "qarn/world/FrontMarkers.h"
 #include "qarn/world/WorldRecords.h"
 
+#include "fixtures/MissionWriting.h"
 #include "fixtures/RandomDraws.h"
-#include "fixtures/RosterFixture.h"
 
 #include "platform/CrtRand.h"
 
@@ -163,10 +163,10 @@ const char kGoldenBriefing[] =
     "Maj. Last4 (Yak-1b)\\nLt. Last12 (Yak-1b)\\n\\n"
     "Your victories:\\nJuly 12,1941 Bf 109 F-4\\nJuly 14,1941 Ju 87 D-3\\n";
 
-class MissionWriterTest : public RosterTest {
+class MissionWriterTest : public MissionWritingTest {
 protected:
     void SetUp() override {
-        RosterTest::SetUp();
+        MissionWritingTest::SetUp();
         setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
         roster = NewRoster(1);
         FillSquadron(*roster);
@@ -183,38 +183,9 @@ protected:
         BriefingNews.clear();
         CrewCount = 0;
         unsetenv("UX7_GEN_TIME");
-        RosterTest::TearDown();
+        MissionWritingTest::TearDown();
     }
 
-    // A flight of the plane's first loadout record with a route of its own.
-    Flight& AddFlight(const char* name, const char* plane, int32_t planes, int32_t skill,
-                      std::vector<Waypoint> points = {}, int32_t mark = 0) {
-        Flight& flight = mission->flights[mission->flightCount++];
-        std::strcpy(flight.Name, name);
-        flight.Plane = FindPlaneRecord(plane);
-        EXPECT_NE(flight.Plane, nullptr) << plane;
-        flight.Planes = planes;
-        flight.Skill = skill;
-        flight.Route.count = static_cast<int32_t>(points.size());
-        for (std::size_t i = 0; i < points.size(); ++i) flight.Route.points[i] = points[i];
-        flight.Route.mark = mark;
-        return flight;
-    }
-    static Waypoint At(double x, double y, double altitude, double speed, int32_t kind) {
-        Waypoint p = Waypoint::Set(speed, altitude, kind);
-        p.x = x;
-        p.y = y;
-        return p;
-    }
-    StaticObject& AddStatic(const char* name, const char* className, double x, double y, int32_t side) {
-        StaticObject& unit = mission->statics[mission->staticCount++];
-        std::strcpy(unit.Name, name);
-        std::strcpy(unit.Class, className);
-        unit.X = x;
-        unit.Y = y;
-        unit.Side = side;
-        return unit;
-    }
     // A mission of one own flight (the player's) on the map.
     void OneFlight(const char* map = "Kursk") {
         std::strcpy(mission->mapName, map);
@@ -241,7 +212,6 @@ protected:
     }
 
     std::unique_ptr<Roster> roster;
-    std::unique_ptr<MissionRecord> mission = std::make_unique<MissionRecord>();
     Calendar calendar;
     std::vector<CameraPoint> cameras;
 };

@@ -1,7 +1,7 @@
 // The built program, run as the simulator runs it: the command line, the
 // theatre choice, the rejection roads of a campaign turn with their log
 // texts and exit codes, the European turn's reading of the campaign and the
-// Pacific turn as far as it is built.
+// Pacific turn's up to its message tables.
 #include "fixtures/PacificDatabaseFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/WarDatabaseFixture.h"
@@ -160,17 +160,16 @@ TEST_F(QarnProgramTest, CommandLines) {
 }
 
 TEST_F(QarnProgramTest, TheatreChoice) {
-    const std::string pacificStart = "Qarn: new Pacific campaign (";
-    const std::string notBuilt = ") not started: the new campaign is not built yet\n";
     const Case cases[] = {
-        {"Japanese code, any case", {"ja", "1"}, {}, 0, pacificStart + "ja 1" + notBuilt},
-        {"JA", {"JA", "1"}, {}, 0, pacificStart + "JA 1" + notBuilt},
-        {"Japan: the first two letters", {"Japan", "1"}, {}, 0, pacificStart + "Japan 1" + notBuilt},
-        {"RN", {"rn", "0"}, {}, 0, pacificStart + "rn 0" + notBuilt},
+        {"Japanese code, any case", {"ja", "1"}, {}, 1, "Can't open confJA.ini"},
+        {"JA", {"JA", "1"}, {}, 1, "Can't open confJA.ini"},
+        {"Japan: the first two letters", {"Japan", "1"}, {}, 1, "Can't open confJA.ini"},
+        {"RN", {"rn", "0"}, {}, 1, "Can't open confRN.ini"},
         {"Ru without a file: the European new campaign", {"Ru", "0"}, {{"Qarn/confRu.ini", kDelete}}, 1,
          "Can't open confRu.ini"},
         {"De", {"de", "3"}, {}, 1, "Can't open confDe.ini"},
-        {"US on Midway", {"US", "1"}, {}, 0, pacificStart + "US 1" + notBuilt},
+        {"US on Midway: the Pacific new campaign, here without its war database", {"US", "1"}, {}, 0,
+         "War DB not found or bad"},
         {"US on Normandy: the European nation file is read", {"us", "1"},
          {{"Qarn/confUS.ini", "a\nb\nc\nd\ne\nNormandy1 P_51D20NA\n"}}, 1,
          "Campaign directory not found in confXX.ini\n"},
@@ -271,8 +270,9 @@ TEST_F(QarnProgramTest, PacificTurnRejections) {
          1, "Wrong date: 50815 1\n"},
         {"nine sorties flown", TurnLine(kPacificDir), {{pacificStatus, Replaced(kPacificStatus, "20604 1", "20604 9")}},
          1, "Wrong number of flown missions: 9\n"},
-        {"as far as built", TurnLine(kPacificDir), {{"Qarn/USA.dat", "1 1\tBoston\n"}, {"Qarn/Americans.dat", "1\tSmith,John\n"}},
-         0, "no campaign file was changed\n"},
+        {"read up to the message tables", TurnLine(kPacificDir),
+         {{"Qarn/USA.dat", "1 1\tBoston\n"}, {"Qarn/Americans.dat", "1\tSmith,John\n"}}, 1,
+         "Can't open Message file Qarn\\Zemt_MessageEn.dat\n"},
     };
     WriteStandard({});
     WriteDb(kMidwayDb, "Midway1");
@@ -281,7 +281,9 @@ TEST_F(QarnProgramTest, PacificTurnRejections) {
     for (const Case& c : cases) Check(c);
 }
 
-TEST_F(QarnProgramTest, PacificTurnAsFarAsBuilt) {
+// The turn reads the campaign in its order, then the message tables, which
+// this folder lacks: it stops there with nothing changed.
+TEST_F(QarnProgramTest, PacificTurnReadsTheCampaignInOrder) {
     WriteStandard({});
     WriteWorld("Midway1", "Midway", {{120000, 40000}});
     // The mission was flown in the second database of the status.
@@ -290,13 +292,13 @@ TEST_F(QarnProgramTest, PacificTurnAsFarAsBuilt) {
     dir.Write(std::string(kPacificDir) + "status.dat", Replaced(kPacificStatus, "Midway1\n", "Midway1 Second\n"));
     WritePacificSquadron();
     const std::string status = dir.Read(std::string(kPacificDir) + "status.dat");
-    EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), TurnLine(kPacificDir)), 0) << ReadLf("QarnERROR.log");
-    const std::string log = ReadLf("Qarn.log");
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), TurnLine(kPacificDir)), 1);
+    const std::string log = ReadLf("QarnERROR.log");
     std::size_t at = 0;
     for (const std::string& step : {
              std::string("4\nMidway:Midway1\nInherits Midway1\nReadDB sorties:3\n"),
              std::string("\n2\n5\n"),
-             std::string("6\nQarn: Pacific campaign turn stops after reading the campaign"),
+             std::string("6\nCan't open Message file Qarn\\Zemt_MessageEn.dat\n"),
          }) {
         const std::size_t found = log.find(step, at);
         ASSERT_NE(found, std::string::npos) << step << "\n" << log;

@@ -1,0 +1,354 @@
+// The Pacific task force: where each element starts (airfields, the second
+// airfield of the first two elements, entry/exit points, seaplane points,
+// carriers and the naval forms), the fatal stops, the player's elements and
+// the table of the other 22 tokens.
+#include "fixtures/PacificFixture.h"
+
+#include "qarn/campaign/MissionRecord.h"
+#include "qarn/database/Operations.h"
+#include "qarn/loadout/LoadoutTable.h"
+#include "qarn/messages/MessageTable.h"
+#include "qarn/pacific/PacificFlightSizes.h"
+#include "qarn/pacific/PacificTaskForce.h"
+#include "qarn/pacific/PacificWorld.h"
+#include "qarn/pacific/RandomFlights.h"
+#include "qarn/run/RunCodes.h"
+#include "qarn/run/Settings.h"
+
+#include "platform/CrtRand.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace ElementCode;
+
+const Vec2 kAlliedField{100000.0, 100000.0};
+const Vec2 kJapaneseField{300000.0, 100000.0};
+const Vec2 kTarget{200000.0, 100000.0};
+
+OpGroup Group(int32_t side, std::initializer_list<std::pair<int32_t, int32_t>> elements, bool naval = false) {
+    OpGroup group;
+    group.side = side;
+    for (const auto& element : elements) {
+        group.kind[group.count] = element.first;
+        group.number[group.count] = element.second;
+        ++group.count;
+    }
+    group.naval = naval ? 1 : 0;
+    return group;
+}
+
+bool Near(Vec2 a, double x, double y) { return std::abs(a.x - x) < 0.01 && std::abs(a.y - y) < 0.01; }
+
+class PacificTaskForceTest : public PacificTest {
+public:  // the tables of cases reach the helpers too
+    void SetUp() override {
+        PacificTest::SetUp();
+        UseMission();
+        context->date = 20604;
+        context->fighter = true;
+        context->rank = 3;
+        context->availablePilots = 16;
+        context->enemyNation = NationNo::Japan;
+        std::strcpy(context->planeKey, "F4F4");
+        std::strcpy(context->unitName, "VF_3");
+        context->targetPos = kTarget;
+        AddSquad("VF_3", 1, 0, NationNo::UnitedStates);
+        for (int32_t kind : {0, 1, 4, 5}) {
+            AddSquad(("Us" + std::to_string(kind)).c_str(), 1, kind, NationNo::UnitedStates);
+            AddSquad(("Jp" + std::to_string(kind)).c_str(), 2, kind, NationNo::Japan);
+        }
+        PacificObjectiveKey = "Generic";
+        CrtSrand(5);
+    }
+    void Airfields() {
+        AddAirfield(1, kAlliedField, kAlliedField + Vec2{1000.0, 0.0});
+        AddAirfield(2, kJapaneseField, kJapaneseField + Vec2{1000.0, 0.0});
+        context->redHomeAirfield = context->redSecondAirfield = 0;
+        context->blueHomeAirfield = context->blueSecondAirfield = 1;
+    }
+    void Place(const OpGroup& group, int32_t taskKind) { SetPacificTaskForce(*context, group, taskKind); }
+    const Flight& Nth(int32_t i) const { return mission->flights[i]; }
+    Vec2 Start(int32_t i) const { return Vec2{Nth(i).Route.points[0].x, Nth(i).Route.points[0].y}; }
+    // The run stops with the text at the end of its error log.
+    void ExpectStop(const std::function<void()>& run, const std::string& text) {
+        EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), "");
+        const std::string log = ReadLf("QarnERROR.log");
+        ASSERT_GE(log.size(), text.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - text.size()), text);
+    }
+};
+
+TEST_F(PacificTaskForceTest, TheFirstTwoOfThreeElementsUseTheSecondAirfield) {
+    Airfields();
+    const Airfield& second = AddAirfield(2, kJapaneseField + Vec2{0.0, 30000.0}, kJapaneseField + Vec2{1000.0, 30000.0});
+    context->blueSecondAirfield = 2;
+    Place(Group(2, {{F, 2}, {F, 2}, {F, 2}}), 6);
+    ASSERT_EQ(mission->flightCount, 3);
+    EXPECT_TRUE(Near(Start(0), second.Points[0].x, second.Points[0].y));
+    EXPECT_TRUE(Near(Start(1), second.Points[0].x, second.Points[0].y));
+    EXPECT_TRUE(Near(Start(2), kJapaneseField.x, kJapaneseField.y)) << "the third from the home airfield";
+    // Two elements only: both from the home airfield.
+    UseMission();
+    Place(Group(2, {{F, 2}, {F, 2}}), 6);
+    EXPECT_TRUE(Near(Start(0), kJapaneseField.x, kJapaneseField.y));
+}
+
+TEST_F(PacificTaskForceTest, AlliesWithoutAirfieldStartInTheAirAndYBecomesU) {
+    AddAirfield(2, kJapaneseField, kJapaneseField + Vec2{1000.0, 0.0});
+    AddEntryPoint(1, Vec2{50000.0, 50000.0}, Vec2{40000.0, 40000.0});
+    Place(Group(1, {{Y, 4}}), 6);
+    EXPECT_EQ(context->redHomeAirfield, -1) << "a side without airfields";
+    EXPECT_TRUE(Near(context->inXYPoint, 50000.0, 50000.0));
+    EXPECT_TRUE(Near(context->inXYPoint2, 40000.0, 40000.0));
+    ASSERT_EQ(mission->flightCount, 1);
+    EXPECT_EQ(mission->playerGroup, 0);
+    EXPECT_EQ(Nth(0).Route.points[0].kind, NORMFLY) << "U: an air start";
+    EXPECT_TRUE(Near(Start(0), 50000.0, 50000.0));
+}
+
+TEST_F(PacificTaskForceTest, AnEmptyFirstElementLeavesTheStartToTheNext) {
+    AddEntryPoint(1, Vec2{50000.0, 50000.0}, Vec2{40000.0, 40000.0});
+    Place(Group(1, {{F, 0}, {R, 2}}), 6);
+    ASSERT_EQ(mission->flightCount, 1);
+    EXPECT_TRUE(Near(context->inXYPoint, 50000.0, 50000.0)) << "drawn at the first element built";
+    EXPECT_TRUE(Near(Start(0), 50000.0, 50000.0));
+}
+
+TEST_F(PacificTaskForceTest, TheRufeStartsFromAJapaneseSeaplanePoint) {
+    Airfields();
+    std::strcpy(context->planeKey, "A6M2N");
+    context->side = 2;
+    AddSeaplanePoint(2, Vec2{280000.0, 150000.0}, Vec2{281000.0, 150000.0});
+    AddSquad("Rufe", 2, 0, NationNo::Japan);
+    std::strcpy(context->unitName, "Rufe");
+    // An Allied group takes the Japanese seaplane point too.
+    Place(Group(1, {{F, 2}}), 8);
+    EXPECT_TRUE(Near(context->inXYPoint, 280000.0, 150000.0));
+    Place(Group(2, {{Y, 6}}), 6);
+    ASSERT_EQ(mission->flightCount, 2);
+    EXPECT_EQ(mission->playerGroup, 1);
+    EXPECT_STREQ(Nth(1).Plane->plane, "A6M2N");
+    EXPECT_EQ(Nth(1).Planes, 4) << "Y became H: at most four floatplanes";
+}
+
+TEST_F(PacificTaskForceTest, ANavalGroupFliesItsCarrierForms) {
+    Airfields();
+    CarrierEntry& carrier = AddCarrier(1, Vec2{150000.0, 150000.0}, Vec2{160000.0, 150000.0});
+    Place(Group(1, {{F, 2}, {Y, 4}}, true), 6);
+    ASSERT_EQ(mission->flightCount, 2);
+    EXPECT_STREQ(Nth(0).landingTarget, carrier.Name) << "F flew as nF";
+    EXPECT_STREQ(Nth(1).landingTarget, carrier.Name) << "Y flew as N";
+    EXPECT_EQ(Nth(1).Plane->code, 33) << "the player's carrier fighter";
+    EXPECT_EQ(mission->playerGroup, 1);
+    EXPECT_TRUE(Near(Start(1), 150000.0, 150000.0));
+    EXPECT_EQ(carrier.Assigned, 4) << "the player's group is aboard";
+}
+
+TEST_F(PacificTaskForceTest, TransportsFlyFourFifthsOfTheWay) {
+    Airfields();
+    const Airfield& near = AddAirfield(2, Vec2{250000.0, 50000.0}, Vec2{251000.0, 50000.0});
+    // A Japanese group uses the transport airfields kept under the Allies.
+    context->transportFar[0] = 1;
+    context->transportNear[0] = 2;
+    Place(Group(2, {{F, 2}}), 9);
+    const Vec2 from = world->Airfields[1].Points[1];
+    const Vec2 to = near.Points[2];
+    EXPECT_NEAR(context->targetPos.x, (from.x + 4.0 * to.x) / 5.0, 1e-6);
+    EXPECT_NEAR(context->targetPos.y, (from.y + 4.0 * to.y) / 5.0, 1e-6);
+    EXPECT_TRUE(Near(Start(0), kJapaneseField.x, kJapaneseField.y));
+}
+
+TEST_F(PacificTaskForceTest, FloatplanesNeedASeaplanePoint) {
+    Airfields();
+    Place(Group(1, {{Hr, 6}}), 6);
+    EXPECT_EQ(mission->flightCount, 0) << "skipped without a word";
+    AddSeaplanePoint(1, Vec2{120000.0, 150000.0}, Vec2{121000.0, 150000.0});
+    Place(Group(1, {{Hr, 6}}), 6);
+    ASSERT_EQ(mission->flightCount, 1);
+    EXPECT_EQ(Nth(0).Planes, 4);
+    EXPECT_TRUE(Near(context->hydroPoint, 120000.0, 150000.0));
+}
+
+TEST_F(PacificTaskForceTest, FatalStops) {
+    const struct {
+        const char* why;
+        std::function<void(PacificTaskForceTest&)> setUp;
+        OpGroup group;
+        int32_t taskKind;
+        const char* text;
+    } cases[] = {
+        {"an Allied naval group without carriers", [](PacificTaskForceTest& t) { t.Airfields(); },
+         Group(1, {{F, 2}}, true), 6, "No Allied carrier in Naval operation\n"},
+        {"a Japanese naval group without carriers", [](PacificTaskForceTest& t) { t.Airfields(); },
+         Group(2, {{F, 2}}, true), 6, "No Japanese carrier in Naval operation\n"},
+        {"Allies without airfields or entry points", [](PacificTaskForceTest&) {}, Group(1, {{F, 2}}), 6,
+         "No AirFields or IO points for Allies\n"},
+        {"Japan without airfields or entry points", [](PacificTaskForceTest&) {}, Group(2, {{F, 2}}), 6,
+         "No AirFields or IO points for Axis\n"},
+        {"a Rufe without Japanese seaplane points",
+         [](PacificTaskForceTest& t) {
+             t.Airfields();
+             std::strcpy(t.context->planeKey, "A6M2N");
+         },
+         Group(1, {{F, 2}}), 6, "No Hydro points for Rufe\n"},
+        {"the player's group among the enemy", [](PacificTaskForceTest& t) { t.Airfields(); }, Group(2, {{Y, 4}}), 6,
+         "Script error: Y element in enemy group\n"},
+        {"a plane the loadout table lacks",
+         [](PacificTaskForceTest& t) {
+             t.Airfields();
+             std::strcpy(t.context->planeKey, "NoSuchPlane");
+         },
+         Group(1, {{Y, 4}}), 6, "Can't find our plane: NoSuchPlane\n"},
+        // dB asks for loadout code 6, which no Pacific aircraft has.
+        {"dive bombers the Pacific has none of", [](PacificTaskForceTest& t) { t.Airfields(); }, Group(1, {{dB, 4}}),
+         3, "Can't find any plane matching 6 0 0\n"},
+        {"a target column whose road line is not six words",
+         [](PacificTaskForceTest& t) {
+             t.Airfields();
+             MovingGroup& column = t.AddGroup("Vehicles.Column", 2, {kTarget, kTarget + Vec2{1000.0, 0.0}});
+             std::strcpy(column.RoadPoints[0].Text, "  200000.00 100000.00 120.00 0 2");
+             t.context->targetIndex[0] = t.world->MovingGroupCount - 1;
+         },
+         Group(1, {{F, 2}}), 0, "Unexpected format:   200000.00 100000.00 120.00 0 2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ExpectStop(
+            [&] {
+                c.setUp(*this);
+                Place(c.group, c.taskKind);
+            },
+            c.text);
+    }
+}
+
+TEST_F(PacificTaskForceTest, TheTargetColumnStartsLate) {
+    Airfields();
+    MovingGroup& column = AddGroup("Vehicles.Column", 2, {kTarget, kTarget + Vec2{1000.0, 0.0}});
+    std::strcpy(column.RoadPoints[0].Text, "  200000.00 100000.00 120.00 0 2 5.00");
+    context->targetIndex[0] = world->MovingGroupCount - 1;
+    Place(Group(1, {{F, 2}}), 0);
+    const Waypoint& start = Nth(0).Route.points[0];
+    const int expected = static_cast<int>(static_cast<int>(Distance(start.x, start.y, 201000.0, 100000.0)) * 0.00017);
+    EXPECT_EQ(std::string(column.RoadPoints[0].Text),
+              "  200000.00 100000.00 120.00 " + std::to_string(expected) + " 2 5.00");
+}
+
+TEST_F(PacificTaskForceTest, ThePlayersGroupIsCutAndPlaced) {
+    Airfields();
+    context->availablePilots = 5;
+    Place(Group(1, {{Y, 8}}), 3);
+    EXPECT_TRUE(context->groupCut);
+    ASSERT_EQ(mission->flightCount, 1) << "cut to four: one flight";
+    EXPECT_EQ(Nth(0).Planes, 4);
+    EXPECT_EQ(PacificObjectiveKey, "GenericAttack");
+    EXPECT_EQ(PlayerRoleKey, "Leader");
+
+    UseMission();
+    context->availablePilots = 16;
+    context->groupCut = false;
+    context->rank = 0;
+    Place(Group(1, {{Y, 8}}), 3);
+    ASSERT_EQ(mission->flightCount, 2) << "two flights of four";
+    EXPECT_EQ(Nth(0).Planes, 4);
+    EXPECT_EQ(Nth(1).Planes, 4);
+    EXPECT_EQ(mission->playerGroup, 0);
+    EXPECT_EQ(mission->ownGroup2, 1);
+    EXPECT_EQ(mission->playerFlightOffset, 1);
+    EXPECT_EQ(mission->playerNum, 3);
+    EXPECT_EQ(PlayerRoleKey, "Wingman24");
+    EXPECT_EQ(Nth(1).routeMode, 2);
+
+    UseMission();
+    Place(Group(1, {{H, 6}}), 6);
+    ASSERT_GE(mission->flightCount, 1);
+    EXPECT_EQ(Nth(0).Planes + (mission->flightCount > 1 ? Nth(1).Planes : 0), 4) << "floatplanes: at most four";
+}
+
+TEST_F(PacificTaskForceTest, TheSecondPlayerElementEscortsTheFirst) {
+    Airfields();
+    Place(Group(1, {{Y, 4}, {Y, 4}}), 6);
+    ASSERT_EQ(mission->flightCount, 2);
+    EXPECT_EQ(mission->playerGroup, 0) << "the first player element fixes the player's flights";
+    EXPECT_EQ(Nth(1).routeMode, 1);
+    EXPECT_EQ(PacificObjectiveKey, "GenericEscort");
+    EXPECT_STREQ(TheMessages.FindRawMacro("{ESCORTED}"), Nth(0).Plane->plane);
+}
+
+TEST_F(PacificTaskForceTest, TheOtherElements) {
+    const struct {
+        int32_t kind;
+        int32_t side;
+        int32_t planes;
+        int32_t taskKind;
+        int32_t flights;        // placed, escorts included
+        int32_t codes[3];       // the first flight's loadout code is one of these
+        bool wayTarget;         // the first flight names targetRef1
+        bool carrier;           // it lands on a carrier
+    } cases[] = {
+        {F, 1, 4, 6, 1, {11}, false, false},       {aF, 1, 4, 6, 1, {34}, false, false},
+        {Ff, 1, 4, 6, 1, {11}, false, false},      {B, 1, 4, 3, 1, {1, 6}, true, false},
+        {A, 1, 4, 3, 1, {9}, true, false},         {aB, 1, 4, 3, 1, {14, 6, 1}, true, false},
+        {fB, 1, 4, 3, 1, {14, 15, 16}, true, false}, {hB, 1, 26, 3, 8, {5}, true, false},
+        {T, 1, 4, 6, 1, {31}, false, false},       {R, 2, 4, 6, 1, {20}, false, false},
+        {P, 1, 8, 6, 2, {30}, false, false},       {Bx, 1, 4, 6, 2, {14, 6, 1}, true, false},
+        {Br, 1, 4, 6, 2, {14, 6, 1}, true, false}, {Hr, 1, 6, 6, 1, {23}, false, false},
+        {K, 2, 6, 6, 1, {18}, true, false},        {Kr, 2, 6, 6, 1, {18}, true, false},
+        {K, 1, 6, 6, 0, {}, false, false},         {Kr, 1, 6, 6, 0, {}, false, false},
+        {nF, 2, 4, 6, 1, {33}, false, true},
+        {nFf, 2, 4, 6, 1, {33}, false, true},      {nB, 2, 4, 6, 1, {35}, true, true},
+        {nBx, 2, 4, 6, 2, {35}, false, true},      {nBr, 2, 4, 6, 2, {35}, false, true},
+        {nF, 1, 4, 6, 0, {}, false, false},  // no Allied carrier
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + " side " + std::to_string(c.side));
+        world->AirfieldCount = 0;
+        world->CarrierCount[0] = world->CarrierCount[1] = 0;
+        world->LandingLegCount[0] = world->LandingLegCount[1] = 0;
+        Airfields();
+        AddCarrier(2, Vec2{320000.0, 150000.0}, Vec2{330000.0, 150000.0});
+        AddSeaplanePoint(1, Vec2{120000.0, 150000.0}, Vec2{121000.0, 150000.0});
+        std::strcpy(context->targetRef[0], "Target 1");
+        UseMission();
+        Place(Group(c.side, {{c.kind, c.planes}}), c.taskKind);
+        ASSERT_EQ(mission->flightCount, c.flights);
+        if (c.flights == 0) continue;
+        const int32_t code = Nth(0).Plane->code;
+        EXPECT_TRUE(code == c.codes[0] || code == c.codes[1] || code == c.codes[2]) << code;
+        EXPECT_EQ(Nth(0).Plane->side, c.side);
+        EXPECT_EQ(std::string(Nth(0).wayTarget) == "Target 1", c.wayTarget);
+        EXPECT_EQ(Nth(0).landingTarget[0] != '\0', c.carrier);
+        for (int32_t i = 0; i < mission->flightCount; ++i) {
+            EXPECT_GE(Nth(i).Planes, 1);
+            EXPECT_LE(Nth(i).Planes, 4);
+            EXPECT_GT(Nth(i).Route.count, 0);
+            EXPECT_NE(Nth(i).Name[0], '\0');
+        }
+    }
+}
+
+TEST_F(PacificTaskForceTest, HeavyBombersFlyInFormationBoxes) {
+    Airfields();
+    std::strcpy(context->targetRef[0], "R1");
+    std::strcpy(context->targetRef[1], "R2");
+    std::strcpy(context->targetRef[2], "R3");
+    Place(Group(1, {{hB, 26}}), 3);
+    ASSERT_EQ(mission->flightCount, 8);
+    const int32_t sizes[8] = {3, 3, 4, 3, 3, 3, 4, 3};
+    const char* refs[8] = {"R1", "R2", "R3", "R1", "R2", "R3", "R3", "R3"};
+    for (int32_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(Nth(i).Planes, sizes[i]) << i;
+        EXPECT_STREQ(Nth(i).wayTarget, refs[i]) << i;
+    }
+}
+
+}  // namespace

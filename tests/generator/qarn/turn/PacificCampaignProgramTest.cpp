@@ -1,0 +1,142 @@
+// The Pacific career end to end on the sample installation's Midway
+// campaign, as the simulator runs it: the new campaign of a US Navy carrier
+// pilot ("Qarn UN 1"), turns flown sortie by sortie (three on 4 June, one on
+// 5 and 7 June), the war's end with its last mission, and the turn after
+// that, which finds the campaign finalised.
+#include "fixtures/QarnFixture.h"
+#include "fixtures/RunProgram.h"
+#include "fixtures/SampleCampaign.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kFolder[] = "Missions\\campaign\\UN\\qarn_n_Sample\\";
+const char kPath[] = "Missions/campaign/UN/qarn_n_Sample/";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class PacificCampaignProgramTest : public QarnTest {
+protected:
+    void SetUp() override {
+        QarnTest::SetUp();
+        CopySampleInstallation(dir.Path());
+    }
+
+    std::string File(const std::string& name) const { return ReadLf(std::string(kPath) + name); }
+    std::vector<std::string> Status() const { return Lines(File("status.dat")); }
+
+    // The log of the mission status.dat names last: the player's flight
+    // lands on its carrier and the session ends.
+    void LogOfLastMission() {
+        const std::vector<std::string> status = Status();
+        const std::string mission = status[2].substr(0, status[2].find(' '));
+        std::string player;
+        for (std::size_t i = 9; i < status.size(); ++i) {
+            if (status[i].find(" Smith,John") != std::string::npos) player = status[i].substr(2, status[i].find(' ', 2) - 2);
+        }
+        dir.Write("eventlog.lst", "[08:30:00] Mission: " + std::string(kPath) + mission + " is Playing\n" +
+                                      "08:31:00 Mission BEGIN\n" + "09:40:00 " + player +
+                                      " landed at 80000.00 120000.00\n" + "09:41:00 Mission END\n" +
+                                      "09:41:01 END log session\n");
+    }
+    int Turn(int number) const {
+        return RunProgram(QARN_PROGRAM, dir.Path(), {"x", kFolder, std::to_string(number), "0", "0", "1"});
+    }
+    // The run's log ends with the text.
+    void ExpectLogEnd(const std::string& text) const {
+        const std::string log = ReadLf("Qarn.log");
+        ASSERT_GE(log.size(), text.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - text.size()), text);
+    }
+};
+
+TEST_F(PacificCampaignProgramTest, ANewCampaignToTheWarsEnd) {
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    ExpectLogEnd("\nNew Campaign OK\n\n");
+    std::vector<std::string> status = Status();
+    ASSERT_GE(status.size(), 10u) << File("status.dat");
+    EXPECT_EQ(status[0], "20604 1") << "the day's next sortie";
+    EXPECT_EQ(status[1], "Midway1");
+    EXPECT_EQ(status[2].rfind("20604-0.mis oUsReinforce ", 0), 0u) << status[2];
+    EXPECT_EQ(status[3], "F4F4");
+    EXPECT_EQ(status[5], "-2 0") << "a carrier pilot";
+    EXPECT_NE(File("status.dat").find(" USN_VF_3A0"), std::string::npos) << "the player's squadron in the crew";
+    const std::string mis = File("20604-0.mis");
+    EXPECT_EQ(mis.rfind("[MAIN]\n  briefSound samples/sounds/", 0), 0u) << mis;
+    EXPECT_NE(mis.find("  MAP Midway/load.ini\n"), std::string::npos);
+    EXPECT_NE(mis.find("  Parachute 0\n"), std::string::npos) << "Japanese crews in June 1942";
+    EXPECT_NE(mis.find(" 0_Chief 0 &0\n"), std::string::npos) << "the player's flight takes off from his carrier";
+    EXPECT_NE(mis.find("  0_Chief Ships.USSLexingtonCV2 1 0 0 5.0\n"), std::string::npos);
+    EXPECT_NE(mis.find("3 2 1 120 501 80000 120000 500 0 0_Chief 80000 120000\n"), std::string::npos)
+        << "the carrier as a named target";
+    EXPECT_EQ(mis.find(" 9000\n"), std::string::npos) << "a carrier pilot's mission has no home area";
+    EXPECT_EQ(mis.find("IJNAkagiCV"), std::string::npos) << "the Japanese fleet, unvisited, stays out";
+    const std::string briefing = File("20604-0.properties");
+    EXPECT_NE(briefing.find("Description June 1942: the Japanese fleet sails for Midway1."), std::string::npos)
+        << briefing;
+    EXPECT_NE(briefing.find("Japanese aircraft are out for our ships in sector ("), std::string::npos) << briefing;
+    EXPECT_NE(briefing.find("Your group:\\n    "), std::string::npos);
+    EXPECT_EQ(File("campaign.ini").substr(File("campaign.ini").find("[list]")), "[list]\n20604-0.mis\nend.mis\n");
+
+    // Sortie by sortie: "date sortie" of the next mission.
+    const struct {
+        const char* mission;
+        const char* next;
+    } turns[] = {
+        {"20604-1.mis", "20604 2"},
+        {"20604-2.mis", "20605 0"},
+        {"20605-0.mis", "20607 0"},
+    };
+    int number = 1;
+    for (const auto& t : turns) {
+        SCOPED_TRACE(t.mission);
+        LogOfLastMission();
+        ASSERT_EQ(Turn(number++), 0) << ReadLf("QarnERROR.log");
+        ExpectLogEnd("\nNext Mission OK\n\n");
+        status = Status();
+        EXPECT_EQ(status[0], t.next);
+        EXPECT_EQ(status[2].rfind(std::string(t.mission) + " oUsReinforce ", 0), 0u) << status[2];
+        EXPECT_TRUE(dir.Exists(std::string(kPath) + t.mission));
+        EXPECT_NE(File("campaign.ini").find(std::string(t.mission) + "\nend.mis\n"), std::string::npos);
+    }
+
+    // The last day's turn: the campaign has no later date and the career no
+    // next campaign: the war is over.
+    LogOfLastMission();
+    ASSERT_EQ(Turn(number++), 0) << ReadLf("QarnERROR.log");
+    ExpectLogEnd("\nLast Mission OK\n\n");
+    status = Status();
+    EXPECT_EQ(status[0], "0 0");
+    EXPECT_EQ(status[2], "last.mis opLast 0 0 1 0 0");
+    EXPECT_TRUE(dir.Exists(std::string(kPath) + "last.mis"));
+    EXPECT_NE(File("last.properties").find("Description "), std::string::npos);
+    EXPECT_NE(File("campaign.ini").find("20605-0.mis\nlast.mis\nend.mis\n"), std::string::npos) << File("campaign.ini");
+
+    // And the turn after: the campaign is finalised.
+    LogOfLastMission();
+    EXPECT_EQ(Turn(number), 2);
+    ExpectLogEnd("\n\nCampaign Finalized OK\n\n");
+    EXPECT_EQ(File("campaign.ini").substr(File("campaign.ini").find("[list]")),
+              "[list]\n20604-0.mis\n20604-1.mis\n20604-2.mis\n20605-0.mis\nlast.mis\n");
+}
+
+TEST_F(PacificCampaignProgramTest, ACampaignRunTwiceIsTheSame) {
+    std::string missions[2];
+    for (std::string& mission : missions) {
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+        mission = File("20604-0.mis");
+    }
+    EXPECT_EQ(missions[0], missions[1]);
+}
+
+}  // namespace
