@@ -166,20 +166,13 @@ for turn in 2 3; do
   show_missions "$marker"
 done
 
-# ENABLE: the Pacific new campaign. Until the Pacific mission builder is
-# built, Qarn logs that it stops before writing anything, and the run says so;
-# once it writes a campaign (its nation file in the sample's Qarn folder),
-# the missions it wrote are listed like the European ones.
+# A new Pacific campaign (the sample's Midway campaign): its first mission.
 pacific_new_campaign=(UN 1)
 step "Qarn: a new Pacific campaign (Qarn ${pacific_new_campaign[*]})"
 marker="$logs/.qarn-pacific"; touch "$marker"
 run_in "$sim" qarn-pacific Qarn "${pacific_new_campaign[@]}" ||
   fail "Qarn ${pacific_new_campaign[*]} ended with code $?: $(qarn_reason)"
-if grep -q "not built yet" "$sim/Qarn.log"; then
-  skip "the Pacific new campaign: $(grep -m1 "not built yet" "$sim/Qarn.log" | tr -d '\r')"
-else
-  show_missions "$marker"
-fi
+show_missions "$marker"
 
 # ---- Vusk ----
 server="$out/server"
