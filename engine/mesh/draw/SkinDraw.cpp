@@ -202,7 +202,7 @@ void Skin::RenderMirror(double d, const MaterialArray& materials, const Vec3f& c
         const auto flush = [&] {
             if (n == 0) return;
             for (int k = 0; k < n; ++k) scratch.indices[k] = static_cast<uint32_t>(k);
-            rm.TriangleList(scratch.vertices, n, scratch.indices, n / 3, 0, 0);
+            SkinTriangleList(scratch.vertices, n, scratch.indices, n / 3, 0);
             n = 0;
         };
         for (int f = 0; f < group.faceCount; ++f) {

@@ -339,12 +339,17 @@ int LightAndDrawFaceGroup(TMaterial* material, const VertexArrayDesc& desc, cons
         const uint32_t second = !specular ? 0u : used ? PackLitColour(rec.specular) : 0xFF000000u;
         scratch.vertices[j] = TRenderTriangleVertex{p[0], p[1], p[2], 1.0f, colour, second, uv[0], uv[1]};
     }
-    if (SkinTriangleListSink) {
-        SkinTriangleListSink(scratch.vertices, count, scratch.indices, kept, specular);
-    } else {
-        RenderManager.TriangleList(scratch.vertices, count, scratch.indices, kept, specular, 0);
-    }
+    SkinTriangleList(scratch.vertices, count, scratch.indices, kept, specular);
     return 1 + specular;
+}
+
+void SkinTriangleList(TRenderTriangleVertex* vertices, int vertexCount, uint32_t* faces, int faceCount,
+                      int secondary) {
+    if (SkinTriangleListSink) {
+        SkinTriangleListSink(vertices, vertexCount, faces, faceCount, secondary);
+    } else {
+        RenderManager.TriangleList(vertices, vertexCount, faces, faceCount, secondary, 0);
+    }
 }
 
 // ---- Packing ----

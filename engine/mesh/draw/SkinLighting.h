@@ -80,6 +80,9 @@ uint32_t PackLitColour(const float* rgb);
 using SkinTriangleListFn = void (*)(TRenderTriangleVertex* vertices, int vertexCount, uint32_t* faces,
                                     int faceCount, int secondary);
 extern SkinTriangleListFn SkinTriangleListSink;
+// Hands a list to the sink, or to the render manager.
+void SkinTriangleList(TRenderTriangleVertex* vertices, int vertexCount, uint32_t* faces, int faceCount,
+                      int secondary);
 
 // The object state, for the tests and the shared batches.
 struct SkinLightStateRec {

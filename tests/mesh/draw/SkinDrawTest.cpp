@@ -1,0 +1,153 @@
+// A skin level's draw paths seen at the triangle lists: the scale rules
+// (static data refuse a scale, a boned level warns and draws nothing), a
+// boned level posed by the skinning matrices, and the mirrored draw (the
+// faces toward the mirror's eye, grey, texture coordinates from the
+// mirror's projection, t flipped for the DirectX8 renderer, its errors).
+#include "mesh/Skin.h"
+
+#include "mesh/anim/Skeleton.h"
+#include "mesh/draw/MeshScale.h"
+#include "mesh/draw/SkinLighting.h"
+#include "mesh/skin/BlendData.h"
+#include "mesh/skin/MaterialArray.h"
+#include "render/camera/Camera.h"
+#include "render/manager/RenderManager.h"
+
+#include "MeshDraw.h"
+#include "Raised.h"
+#include "SkinFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace meshtest;
+
+namespace {
+
+std::vector<TRenderTriangleVertex> listed;
+int lists = 0;
+
+void Record(TRenderTriangleVertex* v, int n, uint32_t* faces, int faceCount, int) {
+    for (int k = 0; k < 3 * faceCount; ++k) listed.push_back(v[faces[k]]);
+    ++lists;
+}
+
+class SkinDraw : public MeshDrawTest {
+protected:
+    void SetUp() override {
+        MeshDrawTest::SetUp();
+        listed.clear();
+        lists = 0;
+        SkinTriangleListSink = &Record;
+        Put("h/quad.msh", PlainQuad({"50", "100"}).Text());
+        Put("h/plain.mat", "[ClassInfo]\nClassName TMaterial\n[Layer0]\nTextureName t.tga\ntfTestZ 1\n");
+        skin = GetAs<Skin>("h/quad.msh");
+        ASSERT_TRUE(skin);
+        skin->materials.LoadInto(materials, nullptr);
+        PlaceCamera(0.5, 0.5, 6.0, 0.0f, -90.0f);
+        Camera.uniformScale = 1.0f;
+        Camera.uniformOffset = 0.0f;
+        identity.SetIdentity();
+    }
+    void TearDown() override {
+        SkinTriangleListSink = nullptr;
+        RenderFlags &= ~kRfDirectX8;
+        materials.Clear();
+        skin.Reset();
+        boned.Reset();
+        skeleton.Reset();
+        MeshDrawTest::TearDown();
+    }
+
+    GObjRef<Skin> skin, boned;
+    GObjRef<Skeleton> skeleton;
+    MaterialArray materials;
+    Matrix4f identity;
+};
+
+TEST_F(SkinDraw, ScaleRules) {
+    // The level's own (static) arrays cannot be scaled in place.
+    MeshScale twice;
+    twice.Set(2.0f);
+    EXPECT_EQ(RaisedText([&] { skin->DrawLod(0, nullptr, 0, 6.0f, 1.0f, materials, identity, &twice, 0, 0, 0.0f); }),
+              "ERROR: Unexpected scale static\n");
+    // Through Skin::Render the data become dynamic first: twice as large.
+    skin->Render(nullptr, 0, 6.0, 1.0f, materials, identity, &twice, 0, 0, 0.0f);
+    ASSERT_FALSE(listed.empty());
+    float most = 0.0f;
+    for (const TRenderTriangleVertex& v : listed) most = std::max(most, v.x);
+    EXPECT_EQ(most, 2.0f);
+
+    // A boned level warns and draws nothing.
+    Put("h/s.ske", Skeleton4().Text());
+    skeleton = GetAs<Skeleton>("h/s.ske");
+    Put("h/b.msh", BonedSkin().Text());
+    Put("h/skin1.mat", "[ClassInfo]\nClassName TMaterial\n[Layer0]\nTextureName t.tga\ntfTestZ 1\n");
+    Skin::SetSkeletonForLoad(skeleton.Get());
+    boned = GetAs<Skin>("h/b.msh");
+    Skin::SetSkeletonForLoad(nullptr);
+    ASSERT_TRUE(boned);
+    MaterialArray bonedMaterials;
+    boned->materials.LoadInto(bonedMaterials, nullptr);
+    lists = 0;
+    const RaisedOutcome outcome = CaptureRaised(
+        [&] { boned->DrawLod(0, nullptr, 0, 6.0f, 1.0f, bonedMaterials, identity, &twice, 0, 0, 0.0f); });
+    EXPECT_NE(outcome.printed.find("*** Scaling not supported for bones (sc==2.000000)"), std::string::npos);
+    EXPECT_EQ(lists, 0);
+
+    // Posed: every vertex follows its bones; one bone lifted by 1 in z.
+    for (Matrix4f& m : SkinningMatrices) m.SetIdentity();
+    listed.clear();
+    boned->DrawLod(0, nullptr, 0, 6.0f, 1.0f, bonedMaterials, identity, nullptr, 0, 0, 0.0f);
+    const std::vector<TRenderTriangleVertex> still = listed;
+    for (Matrix4f& m : SkinningMatrices) m.m[14] = 1.0f;
+    listed.clear();
+    boned->DrawLod(0, nullptr, 0, 6.0f, 1.0f, bonedMaterials, identity, nullptr, 0, 0, 0.0f);
+    ASSERT_EQ(listed.size(), still.size());
+    for (size_t i = 0; i < listed.size(); ++i) EXPECT_FLOAT_EQ(listed[i].z, still[i].z + 1.0f) << i;
+    for (Matrix4f& m : SkinningMatrices) m.SetIdentity();
+    bonedMaterials.Clear();
+}
+
+TEST_F(SkinDraw, Mirror) {
+    // The mirror's eye above the quad; the projection the identity, so a
+    // corner's texture coordinates are (x + 1) / 2 and (y + 1) / 2.
+    Matrix4f view = identity;
+    view.m[14] = -6.0f;  // the quad 6 in front, the eye at z 6
+    const Vec3f centre{0.5f, 0.5f, 0.0f};
+    skin->RenderMirror(6.0, materials, centre, view, identity, identity);
+    ASSERT_EQ(listed.size(), 6u);
+    EXPECT_EQ(listed[0].colour, 0xFFC0C0C0u);
+    EXPECT_EQ(listed[0].secondary, 0u);
+    EXPECT_EQ(listed[0].z, -6.0f) << "placed by the mirror's view";
+    EXPECT_EQ(listed[2].u, 1.0f);  // corner (1, 1)
+    EXPECT_EQ(listed[2].v, 1.0f);
+    EXPECT_EQ(listed[0].v, 0.5f);  // corner (0, 0)
+    RenderFlags |= kRfDirectX8;
+    listed.clear();
+    skin->RenderMirror(6.0, materials, centre, view, identity, identity);
+    EXPECT_EQ(listed[0].v, 0.5f);
+    EXPECT_EQ(listed[2].v, 0.0f) << "1 - t";
+    RenderFlags &= ~kRfDirectX8;
+
+    // The eye below: no face turns toward it.
+    Matrix4f below = identity;
+    below.m[0] = -1.0f;
+    below.m[10] = -1.0f;
+    below.m[14] = -6.0f;
+    listed.clear();
+    skin->RenderMirror(6.0, materials, centre, below, identity, identity);
+    EXPECT_TRUE(listed.empty());
+
+    MaterialArray none;
+    EXPECT_EQ(RaisedText([&] { skin->RenderMirror(6.0, none, centre, view, identity, identity); }),
+              "INTERNAL ERROR: Skin: Wrong materials (RM)\n");
+    const int mode = Camera.mode;
+    Camera.mode = kCameraOrtho2D;
+    EXPECT_EQ(RaisedText([&] { skin->RenderMirror(6.0, materials, centre, view, identity, identity); }),
+              "ERROR: Mirr for 2D\n");
+    Camera.mode = mode;
+}
+
+}  // namespace
