@@ -27,6 +27,7 @@
 
 class DecalSet;
 class MaterialArray;
+class TMaterial;
 struct MeshScale;
 class HeightMapMesh;
 struct DecalItem;
@@ -168,8 +169,21 @@ public:
     // face's normal side ("CFM: Face group/code (%i/%i)" for a code that
     // names no face).
     void HookFaceMatrix(int code, int f0, int f1, float t, Matrix4f& out) const;
+    // The mean texture coordinates of a face's corners in the current frame
+    // state ("CFUV: Face group/code (%i/%i)" for a code that names no face).
+    void HookFaceUV(int code, float* out) const;
     // out = rigid inverse of 'face' x 'placing': the placing in the face's frame.
     static void HookFaceToWorld(Matrix4f& out, const Matrix4f& placing, const Matrix4f& face);
+
+    // ---- Visual rays (mesh/skin/SkinVisualRay.cpp) ----
+    // The ray o + t d, t0 <= t <= t1, against level 'lod''s drawn faces in
+    // frames (f0, f1, t): face groups whose material the filter refuses
+    // (asked once per run of equal materials) are passed over; with side 0
+    // faces whose normal points along the ray count, with side 1 those
+    // against it. Mode below 0 keeps the nearest hit, 0 the first found,
+    // above 0 the farthest. 1 with VisualHit filled, else 0.
+    int VisualRayHit(int lod, int side, int mode, const Vec3f& o, const Vec3f& d, float t0, float t1,
+                     const MaterialArray& materials, int (*filter)(TMaterial*), int f0, int f1, float t) const;
 
     // ---- Decals (mesh/decals) ----
     // Clips the first three levels by the decal (T, U, size, flags as
