@@ -12,6 +12,10 @@
 #include "mesh/skin/MaterialArray.h"
 #include "render/camera/Camera.h"
 #include "render/manager/RenderManager.h"
+#include "render/lighting/LightPoint.h"
+#include "render/vacache/ObjectVACache.h"
+#include "land/LandState.h"
+#include "texture/materials/Material.h"
 
 #include "MeshDraw.h"
 #include "Raised.h"
@@ -108,6 +112,32 @@ TEST_F(SkinDraw, ScaleRules) {
     for (size_t i = 0; i < listed.size(); ++i) EXPECT_FLOAT_EQ(listed[i].z, still[i].z + 1.0f) << i;
     for (Matrix4f& m : SkinningMatrices) m.SetIdentity();
     bonedMaterials.Clear();
+}
+
+TEST_F(SkinDraw, TheCachePathOrTheLitImmediatePath) {
+    LandLoaded = 1;
+    SetSlider("HardwareShaders", 1);
+    ASSERT_EQ(EnsureObjectVACache(), 1);
+    const ObjectVACache& cache = *RenderManager.vaCache[1];
+    const int draws = cache.drawsThisFrame;
+    // No lights and a plain material: the vertex-array cache.
+    skin->DrawLod(0, nullptr, 0, 6.0f, 1.0f, materials, identity, nullptr, 0, 0, 0.0f);
+    EXPECT_EQ(lists, 0);
+    EXPECT_EQ(cache.drawsThisFrame, draws + 1) << "one face group";
+    EXPECT_EQ(cache.currentMaterial, materials[0].Get());
+    // One light that reaches the object: lit at once, whatever the material.
+    TLightPoint light{{0.5, 0.5, 1.0}, {0, 0, 0}, {1, 1, 1}, 1.0f, 5.0f, 1.0f};
+    TLightPoint* lights[1] = {&light};
+    skin->DrawLod(0, lights, 1, 6.0f, 1.0f, materials, identity, nullptr, 0, 0, 0.0f);
+    EXPECT_EQ(lists, 1);
+    // A motion-blurred material is never cached.
+    materials[0]->flags |= tfMotionBlur;
+    skin->DrawLod(0, nullptr, 0, 6.0f, 1.0f, materials, identity, nullptr, 0, 0, 0.0f);
+    EXPECT_EQ(lists, 2);
+    materials[0]->flags &= ~tfMotionBlur;
+    VAMeshes_End();
+    SetSlider("HardwareShaders", 0);
+    LandLoaded = 0;
 }
 
 TEST_F(SkinDraw, Mirror) {
