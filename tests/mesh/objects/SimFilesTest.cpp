@@ -69,7 +69,6 @@ TEST_F(SimFiles, TheCollisionEntryAndASecondFill) {
 
     // Filled again from another description: the first mesh is let go.
     GObjRef<Skin> body(mesh->skin.Get());
-    body->AddRef();
     ASSERT_EQ(RaisedText([&] { mesh->LoadSIM("h/wing.sim"); }), "(nothing raised)");
     EXPECT_NE(mesh->skin.Get(), body.Get());
     EXPECT_EQ(body->linkCount, 1) << "neither the mesh nor its description holds it now";
