@@ -1,12 +1,13 @@
 // Drawing a skin's level of detail for a mesh object: the placement
-// composed with the camera's view, the sun's light per vertex and one
-// triangle list per face group with the group's material.
+// composed with the camera's view, then face group by face group (a boned
+// level moved by the skinning matrices) through the object vertex-array
+// cache, or culled, lit per vertex and handed on as one triangle list with
+// the group's material; and the mirrored draw of a level for mirror views.
 #include "mesh/Skin.h"
 
 #include "foundation/host/ErrorReport.h"
 #include "land/LandState.h"
 #include "mesh/draw/DrawScratch.h"
-#include "mesh/draw/ObjectDraw.h"
 #include "mesh/draw/SkinLighting.h"
 #include "mesh/draw/MeshScale.h"
 #include "mesh/skin/MaterialArray.h"
@@ -17,8 +18,6 @@
 #include "render/vacache/ObjectVACache.h"
 #include "texture/materials/Material.h"
 
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -86,7 +85,7 @@ void Skin::DrawLod(int lod, TLightPoint** lights, int lightCount, float distance
         }
         if (cacheable && !(material->flags & (tfShouldSort | tfMotionBlur))) {
             rm.VAMeshes_Begin(desc.isStatic ? 0 : kVARunUncached);
-            rm.material = MaterialPreRenderAtObject(material) ? material : nullptr;
+            rm.SetMaterial(material);
             ObjectVACache* cache = rm.vaCache[rm.vaCacheBuffer];
             if (!cache) continue;
             // The entry of this group: the material's and the vertex array's
