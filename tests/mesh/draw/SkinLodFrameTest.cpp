@@ -1,9 +1,14 @@
-// A mesh of two levels of detail drawn into the off-screen frame: the near
-// level covers one square, the far one its neighbour, so the pixels show
-// which level the camera's uniform distance chose; the lit colour of the
-// face (the sky half of the hemisphere ambient, the sun's diffuse off) is
-// read back, and beyond the last level nothing is drawn.
+// Meshes of two levels of detail drawn into the off-screen frame. A static
+// one whose near level covers one square and whose far one covers its
+// neighbour, so the pixels show which level the camera's uniform distance
+// chose, with the lit colour of the face (the sky half of the hemisphere
+// ambient, the sun's diffuse off) read back and nothing beyond the last
+// level; and a boned one, each level posed by the skinning matrices.
 #include "mesh/objects/MeshObj.h"
+
+#include "mesh/anim/Skeleton.h"
+#include "mesh/skin/BlendData.h"
+#include "mesh/skin/MaterialArray.h"
 
 #include "render/camera/Camera.h"
 #include "render/lighting/Lighting.h"
@@ -12,6 +17,7 @@
 #include "foundation/sys/CpuFeatures.h"
 
 #include "MeshDraw.h"
+#include "SkinFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +99,44 @@ TEST_F(SkinLodFrame, EachLevelAtItsDistance) {
 
     DrawAt(20.0f);  // about 120: beyond the last level
     EXPECT_EQ(Covered(black), 0);
+}
+
+TEST_F(SkinLodFrame, ABonedMeshAtBothLevels) {
+    // Level 0 (up to 50): a unit square at z 0 and a triangle at z 1 with
+    // legs of 2; level 1: a triangle at z 0 with legs of 3 (and one edge-on).
+    Put("h/s.ske", Skeleton4().Text());
+    Put("h/boned.msh", BonedSkin().Text());
+    GObjRef<Skeleton> skeleton = GetAs<Skeleton>("h/s.ske");
+    ASSERT_TRUE(skeleton);
+    Skin::SetSkeletonForLoad(skeleton.Get());
+    GObjRef<Skin> boned = GetAs<Skin>("h/boned.msh");
+    Skin::SetSkeletonForLoad(nullptr);
+    ASSERT_TRUE(boned);
+    MaterialArray materials;
+    boned->materials.LoadInto(materials, nullptr);
+    Matrix4f placed;
+    placed.SetIdentity();
+    auto draw = [&](float uniformScale, float shift) {
+        for (Matrix4f& m : SkinningMatrices) {
+            m.SetIdentity();
+            m.m[12] = shift;
+        }
+        Camera.uniformScale = uniformScale;
+        ClearScreen(0.0f, 0.0f, 0.0f);
+        RenderManager.PrePreRenders();
+        RenderManager.PostPreRenders();
+        boned->Render(nullptr, 0, 6.0, 2.0f, materials, placed, nullptr, 0, 0, 0.0f);
+    };
+    draw(1.0f, 0.0f);
+    EXPECT_FALSE(Under(0.5f, 0.5f) == black) << "the near level's square";
+    EXPECT_EQ(Under(2.0f, 0.5f), black);
+    draw(20.0f, 0.0f);
+    EXPECT_FALSE(Under(2.0f, 0.5f) == black) << "the far level's larger triangle";
+    draw(20.0f, 2.5f);
+    EXPECT_EQ(Under(2.0f, 0.5f), black) << "posed 2.5 along x";
+    EXPECT_FALSE(Under(4.5f, 0.5f) == black);
+    for (Matrix4f& m : SkinningMatrices) m.SetIdentity();
+    materials.Clear();
 }
 
 }  // namespace
