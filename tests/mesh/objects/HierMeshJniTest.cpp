@@ -340,7 +340,7 @@ TEST_F(HierMeshNatives, ForgedHandlesAndSources) {
         {"GetHierarchy3", [&] { EXPECT_EQ(HObject("GetHierarchy3", "(I)[I", forged), nullptr); }},
         {"SetPosXYZATK", [&] { HVoid("SetPosXYZATK", "(IDDDFFF)V", forged, 1.0, 2.0, 3.0, 0.0f, 0.0f, 0.0f); }},
         {"Render", [&] { HVoid("Render", "(I)V", forged); }},
-        {"GetChunkLTM", [&] { Matrix("GetChunkLTM", forged); }},
+        {"GetChunkLTM", [&] { HVoid("GetChunkLTM", "(I[D)V", forged, Doubles(std::vector<double>(16, 0.0))); }},
     };
     for (const Call& c : calls) {
         c.call();
