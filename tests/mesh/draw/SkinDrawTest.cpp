@@ -7,6 +7,8 @@
 
 #include "mesh/anim/Skeleton.h"
 #include "mesh/draw/MeshScale.h"
+#include "mesh/draw/CollisionViews.h"
+#include "mesh/collision/CollisSelection.h"
 #include "mesh/draw/SkinLighting.h"
 #include "mesh/skin/BlendData.h"
 #include "mesh/skin/MaterialArray.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace meshtest;
@@ -138,6 +141,43 @@ TEST_F(SkinDraw, TheCachePathOrTheLitImmediatePath) {
     VAMeshes_End();
     SetSlider("HardwareShaders", 0);
     LandLoaded = 0;
+}
+
+TEST_F(SkinDraw, ASkinnedObjectsCollisionParts) {
+    // The body's block of two boxes on one bone; the parts' faces reach the
+    // lists (whatever the debug material) only for an entry above 128.
+    GObjRef<Skin> body = GetAs<Skin>("h/body.msh");
+    ASSERT_TRUE(body);
+    CollisSelection parts;
+    parts.entries.SetSize(1);
+    Matrix4f bones[1];
+    bones[0].SetIdentity();
+    struct Case {
+        uint8_t single, multi;
+        bool drawn;
+    } cases[] = {{128, 128, false}, {129, 128, true}, {128, 129, true}, {0, 3, false}};
+    for (const Case& c : cases) {
+        parts.entries[0] = CollisSelection::EntryFor(&body->collision[0], 0);
+        parts.entries[0].singleMask = c.single;
+        parts.entries[0].multiMask = c.multi;
+        lists = 0;
+        DrawCollisionParts(identity, bones, parts);
+        EXPECT_EQ(lists > 0, c.drawn) << int(c.single) << " " << int(c.multi);
+    }
+    // Placed by the object times the bone: one bone 10 to the side.
+    parts.entries[0].singleMask = 128 | 1;
+    listed.clear();
+    DrawCollisionParts(identity, bones, parts);
+    const std::vector<TRenderTriangleVertex> still = listed;
+    bones[0].m[12] = 10.0f;
+    listed.clear();
+    DrawCollisionParts(identity, bones, parts);
+    ASSERT_EQ(listed.size(), still.size());
+    ASSERT_FALSE(listed.empty());
+    const float moved = std::fabs(listed[0].x - still[0].x) + std::fabs(listed[0].y - still[0].y) +
+                        std::fabs(listed[0].z - still[0].z);
+    EXPECT_NEAR(moved, 10.0f, 1e-3f) << "moved 10 in eye space";
+    EXPECT_EQ(RenderManager.drawMatrixClass, 1) << "drawn in eye space";
 }
 
 TEST_F(SkinDraw, Mirror) {
