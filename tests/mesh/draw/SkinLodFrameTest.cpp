@@ -132,9 +132,9 @@ TEST_F(SkinLodFrame, ABonedMeshAtBothLevels) {
     EXPECT_EQ(Under(2.0f, 0.5f), black);
     draw(20.0f, 0.0f);
     EXPECT_FALSE(Under(2.0f, 0.5f) == black) << "the far level's larger triangle";
-    draw(20.0f, 2.5f);
-    EXPECT_EQ(Under(2.0f, 0.5f), black) << "posed 2.5 along x";
-    EXPECT_FALSE(Under(4.5f, 0.5f) == black);
+    draw(20.0f, -2.5f);
+    EXPECT_EQ(Under(2.0f, 0.5f), black) << "posed 2.5 along -x";
+    EXPECT_FALSE(Under(-1.5f, 0.5f) == black);
     for (Matrix4f& m : SkinningMatrices) m.SetIdentity();
     materials.Clear();
 }
