@@ -311,6 +311,20 @@ TEST_F(HierMeshNatives, PlacementLevelsAndRadii) {
     EXPECT_EQ(Matrix("GetChunkLTM", located)[7], 0.0) << "where it was, seen from the frame at y 2";
 }
 
+TEST_F(HierMeshNatives, OnlyTheRoot) {
+    Put("h/root.him", "[_ROOT_]\nVisibilitySphere 3\n");
+    const jint h = Create("Load", "(Ljava/lang/String;)I", env->NewStringUTF("h/root.him"));
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(HInt("Chunks", "(I)I", h), 0);
+    EXPECT_EQ(HFloat("GetUniformMaxDist", "(I)F", h), -1.0f);
+    EXPECT_EQ(Read(static_cast<jintArray>(HObject("GetHierarchy3", "(I)[I", h))).size(), 0u);
+    // The frame natives test the current chunk like the others.
+    EXPECT_EQ(HInt("Frames", "(I)I", h), 0);
+    EXPECT_EQ(testhost::TakeException(), Internal("HierMesh: Wrong chunk idx (1, N:1)"));
+    HVoid("SetFrameFromRange", "(IIIF)V", h, 0, 10, 0.5f);
+    EXPECT_EQ(testhost::TakeException(), Internal("HierMesh: Wrong chunk idx (1, N:1)"));
+}
+
 TEST_F(HierMeshNatives, RenderConsumesTheFrameLights) {
     const jint h = LoadPlane();
     TLightPoint light{{100.0, 0.0, 0.0}, {0, 0, 0}, {1, 1, 1}, 1.0f, 10.0f, 1.0f};
