@@ -27,6 +27,7 @@
 
 class DecalSet;
 class MaterialArray;
+class TMaterial;
 struct MeshScale;
 class HeightMapMesh;
 struct DecalItem;
@@ -97,11 +98,14 @@ public:
 
     // ---- Drawing (mesh/draw/SkinDraw.cpp) ----
     // Draws level 'lod' placed by 'matrix' (camera-relative) with the
-    // object's materials (by the level's material map), lit by the sun at
-    // that distance and radius, through the render manager's triangle
-    // lists; a scale (null: none) multiplies the positions of dynamic data
-    // ("Unexpected scale static" for static data; a boned skin warns "***
-    // Scaling not supported for bones (sc==%f)" and draws nothing).
+    // object's materials (by the level's material map), face group by face
+    // group: a boned level moved by the skinning matrices first; through the
+    // object vertex-array cache when no light reaches it and the material
+    // allows, else culled, lit per vertex by the sun and the lights and
+    // drawn as a triangle list. A scale (null: none) multiplies the
+    // positions of dynamic data ("Unexpected scale static" for static data;
+    // a boned level warns "*** Scaling not supported for bones (sc==%f)"
+    // and draws nothing).
     void DrawLod(int lod, TLightPoint** lights, int lightCount, float distance, float radius,
                  const MaterialArray& materials, const Matrix4f& matrix, const MeshScale* scale, int f0, int f1,
                  float t) const;
@@ -126,6 +130,16 @@ public:
     int RenderChunk(TLightPoint** lights, int lightCount, double d, float radius, const MaterialArray& materials,
                     const Matrix4f& matrix, int f0, int f1, float t) const;
 
+    // The level of distance d into a mirror view: the faces that turn
+    // toward the mirror's eye, placed by 'view' (object to the mirror's eye
+    // space), grey, their texture coordinates where 'projection' puts their
+    // world points ('object' x p). Nothing beyond the last level or when
+    // the sphere at 'centre' (camera-relative) is out of view. "Skin: Wrong
+    // materials (%s)" unless the materials are the mesh's, "Mirr for 2D"
+    // with the orthographic camera.
+    void RenderMirror(double d, const MaterialArray& materials, const Vec3f& centre, const Matrix4f& view,
+                      const Matrix4f& object, const Matrix4f& projection) const;
+
     // ---- Shadows (mesh/shadow/SkinShadows.cpp) ----
     // The shadow geometry of the level of distance e, placed by 'matrix', to
     // the projective shadow begun with P (through the object vertex-array
@@ -134,8 +148,13 @@ public:
     // mesh with scaling".
     int RenderShadowProjective(const Matrix4f& P, float e, const Matrix4f& matrix, const MeshScale* scale, int f0,
                                int f1, float t, int cached) const;
-    // The shadow volume of that level (volumetric shadows only). 1 when
-    // built. "Too many shadow vol verts (%i)", "No vertices in shad vol
+    // Marks level 'lod''s shadow geometry in frames (f0, f1, t), placed by
+    // 'transform', as a shadow receiver. 1 when marked, 0 without shadow
+    // faces. "Too many shadow rcv faces (%i)", "No vertices in shad rcv
+    // draw", "Too many shadow rcv verts (%i)".
+    int RenderShadowReceiver(int lod, const Matrix4f& transform, int f0, int f1, float t) const;
+    // The shadow volume of that level (volumetric shadows only); a boned
+    // level's from its posed face groups, never scaled. 1 when built. "Too many shadow vol verts (%i)", "No vertices in shad vol
     // draw", "Too many shadow vol faces (%i)".
     int RenderShadowVolume(float e, const Matrix4f& matrix, const MeshScale* scale, int f0, int f1, float t) const;
 
@@ -150,8 +169,21 @@ public:
     // face's normal side ("CFM: Face group/code (%i/%i)" for a code that
     // names no face).
     void HookFaceMatrix(int code, int f0, int f1, float t, Matrix4f& out) const;
+    // The mean texture coordinates of a face's corners in the current frame
+    // state ("CFUV: Face group/code (%i/%i)" for a code that names no face).
+    void HookFaceUV(int code, float* out) const;
     // out = rigid inverse of 'face' x 'placing': the placing in the face's frame.
     static void HookFaceToWorld(Matrix4f& out, const Matrix4f& placing, const Matrix4f& face);
+
+    // ---- Visual rays (mesh/skin/SkinVisualRay.cpp) ----
+    // The ray o + t d, t0 <= t <= t1, against level 'lod''s drawn faces in
+    // frames (f0, f1, t): face groups whose material the filter refuses
+    // (asked once per run of equal materials) are passed over; with side 0
+    // faces whose normal points along the ray count, with side 1 those
+    // against it. Mode below 0 keeps the nearest hit, 0 the first found,
+    // above 0 the farthest. 1 with VisualHit filled, else 0.
+    int VisualRayHit(int lod, int side, int mode, const Vec3f& o, const Vec3f& d, float t0, float t1,
+                     const MaterialArray& materials, int (*filter)(TMaterial*), int f0, int f1, float t) const;
 
     // ---- Decals (mesh/decals) ----
     // Clips the first three levels by the decal (T, U, size, flags as

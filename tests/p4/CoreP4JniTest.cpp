@@ -133,6 +133,21 @@ TEST_F(CoreP4Natives, MeshesFromTheSample) {
     CallVoid("com/qorvex/ux7/engine/MeshShared", "RenderArray", "(ZI[I[D[F)V", JNI_FALSE, 2049, nullptr, nullptr,
              nullptr);
     EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: r_arr: too many objs");
+
+    // The crate's hierarchy through the HierMesh natives.
+    const char* hier = "com/qorvex/ux7/engine/HierMesh";
+    jclass hc = Cls(hier);
+    jobject hpeer = env->NewObject(hc, env->GetMethodID(hc, "<init>", "()V"));
+    const jint boxes = env->CallIntMethod(hpeer, env->GetMethodID(hc, "Load", "(Ljava/lang/String;)I"),
+                                          Text("3do/Sample/Crate/crate.him"));
+    EXPECT_FALSE(env->ExceptionCheck());
+    ASSERT_NE(boxes, 0);
+    EXPECT_EQ(CallInt(hier, "Chunks", "(I)I", boxes), 2);
+    EXPECT_EQ(CallInt(hier, "ChunkFindCheck", "(ILjava/lang/String;)I", boxes, Text("lid")), 1);
+    const jfloat pose = CallFloat(hier, "PoseCRC", "(I)F", boxes);
+    EXPECT_EQ(CallFloat(hier, "PoseCRC", "(I)F", boxes), pose);
+    CallInt(hier, "Chunks", "(I)I", boxes + 1);
+    EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: internal pointer to object hierMesh is corrupted");
     QMX_SetDataRoot("");
 }
 

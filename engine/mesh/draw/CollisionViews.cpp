@@ -4,6 +4,7 @@
 #include "mesh/collision/CollisMesh.h"
 #include "mesh/collision/CollisSelection.h"
 #include "mesh/draw/DrawScratch.h"
+#include "mesh/draw/SkinLighting.h"
 #include "render/camera/Camera.h"
 #include "render/gl/GL.h"
 #include "render/manager/RenderManager.h"
@@ -34,7 +35,7 @@ uint32_t GreyOf(float k) {
 void DrawEyeTriangles(TRenderTriangleVertex* vertices, int vertexCount, uint32_t* indices, int triangleCount) {
     TRenderManager& rm = RenderManager;
     rm.SetObjectMatrix(nullptr, nullptr, nullptr);
-    rm.TriangleList(vertices, vertexCount, indices, triangleCount, 0, 0);
+    SkinTriangleList(vertices, vertexCount, indices, triangleCount, 0);
 }
 
 }  // namespace
@@ -127,5 +128,18 @@ void DrawCollisionParts(const CollisSelectionEntry& entry, const Matrix4f& matri
             }
         }
         if (triangles > 0) DrawEyeTriangles(scratch.vertices, 3 * triangles, scratch.indices, triangles);
+    }
+}
+
+void DrawCollisionParts(const Matrix4f& object, const Matrix4f* boneMatrices, const CollisSelection& parts) {
+    TRenderManager& rm = RenderManager;
+    rm.SetMaterial(CollisionViewMaterial("3do/textures/collisionH.mat"));
+    rm.drawMatrixClass = 1;
+    for (int i = 0; i < parts.entries.count; ++i) {
+        const CollisSelectionEntry& entry = parts.entries[i];
+        if (entry.singleMask <= 128 && entry.multiMask <= 128) continue;
+        Matrix4f placed;
+        placed.MulAffine(object, boneMatrices[i]);
+        DrawCollisionParts(entry, placed);
     }
 }

@@ -7,6 +7,7 @@
 #include "foundation/math/Matrix4f.h"
 
 struct CollisSelectionEntry;
+class CollisSelection;
 class TMaterial;
 
 // The debug material of that name, loaded once on first use (a failed load
@@ -23,3 +24,8 @@ void DrawCollisionSphere(const Matrix4f& matrix, float radius);
 // their slope to the eye, black for the parts only the multi-hit mask
 // enables.
 void DrawCollisionParts(const CollisSelectionEntry& entry, const Matrix4f& matrix);
+// A skinned object's parts: the material "3do/textures/collisionH.mat"
+// made current at the current object, then every entry whose single or
+// multi mask is above 128 (enabled, with a part) drawn as above, placed by
+// the object matrix times the entry's bone matrix.
+void DrawCollisionParts(const Matrix4f& object, const Matrix4f* boneMatrices, const CollisSelection& parts);

@@ -18,8 +18,9 @@ struct FaceBatchStream {
     int32_t triangleCount;
 };
 
-// Draws the triangles (three 16-bit indices each, below the vertex count)
-// with the material; the bytes, when given, are the vertices' alpha.
-// Nothing without a visible material.
+// Draws the triangles (three 16-bit indices each; a triangle naming a vertex
+// beyond the count is left out) with the material, culled and lit per vertex
+// by the object lighting state the mesh's own draw has set up; the bytes,
+// when given, are the vertices' alpha. Nothing without a visible material.
 void DrawMaterialFaceBatch(TMaterial* material, const FaceBatchStream& stream, const uint16_t* triangles,
                            const uint8_t* vertexBytes);

@@ -201,3 +201,54 @@ int HierMeshObj::RenderShadowVolumeHQ() {
     }
     return 0;
 }
+
+namespace {
+
+// out = a x b for column-major doubles.
+void MulDouble(const double* a, const double* b, double* out) {
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k) sum += a[4 * k + r] * b[4 * c + k];
+            out[4 * c + r] = sum;
+        }
+    }
+}
+
+void ToFloats(const double* d, Matrix4f& out) {
+    for (int i = 0; i < 16; ++i) out.m[i] = static_cast<float>(d[i]);
+}
+
+}  // namespace
+
+void HierMeshObj::RenderChunkMirror(const double* A, const double* B, const Matrix4f& C) {
+    const int p = currentChunk;
+    CheckChunk(p);
+    UpdateChunkMatrix(p);
+    const HierChunk& chunk = chunks[p];
+
+    // The placement in world coordinates, in doubles.
+    const Matrix4f& rotation = placement.GetMatrix();
+    double P[16], chunkWorld[16], W[16];
+    for (int i = 0; i < 16; ++i) P[i] = rotation.m[i];
+    P[12] = placement.position[0];
+    P[13] = placement.position[1];
+    P[14] = placement.position[2];
+    for (int i = 0; i < 16; ++i) chunkWorld[i] = chunk.world.m[i];
+    MulDouble(P, chunkWorld, W);
+    double MAd[16], MBd[16];
+    MulDouble(A, W, MAd);
+    MulDouble(B, W, MBd);
+    Matrix4f MA, MB;
+    ToFloats(MAd, MA);
+    ToFloats(MBd, MB);
+
+    const double dx = W[12] - Camera.position[0], dy = W[13] - Camera.position[1], dz = W[14] - Camera.position[2];
+    const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    RenderManager.SetObjectPos(Vec3f{static_cast<float>(W[12]), static_cast<float>(W[13]), static_cast<float>(W[14])},
+                               visR, static_cast<float>(d), 0);
+    placement.RefreshTranslation();
+    Vec3f centre;
+    placement.GetMatrix().TransformPoint(Vec3f{chunk.world.m[12], chunk.world.m[13], chunk.world.m[14]}, centre);
+    if (chunk.mesh) chunk.mesh->RenderMirror(d, chunk.materials, centre, MA, MB, C);
+}

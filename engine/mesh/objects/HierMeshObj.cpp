@@ -25,6 +25,20 @@ void HierChunk::SetFrame(int f0, int f1, float t) {
     blend = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
 }
 
+void HierChunk::SetFrameFromRange(int first, int last, float t) {
+    if (first == last) {
+        SetFrame(first, first, 0.0f);
+        return;
+    }
+    t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
+    if (first > last) t = 1.0f - t;
+    const int lo = first < last ? first : last, hi = first < last ? last : first;
+    const float c = t * static_cast<float>(hi - lo) + static_cast<float>(lo);
+    frame0 = static_cast<int>(c);
+    frame1 = frame0 + 1;
+    blend = c - static_cast<float>(frame0);
+}
+
 void HierChunk::SetVisible(int on) {
     if (on) {
         flags = static_cast<uint8_t>(flags & ~kChunkHidden);
@@ -314,13 +328,49 @@ int HierMeshObj::HideChunksInSubtrees(const char* prefix, int* out, int max) {
     if (!prefix) return 0;
     int written = 0;
     WalkSubtrees(prefix, false, [&](int p) {
-        HierChunk& chunk = chunks[p];
+        const HierChunk& chunk = chunks[p];
         if (out && written < max && !chunk.Hidden() && (chunk.flags & kChunkSeparable)) out[written++] = p - 1;
-        if (chunk.Hidden()) return;
-        chunk.flags = static_cast<uint8_t>(chunk.flags | kChunkHidden);
-        collision.SetEntryEnabled(p - 1, 0);
-        if (chunk.CastsShadow()) --shadowChunks;
-        decals.RemoveChunk(p);
+        SetChunkVisibility(p, 0);
     });
     return written;
+}
+
+void HierMeshObj::SetChunkVisibility(int p, int visible) {
+    CheckChunk(p);
+    HierChunk& chunk = chunks[p];
+    const int on = visible ? 1 : 0;
+    if ((chunk.Hidden() ? 0 : 1) == on) return;
+    chunk.SetVisible(on);
+    collision.SetEntryEnabled(p - 1, on);
+    if (chunk.CastsShadow()) shadowChunks += on ? 1 : -1;
+    if (!on) decals.RemoveChunk(p);
+}
+
+void HierMeshObj::SetChunkLocal(int p, const Matrix4f& m) {
+    CheckChunk(p);
+    chunks[p].local = m;
+    MarkSubtree(p);
+}
+
+float HierMeshObj::PoseCRC() {
+    // Chunks moved since the last draw count with where they are now.
+    UpdateChunkMatrices();
+    // Row r of a matrix is elements r, r + 4, r + 8, r + 12; 1.10 is left out.
+    static const float kWeights[16] = {1.01f, 1.02f, 1.03f, 1.04f, 1.05f, 1.06f, 1.07f, 1.08f,
+                                       1.09f, 1.11f, 1.12f, 1.13f, 1.14f, 1.15f, 1.16f, 1.17f};
+    long double sum = 0.0L;
+    for (int i = 0; i < chunks.count; ++i) {
+        const float a = 0.01f * static_cast<float>(i);
+        const float* m = chunks[i].world.m;
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) sum += static_cast<long double>(a) * m[r + 4 * c] * kWeights[4 * r + c];
+        }
+        if (i == 0) continue;
+        const long double visible = chunks[i].Hidden() ? 0.0L : 1.0L;
+        sum += visible * (a + 0.2L) + 0.7L;
+        const CollisSelectionEntry* entry = i - 1 < collision.entries.count ? &collision.entries[i - 1] : nullptr;
+        const long double active = entry && (entry->singleMask > 128 || entry->multiMask > 128) ? 1.0L : 0.0L;
+        sum += active * (a + 0.1L) + 0.3L;
+    }
+    return static_cast<float>(sum);
 }

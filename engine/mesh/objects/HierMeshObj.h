@@ -51,6 +51,10 @@ struct HierChunk {
 
     // Stores the frames and the blend clamped to 0..1.
     void SetFrame(int f0, int f1, float t);
+    // The frames at fraction t (clamped to 0..1, counted from 'last' when it
+    // lies below 'first') of the range: frame A its whole part, frame B the
+    // next, the blend the rest.
+    void SetFrameFromRange(int first, int last, float t);
     // On clears Hidden, off sets it.
     void SetVisible(int on);
     bool Hidden() const { return (flags & kChunkHidden) != 0; }
@@ -101,6 +105,17 @@ public:
     // Per chunk p: out[3p .. 3p + 2] = parent, first child, next brother.
     void CopyHierarchyLinks(int* out) const;
 
+    // ---- One chunk ----
+    // Shows or hides chunk p: its collision entry follows, the count of
+    // visible shadow casters too; a hidden chunk loses its decals. Nothing
+    // when it already is so.
+    void SetChunkVisibility(int p, int visible);
+    // The chunk's own transform; its subtree is recomputed later.
+    void SetChunkLocal(int p, const Matrix4f& local);
+    // A number that changes with the pose, the visibility and the collision
+    // activity of the chunks (moved chunks recomputed first).
+    float PoseCRC();
+
     // ---- Drawing (HierMeshDraw.cpp) ----
     // Between the frame's pre-renders: 1 draw, 2 draw sorted (the chunk
     // materials' pre-render results), 4 a ground shadow may be seen; 0
@@ -110,6 +125,10 @@ public:
     // lights of the frame's list (the draw's copy, 'count' of them), and the
     // collision views DrawCollisionsMask asks for.
     void Render(TLightPoint** lights, int count);
+    // The current chunk into a mirror view: A and B (column-major doubles)
+    // times the chunk's world placement give the mirror's view and the
+    // texture's object matrix, C the mirror's projection.
+    void RenderChunkMirror(const double* A, const double* B, const Matrix4f& C);
     // The projective shadow by P (onto the ground under the object) at the
     // shadow's distance e, the placement's translation refreshed by the
     // caller. 1 when anything was drawn.

@@ -3,6 +3,7 @@
 #include "mesh/Skin.h"
 
 #include "foundation/host/ErrorReport.h"
+#include "mesh/skin/SkinLodFill.h"
 
 #include <cfloat>
 #include <cmath>
@@ -18,6 +19,7 @@ void FaceCorners(const SkinLod& level, int g, int f, Vec3f corners[3]) {
         float out[6];
         float u, v;
         level.vertexData->GetVertex(level.groups, g, vertex - group.firstVertex, out, u, v);
+        GroupBlendData(level, group).BlendVertex(vertex - group.firstVertex, out, out, group.blendStart, group.bones);
         corners[k].SetXYZ(out[0], out[1], out[2]);
     }
 }
@@ -74,6 +76,25 @@ void Skin::HookFaceMatrix(int code, int f0, int f1, float t, Matrix4f& out) cons
     out.m[0] = x.x, out.m[1] = x.y, out.m[2] = x.z;
     out.m[4] = y.x, out.m[5] = y.y, out.m[6] = y.z;
     out.m[8] = z.x, out.m[9] = z.y, out.m[10] = z.z;
+}
+
+void Skin::HookFaceUV(int code, float* out) const {
+    const int g = code >> 16, f = code & 0xFFFF;
+    const SkinLod* level = lods.count > 0 ? &lods[0] : nullptr;
+    if (code < 0 || !level || g >= level->groups.count || f >= level->groups[g].faceCount)
+        ErrInternal("CFUV: Face group/code (%i/%i)", g, code);
+    const FaceGroup& group = level->groups[g];
+    float su = 0.0f, sv = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const int vertex = level->faces[3 * (group.firstFace + f) + k];
+        float corner[6];
+        float u, v;
+        level->vertexData->GetVertex(level->groups, g, vertex - group.firstVertex, corner, u, v);
+        su += u;
+        sv += v;
+    }
+    out[0] = su * 0.33333334f;
+    out[1] = sv * 0.33333334f;
 }
 
 void Skin::HookFaceToWorld(Matrix4f& out, const Matrix4f& placing, const Matrix4f& face) {

@@ -150,4 +150,48 @@ TEST_F(MeshFrame, TheSampleCrate) {
                 0.5f, 1e-5f);
 }
 
+TEST_F(MeshFrame, TheCrateHierarchyThroughHierMesh) {
+    const char* hier = "com/qorvex/ux7/engine/HierMesh";
+    jclass c = Cls(hier);
+    jobject peer = env->NewObject(c, env->GetMethodID(c, "<init>", "()V"));
+    const jint stack = env->CallIntMethod(peer, env->GetMethodID(c, "Load", "(Ljava/lang/String;)I"),
+                                          env->NewStringUTF("3do/Sample/Crate/crate.him"));
+    EXPECT_FALSE(env->ExceptionCheck());
+    ASSERT_NE(stack, 0);
+    if (GObj* object = HandleAs<GObj>(stack)) held.push_back(object);
+    // Box and lid standing 1.5 m above the ground.
+    CallVoid(hier, "SetPosXYZATK", "(IDDDFFF)V", stack, 0.0, 0.0, 1.5, 0.0f, 0.0f, 0.0f);
+    CallInt("com/qorvex/ux7/engine/Renders", "PrePreRenders", "()I");
+    EXPECT_EQ(CallInt(hier, "PreRender", "(I)I", stack), 1 | 4) << "drawn, its shadow in view";
+    CallVoid("com/qorvex/ux7/engine/Renders", "PostPreRenders", "()V");
+    gl.ClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    CallVoid(hier, "Render", "(I)V", stack);
+    CallVoid(hier, "RenderShadowProjective", "(I)V", stack);
+    EXPECT_EQ(testhost::TakeException(), "");
+    const Pixel grey{128, 128, 128, 255};
+    const Pixel top = Under(0.35f, 0.35f, 3.5f);
+    EXPECT_GT(top.r, top.b) << "the lid's wood";
+    EXPECT_LT(Under(1.3f, 0.0f, 0.0f).r, grey.r / 2) << "the stack's shadow";
+    EXPECT_EQ(Under(-1.5f, 0.0f, 0.0f), grey);
+
+    // Hidden, the lid is no longer drawn: the box's top shows 1 m lower.
+    CallInt(hier, "SetCurChunkByName", "(ILjava/lang/String;)I", stack, env->NewStringUTF("Lid"));
+    CallVoid(hier, "SetChunkVisibility", "(IZ)V", stack, JNI_FALSE);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    CallVoid(hier, "Render", "(I)V", stack);
+    EXPECT_EQ(Under(0.0f, 0.45f, 3.5f), grey) << "nothing where the lid's edge was";
+    EXPECT_GT(Under(0.0f, 0.3f, 2.5f).r, 100) << "the box's top";
+
+    // Volumes of the high-quality kind are not drawn: with shadows off
+    // nothing is said, with them on the host hears it.
+    RenderManager.sliderShadows->current = 0;
+    CallVoid(hier, "RenderShadowVolumeHQ", "(I)V", stack);
+    EXPECT_EQ(testhost::TakeException(), "");
+    RenderManager.sliderShadows->current = 3;
+    CallVoid(hier, "RenderShadowVolumeHQ", "(I)V", stack);
+    EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: INTERNAL ERROR: RS_HQ not realised\n");
+    RenderManager.sliderShadows->current = 1;
+}
+
 }  // namespace

@@ -1,0 +1,465 @@
+// Natives of the host class com/qorvex/ux7/engine/HierMesh: creating
+// hierarchical meshes (from a file, or as a copy of another's subtree),
+// chunks by number and name, their visibility, matrices and frames, the
+// pose checksum, the placement and the frame's drawing.
+//
+// Chunk numbers are the host's: node - 1 (the root is not counted). The
+// chunk natives act on the current chunk. A handle that is no hierarchical
+// mesh raises "internal pointer to object hierMesh is corrupted"; a bad
+// chunk "HierMesh: Wrong chunk idx (%i, N:%i)"; other failures their text
+// ("unknown exception in hierMesh" otherwise). The native then returns 0,
+// false, null or nothing. Host arrays are checked before use; host
+// matrices in are read element for element (column-major), matrices out
+// are written transposed (row r, column c at r x 4 + c).
+#include "foundation/host/ErrorReport.h"
+#include "foundation/host/NativeCall.h"
+#include "mesh/draw/ObjectDraw.h"
+#include "mesh/objects/HierMeshObj.h"
+#include "mesh/shadow/ShadowReceiver.h"
+#include "render/camera/Camera.h"
+#include "render/lighting/LightPoint.h"
+#include "render/manager/RenderManager.h"
+
+#include <cmath>
+#include <new>
+
+namespace {
+
+const char kLabel[] = "hierMesh";
+const char kCreateLabel[] = "create hierMesh";
+constexpr int kSubtreeListMax = 200;
+
+HierMeshObj* HierOf(jint handle) { return HandleOrComplain<HierMeshObj>(handle, "hierMesh"); }
+
+template <class Result, class Work>
+Result OnHier(JNIEnv* env, jint handle, Result failure, Work&& work) {
+    return NativeCall(env, kLabel, failure, [&]() -> Result {
+        HierMeshObj* object = HierOf(handle);
+        if (!object) return failure;
+        return work(*object);
+    });
+}
+
+template <class Work>
+void OnHier(JNIEnv* env, jint handle, Work&& work) {
+    NativeCall(env, kLabel, [&] {
+        if (HierMeshObj* object = HierOf(handle)) work(*object);
+    });
+}
+
+// The current chunk, checked.
+HierChunk& CurrentChunk(HierMeshObj& object) {
+    object.CheckChunk(object.currentChunk);
+    return object.Chunk(object.currentChunk);
+}
+
+// 16 host doubles into a matrix, element for element.
+bool ReadMatrix(JNIEnv* env, jdoubleArray array, double* out, const char* what) {
+    if (!CheckHostArray(env, array, 16, what)) return false;
+    env->GetDoubleArrayRegion(array, 0, 16, out);
+    return true;
+}
+
+// A matrix to the host transposed: row r, column c at r x 4 + c.
+bool WriteTransposed(JNIEnv* env, jdoubleArray array, const Matrix4f& m, const char* what) {
+    if (!CheckHostArray(env, array, 16, what)) return false;
+    double rows[16];
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) rows[4 * r + c] = m.m[4 * c + r];
+    }
+    env->SetDoubleArrayRegion(array, 0, 16, rows);
+    return true;
+}
+
+// Up to n floats of a host array (null: none); false after a refused one.
+bool ReadOptionalFloats(JNIEnv* env, jfloatArray array, int n, float* out, bool& present, const char* what) {
+    present = array != nullptr;
+    if (!present) return true;
+    if (!CheckHostArray(env, array, n, what)) return false;
+    env->GetFloatArrayRegion(array, 0, n, out);
+    return true;
+}
+
+// The rotation of host angles (degrees), the two-angle form when kren is 0.
+void AnglesMatrix(const float* angles, bool present, Matrix4f& m) {
+    m.SetIdentity();
+    if (!present) return;
+    if (angles[2] == 0.0f) {
+        m.SetAnglesAT(angles[0], angles[1]);
+    } else {
+        m.SetAnglesATK(angles[0], angles[1], angles[2]);
+    }
+}
+
+// A new object filled by 'fill' and bound to the calling host object.
+template <class Fill>
+jint Create(JNIEnv* env, jobject self, Fill&& fill) {
+    HierMeshObj* object = new HierMeshObj;
+    try {
+        fill(*object);
+    } catch (...) {
+        object->Release();
+        throw;
+    }
+    object->SetJavaObject(self);
+    return object->Handle();
+}
+
+// A host int array of the first n numbers (null for none).
+jintArray IntArray(JNIEnv* env, const int* values, int n) {
+    if (n <= 0) return nullptr;
+    jintArray array = env->NewIntArray(n);
+    if (array) env->SetIntArrayRegion(array, 0, n, reinterpret_cast<const jint*>(values));
+    return array;
+}
+
+// The node of a chunk name: "HierMesh: Chunk name is 0", "HierMesh: Can't
+// find chunk '%s'" (also for the root).
+int FindNamed(const HierMeshObj& object, const HostString& name) {
+    if (!name.c_str()) ErrInternal("HierMesh: Chunk name is 0");
+    const int p = object.hierarchy ? object.hierarchy->Find(name.c_str()) : -1;
+    if (p <= 0 || p >= object.ChunkCount()) ErrInternal("HierMesh: Can't find chunk '%s'", name.c_str());
+    return p;
+}
+
+float Distance(const double* a, double x, double y, double z) {
+    const double dx = x - a[0], dy = y - a[1], dz = z - a[2];
+    return static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- Creation ----
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_Load(JNIEnv* env, jobject self, jstring name) {
+    return NativeCall(env, kCreateLabel, jint(0), [&]() -> jint {
+        HostString text(env, name);
+        return Create(env, self, [&](HierMeshObj& object) { object.LoadHIM(text.c_str() ? text.c_str() : ""); });
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_LoadSubtree(JNIEnv* env, jobject self, jint source) {
+    return NativeCall(env, kCreateLabel, jint(0), [&]() -> jint {
+        HierMeshObj* from = HandleOrComplain<HierMeshObj>(source, "HierMeshObj", "loadSTL: ");
+        if (!from) return 0;
+        return Create(env, self, [&](HierMeshObj& object) { object.BuildSubtree(*from, nullptr); });
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_LoadSubtreeLoc(JNIEnv* env, jobject self, jint source,
+                                                                         jdoubleArray frame) {
+    return NativeCall(env, kCreateLabel, jint(0), [&]() -> jint {
+        HierMeshObj* from = HandleOrComplain<HierMeshObj>(source, "HierMeshObj", "loadST: ");
+        if (!from) return 0;
+        double d[16];
+        if (!ReadMatrix(env, frame, d, "HierMesh.LoadSubtreeLoc")) return 0;
+        Matrix4f m;
+        for (int i = 0; i < 16; ++i) m.m[i] = static_cast<float>(d[i]);
+        return Create(env, self, [&](HierMeshObj& object) { object.BuildSubtree(*from, &m); });
+    });
+}
+
+// ---- The tree ----
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_Chunks(JNIEnv* env, jclass, jint handle) {
+    return OnHier(env, handle, jint(0), [](HierMeshObj& o) -> jint { return o.ChunkCount() - 1; });
+}
+
+JNIEXPORT jintArray JNICALL Java_com_qorvex_ux7_engine_HierMesh_GetHierarchy3(JNIEnv* env, jclass, jint handle) {
+    return OnHier(env, handle, jintArray(nullptr), [env](HierMeshObj& o) -> jintArray {
+        const int n = o.ChunkCount();
+        if (n <= 1) return env->NewIntArray(0);
+        Array<int> links;
+        links.SetSize(3 * n);
+        o.CopyHierarchyLinks(links.data);
+        // Chunk numbers: the root and "none" both become -1.
+        Array<int> out;
+        out.SetSize(3 * (n - 1));
+        for (int k = 0; k < 3 * (n - 1); ++k) {
+            const int node = links[3 + k];
+            out[k] = node <= 0 ? -1 : node - 1;
+        }
+        return IntArray(env, out.data, out.count);
+    });
+}
+
+JNIEXPORT jintArray JNICALL Java_com_qorvex_ux7_engine_HierMesh_GetChunksInSubtrees(JNIEnv* env, jclass, jint handle,
+                                                                                   jstring prefix) {
+    return OnHier(env, handle, jintArray(nullptr), [&](HierMeshObj& o) -> jintArray {
+        HostString text(env, prefix);
+        int found[kSubtreeListMax];
+        return IntArray(env, found, o.GetChunksInSubtrees(text.c_str(), found, kSubtreeListMax));
+    });
+}
+
+JNIEXPORT jintArray JNICALL Java_com_qorvex_ux7_engine_HierMesh_GetChunksInSubtreesSpec(JNIEnv* env, jclass,
+                                                                                       jint handle, jstring prefix) {
+    return OnHier(env, handle, jintArray(nullptr), [&](HierMeshObj& o) -> jintArray {
+        HostString text(env, prefix);
+        int found[kSubtreeListMax];
+        return IntArray(env, found, o.GetChunksInSubtreesSpec(text.c_str(), found, kSubtreeListMax));
+    });
+}
+
+JNIEXPORT jintArray JNICALL Java_com_qorvex_ux7_engine_HierMesh_HideChunksInSubtrees(JNIEnv* env, jclass,
+                                                                                    jint handle, jstring prefix) {
+    return OnHier(env, handle, jintArray(nullptr), [&](HierMeshObj& o) -> jintArray {
+        HostString text(env, prefix);
+        int found[kSubtreeListMax];
+        return IntArray(env, found, o.HideChunksInSubtrees(text.c_str(), found, kSubtreeListMax));
+    });
+}
+
+// ---- The current chunk ----
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_SetCurChunk(JNIEnv* env, jclass, jint handle, jint chunk) {
+    OnHier(env, handle, [chunk](HierMeshObj& o) {
+        const int node = static_cast<int>(static_cast<uint32_t>(chunk) + 1u);
+        o.CheckChunk(node);
+        o.currentChunk = node;
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_SetCurChunkByName(JNIEnv* env, jclass, jint handle,
+                                                                            jstring name) {
+    return OnHier(env, handle, jint(0), [&](HierMeshObj& o) -> jint {
+        HostString text(env, name);
+        const int p = FindNamed(o, text);
+        o.currentChunk = p;
+        return p - 1;
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_ChunkFind(JNIEnv* env, jclass, jint handle, jstring name) {
+    return OnHier(env, handle, jint(0), [&](HierMeshObj& o) -> jint {
+        HostString text(env, name);
+        return FindNamed(o, text) - 1;
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_ChunkFindCheck(JNIEnv* env, jclass, jint handle,
+                                                                         jstring name) {
+    return OnHier(env, handle, jint(-1), [&](HierMeshObj& o) -> jint {
+        HostString text(env, name);
+        if (!text.c_str() || !o.hierarchy) return -1;
+        const int p = o.hierarchy->Find(text.c_str());
+        return p <= 0 || p >= o.ChunkCount() ? -1 : p - 1;
+    });
+}
+
+JNIEXPORT jstring JNICALL Java_com_qorvex_ux7_engine_HierMesh_ChunkName(JNIEnv* env, jclass, jint handle) {
+    return OnHier(env, handle, jstring(nullptr), [env](HierMeshObj& o) -> jstring {
+        o.CheckChunk(o.currentChunk);
+        return NewStringWidened(env, o.ChunkName(o.currentChunk));
+    });
+}
+
+JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_HierMesh_GetChunkVisibility(JNIEnv* env, jclass, jint handle) {
+    return OnHier(env, handle, jboolean(JNI_FALSE),
+                  [](HierMeshObj& o) -> jboolean { return CurrentChunk(o).Hidden() ? JNI_FALSE : JNI_TRUE; });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_SetChunkVisibility(JNIEnv* env, jclass, jint handle,
+                                                                             jboolean visible) {
+    OnHier(env, handle, [visible](HierMeshObj& o) { o.SetChunkVisibility(o.currentChunk, visible ? 1 : 0); });
+}
+
+JNIEXPORT jfloat JNICALL Java_com_qorvex_ux7_engine_HierMesh_GetChunkVisibilityR(JNIEnv* env, jclass, jint handle) {
+    return OnHier(env, handle, jfloat(0.0f), [](HierMeshObj& o) -> jfloat {
+        const HierChunk& chunk = CurrentChunk(o);
+        return chunk.mesh ? chunk.mesh->radius : 0.0f;
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_SetChunkAngles(JNIEnv* env, jclass, jint handle,
+                                                                         jfloatArray angles) {
+    OnHier(env, handle, [&](HierMeshObj& o) {
+        float a[3];
+        bool present;
+        if (!ReadOptionalFloats(env, angles, 3, a, present, "HierMesh.SetChunkAngles")) return;
+        Matrix4f m;
+        AnglesMatrix(a, present, m);
+        o.SetChunkLocal(o.currentChunk, m);
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_SetChunkLocate(JNIEnv* env, jclass, jint handle,
+                                                                         jfloatArray offset, jfloatArray angles) {
+    OnHier(env, handle, [&](HierMeshObj& o) {
+        float t[3] = {0.0f, 0.0f, 0.0f}, a[3];
+        bool hasOffset, hasAngles;
+        if (!ReadOptionalFloats(env, offset, 3, t, hasOffset, "HierMesh.SetChunkLocate") ||
+            !ReadOptionalFloats(env, angles, 3, a, hasAngles, "HierMesh.SetChunkLocate"))
+            return;
+        Matrix4f m;
+        AnglesMatrix(a, hasAngles, m);
+        m.m[12] = t[0];
+        m.m[13] = t[1];
+        m.m[14] = t[2];
+        o.SetChunkLocal(o.currentChunk, m);
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_GetChunkJTM(JNIEnv* env, jclass, jint handle,
+                                                                      jdoubleArray matrix) {
+    OnHier(env, handle, [&](HierMeshObj& o) {
+        if (!CheckHostArray(env, matrix, 16, "HierMesh.GetChunkJTM")) return;
+        WriteTransposed(env, matrix, CurrentChunk(o).local, "HierMesh.GetChunkJTM");
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_GetChunkLTM(JNIEnv* env, jclass, jint handle,
+                                                                      jdoubleArray matrix) {
+    OnHier(env, handle, [&](HierMeshObj& o) {
+        if (!CheckHostArray(env, matrix, 16, "HierMesh.GetChunkLTM")) return;
+        HierChunk& chunk = CurrentChunk(o);
+        o.UpdateChunkMatrix(o.currentChunk);
+        WriteTransposed(env, matrix, chunk.world, "HierMesh.GetChunkLTM");
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_GetChunkCurVisBoundBox(JNIEnv* env, jclass, jint handle,
+                                                                                 jfloatArray box) {
+    OnHier(env, handle, [&](HierMeshObj& o) {
+        if (!CheckHostArray(env, box, 6, "HierMesh.GetChunkCurVisBoundBox")) return;
+        const HierChunk& chunk = CurrentChunk(o);
+        if (!chunk.mesh || chunk.mesh->lods.count == 0) return;
+        const VertexData& data = *chunk.mesh->lods[0].vertexData;
+        Vec3f min, max;
+        data.Bounds(chunk.frame0, min, max);
+        if (chunk.frame1 >= 0 && chunk.blend > 0.0f) {
+            Vec3f min1, max1;
+            data.Bounds(chunk.frame1, min1, max1);
+            if (chunk.blend >= 1.0f) {
+                min = min1;
+                max = max1;
+            } else {
+                min.SetXYZ(std::fmin(min.x, min1.x), std::fmin(min.y, min1.y), std::fmin(min.z, min1.z));
+                max.SetXYZ(std::fmax(max.x, max1.x), std::fmax(max.y, max1.y), std::fmax(max.z, max1.z));
+            }
+        }
+        const jfloat out[6] = {min.x, min.y, min.z, max.x, max.y, max.z};
+        WriteHostArray(env, box, out, 6, "HierMesh.GetChunkCurVisBoundBox");
+    });
+}
+
+// Frames of the current chunk: its node is checked like the other chunk
+// natives' (a mesh of the root alone has no chunk to act on).
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_Frames(JNIEnv* env, jclass, jint handle) {
+    return OnHier(env, handle, jint(0), [](HierMeshObj& o) -> jint {
+        const HierChunk& chunk = CurrentChunk(o);
+        return chunk.mesh && chunk.mesh->lods.count > 0 ? chunk.mesh->lods[0].vertexData->FrameCount() : 0;
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_SetFrame__II(JNIEnv* env, jclass, jint handle, jint frame) {
+    OnHier(env, handle, [frame](HierMeshObj& o) { CurrentChunk(o).SetFrame(frame, frame, 0.0f); });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_SetFrame__IIIF(JNIEnv* env, jclass, jint handle, jint f0,
+                                                                         jint f1, jfloat blend) {
+    OnHier(env, handle, [&](HierMeshObj& o) { CurrentChunk(o).SetFrame(f0, f1, blend); });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_SetFrameFromRange(JNIEnv* env, jclass, jint handle,
+                                                                            jint first, jint last, jfloat t) {
+    OnHier(env, handle, [&](HierMeshObj& o) { CurrentChunk(o).SetFrameFromRange(first, last, t); });
+}
+
+JNIEXPORT jfloat JNICALL Java_com_qorvex_ux7_engine_HierMesh_PoseCRC(JNIEnv* env, jclass, jint handle) {
+    return OnHier(env, handle, jfloat(0.0f), [](HierMeshObj& o) -> jfloat { return o.PoseCRC(); });
+}
+
+// ---- Placement and drawing ----
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_SetPosXYZATK(JNIEnv* env, jclass, jint handle, jdouble x,
+                                                                       jdouble y, jdouble z, jfloat azimuth,
+                                                                       jfloat tangage, jfloat kren) {
+    OnHier(env, handle, [&](HierMeshObj& o) {
+        o.placement.SetPosition(x, y, z);
+        o.placement.SetAngles(azimuth, tangage, kren);
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_PreRender(JNIEnv* env, jclass, jint handle) {
+    return OnHier(env, handle, jint(0), [](HierMeshObj& o) -> jint { return o.PreRender(); });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_Render(JNIEnv* env, jclass, jint handle) {
+    OnHier(env, handle, [](HierMeshObj& o) {
+        // A draw that throws leaves the frame's lights as they were during it
+        // (LightPoint.clearRender puts them back).
+        const int count = TakeFrameLights();
+        o.Render(LightPoint_DrawCopy, count);
+        ReturnFrameLights(count);
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_RenderChunkMirror(JNIEnv* env, jclass, jint handle,
+                                                                            jdoubleArray a, jdoubleArray b,
+                                                                            jdoubleArray c) {
+    OnHier(env, handle, [&](HierMeshObj& o) {
+        double A[16], B[16], C[16];
+        if (!ReadMatrix(env, a, A, "HierMesh.RenderChunkMirror") || !ReadMatrix(env, b, B, "HierMesh.RenderChunkMirror") ||
+            !ReadMatrix(env, c, C, "HierMesh.RenderChunkMirror"))
+            return;
+        Matrix4f projection;
+        for (int i = 0; i < 16; ++i) projection.m[i] = static_cast<float>(C[i]);
+        o.RenderChunkMirror(A, B, projection);
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_RenderShadowProjective(JNIEnv* env, jclass, jint handle) {
+    OnHier(env, handle, [](HierMeshObj& o) {
+        if (SliderState(RenderManager.sliderShadows, 1) == 0 || o.shadowChunks == 0) return;
+        o.placement.RefreshTranslation();
+        Vec3f c;
+        o.placement.RelativePosition(c);
+        Matrix4f P;
+        float e = 0.0f;
+        if (!ComputeShadowReceiver(c, o.visR, P, e)) return;
+        o.RenderShadowProjective(P, e);
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_RenderShadowVolume(JNIEnv* env, jclass, jint handle) {
+    OnHier(env, handle, [](HierMeshObj& o) { o.RenderShadowVolume(); });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_RenderShadowVolumeHQ(JNIEnv* env, jclass, jint handle) {
+    OnHier(env, handle, [](HierMeshObj& o) { o.RenderShadowVolumeHQ(); });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_GetIdxOfCurrentMiplevelOfChunk(JNIEnv* env, jclass,
+                                                                                         jint handle, jdouble x,
+                                                                                         jdouble y, jdouble z) {
+    return OnHier(env, handle, jint(0), [&](HierMeshObj& o) -> jint {
+        const float d = Distance(Camera.position, x, y, z);
+        const HierChunk& chunk = CurrentChunk(o);
+        if (!chunk.mesh) return -1;
+        return chunk.mesh->LodIndexAt(d);
+    });
+}
+
+JNIEXPORT jfloat JNICALL Java_com_qorvex_ux7_engine_HierMesh_GetUniformMaxDist(JNIEnv* env, jclass, jint handle) {
+    return OnHier(env, handle, jfloat(0.0f), [](HierMeshObj& o) -> jfloat {
+        float most = -1.0f;
+        for (int i = 1; i < o.ChunkCount(); ++i) {
+            const Skin* mesh = o.Chunk(i).mesh.Get();
+            if (mesh && mesh->lods.count > 0) most = std::fmax(most, mesh->lods[mesh->lods.count - 1].distance);
+        }
+        return most;
+    });
+}
+
+JNIEXPORT jfloat JNICALL Java_com_qorvex_ux7_engine_HierMesh_VisibilityR(JNIEnv* env, jclass, jint handle) {
+    return OnHier(env, handle, jfloat(0.0f), [](HierMeshObj& o) -> jfloat { return o.visR; });
+}
+
+JNIEXPORT jfloat JNICALL Java_com_qorvex_ux7_engine_HierMesh_CollisionR(JNIEnv* env, jclass, jint handle) {
+    return OnHier(env, handle, jfloat(0.0f), [](HierMeshObj& o) -> jfloat { return o.collision.radius; });
+}
+
+}  // extern "C"
