@@ -15,6 +15,7 @@
 // of detail switch at the same apparent size at any zoom.
 #pragma once
 
+#include "foundation/math/Box3f.h"
 #include "foundation/math/Matrix4f.h"
 #include "foundation/math/Vec3f.h"
 
@@ -49,6 +50,15 @@ public:
     void ActivateWCM(int relative, float* originX, float* originY);
     void DeactivateWCM();
     void ComputeFrustumPlanes();
+    // The world-coordinates mode of the vertex-buffer terrain: ActivateWCM,
+    // then, in a mirrored landscape pass, the world mirrored in z = 0.
+    void BeginTL(int relative);
+    void EndTL();
+    float OriginX() const { return virtOrigin.x; }
+    float OriginY() const { return virtOrigin.y; }
+    const Matrix4f* ViewMatrixTL() const { return &virtView; }
+    // 0 when the box lies wholly outside one of the world frustum planes.
+    int IsBoxVisible(const Box3f& box) const;
 
     // Centre relative to virtOrigin.
     bool IsSphereVisible(const Vec3f& centre, float radius) const;
