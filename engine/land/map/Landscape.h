@@ -477,6 +477,8 @@ public:
     // pixels around a terrain block's centre to VertexVT, x and y relative
     // to the centre (land/roads).
     void BuildRoads(int mask, const Vec3f& blockCentre);
+    // The base and blend ground layers of the near visible blocks.
+    void RenderGroundLayersTL();
 
 private:
     void EmitCellCorners(int c, int r, const float* uv, uint32_t alphas, const Vec3f* offset);
