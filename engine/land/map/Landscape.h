@@ -477,6 +477,9 @@ public:
     // pixels around a terrain block's centre to VertexVT, x and y relative
     // to the centre (land/roads).
     void BuildRoads(int mask, const Vec3f& blockCentre);
+    // The classic path's roads of one class near the eye, immediate mode
+    // (land/roads).
+    void RenderRoads(int mask);
     // The base and blend ground layers of the near visible blocks.
     void RenderGroundLayersTL();
 

@@ -2,11 +2,16 @@
 
 #include "land/LandState.h"
 #include "land/map/Landscape.h"
+#include "land/light/LandClouds.h"
+#include "land/light/LightLevels.h"
 #include "land/passes/CellEmitters.h"
 #include "render/camera/Camera.h"
 #include "render/lists/TriangleVertex.h"
+#include "render/gl/GLExtensions.h"
 #include "render/manager/RenderManager.h"
+#include "texture/pixels/PixelOps.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace RoadsModule {
@@ -64,6 +69,7 @@ int Wrap8(int k) { return ((k % 8) + 8) % 8; }
 // A template point with its height and texture coordinates.
 struct Pt {
     float x, y, z;
+    bool cross = false;
 };
 
 // The quads of one pixel against its sink.
@@ -87,9 +93,9 @@ public:
         return Pt{t.E[k][0] + f * (t.E[j][0] - t.E[k][0]), t.E[k][1] + f * (t.E[j][1] - t.E[k][1]),
                   hE[k] + f * (hE[j] - hE[k])};
     }
-    Pt Ground(const float* p) const { return Pt{p[0], p[1], height(p[0], p[1], ctx) + kRoadLift}; }
+    Pt Ground(const float* p) const { return Pt{p[0], p[1], height(p[0], p[1], ctx) + kRoadLift, true}; }
 
-    void V(const Pt& p, float u, float v) { sink.Vertex(p.x, p.y, p.z, u, v); }
+    void V(const Pt& p, float u, float v) { sink.Vertex(p.x, p.y, p.z, u, v, p.cross); }
 
     void Octagon(int mask, int pattern, int rotation) {
         const float P = t.P, W = kRoadWidth;
@@ -163,7 +169,7 @@ public:
         const float s = 0.5f * t.P / kRoadWidth * 1.414214f;
         const float uv[4][2] = {{0, 0}, {0, 1}, {s, 1}, {s, 0}};
         for (int c = 0; c < 4; ++c) {
-            V(Pt{t.K[2 * c][0], t.K[2 * c][1], hE[2 * c] + kLoneLift}, uv[c][0], uv[c][1]);
+            V(Pt{t.K[2 * c][0], t.K[2 * c][1], hE[2 * c] + kLoneLift, true}, uv[c][0], uv[c][1]);
         }
     }
 
@@ -308,7 +314,7 @@ class VertexListSink : public RoadsModule::TRoadSink {
 public:
     VertexListSink(TLandscape& land, float originX, float originY, const Vec3f& centre)
         : list(land.VertexVT), ox(originX), oy(originY), c(centre) {}
-    void Vertex(float x, float y, float z, float u, float v) override {
+    void Vertex(float x, float y, float z, float u, float v, bool) override {
         if (list.capacity - list.count < 3) list.Resize(list.capacity * 3 / 2 + 2);
         *list.AddOne() = TLandBase::TVertexVT{ox + x - c.x, oy + y - c.y, z, u, v};
     }
@@ -369,4 +375,135 @@ void TLandscape::BuildRoads(int mask, const Vec3f& centre) {
             RoadsModule::EmitRoadPixel(t, neighbours, corners, HeightNear, &origin, sink);
         }
     }
+}
+
+// ---- The classic path: immediate-mode quads around the eye ----
+
+int32_t RoadsModule::RoadsFunDrawing = 0;
+int32_t RoadsModule::RoadCellsDirty = 1;
+
+namespace {
+
+// GL vertices of one road pixel: world position less the camera's virtual
+// origin, colours by the frame's fog and light.
+class ImmediateSink : public RoadsModule::TRoadSink {
+public:
+    ImmediateSink(TLandscape& land, float originX, float originY, uint8_t alpha)
+        : l(land), ox(originX), oy(originY), a(alpha) {}
+    void Vertex(float x, float y, float z, float u, float v, bool cross) override {
+        const Vec3f p{ox + x, oy + y, z};
+        gl.TexCoord2f(u, v);
+        if (!RoadsModule::RoadsFunDrawing && !cross) Colour(p);
+        gl.Vertex3f(p.x - Camera.virtOrigin.x, p.y - Camera.virtOrigin.y, p.z);
+    }
+
+    // The colours of the last vertex, emitted again while the fog colour
+    // lookup is served from its cache.
+    static uint8_t lastColour[4];
+    static uint8_t lastSecondary[3];
+
+private:
+    void Colour(const Vec3f& p) {
+        const LandDrawState& d = LandDraw;
+        if (!d.SecondaryFog) {
+            const uint8_t grey = static_cast<uint8_t>(d.LandLightByte);
+            gl.Color4ub(grey, grey, grey, a);
+            return;
+        }
+        const uint32_t fog = l.FogColorAt(p);
+        if (l.FogRecomputed) {
+            const int f = ColorToByte(l.FogAlpha(p));
+            int light = d.LandLightByte;
+            if (l.ShadingLevel >= 2) {
+                const float level = l.PerPixelShading ? 1.0f : l.LandLightLevel;
+                const int both = LandClouds.lightAndCloudShadowAt(p);
+                const int shadow = both & 0xFF, point = (both >> 8) & 0xFF;
+                float value = level;
+                if (shadow) value *= 1.0f - static_cast<float>(shadow) / 255.0f * CloudShadowDiffuse255;
+                if (point) value += static_cast<float>(point) / 255.0f * LandLightDiffuse255;
+                light = ColorToByte(value);
+            }
+            const uint8_t grey = static_cast<uint8_t>((255 - f) * light / 256);
+            lastColour[0] = lastColour[1] = lastColour[2] = grey;
+            for (int c = 0; c < 3; ++c) lastSecondary[c] = static_cast<uint8_t>(((fog >> (8 * c)) & 0xFFu) * f / 256);
+        }
+        lastColour[3] = a;
+        gl.Color4ubv(lastColour);
+        if (GLProcs.glSecondaryColor3ubvEXT) GLProcs.glSecondaryColor3ubvEXT(lastSecondary);
+    }
+
+    TLandscape& l;
+    float ox, oy;
+    uint8_t a;
+};
+
+uint8_t ImmediateSink::lastColour[4] = {255, 255, 255, 255};
+uint8_t ImmediateSink::lastSecondary[3] = {0, 0, 0};
+
+TArray<RoadsModule::TRoadCell>& RoadCells() {
+    static TArray<RoadsModule::TRoadCell> cells(256);
+    return cells;
+}
+
+RoadsModule::TRoadTemplates& RenderTemplates() {
+    static RoadsModule::TRoadTemplates templates = [] {
+        RoadsModule::TRoadTemplates t;
+        RoadsModule::RebuildTemplates(t, 200.0f);
+        return t;
+    }();
+    return templates;
+}
+
+}  // namespace
+
+void TLandscape::RenderRoads(int mask) {
+    RoadsModule::TRoadTemplates& t = RenderTemplates();
+    const float P = PixelSize;
+    if (t.P != P) RoadsModule::RebuildTemplates(t, P);
+    const int W = SizeXpix(), H = SizeYpix();
+
+    TArray<RoadsModule::TRoadCell>& cells = RoadCells();
+    if (RoadsModule::RoadCellsDirty && GridReuse == 0) {
+        cells.ResetCount();
+        const int c0 = FloorTolerant(GridOrigin[0] * InvPixelSize) - 68;
+        const int r0 = FloorTolerant(static_cast<float>(H - 1) - GridOrigin[1] * InvPixelSize) - 68;
+        for (int row = std::max(r0, 1); row < std::min(r0 + 120, H - 1); ++row) {
+            for (int col = std::max(c0, 1); col < std::min(c0 + 120, W - 1); ++col) {
+                const int type = TypeAtPixel(col, row, 1);
+                if (type > 31) *cells.AddOne() = RoadsModule::TRoadCell{type, col, row, -1};
+            }
+        }
+        RoadsModule::RoadCellsDirty = 0;
+    }
+
+    const float v = static_cast<float>(GeomLevel);
+    const float height = 2.0f / 3.0f * EyeHeight;
+    const float reach = 7500.0f / (v / 2.0f + 1.0f);
+    const float R2 = v < 1.0f ? 7500.0f * 7500.0f : reach * reach - height * height;
+    if (R2 < 250000.0f) return;
+
+    gl.Begin(GL_QUADS);
+    static const int kStep[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
+    for (int k = 0; k < cells.count; ++k) {
+        const RoadsModule::TRoadCell& cell = cells[k];
+        if (!(cell.type & mask)) continue;
+        const float x = static_cast<float>(cell.column) * P;
+        const float y = static_cast<float>(H - 1 - cell.row) * P;
+        const float dx = x - LandEyePos.x, dy = y - LandEyePos.y;
+        const float d2 = dx * dx + dy * dy;
+        if (d2 > R2) continue;
+        const uint8_t alpha = d2 < R2 / 2.0f ? 255 : ColorToByte(2.0f - 2.0f * d2 / R2);
+        if (!Camera.IsSphereVisibleAbs(Vec3f{x, y, HeightAt(x, y)}, P * 1.414214f)) continue;
+        int neighbours = 0;
+        for (int n = 0; n < 8; ++n) {
+            if (TypeAtPixel(cell.column + kStep[n][0], cell.row + kStep[n][1], 1) & mask) neighbours |= 1 << n;
+        }
+        const float lift = RoadsModule::kRoadLift;
+        const float corners[4] = {HeightAt(x, y) + lift, HeightAt(x + P, y) + lift, HeightAt(x + P, y - P) + lift,
+                                  HeightAt(x, y - P) + lift};
+        CellOrigin origin{x, y - P};
+        ImmediateSink sink(*this, x, y - P, alpha);
+        RoadsModule::EmitRoadPixel(t, neighbours, corners, HeightNear, &origin, sink);
+    }
+    gl.End();
 }

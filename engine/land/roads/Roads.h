@@ -53,7 +53,8 @@ void RebuildTemplates(TRoadTemplates& t, float P);
 class TRoadSink {
 public:
     virtual ~TRoadSink() = default;
-    virtual void Vertex(float x, float y, float z, float u, float v) = 0;
+    // cross: a corner cross-section point, which takes no colour of its own.
+    virtual void Vertex(float x, float y, float z, float u, float v, bool cross) = 0;
 };
 
 // The quads of one road pixel. corners: terrain heights + 0.1 at the
@@ -80,6 +81,20 @@ void BridgeRoadStrip(int a, int b, int dx, int dy, int length, TBridgeStrip& out
 // material, triangle list); a null material, or one with no visible layer at
 // that distance, draws nothing. The second argument is not used.
 void RenderBridgeRoad(TMaterial* material, int unused, int a, int b, int dx, int dy, int length);
+
+// The host's debug view: the three classes untextured in flat colours.
+extern int32_t RoadsFunDrawing;
+// Asks the classic path to refill its list of road pixels (set before the
+// road passes of a frame).
+extern int32_t RoadCellsDirty;
+
+// One road pixel of the classic path's list.
+struct TRoadCell {
+    int32_t type;
+    int32_t column;
+    int32_t row;
+    int32_t unused;
+};
 
 // 1 when a sphere may be seen through the fog.
 int IsSegmentVisibleThroughFog(const Vec3f& centre, float radius);

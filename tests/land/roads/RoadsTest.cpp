@@ -4,12 +4,19 @@
 #include "land/roads/Roads.h"
 
 #include "land/map/Landscape.h"
+#include "land/passes/CellEmitters.h"
+#include "render/camera/Camera.h"
+#include "texture/pixels/PixelOps.h"
 
+#include "GLRecorder.h"
+#include "HostContext.h"
 #include "LandLayers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -145,6 +152,95 @@ TEST_F(BlockRoads, BridgeStripThreeSectionsTwoQuads) {
     // Diagonal bridges measure by the diagonal.
     RoadsModule::BridgeRoadStrip(10, 12, 1, 1, 1, strip);
     EXPECT_FLOAT_EQ(strip.v[2], 1.5f * 200.0f * 1.414214f / 24.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The classic path's immediate-mode roads through the call recorder.
+class ClassicRoads : public HostContextTest {
+protected:
+    void SetUp() override {
+        HostContextTest::SetUp();
+        landtest::ResetLandscape();
+        landtest::SetFlatMap(40, 40, 20);
+        std::vector<uint8_t> types(40 * 40, 4);
+        types[12 * 40 + 10] |= 32;  // a lone road pixel
+        types[20 * 40 + 0] |= 32;   // on the outer ring
+        landtest::SetTypes(40, 40, types);
+        RoadsModule::RoadCellsDirty = 1;
+        land.GridReuse = 0;
+        land.GridOrigin[0] = 10 * 200.0f;
+        land.GridOrigin[1] = (39 - 12) * 200.0f;
+        LandDraw = LandDrawState{};
+        LandDraw.LandLightByte = 200;
+    }
+    void TearDown() override {
+        LandDraw = LandDrawState{};
+        landtest::ResetLandscape();
+        HostContextTest::TearDown();
+    }
+    // The eye 'above' metres over (x, y), looking down.
+    void Eye(float x, float y, float above) {
+        Camera.SetViewportCrop(1.0f, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+        Camera.SetFOV(90.0f, 1.0f, 30000.0f);
+        const double position[3] = {x, y, above};
+        Camera.SetCameraPos(position, 0.0f, -90.0f, 0.0f);
+        Camera.ComputeFrustumPlanes();
+        land.LandEyePos = Camera.positionF;
+        land.EyeHeight = above;
+    }
+    TLandscape& land = Landscape;
+};
+
+TEST_F(ClassicRoads, ALonePixelNearTheEyeIsOneOpaqueQuad) {
+    land.GeomLevel = 0;
+    Eye(10 * 200.0f, (39 - 12) * 200.0f, 2000.0f);
+    GLRecorder recorder;
+    land.RenderRoads(32);
+    EXPECT_EQ(recorder.Named("Vertex3f").size(), 4u) << "the ring pixel is left out";
+    EXPECT_EQ(recorder.Named("TexCoord2f").size(), 4u);
+    // The lone quad's corners are cross-section points: no colour of their own.
+    EXPECT_TRUE(recorder.Named("Color4ub").empty());
+    const std::string first = recorder.Named("Vertex3f")[0];
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "Vertex3f(%g, %g, %g)",
+                  10 * 200.0f - 0.3535535f * 12.0f - Camera.virtOrigin.x,
+                  (39 - 12) * 200.0f - 0.3535535f * 12.0f - Camera.virtOrigin.y,
+                  land.HeightAt(10 * 200.0f, (39 - 12) * 200.0f) + 3.1f);
+    EXPECT_EQ(first, expected);
+}
+
+TEST_F(ClassicRoads, RoadsFadeTowardTheDrawingRadiusAndVanishFromHigh) {
+    // Level 2: R = 7500 / 2 less two thirds of the eye height.
+    land.GeomLevel = 2;
+    std::vector<uint8_t> types(40 * 40, 4);
+    types[12 * 40 + 10] |= 32;
+    types[12 * 40 + 11] |= 32;  // a pair: plain junctions, coloured points
+    landtest::SetTypes(40, 40, types);
+    // 3000 m east of the pixel at 300 m: R^2 = 3750^2 - 200^2, d^2 = 3000^2
+    // is beyond R^2 / 2: alpha 2 - 2 d^2 / R^2.
+    Eye(10 * 200.0f + 3000.0f, (39 - 12) * 200.0f, 300.0f);
+    const float R2 = 3750.0f * 3750.0f - 200.0f * 200.0f;
+    const int alpha = ColorToByte(2.0f - 2.0f * 3000.0f * 3000.0f / R2);
+    // The camera looks down: turn it to see the pixel.
+    const double position[3] = {10 * 200.0f + 3000.0, (39 - 12) * 200.0, 300.0};
+    Camera.SetCameraPos(position, 180.0f, -5.0f, 0.0f);
+    Camera.ComputeFrustumPlanes();
+    GLRecorder recorder;
+    land.RenderRoads(32);
+    const std::vector<std::string> colours = recorder.Named("Color4ub");
+    ASSERT_FALSE(colours.empty());
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "Color4ub(0xC8, 0xC8, 0xC8, 0x%X)", alpha);
+    EXPECT_EQ(colours[0], expected);
+
+    // From 6 km up two thirds of the height exceed 3750 m: R^2 < 500^2.
+    Eye(10 * 200.0f, (39 - 12) * 200.0f, 6000.0f);
+    recorder.Clear();
+    land.RenderRoads(32);
+    EXPECT_TRUE(recorder.Named("Begin").empty()) << "nothing drawn, not even a batch";
 }
 
 }  // namespace
