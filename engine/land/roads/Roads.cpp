@@ -95,72 +95,98 @@ public:
     }
     Pt Ground(const float* p) const { return Pt{p[0], p[1], height(p[0], p[1], ctx) + kRoadLift, true}; }
 
-    void V(const Pt& p, float u, float v) { sink.Vertex(p.x, p.y, p.z, u, v, p.cross); }
+    // One quad vertex to the sink.
+    void EmitRoadVertex(const Pt& p, float u, float v) { sink.Vertex(p.x, p.y, p.z, u, v, p.cross); }
 
-    void Octagon(int mask, int pattern, int rotation) {
-        const float P = t.P, W = kRoadWidth;
+    void DrawOctagonJunction(int mask, int pattern, int rotation) {
         Pt O[8];
         for (int k = 0; k < 8; ++k) O[k] = Toward(t.O[k], k, (k & 1) ? 0.0848528f : 0.06f);
         const float tileU = 0.25f * static_cast<float>(pattern % 3);
         const float tileV = pattern < 3 ? 0.5f : 0.0f;
         auto centre = [&](int p) {
             const int q = Wrap8(p + 2 * rotation);
-            V(O[p], t.T[q][0] + tileU, 1.0f - (t.T[q][1] + tileV));
+            EmitRoadVertex(O[p], t.T[q][0] + tileU, 1.0f - (t.T[q][1] + tileV));
         };
         const int quads[4][4] = {{2, 3, 4, 5}, {2, 5, 6, 7}, {2, 7, 0, 1}, {2, 1, 3, 2}};
         for (const auto& q : quads) {
             for (int p : q) centre(p);
         }
         for (int k : {1, 5, 3, 7}) {
-            if (!(mask & (1 << k))) continue;
-            const Pt P1 = Along(k, Wrap8(k - 1), W / P), P2 = Along(k, Wrap8(k + 1), W / P);
-            const float vk = (P / 2 - 0.707107f * W) / (2 * W), vs = (P / 2 - W / 2) / (2 * W);
-            const Pt &Ok = O[k], &Om = O[Wrap8(k - 1)], &Op = O[Wrap8(k + 1)];
-            V(Ok, kMidU, vk), V(Om, kLeftU, vs), V(P1, kLeftU, 0.0f), V(P2, kRightU, 0.0f);
-            V(Ok, kMidU, vk), V(P2, kRightU, 0.0f), V(Op, kRightU, vs), V(Om, kLeftU, vs);
+            if (mask & (1 << k)) DrawStraightArm(O, k);
         }
         for (int k : {0, 2, 4, 6}) {
-            if (!(mask & (1 << k))) continue;
-            const Pt Ek = E(k);
-            const Pt P1 = Along(k, Wrap8(k - 1), 0.0848528f), P2 = Along(k, Wrap8(k + 1), 0.0848528f);
-            const Pt Kp = Ground(t.K[k]), Kn = Ground(t.K[k + 1]);
-            const float vs = (0.707107f * P - W / 2) / (2 * W), vk = (0.707107f * P - 0.707107f * W) / (2 * W);
-            const Pt &Ok = O[k], &Om = O[Wrap8(k - 1)], &Op = O[Wrap8(k + 1)];
-            V(Ek, kMidU, 0), V(Kn, kRightU, 0), V(P2, kRightU, 0.25f), V(Op, kRightU, vs);
-            V(Ek, kMidU, 0), V(Op, kRightU, vs), V(Ok, kMidU, vk), V(Om, kLeftU, vs);
-            V(Ek, kMidU, 0), V(Om, kLeftU, vs), V(P1, kLeftU, 0.25f), V(Kp, kLeftU, 0);
-            V(Ek, kMidU, 0), V(Kp, kLeftU, 0), V(Kn, kRightU, 0), V(Ek, kMidU, 0);
+            if (mask & (1 << k)) DrawDiagonalArm(O, k);
         }
     }
 
-    void Plain(int mask) {
+    // Toward the edge midpoint E_k (k odd).
+    void DrawStraightArm(const Pt* O, int k) {
         const float P = t.P, W = kRoadWidth;
+        const Pt P1 = Along(k, Wrap8(k - 1), W / P), P2 = Along(k, Wrap8(k + 1), W / P);
+        const float vk = (P / 2 - 0.707107f * W) / (2 * W), vs = (P / 2 - W / 2) / (2 * W);
+        const Pt &Ok = O[k], &Om = O[Wrap8(k - 1)], &Op = O[Wrap8(k + 1)];
+        Quad(Ok, kMidU, vk, Om, kLeftU, vs, P1, kLeftU, 0.0f, P2, kRightU, 0.0f);
+        Quad(Ok, kMidU, vk, P2, kRightU, 0.0f, Op, kRightU, vs, Om, kLeftU, vs);
+    }
+
+    // Toward the corner E_k (k even).
+    void DrawDiagonalArm(const Pt* O, int k) {
+        const float P = t.P, W = kRoadWidth;
+        const Pt Ek = E(k);
+        const Pt P1 = Along(k, Wrap8(k - 1), 0.0848528f), P2 = Along(k, Wrap8(k + 1), 0.0848528f);
+        const Pt Kp = Ground(t.K[k]), Kn = Ground(t.K[k + 1]);
+        const float vs = (0.707107f * P - W / 2) / (2 * W), vk = (0.707107f * P - 0.707107f * W) / (2 * W);
+        const Pt &Ok = O[k], &Om = O[Wrap8(k - 1)], &Op = O[Wrap8(k + 1)];
+        Quad(Ek, kMidU, 0, Kn, kRightU, 0, P2, kRightU, 0.25f, Op, kRightU, vs);
+        Quad(Ek, kMidU, 0, Op, kRightU, vs, Ok, kMidU, vk, Om, kLeftU, vs);
+        Quad(Ek, kMidU, 0, Om, kLeftU, vs, P1, kLeftU, 0.25f, Kp, kLeftU, 0);
+        Quad(Ek, kMidU, 0, Kp, kLeftU, 0, Kn, kRightU, 0, Ek, kMidU, 0);
+    }
+
+    void DrawPlainJunction(int mask) {
         Pt S[8], D[4];
         for (int k = 0; k < 8; ++k) S[k] = Toward(t.S[k], k, 0.06f);
         for (int d = 0; d < 4; ++d) D[d] = Toward(t.D[d], 2 * d, 0.0424264f);
+        for (int k : {1, 5, 3, 7}) {
+            if (mask & (1 << k)) DrawStraightArmPlain(S, k);
+        }
+        for (int k : {0, 2, 4, 6}) {
+            if (mask & (1 << k)) DrawDiagonalArmPlain(D, k);
+        }
+    }
+
+    void DrawStraightArmPlain(const Pt* S, int k) {
+        const float P = t.P, W = kRoadWidth;
         const Pt c = C();
         const float vc = P / (4 * W), vs = (P / 2 - W / 2) / (2 * W);
-        for (int k : {1, 5, 3, 7}) {
-            if (!(mask & (1 << k))) continue;
-            const Pt P1 = Along(k, Wrap8(k - 1), W / P), P2 = Along(k, Wrap8(k + 1), W / P);
-            const Pt &Sm2 = S[Wrap8(k - 2)], &Sm1 = S[Wrap8(k - 1)], &Sp1 = S[Wrap8(k + 1)], &Sp2 = S[Wrap8(k + 2)];
-            V(c, kMidU, vc), V(Sm2, kLeftU, vc), V(Sm1, kLeftU, vs), V(P1, kLeftU, 0);
-            V(c, kMidU, vc), V(P1, kLeftU, 0), V(E(k), kMidU, 0), V(P2, kRightU, 0);
-            V(c, kMidU, vc), V(P2, kRightU, 0), V(Sp1, kRightU, vs), V(Sp2, kRightU, vc);
-            V(c, kMidU, vc), V(Sp2, kRightU, vc), V(Sm2, kLeftU, vc), V(Sm2, kLeftU, vc);
-        }
+        const Pt P1 = Along(k, Wrap8(k - 1), W / P), P2 = Along(k, Wrap8(k + 1), W / P);
+        const Pt &Sm2 = S[Wrap8(k - 2)], &Sm1 = S[Wrap8(k - 1)], &Sp1 = S[Wrap8(k + 1)], &Sp2 = S[Wrap8(k + 2)];
+        Quad(c, kMidU, vc, Sm2, kLeftU, vc, Sm1, kLeftU, vs, P1, kLeftU, 0);
+        Quad(c, kMidU, vc, P1, kLeftU, 0, E(k), kMidU, 0, P2, kRightU, 0);
+        Quad(c, kMidU, vc, P2, kRightU, 0, Sp1, kRightU, vs, Sp2, kRightU, vc);
+        Quad(c, kMidU, vc, Sp2, kRightU, vc, Sm2, kLeftU, vc, Sm2, kLeftU, vc);
+    }
+
+    void DrawDiagonalArmPlain(const Pt* D, int k) {
+        const float P = t.P, W = kRoadWidth;
+        const Pt c = C();
         const float vd = 0.707107f * P / (2 * W);
-        for (int k : {0, 2, 4, 6}) {
-            if (!(mask & (1 << k))) continue;
-            const Pt Ek = E(k);
-            const Pt P1 = Along(k, Wrap8(k - 1), 0.0848528f), P2 = Along(k, Wrap8(k + 1), 0.0848528f);
-            const Pt Kp = Ground(t.K[k]), Kn = Ground(t.K[k + 1]);
-            const Pt &Dl = D[Wrap8(k - 2) / 2], &Dr = D[Wrap8(k + 2) / 2];
-            V(Ek, kMidU, 0), V(Kn, kRightU, 0), V(P2, kRightU, 0.25f), V(Dr, kRightU, vd);
-            V(Ek, kMidU, 0), V(Dr, kRightU, vd), V(c, kMidU, vd), V(Dl, kLeftU, vd);
-            V(Ek, kMidU, 0), V(Dl, kLeftU, vd), V(P1, kLeftU, 0.25f), V(Kp, kLeftU, 0);
-            V(Ek, kMidU, 0), V(Kp, kLeftU, 0), V(Kn, kRightU, 0), V(Ek, kMidU, 0);
-        }
+        const Pt Ek = E(k);
+        const Pt P1 = Along(k, Wrap8(k - 1), 0.0848528f), P2 = Along(k, Wrap8(k + 1), 0.0848528f);
+        const Pt Kp = Ground(t.K[k]), Kn = Ground(t.K[k + 1]);
+        const Pt &Dl = D[Wrap8(k - 2) / 2], &Dr = D[Wrap8(k + 2) / 2];
+        Quad(Ek, kMidU, 0, Kn, kRightU, 0, P2, kRightU, 0.25f, Dr, kRightU, vd);
+        Quad(Ek, kMidU, 0, Dr, kRightU, vd, c, kMidU, vd, Dl, kLeftU, vd);
+        Quad(Ek, kMidU, 0, Dl, kLeftU, vd, P1, kLeftU, 0.25f, Kp, kLeftU, 0);
+        Quad(Ek, kMidU, 0, Kp, kLeftU, 0, Kn, kRightU, 0, Ek, kMidU, 0);
+    }
+
+    void Quad(const Pt& a, float ua, float va, const Pt& b, float ub, float vb, const Pt& c, float uc, float vc,
+              const Pt& d, float ud, float vd) {
+        EmitRoadVertex(a, ua, va);
+        EmitRoadVertex(b, ub, vb);
+        EmitRoadVertex(c, uc, vc);
+        EmitRoadVertex(d, ud, vd);
     }
 
     void Lone() {
@@ -169,7 +195,7 @@ public:
         const float s = 0.5f * t.P / kRoadWidth * 1.414214f;
         const float uv[4][2] = {{0, 0}, {0, 1}, {s, 1}, {s, 0}};
         for (int c = 0; c < 4; ++c) {
-            V(Pt{t.K[2 * c][0], t.K[2 * c][1], hE[2 * c] + kLoneLift, true}, uv[c][0], uv[c][1]);
+            EmitRoadVertex(Pt{t.K[2 * c][0], t.K[2 * c][1], hE[2 * c] + kLoneLift, true}, uv[c][0], uv[c][1]);
         }
     }
 
@@ -222,9 +248,9 @@ void EmitRoadPixel(const TRoadTemplates& t, int mask, const float* corners, floa
     const int entry = JunctionEntry(mask);
     const int pattern = entry & 15, rotation = entry >> 4;
     if (pattern <= 5) {
-        e.Octagon(mask, pattern, rotation);
+        e.DrawOctagonJunction(mask, pattern, rotation);
     } else if (mask != 0) {
-        e.Plain(mask);
+        e.DrawPlainJunction(mask);
     } else {
         e.Lone();
     }

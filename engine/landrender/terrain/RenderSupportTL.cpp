@@ -122,17 +122,24 @@ void TCamera::BeginTL(int relative) {
 
 void TCamera::EndTL() { DeactivateWCM(); }
 
-int TCamera::IsBoxVisible(const Box3f& box) const {
-    // The four side planes, then near and far: the corner farthest along
-    // each normal decides.
+namespace {
+
+// The four side planes, then near and far: the box corner farthest along
+// each normal decides.
+int BoxInside(const FrustumPlane* planes, const Box3f& box) {
     static const int kOrder[6] = {2, 3, 4, 5, 0, 1};
     for (int k : kOrder) {
-        const FrustumPlane& p = worldPlanes[k];
+        const FrustumPlane& p = planes[k];
         const float x = box.v[p.corners[0]], y = box.v[p.corners[1]], z = box.v[p.corners[2]];
         if (p.a * x + p.b * y + p.c * z + p.d < 0.0f) return 0;
     }
     return 1;
 }
+
+}  // namespace
+
+int TCamera::IsBoxVisible(const Box3f& box) const { return BoxInside(worldPlanes, box); }
+int TCamera::IsBoxVisibleRelative(const Box3f& box) const { return BoxInside(virtPlanes, box); }
 
 // ---- Landscape accessors of the renderer ----
 

@@ -57,8 +57,10 @@ public:
     float OriginX() const { return virtOrigin.x; }
     float OriginY() const { return virtOrigin.y; }
     const Matrix4f* ViewMatrixTL() const { return &virtView; }
-    // 0 when the box lies wholly outside one of the world frustum planes.
+    // 0 when the box lies wholly outside one of the world frustum planes;
+    // the relative form for boxes given relative to the virtual origin.
     int IsBoxVisible(const Box3f& box) const;
+    int IsBoxVisibleRelative(const Box3f& box) const;
 
     // Centre relative to virtOrigin.
     bool IsSphereVisible(const Vec3f& centre, float radius) const;

@@ -123,6 +123,29 @@ TEST_F(SupportGL, TheReflectionMirrorsTheWorldInTheWaterPlane) {
     }
 }
 
+TEST_F(SupportGL, BoxesAgainstTheFrustum) {
+    Camera.SetViewportCrop(1.0f, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+    Camera.SetFOV(90.0f, 1.0f, 30000.0f);
+    const double position[3] = {1000.5, 2000.25, 100.0};
+    Camera.SetCameraPos(position, 0.0f, 0.0f, 0.0f);  // looking along +x
+    Camera.ComputeFrustumPlanes();
+    auto box = [](float x0, float y0, float z0, float x1, float y1, float z1) {
+        const float lo[3] = {x0, y0, z0}, hi[3] = {x1, y1, z1};
+        Box3f b;
+        b.Set(lo, hi);
+        return b;
+    };
+    EXPECT_EQ(Camera.IsBoxVisible(box(1100, 1990, 90, 1200, 2010, 110)), 1) << "ahead";
+    EXPECT_EQ(Camera.IsBoxVisible(box(900, 1990, 90, 990, 2010, 110)), 0) << "behind";
+    EXPECT_EQ(Camera.IsBoxVisible(box(990, 1990, 90, 1010, 2010, 110)), 1) << "straddling the near plane";
+    EXPECT_EQ(Camera.IsBoxVisible(box(1100, 2500, 90, 1200, 2600, 110)), 0) << "far to the left";
+    EXPECT_EQ(Camera.IsBoxVisible(box(40000, 1990, 90, 40100, 2010, 110)), 0) << "beyond the far plane";
+    // The same boxes relative to the virtual origin.
+    const Vec3f o = Camera.virtOrigin;
+    EXPECT_EQ(Camera.IsBoxVisibleRelative(box(1100 - o.x, 1990 - o.y, 90, 1200 - o.x, 2010 - o.y, 110)), 1);
+    EXPECT_EQ(Camera.IsBoxVisibleRelative(box(900 - o.x, 1990 - o.y, 90, 990 - o.x, 2010 - o.y, 110)), 0);
+}
+
 TEST_F(SupportGL, PlanesAndCombinerShortcut) {
     GLRecorder recorder;
     SetTexGenST(0.5f, 0.25f, 0.75f, -0.25f);
