@@ -5,12 +5,12 @@
 struct Box3f {
     float v[6];
 
-    void Set(const float* min, const float* max) {
-        v[0] = min[0];
-        v[1] = min[1];
-        v[2] = min[2];
-        v[3] = max[0];
-        v[4] = max[1];
-        v[5] = max[2];
+    void Set(const float* low, const float* high) {
+        v[0] = low[0];
+        v[1] = low[1];
+        v[2] = low[2];
+        v[3] = high[0];
+        v[4] = high[1];
+        v[5] = high[2];
     }
 };

@@ -267,10 +267,10 @@ void BridgeRoadStrip(int a, int b, int dx, int dy, int length, TBridgeStrip& out
     auto centre = [&land, P](float col, float row) {
         return Vec3f{col * P + P / 2, (static_cast<float>(land.SizeYpix()) - 1.0f - row) * P - P / 2, 0.0f};
     };
-    const Vec3f far = centre(static_cast<float>(a + dx * length), static_cast<float>(b + dy * length));
+    const Vec3f ahead = centre(static_cast<float>(a + dx * length), static_cast<float>(b + dy * length));
     const Vec3f own = centre(static_cast<float>(a), static_cast<float>(b));
     const Vec3f back = centre(static_cast<float>(a - dx), static_cast<float>(b - dy));
-    Vec3f sections[3] = {far, Vec3f{(own.x + back.x) / 2, (own.y + back.y) / 2, 0.0f}, back};
+    Vec3f sections[3] = {ahead, Vec3f{(own.x + back.x) / 2, (own.y + back.y) / 2, 0.0f}, back};
     sections[0].z = kRoadLift;
     sections[1].z = kRoadLift;
     sections[2].z = land.HeightAt(back.x, back.y) + kRoadLift;

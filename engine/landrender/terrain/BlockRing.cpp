@@ -33,10 +33,10 @@ Box3f BlockBox(float cx, float cy, float lo, float hi, float half) {
         lo = -hi;
         hi = mirrored;
     }
-    const float min[3] = {cx - half, cy - half, lo};
-    const float max[3] = {cx + half, cy + half, hi};
+    const float low[3] = {cx - half, cy - half, lo};
+    const float high[3] = {cx + half, cy + half, hi};
     Box3f box;
-    box.Set(min, max);
+    box.Set(low, high);
     return box;
 }
 
