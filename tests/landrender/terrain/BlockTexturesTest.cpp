@@ -6,6 +6,7 @@
 
 #include "land/map/Landscape.h"
 #include "land/map/MapFileNames.h"
+#include "render/gl/GLExtensions.h"
 
 #include "LandLayers.h"
 
@@ -162,6 +163,33 @@ TEST_F(BlockTexels, WaterStateFromTheColourTiles) {
     EXPECT_EQ(BlockWaterCodeAt(26, 15), 0);
     EXPECT_EQ(BlockWaterCodeAt(26, 14), 28);
     EXPECT_EQ(BlockWaterCodeAt(-3, -3), 28) << "clamped into the map";
+}
+
+TEST_F(BlockTexels, FogDriftOfThreeStepsRecolours) {
+    const int32_t savedPrograms = GLExtensions.vertexProgramARB;
+    GLExtensions.vertexProgramARB = 1;
+    block.centre = Vec3f{3000.0f, 6000.0f, 50.0f};
+    block.rebuild = 1;
+    ASSERT_EQ(SampleBlockFogTL(block), 1) << "a rebuilt block takes its samples";
+    EXPECT_EQ(block.fogSamples[9], 0xFFFFFFFFu);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(block.fogSamples[k] >> 24, 255u) << "alpha forced";
+    block.rebuild = 0;
+    EXPECT_EQ(SampleBlockFogTL(block), 0) << "nothing drifted";
+    struct Case {
+        int sample, shift, step, recolour;
+    };
+    const Case cases[] = {{0, 0, 2, 0}, {4, 8, -2, 0}, {8, 16, 3, 1}, {3, 0, -3, 1}};
+    for (const Case& c : cases) {
+        const uint32_t kept = block.fogSamples[c.sample];
+        const int channel = static_cast<int>((kept >> c.shift) & 0xFFu);
+        const int moved = channel + c.step < 0 || channel + c.step > 255 ? channel - c.step : channel + c.step;
+        block.fogSamples[c.sample] = (kept & ~(0xFFu << c.shift)) | (static_cast<uint32_t>(moved) << c.shift);
+        EXPECT_EQ(SampleBlockFogTL(block), c.recolour) << "sample " << c.sample << " step " << c.step;
+        EXPECT_EQ(block.recolour, c.recolour);
+        if (!c.recolour) block.fogSamples[c.sample] = kept;
+        EXPECT_EQ(block.fogSamples[c.sample], kept) << "new samples stored only when recoloured";
+    }
+    GLExtensions.vertexProgramARB = savedPrograms;
 }
 
 TEST_F(BlockTexels, ForestCornersMarkTheBlock) {

@@ -151,6 +151,12 @@ TEST_F(SampleTL, BlocksAreBuiltOnceAndKeptWhileTheCameraStays) {
     Over(16.3f, 16.0f, 1500.0f);
     EXPECT_EQ(Select(), 0);
     EXPECT_EQ(Select(1), VisibleBlockCountTL) << "a rebuild request rebuilds every chosen block";
+    // A slot whose stored centre is 1 m off holds another block.
+    BlockRingTL[VisibleBlocksTL[0]].centre.x += 1.0f;
+    EXPECT_EQ(Select(), 1);
+    BlockRingTL[VisibleBlocksTL[0]].centre.y += 0.5f;
+    EXPECT_EQ(Select(), 0) << "within 1 m";
+    BlockRingTL[VisibleBlocksTL[0]].centre.y -= 0.5f;
     // The block over the map's middle holds its centre and the full grid.
     const TBlockTL& mine = BlockRingTL[BlockRingSlot(x0, y0, 6, 6)];
     EXPECT_FLOAT_EQ(mine.centre.x, 15.0f * 200.0f);
