@@ -138,6 +138,17 @@ protected:
         return order;
     }
 
+    // Draw calls after the far-blend's stencil test (NOTEQUAL), the frame's
+    // last pass.
+    static int BlendDraws(const GLRecorder& recorder) {
+        int draws = -1;
+        for (const GLCall& call : recorder.calls) {
+            if (call.name == "StencilFunc" && call.text.rfind("StencilFunc(0x205", 0) == 0) draws = 0;
+            if (draws >= 0 && (call.name == "glDrawRangeElementsEXT" || call.name == "DrawElements")) ++draws;
+        }
+        return std::max(draws, 0);
+    }
+
     int32_t savedFlagWord = 0;
     int x0 = 0, y0 = 0;
 };
@@ -196,6 +207,20 @@ TEST_F(SampleTL, LandPassSequenceThroughTheRecorder) {
     EXPECT_TRUE(std::find(firsts.begin(), firsts.end(), kVp4Tex2D) != firsts.end()) << "near blocks' ground layers";
     EXPECT_EQ(recorder.Count("StencilOp(0x1E00, 0x1E00, 0x1E02)"), 1) << "land fragments counted";
     EXPECT_GE(recorder.Count("DepthFunc(0x202)"), 1) << "blend layers with depth EQUAL";
+
+    // From 1.5 km every block is close: no far-blend overlay. From 8 km up
+    // the blocks are near (within radius + 12 km) but not close (radius +
+    // 2.5 km): drawn in detail, then overlaid by the far-blend.
+    EXPECT_EQ(BlendDraws(recorder), 0);
+    Over(16.0f, 16.0f, 8000.0f);
+    Select();
+    recorder.Clear();
+    Frame();
+    const std::vector<int> high = ProgramsBound(recorder);
+    EXPECT_TRUE(std::find(high.begin(), high.end(), kVp4Tex2D) != high.end()) << "still near";
+    EXPECT_GT(BlendDraws(recorder), 0) << "no longer close";
+    Over(16.0f, 16.0f, 1500.0f);
+    Select();
 
     // The reflection: the far pass draws every block, nothing near.
     LandPassCode = 1;
