@@ -465,6 +465,41 @@ public:
     // The first pass left the light map for the second.
     int32_t LightMapDue = 0;
 
+    // ---- The vertex-buffer terrain (landrender/terrain) ----
+    // The program a pass made current last (also when not loaded).
+    struct GpuProgramDesc* CurrentProgramTL = nullptr;
+    // Surf waves: radians per metre, radians, milliseconds, metres.
+    float SurfWaveFreq = 0.0f;
+    float SurfWavePhase = 0.0f;
+    int32_t SurfWavePeriod = 8192;
+    float SurfWaveLength = 0.0f;
+    // Makes the program current (bound and enabled through the caches) and
+    // remembers it; 0 without touching GL when it is not loaded, else its
+    // target.
+    int UseProgramTL(struct GpuProgramDesc* desc);
+    // The map column of a world x: values within 0.0001 below a whole number
+    // go to that number.
+    int WorldToPixelX(float x) const;
+    // The land type code (0..31) of a pixel, clamped into the map unless
+    // noClamp.
+    int TypeCodeAtPixel(int i, int j, int noClamp) const;
+    // The height of a pixel; 0 outside the map, and with check also in the
+    // last column and row.
+    float HeightAtPixelChecked(int i, int j, int check) const;
+    float HeightMinTL() const { return HeightMin; }
+    float HeightMaxTL() const { return HeightMax; }
+    // The surf-wave clock of the frame.
+    void UpdateSurfWave();
+    // Appends the road quads of one class (mask 32, 64 or 128) of the 30 x 30
+    // pixels around a terrain block's centre to VertexVT, x and y relative
+    // to the centre (land/roads).
+    void BuildRoads(int mask, const Vec3f& blockCentre);
+    // The classic path's roads of one class near the eye, immediate mode
+    // (land/roads).
+    void RenderRoads(int mask);
+    // The base and blend ground layers of the near visible blocks.
+    void RenderGroundLayersTL();
+
 private:
     void EmitCellCorners(int c, int r, const float* uv, uint32_t alphas, const Vec3f* offset);
 

@@ -10,6 +10,7 @@
 #include "land/map/Landscape.h"
 #include "land/passes/CellEmitters.h"
 #include "land/passes/PassState.h"
+#include "landrender/terrain/RenderSupportTL.h"
 #include "render/gl/GLExtensions.h"
 #include "render/manager/RenderManager.h"
 
@@ -25,8 +26,6 @@ const float kShellHeight[5] = {4.0f, 8.8f, 12.0f, 14.4f, 16.0f};
 // By 8 wood(c, r + 1) + 4 wood(c + 1, r + 1) + 2 wood(c + 1, r) + wood(c, r):
 // -1 no shell, -2 interior, 0..3 an edge turned that many quarters.
 const int kEdgeTable[16] = {-1, -1, -1, 0, -1, -1, 3, 0, -1, 1, -1, 1, 2, 2, 3, -2};
-
-bool IsWoodType(int type) { return ((type >> 2) & 7) == 6; }
 
 bool Multitexture() { return (RenderFlags & kRfARBMultitextureExt) != 0 && GLProcs.glActiveTextureARB; }
 

@@ -96,6 +96,8 @@ public:
     // StartData, Draw as triangles, StopData; nothing when the index buffer
     // holds no indices.
     void DrawAll(int vertexCount);
+    // 1 without an index buffer or when it holds no elements.
+    int IsEmpty() const { return (!indices || indices->count <= 0) ? 1 : 0; }
 
     TVBO* vertices = nullptr;
     TVBO* indices = nullptr;

@@ -15,6 +15,7 @@
 // of detail switch at the same apparent size at any zoom.
 #pragma once
 
+#include "foundation/math/Box3f.h"
 #include "foundation/math/Matrix4f.h"
 #include "foundation/math/Vec3f.h"
 
@@ -26,12 +27,6 @@
 struct FrustumPlane {
     float a, b, c, d;
     uint8_t corners[6];
-};
-
-// An axis-aligned box: minimum x, y, z, maximum x, y, z (indexed as the
-// planes' corner indices pick them).
-struct Box3f {
-    float v[6];
 };
 
 enum : int32_t {
@@ -55,6 +50,13 @@ public:
     void ActivateWCM(int relative, float* originX, float* originY);
     void DeactivateWCM();
     void ComputeFrustumPlanes();
+    // The world-coordinates mode of the vertex-buffer terrain: ActivateWCM,
+    // then, in a mirrored landscape pass, the world mirrored in z = 0.
+    void BeginTL(int relative);
+    void EndTL();
+    float OriginX() const { return virtOrigin.x; }
+    float OriginY() const { return virtOrigin.y; }
+    const Matrix4f* ViewMatrixTL() const { return &virtView; }
 
     // Centre relative to virtOrigin.
     bool IsSphereVisible(const Vec3f& centre, float radius) const;
@@ -66,6 +68,8 @@ public:
     // World box against the six world planes (sides, then near and far):
     // 0 when it lies wholly outside one of them, else 1 (it may be seen).
     int IsBoxVisible(const Box3f& box) const;
+    // The same for a box given relative to the virtual origin.
+    int IsBoxVisibleRelative(const Box3f& box) const;
     // World centre and squared radius: 0 outside; 1 wholly inside (with
     // classify 0: not outside); 2 crossing a plane.
     int ClassifySphereSq(const Vec3f& centre, float radiusSq, int classify) const;

@@ -1,16 +1,26 @@
-// The forest renderer's visibility tests: a conservative box test against
-// the world planes and a sphere classification by squared distances.
+// Visibility tests: a conservative box test against the frustum planes (world
+// or relative to the virtual origin) and a sphere classification by squared
+// distances.
 #include "render/camera/Camera.h"
 
-int TCamera::IsBoxVisible(const Box3f& box) const {
+namespace {
+
+// The four side planes, then near and far: the box corner farthest along
+// each normal decides.
+int BoxInside(const FrustumPlane* planes, const Box3f& box) {
     static constexpr int kOrder[6] = {2, 3, 4, 5, 0, 1};
     for (int i : kOrder) {
-        const FrustumPlane& p = worldPlanes[i];
+        const FrustumPlane& p = planes[i];
         const float far = p.a * box.v[p.corners[0]] + p.b * box.v[p.corners[1]] + p.c * box.v[p.corners[2]] + p.d;
         if (far < 0.0f) return 0;
     }
     return 1;
 }
+
+}  // namespace
+
+int TCamera::IsBoxVisible(const Box3f& box) const { return BoxInside(worldPlanes, box); }
+int TCamera::IsBoxVisibleRelative(const Box3f& box) const { return BoxInside(virtPlanes, box); }
 
 int TCamera::ClassifySphereSq(const Vec3f& centre, float r2, int classify) const {
     // Relative to the camera, so that only the rotation of the view applies:
