@@ -1,6 +1,7 @@
 // Static meshes: a ".sim" description with the mesh it names, loaded into a
 // mesh object as Mesh.Load does, then asked what the host asks of one:
-// bounds, frames, hooks and hook faces, decals and every collision query.
+// bounds, frames, hooks and hook faces, decals, every collision query and
+// the ground queries.
 // The input is three parts cut at "\n====\n": the description
 // ("input.sim"), the mesh "crate.msh" (a description naming "crate"
 // reaches it) and the material "wood.mat".
@@ -61,6 +62,19 @@ void Ask(MeshObj& mesh) {
     slanted.SetRotationAxisAngle(Vec3f{0.577f, 0.577f, 0.577f}, 33.0f);
     slanted.SetTranslation(Vec3f{0.3f, 0.3f, 0.9f});
     mesh.ApplyDecal(1, 1.5f, -20.0f, 0, slanted, Vec3f{0, 0, 0});
+    // The ground, built from the first level on first use.
+    try {
+        mesh.placement.SetPosition(1000.5, -20.25, 3.0);
+        mesh.placement.SetAngles(30.0f, 0.0f, 0.0f);
+        float height, normal[3];
+        double plane[4];
+        mesh.GroundHeight(1000.7, -20.0, height);
+        mesh.GroundNormal(1000.7, -20.0, normal);
+        mesh.GroundPlane(999.0, -21.0, plane);
+        const double a[3] = {1000.6, -20.1, 10.0}, b[3] = {1000.6, -20.1, -10.0};
+        mesh.GroundRayHit(a, b);
+    } catch (const EngineError&) {
+    }
 }
 
 }  // namespace

@@ -148,6 +148,16 @@ TEST_F(CoreP4Natives, MeshesFromTheSample) {
     EXPECT_EQ(CallFloat(hier, "PoseCRC", "(I)F", boxes), pose);
     CallInt(hier, "Chunks", "(I)I", boxes + 1);
     EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: internal pointer to object hierMesh is corrupted");
+
+    // Skinned meshes: a creation that fails and a forged handle.
+    const char* smesh = "com/qorvex/ux7/engine/SMesh";
+    jclass s = Cls(smesh);
+    jobject skinned = env->NewObject(s, env->GetMethodID(s, "<init>", "()V"));
+    env->CallIntMethod(skinned, env->GetMethodID(s, "Load", "(Ljava/lang/String;Ljava/lang/String;)I"), Text(""),
+                       Text("3do/none.msh"));
+    EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: ERROR: Missing filename of skeleton ''\n");
+    CallInt(smesh, "HookNum", "(I)I", 4242);
+    EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: internal pointer to object SkinedObj is corrupted");
     QMX_SetDataRoot("");
 }
 

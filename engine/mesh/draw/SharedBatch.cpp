@@ -1,15 +1,22 @@
 #include "mesh/draw/SharedBatch.h"
 
 #include "foundation/host/ErrorReport.h"
+#include "foundation/host/NativeCall.h"
+#include "foundation/objects/GObjRef.h"
+#include "foundation/text/Str.h"
 #include "mesh/draw/DrawScratch.h"
 #include "mesh/skin/SkinLod.h"
 #include "render/camera/Camera.h"
 #include "render/lighting/Lighting.h"
+#include "render/lighting/Sun.h"
 #include "render/manager/RenderManager.h"
 #include "texture/materials/Material.h"
+#include "texture/pixels/PixelOps.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -18,6 +25,41 @@ constexpr int kMaxInstances = 2048;
 
 const Vec3d* instancePositions = nullptr;
 const float* instanceAngles = nullptr;
+
+// The lighting mode bits of the current run's first instance: 1 sun
+// diffuse (with 4), 2 specular.
+int runLightMode = 0;
+
+// Tree lines: materials whose names begin so cast the tree shadow.
+const char kTreeLinePrefix[] = "3do/tree/line";
+
+// The shadow material of the tree lines, looked up once a frame.
+struct TreeShadowRec {
+    int32_t frame = -1;
+    GObjRef<TMaterial> material;
+    ~TreeShadowRec() { CurEnv = nullptr; }
+};
+TreeShadowRec& TreeShadow() {
+    // Made after the handle table, so that the material can still leave it
+    // when the library goes.
+    static const bool handlesFirst = (FindHandle(0), true);
+    (void)handlesFirst;
+    static TreeShadowRec remembered;
+    return remembered;
+}
+
+// One grey level as a vertex colour (alpha 255).
+uint32_t Grey(float level) { return 0xFF000000u + uint32_t{ColorToByte(level)} * 0x010101u; }
+
+// How the vertices of one instance are lit: every vertex 'flat', or per
+// vertex base + (sun . normal) x diffuse where that is positive.
+struct GreyLight {
+    int perVertex = 0;
+    uint32_t flat = 0xFFFFFFFFu;
+    float base = 0.0f;
+    float diffuse = 0.0f;
+    Vec3f sun{0.0f, 0.0f, 0.0f};  // toward the sun, in the object's space
+};
 
 struct Batch {
     int vertices = 0;
@@ -62,8 +104,8 @@ Batch meshes;
 Batch shadows;
 
 // Appends the level's first face group placed by 'matrix' to the scratch
-// of a batch; grey levels per vertex when 'light' is given.
-void Append(Batch& batch, const SkinLod& level, const Matrix4f& matrix, const ObjectLightStateRec* light) {
+// of a batch, lit by 'light' (white without).
+void Append(Batch& batch, const SkinLod& level, const Matrix4f& matrix, const GreyLight* light) {
     const FaceGroup& group = level.groups[0];
     VertexData& data = *level.vertexData;
     data.SetFrames(0, 0, 0.0f);
@@ -72,21 +114,27 @@ void Append(Batch& batch, const SkinLod& level, const Matrix4f& matrix, const Ob
     data.FillGroup(desc, level.groups, 0);
     MeshDrawScratchRec& scratch = MeshDrawScratch();
     const int base = batch.vertices;
+    float lastDot = 0.0f;
+    uint32_t lastColour = 0;
     for (int i = 0; i < group.vertexCount; ++i) {
         const int v = group.firstVertex + i;
         const float* p = reinterpret_cast<const float*>(reinterpret_cast<const char*>(desc.positions) +
                                                         static_cast<ptrdiff_t>(v) * desc.positionStride);
-        const float* n = reinterpret_cast<const float*>(reinterpret_cast<const char*>(desc.normals) +
-                                                        static_cast<ptrdiff_t>(v) * desc.normalStride);
         Vec3f world;
         matrix.TransformPoint(Vec3f{p[0], p[1], p[2]}, world);
-        uint32_t colour = 0xFFFFFFFFu;
-        if (light) {
-            float k = light->ambient;
-            const float lit = n[0] * light->sunDir.x + n[1] * light->sunDir.y + n[2] * light->sunDir.z;
-            if (light->diffuse > 0.0f && lit > 0.0f) k += light->diffuse * lit;
-            const uint32_t g = k >= 1.0f ? 255u : k <= 0.0f ? 0u : static_cast<uint32_t>(k * 255.0f);
-            colour = 0xFF000000u | g << 16 | g << 8 | g;
+        uint32_t colour = light ? light->flat : 0xFFFFFFFFu;
+        if (light && light->perVertex) {
+            const float* n = reinterpret_cast<const float*>(reinterpret_cast<const char*>(desc.normals) +
+                                                            static_cast<ptrdiff_t>(v) * desc.normalStride);
+            const float d = n[0] * light->sun.x + n[1] * light->sun.y + n[2] * light->sun.z;
+            // A vertex facing as the one before keeps its colour.
+            if (i > 0 && d == lastDot) {
+                colour = lastColour;
+            } else {
+                colour = Grey(d <= 0.0f ? light->base : light->base + d * light->diffuse);
+            }
+            lastDot = d;
+            lastColour = colour;
         }
         const float* uv = desc.texCoords + 2 * v;
         scratch.vertices[base + i] = TRenderTriangleVertex{world.x, world.y, world.z, 1.0f, colour, 0, uv[0], uv[1]};
@@ -120,7 +168,44 @@ bool Begin(Batch& batch, void (*flush)(), const SkinLod& level, TMaterial* mater
     return true;
 }
 
+// The tree shadow under a batch of tree-line meshes (LandShading state 3):
+// the digit before ".mat" gives the level (digit + 1; 0 for no digit),
+// the shadow material is the same name with a 1 there. Levels 1 and 2 draw
+// with the batch's texture, level 3 with the shadow material's.
+void DrawTreeLineShadow(TMaterial* material) {
+    TRenderManager& rm = RenderManager;
+    if (SliderState(rm.sliderLandShading) != 3 || !material) return;
+    const char* name = material->Name();
+    const int length = name ? static_cast<int>(std::strlen(name)) : 0;
+    const int prefix = static_cast<int>(sizeof kTreeLinePrefix) - 1;
+    if (length < prefix || length < 5 || Str_CmpNoCaseN(name, kTreeLinePrefix, prefix) != 0) return;
+    const char digit = name[length - 5];
+    const int level = digit >= '0' && digit <= '9' ? digit - '0' + 1 : 0;
+
+    TreeShadowRec& shadow = TreeShadow();
+    if (shadow.frame != rm.frameCounter) {
+        shadow.frame = rm.frameCounter;
+        shadow.material.Reset();
+        std::string sibling(name);
+        sibling[static_cast<size_t>(length - 5)] = '1';
+        if (TMaterial* found = FObj::GetRelativeAs<TMaterial>("", sibling.c_str())) {
+            shadow.material.Assign(found);
+            found->Release();
+        }
+    }
+    if (!shadow.material || level < 1 || level > 3) return;
+    if (level == 3) {
+        const MaterialLayer* layer = shadow.material->layers[0];
+        if (!layer) return;
+        rm.ApplyLayer(layer);
+    }
+    rm.instances.treeLineType = level;
+    rm.DrawTreeShadow();
+}
+
 }  // namespace
+
+const TMaterial* SharedBatch_TreeShadowMaterial() { return TreeShadow().material.Get(); }
 
 void SharedBatch_SetInstances(const Vec3d* positions, const float* angles) {
     instancePositions = positions;
@@ -135,9 +220,34 @@ void SharedBatch_Add(const SkinLod& level, int entry, int sunElevationOnly, floa
     inverse.InvertAffine(modelView);
     Vec3f eye;
     inverse.GetTranslation(eye);
-    SetupObjectLighting(distance, radius, matrix, eye, 1, 0);
-    ObjectLightState.sunElevationOnly = sunElevationOnly;
-    Append(meshes, level, matrix, &ObjectLightState);
+
+    MaterialLightParams m{};
+    if (material) material->GetLightParams(&m);
+    // A run takes the mode of its first instance.
+    if (!sameLod || meshes.instances == 0) runLightMode = (m.diffuse != 0.0f ? 1 | 4 : 0) | (m.specular != 0.0f ? 2 : 0);
+    int mode = runLightMode;
+    ObjectLightStateRec& o = ObjectLightState;
+    o.sunElevationOnly = sunElevationOnly;
+    SetupObjectLighting(distance, radius, matrix, eye, mode & 1, 0);
+    o.sunElevationOnly = 0;
+    if (o.diffuse == 0.0f) mode &= ~1;
+
+    GreyLight light;
+    const float A = m.diffuse != 0.0f ? o.ambient : o.ambientBase;
+    light.base = A * m.ambient + m.shine;
+    light.diffuse = m.diffuse * o.diffuse;
+    light.flat = Grey(light.base);
+    if (mode & 1) {
+        if (sunElevationOnly == 1) {
+            // The sun by its height alone: one level for the instance.
+            const float z = -SunState.toSun.z;
+            if (z < 0.0f) light.flat = Grey(light.base - z * light.diffuse);
+        } else {
+            light.perVertex = 1;
+            light.sun = o.sunDir;
+        }
+    }
+    Append(meshes, level, matrix, &light);
     meshes.entries[meshes.instances++] = entry;
 }
 
@@ -164,6 +274,13 @@ void SharedBatch_Flush() {
             rm.vaMeshMode = rm.fogEnabled && b.instances > 0 ? 1 : 0;
             rm.TriangleList(MeshDrawScratch().vertices, b.vertices, MeshDrawScratch().indices, b.faces, 0, 0);
             rm.vaMeshMode = 0;
+            rm.instances.positions = instancePositions;
+            rm.instances.angles = instanceAngles;
+            rm.instances.entries = b.entries;
+            rm.instances.count = b.instances;
+            rm.instances.radius = b.radius;
+            DrawTreeLineShadow(b.material);
+            rm.instances = TRenderManager::InstanceArray();
         }
         rm.vaObjects.count = 0;
     }

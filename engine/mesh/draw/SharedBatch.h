@@ -20,12 +20,18 @@ void SharedBatch_SetInstances(const Vec3d* positions, const float* angles);
 
 // One instance of level 'lod' (its first face group) placed by 'matrix'
 // (camera-relative); 'sameLod' when it is the previous instance's level.
-// With 'sunElevationOnly' the sun lights it by its height alone.
+// Each vertex gets one grey level: the ambient and shine of the material,
+// plus its diffuse by the sun per vertex, or (with 'sunElevationOnly') by
+// the sun's height for the whole instance.
 void SharedBatch_Add(const SkinLod& lod, int entry, int sunElevationOnly, float distance, float radius,
                      TMaterial* material, const Matrix4f& matrix, int sameLod);
 // Draws the batch at the sphere of its instances and empties it. "To many
-// faces %i or Vertexes  %i" for a batch the triangle lists refuse.
+// faces %i or Vertexes  %i" for a batch the triangle lists refuse. A batch
+// of a tree-line material ("3do/tree/line...") also draws the tree shadow
+// at the LandShading state 3.
 void SharedBatch_Flush();
+// The tree lines' shadow material of this frame (null when none was found).
+const TMaterial* SharedBatch_TreeShadowMaterial();
 
 // The same for the instances' shadows on the land (drawn at the LandShading
 // state 3 only).

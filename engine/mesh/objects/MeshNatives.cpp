@@ -13,12 +13,16 @@
 #include "foundation/host/NativeCall.h"
 #include "foundation/text/Str.h"
 #include "mesh/collision/CollisMesh.h"
+#include "mesh/collision/CollisQueries.h"
+#include "mesh/decals/DecalScratch.h"
 #include "mesh/draw/ObjectDraw.h"
 #include "mesh/objects/HierMeshObj.h"
+#include "mesh/objects/HostMeshArrays.h"
 #include "mesh/objects/MeshObj.h"
 #include "render/lighting/LightPoint.h"
 #include "texture/textures/TexFlags.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -46,54 +50,6 @@ void OnMesh(JNIEnv* env, jint handle, Work&& work) {
     });
 }
 
-// n doubles of a host array (checked) into 'out'.
-bool ReadDoubles(JNIEnv* env, jdoubleArray array, int n, double* out, const char* what) {
-    if (!CheckHostArray(env, array, n, what)) return false;
-    env->GetDoubleArrayRegion(array, 0, n, out);
-    return true;
-}
-
-// A collision placement (x, y, z, azimuth, tangage, kren) as a matrix in the
-// frame whose origin is (X0, Y0, Z0): the integer parts of x and y (and of
-// z with 'withZ'), unless the origin is given.
-struct QueryFrame {
-    float x0 = 0.0f, y0 = 0.0f, z0 = 0.0f;
-    Matrix4f m;
-
-    bool Read(JNIEnv* env, jdoubleArray placement, bool withZ, const QueryFrame* origin = nullptr) {
-        double p[6];
-        if (!ReadDoubles(env, placement, 6, p, "Mesh placement")) return false;
-        if (origin) {
-            x0 = origin->x0;
-            y0 = origin->y0;
-            z0 = origin->z0;
-        } else {
-            x0 = static_cast<float>(std::trunc(p[0]));
-            y0 = static_cast<float>(std::trunc(p[1]));
-            z0 = withZ ? static_cast<float>(std::trunc(p[2])) : 0.0f;
-        }
-        const float azimuth = static_cast<float>(-p[3]), tangage = static_cast<float>(p[4]);
-        const float kren = static_cast<float>(-p[5]);
-        m.SetIdentity();
-        if (kren == 0.0f) {
-            m.SetAnglesAT(azimuth, tangage);
-        } else {
-            m.SetAnglesATK(azimuth, tangage, kren);
-        }
-        m.m[12] = static_cast<float>(p[0] - x0);
-        m.m[13] = static_cast<float>(p[1] - y0);
-        m.m[14] = static_cast<float>(p[2] - z0);
-        return true;
-    }
-    // A host point (three doubles) moved into the frame.
-    bool Point(JNIEnv* env, jdoubleArray array, Vec3f& out) const {
-        double p[3];
-        if (!ReadDoubles(env, array, 3, p, "Mesh point")) return false;
-        out.SetXYZ(static_cast<float>(p[0] - x0), static_cast<float>(p[1] - y0), static_cast<float>(p[2] - z0));
-        return true;
-    }
-};
-
 // The four corners of a host quadrilateral (12 doubles) in the frame.
 bool QuadCorners(JNIEnv* env, jdoubleArray quad, const QueryFrame& frame, Vec3f corners[4]) {
     double q[12];
@@ -102,16 +58,6 @@ bool QuadCorners(JNIEnv* env, jdoubleArray quad, const QueryFrame& frame, Vec3f 
         corners[i].SetXYZ(static_cast<float>(q[3 * i] - frame.x0), static_cast<float>(q[3 * i + 1] - frame.y0),
                           static_cast<float>(q[3 * i + 2] - frame.z0));
     }
-    return true;
-}
-
-// The 16 elements of a matrix row by row into a host array (the
-// translation lands in 3, 7 and 11).
-bool WriteRows(JNIEnv* env, jdoubleArray array, const Matrix4f& m, const char* what) {
-    if (!CheckHostArray(env, array, 16, what)) return false;
-    double rows[16];
-    for (int i = 0; i < 16; ++i) rows[i] = m.m[(i % 4) * 4 + i / 4];
-    env->SetDoubleArrayRegion(array, 0, 16, rows);
     return true;
 }
 
@@ -173,6 +119,66 @@ bool AllowsSimpleRendering(const MeshObj& mesh) {
         if (layer.colorScale != 0xFFFFFFFFu || !(layer.texFlags & tfIdentityCoords)) return false;
     }
     return true;
+}
+
+// The name and ".mat" into 'file' (260 characters); "Material: Name is
+// too long (%s)" when it does not fit.
+void MaterialFileName(const char* name, char (&file)[260]) {
+    const char* given = name ? name : "";
+    if (std::snprintf(file, sizeof file, "%s.mat", given) >= static_cast<int>(sizeof file))
+        ErrInternal("Material: Name is too long (%s)", given);
+}
+
+// A material file relative to 'base', with a link of the caller's.
+// "Material: Can't load '%s'".
+TMaterial* LoadMaterialFile(const char* base, const char* file) {
+    TMaterial* found = FObj::GetRelativeAs<TMaterial>(base, file);
+    if (!found) ErrInternal("Material: Can't load '%s'", file);
+    return found;
+}
+
+// Slot 'index' (a valid one) takes the material file 'name' relative to the
+// mesh file; a name too long changes nothing, a file that does not load
+// leaves the slot empty.
+void LoadIntoSlot(MeshObj& mesh, int index, const char* name) {
+    char file[260];
+    MaterialFileName(name, file);
+    mesh.materials[index].Reset();
+    TMaterial* found = LoadMaterialFile(mesh.skin->Name(), file);
+    mesh.materials[index].Assign(found);
+    found->Release();
+}
+
+// The first of the mesh's material names equal to 'name' (ignoring case)
+// among first..last (last below 0 or past the names: the last name); -1.
+int FindMaterialName(const MeshObj& mesh, const char* name, int first, int last) {
+    const MaterialsNames& names = mesh.skin->materials;
+    const int n = names.Count();
+    if (last < 0 || last >= n) last = n - 1;
+    if (first < 0 || first > last || first >= n || !name) return -1;
+    for (int i = first; i <= last; ++i) {
+        if (Str_EqualNoCase(names.NameAt(i), name)) return i;
+    }
+    return -1;
+}
+
+// Hit 'index' of the last all-hits query; a host exception outside them.
+const CollisHit* HitOf(jint index, const char* what) {
+    if (index < 0 || index >= CollisHitList.count) {
+        ThrowJavaRuntimeException("Mesh.%s: hit %d outside 0..%d", what, static_cast<int>(index),
+                                  static_cast<int>(CollisHitList.count) - 1);
+        return nullptr;
+    }
+    return &CollisHitList.hits[index];
+}
+
+// A host string of a name field that may fill its whole buffer.
+template <size_t N>
+jstring FieldString(JNIEnv* env, const char (&field)[N]) {
+    char text[N + 1];
+    std::memcpy(text, field, N);
+    text[N] = '\0';
+    return NewStringWidened(env, text);
 }
 
 }  // namespace
@@ -555,14 +561,7 @@ JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Mesh_MaterialFind(JNIEnv* env,
                                                                    jint first, jint last) {
     return OnMesh(env, handle, jint(0), [&](MeshObj& mesh) -> jint {
         HostString text(env, name);
-        const MaterialsNames& names = mesh.skin->materials;
-        const int n = names.Count();
-        if (last < 0 || last >= n) last = n - 1;
-        if (first < 0 || first > last || first >= n || !text.c_str()) return -1;
-        for (int i = first; i <= last; ++i) {
-            if (Str_EqualNoCase(names.NameAt(i), text.c_str())) return i;
-        }
-        return -1;
+        return FindMaterialName(mesh, text.c_str(), first, last);
     });
 }
 
@@ -584,16 +583,7 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Mesh_MaterialReplace__IILjava_
     OnMesh(env, handle, [&](MeshObj& mesh) {
         if (index < 0 || index >= mesh.materials.count) return;
         HostString text(env, name);
-        const char* given = text.c_str() ? text.c_str() : "";
-        // The name and ".mat" in 260 characters: a longer one changes nothing.
-        char file[260];
-        if (std::snprintf(file, sizeof file, "%s.mat", given) >= static_cast<int>(sizeof file))
-            ErrInternal("Material: Name is too long (%s)", given);
-        mesh.materials[index].Reset();
-        TMaterial* found = FObj::GetRelativeAs<TMaterial>(mesh.skin->Name(), file);
-        if (!found) ErrInternal("Material: Can't load '%s'", file);
-        mesh.materials[index].Assign(found);
-        found->Release();
+        LoadIntoSlot(mesh, index, text.c_str());
     });
 }
 
@@ -645,6 +635,159 @@ JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Mesh_RenderShadowProjective(JN
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Mesh_RenderShadowVolume(JNIEnv* env, jclass, jint handle) {
     OnMesh(env, handle, [](MeshObj& mesh) { mesh.RenderShadowVolume(); });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Mesh_MaterialReplace__ILjava_lang_String_2Ljava_lang_String_2(
+    JNIEnv* env, jclass, jint handle, jstring meshMaterial, jstring material) {
+    OnMesh(env, handle, [&](MeshObj& mesh) {
+        HostString which(env, meshMaterial);
+        const int index = FindMaterialName(mesh, which.c_str(), 0, -1);
+        if (index < 0 || index >= mesh.materials.count) return;
+        HostString text(env, material);
+        LoadIntoSlot(mesh, index, text.c_str());
+    });
+}
+
+// Same object, or hierarchies of as many hooks and chunks with the same
+// mesh in every chunk; meshes of the same skin. No message for handles that
+// are neither.
+JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_Mesh_IsSimilar(JNIEnv* env, jclass, jint a, jint b) {
+    return NativeCall(env, kLabel, jboolean(JNI_FALSE), [&]() -> jboolean {
+        HierMeshObj* ha = HandleAs<HierMeshObj>(a);
+        HierMeshObj* hb = HandleAs<HierMeshObj>(b);
+        if (ha && hb) {
+            if (ha == hb) return JNI_TRUE;
+            if (ha->totalHooks != hb->totalHooks || ha->ChunkCount() != hb->ChunkCount()) return JNI_FALSE;
+            for (int i = 1; i < ha->ChunkCount(); ++i) {
+                if (ha->Chunk(i).mesh.Get() != hb->Chunk(i).mesh.Get()) return JNI_FALSE;
+            }
+            return JNI_TRUE;
+        }
+        MeshObj* ma = HandleAs<MeshObj>(a);
+        MeshObj* mb = HandleAs<MeshObj>(b);
+        return ma && mb && ma->skin.Get() == mb->skin.Get() ? JNI_TRUE : JNI_FALSE;
+    });
+}
+
+// Nothing is drawn here: the arrays draw their meshes themselves.
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Mesh_renderMeshes(JNIEnv* env, jclass) {
+    NativeCall(env, "cache_render_obj", [] {});
+}
+
+// ---- Decal materials ----
+
+// The code of a new decal material (its index in the table), -1 when the
+// table is full or the file does not load.
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Mesh_addDecalMaterial(JNIEnv* env, jclass, jstring base,
+                                                                       jstring name) {
+    return NativeCall(env, "Mesh.addDecalMaterial", jint(-1), [&]() -> jint {
+        ArrayExp<GObjRef<TMaterial>>& table = DecalMaterials();
+        if (table.count >= kDecalMaxMaterials) {
+            ErrWarning("*** Too many decal mats");
+            return -1;
+        }
+        HostString folder(env, base);
+        HostString text(env, name);
+        char file[260];
+        MaterialFileName(text.c_str(), file);
+        TMaterial* found = LoadMaterialFile(folder.c_str() ? folder.c_str() : "", file);
+        const GObjRef<TMaterial> held(found);
+        found->Release();
+        table.Add(held);
+        return table.count - 1;
+    });
+}
+
+// ---- The mesh's ground ----
+
+JNIEXPORT jfloat JNICALL Java_com_qorvex_ux7_engine_Mesh_HeightMapMeshGetHeight(JNIEnv* env, jclass, jint handle,
+                                                                               jdouble x, jdouble y) {
+    return OnMesh(env, handle, jfloat(FLT_MIN), [&](MeshObj& mesh) -> jfloat {
+        float height = FLT_MIN;
+        return mesh.GroundHeight(x, y, height) ? height : FLT_MIN;
+    });
+}
+
+JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_Mesh_HeightMapMeshGetNormal(JNIEnv* env, jclass, jint handle,
+                                                                                 jdouble x, jdouble y,
+                                                                                 jfloatArray normal) {
+    return OnMesh(env, handle, jboolean(JNI_FALSE), [&](MeshObj& mesh) -> jboolean {
+        if (!CheckHostArray(env, normal, 3, "Mesh.HeightMapMeshGetNormal")) return JNI_FALSE;
+        float n[3];
+        const bool found = mesh.GroundNormal(x, y, n);
+        env->SetFloatArrayRegion(normal, 0, 3, n);
+        return found ? JNI_TRUE : JNI_FALSE;
+    });
+}
+
+JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_Mesh_HeightMapMeshGetPlane(JNIEnv* env, jclass, jint handle,
+                                                                                jdouble x, jdouble y,
+                                                                                jdoubleArray plane) {
+    return OnMesh(env, handle, jboolean(JNI_FALSE), [&](MeshObj& mesh) -> jboolean {
+        if (!CheckHostArray(env, plane, 4, "Mesh.HeightMapMeshGetPlane")) return JNI_FALSE;
+        double p[4];
+        const bool found = mesh.GroundPlane(x, y, p);
+        env->SetDoubleArrayRegion(plane, 0, 4, p);
+        return found ? JNI_TRUE : JNI_FALSE;
+    });
+}
+
+JNIEXPORT jfloat JNICALL Java_com_qorvex_ux7_engine_Mesh_HeightMapMeshGetRayHit(JNIEnv* env, jclass, jint handle,
+                                                                               jdoubleArray segment) {
+    return OnMesh(env, handle, jfloat(-1.0f), [&](MeshObj& mesh) -> jfloat {
+        double p[6];
+        if (!ReadDoubles(env, segment, 6, p, "Mesh.HeightMapMeshGetRayHit")) return -1.0f;
+        return mesh.GroundRayHit(p, p + 3);
+    });
+}
+
+// ---- The last collision query's results ----
+
+// Slot 0 own chunk, 1 the other's or the query kind, 2 own part, any other
+// the other's part.
+JNIEXPORT jstring JNICALL Java_com_qorvex_ux7_engine_Mesh_collisionChunk(JNIEnv* env, jclass, jint slot) {
+    return NativeCall(env, kLabel, jstring(nullptr), [&]() -> jstring {
+        const int which = slot >= 0 && slot <= 2 ? slot : 3;
+        switch (which) {
+        case 0: return FieldString(env, CollisLastHit.ownChunk);
+        case 1: return FieldString(env, CollisLastHit.other);
+        case 2: return FieldString(env, CollisLastHit.ownPart);
+        default: return FieldString(env, CollisLastHit.otherPart);
+        }
+    });
+}
+
+JNIEXPORT jstring JNICALL Java_com_qorvex_ux7_engine_Mesh_collisionNameMulti(JNIEnv* env, jclass, jint index,
+                                                                           jboolean second) {
+    return NativeCall(env, kLabel, jstring(nullptr), [&]() -> jstring {
+        const CollisHit* hit = HitOf(index, "collisionNameMulti");
+        if (!hit) return nullptr;
+        return second ? FieldString(env, hit->partName) : FieldString(env, hit->chunkName);
+    });
+}
+
+JNIEXPORT jfloat JNICALL Java_com_qorvex_ux7_engine_Mesh_collisionDistMulti(JNIEnv* env, jclass, jint index) {
+    return NativeCall(env, kLabel, jfloat(0.0f), [&]() -> jfloat {
+        const CollisHit* hit = HitOf(index, "collisionDistMulti");
+        return hit ? hit->distance : 0.0f;
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Mesh_collisionTypeMulti(JNIEnv* env, jclass, jint index) {
+    return NativeCall(env, kLabel, jint(0), [&]() -> jint {
+        const CollisHit* hit = HitOf(index, "collisionTypeMulti");
+        return hit ? hit->kind : 0;
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Mesh_collisionNormalMulti(JNIEnv* env, jclass, jint index,
+                                                                          jdoubleArray normal) {
+    NativeCall(env, kLabel, [&] {
+        const CollisHit* hit = HitOf(index, "collisionNormalMulti");
+        if (!hit || !CheckHostArray(env, normal, 3, "Mesh.collisionNormalMulti")) return;
+        const double n[3] = {hit->normal.x, hit->normal.y, hit->normal.z};
+        env->SetDoubleArrayRegion(normal, 0, 3, n);
+    });
 }
 
 }  // extern "C"

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+class HeightMapMesh;
 class HierMeshObj;
 struct TLightPoint;
 
@@ -60,6 +61,24 @@ public:
     // ---- Decals ----
     // 1, or the codes of HierMeshObj::ApplyDecal (-1, -6, -7, -8, -101, -102).
     int ApplyDecal(int material, float size, float angle, int flags, const Matrix4f& frame, const Vec3f& direction);
+
+    // ---- The mesh's ground (MeshGround.cpp) ----
+    // The skin's height-map mesh, built from its first level on first use
+    // and kept with the skin (every mesh of that skin shares it). "Skin: HMM
+    // not allowed", "HMM store", "Skin: can't create HMM".
+    HeightMapMesh& Ground();
+    // The surface under the world point (x, y), by the placement's turn about
+    // z only; false when no face lies there. The height in world z, the
+    // normal turned by the azimuth, the plane (a, b, c, d) in world
+    // coordinates. Without a face: the normal (0, 0, 1) and the horizontal
+    // plane at the ground's lowest point.
+    bool GroundHeight(double x, double y, float& height);
+    bool GroundNormal(double x, double y, float normal[3]);
+    bool GroundPlane(double x, double y, double plane[4]);
+    // The fraction along the world segment a -> b of the first ground face
+    // hit, or -1; the segment taken into the mesh's frame by the whole
+    // placement.
+    float GroundRayHit(const double a[3], const double b[3]);
 
     // ---- Drawing (MeshDraw.cpp; each refreshes the placement first) ----
     // Between the frame's pre-renders: 1 draw, 2 draw sorted, 4 the ground

@@ -22,6 +22,7 @@
 #include "mesh/anim/SkelAnimation.h"
 #include "mesh/anim/SkinPose.h"
 #include "mesh/collision/CollisSelection.h"
+#include "mesh/objects/PosATK.h"
 #include "mesh/skin/MaterialArray.h"
 
 #include <cstdint>
@@ -84,11 +85,34 @@ public:
     int DetectPoint(const Matrix4f& placement, const Vec3f& point);
     float DetectSegment(const Matrix4f& placement, const Vec3f& start, const Vec3f& end);
 
+    // ---- Placement and drawing (SkinedObjDraw.cpp) ----
+    // The position, and the angles as the host gives them (yaw as azimuth,
+    // pitch as tangage, roll as kren; not negated); the rotation is rebuilt
+    // when an angle changed or it was not valid.
+    void SetPlacement(double x, double y, double z, float yaw, float pitch, float roll);
+    // Between the frame's pre-renders: the OR of the level's materials'
+    // pre-render results at this object, the shadow bit (4) set exactly
+    // when shadows are on and the skin casts them; 0 when out of view or
+    // beyond the last level.
+    int PreRender();
+    // The pose of now drawn (nothing without slots), with the collision
+    // parts when DrawCollisionsMask asks for them.
+    void Render();
+    // The shadow volume of the pose of now, when the render manager takes
+    // the object as a caster.
+    void RenderShadowVolume();
+    // The mesh hook matrix of hook 'hook' in the pose of now, in the
+    // object's root frame: a bone hook's bone matrix x its stored matrix,
+    // a base hook's stored matrix; the identity without slots or for an
+    // index outside the hooks.
+    void HookMatrix(int hook, Matrix4f& out);
+
     GObjRef<Skin> skin;  // boned; its skeleton is the object's
     MaterialArray materials;
     ArrayGrow<GObjRef<SkelAnimation>> animations{4};  // the index is the host's id
     SkinPose pose;  // slots, last mixed time, bone matrices
     CollisSelection collision;
+    PosATK placement;
 
 private:
     void BuildCollision();

@@ -103,6 +103,32 @@ public class Mesh {
 
     public static native void MaterialReplace(int handle, String name, int material);
 
+    public static native void MaterialReplace(int handle, String meshMaterial, String material);
+
+    public static native boolean IsSimilar(int a, int b);
+
+    public static native void renderMeshes();
+
+    public static native int addDecalMaterial(String basePath, String name);
+
+    public static native float HeightMapMeshGetHeight(int handle, double x, double y);
+
+    public static native boolean HeightMapMeshGetNormal(int handle, double x, double y, float[] normal);
+
+    public static native boolean HeightMapMeshGetPlane(int handle, double x, double y, double[] plane);
+
+    public static native float HeightMapMeshGetRayHit(int handle, double[] segment);
+
+    public static native String collisionChunk(int slot);
+
+    public static native String collisionNameMulti(int hit, boolean second);
+
+    public static native float collisionDistMulti(int hit);
+
+    public static native int collisionTypeMulti(int hit);
+
+    public static native void collisionNormalMulti(int hit, double[] normal);
+
     public static native int PreRender(int handle);
 
     public static native int PreRenderXYZ(int handle, double x, double y, double z);
