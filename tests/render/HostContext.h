@@ -1,11 +1,13 @@
 // The host's side of a render test: an off-screen context current (RGBA,
-// 24-bit depth, 8-bit stencil) before any engine call, nothing forced, and
-// the engine's printed lines at hand (without a host they go to standard
-// error).
+// 24-bit depth, 8-bit stencil) before any engine call, nothing forced, the
+// render state as at load, and the engine's printed lines at hand (without
+// a host they go to standard error).
 #pragma once
 
 #include "platform/WvkTest.h"
 #include "render/gl/GL.h"
+
+#include "RenderState.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,9 @@ protected:
         WvkTest_DestroyContext();
         WvkTest_ResetForced();
     }
+
+private:
+    RenderStateScope renderState;
 };
 
 // What a call printed, split into lines (each without its "\n").
