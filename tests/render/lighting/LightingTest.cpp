@@ -9,7 +9,7 @@
 #include "render/lighting/Sun.h"
 #include "render/manager/RenderManager.h"
 
-#include "RenderState.h"
+#include "HostContext.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // light.
 #include "render/lighting/Sun.h"
 
-#include "RenderState.h"
+#include "HostContext.h"
 
 #include <gtest/gtest.h>
 
