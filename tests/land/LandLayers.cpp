@@ -28,6 +28,11 @@ void ResetLandscape() {
     land.WaterMask.Free();
     land.TileId.Free();
     land.TileTex.Free();
+    // The maps a load makes besides: a case's block must not see the last map's noise.
+    land.RoadMask.Free();
+    land.RoadTreeMask.Free();
+    land.HeightNoise.Free();
+    land.ForestNoiseMap.Free();
     std::memset(land.WoodMiniMaskRows, 0, sizeof land.WoodMiniMaskRows);
     land.QueryCellX = land.QueryCellY = land.QueryInside = 0;
     land.QueryPlaneHeight = 0.0f;

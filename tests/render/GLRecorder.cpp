@@ -220,6 +220,7 @@ int GLRecorder::Count(const std::string& text) const {
 }
 
 void GLRecorder::InstallAtiFakes() {
+    nextShader = 1;
     SetProc("glGenFragmentShadersATI", &FakeGenFragmentShaders);
     SetProc("glBindFragmentShaderATI", &FakeBindFragmentShader);
     SetProc("glDeleteFragmentShaderATI", &FakeDeleteFragmentShader);

@@ -29,7 +29,8 @@ public:
     // How many calls have exactly this text.
     int Count(const std::string& text) const;
 
-    // The ATI fragment-shader entry points as recording fakes (names from 1).
+    // The ATI fragment-shader entry points as recording fakes (names from 1
+    // again at every install).
     static void InstallAtiFakes();
     // Extension entry points of the drawing paths recorded in front of
     // Mesa's (draw range elements, secondary colour, ARB programs, buffer

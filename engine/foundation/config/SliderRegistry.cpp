@@ -14,6 +14,10 @@ struct SliderRegistry {
     // sliders are released.
     ~SliderRegistry() {
         CurEnv = nullptr;
+        ReleaseAll();
+    }
+
+    void ReleaseAll() {
         for (int i = 0; i < sliders.count; ++i) sliders[i]->Release();
         sliders.count = 0;
     }
@@ -37,6 +41,8 @@ int SliderRegistry_Add(GenericSlider* slider) {
     sliders[sliders.count++] = slider;
     return 1;
 }
+
+void SliderRegistry_ReleaseAll() { TheSliderRegistry().ReleaseAll(); }
 
 int SliderRegistry_Count() { return TheSliderRegistry().sliders.count; }
 

@@ -24,13 +24,6 @@ int32_t AppliedTexFlags = -1;
 
 TRenderManager RenderManager;
 
-namespace {
-
-// 1 until the first RenderContext.Begin of the library's life.
-int firstBegin = 1;
-
-}  // namespace
-
 // ---- GL state cache ----
 
 void GLStateCache::EnableOffset(int on) {

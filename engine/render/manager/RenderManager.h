@@ -157,6 +157,9 @@ public:
     int ComputeRenderFlags();
     // The result of the 'Perfect' checks of the last RegisterSliders.
     bool perfectMode = false;
+    // 1 until the first Begin of the library's life (the light, mesh and
+    // visibility settings are made then).
+    int32_t firstBegin = 1;
 
     int32_t frameCounter = 0;
     int64_t FrameGameTime = 0;

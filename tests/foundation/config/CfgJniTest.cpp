@@ -66,10 +66,14 @@ protected:
         gobj = testhost::Class("com/qorvex/ux7/engine/GObj");
         hookLog.clear();
         testhost::TakePrintedLines();
+        // No slider of an earlier case to be found by name (a peer keeps
+        // its own link).
+        SliderRegistry_ReleaseAll();
     }
     void TearDown() override {
         EXPECT_EQ(testhost::TakeException(), "");
         env->PopLocalFrame(nullptr);
+        SliderRegistry_ReleaseAll();
     }
 
     template <class T>
@@ -244,6 +248,7 @@ TEST_F(CfgNatives, FlagIndexesOutsideTheSetAreRefused) {
 }
 
 TEST_F(CfgNatives, SimpleSliderCodes) {
+    simpleState = 2;  // the setting's state as at load
     auto* slider = new SimpleSlider(SimpleValue, SimpleName);
     ASSERT_EQ(slider->Register(), 1);
     const jint h = slider->Handle();

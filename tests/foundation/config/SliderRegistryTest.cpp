@@ -20,7 +20,17 @@ public:
     }
 };
 
-TEST(SliderRegistry, SetupMakesStatusWithoutEnabledBits) {
+// Each case starts from an empty registry and leaves none of its sliders.
+class SliderRegistry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CurEnv = nullptr;
+        SliderRegistry_ReleaseAll();
+    }
+    void TearDown() override { SliderRegistry_ReleaseAll(); }
+};
+
+TEST_F(SliderRegistry, SetupMakesStatusWithoutEnabledBits) {
     CurEnv = nullptr;
     auto* slider = new LateSlider("TestLate");
     EXPECT_EQ(SliderRegistry_FindByName("testlate"), slider);
@@ -35,7 +45,7 @@ TEST(SliderRegistry, SetupMakesStatusWithoutEnabledBits) {
     EXPECT_EQ(slider->GetStateStatus(5), 0);
 }
 
-TEST(SliderRegistry, SlidersWithoutStatesAreNotRegistered) {
+TEST_F(SliderRegistry, SlidersWithoutStatesAreNotRegistered) {
     CurEnv = nullptr;
     const int before = SliderRegistry_Count();
     testing::internal::CaptureStderr();
@@ -52,8 +62,7 @@ TEST(SliderRegistry, SlidersWithoutStatesAreNotRegistered) {
     states->Release();
 }
 
-// Fills the registry: keep this case last in the file.
-TEST(SliderRegistry, HoldsAtMost256) {
+TEST_F(SliderRegistry, HoldsAtMost256) {
     CurEnv = nullptr;
     while (SliderRegistry_Count() < kSliderRegistrySize - 1) new TSliderStates(0, 0, 0, 0, "TestFiller", nullptr);
     auto* last = new TSliderStates(0, 1, 0, 0, "TestLast", nullptr);

@@ -315,6 +315,12 @@ TEST_F(GObjNatives, FullQueueLeavesTheLastObjectAlive) {
 
 TEST_F(GObjNatives, RealCollectorFinalizesThePeer) {
     jclass finalizing = testhost::Class("com/qorvex/test/FinalizingPeer");
+    // The count of finalised peers lives as long as the JVM: this case waits
+    // for one more than there were.
+    jobject counter = env->GetStaticObjectField(
+        finalizing, env->GetStaticFieldID(finalizing, "finalized", "Ljava/util/concurrent/atomic/AtomicInteger;"));
+    ASSERT_NE(counter, nullptr);
+    const jint before = env->CallIntMethod(counter, env->GetMethodID(env->GetObjectClass(counter), "get", "()I"));
     auto* object = new TestObj;
     object->peerRec = &finalizingPeerRec;
     const jint h = object->Handle();
@@ -324,7 +330,7 @@ TEST_F(GObjNatives, RealCollectorFinalizesThePeer) {
     env->DeleteLocalRef(peer);
 
     jmethodID collect = env->GetStaticMethodID(finalizing, "collectUntil", "(II)Z");
-    ASSERT_TRUE(Checked(env->CallStaticBooleanMethod(finalizing, collect, 1, 50)));
+    ASSERT_TRUE(Checked(env->CallStaticBooleanMethod(finalizing, collect, before + 1, 50)));
     EXPECT_EQ(alive, 1);  // queued by the finalizer thread, not destroyed there
     DeleteCppObjects();
     EXPECT_EQ(alive, 0);

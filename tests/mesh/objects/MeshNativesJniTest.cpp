@@ -328,6 +328,7 @@ TEST_F(MeshNatives, MaterialsBySlotAndName) {
     // The material's peer: made once, with one link.
     TMaterial* metal = mesh->materials[1].Get();
     const int links = metal->linkCount;
+    const jint metalHandle = metal->Handle();
     jobject peer = Object("Material", "(II)Ljava/lang/Object;", wing, 1);
     ASSERT_NE(peer, nullptr);
     EXPECT_EQ(metal->linkCount, links + 1);
@@ -364,6 +365,11 @@ TEST_F(MeshNatives, MaterialsBySlotAndName) {
     EXPECT_FALSE(mesh->materials[1]);
     env->DeleteLocalRef(peer);
     env->DeleteLocalRef(again);
+    // As the host's collector would: the peer goes, and the material with it
+    // (no slot holds it now), so no later case finds it by name.
+    CallVoid("com/qorvex/ux7/engine/GObj", "Finalize", "(I)V", metalHandle);
+    CallVoid("com/qorvex/ux7/engine/GObj", "DeleteCppObjects", "()V");
+    EXPECT_EQ(HandleAs<GObj>(metalHandle), nullptr);
 }
 
 TEST_F(MeshNatives, SimpleRendering) {

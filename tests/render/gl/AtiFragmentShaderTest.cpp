@@ -22,6 +22,8 @@ protected:
     }
     void TearDown() override {
         delete recorder;
+        // A shader a test left open is finished here, not by the next test.
+        AtiFsProgram.End();
         // Nothing left for the library's unload to free.
         AtiFsProgram.name = 0;
         GLExtensions.fragmentShaderATI = 0;

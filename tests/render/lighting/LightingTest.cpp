@@ -9,6 +9,8 @@
 #include "render/lighting/Sun.h"
 #include "render/manager/RenderManager.h"
 
+#include "HostContext.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -28,6 +30,10 @@ protected:
         Camera.uniformOffset = 0.0f;
         SetSun(0, 0, 1, 0.3f, 0.6f, 0.8f, 1, 1, 1);
     }
+
+private:
+    // The settings as at load; the sun and camera given back.
+    RenderStateScope renderState;
 };
 
 TEST_F(LightingTest, BeforeTheSettingsExistObjectsAreLitFlat) {

@@ -2,6 +2,8 @@
 // light.
 #include "render/lighting/Sun.h"
 
+#include "HostContext.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +16,12 @@ void ExpectVec(const Vec3f& v, float x, float y, float z, float tolerance = 1e-6
     EXPECT_NEAR(v.z, z, tolerance);
 }
 
-TEST(SunTest, ValuesAtLoad) {
+// The sun given back after each case.
+class SunTest : public ::testing::Test {
+    SavedRenderGlobals saved;
+};
+
+TEST_F(SunTest, ValuesAtLoad) {
     ExpectVec(SunState.sunLightRaw, 0, 0, -1);
     ExpectVec(SunState.sunLight, 0, 0, -1);
     ExpectVec(SunState.toSun, 0, 0, 1);
@@ -24,7 +31,7 @@ TEST(SunTest, ValuesAtLoad) {
     EXPECT_EQ(SunState.sunColour[0], 1.0f);
 }
 
-TEST(SunTest, ElevationLimit) {
+TEST_F(SunTest, ElevationLimit) {
     const float length = std::sqrt(0.8236f * 0.8236f + 0.1764f);
     const struct {
         const char* why;
@@ -52,7 +59,7 @@ TEST(SunTest, ElevationLimit) {
     EXPECT_EQ(SunState.sunColour[2], 0.3f);
 }
 
-TEST(SunTest, HorizonSunMatchesItsWorkedValue) {
+TEST_F(SunTest, HorizonSunMatchesItsWorkedValue) {
     SetSun(1, 0, 0, 0.5f, 0.5f, 1.0f, 1, 1, 1);
     ExpectVec(SunState.sunLight, -0.8909f, 0.0f, -0.4543f, 1e-4f);
 }

@@ -359,6 +359,9 @@ TEST(GlobNameTest, LetterCaseMatchesOnlyWithinABucket) {
 }
 
 TEST(GlobNameTest, RenamingAndRemoving) {
+    // Names made for the library's life (the net phone's preset) may be in
+    // the table already.
+    GlobName* const before = GlobName::firstNamed();
     BaseObject object;
     {
         GlobName entry(&object, 0);
@@ -376,10 +379,12 @@ TEST(GlobNameTest, RenamingAndRemoving) {
     }
     // A destroyed entry leaves the table.
     EXPECT_EQ(findSourceByName("Snow"), nullptr);
-    EXPECT_EQ(GlobName::firstNamed(), nullptr);
+    EXPECT_EQ(GlobName::firstNamed(), before);
 }
 
 TEST(GlobNameTest, ChainsSurviveRemovalFromTheMiddle) {
+    int namedBefore = 0;  // names made for the library's life
+    for (GlobName* e = GlobName::firstNamed(); e; e = e->nextNamed()) ++namedBefore;
     BaseObject objects[3];
     std::vector<std::unique_ptr<GlobName>> entries;
     // The same name with three keys shares one bucket chain.
@@ -393,7 +398,7 @@ TEST(GlobNameTest, ChainsSurviveRemovalFromTheMiddle) {
     EXPECT_EQ(globNameFind("shared", 2), &objects[2]);
     int named = 0;
     for (GlobName* e = GlobName::firstNamed(); e; e = e->nextNamed()) ++named;
-    EXPECT_EQ(named, 2);
+    EXPECT_EQ(named, namedBefore + 2);
 }
 
 TEST(CriticalSectionTest, SerialisesThreadsAndMayBeEnteredAgain) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -293,7 +294,9 @@ TEST(ApproachLeg, FailsRatherThanWritePastTheRoute) {
 TEST(CopyWaypoints, ReversedAndInOrder) {
     Waypoint source[5];
     for (int i = 0; i < 5; ++i) source[i] = Waypoint::Set(100.0 + i, 10.0 * i, i % 4), source[i].x = i;
-    static Route route;
+    // Too large for the stack; made afresh for each run of the case.
+    const auto owned = std::make_unique<Route>();
+    Route& route = *owned;
     ASSERT_TRUE(CopyWaypoints(route.At(10), source, 3, true));
     for (int j = 0; j < 3; ++j) {
         const Waypoint& w = route.points[10 + j];

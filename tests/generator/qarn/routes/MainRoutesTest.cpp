@@ -50,7 +50,14 @@ void ExpectFinished(const Route& route, Vec2 target, bool attack, Vec2 approach,
     EXPECT_EQ(route.points[route.count - 1].kind, LANDING) << why;
 }
 
-using MainRoutes = InWorkFolder;
+// Each case starts where a run starts: no flight placed yet.
+class MainRoutes : public InWorkFolder {
+protected:
+    void SetUp() override {
+        InWorkFolder::SetUp();
+        ForgetFlightsPlaced();
+    }
+};
 
 TEST_F(MainRoutes, AirStartsStaggerBackByFlightsPlaced) {
     const Vec2 target{150000, 50000};
