@@ -6,7 +6,7 @@
 #include "qarn/world/NameClassTables.h"
 
 #include "common/files/DataName.h"
-#include "common/files/TextIo.h"
+#include "common/files/StateFile.h"
 #include "common/run/RunLog.h"
 #include "common/text/FixedText.h"
 #include "common/text/SafeFormat.h"
@@ -25,9 +25,24 @@ const double kAirfieldAttackRange = 2000.0;
 // A flight without a recorded end counts this many minutes.
 const int32_t kDefaultFlightTime = 30;
 
-std::FILE* OpenLogbook(const char* campaignDir) {
+// The logbook grows by appends. Each append writes the old bytes and the new
+// lines to a new version that replaces the file in one step, so a run stopped
+// half-way leaves the logbook as it was before or after the append.
+void AppendToLogbook(const char* campaignDir, const std::string& lines) {
     RequireContainedName(campaignDir);
-    return platform::OpenFile((std::string(campaignDir) + "logbook.dat").c_str(), "ab");
+    const std::string name = std::string(campaignDir) + "logbook.dat";
+    std::string old;
+    if (std::FILE* in = platform::OpenFile(name.c_str(), "rb")) {
+        char chunk[4096];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) old.append(chunk, n);
+        std::fclose(in);
+    }
+    StateFile file;
+    if (!file.Open(name.c_str())) return;
+    file.WriteBytes(old);
+    file.Write(lines.c_str());
+    if (!file.Commit()) LogFormat("Can't write %s\n", name.c_str());
 }
 
 bool Has(const char* className, const char* word) { return std::strstr(className, word) != nullptr; }
@@ -44,12 +59,8 @@ void Logbook::Clear() {
 void Logbook::WriteHeader(const char* campaignDir, CampaignDate day, const char* planeKey, const char* description) {
     const std::string date = RawDateText(day);
     const std::string plane = TheMessages.GetRaw(planeKey ? planeKey : "");
-    std::FILE* file = OpenLogbook(campaignDir);
-    if (!file) return;
-    WriteText(file, ("DATE: " + date + "\n").c_str());
-    WriteText(file, ("PLANE: " + plane + "\n").c_str());
-    WriteText(file, (std::string("MISSION: ") + (description ? description : "") + "\n").c_str());
-    std::fclose(file);
+    AppendToLogbook(campaignDir, "DATE: " + date + "\nPLANE: " + plane + "\nMISSION: " +
+                                     (description ? description : "") + "\n");
 }
 
 void Logbook::AddEvent(int32_t hour, int32_t minute, int32_t second, Vec2 position, const char* text) {
@@ -125,16 +136,14 @@ void Logbook::FlightTime(int32_t hour, int32_t minute, int32_t /*second*/, int32
 }
 
 void Logbook::WriteEvents(const char* campaignDir) const {
-    std::FILE* file = OpenLogbook(campaignDir);
-    if (!file) return;
+    std::string lines;
     for (int i = 0; i < eventCount && i < kMaxEvents; ++i) {
         char head[64];
         std::snprintf(head, sizeof head, "EVENT: %d:%02d ", events[i].hour, events[i].minute);
-        WriteText(file, (std::string(head) + events[i].text + "\n").c_str());
+        lines += std::string(head) + events[i].text + "\n";
     }
     const int32_t minutes = flightTime > 0 ? flightTime : kDefaultFlightTime;
     char line[64];
     std::snprintf(line, sizeof line, "FLIGHT TIME: %d:%02d\n", minutes / 60, minutes % 60);
-    WriteText(file, line);
-    std::fclose(file);
+    AppendToLogbook(campaignDir, lines + line);
 }
