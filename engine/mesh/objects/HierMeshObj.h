@@ -154,7 +154,30 @@ public:
     // "applyGrabDecal: hidden chunk (%s)".
     int ApplyGrabbedDecals(int c);
 
+    // ---- Hooks (HierMeshHooks.cpp) ----
+    // Hook ids: node x 65536 + hook within the node's mesh; a value below
+    // 65536 (as unsigned) is a flat index through the hooks of chunks 1..N-1
+    // in node order. The node and hook of an id; false when it names no
+    // hook. An encoded id's node is checked ("HierMesh: Wrong chunk idx").
+    bool ResolveHook(int id, int& node, int& hook) const;
+    // The id of the first hook of that name (ignoring case; hidden chunks
+    // too), or -1.
+    int FindHook(const char* name) const;
+    // Hook 'id''s frame in the object's space; false when it names no hook.
+    bool HookMatrix(int id, Matrix4f& out);
+    // Which chunks a hook-face search walks.
+    enum HookFaceChunks { kFacesOfVisible, kFacesOfCurrent, kFacesOfCollision };
+    // The face nearest to the query frame's position over those chunks
+    // (hidden and slippery ones skipped, but collision-active ones all
+    // taken): its code, its node in 'node' and the query frame in the
+    // face's frame in 'out'; -1 (nothing written) when none.
+    int FindHookFace(const Matrix4f& query, HookFaceChunks which, int& node, Matrix4f& out);
+    // Face 'code' of chunk node p in the object's space.
+    void HookFaceMatrix(int code, int p, Matrix4f& out);
+
     // ---- Collision queries (HierMeshCollision.cpp) ----
+    // Chunk p is visible and its collision entry takes part.
+    bool CollisionActive(int p) const;
     // The chunk matrices are brought up to date first; chunk k's entry is
     // placed by placement x chunk k's world matrix and named by the chunk.
     int DetectPoint(const Matrix4f& placement, const Vec3f& point);
