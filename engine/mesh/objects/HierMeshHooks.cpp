@@ -7,15 +7,15 @@
 
 #include <cfloat>
 
-bool HierMeshObj::ResolveHook(int id, int& node, int& hook) const {
+bool HierMeshObj::ResolveNumbered(int id, int (*countOf)(const HierChunk&), int& node, int& index) const {
     const uint32_t u = static_cast<uint32_t>(id);
     if (u < 65536u) {
         int left = id;
         for (int p = 1; p < chunks.count; ++p) {
-            const int n = chunks[p].mesh ? chunks[p].mesh->HookCount() : 0;
+            const int n = countOf(chunks[p]);
             if (left < n) {
                 node = p;
-                hook = left;
+                index = left;
                 return true;
             }
             left -= n;
@@ -24,9 +24,13 @@ bool HierMeshObj::ResolveHook(int id, int& node, int& hook) const {
     }
     node = static_cast<int>(u >> 16);
     CheckChunk(node);
-    hook = static_cast<int>(u & 0xFFFFu);
-    const Skin* mesh = chunks[node].mesh.Get();
-    return mesh && hook < mesh->HookCount();
+    index = static_cast<int>(u & 0xFFFFu);
+    return index < countOf(chunks[node]);
+}
+
+bool HierMeshObj::ResolveHook(int id, int& node, int& hook) const {
+    return ResolveNumbered(
+        id, [](const HierChunk& c) { return c.mesh ? c.mesh->HookCount() : 0; }, node, hook);
 }
 
 int HierMeshObj::FindHook(const char* name) const {

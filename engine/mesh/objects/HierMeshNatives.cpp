@@ -3,7 +3,8 @@
 // chunks by number and name, their visibility, matrices and frames, the
 // pose checksum, the placement and the frame's drawing; the collision
 // queries against the object placed at a host location; hooks and hook
-// faces in the object's space.
+// faces in the object's space; material slots, decals moved between
+// chunks and rays against the drawn faces.
 //
 // Chunk numbers are the host's: node - 1 (the root is not counted). The
 // chunk natives act on the current chunk. A handle that is no hierarchical
@@ -22,6 +23,7 @@
 #include "mesh/objects/MeshObj.h"
 #include "mesh/objects/QueryFrame.h"
 #include "mesh/shadow/ShadowReceiver.h"
+#include "mesh/skin/SkinVisualRay.h"
 #include "render/camera/Camera.h"
 #include "render/lighting/LightPoint.h"
 #include "render/manager/RenderManager.h"
@@ -173,6 +175,12 @@ jint HookFaceSearch(JNIEnv* env, HierMeshObj& o, HierMeshObj::HookFaceChunks whi
         env->SetIntArrayRegion(chunk, 0, 1, &number);
     }
     return code;
+}
+
+// A flat id (below 65536 as unsigned) must lie below the total; encoded
+// ids pass (their node is checked when they are resolved).
+bool FlatInRange(jint id, int total) {
+    return static_cast<uint32_t>(id) >= 65536u || id < total;
 }
 
 }  // namespace
@@ -736,6 +744,152 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_HookFaceMatrix(JNIEnv
         Matrix4f m;
         o.HookFaceMatrix(code, static_cast<int>(static_cast<uint32_t>(chunk) + 1u), m);
         WriteTransposed(env, matrix, m, "HierMesh.HookFaceMatrix");
+    });
+}
+
+// ---- Materials ----
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_Materials(JNIEnv* env, jclass, jint handle) {
+    return OnHier(env, handle, jint(0), [](HierMeshObj& o) -> jint { return o.totalMaterials; });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_MaterialFind(JNIEnv* env, jclass, jint handle,
+                                                                       jstring name, jint first, jint last) {
+    return OnHier(env, handle, jint(-1), [&](HierMeshObj& o) -> jint {
+        HostString text(env, name);
+        return o.FindMaterial(text.c_str(), first, last);
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_MaterialFindInChunk(JNIEnv* env, jclass, jint handle,
+                                                                              jstring name, jint chunk) {
+    return OnHier(env, handle, jint(-1), [&](HierMeshObj& o) -> jint {
+        HostString text(env, name);
+        const int p = chunk < 0 ? o.currentChunk : static_cast<int>(static_cast<uint32_t>(chunk) + 1u);
+        return o.FindMaterialInChunk(text.c_str(), p);
+    });
+}
+
+JNIEXPORT jobject JNICALL Java_com_qorvex_ux7_engine_HierMesh_Material(JNIEnv* env, jclass, jint handle, jint id) {
+    return OnHier(env, handle, jobject(nullptr), [&](HierMeshObj& o) -> jobject {
+        int p, slot;
+        if (!FlatInRange(id, o.totalMaterials) || !o.ResolveMaterial(id, p, slot)) return nullptr;
+        TMaterial* material = o.Chunk(p).materials[slot].Get();
+        return material ? material->PeerWithLink() : nullptr;
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_MaterialReplace__III(JNIEnv* env, jclass, jint handle,
+                                                                               jint id, jint material) {
+    OnHier(env, handle, [&](HierMeshObj& o) {
+        int p, slot;
+        if (!FlatInRange(id, o.totalMaterials) || !o.ResolveMaterial(id, p, slot)) return;
+        // A handle that is no material empties the slot.
+        o.Chunk(p).materials.Put(slot, HandleAs<TMaterial>(material));
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_MaterialReplace__IILjava_lang_String_2(
+    JNIEnv* env, jclass, jint handle, jint id, jstring name) {
+    OnHier(env, handle, [&](HierMeshObj& o) {
+        int p, slot;
+        if (!FlatInRange(id, o.totalMaterials) || !o.ResolveMaterial(id, p, slot)) return;
+        HostString text(env, name);
+        HierChunk& chunk = o.Chunk(p);
+        chunk.materials.Load(slot, chunk.mesh ? chunk.mesh->Name() : "", text.c_str());
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_MaterialReplace__ILjava_lang_String_2I(
+    JNIEnv* env, jclass, jint handle, jstring meshName, jint material) {
+    OnHier(env, handle, [&](HierMeshObj& o) {
+        HostString text(env, meshName);
+        o.ReplaceMaterialNamed(text.c_str(), HandleAs<TMaterial>(material));
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_MaterialReplace__ILjava_lang_String_2Ljava_lang_String_2(
+    JNIEnv* env, jclass, jint handle, jstring meshName, jstring name) {
+    OnHier(env, handle, [&](HierMeshObj& o) {
+        HostString mesh(env, meshName), text(env, name);
+        o.LoadMaterialNamed(mesh.c_str(), text.c_str());
+    });
+}
+
+// ---- Decals ----
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_ApplyDecal(JNIEnv* env, jclass, jint handle,
+                                                                     jint material, jfloat size, jfloat angle,
+                                                                     jint flags, jdoubleArray frame,
+                                                                     jfloatArray direction, jint aimed,
+                                                                     jintArray chunks, jint count) {
+    return OnHier(env, handle, jint(0), [&](HierMeshObj& o) -> jint {
+        double f[16];
+        if (!ReadMatrix(env, frame, f, "HierMesh.ApplyDecal") || !CheckHostArray(env, direction, 3, "HierMesh.ApplyDecal"))
+            return 0;
+        Matrix4f projector;
+        for (int i = 0; i < 16; ++i) projector.m[i] = static_cast<float>(f[i]);
+        jfloat d[3];
+        env->GetFloatArrayRegion(direction, 0, 3, d);
+        // The listed chunk numbers as node bytes, each node checked.
+        Array<uint8_t> nodes;
+        const uint8_t* list = nullptr;
+        if (chunks && count >= 1) {
+            if (!CheckHostArray(env, chunks, count, "HierMesh.ApplyDecal")) return 0;
+            Array<jint> given;
+            given.SetSize(count);
+            env->GetIntArrayRegion(chunks, 0, count, given.data);
+            nodes.SetSize(count);
+            for (int i = 0; i < count; ++i) {
+                const int p = static_cast<int>(static_cast<uint32_t>(given[i]) + 1u);
+                o.CheckChunk(p);
+                nodes[i] = static_cast<uint8_t>(p);
+            }
+            list = nodes.data;
+        }
+        return o.ApplyDecal(material, size, angle, flags, projector, Vec3f{d[0], d[1], d[2]},
+                            static_cast<int>(static_cast<uint32_t>(aimed) + 1u), list, count, 1, 0);
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_GrabDecalsFromChunk(JNIEnv* env, jclass, jint handle,
+                                                                              jint chunk) {
+    return OnHier(env, handle, jint(0), [&](HierMeshObj& o) -> jint {
+        return o.GrabDecals(static_cast<int>(static_cast<uint32_t>(chunk) + 1u));
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_ApplyGrabbedDecalsToChunk(JNIEnv* env, jclass,
+                                                                                    jint handle, jint chunk) {
+    return OnHier(env, handle, jint(0), [&](HierMeshObj& o) -> jint {
+        return o.ApplyGrabbedDecals(static_cast<int>(static_cast<uint32_t>(chunk) + 1u));
+    });
+}
+
+// ---- Visual rays ----
+
+JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_HierMesh_isVisualRayHit(JNIEnv* env, jclass, jint handle,
+                                                                             jdoubleArray ray, jdouble t0,
+                                                                             jdouble t1, jdoubleArray frame) {
+    return OnHier(env, handle, jboolean(JNI_FALSE), [&](HierMeshObj& o) -> jboolean {
+        double r[6], f[16];
+        if (!CheckHostArray(env, ray, 6, "HierMesh.isVisualRayHit") || !ReadMatrix(env, frame, f, "HierMesh.isVisualRayHit"))
+            return JNI_FALSE;
+        env->GetDoubleArrayRegion(ray, 0, 6, r);
+        return o.VisualRayHit(r, t0, t1, f) ? JNI_TRUE : JNI_FALSE;
+    });
+}
+
+// The last visual hit: its flag, then the point, the normal and the texture
+// coordinates (in the hit chunk's space). No object is needed.
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_GetRayHitVisualInfo(JNIEnv* env, jclass, jint,
+                                                                              jfloatArray info) {
+    NativeCall(env, kLabel, [&] {
+        if (!CheckHostArray(env, info, 9, "HierMesh.GetRayHitVisualInfo")) return;
+        const VisualHitRec& hit = GetRayHitVisualInfo();
+        const jfloat out[9] = {static_cast<jfloat>(hit.hit), hit.infoPoint.x, hit.infoPoint.y, hit.infoPoint.z,
+                               hit.normal.x, hit.normal.y, hit.normal.z, hit.u, hit.v};
+        env->SetFloatArrayRegion(info, 0, 9, out);
     });
 }
 

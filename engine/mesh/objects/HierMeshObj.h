@@ -31,6 +31,7 @@
 #include <memory>
 
 class MeshObj;
+class TMaterial;
 struct TLightPoint;
 
 struct HierChunk {
@@ -154,6 +155,13 @@ public:
     // "applyGrabDecal: hidden chunk (%s)".
     int ApplyGrabbedDecals(int c);
 
+    // ---- Numbered hooks and material slots (HierMeshHooks.cpp) ----
+    // Ids node x 65536 + index, or below 65536 (as unsigned) a flat index
+    // through chunks 1..N-1 in node order, each counting countOf(chunk).
+    // The node and index of an id; false when it names nothing. An encoded
+    // id's node is checked ("HierMesh: Wrong chunk idx").
+    bool ResolveNumbered(int id, int (*countOf)(const HierChunk&), int& node, int& index) const;
+
     // ---- Hooks (HierMeshHooks.cpp) ----
     // Hook ids: node x 65536 + hook within the node's mesh; a value below
     // 65536 (as unsigned) is a flat index through the hooks of chunks 1..N-1
@@ -174,6 +182,36 @@ public:
     int FindHookFace(const Matrix4f& query, HookFaceChunks which, int& node, Matrix4f& out);
     // Face 'code' of chunk node p in the object's space.
     void HookFaceMatrix(int code, int p, Matrix4f& out);
+
+    // ---- Material slots (HierMeshMaterials.cpp) ----
+    // Material ids number the chunks' slots like hook ids.
+    bool ResolveMaterial(int id, int& node, int& slot) const;
+    // The first slot in the flat range first..last (last below 0 or beyond:
+    // to the end) whose mesh material name matches (ignoring case): its id,
+    // or -1.
+    int FindMaterial(const char* name, int first, int last) const;
+    // The first slot of chunk node p whose mesh material name matches, as
+    // an id, or -1.
+    int FindMaterialInChunk(const char* name, int p) const;
+    // In every chunk, the first slot whose mesh material name matches
+    // takes 'material' (emptied for null).
+    void ReplaceMaterialNamed(const char* meshName, TMaterial* material);
+    // In every chunk whose mesh has that material name, the slot takes the
+    // material file 'name' (relative to the chunk's mesh); a failure stops.
+    void LoadMaterialNamed(const char* meshName, const char* name);
+
+    // ---- Decals held between chunks (mesh/decals/DecalApply.cpp) ----
+    // Copies the decal records of chunk c into DecalScratch.grabbed, their
+    // frames taken into the object's space; the count copied. The held
+    // list is emptied first, also when the object has no decals.
+    int GrabDecals(int c);
+
+    // ---- Visual rays (HierMeshRays.cpp) ----
+    // Whether the ray o + t d, t0 <= t <= t1 (world doubles) hits a drawn
+    // face of a visible chunk through an opaque layer (the nearest face of the
+    // first chunk hit fills VisualHit), the object placed
+    // by 'frame' (column-major doubles, rigid).
+    bool VisualRayHit(const double ray[6], double t0, double t1, const double frame[16]);
 
     // ---- Collision queries (HierMeshCollision.cpp) ----
     // Chunk p is visible and its collision entry takes part.

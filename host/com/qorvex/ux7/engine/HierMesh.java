@@ -132,4 +132,31 @@ public class HierMesh {
     public static native int HookFaceCollisFind(int handle, double[] query, int[] chunk, double[] result);
 
     public static native void HookFaceMatrix(int handle, int face, int chunk, double[] matrix);
+
+    public static native int Materials(int handle);
+
+    public static native int MaterialFind(int handle, String name, int first, int last);
+
+    public static native int MaterialFindInChunk(int handle, String name, int chunk);
+
+    public static native Object Material(int handle, int id);
+
+    public static native void MaterialReplace(int handle, int id, int material);
+
+    public static native void MaterialReplace(int handle, int id, String name);
+
+    public static native void MaterialReplace(int handle, String meshName, int material);
+
+    public static native void MaterialReplace(int handle, String meshName, String name);
+
+    public static native int ApplyDecal(int handle, int material, float size, float angle, int flags,
+            double[] frame, float[] direction, int aimed, int[] chunks, int count);
+
+    public static native int GrabDecalsFromChunk(int handle, int chunk);
+
+    public static native int ApplyGrabbedDecalsToChunk(int handle, int chunk);
+
+    public static native boolean isVisualRayHit(int handle, double[] ray, double t0, double t1, double[] frame);
+
+    public static native void GetRayHitVisualInfo(int handle, float[] info);
 }
