@@ -4,7 +4,8 @@
 // pose checksum, the placement and the frame's drawing; the collision
 // queries against the object placed at a host location; hooks and hook
 // faces in the object's space; material slots, decals moved between
-// chunks and rays against the drawn faces.
+// chunks and rays against the drawn faces; shadows cast on the receiver
+// chunks of other hierarchical meshes.
 //
 // Chunk numbers are the host's: node - 1 (the root is not counted). The
 // chunk natives act on the current chunk. A handle that is no hierarchical
@@ -20,6 +21,7 @@
 #include "foundation/text/Str.h"
 #include "mesh/collision/CollisMesh.h"
 #include "mesh/objects/HierMeshObj.h"
+#include "mesh/objects/HierMeshShadowPairs.h"
 #include "mesh/objects/MeshObj.h"
 #include "mesh/objects/QueryFrame.h"
 #include "mesh/shadow/ShadowReceiver.h"
@@ -890,6 +892,24 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_GetRayHitVisualInfo(J
         const jfloat out[9] = {static_cast<jfloat>(hit.hit), hit.infoPoint.x, hit.infoPoint.y, hit.infoPoint.z,
                                hit.normal.x, hit.normal.y, hit.normal.z, hit.u, hit.v};
         env->SetFloatArrayRegion(info, 0, 9, out);
+    });
+}
+
+// ---- Shadows on other meshes ----
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_RenderShadowPairs(JNIEnv* env, jclass, jint n,
+                                                                            jintArray pairs) {
+    NativeCall(env, "RenderShadowPairs", [&] {
+        if (n > kShadowPairsMax) {
+            ThrowJavaRuntimeException("r_sh_p: too many objs");
+            return;
+        }
+        const int count = n < 0 ? 0 : n;
+        if (count > 0 && !CheckHostArray(env, pairs, 2 * count, "HierMesh.RenderShadowPairs")) return;
+        Array<jint> copied;
+        copied.SetSize(2 * count);
+        if (count > 0) env->GetIntArrayRegion(pairs, 0, 2 * count, copied.data);
+        RenderShadowPairs(copied.data, count);
     });
 }
 

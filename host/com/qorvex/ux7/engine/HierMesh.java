@@ -159,4 +159,6 @@ public class HierMesh {
     public static native boolean isVisualRayHit(int handle, double[] ray, double t0, double t1, double[] frame);
 
     public static native void GetRayHitVisualInfo(int handle, float[] info);
+
+    public static native void RenderShadowPairs(int count, int[] pairs);
 }
