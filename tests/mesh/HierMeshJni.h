@@ -38,6 +38,16 @@ protected:
         return handle;
     }
     jint LoadPlane() { return Create("Load", "(Ljava/lang/String;)I", env->NewStringUTF("h/plane.him")); }
+    // "h/two.him": two bodies (parts Nose and Tail, hooks Eye and Gun each),
+    // Fore at the origin and Aft 4 m behind it under Fore, and a wing
+    // without collision or hooks.
+    jint LoadTwoBodies() {
+        Put("h/two.him", "[_ROOT_]\nVisibilitySphere 20\nCollisionObject sphere 15\n" +
+                             meshtest::HimChunk("Fore", "_ROOT_", "body", 0, 0, 0) +
+                             meshtest::HimChunk("Aft", "Fore", "body", -4, 0, 0) +
+                             meshtest::HimChunk("Wing", "Fore", "wing", 0, 2, 0));
+        return Create("Load", "(Ljava/lang/String;)I", env->NewStringUTF("h/two.him"));
+    }
     static HierMeshObj* Object(jint handle) { return HandleAs<HierMeshObj>(handle); }
 
     template <class... A>

@@ -18,16 +18,6 @@ namespace {
 
 class HierMeshCollision : public HierMeshJni {
 protected:
-    void SetUp() override {
-        HierMeshJni::SetUp();
-        // Two bodies (parts Nose and Tail each): Fore at the origin, Aft 4 m
-        // behind it, and a wing without collision.
-        Put("h/two.him", "[_ROOT_]\nVisibilitySphere 20\nCollisionObject sphere 15\n" +
-                             meshtest::HimChunk("Fore", "_ROOT_", "body", 0, 0, 0) +
-                             meshtest::HimChunk("Aft", "Fore", "body", -4, 0, 0) +
-                             meshtest::HimChunk("Wing", "Fore", "wing", 0, 2, 0));
-    }
-    jint LoadTwo() { return Create("Load", "(Ljava/lang/String;)I", env->NewStringUTF("h/two.him")); }
     jdoubleArray At(double x, double y = 0, double z = 0, double a = 0, double t = 0, double k = 0) {
         return Doubles({x, y, z, a, t, k});
     }
@@ -63,7 +53,7 @@ TEST_F(HierMeshCollision, OriginIsTruncatedTowardZero) {
 }
 
 TEST_F(HierMeshCollision, PartsOfVisibleActiveChunksOnly) {
-    const jint h = LoadTwo();
+    const jint h = LoadTwoBodies();
     ASSERT_NE(h, 0);
     HierMeshObj& o = *Object(h);
     const jint fore = Find(h, "Fore"), aft = Find(h, "Aft");
@@ -99,8 +89,8 @@ TEST_F(HierMeshCollision, PartsOfVisibleActiveChunksOnly) {
 }
 
 TEST_F(HierMeshCollision, QueriesFarFromTheOriginAnswerAsNearIt) {
-    const jint h = LoadTwo();
-    const jint other = LoadTwo();
+    const jint h = LoadTwoBodies();
+    const jint other = LoadTwoBodies();
     // Fore's nose spans x 0.5..1.5 about the object, Aft's tail x -5.5..-4.5.
     for (const double far : {0.0, 5000000.0, -3000000.0}) {
         SCOPED_TRACE(far);
@@ -144,7 +134,7 @@ TEST_F(HierMeshCollision, QueriesFarFromTheOriginAnswerAsNearIt) {
 }
 
 TEST_F(HierMeshCollision, HorizontalPlaneIgnoresTheOriginShift) {
-    const jint h = LoadTwo();
+    const jint h = LoadTwoBodies();
     const jdoubleArray z10 = Doubles({0, 0, 1, -10});
     const float near = HFloat("DetectCollisionPlane", "(I[D[D)F", h, At(0.5, 0.5, 9.8), z10);
     EXPECT_NEAR(near, 0.7f, 1e-5f) << "the bodies' bottom at 9.3";
@@ -156,7 +146,7 @@ TEST_F(HierMeshCollision, HorizontalPlaneIgnoresTheOriginShift) {
 }
 
 TEST_F(HierMeshCollision, ForgedHandlesAndShortArrays) {
-    const jint h = LoadTwo();
+    const jint h = LoadTwoBodies();
     const jint forged = h + 1;
     const jint mesh = Load("h/body.sim");
     jdoubleArray place = At(0);

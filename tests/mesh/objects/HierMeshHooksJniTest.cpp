@@ -15,16 +15,6 @@ namespace {
 
 class HierMeshHooks : public HierMeshJni {
 protected:
-    void SetUp() override {
-        HierMeshJni::SetUp();
-        // Two bodies (hooks Eye and Gun each): Fore at the origin, Aft 4 m
-        // behind it; a wing without hooks in between in node order.
-        Put("h/two.him", "[_ROOT_]\nVisibilitySphere 20\nCollisionObject sphere 15\n" +
-                             meshtest::HimChunk("Fore", "_ROOT_", "body", 0, 0, 0) +
-                             meshtest::HimChunk("Aft", "Fore", "body", -4, 0, 0) +
-                             meshtest::HimChunk("Wing", "Fore", "wing", 0, 2, 0));
-    }
-    jint LoadTwo() { return Create("Load", "(Ljava/lang/String;)I", env->NewStringUTF("h/two.him")); }
     jint HookFind(jint h, const char* name) {
         return HInt("HookFind", "(ILjava/lang/String;)I", h, name ? env->NewStringUTF(name) : nullptr);
     }
@@ -40,7 +30,7 @@ protected:
 };
 
 TEST_F(HierMeshHooks, IdsNamesAndFind) {
-    const jint h = LoadTwo();
+    const jint h = LoadTwoBodies();
     ASSERT_NE(h, 0);
     const jint fore = Find(h, "Fore"), aft = Find(h, "Aft"), wing = Find(h, "Wing");
     EXPECT_EQ(HInt("Hooks", "(I)I", h), 4);
@@ -86,7 +76,7 @@ TEST_F(HierMeshHooks, IdsNamesAndFind) {
 }
 
 TEST_F(HierMeshHooks, MatricesInTheObjectsSpace) {
-    const jint h = LoadTwo();
+    const jint h = LoadTwoBodies();
     const jint aft = Find(h, "Aft");
     jdoubleArray m = Doubles(std::vector<double>(16, 7.0));
     HVoid("HookMatrix", "(II[D)V", h, Node(aft) * 65536 + 1, m);
