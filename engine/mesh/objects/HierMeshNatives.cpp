@@ -179,12 +179,6 @@ jint HookFaceSearch(JNIEnv* env, HierMeshObj& o, HierMeshObj::HookFaceChunks whi
     return code;
 }
 
-// A flat id (below 65536 as unsigned) must lie below the total; encoded
-// ids pass (their node is checked when they are resolved).
-bool FlatInRange(jint id, int total) {
-    return static_cast<uint32_t>(id) >= 65536u || id < total;
-}
-
 }  // namespace
 
 extern "C" {
@@ -775,7 +769,7 @@ JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_MaterialFindInChunk(J
 JNIEXPORT jobject JNICALL Java_com_qorvex_ux7_engine_HierMesh_Material(JNIEnv* env, jclass, jint handle, jint id) {
     return OnHier(env, handle, jobject(nullptr), [&](HierMeshObj& o) -> jobject {
         int p, slot;
-        if (!FlatInRange(id, o.totalMaterials) || !o.ResolveMaterial(id, p, slot)) return nullptr;
+        if (!o.ResolveMaterial(id, p, slot)) return nullptr;
         TMaterial* material = o.Chunk(p).materials[slot].Get();
         return material ? material->PeerWithLink() : nullptr;
     });
@@ -785,7 +779,7 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_MaterialReplace__III(
                                                                                jint id, jint material) {
     OnHier(env, handle, [&](HierMeshObj& o) {
         int p, slot;
-        if (!FlatInRange(id, o.totalMaterials) || !o.ResolveMaterial(id, p, slot)) return;
+        if (!o.ResolveMaterial(id, p, slot)) return;
         // A handle that is no material empties the slot.
         o.Chunk(p).materials.Put(slot, HandleAs<TMaterial>(material));
     });
@@ -795,7 +789,7 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_MaterialReplace__IILj
     JNIEnv* env, jclass, jint handle, jint id, jstring name) {
     OnHier(env, handle, [&](HierMeshObj& o) {
         int p, slot;
-        if (!FlatInRange(id, o.totalMaterials) || !o.ResolveMaterial(id, p, slot)) return;
+        if (!o.ResolveMaterial(id, p, slot)) return;
         HostString text(env, name);
         HierChunk& chunk = o.Chunk(p);
         chunk.materials.Load(slot, chunk.mesh ? chunk.mesh->Name() : "", text.c_str());
