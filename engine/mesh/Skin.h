@@ -163,8 +163,10 @@ public:
     // group), in the frame state (f0, f1, t).
     // The face whose corner centroid lies nearest to the placing matrix's
     // position taken through 'transform' (the first of equal ones); -1 when
-    // the level has no faces.
-    int HookFaceFind(const Matrix4f& placing, const Matrix4f& transform, int f0, int f1, float t) const;
+    // the level has no faces. 'distanceSq' (when given) receives the squared
+    // distance of that centroid (FLT_MAX for none).
+    int HookFaceFind(const Matrix4f& placing, const Matrix4f& transform, int f0, int f1, float t,
+                     float* distanceSq = nullptr) const;
     // The frame of a face: its centroid, x towards its first corner, z the
     // face's normal side ("CFM: Face group/code (%i/%i)" for a code that
     // names no face).
@@ -202,6 +204,11 @@ public:
     const Matrix4f& BindPlacement(int bone) const { return boneMatrices[2 * bone + 1]; }
     const Matrix4f& InverseBind(int bone) const { return boneMatrices[2 * bone]; }
     int HookCount() const { return hooks.count; }
+    // Hook h's matrix in the frame state (f0, f1, t) into 'out': tweened
+    // hooks blend their frames, morphing ones keep their base frame; a bone
+    // hook is placed by 'bones' (skeleton bone matrices) or, without them,
+    // by its bone's rest placement. 0 for an index that names no hook.
+    int HookMatrixAt(int hook, Matrix4f& out, const Matrix4f* bones, int f0, int f1, float t) const;
     // Hook h's matrix in hook frame f (relative to its bone for a bone hook).
     const Matrix4f& HookMatrix(int hook, int frame) const { return hookMatrices[hook * hookFrameCount + frame]; }
     // The height-map mesh the mesh natives build on demand (owned; freed at

@@ -194,6 +194,24 @@ int HierMeshObj::ApplyGrabbedDecals(int c) {
     return result;
 }
 
+int HierMeshObj::GrabDecals(int c) {
+    CheckChunk(c);
+    UpdateChunkMatrix(c);
+    // Emptied also when the object has no decals: a later apply must not
+    // take the records of an earlier grab.
+    ArrayExp<DecalRecord>& held = DecalScratch.grabbed;
+    held.SetCount(0);
+    const Matrix4f& W = chunks[c].world;
+    for (int i = 0; i < decals.RecordCount(); ++i) {
+        const DecalRecord& record = decals.Record(i);
+        if (record.chunk != c) continue;
+        DecalRecord copy = record;
+        copy.frame.MulAffine(W, record.frame);
+        held.Add(copy);
+    }
+    return held.count;
+}
+
 int MeshObj::ApplyDecal(int material, float size, float angle, int flags, const Matrix4f& frame,
                         const Vec3f& direction) {
     if (!(size > 0.0f)) return -1;

@@ -27,6 +27,12 @@ public:
 
 }  // namespace
 
+bool HierMeshObj::CollisionActive(int p) const {
+    if (p < 1 || p >= chunks.count || chunks[p].Hidden() || p - 1 >= collision.entries.count) return false;
+    const CollisSelectionEntry& entry = collision.entries[p - 1];
+    return ((entry.singleMask | entry.multiMask) & CollisSelection::kEntryOn) != 0;
+}
+
 int HierMeshObj::DetectPoint(const Matrix4f& placement, const Vec3f& point) {
     UpdateChunkMatrices();
     return collisquery::DetectPoint(collision, HierOwner(placement, *this), point);

@@ -1,7 +1,11 @@
 // Natives of the host class com/qorvex/ux7/engine/HierMesh: creating
 // hierarchical meshes (from a file, or as a copy of another's subtree),
 // chunks by number and name, their visibility, matrices and frames, the
-// pose checksum, the placement and the frame's drawing.
+// pose checksum, the placement and the frame's drawing; the collision
+// queries against the object placed at a host location; hooks and hook
+// faces in the object's space; material slots, decals moved between
+// chunks and rays against the drawn faces; shadows cast on the receiver
+// chunks of other hierarchical meshes.
 //
 // Chunk numbers are the host's: node - 1 (the root is not counted). The
 // chunk natives act on the current chunk. A handle that is no hierarchical
@@ -14,8 +18,14 @@
 #include "foundation/host/ErrorReport.h"
 #include "foundation/host/NativeCall.h"
 #include "mesh/draw/ObjectDraw.h"
+#include "foundation/text/Str.h"
+#include "mesh/collision/CollisMesh.h"
 #include "mesh/objects/HierMeshObj.h"
+#include "mesh/objects/HierMeshShadowPairs.h"
+#include "mesh/objects/MeshObj.h"
+#include "mesh/objects/QueryFrame.h"
 #include "mesh/shadow/ShadowReceiver.h"
+#include "mesh/skin/SkinVisualRay.h"
 #include "render/camera/Camera.h"
 #include "render/lighting/LightPoint.h"
 #include "render/manager/RenderManager.h"
@@ -125,6 +135,48 @@ int FindNamed(const HierMeshObj& object, const HostString& name) {
 float Distance(const double* a, double x, double y, double z) {
     const double dx = x - a[0], dy = y - a[1], dz = z - a[2];
     return static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+}
+
+// The part named 'name' (ignoring case) of a collision block, or null.
+const CollisPart* PartNamed(const CollisMesh* block, const char* name) {
+    if (!block || !name) return nullptr;
+    for (int i = 0; i < block->parts.count; ++i) {
+        if (Str_EqualNoCase(block->parts[i].name, name)) return &block->parts[i];
+    }
+    return nullptr;
+}
+
+// A collision query of the object's placement and one more host array
+// (points, a plane): the placement sets the origin, 'more' reads the rest.
+template <class Result, class Query>
+Result Collide(JNIEnv* env, jint handle, Result failure, jdoubleArray location, bool withZ, Query&& query) {
+    return OnHier(env, handle, failure, [&](HierMeshObj& o) -> Result {
+        QueryFrame frame;
+        if (!frame.Read(env, location, withZ, "HierMesh location")) return failure;
+        return query(o, frame);
+    });
+}
+
+// A hook-face search of a host query frame (element for element) over the
+// chunks 'which' names: the chunk number and the frame found go to the host
+// arrays (the chunk array may be absent for the single-chunk search).
+jint HookFaceSearch(JNIEnv* env, HierMeshObj& o, HierMeshObj::HookFaceChunks which, jdoubleArray query,
+                    jintArray chunk, jdoubleArray result, const char* what) {
+    double q[16];
+    if (!ReadMatrix(env, query, q, what) || !CheckHostArray(env, result, 16, what)) return -1;
+    if (which != HierMeshObj::kFacesOfCurrent && !CheckHostArray(env, chunk, 1, what)) return -1;
+    Matrix4f frame;
+    for (int i = 0; i < 16; ++i) frame.m[i] = static_cast<float>(q[i]);
+    int node = 0;
+    Matrix4f found;
+    const int code = o.FindHookFace(frame, which, node, found);
+    if (code < 0) return -1;
+    WriteTransposed(env, result, found, what);
+    if (chunk) {
+        const jint number = node - 1;
+        env->SetIntArrayRegion(chunk, 0, 1, &number);
+    }
+    return code;
 }
 
 }  // namespace
@@ -460,6 +512,399 @@ JNIEXPORT jfloat JNICALL Java_com_qorvex_ux7_engine_HierMesh_VisibilityR(JNIEnv*
 
 JNIEXPORT jfloat JNICALL Java_com_qorvex_ux7_engine_HierMesh_CollisionR(JNIEnv* env, jclass, jint handle) {
     return OnHier(env, handle, jfloat(0.0f), [](HierMeshObj& o) -> jfloat { return o.collision.radius; });
+}
+
+// ---- Collision queries ----
+// Locations become matrices about the first location's integer origin; the
+// hit names and lists go where the Mesh result natives read them.
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_FindCollisionPart(JNIEnv* env, jclass, jint handle,
+                                                                            jstring name) {
+    return OnHier(env, handle, jint(-1), [&](HierMeshObj& o) -> jint {
+        HostString text(env, name);
+        if (!text.c_str()) return -1;
+        for (int p = 1; p < o.ChunkCount(); ++p) {
+            if (!o.CollisionActive(p)) continue;
+            if (PartNamed(o.collision.entries[p - 1].block, text.c_str())) return p - 1;
+        }
+        return -1;
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_GetCollisionPartBoundBox(JNIEnv* env, jclass, jint handle,
+                                                                                   jstring name, jfloatArray box) {
+    return OnHier(env, handle, jint(0), [&](HierMeshObj& o) -> jint {
+        HostString text(env, name);
+        o.CheckChunk(o.currentChunk);
+        const CollisSelectionEntry& entry = o.collision.entries[o.currentChunk - 1];
+        const CollisPart* part = PartNamed(entry.block, text.c_str());
+        if (!part || part->FrameCount() == 0) return 0;
+        const int frame = entry.frame < part->FrameCount() ? entry.frame : 0;
+        const CollisBounds& b = part->bounds[frame];
+        const jfloat out[6] = {b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z};
+        return WriteHostArray(env, box, out, 6, "HierMesh.GetCollisionPartBoundBox") ? 1 : 0;
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_DetectCollision(JNIEnv* env, jclass, jint handle,
+                                                                          jdoubleArray location, jint other,
+                                                                          jdoubleArray otherLocation) {
+    // The other object is tested before anything else.
+    HierMeshObj* second = nullptr;
+    if (!NativeCall(env, kLabel, false, [&] {
+            second = HandleOrComplain<HierMeshObj>(other, "HierMeshObj");
+            return second != nullptr;
+        }))
+        return 0;
+    return Collide(env, handle, jint(0), location, false, [&](HierMeshObj& o, const QueryFrame& frame) -> jint {
+        QueryFrame frame2;
+        if (!frame2.Read(env, otherLocation, false, "HierMesh location", &frame)) return 0;
+        const int r = o.DetectHierMesh(frame.m, *second, frame2.m);
+        return r < 0 ? 0 : r;
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_DetectCollisionMesh(JNIEnv* env, jclass, jint handle,
+                                                                              jdoubleArray location, jint mesh,
+                                                                              jdoubleArray meshLocation) {
+    MeshObj* second = nullptr;
+    if (!NativeCall(env, kLabel, false, [&] {
+            second = HandleOrComplain<MeshObj>(mesh, "Mesh");
+            return second != nullptr;
+        }))
+        return 0;
+    return Collide(env, handle, jint(0), location, false, [&](HierMeshObj& o, const QueryFrame& frame) -> jint {
+        QueryFrame frame2;
+        if (!frame2.Read(env, meshLocation, false, "HierMesh location", &frame)) return 0;
+        const int r = o.DetectMesh(frame.m, *second, frame2.m);
+        return r < 0 ? 0 : r;
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_DetectCollisionWithAABox(JNIEnv* env, jclass, jint handle,
+                                                                                   jdoubleArray location,
+                                                                                   jdoubleArray point, jfloat half,
+                                                                                   jfloat lower, jfloat upper) {
+    return Collide(env, handle, jint(0), location, false, [&](HierMeshObj& o, const QueryFrame& frame) -> jint {
+        Vec3f p;
+        if (!frame.Points(env, point, 1, &p, "HierMesh point")) return 0;
+        const int r = o.DetectBox(frame.m, p, half, lower, upper);
+        return r < 0 ? 0 : r;
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_DetectCollisionSphere(JNIEnv* env, jclass, jint handle,
+                                                                                jdoubleArray location,
+                                                                                jdoubleArray centre, jfloat radius) {
+    return Collide(env, handle, jint(0), location, false, [&](HierMeshObj& o, const QueryFrame& frame) -> jint {
+        Vec3f c;
+        if (!frame.Points(env, centre, 1, &c, "HierMesh point")) return 0;
+        const int r = o.DetectSphere(frame.m, c, radius);
+        return r < 0 ? 0 : r;
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_DetectCollisionPoint(JNIEnv* env, jclass, jint handle,
+                                                                               jdoubleArray location,
+                                                                               jdoubleArray point) {
+    return Collide(env, handle, jint(-1), location, false, [&](HierMeshObj& o, const QueryFrame& frame) -> jint {
+        Vec3f p;
+        if (!frame.Points(env, point, 1, &p, "HierMesh point")) return -1;
+        const int r = o.DetectPoint(frame.m, p);
+        return r < 0 ? 0 : r;
+    });
+}
+
+JNIEXPORT jfloat JNICALL Java_com_qorvex_ux7_engine_HierMesh_DetectCollisionLine(JNIEnv* env, jclass, jint handle,
+                                                                                jdoubleArray location,
+                                                                                jdoubleArray start, jdoubleArray end) {
+    return Collide(env, handle, jfloat(-1.0f), location, false,
+                   [&](HierMeshObj& o, const QueryFrame& frame) -> jfloat {
+                       Vec3f a, b;
+                       if (!frame.Points(env, start, 1, &a, "HierMesh point") ||
+                           !frame.Points(env, end, 1, &b, "HierMesh point"))
+                           return -1.0f;
+                       return o.DetectSegment(frame.m, a, b);
+                   });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_DetectCollisionLineMulti(JNIEnv* env, jclass, jint handle,
+                                                                                   jdoubleArray location,
+                                                                                   jdoubleArray start,
+                                                                                   jdoubleArray end) {
+    return Collide(env, handle, jint(0), location, false, [&](HierMeshObj& o, const QueryFrame& frame) -> jint {
+        Vec3f a, b;
+        if (!frame.Points(env, start, 1, &a, "HierMesh point") || !frame.Points(env, end, 1, &b, "HierMesh point"))
+            return 0;
+        return o.DetectSegmentMulti(frame.m, a, b, 0);
+    });
+}
+
+JNIEXPORT jfloat JNICALL Java_com_qorvex_ux7_engine_HierMesh_DetectCollisionQuad(JNIEnv* env, jclass, jint handle,
+                                                                                jdoubleArray location,
+                                                                                jdoubleArray quad) {
+    return Collide(env, handle, jfloat(-1.0f), location, true,
+                   [&](HierMeshObj& o, const QueryFrame& frame) -> jfloat {
+                       Vec3f corners[4];
+                       if (!frame.Points(env, quad, 4, corners, "HierMesh quad")) return -1.0f;
+                       return o.DetectQuad(frame.m, corners);
+                   });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_DetectCollisionQuadMultiH(JNIEnv* env, jclass, jint handle,
+                                                                                    jdoubleArray location,
+                                                                                    jdoubleArray quad) {
+    return Collide(env, handle, jint(0), location, true, [&](HierMeshObj& o, const QueryFrame& frame) -> jint {
+        Vec3f corners[4];
+        if (!frame.Points(env, quad, 4, corners, "HierMesh quad")) return 0;
+        return o.DetectQuadMulti(frame.m, corners);
+    });
+}
+
+JNIEXPORT jfloat JNICALL Java_com_qorvex_ux7_engine_HierMesh_DetectCollisionPlane(JNIEnv* env, jclass, jint handle,
+                                                                                 jdoubleArray location,
+                                                                                 jdoubleArray plane) {
+    return Collide(env, handle, jfloat(-1.0f), location, false,
+                   [&](HierMeshObj& o, const QueryFrame& frame) -> jfloat {
+                       Vec4f moved;
+                       if (!frame.Plane(env, plane, moved, "HierMesh plane")) return -1.0f;
+                       return o.DetectPlane(frame.m, moved);
+                   });
+}
+
+// ---- Hooks and hook faces ----
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_Hooks(JNIEnv* env, jclass, jint handle) {
+    return OnHier(env, handle, jint(0), [](HierMeshObj& o) -> jint { return o.totalHooks; });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_HookFind(JNIEnv* env, jclass, jint handle, jstring name) {
+    return OnHier(env, handle, jint(-1), [&](HierMeshObj& o) -> jint {
+        HostString text(env, name);
+        return o.FindHook(text.c_str());
+    });
+}
+
+JNIEXPORT jstring JNICALL Java_com_qorvex_ux7_engine_HierMesh_HookName(JNIEnv* env, jclass, jint handle, jint id) {
+    return OnHier(env, handle, jstring(nullptr), [&](HierMeshObj& o) -> jstring {
+        int p, h;
+        if (!o.ResolveHook(id, p, h)) return nullptr;
+        return NewStringWidened(env, o.Chunk(p).mesh->hooks[h].name);
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_HookMatrix(JNIEnv* env, jclass, jint handle, jint id,
+                                                                     jdoubleArray matrix) {
+    OnHier(env, handle, [&](HierMeshObj& o) {
+        if (!CheckHostArray(env, matrix, 16, "HierMesh.HookMatrix")) return;
+        // An id that names no hook leaves the host's array as it was.
+        Matrix4f m;
+        if (o.HookMatrix(id, m)) WriteTransposed(env, matrix, m, "HierMesh.HookMatrix");
+    });
+}
+
+// A chunk number from an encoded hook id; no object is needed.
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_ChunkByHookNamed(JNIEnv*, jclass, jint, jint id) {
+    return (id >> 16) - 1;
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_HookFaceFind(JNIEnv* env, jclass, jint handle,
+                                                                       jdoubleArray query, jintArray chunk,
+                                                                       jdoubleArray result) {
+    return OnHier(env, handle, jint(-1), [&](HierMeshObj& o) -> jint {
+        return HookFaceSearch(env, o, HierMeshObj::kFacesOfVisible, query, chunk, result, "HierMesh.HookFaceFind");
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_HookChunkFaceFind(JNIEnv* env, jclass, jint handle,
+                                                                            jdoubleArray query, jdoubleArray result) {
+    return OnHier(env, handle, jint(-1), [&](HierMeshObj& o) -> jint {
+        return HookFaceSearch(env, o, HierMeshObj::kFacesOfCurrent, query, nullptr, result,
+                              "HierMesh.HookChunkFaceFind");
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_HookFaceCollisFind(JNIEnv* env, jclass, jint handle,
+                                                                             jdoubleArray query, jintArray chunk,
+                                                                             jdoubleArray result) {
+    return OnHier(env, handle, jint(-1), [&](HierMeshObj& o) -> jint {
+        return HookFaceSearch(env, o, HierMeshObj::kFacesOfCollision, query, chunk, result,
+                              "HierMesh.HookFaceCollisFind");
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_HookFaceMatrix(JNIEnv* env, jclass, jint handle, jint code,
+                                                                         jint chunk, jdoubleArray matrix) {
+    OnHier(env, handle, [&](HierMeshObj& o) {
+        if (!CheckHostArray(env, matrix, 16, "HierMesh.HookFaceMatrix")) return;
+        Matrix4f m;
+        o.HookFaceMatrix(code, static_cast<int>(static_cast<uint32_t>(chunk) + 1u), m);
+        WriteTransposed(env, matrix, m, "HierMesh.HookFaceMatrix");
+    });
+}
+
+// ---- Materials ----
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_Materials(JNIEnv* env, jclass, jint handle) {
+    return OnHier(env, handle, jint(0), [](HierMeshObj& o) -> jint { return o.totalMaterials; });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_MaterialFind(JNIEnv* env, jclass, jint handle,
+                                                                       jstring name, jint first, jint last) {
+    return OnHier(env, handle, jint(-1), [&](HierMeshObj& o) -> jint {
+        HostString text(env, name);
+        return o.FindMaterial(text.c_str(), first, last);
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_MaterialFindInChunk(JNIEnv* env, jclass, jint handle,
+                                                                              jstring name, jint chunk) {
+    return OnHier(env, handle, jint(-1), [&](HierMeshObj& o) -> jint {
+        HostString text(env, name);
+        const int p = chunk < 0 ? o.currentChunk : static_cast<int>(static_cast<uint32_t>(chunk) + 1u);
+        return o.FindMaterialInChunk(text.c_str(), p);
+    });
+}
+
+JNIEXPORT jobject JNICALL Java_com_qorvex_ux7_engine_HierMesh_Material(JNIEnv* env, jclass, jint handle, jint id) {
+    return OnHier(env, handle, jobject(nullptr), [&](HierMeshObj& o) -> jobject {
+        int p, slot;
+        if (!o.ResolveMaterial(id, p, slot)) return nullptr;
+        TMaterial* material = o.Chunk(p).materials[slot].Get();
+        return material ? material->PeerWithLink() : nullptr;
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_MaterialReplace__III(JNIEnv* env, jclass, jint handle,
+                                                                               jint id, jint material) {
+    OnHier(env, handle, [&](HierMeshObj& o) {
+        int p, slot;
+        if (!o.ResolveMaterial(id, p, slot)) return;
+        // A handle that is no material empties the slot.
+        o.Chunk(p).materials.Put(slot, HandleAs<TMaterial>(material));
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_MaterialReplace__IILjava_lang_String_2(
+    JNIEnv* env, jclass, jint handle, jint id, jstring name) {
+    OnHier(env, handle, [&](HierMeshObj& o) {
+        int p, slot;
+        if (!o.ResolveMaterial(id, p, slot)) return;
+        HostString text(env, name);
+        HierChunk& chunk = o.Chunk(p);
+        chunk.materials.Load(slot, chunk.mesh ? chunk.mesh->Name() : "", text.c_str());
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_MaterialReplace__ILjava_lang_String_2I(
+    JNIEnv* env, jclass, jint handle, jstring meshName, jint material) {
+    OnHier(env, handle, [&](HierMeshObj& o) {
+        HostString text(env, meshName);
+        o.ReplaceMaterialNamed(text.c_str(), HandleAs<TMaterial>(material));
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_MaterialReplace__ILjava_lang_String_2Ljava_lang_String_2(
+    JNIEnv* env, jclass, jint handle, jstring meshName, jstring name) {
+    OnHier(env, handle, [&](HierMeshObj& o) {
+        HostString mesh(env, meshName), text(env, name);
+        o.LoadMaterialNamed(mesh.c_str(), text.c_str());
+    });
+}
+
+// ---- Decals ----
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_ApplyDecal(JNIEnv* env, jclass, jint handle,
+                                                                     jint material, jfloat size, jfloat angle,
+                                                                     jint flags, jdoubleArray frame,
+                                                                     jfloatArray direction, jint aimed,
+                                                                     jintArray chunks, jint count) {
+    return OnHier(env, handle, jint(0), [&](HierMeshObj& o) -> jint {
+        double f[16];
+        if (!ReadMatrix(env, frame, f, "HierMesh.ApplyDecal") || !CheckHostArray(env, direction, 3, "HierMesh.ApplyDecal"))
+            return 0;
+        Matrix4f projector;
+        for (int i = 0; i < 16; ++i) projector.m[i] = static_cast<float>(f[i]);
+        jfloat d[3];
+        env->GetFloatArrayRegion(direction, 0, 3, d);
+        // The listed chunk numbers as node bytes, each node checked.
+        Array<uint8_t> nodes;
+        const uint8_t* list = nullptr;
+        if (chunks && count >= 1) {
+            if (!CheckHostArray(env, chunks, count, "HierMesh.ApplyDecal")) return 0;
+            Array<jint> given;
+            given.SetSize(count);
+            env->GetIntArrayRegion(chunks, 0, count, given.data);
+            nodes.SetSize(count);
+            for (int i = 0; i < count; ++i) {
+                const int p = static_cast<int>(static_cast<uint32_t>(given[i]) + 1u);
+                o.CheckChunk(p);
+                nodes[i] = static_cast<uint8_t>(p);
+            }
+            list = nodes.data;
+        }
+        return o.ApplyDecal(material, size, angle, flags, projector, Vec3f{d[0], d[1], d[2]},
+                            static_cast<int>(static_cast<uint32_t>(aimed) + 1u), list, count, 1, 0);
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_GrabDecalsFromChunk(JNIEnv* env, jclass, jint handle,
+                                                                              jint chunk) {
+    return OnHier(env, handle, jint(0), [&](HierMeshObj& o) -> jint {
+        return o.GrabDecals(static_cast<int>(static_cast<uint32_t>(chunk) + 1u));
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_ApplyGrabbedDecalsToChunk(JNIEnv* env, jclass,
+                                                                                    jint handle, jint chunk) {
+    return OnHier(env, handle, jint(0), [&](HierMeshObj& o) -> jint {
+        return o.ApplyGrabbedDecals(static_cast<int>(static_cast<uint32_t>(chunk) + 1u));
+    });
+}
+
+// ---- Visual rays ----
+
+JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_HierMesh_isVisualRayHit(JNIEnv* env, jclass, jint handle,
+                                                                             jdoubleArray ray, jdouble t0,
+                                                                             jdouble t1, jdoubleArray frame) {
+    return OnHier(env, handle, jboolean(JNI_FALSE), [&](HierMeshObj& o) -> jboolean {
+        double r[6], f[16];
+        if (!CheckHostArray(env, ray, 6, "HierMesh.isVisualRayHit") || !ReadMatrix(env, frame, f, "HierMesh.isVisualRayHit"))
+            return JNI_FALSE;
+        env->GetDoubleArrayRegion(ray, 0, 6, r);
+        return o.VisualRayHit(r, t0, t1, f) ? JNI_TRUE : JNI_FALSE;
+    });
+}
+
+// The last visual hit: its flag, then the point, the normal and the texture
+// coordinates (in the hit chunk's space). No object is needed.
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_GetRayHitVisualInfo(JNIEnv* env, jclass, jint,
+                                                                              jfloatArray info) {
+    NativeCall(env, kLabel, [&] {
+        if (!CheckHostArray(env, info, 9, "HierMesh.GetRayHitVisualInfo")) return;
+        const VisualHitRec& hit = GetRayHitVisualInfo();
+        const jfloat out[9] = {static_cast<jfloat>(hit.hit), hit.infoPoint.x, hit.infoPoint.y, hit.infoPoint.z,
+                               hit.normal.x, hit.normal.y, hit.normal.z, hit.u, hit.v};
+        env->SetFloatArrayRegion(info, 0, 9, out);
+    });
+}
+
+// ---- Shadows on other meshes ----
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_RenderShadowPairs(JNIEnv* env, jclass, jint n,
+                                                                            jintArray pairs) {
+    NativeCall(env, "RenderShadowPairs", [&] {
+        if (n > kShadowPairsMax) {
+            ThrowJavaRuntimeException("r_sh_p: too many objs");
+            return;
+        }
+        const int count = n < 0 ? 0 : n;
+        if (count > 0 && !CheckHostArray(env, pairs, 2 * count, "HierMesh.RenderShadowPairs")) return;
+        Array<jint> copied;
+        copied.SetSize(2 * count);
+        if (count > 0) env->GetIntArrayRegion(pairs, 0, 2 * count, copied.data);
+        RenderShadowPairs(copied.data, count);
+    });
 }
 
 }  // extern "C"

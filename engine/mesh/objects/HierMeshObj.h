@@ -31,6 +31,7 @@
 #include <memory>
 
 class MeshObj;
+class TMaterial;
 struct TLightPoint;
 
 struct HierChunk {
@@ -154,7 +155,67 @@ public:
     // "applyGrabDecal: hidden chunk (%s)".
     int ApplyGrabbedDecals(int c);
 
+    // ---- Numbered hooks and material slots (HierMeshHooks.cpp) ----
+    // Ids node x 65536 + index, or below 65536 (as unsigned) a flat index
+    // through chunks 1..N-1 in node order, each counting countOf(chunk).
+    // The node and index of an id; false when it names nothing. An encoded
+    // id's node is checked ("HierMesh: Wrong chunk idx").
+    bool ResolveNumbered(int id, int (*countOf)(const HierChunk&), int& node, int& index) const;
+
+    // ---- Hooks (HierMeshHooks.cpp) ----
+    // Hook ids: node x 65536 + hook within the node's mesh; a value below
+    // 65536 (as unsigned) is a flat index through the hooks of chunks 1..N-1
+    // in node order. The node and hook of an id; false when it names no
+    // hook. An encoded id's node is checked ("HierMesh: Wrong chunk idx").
+    bool ResolveHook(int id, int& node, int& hook) const;
+    // The id of the first hook of that name (ignoring case; hidden chunks
+    // too), or -1.
+    int FindHook(const char* name) const;
+    // Hook 'id''s frame in the object's space; false when it names no hook.
+    bool HookMatrix(int id, Matrix4f& out);
+    // Which chunks a hook-face search walks.
+    enum HookFaceChunks { kFacesOfVisible, kFacesOfCurrent, kFacesOfCollision };
+    // The face nearest to the query frame's position over those chunks
+    // (hidden and slippery ones skipped, but collision-active ones all
+    // taken): its code, its node in 'node' and the query frame in the
+    // face's frame in 'out'; -1 (nothing written) when none.
+    int FindHookFace(const Matrix4f& query, HookFaceChunks which, int& node, Matrix4f& out);
+    // Face 'code' of chunk node p in the object's space.
+    void HookFaceMatrix(int code, int p, Matrix4f& out);
+
+    // ---- Material slots (HierMeshMaterials.cpp) ----
+    // Material ids number the chunks' slots like hook ids.
+    bool ResolveMaterial(int id, int& node, int& slot) const;
+    // The first slot in the flat range first..last (last below 0 or beyond:
+    // to the end) whose mesh material name matches (ignoring case): its id,
+    // or -1.
+    int FindMaterial(const char* name, int first, int last) const;
+    // The first slot of chunk node p whose mesh material name matches, as
+    // an id, or -1.
+    int FindMaterialInChunk(const char* name, int p) const;
+    // In every chunk, the first slot whose mesh material name matches
+    // takes 'material' (emptied for null).
+    void ReplaceMaterialNamed(const char* meshName, TMaterial* material);
+    // In every chunk whose mesh has that material name, the slot takes the
+    // material file 'name' (relative to the chunk's mesh); a failure stops.
+    void LoadMaterialNamed(const char* meshName, const char* name);
+
+    // ---- Decals held between chunks (mesh/decals/DecalApply.cpp) ----
+    // Copies the decal records of chunk c into DecalScratch.grabbed, their
+    // frames taken into the object's space; the count copied. The held
+    // list is emptied first, also when the object has no decals.
+    int GrabDecals(int c);
+
+    // ---- Visual rays (HierMeshRays.cpp) ----
+    // Whether the ray o + t d, t0 <= t <= t1 (world doubles) hits a drawn
+    // face of a visible chunk through an opaque layer (the nearest face of the
+    // first chunk hit fills VisualHit), the object placed
+    // by 'frame' (column-major doubles, rigid).
+    bool VisualRayHit(const double ray[6], double t0, double t1, const double frame[16]);
+
     // ---- Collision queries (HierMeshCollision.cpp) ----
+    // Chunk p is visible and its collision entry takes part.
+    bool CollisionActive(int p) const;
     // The chunk matrices are brought up to date first; chunk k's entry is
     // placed by placement x chunk k's world matrix and named by the chunk.
     int DetectPoint(const Matrix4f& placement, const Vec3f& point);

@@ -24,4 +24,12 @@ public:
         }
         return 1;
     }
+    // Slot i takes 'material' (one link), or is emptied for null; the same
+    // material changes nothing. Nothing for a slot outside the array.
+    void Put(int i, TMaterial* material);
+    // Slot i is emptied, then takes the material file "<name>.mat" found
+    // relative to 'parent' (a mesh file's name). "Material: Can't load '%s'"
+    // when it cannot be had (the slot stays empty), "Material: Name is too
+    // long (%s)" for a name that with ".mat" exceeds 259 characters.
+    void Load(int i, const char* parent, const char* name);
 };

@@ -32,7 +32,9 @@ Vec3f Centroid(const Vec3f c[3]) {
 
 }  // namespace
 
-int Skin::HookFaceFind(const Matrix4f& placing, const Matrix4f& transform, int f0, int f1, float t) const {
+int Skin::HookFaceFind(const Matrix4f& placing, const Matrix4f& transform, int f0, int f1, float t,
+                       float* distanceSq) const {
+    if (distanceSq) *distanceSq = FLT_MAX;
     if (lods.count == 0) return -1;
     const SkinLod& level = lods[0];
     level.vertexData->SetFrames(f0, f1, t);
@@ -51,6 +53,7 @@ int Skin::HookFaceFind(const Matrix4f& placing, const Matrix4f& transform, int f
             }
         }
     }
+    if (distanceSq) *distanceSq = best;
     return code;
 }
 

@@ -466,3 +466,50 @@ TEST_F(SkinFilesTest, AFailedLoadGivesNoObject) {
 }
 
 }  // namespace
+
+TEST_F(SkinFilesTest, HookMatricesInAFrameState) {
+    // A hook per tweened frame: A at x 0, 1, 2 and B at x 3, 4, 5.
+    Sections tween = TweenSkin();
+    tween.Set("[Hooks]", {"A <BASE>", "B <BASE>"});
+    tween.Set("[HookLoc]", {Placement12(0, 0, 0), Placement12(1, 0, 0), Placement12(2, 0, 0), Placement12(3, 0, 0),
+                            Placement12(4, 0, 0), Placement12(5, 0, 0)});
+    GObjRef<Skin> skin = Get(tween.Text(), false, nullptr, "a/h.msh");
+    ASSERT_TRUE(skin);
+    struct Case {
+        int hook, f0, f1;
+        float t;
+        int found;
+        float x;
+    } cases[] = {
+        {1, 0, 2, 0.0f, 1, 3.0f}, {1, 0, 2, 1.0f, 1, 5.0f}, {1, 0, 2, 0.5f, 1, 4.0f},
+        {1, 7, -3, 0.0f, 1, 5.0f},  // frames outside the hook's taken as the nearest
+        {0, 1, 2, 0.25f, 1, 1.25f}, {2, 0, 0, 0.0f, 0, -1.0f}, {-1, 0, 0, 0.0f, 0, -1.0f},
+    };
+    for (const Case& c : cases) {
+        Matrix4f out;
+        out.SetIdentity();
+        out.m[12] = -1.0f;
+        EXPECT_EQ(skin->HookMatrixAt(c.hook, out, nullptr, c.f0, c.f1, c.t), c.found) << c.hook << " " << c.t;
+        EXPECT_FLOAT_EQ(out.m[12], c.x) << c.hook << " " << c.f0 << " " << c.f1 << " " << c.t;
+    }
+    skin.Reset();
+
+    // A bone hook: Gun placed at (0, 1, 2) in the file, kept relative to the
+    // Arm bone, which rests at z 2.
+    GObjRef<Skin> boned = Get(BonedSkin().Binary(), true);
+    ASSERT_TRUE(boned);
+    Matrix4f rest;
+    ASSERT_EQ(boned->HookMatrixAt(0, rest, nullptr, 0, 0, 0.0f), 1);
+    EXPECT_FLOAT_EQ(rest.m[13], 1.0f);
+    EXPECT_FLOAT_EQ(rest.m[14], 2.0f) << "placed by the bone's rest placement, as in the file";
+    std::vector<Matrix4f> bones(4);
+    for (Matrix4f& b : bones) b.SetIdentity();
+    bones[static_cast<size_t>(boned->hooks[0].bone)].SetTranslation(Vec3f{10, 0, 0});
+    Matrix4f posed;
+    ASSERT_EQ(boned->HookMatrixAt(0, posed, bones.data(), 0, 0, 0.0f), 1);
+    EXPECT_FLOAT_EQ(posed.m[12], 10.0f);
+    EXPECT_FLOAT_EQ(posed.m[14], 0.0f) << "the given bone matrix instead";
+    Matrix4f base;
+    ASSERT_EQ(boned->HookMatrixAt(1, base, bones.data(), 0, 0, 0.0f), 1);
+    EXPECT_FLOAT_EQ(base.m[12], 5.0f) << "a base hook ignores the bones";
+}

@@ -89,4 +89,76 @@ public class HierMesh {
     public static native float VisibilityR(int handle);
 
     public static native float CollisionR(int handle);
+
+    public static native int FindCollisionPart(int handle, String name);
+
+    public static native int GetCollisionPartBoundBox(int handle, String name, float[] box);
+
+    public static native int DetectCollision(int handle, double[] location, int other, double[] otherLocation);
+
+    public static native int DetectCollisionMesh(int handle, double[] location, int mesh, double[] meshLocation);
+
+    public static native int DetectCollisionWithAABox(int handle, double[] location, double[] point, float half,
+            float lower, float upper);
+
+    public static native int DetectCollisionSphere(int handle, double[] location, double[] centre, float radius);
+
+    public static native int DetectCollisionPoint(int handle, double[] location, double[] point);
+
+    public static native float DetectCollisionLine(int handle, double[] location, double[] start, double[] end);
+
+    public static native int DetectCollisionLineMulti(int handle, double[] location, double[] start, double[] end);
+
+    public static native float DetectCollisionQuad(int handle, double[] location, double[] corners);
+
+    public static native int DetectCollisionQuadMultiH(int handle, double[] location, double[] corners);
+
+    public static native float DetectCollisionPlane(int handle, double[] location, double[] plane);
+
+    public static native int Hooks(int handle);
+
+    public static native int HookFind(int handle, String name);
+
+    public static native String HookName(int handle, int id);
+
+    public static native void HookMatrix(int handle, int id, double[] matrix);
+
+    public static native int ChunkByHookNamed(int handle, int id);
+
+    public static native int HookFaceFind(int handle, double[] query, int[] chunk, double[] result);
+
+    public static native int HookChunkFaceFind(int handle, double[] query, double[] result);
+
+    public static native int HookFaceCollisFind(int handle, double[] query, int[] chunk, double[] result);
+
+    public static native void HookFaceMatrix(int handle, int face, int chunk, double[] matrix);
+
+    public static native int Materials(int handle);
+
+    public static native int MaterialFind(int handle, String name, int first, int last);
+
+    public static native int MaterialFindInChunk(int handle, String name, int chunk);
+
+    public static native Object Material(int handle, int id);
+
+    public static native void MaterialReplace(int handle, int id, int material);
+
+    public static native void MaterialReplace(int handle, int id, String name);
+
+    public static native void MaterialReplace(int handle, String meshName, int material);
+
+    public static native void MaterialReplace(int handle, String meshName, String name);
+
+    public static native int ApplyDecal(int handle, int material, float size, float angle, int flags,
+            double[] frame, float[] direction, int aimed, int[] chunks, int count);
+
+    public static native int GrabDecalsFromChunk(int handle, int chunk);
+
+    public static native int ApplyGrabbedDecalsToChunk(int handle, int chunk);
+
+    public static native boolean isVisualRayHit(int handle, double[] ray, double t0, double t1, double[] frame);
+
+    public static native void GetRayHitVisualInfo(int handle, float[] info);
+
+    public static native void RenderShadowPairs(int count, int[] pairs);
 }
