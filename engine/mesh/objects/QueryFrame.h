@@ -16,8 +16,14 @@
 struct QueryFrame {
     double x0 = 0.0, y0 = 0.0, z0 = 0.0;
     Matrix4f m;
+    // The texts of short arrays for the forms that take none.
+    const char* placementText = "Mesh placement";
+    const char* pointText = "Mesh point";
 
     // Reads a location; with 'origin' its origin is taken over.
+    bool Read(JNIEnv* env, jdoubleArray location, bool withZ, const QueryFrame* origin = nullptr) {
+        return Read(env, location, withZ, placementText, origin);
+    }
     bool Read(JNIEnv* env, jdoubleArray location, bool withZ, const char* what, const QueryFrame* origin = nullptr) {
         double p[6];
         if (!CheckHostArray(env, location, 6, what)) return false;
@@ -44,6 +50,8 @@ struct QueryFrame {
         m.m[14] = static_cast<float>(p[2] - z0);
         return true;
     }
+    // A host point (three doubles) moved by the origin.
+    bool Point(JNIEnv* env, jdoubleArray array, Vec3f& out) const { return Points(env, array, 1, &out, pointText); }
     // n host points (3 n doubles) moved by the origin.
     bool Points(JNIEnv* env, jdoubleArray array, int n, Vec3f* out, const char* what) const {
         double p[12];
