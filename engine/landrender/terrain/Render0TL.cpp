@@ -70,8 +70,14 @@ void TLandscape::Render0TL() {
         ErrWarning("Render0TL: Exception When update lists: %s!", StageLabelTL ? StageLabelTL : "");
     }
 
-    // 10. to 12. Sky, order and passes.
-    RenderLandPassesTL();
+    // 10. to 12. Sky, order and passes. A failure there leaves the call for
+    // the driver's handler, but not the camera in world mode.
+    try {
+        RenderLandPassesTL();
+    } catch (...) {
+        if (Camera.worldMode == 1) Camera.EndTL();
+        throw;
+    }
 
     // 13. Close.
     gl.Disable(GL_COLOR_SUM_EXT);
