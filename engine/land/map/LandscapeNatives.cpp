@@ -276,7 +276,8 @@ JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_Landscape_ComputeVisibilit
         const uint32_t* answer =
             Landscape.VisibleLandCells(range, x0, y0, nx, ny, cell, margin, zlow, zhigh, &words);
         if (!answer) return JNI_FALSE;
-        env->SetIntArrayRegion(bits, 0, words, reinterpret_cast<const jint*>(answer));
+        const std::vector<jint> out(answer, answer + words);
+        env->SetIntArrayRegion(bits, 0, words, out.data());
         return JNI_TRUE;
     });
 }
@@ -286,9 +287,13 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Landscape_MarkStaticActorsCell
                                                                                   jint cell, jintArray bits) {
     NativeCall(env, "MarkStaticActorsCells", [&] {
         if (!bits) return;
-        HostArray<jintArray> values(env, bits, JNI_ABORT);
-        if (!values.data()) return;
-        Landscape.MarkStaticActorsCells(x0, y0, nx, ny, cell, values.data(), values.size());
+        std::vector<int32_t> words;
+        {
+            HostArray<jintArray> values(env, bits, JNI_ABORT);
+            if (!values.data()) return;
+            words.assign(values.data(), values.data() + values.size());
+        }
+        Landscape.MarkStaticActorsCells(x0, y0, nx, ny, cell, words.data(), static_cast<int>(words.size()));
     });
 }
 
@@ -298,8 +303,13 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Landscape_MarkActorCellWithTre
     NativeCall(env, "MarkStaticActorsCells", [&] {
         if (!list || n <= 0) return;
         if (!CheckHostArray(env, list, n, "Landscape.MarkActorCellWithTrees: list")) return;
-        HostArray<jintArray> values(env, list, JNI_ABORT);
-        Landscape.MarkActorCellWithTrees(kind, cx, cy, values.data(), n);
+        std::vector<int32_t> pairs;
+        {
+            HostArray<jintArray> values(env, list, JNI_ABORT);
+            if (!values.data()) return;
+            pairs.assign(values.data(), values.data() + n);
+        }
+        Landscape.MarkActorCellWithTrees(kind, cx, cy, pairs.data(), n);
     });
 }
 
