@@ -9,6 +9,7 @@
 #include "landrender/terrain/BlockBuffers.h"
 #include "landrender/terrain/LandPassesTL.h"
 #include "landrender/terrain/RenderSupportTL.h"
+#include "landrender/terrain/WaterPassesTL.h"
 #include "render/camera/Camera.h"
 #include "render/gl/GLExtensions.h"
 #include "render/manager/RenderManager.h"
@@ -53,6 +54,7 @@ void TLandscape::Render0TL() {
 
     if (!LandSkyPassTL) LandSkyPassTL = SkyPass;
     if (!LandForestPassTL) LandForestPassTL = ForestPass;
+    if (!LandWaterPassTL) LandWaterPassTL = RenderWaterPassesTL;
 
     // 7., 8. The rebuild request is honoured every 32nd frame.
     int rebuildAll = 0;

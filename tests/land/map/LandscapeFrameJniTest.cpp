@@ -315,8 +315,9 @@ void LandscapeFrame::ExpectWater(const std::vector<uint8_t>& pixels, float x, fl
     int sx = 0, sy = 0;
     ASSERT_TRUE(landtest::ScreenOf(Vec3f{x, y, z}, w, h, &sx, &sy)) << x << " " << y;
     const uint8_t* p = &pixels[(static_cast<size_t>(sy) * w + sx) * 4];
-    // The sample's water is a light blue; its land greens and dark blue-greens.
-    const bool blue = p[2] > 130 && p[2] > p[0] + 40 && p[2] > p[1] + 20;
+    // The sample's water is blue (lighter on the classic path); its land greens
+    // and dark blue-greens.
+    const bool blue = p[2] > 110 && p[2] > p[0] + 40 && p[2] > p[1] + 20;
     EXPECT_EQ(blue, water) << x << " " << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
 }
 
