@@ -1,6 +1,7 @@
 // The water of the vertex-buffer terrain, between the haze and the forest:
 // the water mask over the blocks' water (the stencil marks each water pixel
-// not yet covered by land), the reflection image made current, the shaded
+// not yet covered by land), the waves along the coast, the reflection image
+// made current, the shaded
 // surface on the fragment-program path or else the plain water, and the
 // close that leaves the stencil as the later passes expect it.
 #include "landrender/terrain/WaterPassesTL.h"
@@ -34,6 +35,11 @@ bool SurfaceApplies() {
 // The shaded surface is drawn on the fragment-program path; the other
 // paths' set-ups are not here, and the plain water stands in for them.
 bool SurfaceDrawn() { return SurfaceApplies() && WaterFragPrograms && WaterLevel < 3; }
+
+// Frame 'period' of a set of n animated textures at game time t.
+int32_t FrameOf(const int32_t* set, int64_t t, int period, int n) {
+    return n > 0 ? set[((t % 2147483648LL) / period) % n] : 0;
+}
 
 bool WaterBlock(const TBlockTL& block) { return block.waterState != 0; }
 
@@ -132,6 +138,113 @@ void WaterMask() {
     RenderManager.glState.boundTexture = 0;
 }
 
+void TexEnvf(GLenum name, GLenum value) { gl.TexEnvf(GL_TEXTURE_ENV, name, static_cast<GLfloat>(value)); }
+
+// Pass 2: the caustic frames over the coast and foam cells of the near or
+// coastal blocks, once on the fragment-program path (the program tells the
+// cells apart), else once for the coast and once for the foam.
+void CoastWaves() {
+    TLandscape& land = Land();
+    const int n = land.WaterFrames;
+    if (n < 1 || Winter() || !(WaterFragPrograms || SliderState(RenderManager.sliderWater) > 0)) return;
+    const int64_t t = TimeNow(0);
+    const int32_t caustic = FrameOf(land.TexWaterCaustic, t, 142, n);
+    const bool arb = WaterFragPrograms != 0;
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (arb) gl.Disable(GL_BLEND);
+    gl.DepthFunc(GL_LESS);
+    gl.DepthMask(GL_FALSE);
+    gl.Enable(GL_STENCIL_TEST);
+    gl.StencilFunc(GL_EQUAL, StencilMask(), static_cast<GLuint>(StencilMask()));
+    gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    gl.Disable(GL_ALPHA_TEST);
+    ColourSum(true);
+    gl.PushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
+    land.UseProgramTL(&LandPrograms[WaterAtiShaders || WaterFragPrograms ? kVp6Tex2D : kVp4Tex2D]);
+    if (arb) SetupCausticsARB(-1);
+    ColourSum(false);
+    gl.Disable(GL_CULL_FACE);
+
+    const float S = land.FieldScale[30];
+    const int passes = arb ? 1 : 2;
+    for (int pass = 0; pass < passes; ++pass) {
+        bool first = true;
+        for (int v = 0; v < VisibleBlockCountTL; ++v) {
+            TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
+            if (block.waterState != 1 || !(block.nearFlag || (block.waterKinds & 2))) continue;
+            if (!arb && !(block.waterKinds & (pass == 0 ? 2 : 1))) continue;
+            if (first) {
+                first = false;
+                const float a = WaterAtiShaders ? (pass == 0 ? 0.4f : 0.075f) : (pass == 0 ? 0.5f : 0.125f);
+                const GLfloat colour[4] = {0.25f, 0.25f, 0.25f, a};
+                ActiveTextureUnit(0);
+                gl.TexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour);
+                BlockGeneration();
+                TexEnvf(GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
+                TexEnvf(GL_COMBINE_RGB_ARB, GL_REPLACE);
+                TexEnvf(GL_COMBINE_ALPHA_ARB, GL_ADD_SIGNED_ARB);
+                TexEnvf(GL_SOURCE0_ALPHA_ARB, GL_TEXTURE);
+                TexEnvf(GL_SOURCE1_ALPHA_ARB, GL_CONSTANT_ARB);
+                gl.TexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 4.0f);
+                BindOn(1, land.FieldTex[30]);
+                gl.Enable(GL_TEXTURE_2D);
+                TexEnvf(GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
+                TexEnvf(GL_COMBINE_RGB_ARB, GL_REPLACE);
+                gl.TexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, pass == 0 ? 4.0f : 1.0f);
+                const float k1 = pass == 0 ? 0.02f : 0.0025f;
+                SetTexGenST(0.0f, k1, 0.0f, k1);
+                ActiveTextureUnit(2);
+                gl.Enable(GL_TEXTURE_2D);
+                BlockGeneration();
+                EnvCombine(2.0f);
+                BindOn(3, caustic);
+                gl.Enable(GL_TEXTURE_2D);
+                EnvCombine(2.0f);
+                TexEnvf(GL_COMBINE_RGB_ARB, GL_MODULATE);
+                TexEnvf(GL_COMBINE_ALPHA_ARB, GL_MODULATE);
+                TexEnvf(GL_SOURCE0_ALPHA_ARB, GL_PREVIOUS_ARB);
+                TexEnvf(GL_SOURCE1_ALPHA_ARB, GL_PRIMARY_COLOR_ARB);
+                TexEnvf(GL_OPERAND1_ALPHA_ARB, pass == 0 ? GL_SRC_ALPHA : GL_ONE_MINUS_SRC_ALPHA);
+                const float k3 = pass == 0 ? 0.01f : 0.04f;
+                SetTexGenST(0.0f, k3, 0.0f, k3);
+                if (WaterAtiShaders) {
+                    BindOn(4, land.TexShadeNoise);
+                    gl.Enable(GL_TEXTURE_2D);
+                    EnvCombine(1.0f);
+                    TexEnvf(GL_COMBINE_RGB_ARB, GL_MODULATE);
+                    const float k4 = pass == 0 ? 0.04f : 0.16f;
+                    SetTexGenST(0.0f, k4, 0.0f, k4);
+                }
+            }
+            if (arb) {
+                SetupCausticsARB(1, block.waterKinds & 3);
+                const float wide = (block.waterKinds & 3) == 1 ? 8.0f : 1.0f;
+                ActiveTextureUnit(1);
+                SetTexGenST(0.0f, 0.0025f * S * wide, 0.0f, 0.0025f * S * wide);
+                ActiveTextureUnit(3);
+                SetTexGenST(0.0f, 0.01f * S * wide, 0.0f, 0.01f * S * wide);
+            } else {
+                ActiveTextureUnit(3);
+                TexEnvf(GL_COMBINE_ALPHA_ARB, (block.waterKinds & 3) == 3 ? GL_MODULATE : GL_REPLACE);
+            }
+            BindOn(2, block.lightTexture);
+            BindOn(0, block.colourTexture);
+            Params(block);
+            PushBlockMatrix(block);
+            block.water.DrawAll(-1);
+            gl.PopMatrix();
+        }
+    }
+    gl.CullFace(Reflection() ? GL_FRONT : GL_BACK);
+    if (arb) SetupCausticsARB(0);
+    ProgramOffTL();
+    gl.PopAttrib();
+    ActiveTextureUnit(0);
+    gl.Disable(GL_STENCIL_TEST);
+    RenderManager.glState.boundTexture = 0;
+}
+
 // Pass 4: the reflection image prepared this frame made the texture.
 void BindReflection() {
     if (Winter() || (Reflection() && LandSkipLand) || !ReflectionOpen) return;
@@ -142,11 +255,6 @@ void BindReflection() {
         CheckGLError("CopyZ 2");
     }
     ReflectionOpen = 0;
-}
-
-// Frame 'period' of a set of n animated textures at game time t.
-int32_t FrameOf(const int32_t* set, int64_t t, int period, int n) {
-    return n > 0 ? set[((t % 2147483648LL) / period) % n] : 0;
 }
 
 void Planes(float sx, float sy, float s0, float tx, float ty, float t0) {
@@ -316,6 +424,7 @@ void CloseWater() {
 void RenderWaterPassesTL() {
     if (Reflection()) return;
     WaterMask();
+    CoastWaves();
     BindReflection();
     if (SurfaceDrawn()) {
         ShadedSurface();

@@ -8,6 +8,7 @@
 #include "landrender/terrain/WaterPassesTL.h"
 
 #include "land/LandState.h"
+#include "land/map/LandPrograms.h"
 #include "land/map/LandTexMan.h"
 #include "land/map/Landscape.h"
 #include "land/map/MapFileNames.h"
@@ -23,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,8 @@ class WaterTL : public landtest::MapTest {
 protected:
     void SetUp() override {
         MapTest::SetUp();
+        GLRecorder::InstallExtensionRecorders();
+        GLExtensions.Init();
         UseVertexBuffers(true);
         savedFlagWord = RenderManager.sliderTexFlags->flags;
         RenderManager.sliderTexFlags->flags = static_cast<int32_t>(kRfARBMultitextureExt | kRfTexEnvCombineExt |
@@ -71,13 +76,25 @@ protected:
         RenderManager.ResetDynamicFlags();
         land.Render0TL();
     }
-    // Stencil tests of the plain water: EQUAL against the whole mask.
-    static int PlainWaterStencils(const GLRecorder& recorder) {
-        int n = 0;
-        for (const std::string& call : recorder.Named("StencilFunc")) {
-            if (call.rfind("StencilFunc(0x202, ", 0) == 0 && call.rfind("StencilFunc(0x202, 0,", 0) != 0) ++n;
+    // The programs bound after the water mask's, by their place in the
+    // landscape's table.
+    static std::vector<int> ProgramsAfterTheMask(const GLRecorder& recorder) {
+        std::vector<int> order;
+        bool masked = false;
+        for (const std::string& call : recorder.Named("glBindProgramARB")) {
+            unsigned target = 0, name = 0;
+            if (std::sscanf(call.c_str(), "glBindProgramARB(0x%x, 0x%x)", &target, &name) != 2) continue;
+            for (int k = 0; k < kLandProgramCount; ++k) {
+                const GpuProgramDesc& p = LandPrograms[k];
+                if (!p.loaded || p.program != name || p.target != target) continue;
+                if (k == kVp4Tex2D) masked = true;
+                if (masked) order.push_back(k);
+            }
         }
-        return n;
+        return order;
+    }
+    static bool Has(const std::vector<int>& programs, int k) {
+        return std::find(programs.begin(), programs.end(), k) != programs.end();
     }
     static int32_t Plain(uint8_t r, uint8_t g, uint8_t b) {
         std::vector<uint8_t> texels(8 * 8 * 4);
@@ -136,9 +153,13 @@ TEST_F(WaterTL, TheShadedSurfaceOrThePlainWater) {
         MapTemperature = c.temperature;
         GLRecorder recorder;
         Frame();
-        const int surface = recorder.Count("BlendFunc(0x1, 0x303)") > 0 ? 1 : 0;
-        EXPECT_EQ(surface, c.surface) << c.ati << c.frag << " " << c.frames << " " << c.temperature;
-        EXPECT_EQ(PlainWaterStencils(recorder) - surface, c.plain) << c.ati << c.frag << " " << c.frames;
+        const std::vector<int> programs = ProgramsAfterTheMask(recorder);
+        ASSERT_FALSE(programs.empty()) << "the mask's program";
+        EXPECT_EQ(Has(programs, kVpWaterSunLight_FP), c.surface == 1) << c.ati << c.frag << " " << c.frames;
+        EXPECT_EQ(Has(programs, kVpFogFar2Tex2D), c.plain == 1) << c.ati << c.frag << " " << c.frames;
+        // The coast waves with animated frames outside winter.
+        EXPECT_EQ(Has(programs, kVp6Tex2D), c.frames > 0 && c.temperature >= 0 && (c.ati || c.frag))
+            << c.ati << c.frag << " " << c.frames << " " << c.temperature;
         EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
     land.WaterFrames = frames;
