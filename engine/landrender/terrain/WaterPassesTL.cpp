@@ -3,12 +3,14 @@
 // not yet covered by land), the waves along the coast, the reflection image
 // made current, the shaded
 // surface on the fragment-program path or else the plain water, and the
-// close that leaves the stencil as the later passes expect it.
+// close that leaves the stencil as the later passes expect it; then the surf
+// along the coast.
 #include "landrender/terrain/WaterPassesTL.h"
 
 #include "land/map/LandPrograms.h"
 #include "land/map/LandTexMan.h"
 #include "land/map/MapFileNames.h"
+#include "land/map/TLBuffers.h"
 #include "landrender/terrain/LandPassesTL.h"
 #include "landrender/terrain/PassToolsTL.h"
 #include "landrender/water/WaterSetups.h"
@@ -382,6 +384,134 @@ void ShadedSurface() {
     RenderManager.glState.boundTexture = 0;
 }
 
+// Colour = the primary colour times (1 - the texture's alpha) on the active
+// unit.
+void PrimaryByTextureAlpha() {
+    TexEnvf(GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
+    TexEnvf(GL_COMBINE_RGB_ARB, GL_MODULATE);
+    TexEnvf(GL_SOURCE0_RGB_ARB, GL_PRIMARY_COLOR_ARB);
+    TexEnvf(GL_OPERAND0_RGB_ARB, GL_SRC_COLOR);
+    TexEnvf(GL_SOURCE1_RGB_ARB, GL_TEXTURE);
+    TexEnvf(GL_OPERAND1_RGB_ARB, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// Pass 10: the surf, foam rolling in along the coast cells (the front
+// faces culled leave only them), the wave moving across the foam curve.
+void Surf() {
+    TLandscape& land = Land();
+    if (Winter()) return;
+    const bool arb = WaterFragPrograms != 0;
+    gl.Enable(GL_BLEND);
+    if (arb) {
+        gl.BlendFunc(GL_ONE, GL_SRC_ALPHA);
+    } else {
+        gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    gl.DepthFunc(GL_LEQUAL);
+    gl.DepthMask(GL_FALSE);
+    SetPolygonOffsetMode(1);
+    gl.Enable(GL_ALPHA_TEST);
+    gl.AlphaFunc(GL_LESS, 0.9f);
+    BindOn(0, land.TexWater);
+    ColourSum(!arb);
+    gl.PushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT);
+    land.UseProgramTL(&LandPrograms[arb ? kVpFogFar8Tex2D : kVpFogFar4Tex2D]);
+    gl.CullFace(GL_FRONT);
+    gl.Enable(GL_CULL_FACE);
+    if (arb) SetupCoastFoamARB(1);
+
+    land.UpdateSurfWave();
+    float frequency = land.SurfWaveFreq, phase = land.SurfWavePhase;
+    if (arb) {
+        const float W = FogHazeFraction();
+        frequency *= LerpF(1.0f, 6.0f, W);
+        const float period = LerpF(static_cast<float>(land.SurfWavePeriod), 0.4f * land.SurfWavePeriod, W);
+        const float t = static_cast<float>(TimeNow(0) % static_cast<int64_t>(period > 1.0f ? period : 1.0f));
+        phase = t / period * 6.2831853f;
+    }
+    const float s = BlockTextureScale();
+    bool first = true;
+    for (int v = 0; v < VisibleBlockCountTL; ++v) {
+        TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
+        if (block.waterState != 1 || !(block.waterKinds & 2)) continue;
+        if (first) {
+            first = false;
+            ActiveTextureUnit(0);
+            BlockGeneration();
+            if (!arb) {
+                const float g = land.LandLightLevel;
+                const GLfloat colour[4] = {g, g, g, 0.125f};
+                gl.TexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour);
+                PrimaryByTextureAlpha();
+                TexEnvf(GL_COMBINE_ALPHA_ARB, GL_ADD_SIGNED_ARB);
+                TexEnvf(GL_SOURCE0_ALPHA_ARB, GL_TEXTURE);
+                TexEnvf(GL_SOURCE1_ALPHA_ARB, GL_CONSTANT_ARB);
+                gl.TexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 4.0f);
+            }
+            BindOn(1, land.TexBeachFoam);
+            gl.Enable(GL_TEXTURE_2D);
+            SetTexGenST(0.0f, 0.00125f, 0.0f, 0.00125f);
+            if (!arb) {
+                PrimaryByTextureAlpha();
+                gl.TexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 1.0f);
+            }
+            BindOn(2, land.TexBeachFoam);
+            gl.Enable(GL_TEXTURE_2D);
+            SetTexGenST(0.0f, 0.02f, 0.0f, 0.02f);
+            BindOn(3, land.TexFoamCurve);
+            gl.Enable(GL_TEXTURE_2D);
+            if (!arb) {
+                EnvCombine(1.0f);
+                gl.TexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 2.0f);
+            }
+            if (arb) {
+                BindOn(4, land.TexWaterDot3[0]);
+                gl.Enable(GL_TEXTURE_2D);
+                ActiveTextureUnit(5);
+                gl.Enable(GL_TEXTURE_2D);
+                SetTexGenST(0.0f, 126.0f * s, 0.0f, -126.0f * s);
+            }
+        }
+        BindOn(0, block.colourTexture);
+        if (arb) BindOn(5, block.lightTexture);
+        const float shifted = phase + (block.centre.x + block.centre.y) * frequency / 2.0f;
+        ActiveTextureUnit(3);
+        SetTexGenST(shifted, frequency, 0.0f, 0.0f);
+        ActiveTextureUnit(0);
+        if (arb) {
+            gl.AlphaFunc(GL_GREATER, 0.01f);
+        } else {
+            gl.AlphaFunc(GL_LESS, 0.65f);
+        }
+        Params(block);
+        PushBlockMatrix(block, WaterLevel > 2 ? 0.5f : 0.0f);
+        block.water.DrawAll(-1);
+        if (!arb && SliderState(RenderManager.sliderWater) > 0 && block.nearFlag) {
+            // A second, thinner surf half a wave behind.
+            ActiveTextureUnit(3);
+            SetTexGenST(shifted + 3.1415927f, frequency, 0.0f, 0.0f);
+            ActiveTextureUnit(1);
+            SetTexGenST(0.0f, 0.001f, 0.0f, 0.001f);
+            ActiveTextureUnit(0);
+            gl.AlphaFunc(GL_LESS, 0.55f);
+            block.water.DrawAll(-1);
+            ActiveTextureUnit(1);
+            SetTexGenST(0.0f, 0.00125f, 0.0f, 0.00125f);
+            ActiveTextureUnit(0);
+        }
+        gl.PopMatrix();
+    }
+    gl.CullFace(Reflection() ? GL_FRONT : GL_BACK);
+    if (arb) SetupCoastFoamARB(0);
+    ProgramOffTL();
+    gl.PopAttrib();
+    ActiveTextureUnit(0);
+    SetPolygonOffsetMode(0);
+    ColourSum(true);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    RenderManager.glState.boundTexture = 0;
+}
+
 // Pass 8: the water untextured through the far program.
 void PlainWater() {
     TLandscape& land = Land();
@@ -432,4 +562,9 @@ void RenderWaterPassesTL() {
         PlainWater();
     }
     CloseWater();
+    Surf();
+    // The state the forest starts from.
+    gl.DepthFunc(GL_LEQUAL);
+    SetPolygonOffsetMode(0);
+    gl.DepthMask(GL_TRUE);
 }

@@ -1,6 +1,7 @@
 // The water passes of the vertex-buffer terrain on the sample map: the
 // mask draws the water texture over the sea and marks it in the stencil,
-// the shaded surface or else the plain water follows,
+// the shaded surface or else the plain water follows, the surf runs
+// outside winter,
 // the reflection image is taken once it was prepared (not in winter), and
 // the mirrored pass draws no water.
 #include "landrender/terrain/BlockRing.h"
@@ -163,6 +164,25 @@ TEST_F(WaterTL, TheShadedSurfaceOrThePlainWater) {
         EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
     land.WaterFrames = frames;
+}
+
+TEST_F(WaterTL, SurfAlongTheCoastOutsideWinter) {
+    struct Case {
+        int frag, temperature;
+        int program;  // the surf's, -1 none
+    } cases[] = {{1, 10, kVpFogFar8Tex2D}, {0, 10, kVpFogFar4Tex2D}, {1, -5, -1}};
+    for (const Case& c : cases) {
+        WaterFragPrograms = c.frag;
+        MapTemperature = c.temperature;
+        GLRecorder recorder;
+        Frame();
+        const std::vector<int> programs = ProgramsAfterTheMask(recorder);
+        EXPECT_EQ(Has(programs, kVpFogFar8Tex2D), c.program == kVpFogFar8Tex2D) << c.frag << " " << c.temperature;
+        EXPECT_EQ(Has(programs, kVpFogFar4Tex2D), c.program == kVpFogFar4Tex2D) << c.frag << " " << c.temperature;
+        EXPECT_EQ(recorder.Count("BlendFunc(0x1, 0x302)") > 0, c.program == kVpFogFar8Tex2D)
+            << "the programs' surf adds its light";
+        EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 TEST_F(WaterTL, TheReflectionImageIsTakenOnceOutsideWinter) {
