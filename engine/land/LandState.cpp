@@ -12,6 +12,7 @@ int32_t LightMapForce = 0;
 float DynamicFogAlpha = 0.0f;
 int32_t CubeState = 1;
 int32_t ReflectionMade = 0;
+int32_t ReflectionOpen = 0;
 
 int LandIsLoaded() { return LandLoaded ? 1 : 0; }
 

@@ -28,6 +28,9 @@ extern float DynamicFogAlpha;
 extern int32_t CubeState;
 // The water reflection texture has been drawn once (cleared by a map load).
 extern int32_t ReflectionMade;
+// The reflection image was prepared this frame (by cRefBeg or the first
+// pass); the water passes clear it once they have bound it.
+extern int32_t ReflectionOpen;
 
 // LandLoaded.
 int LandIsLoaded();

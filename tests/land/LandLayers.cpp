@@ -2,6 +2,8 @@
 
 #include "foundation/host/ErrorReport.h"
 #include "land/LandState.h"
+#include "render/camera/Camera.h"
+#include "render/gl/GL.h"
 #include "render/manager/RenderManager.h"
 
 #include <algorithm>
@@ -97,5 +99,20 @@ void SetTiles(int w, int h, const std::vector<int32_t>& ids) { Fill(Landscape.Ti
 void SetWaterMask(int w, int h, const std::vector<uint8_t>& texels) { Fill(Landscape.WaterMask, w, h, texels); }
 
 void NextFrame() { RenderManager.frameCounter++; }
+
+bool ScreenOf(const Vec3f& world, int width, int height, int* x, int* y) {
+    Vec3f relative{world.x - Camera.virtOrigin.x, world.y - Camera.virtOrigin.y, world.z};
+    Vec3f eye;
+    Camera.virtView.TransformPoint(relative, eye);
+    Matrix4f projection;
+    gl.GetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    const float cx = projection[0] * eye.x + projection[4] * eye.y + projection[8] * eye.z + projection[12];
+    const float cy = projection[1] * eye.x + projection[5] * eye.y + projection[9] * eye.z + projection[13];
+    const float cw = projection[3] * eye.x + projection[7] * eye.y + projection[11] * eye.z + projection[15];
+    if (cw <= 0.0f) return false;
+    *x = static_cast<int>((cx / cw + 1.0f) * 0.5f * static_cast<float>(width));
+    *y = static_cast<int>((cy / cw + 1.0f) * 0.5f * static_cast<float>(height));
+    return *x >= 0 && *x < width && *y >= 0 && *y < height;
+}
 
 }  // namespace landtest

@@ -27,6 +27,10 @@ void SetTiles(int w, int h, const std::vector<int32_t>& ids);
 void SetWaterMask(int w, int h, const std::vector<uint8_t>& texels);
 // A new frame for the fog caches.
 void NextFrame();
+// Where a world point lands on the screen (x, y from the bottom left), by
+// the camera's view relative to its origin and the GL projection; false
+// behind the eye or off the screen.
+bool ScreenOf(const Vec3f& world, int width, int height, int* x, int* y);
 
 class LandTest : public ::testing::Test {
 protected:

@@ -288,6 +288,26 @@ public:
     // the map count as flat at height 0. The body of cRayHitHQ.
     int RayHitSegment(const Vec3f& p0, const Vec3f& p1, Vec3f& out, Vec3f* triangle);
 
+    // ---- Visibility for the host's cells (land/query/LandVisibility.cpp) ----
+    // The heights of the lowest and highest code over the pixels x1..x2 x
+    // y1..y2 (inclusive) into out[2]; pixels outside count as code 0.
+    void HeightRangeInRect(int x1, int y1, int x2, int y2, float* out) const;
+    // The 2-D box (min x, min y, max x, max y) of the land the camera sees
+    // within 'range' between HeightMin + low and HeightMax + high; 0 when it
+    // sees none. An orthographic camera raises an internal error.
+    int Visible2DBox(float range, int low, int high, float* box) const;
+    // The visibility bits of the host cells (i, j) of 'cell' metres from
+    // (x0, y0) (bit j nx + i); null (and *words 0) when none is visible, else
+    // the *words words of the answer.
+    const uint32_t* VisibleLandCells(float range, int x0, int y0, int nx, int ny, int cell, int margin, int zlow,
+                                     int zhigh, int* words) const;
+    // Marks the pixels under the host cells whose bit is set (of 'words'
+    // words) in ActorCellBits.
+    void MarkStaticActorsCells(int x0, int y0, int nx, int ny, int cell, const int32_t* bits, int words);
+    // Records the pairs of the list (n ints) whose first word's low 15 bits
+    // are 'kind' as the trees of actor cell (cx, cy); vertex-buffer path only.
+    void MarkActorCellWithTrees(int kind, int cx, int cy, const int32_t* list, int n);
+
     // ---- Fog (land/fog) ----
     // Opacity 0..1 of the layered height fog between the eye and the point;
     // 0 while the fog switch is off.
@@ -464,6 +484,35 @@ public:
     void RenderLand1Classic();
     // The first pass left the light map for the second.
     int32_t LightMapDue = 0;
+
+    // ---- The render drivers (land/passes/RenderDrivers.cpp) ----
+    // The bodies of Landscape.cRender0 and cRender1: the pass state around
+    // the pass, every failure a warning. cRender0 gives 2 when the secondary
+    // colour sum fogs (without per-pixel shading or on the vertex-buffer
+    // path), else 1.
+    int CRender0(int skipLand);
+    void CRender1(int skipLand);
+    // Landscape.cRefBeg and cRefEnd: the host's objects drawn into the water
+    // reflection's pbuffer between them; 0 when no reflection is drawn this
+    // frame.
+    int RefBeg(int open);
+    int RefEnd();
+    // The two passes on the map's path.
+    void RenderLand0();
+    void RenderLand1();
+    // Two faces (or all six) of the environment cube from the eye.
+    void RenderEnvironmentCube();
+    // 1 when this frame draws the water reflection.
+    int ReflectionDue() const;
+    // The mirrored terrain into the reflection texture.
+    void RenderReflection();
+    void DefineReflectionTexture();
+
+    // ---- The vertex-buffer renderer (landrender/terrain/Render0TL.cpp) ----
+    // One view of the terrain through the block ring.
+    void Render0TL();
+    // The camera stayed in last call's block and no grid rebuild was asked.
+    int32_t SameBlockTL = 0;
 
     // ---- The vertex-buffer terrain (landrender/terrain) ----
     // The program a pass made current last (also when not loaded).

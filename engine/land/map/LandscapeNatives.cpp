@@ -1,13 +1,21 @@
-// Natives of the host class com/qorvex/ux7/engine/Landscape that load and
-// unload maps and answer terrain queries, and the two plain C exports for
-// the host's other native modules. All are static and take no handle; they
-// answer from the layers in memory (empty before the first load, the last
-// map's after an unload) and never test LandLoaded. Host arrays are checked
-// for length before use.
+// Natives of the host class com/qorvex/ux7/engine/Landscape: maps and
+// terrain queries, the frame (pre-render, the two passes, the reflection
+// bracket), fog, bridge roads, and the two plain C exports for the host's
+// other native modules. All are static; only cRenderBridgeRoad takes a
+// handle. They answer from the layers in memory (empty before the first
+// load, the last map's after an unload); only the two fog colour answers
+// test LandLoaded. Host arrays are checked for length before use.
+#include "effects/CloudLayerState.h"
 #include "foundation/host/NativeCall.h"
 #include "land/LandState.h"
 #include "land/map/Landscape.h"
 #include "land/query/TerrainQueries.h"
+#include "land/roads/Roads.h"
+#include "render/manager/RenderManager.h"
+#include "texture/materials/Material.h"
+#include "texture/pixels/PixelOps.h"
+
+#include <algorithm>
 
 #include <vector>
 
@@ -146,6 +154,165 @@ JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Landscape_estimateNoWater(JNIE
 
 // Height on the map's triangles at (x, y), 0 outside (before any load every
 // point is outside).
+// ---- The frame ----
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Landscape_cPreRender(JNIEnv* env, jclass, jfloat altitude,
+                                                                       jboolean full, jfloatArray view) {
+    return NativeCall(env, "Landscape.cPreRender", jint{0}, [&] {
+        if (!CheckHostArray(env, view, 6, "Landscape.cPreRender: view")) return jint{0};
+        float directions[6];
+        {
+            HostArray<jfloatArray> values(env, view, JNI_ABORT);
+            std::copy(values.data(), values.data() + 6, directions);
+        }
+        Landscape.PreRender(altitude, full ? 1 : 0, directions);
+        return jint{0};
+    });
+}
+
+// The two passes catch and report their own failures.
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Landscape_cRender0(JNIEnv* env, jclass, jint skipLand) {
+    return NativeCall(env, "Landscape.cRender0", jint{1}, [&] { return jint{Landscape.CRender0(skipLand)}; });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Landscape_cRender1(JNIEnv* env, jclass, jint skipLand) {
+    NativeCall(env, "Landscape.cRender1", [&] { Landscape.CRender1(skipLand); });
+}
+
+JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_Landscape_cRefBeg(JNIEnv* env, jclass, jboolean open) {
+    return NativeCall(env, "Landscape.cRefBeg", jboolean{JNI_FALSE},
+                      [&] { return static_cast<jboolean>(Landscape.RefBeg(open ? 1 : 0) ? JNI_TRUE : JNI_FALSE); });
+}
+
+JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_Landscape_cRefEnd(JNIEnv* env, jclass) {
+    return NativeCall(env, "Landscape.cRefEnd", jboolean{JNI_TRUE},
+                      [] { return static_cast<jboolean>(Landscape.RefEnd() ? JNI_TRUE : JNI_FALSE); });
+}
+
+JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_Landscape_cIsCubeUpdated(JNIEnv* env, jclass) {
+    return NativeCall(env, "Landscape.cIsCubeUpdated", jboolean{JNI_TRUE}, [] {
+        const FogColorMap& cycle = Landscape.Light.FogMap;
+        return static_cast<jboolean>(cycle.Face == 0 && cycle.Row == 0 ? JNI_TRUE : JNI_FALSE);
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Landscape_setAstronomic(JNIEnv* env, jclass, jfloat a, jfloat b,
+                                                                          jfloat c, jfloat d, jfloat e) {
+    NativeCall(env, "Landscape.setAstronomic", [&] {
+        const float values[5] = {a, b, c, d, e};
+        std::copy(values, values + 5, Landscape.Light.Astronomic);
+    });
+}
+
+// ---- Fog ----
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Landscape_getFogRGBA(JNIEnv* env, jclass, jfloat x, jfloat y,
+                                                                       jfloat z) {
+    return NativeCall(env, "Landscape.getFogRGBA", jint{0x00FFFFFF},
+                      [&] { return static_cast<jint>(LandFogAt(Vec3f{x, y, z})); });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Landscape_setFogRange(JNIEnv* env, jclass, jfloat, jfloat, jfloat) {
+    CurEnv = env;
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Landscape_getFogAverageRGBA(JNIEnv* env, jclass) {
+    return NativeCall(env, "Landscape.getFogAverageRGBA", jint{0x00FFFFFF}, [] {
+        if (!LandLoaded) return jint{0x00FFFFFF};
+        const float* c = Landscape.Light.AverageFogColor;
+        const uint32_t alpha = RenderManager.fogEnabled ? 0u : 255u;
+        return static_cast<jint>(ColorToByte(c[0]) | ColorToByte(c[1]) << 8 | ColorToByte(c[2]) << 16 | alpha << 24);
+    });
+}
+
+JNIEXPORT jfloat JNICALL Java_com_qorvex_ux7_engine_Landscape_getDynamicFogAlpha(JNIEnv* env, jclass) {
+    return NativeCall(env, "Landscape.getDynamicFogAlpha", jfloat{0.0f},
+                      [] { return std::clamp(0.75f * DynamicFogAlpha + InCloudFogAlpha, 0.0f, 1.0f); });
+}
+
+JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Landscape_getDynamicFogRGB(JNIEnv* env, jclass) {
+    return NativeCall(env, "Landscape.getDynamicFogRGB", jint{0}, [] { return static_cast<jint>(InCloudFogRGB); });
+}
+
+// ---- Roads ----
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Landscape_cRenderBridgeRoad(JNIEnv* env, jclass, jint material,
+                                                                              jint unused, jint column, jint row,
+                                                                              jint dx, jint dy, jfloat length) {
+    NativeCall(env, "Landscape.cRenderBridgeRoad", [&] {
+        TMaterial* m = HandleOrComplain<TMaterial>(material, "TMaterial");
+        if (!m) return;
+        RoadsModule::RenderBridgeRoad(m, unused, column, row, dx, dy, static_cast<int>(length));
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Landscape_cSetRoadsFunDrawing(JNIEnv* env, jclass, jboolean on) {
+    NativeCall(env, "Landscape.cSetRoadsFunDrawing", [&] { RoadsModule::RoadsFunDrawing = (on & 0xFF) == 1 ? 1 : 0; });
+}
+
+// ---- The host's cells ----
+
+JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_Landscape_Compute2DBoundBoxOfVisibleLand(
+    JNIEnv* env, jclass, jfloat range, jint low, jint high, jfloatArray box) {
+    return NativeCall(env, "Land2DVis", jboolean{JNI_FALSE}, [&]() -> jboolean {
+        if (!CheckHostArray(env, box, 4, "Landscape.Compute2DBoundBoxOfVisibleLand: box")) return JNI_FALSE;
+        float values[4];
+        if (!Landscape.Visible2DBox(range, low, high, values)) return JNI_FALSE;
+        env->SetFloatArrayRegion(box, 0, 4, values);
+        return JNI_TRUE;
+    });
+}
+
+JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_Landscape_ComputeVisibilityOfLandCells(
+    JNIEnv* env, jclass, jfloat range, jint x0, jint y0, jint nx, jint ny, jint cell, jint margin, jint zlow,
+    jint zhigh, jintArray bits) {
+    return NativeCall(env, "ComputeVisibilityOfLandCells", jboolean{JNI_FALSE}, [&]() -> jboolean {
+        const int64_t cells = int64_t{nx} * ny;
+        if (nx <= 0 || ny <= 0) return JNI_FALSE;
+        if (!CheckHostArray(env, bits, (cells + 31) >> 5, "Landscape.ComputeVisibilityOfLandCells: bits")) {
+            return JNI_FALSE;
+        }
+        int words = 0;
+        const uint32_t* answer =
+            Landscape.VisibleLandCells(range, x0, y0, nx, ny, cell, margin, zlow, zhigh, &words);
+        if (!answer) return JNI_FALSE;
+        const std::vector<jint> out(answer, answer + words);
+        env->SetIntArrayRegion(bits, 0, words, out.data());
+        return JNI_TRUE;
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Landscape_MarkStaticActorsCells(JNIEnv* env, jclass, jint x0,
+                                                                                  jint y0, jint nx, jint ny,
+                                                                                  jint cell, jintArray bits) {
+    NativeCall(env, "MarkStaticActorsCells", [&] {
+        if (!bits) return;
+        std::vector<int32_t> words;
+        {
+            HostArray<jintArray> values(env, bits, JNI_ABORT);
+            if (!values.data()) return;
+            words.assign(values.data(), values.data() + values.size());
+        }
+        Landscape.MarkStaticActorsCells(x0, y0, nx, ny, cell, words.data(), static_cast<int>(words.size()));
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Landscape_MarkActorCellWithTrees(JNIEnv* env, jclass, jint kind,
+                                                                                   jint cx, jint cy, jintArray list,
+                                                                                   jint n) {
+    NativeCall(env, "MarkStaticActorsCells", [&] {
+        if (!list || n <= 0) return;
+        if (!CheckHostArray(env, list, n, "Landscape.MarkActorCellWithTrees: list")) return;
+        std::vector<int32_t> pairs;
+        {
+            HostArray<jintArray> values(env, list, JNI_ABORT);
+            if (!values.data()) return;
+            pairs.assign(values.data(), values.data() + n);
+        }
+        Landscape.MarkActorCellWithTrees(kind, cx, cy, pairs.data(), n);
+    });
+}
+
 JNIEXPORT float Landscape_HQ(float x, float y) { return Landscape.TriangleHeightAt(x, y); }
 
 // 1 while a map is loaded.

@@ -6,6 +6,7 @@
 #include "land/map/Landscape.h"
 #include "land/map/TLBuffers.h"
 #include "landrender/terrain/BlockRing.h"
+#include "landrender/terrain/PassToolsTL.h"
 #include "render/camera/Camera.h"
 #include "render/gl/GLExtensions.h"
 #include "render/manager/RenderManager.h"
@@ -19,20 +20,13 @@ void (*LandSkyPassTL)() = nullptr;
 void (*LandForestPassTL)() = nullptr;
 void (*LandWaterPassTL)() = nullptr;
 
+using namespace passtl;
+
 namespace {
 
 constexpr float kNearReach = 12000.0f;
 constexpr float kVeryNearReach = 3500.0f;
 constexpr float kCloseReach = 2500.0f;
-
-TLandscape& Land() { return Landscape; }
-bool Reflection() { return LandPassCode != 0; }
-
-float BlockTextureScale() { return 2.0f / (64.0f * Land().PixelSize); }
-void BlockGeneration() {
-    const float s = BlockTextureScale();
-    SetTexGenST(0.5f, s, 0.5f, -s);
-}
 
 float EyeDistanceSq(const TBlockTL& block) {
     const Vec3f& e = Land().LandEyePos;
@@ -44,50 +38,6 @@ bool Close(const TBlockTL& block) {
     return EyeDistanceSq(block) < reach * reach;
 }
 
-void PushBlockMatrix(const TBlockTL& block, float lift = 0.0f) {
-    gl.PushMatrix();
-    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    m[12] = block.centre.x - Land().LandVirtOrigin.x;
-    m[13] = block.centre.y - Land().LandVirtOrigin.y;
-    m[14] = lift;
-    gl.MultMatrixf(m);
-}
-void Lift(float z) {
-    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, z, 1};
-    gl.MultMatrixf(m);
-}
-
-void Params(const TBlockTL& block) {
-    SetBlockProgramParamsTL(Land().CurrentProgramTL, Vec3f{block.centre.x, block.centre.y, 0.0f}, Land().LandEyePos);
-}
-
-void EnvCombine(float rgbScale) {
-    gl.TexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(GL_COMBINE_ARB));
-    gl.TexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE_ARB, rgbScale);
-}
-void BindOn(int unit, int32_t texture) {
-    ActiveTextureUnit(unit);
-    if (unit == 0) {
-        BindLandTexture(static_cast<uint32_t>(texture));
-    } else {
-        gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-    }
-}
-void Texturing(bool on) {
-    if (on) {
-        gl.Enable(GL_TEXTURE_2D);
-    } else {
-        gl.Disable(GL_TEXTURE_2D);
-    }
-}
-void ColourSum(bool on) {
-    if (on) {
-        gl.Enable(GL_COLOR_SUM_EXT);
-    } else {
-        gl.Disable(GL_COLOR_SUM_EXT);
-    }
-}
-int StencilMask() { return GLExtensions.stencilBits * 256 - 1; }
 void Anisotropy(int32_t texture, float most) {
     if (!(RenderFlags & kRfTexAnisotropicExt)) return;
     SetTextureAnisotropy(texture, Land().ForestLevel == 0 ? 1.0f : std::fmin(GLExtensions.maxAnisotropy, most));

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+using landtest::ScreenOf;
+
 namespace {
 
 struct Rgba {
@@ -42,23 +44,6 @@ Rgba PixelAt(int x, int y, int width) {
     gl.Finish();
     const unsigned char* p = WvkTest_ColorBuffer() + 4 * (static_cast<size_t>(y) * width + static_cast<size_t>(x));
     return Rgba{p[0], p[1], p[2], p[3]};
-}
-
-// Where a world point lands on the screen (x, y from the bottom left), by
-// the camera's view relative to its origin and the GL projection.
-bool ScreenOf(const Vec3f& world, int width, int height, int* x, int* y) {
-    Vec3f relative{world.x - Camera.virtOrigin.x, world.y - Camera.virtOrigin.y, world.z};
-    Vec3f eye;
-    Camera.virtView.TransformPoint(relative, eye);
-    Matrix4f projection;
-    gl.GetFloatv(GL_PROJECTION_MATRIX, projection.m);
-    const float cx = projection[0] * eye.x + projection[4] * eye.y + projection[8] * eye.z + projection[12];
-    const float cy = projection[1] * eye.x + projection[5] * eye.y + projection[9] * eye.z + projection[13];
-    const float cw = projection[3] * eye.x + projection[7] * eye.y + projection[11] * eye.z + projection[15];
-    if (cw <= 0.0f) return false;
-    *x = static_cast<int>((cx / cw + 1.0f) * 0.5f * static_cast<float>(width));
-    *y = static_cast<int>((cy / cw + 1.0f) * 0.5f * static_cast<float>(height));
-    return *x >= 0 && *x < width && *y >= 0 && *y < height;
 }
 
 // A texture of one colour (RGBA bytes), owned by the landscape's manager.

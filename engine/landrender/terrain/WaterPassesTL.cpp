@@ -1,0 +1,570 @@
+// The water of the vertex-buffer terrain, between the haze and the forest:
+// the water mask over the blocks' water (the stencil marks each water pixel
+// not yet covered by land), the waves along the coast, the reflection image
+// made current, the shaded
+// surface on the fragment-program path or else the plain water, and the
+// close that leaves the stencil as the later passes expect it; then the surf
+// along the coast.
+#include "landrender/terrain/WaterPassesTL.h"
+
+#include "land/map/LandPrograms.h"
+#include "land/map/LandTexMan.h"
+#include "land/map/MapFileNames.h"
+#include "land/map/TLBuffers.h"
+#include "landrender/terrain/LandPassesTL.h"
+#include "landrender/terrain/PassToolsTL.h"
+#include "landrender/water/WaterSetups.h"
+#include "foundation/host/ErrorReport.h"
+#include "foundation/sys/EngineTime.h"
+#include "render/camera/Camera.h"
+#include "render/manager/RenderManager.h"
+
+#include <cstdint>
+
+using namespace passtl;
+
+namespace {
+
+bool Winter() { return MapTemperature < 0; }
+
+// The shaded water surface applies: animated frames, no winter, and the
+// texture shaders or the ATI fragment shader.
+bool SurfaceApplies() {
+    const bool nvShaders = (RenderFlags & kRfTextureShaderNV) && GLExtensions.registerCombinersNV;
+    return Land().WaterFrames >= 1 && !Winter() && (nvShaders || WaterAtiShaders);
+}
+
+// The shaded surface is drawn on the fragment-program path; the other
+// paths' set-ups are not here, and the plain water stands in for them.
+bool SurfaceDrawn() { return SurfaceApplies() && WaterFragPrograms && WaterLevel < 3; }
+
+// Frame 'period' of a set of n animated textures at game time t.
+int32_t FrameOf(const int32_t* set, int64_t t, int period, int n) {
+    return n > 0 ? set[((t % 2147483648LL) / period) % n] : 0;
+}
+
+bool WaterBlock(const TBlockTL& block) { return block.waterState != 0; }
+
+// The water cells alone, or the whole grid where the block has open water.
+void DrawWaterGeometry(TBlockTL& block) {
+    if (!(block.waterKinds & 4) && block.waterState != 2) {
+        block.water.DrawAll(-1);
+    } else if (block.veryNear) {
+        block.full.DrawAll(-1);
+    } else {
+        block.reduced.DrawAll(-1);
+    }
+}
+
+void Combine(GLenum mode, float rgbScale) {
+    gl.TexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(GL_COMBINE_ARB));
+    gl.TexEnvf(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, static_cast<GLfloat>(mode));
+    gl.TexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE_ARB, rgbScale);
+}
+
+// Pass 1: every water fragment over an unstencilled pixel inverts the
+// stencil to non-zero.
+void WaterMask() {
+    TLandscape& land = Land();
+    gl.PushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT);
+    land.UseProgramTL(&LandPrograms[kVp4Tex2D]);
+    gl.Disable(GL_STENCIL_TEST);
+    gl.Disable(GL_BLEND);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.DepthFunc(GL_LESS);
+    gl.DepthMask(GL_FALSE);
+    gl.Disable(GL_ALPHA_TEST);
+    BindOn(0, land.TexWater);
+    ColourSum(false);
+    gl.Disable(GL_CULL_FACE);
+    gl.Enable(GL_STENCIL_TEST);
+    gl.StencilFunc(GL_EQUAL, 0, static_cast<GLuint>(StencilMask()));
+    gl.StencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+
+    const bool shaderPaths = !Winter() && (WaterAtiShaders || WaterFragPrograms);
+    if (shaderPaths) {
+        ActiveTextureUnit(0);
+        Combine(GL_MODULATE, 1.0f);
+    }
+    const float k = Winter() ? 1.0f / 1875.0f : 1.0f / 15000.0f;
+    bool first = true;
+    for (int v = 0; v < VisibleBlockCountTL; ++v) {
+        TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
+        if (!WaterBlock(block)) continue;
+        if (!shaderPaths) {
+            if (first) {
+                ActiveTextureUnit(0);
+                gl.TexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(GL_REPLACE));
+                SetAnisotropyUpTo2(land.TexWater);
+                ActiveTextureUnit(1);
+                gl.Enable(GL_TEXTURE_2D);
+                Combine(GL_MODULATE, 2.0f);
+                BlockGeneration();
+                if (!Winter()) {
+                    ActiveTextureUnit(2);
+                    gl.Enable(GL_TEXTURE_2D);
+                    Combine(GL_MODULATE, 2.0f);
+                    BindOn(2, land.TexWater);
+                } else {
+                    for (int unit = 2; unit <= 3; ++unit) {
+                        ActiveTextureUnit(unit);
+                        gl.Enable(GL_TEXTURE_2D);
+                        Combine(GL_MODULATE, 2.0f);
+                        BindOn(unit, land.TexWaterNoise);
+                    }
+                    ActiveTextureUnit(2);
+                    SetTexGenST(0.0f, 0.0025f, 0.0f, 0.0025f);
+                    ActiveTextureUnit(3);
+                    SetTexGenST(0.0f, 0.015f, 0.0f, 0.01f);
+                }
+                first = false;
+            }
+            BindOn(1, block.lightTexture);
+            ActiveTextureUnit(0);
+            SetTexGenST(k * block.centre.x, k, k * block.centre.y, k);
+            if (!Winter()) {
+                ActiveTextureUnit(2);
+                SetTexGenST(4.0f * k * block.centre.x, 4.0f * k, 4.0f * k * block.centre.y, 4.0f * k);
+            }
+            ActiveTextureUnit(0);
+        }
+        Params(block);
+        PushBlockMatrix(block);
+        DrawWaterGeometry(block);
+        gl.PopMatrix();
+    }
+    ProgramOffTL();
+    gl.PopAttrib();
+    ActiveTextureUnit(0);
+    gl.Enable(GL_TEXTURE_2D);
+    RenderManager.glState.boundTexture = 0;
+}
+
+void TexEnvf(GLenum name, GLenum value) { gl.TexEnvf(GL_TEXTURE_ENV, name, static_cast<GLfloat>(value)); }
+
+// Pass 2: the caustic frames over the coast and foam cells of the near or
+// coastal blocks, once on the fragment-program path (the program tells the
+// cells apart), else once for the coast and once for the foam.
+void CoastWaves() {
+    TLandscape& land = Land();
+    const int n = land.WaterFrames;
+    if (n < 1 || Winter() || !(WaterFragPrograms || SliderState(RenderManager.sliderWater) > 0)) return;
+    const int64_t t = TimeNow(0);
+    const int32_t caustic = FrameOf(land.TexWaterCaustic, t, 142, n);
+    const bool arb = WaterFragPrograms != 0;
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (arb) gl.Disable(GL_BLEND);
+    gl.DepthFunc(GL_LESS);
+    gl.DepthMask(GL_FALSE);
+    gl.Enable(GL_STENCIL_TEST);
+    gl.StencilFunc(GL_EQUAL, StencilMask(), static_cast<GLuint>(StencilMask()));
+    gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    gl.Disable(GL_ALPHA_TEST);
+    ColourSum(true);
+    gl.PushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
+    land.UseProgramTL(&LandPrograms[WaterAtiShaders || WaterFragPrograms ? kVp6Tex2D : kVp4Tex2D]);
+    if (arb) SetupCausticsARB(-1);
+    ColourSum(false);
+    gl.Disable(GL_CULL_FACE);
+
+    const float S = land.FieldScale[30];
+    const int passes = arb ? 1 : 2;
+    for (int pass = 0; pass < passes; ++pass) {
+        bool first = true;
+        for (int v = 0; v < VisibleBlockCountTL; ++v) {
+            TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
+            if (block.waterState != 1 || !(block.nearFlag || (block.waterKinds & 2))) continue;
+            if (!arb && !(block.waterKinds & (pass == 0 ? 2 : 1))) continue;
+            if (first) {
+                first = false;
+                const float a = WaterAtiShaders ? (pass == 0 ? 0.4f : 0.075f) : (pass == 0 ? 0.5f : 0.125f);
+                const GLfloat colour[4] = {0.25f, 0.25f, 0.25f, a};
+                ActiveTextureUnit(0);
+                gl.TexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour);
+                BlockGeneration();
+                TexEnvf(GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
+                TexEnvf(GL_COMBINE_RGB_ARB, GL_REPLACE);
+                TexEnvf(GL_COMBINE_ALPHA_ARB, GL_ADD_SIGNED_ARB);
+                TexEnvf(GL_SOURCE0_ALPHA_ARB, GL_TEXTURE);
+                TexEnvf(GL_SOURCE1_ALPHA_ARB, GL_CONSTANT_ARB);
+                gl.TexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 4.0f);
+                BindOn(1, land.FieldTex[30]);
+                gl.Enable(GL_TEXTURE_2D);
+                TexEnvf(GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
+                TexEnvf(GL_COMBINE_RGB_ARB, GL_REPLACE);
+                gl.TexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, pass == 0 ? 4.0f : 1.0f);
+                const float k1 = pass == 0 ? 0.02f : 0.0025f;
+                SetTexGenST(0.0f, k1, 0.0f, k1);
+                ActiveTextureUnit(2);
+                gl.Enable(GL_TEXTURE_2D);
+                BlockGeneration();
+                EnvCombine(2.0f);
+                BindOn(3, caustic);
+                gl.Enable(GL_TEXTURE_2D);
+                EnvCombine(2.0f);
+                TexEnvf(GL_COMBINE_RGB_ARB, GL_MODULATE);
+                TexEnvf(GL_COMBINE_ALPHA_ARB, GL_MODULATE);
+                TexEnvf(GL_SOURCE0_ALPHA_ARB, GL_PREVIOUS_ARB);
+                TexEnvf(GL_SOURCE1_ALPHA_ARB, GL_PRIMARY_COLOR_ARB);
+                TexEnvf(GL_OPERAND1_ALPHA_ARB, pass == 0 ? GL_SRC_ALPHA : GL_ONE_MINUS_SRC_ALPHA);
+                const float k3 = pass == 0 ? 0.01f : 0.04f;
+                SetTexGenST(0.0f, k3, 0.0f, k3);
+                if (WaterAtiShaders) {
+                    BindOn(4, land.TexShadeNoise);
+                    gl.Enable(GL_TEXTURE_2D);
+                    EnvCombine(1.0f);
+                    TexEnvf(GL_COMBINE_RGB_ARB, GL_MODULATE);
+                    const float k4 = pass == 0 ? 0.04f : 0.16f;
+                    SetTexGenST(0.0f, k4, 0.0f, k4);
+                }
+            }
+            if (arb) {
+                SetupCausticsARB(1, block.waterKinds & 3);
+                const float wide = (block.waterKinds & 3) == 1 ? 8.0f : 1.0f;
+                ActiveTextureUnit(1);
+                SetTexGenST(0.0f, 0.0025f * S * wide, 0.0f, 0.0025f * S * wide);
+                ActiveTextureUnit(3);
+                SetTexGenST(0.0f, 0.01f * S * wide, 0.0f, 0.01f * S * wide);
+            } else {
+                ActiveTextureUnit(3);
+                TexEnvf(GL_COMBINE_ALPHA_ARB, (block.waterKinds & 3) == 3 ? GL_MODULATE : GL_REPLACE);
+            }
+            BindOn(2, block.lightTexture);
+            BindOn(0, block.colourTexture);
+            Params(block);
+            PushBlockMatrix(block);
+            block.water.DrawAll(-1);
+            gl.PopMatrix();
+        }
+    }
+    gl.CullFace(Reflection() ? GL_FRONT : GL_BACK);
+    if (arb) SetupCausticsARB(0);
+    ProgramOffTL();
+    gl.PopAttrib();
+    ActiveTextureUnit(0);
+    gl.Disable(GL_STENCIL_TEST);
+    RenderManager.glState.boundTexture = 0;
+}
+
+// Pass 4: the reflection image prepared this frame made the texture.
+void BindReflection() {
+    if (Winter() || (Reflection() && LandSkipLand) || !ReflectionOpen) return;
+    BindOn(0, Land().TexReflection);
+    TPBuffer& pbuffer = LandTexMan.reflection;
+    if (pbuffer.IsValid()) {
+        pbuffer.BindTexture(1);
+        CheckGLError("CopyZ 2");
+    }
+    ReflectionOpen = 0;
+}
+
+void Planes(float sx, float sy, float s0, float tx, float ty, float t0) {
+    const GLfloat S[4] = {sx, sy, 0.0f, s0}, T[4] = {tx, ty, 0.0f, t0};
+    gl.TexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+    gl.TexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+    gl.TexGenfv(GL_S, GL_OBJECT_PLANE, S);
+    gl.TexGenfv(GL_T, GL_OBJECT_PLANE, T);
+    gl.Enable(GL_TEXTURE_GEN_S);
+    gl.Enable(GL_TEXTURE_GEN_T);
+}
+
+void LodBias(float bias) {
+    if (GLExtensions.textureLodBias) gl.TexEnvf(GL_TEXTURE_FILTER_CONTROL_EXT, GL_TEXTURE_LOD_BIAS_EXT, bias);
+}
+
+// Pass 6 on the fragment-program path: the sunlit surface from three
+// moving bump layers, the normalisation cube, the environment cube and the
+// reflection image, per block with its light and the map-wide noise.
+void ShadedSurface() {
+    TLandscape& land = Land();
+    gl.Disable(GL_CULL_FACE);
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.DepthFunc(GL_LESS);
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_ALPHA_TEST);
+    gl.Enable(GL_STENCIL_TEST);
+    gl.StencilFunc(GL_EQUAL, StencilMask(), static_cast<GLuint>(StencilMask()));
+    gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    gl.PushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    land.UseProgramTL(&LandPrograms[kVpWaterSunLight_FP]);
+    ColourSum(false);
+    SetupWaterSunLightARB(1, 0.5f, 0.2f);
+    if (!land.TexRefl && (RenderManager.frameCounter & 255) == 0) ErrWarning("Bad water if MapRID == 0");
+
+    const float W = FogHazeFraction();
+    const float r = 2.0f - W, X = 1.0f / (W + 3.0f * (1.0f - W));
+    const float k0 = 0.00111f * X, k1 = 0.002825f * X, k2 = 0.06435f * X;
+    const int64_t t = TimeNow(0);
+    const int n = land.WaterFrames;
+    const float f0 = static_cast<float>(t % 900000) / 900000.0f * r;
+    const float f2 = static_cast<float>(t % 400000) / 400000.0f * r;
+    const float f3 = static_cast<float>(t % 300000) / 300000.0f * r;
+    const float P = land.PixelSize;
+    const float mapW = static_cast<float>(land.SizeXpix()) * P, mapH = static_cast<float>(land.SizeYpix()) * P;
+
+    BindOn(0, n > 0 ? FrameOf(land.TexWaterDot3, t, 103, n) : land.TexWaterNoise);
+    BindOn(1, FrameOf(land.TexWaterDot3, t, 120, n));
+    gl.Enable(GL_TEXTURE_2D);
+    ActiveTextureUnit(2);
+    gl.BindTexture(GL_TEXTURE_CUBE_MAP_ARB, static_cast<GLuint>(land.TexNormCube));
+    gl.Enable(GL_TEXTURE_CUBE_MAP_ARB);
+    ActiveTextureUnit(4);
+    gl.BindTexture(GL_TEXTURE_CUBE_MAP_ARB, static_cast<GLuint>(land.TexEnvCube[0]));
+    BindOn(5, land.TexReflection);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(GLExtensions.clampMode));
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(GLExtensions.clampMode));
+    if (!WaterAtiShaders) LodBias(WaterLevel < 2 ? 2.0f : 1.0f);
+    SetTexGenIdentity();
+    BindOn(3, FrameOf(land.TexWaterDot3, t, 58, n));
+    gl.Enable(GL_TEXTURE_2D);
+    BindOn(7, land.TexShadeNoise);
+    ActiveTextureUnit(6);
+    BlockGeneration();
+
+    int lastSolid = -1;
+    for (int v = 0; v < VisibleBlockCountTL; ++v) {
+        TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
+        if (!WaterBlock(block)) continue;
+        const float cx = block.centre.x, cy = block.centre.y;
+        const float offset[3] = {cx - land.LandEyePos.x, cy - land.LandEyePos.y, -land.LandEyePos.z};
+        const float unit[3] = {1.0f, 1.0f, 1.0f};
+        for (int u : {2, 4}) {
+            ActiveTextureUnit(u);
+            SetTexGenSTR(offset, unit);
+        }
+        BindOn(6, block.lightTexture);
+        ActiveTextureUnit(0);
+        Planes(k0, 0.0f, FModPositive(k0 * cx + f0, 1.0f), 0.0f, k0, FModPositive(k0 * cy + f0, 1.0f));
+        ActiveTextureUnit(1);
+        Planes(k1, 0.0f, FModPositive(k1 * cx + f2, 1.0f), 0.0f, k1, FModPositive(k1 * cy + f2, 1.0f));
+        const float q = (WaterLevel == 0 ? 0.317f : 0.17f) * k1;
+        const GLfloat R[4] = {0.83f * q, 0.23f * q, 0.0f, FModPositive(0.83f * q * cx + 0.23f * q * cy + f2, 1.0f)};
+        const GLfloat Q[4] = {-0.21f * q, 0.89f * q, 0.0f, FModPositive(-0.21f * q * cx + 0.89f * q * cy + f2, 1.0f)};
+        gl.TexGenfv(GL_R, GL_OBJECT_PLANE, R);
+        gl.TexGenfv(GL_Q, GL_OBJECT_PLANE, Q);
+        ActiveTextureUnit(3);
+        Planes(0.83f * k2, 0.23f * k2, FModPositive(0.83f * k2 * cx + 0.23f * k2 * cy + f3, 1.0f), -0.21f * k2,
+               0.89f * k2, FModPositive(-0.21f * k2 * cx + 0.89f * k2 * cy + f3, 1.0f));
+        ActiveTextureUnit(7);
+        Planes(1.0f / mapW, 0.0f, cx / mapW, 0.0f, -1.0f / mapH, 1.0f - cy / mapH);
+        const int solid = block.waterState == 2 ? 1 : 0;
+        if (solid != lastSolid) {
+            lastSolid = solid;
+            if (solid) {
+                gl.Disable(GL_BLEND);
+                gl.Disable(GL_STENCIL_TEST);
+            } else {
+                gl.Enable(GL_BLEND);
+                gl.Enable(GL_STENCIL_TEST);
+            }
+        }
+        Params(block);
+        PushBlockMatrix(block);
+        float reflection[16];
+        SetupReflectionTexMatrix(reflection);
+        ActiveTextureUnit(5);
+        gl.MatrixMode(GL_TEXTURE);
+        gl.LoadMatrixf(reflection);
+        gl.MatrixMode(GL_MODELVIEW);
+        ActiveTextureUnit(0);
+        DrawWaterGeometry(block);
+        gl.PopMatrix();
+    }
+    SetupWaterSunLightARB(0, 0.5f, 0.2f);
+    ActiveTextureUnit(5);
+    gl.MatrixMode(GL_TEXTURE);
+    gl.LoadIdentity();
+    gl.MatrixMode(GL_MODELVIEW);
+    LodBias(0.0f);
+    ActiveTextureUnit(0);
+    ProgramOffTL();
+    gl.PopAttrib();
+    RenderManager.glState.boundTexture = 0;
+}
+
+// Colour = the primary colour times (1 - the texture's alpha) on the active
+// unit.
+void PrimaryByTextureAlpha() {
+    TexEnvf(GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
+    TexEnvf(GL_COMBINE_RGB_ARB, GL_MODULATE);
+    TexEnvf(GL_SOURCE0_RGB_ARB, GL_PRIMARY_COLOR_ARB);
+    TexEnvf(GL_OPERAND0_RGB_ARB, GL_SRC_COLOR);
+    TexEnvf(GL_SOURCE1_RGB_ARB, GL_TEXTURE);
+    TexEnvf(GL_OPERAND1_RGB_ARB, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// Pass 10: the surf, foam rolling in along the coast cells (the front
+// faces culled leave only them), the wave moving across the foam curve.
+void Surf() {
+    TLandscape& land = Land();
+    if (Winter()) return;
+    const bool arb = WaterFragPrograms != 0;
+    gl.Enable(GL_BLEND);
+    if (arb) {
+        gl.BlendFunc(GL_ONE, GL_SRC_ALPHA);
+    } else {
+        gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    gl.DepthFunc(GL_LEQUAL);
+    gl.DepthMask(GL_FALSE);
+    SetPolygonOffsetMode(1);
+    gl.Enable(GL_ALPHA_TEST);
+    gl.AlphaFunc(GL_LESS, 0.9f);
+    BindOn(0, land.TexWater);
+    ColourSum(!arb);
+    gl.PushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT);
+    land.UseProgramTL(&LandPrograms[arb ? kVpFogFar8Tex2D : kVpFogFar4Tex2D]);
+    gl.CullFace(GL_FRONT);
+    gl.Enable(GL_CULL_FACE);
+    if (arb) SetupCoastFoamARB(1);
+
+    land.UpdateSurfWave();
+    float frequency = land.SurfWaveFreq, phase = land.SurfWavePhase;
+    if (arb) {
+        const float W = FogHazeFraction();
+        frequency *= LerpF(1.0f, 6.0f, W);
+        const float period = LerpF(static_cast<float>(land.SurfWavePeriod), 0.4f * land.SurfWavePeriod, W);
+        const float t = static_cast<float>(TimeNow(0) % static_cast<int64_t>(period > 1.0f ? period : 1.0f));
+        phase = t / period * 6.2831853f;
+    }
+    const float s = BlockTextureScale();
+    bool first = true;
+    for (int v = 0; v < VisibleBlockCountTL; ++v) {
+        TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
+        if (block.waterState != 1 || !(block.waterKinds & 2)) continue;
+        if (first) {
+            first = false;
+            ActiveTextureUnit(0);
+            BlockGeneration();
+            if (!arb) {
+                const float g = land.LandLightLevel;
+                const GLfloat colour[4] = {g, g, g, 0.125f};
+                gl.TexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour);
+                PrimaryByTextureAlpha();
+                TexEnvf(GL_COMBINE_ALPHA_ARB, GL_ADD_SIGNED_ARB);
+                TexEnvf(GL_SOURCE0_ALPHA_ARB, GL_TEXTURE);
+                TexEnvf(GL_SOURCE1_ALPHA_ARB, GL_CONSTANT_ARB);
+                gl.TexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 4.0f);
+            }
+            BindOn(1, land.TexBeachFoam);
+            gl.Enable(GL_TEXTURE_2D);
+            SetTexGenST(0.0f, 0.00125f, 0.0f, 0.00125f);
+            if (!arb) {
+                PrimaryByTextureAlpha();
+                gl.TexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 1.0f);
+            }
+            BindOn(2, land.TexBeachFoam);
+            gl.Enable(GL_TEXTURE_2D);
+            SetTexGenST(0.0f, 0.02f, 0.0f, 0.02f);
+            BindOn(3, land.TexFoamCurve);
+            gl.Enable(GL_TEXTURE_2D);
+            if (!arb) {
+                EnvCombine(1.0f);
+                gl.TexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 2.0f);
+            }
+            if (arb) {
+                BindOn(4, land.TexWaterDot3[0]);
+                gl.Enable(GL_TEXTURE_2D);
+                ActiveTextureUnit(5);
+                gl.Enable(GL_TEXTURE_2D);
+                SetTexGenST(0.0f, 126.0f * s, 0.0f, -126.0f * s);
+            }
+        }
+        BindOn(0, block.colourTexture);
+        if (arb) BindOn(5, block.lightTexture);
+        const float shifted = phase + (block.centre.x + block.centre.y) * frequency / 2.0f;
+        ActiveTextureUnit(3);
+        SetTexGenST(shifted, frequency, 0.0f, 0.0f);
+        ActiveTextureUnit(0);
+        if (arb) {
+            gl.AlphaFunc(GL_GREATER, 0.01f);
+        } else {
+            gl.AlphaFunc(GL_LESS, 0.65f);
+        }
+        Params(block);
+        PushBlockMatrix(block, WaterLevel > 2 ? 0.5f : 0.0f);
+        block.water.DrawAll(-1);
+        if (!arb && SliderState(RenderManager.sliderWater) > 0 && block.nearFlag) {
+            // A second, thinner surf half a wave behind.
+            ActiveTextureUnit(3);
+            SetTexGenST(shifted + 3.1415927f, frequency, 0.0f, 0.0f);
+            ActiveTextureUnit(1);
+            SetTexGenST(0.0f, 0.001f, 0.0f, 0.001f);
+            ActiveTextureUnit(0);
+            gl.AlphaFunc(GL_LESS, 0.55f);
+            block.water.DrawAll(-1);
+            ActiveTextureUnit(1);
+            SetTexGenST(0.0f, 0.00125f, 0.0f, 0.00125f);
+            ActiveTextureUnit(0);
+        }
+        gl.PopMatrix();
+    }
+    gl.CullFace(Reflection() ? GL_FRONT : GL_BACK);
+    if (arb) SetupCoastFoamARB(0);
+    ProgramOffTL();
+    gl.PopAttrib();
+    ActiveTextureUnit(0);
+    SetPolygonOffsetMode(0);
+    ColourSum(true);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    RenderManager.glState.boundTexture = 0;
+}
+
+// Pass 8: the water untextured through the far program.
+void PlainWater() {
+    TLandscape& land = Land();
+    gl.PushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT);
+    land.UseProgramTL(&LandPrograms[kVpFogFar2Tex2D]);
+    ColourSum(false);
+    gl.Disable(GL_TEXTURE_2D);
+    gl.DepthMask(GL_TRUE);
+    gl.DepthFunc(GL_LESS);
+    gl.Enable(GL_STENCIL_TEST);
+    gl.StencilFunc(GL_EQUAL, StencilMask(), static_cast<GLuint>(StencilMask()));
+    gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (int v = 0; v < VisibleBlockCountTL; ++v) {
+        TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
+        if (!WaterBlock(block)) continue;
+        Params(block);
+        PushBlockMatrix(block);
+        DrawWaterGeometry(block);
+        gl.PopMatrix();
+    }
+    ProgramOffTL();
+    gl.PopAttrib();
+    gl.Enable(GL_TEXTURE_2D);
+}
+
+// Pass 9, then the state the forest starts from.
+void CloseWater() {
+    gl.DepthMask(GL_TRUE);
+    gl.DepthFunc(GL_LEQUAL);
+    ColourSum(false);
+    gl.StencilFunc(GL_NOTEQUAL, 0, static_cast<GLuint>(StencilMask()));
+    gl.Disable(GL_STENCIL_TEST);
+    gl.Disable(GL_POLYGON_OFFSET_FILL);
+}
+
+}  // namespace
+
+void RenderWaterPassesTL() {
+    if (Reflection()) return;
+    WaterMask();
+    CoastWaves();
+    BindReflection();
+    if (SurfaceDrawn()) {
+        ShadedSurface();
+    } else if (!SurfaceApplies() || !WaterFragPrograms) {
+        PlainWater();
+    }
+    CloseWater();
+    Surf();
+    // The state the forest starts from.
+    gl.DepthFunc(GL_LEQUAL);
+    SetPolygonOffsetMode(0);
+    gl.DepthMask(GL_TRUE);
+}

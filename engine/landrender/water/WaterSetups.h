@@ -1,0 +1,33 @@
+// The set-ups of the shaded water passes on the fragment-program path: each
+// takes an enable flag (1 sets the program and its constants, 0 switches
+// the program off), and the projective matrix of the reflection image.
+// Render thread only, with the landscape's programs loaded.
+#pragma once
+
+#include <cstdint>
+
+// The water surface: "[fpWaterSunLightFast]", "[fpWaterSunLight]" or
+// "[fpWaterSunLightBest]" by WaterLevel 0, 1 or 2 and above, blend weights
+// k0 and k1.
+void SetupWaterSunLightARB(int enable, float k0, float k1);
+// The coast bump ("[fpCoastBump]").
+void SetupCoastBumpARB(int enable);
+// The coast foam ("[fpCoastFoamFast]" below WaterLevel 2, else
+// "[fpCoastFoam]").
+void SetupCoastFoamARB(int enable);
+// The caustics of a type (3 "[fpCaustic]", else "[fpCausticSimple]"); -1
+// only records that none is set.
+void SetupCausticsARB(int enable, int type = 0);
+// The caustic state last set (-1 none).
+extern int32_t CausticStateARB;
+
+// Projection x model-view of the current GL state with x and y mapped from
+// -1..1 to 0..1: the texture matrix of the reflection image (16 floats,
+// column-major).
+void SetupReflectionTexMatrix(float* out);
+
+// The light the water takes: I = ambient + max(0, -sz) x direct of the
+// frame's land light, with s the direction the sunlight travels.
+float WaterLandLight();
+// The FogHaze state over its number of states less one (0 with one state).
+float FogHazeFraction();

@@ -1,0 +1,215 @@
+// The render drivers on the sample map loaded for the vertex-buffer path
+// with the reflecting water: the environment cube's refresh schedule, the
+// frames that draw the reflection, the reflection bracket around the
+// host's objects with its pbuffer, a failing reflection that still returns
+// to the main context, and the vertex-buffer renderer's gate and update
+// warning.
+#include "foundation/host/ErrorReport.h"
+#include "land/LandState.h"
+#include "land/map/LandTexMan.h"
+#include "land/map/Landscape.h"
+#include "landrender/terrain/BlockRing.h"
+#include "landrender/terrain/LandPassesTL.h"
+#include "render/camera/Camera.h"
+#include "render/gl/GLExtensions.h"
+#include "render/manager/RenderManager.h"
+
+#include "GLRecorder.h"
+#include "HostContext.h"
+#include "LandLayers.h"
+#include "map/MapTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kAllPbuffers =
+    "WGL_ARB_extensions_string WGL_ARB_pixel_format WGL_ARB_pbuffer WGL_ARB_make_current_read "
+    "WGL_ARB_render_texture";
+
+class RenderDrivers : public landtest::MapTest {
+protected:
+    void SetUp() override {
+        MapTest::SetUp();
+        WvkTest_ForceWglExtensions(kAllPbuffers);
+        GLExtensions.Load();
+        UseVertexBuffers(true);
+        savedFlagWord = RenderManager.sliderTexFlags->flags;
+        RenderManager.sliderTexFlags->flags = static_cast<int32_t>(kRfARBMultitextureExt | kRfTexEnvCombineExt |
+                                                                    kRfSecondaryColorExt | kRfUseDither);
+        RenderManager.ComputeRenderFlags();
+        ASSERT_EQ(Load(), 1) << printed;
+        ASSERT_EQ(LandTLMode, 1);
+        LandLoaded = 1;
+        savedAti = WaterAtiShaders;
+        savedFrag = WaterFragPrograms;
+        WaterAtiShaders = 0;
+        WaterFragPrograms = 1;
+        Over(16.0f, 16.0f, 600.0f);
+    }
+    void TearDown() override {
+        LandPassCode = 0;
+        LandSkyPassTL = nullptr;
+        LandForestPassTL = nullptr;
+        WaterLevel = 2;
+        CubeState = 1;
+        WaterAtiShaders = savedAti;
+        WaterFragPrograms = savedFrag;
+        RenderManager.sliderTexFlags->flags = savedFlagWord;
+        RenderManager.ComputeRenderFlags();
+        MapTest::TearDown();
+    }
+    void Over(float column, float row, float above) {
+        const float x = column * 200.0f, y = (31.0f - row) * 200.0f;
+        Camera.SetViewportCrop(1.0f, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+        Camera.SetFOV(90.0f, 1.0f, 30000.0f);
+        const double position[3] = {x, y, land.TriangleHeightAt(x, y) + above};
+        Camera.SetCameraPos(position, 0.0f, -20.0f, 0.0f);
+        land.LandEyePos = Camera.positionF;
+        land.LandVirtOrigin = Camera.virtOrigin;
+    }
+    // The cube faces copied by one refresh step.
+    int FacesCopied() {
+        GLRecorder recorder;
+        land.RenderEnvironmentCube();
+        int faces = 0;
+        for (const std::string& call : recorder.Named("CopyTexSubImage2D")) {
+            if (call.rfind("CopyTexSubImage2D(0x851", 0) == 0) ++faces;
+        }
+        return faces;
+    }
+
+    int32_t savedFlagWord = 0;
+    int32_t savedAti = 0, savedFrag = 0;
+};
+
+TEST_F(RenderDrivers, TheCubeIsRefreshedWholeThenTwoFacesAFrame) {
+    const int32_t front = land.TexEnvCube[0], back = land.TexEnvCube[1];
+    ASSERT_NE(front, 0);
+    CubeState = 7;
+    EXPECT_EQ(FacesCopied(), 6) << "after a load all six faces in one frame";
+    EXPECT_EQ(CubeState, 0);
+    EXPECT_EQ(land.TexEnvCube[0], back) << "the two cubes swapped";
+    EXPECT_EQ(land.TexEnvCube[1], front);
+
+    EXPECT_EQ(FacesCopied(), 0) << "the eye has not moved";
+    Over(16.2f, 16.0f, 600.0f);  // 40 m on
+    WaterLevel = 2;
+    EXPECT_EQ(FacesCopied(), 0) << "within 50 m";
+    Over(16.5f, 16.0f, 600.0f);  // 100 m from the centre
+    const int32_t now = land.TexEnvCube[0];
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(FacesCopied(), 2) << "frame " << frame;
+        EXPECT_EQ(land.TexEnvCube[0], frame < 2 ? now : land.TexEnvCube[0]);
+    }
+    EXPECT_EQ(CubeState, 0);
+    EXPECT_NE(land.TexEnvCube[0], now) << "swapped after the third step";
+    Over(20.0f, 16.0f, 600.0f);  // 700 m: all six again
+    EXPECT_EQ(FacesCopied(), 6);
+    EXPECT_EQ(Camera.viewWidth, kWidth) << "the camera restored";
+    EXPECT_FLOAT_EQ(Camera.fov, 90.0f);
+
+    // Without a reflecting path nothing is drawn and the state idles.
+    WaterFragPrograms = 0;
+    CubeState = 7;
+    EXPECT_EQ(FacesCopied(), 0);
+    EXPECT_EQ(CubeState, 0);
+}
+
+TEST_F(RenderDrivers, FramesThatDrawTheReflection) {
+    struct Case {
+        int waterLevel, made, frame;
+        int due;
+    } cases[] = {
+        {0, 0, 1, 0}, {-1, 0, 1, 0}, {1, 0, 2, 1}, {1, 1, 2, 0}, {1, 1, 3, 1}, {2, 1, 2, 1}, {3, 1, 4, 1},
+    };
+    for (const Case& c : cases) {
+        WaterLevel = c.waterLevel;
+        ReflectionMade = c.made;
+        RenderManager.frameCounter = c.frame;
+        EXPECT_EQ(land.ReflectionDue(), c.due) << c.waterLevel << " " << c.made << " " << c.frame;
+    }
+}
+
+TEST_F(RenderDrivers, TheBracketOpensThePBufferAndReturnsToTheMainContext) {
+    ASSERT_TRUE(LandTexMan.reflection.IsValid());
+    const HGLRC main = wglGetCurrentContext();
+    WaterLevel = 2;
+    EXPECT_EQ(land.RefBeg(0), 1);
+    EXPECT_EQ(LandPassCode, 6);
+    EXPECT_EQ(wglGetCurrentContext(), main) << "no pbuffer made current";
+    EXPECT_EQ(land.RefEnd(), 1);
+    EXPECT_EQ(LandPassCode, 0);
+
+    EXPECT_EQ(land.RefBeg(1), 1);
+    EXPECT_EQ(LandPassCode, 5);
+    EXPECT_EQ(wglGetCurrentContext(), LandTexMan.reflection.pbufferRC);
+    EXPECT_TRUE(gl.IsEnabled(GL_CLIP_PLANE0));
+    EXPECT_EQ(ReflectionOpen, 1);
+    EXPECT_EQ(land.RefEnd(), 1);
+    EXPECT_EQ(wglGetCurrentContext(), main);
+    EXPECT_EQ(LandPassCode, 0);
+
+    // No reflection this frame: refused, nothing changes.
+    struct Case {
+        int waterLevel, frame, fragPrograms;
+    } refused[] = {{0, 1, 1}, {1, 2, 1}, {2, 1, 0}};
+    for (const Case& c : refused) {
+        WaterLevel = c.waterLevel;
+        RenderManager.frameCounter = c.frame;
+        WaterFragPrograms = c.fragPrograms;
+        EXPECT_EQ(land.RefBeg(1), 0) << c.waterLevel << " " << c.frame;
+        EXPECT_EQ(wglGetCurrentContext(), main);
+    }
+}
+
+void Throws() { ErrGeneral("forest down"); }
+
+TEST_F(RenderDrivers, AFailingReflectionStillReturnsToTheMainContext) {
+    const HGLRC main = wglGetCurrentContext();
+    WaterLevel = 2;
+    ReflectionOpen = 0;
+    land.ForestLevel = 2;
+    LandForestPassTL = Throws;
+    const auto lines = PrintedLines([this] { EXPECT_EQ(land.CRender0(0), 2); });
+    EXPECT_EQ(wglGetCurrentContext(), main);
+    EXPECT_EQ(LandPassCode, 0);
+    EXPECT_EQ(LandSkipLand, 0);
+    EXPECT_EQ(LinesStartingWith(lines, "WARNING: cRender0: Exception2 : ").size(), 1u);
+    EXPECT_EQ(LinesStartingWith(lines, "WARNING: Render0TL: Exception2! : ").size(), 1u);
+    EXPECT_EQ(Camera.worldMode, 0) << "the camera left world mode";
+    EXPECT_EQ(ReflectionMade, 1);
+}
+
+TEST_F(RenderDrivers, TheVertexBufferRendererNeedsFourUnitsAndItsFlags) {
+    struct Case {
+        uint32_t flags;
+        int units;
+    } gated[] = {
+        {kRfARBMultitextureExt | kRfTexEnvCombineExt | kRfSecondaryColorExt, 3},
+        {kRfARBMultitextureExt | kRfTexEnvCombineExt, 4},
+        {kRfTexEnvCombineExt | kRfSecondaryColorExt, 4},
+    };
+    const int units = GLExtensions.textureUnits;
+    for (const Case& c : gated) {
+        RenderFlags = c.flags;
+        GLExtensions.textureUnits = c.units;
+        GLRecorder recorder;
+        land.Render0TL();
+        EXPECT_TRUE(recorder.calls.empty()) << c.flags << " " << c.units;
+    }
+    GLExtensions.textureUnits = units;
+    RenderFlags = kRfARBMultitextureExt | kRfTexEnvCombineExt | kRfSecondaryColorExt;
+    LandGridForce = 1;
+    land.Render0TL();
+    EXPECT_GT(VisibleBlockCountTL, 0);
+    EXPECT_EQ(land.SameBlockTL, 0);
+    land.Render0TL();
+    EXPECT_EQ(land.SameBlockTL, 1) << "the camera stayed in its block";
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The water passes of the vertex-buffer terrain on the sample map: the
+// mask draws the water texture over the sea and marks it in the stencil,
+// the shaded surface or else the plain water follows, the surf runs
+// outside winter,
+// the reflection image is taken once it was prepared (not in winter), and
+// the mirrored pass draws no water.
+#include "landrender/terrain/BlockRing.h"
+#include "landrender/terrain/LandPassesTL.h"
+#include "landrender/terrain/WaterPassesTL.h"
+
+#include "land/LandState.h"
+#include "land/map/LandPrograms.h"
+#include "land/map/LandTexMan.h"
+#include "land/map/Landscape.h"
+#include "land/map/MapFileNames.h"
+#include "render/camera/Camera.h"
+#include "render/gl/GLExtensions.h"
+#include "render/lighting/Sun.h"
+#include "render/manager/RenderManager.h"
+#include "texture/textures/TextureLoaders.h"
+
+#include "GLRecorder.h"
+#include "LandLayers.h"
+#include "map/MapTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+class WaterTL : public landtest::MapTest {
+protected:
+    void SetUp() override {
+        MapTest::SetUp();
+        GLRecorder::InstallExtensionRecorders();
+        GLExtensions.Init();
+        UseVertexBuffers(true);
+        savedFlagWord = RenderManager.sliderTexFlags->flags;
+        RenderManager.sliderTexFlags->flags = static_cast<int32_t>(kRfARBMultitextureExt | kRfTexEnvCombineExt |
+                                                                    kRfSecondaryColorExt | kRfUseDither);
+        RenderManager.ComputeRenderFlags();
+        ASSERT_EQ(Load(), 1) << printed;
+        ASSERT_EQ(LandTLMode, 1);
+        LandLoaded = 1;
+        savedAti = WaterAtiShaders;
+        savedFrag = WaterFragPrograms;
+        SetSun(0.0f, -0.6f, 0.8f, 0.4f, 0.6f, 1.0f, 1.0f, 1.0f, 1.0f);
+        // Over the sea's edge, looking down.
+        const float x = 6.0f * 200.0f, y = (31.0f - 10.0f) * 200.0f;
+        Camera.SetViewportCrop(1.0f, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+        Camera.SetFOV(90.0f, 1.0f, 30000.0f);
+        const double position[3] = {x, y, 1500.0};
+        Camera.SetCameraPos(position, 0.0f, -90.0f, 0.0f);
+        const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+        land.PreRender(300.0f, 1, view);
+    }
+    void TearDown() override {
+        WaterAtiShaders = savedAti;
+        WaterFragPrograms = savedFrag;
+        MapTemperature = 0;
+        LandPassCode = 0;
+        ReflectionOpen = 0;
+        LandWaterPassTL = nullptr;
+        LandSkyPassTL = nullptr;
+        LandForestPassTL = nullptr;
+        RenderManager.sliderTexFlags->flags = savedFlagWord;
+        RenderManager.ComputeRenderFlags();
+        MapTest::TearDown();
+    }
+    void Frame() {
+        gl.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        RenderManager.ResetDynamicFlags();
+        land.Render0TL();
+    }
+    // The programs bound after the water mask's, by their place in the
+    // landscape's table.
+    static std::vector<int> ProgramsAfterTheMask(const GLRecorder& recorder) {
+        std::vector<int> order;
+        bool masked = false;
+        for (const std::string& call : recorder.Named("glBindProgramARB")) {
+            unsigned target = 0, name = 0;
+            if (std::sscanf(call.c_str(), "glBindProgramARB(0x%x, 0x%x)", &target, &name) != 2) continue;
+            for (int k = 0; k < kLandProgramCount; ++k) {
+                const GpuProgramDesc& p = LandPrograms[k];
+                if (!p.loaded || p.program != name || p.target != target) continue;
+                if (k == kVp4Tex2D) masked = true;
+                if (masked) order.push_back(k);
+            }
+        }
+        return order;
+    }
+    static bool Has(const std::vector<int>& programs, int k) {
+        return std::find(programs.begin(), programs.end(), k) != programs.end();
+    }
+    static int32_t Plain(uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> texels(8 * 8 * 4);
+        for (size_t i = 0; i < texels.size(); i += 4) {
+            texels[i] = r;
+            texels[i + 1] = g;
+            texels[i + 2] = b;
+            texels[i + 3] = 255;
+        }
+        uint32_t name = 0;
+        EXPECT_EQ(CreateTextureFromData(0x1Fu, texels.data(), 4, 8, 8, &name), 1);
+        return LandTexMan.Push(static_cast<int32_t>(name));
+    }
+
+    int32_t savedFlagWord = 0, savedAti = 0, savedFrag = 0;
+};
+
+TEST_F(WaterTL, TheMaskDrawsTheWaterTextureOverTheSeaOnly) {
+    land.TexWater = Plain(255, 0, 0);
+    WaterAtiShaders = 0;
+    WaterFragPrograms = 1;
+    GLRecorder recorder;
+    Frame();
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(recorder.Count("StencilOp(0x1E00, 0x1E00, 0x150A)"), 1) << "water marks the stencil once";
+    gl.Finish();
+    // The sea (map column 3.5) and the land (column 9.5) of row 10.5.
+    const auto at = [this](float column, float row) {
+        const float x = column * 200.0f, y = (31.0f - row) * 200.0f;
+        int sx = 0, sy = 0;
+        EXPECT_TRUE(landtest::ScreenOf(Vec3f{x, y, land.TriangleHeightAt(x, y)}, kWidth, kHeight, &sx, &sy));
+        return WvkTest_ColorBuffer() + 4 * (sy * kWidth + sx);
+    };
+    const unsigned char* sea = at(3.5f, 10.5f);
+    const unsigned char* ground = at(9.5f, 10.5f);
+    EXPECT_GT(sea[0], 2 * sea[1]) << "the water texture over the sea";
+    EXPECT_LT(ground[0], 2 * ground[1] + 20) << "no water texel over the land";
+}
+
+TEST_F(WaterTL, TheShadedSurfaceOrThePlainWater) {
+    struct Case {
+        int ati, frag, frames, temperature;
+        int surface, plain;
+    } cases[] = {
+        {0, 0, 4, 10, 0, 1},  // neither shader path
+        {1, 1, 0, 10, 0, 1},  // no animated frames
+        {1, 1, 4, -5, 0, 1},  // winter
+        {1, 1, 4, 10, 1, 0},  // the shaded surface through the fragment programs
+        {1, 0, 4, 10, 0, 1},  // the ATI path's surface: the plain water stands in
+    };
+    const int frames = land.WaterFrames;
+    for (const Case& c : cases) {
+        WaterAtiShaders = c.ati;
+        WaterFragPrograms = c.frag;
+        land.WaterFrames = c.frames;
+        MapTemperature = c.temperature;
+        GLRecorder recorder;
+        Frame();
+        const std::vector<int> programs = ProgramsAfterTheMask(recorder);
+        ASSERT_FALSE(programs.empty()) << "the mask's program";
+        EXPECT_EQ(Has(programs, kVpWaterSunLight_FP), c.surface == 1) << c.ati << c.frag << " " << c.frames;
+        EXPECT_EQ(Has(programs, kVpFogFar2Tex2D), c.plain == 1) << c.ati << c.frag << " " << c.frames;
+        // The coast waves with animated frames outside winter.
+        EXPECT_EQ(Has(programs, kVp6Tex2D), c.frames > 0 && c.temperature >= 0 && (c.ati || c.frag))
+            << c.ati << c.frag << " " << c.frames << " " << c.temperature;
+        EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    land.WaterFrames = frames;
+}
+
+TEST_F(WaterTL, SurfAlongTheCoastOutsideWinter) {
+    struct Case {
+        int frag, temperature;
+        int program;  // the surf's, -1 none
+    } cases[] = {{1, 10, kVpFogFar8Tex2D}, {0, 10, kVpFogFar4Tex2D}, {1, -5, -1}};
+    for (const Case& c : cases) {
+        WaterFragPrograms = c.frag;
+        MapTemperature = c.temperature;
+        GLRecorder recorder;
+        Frame();
+        const std::vector<int> programs = ProgramsAfterTheMask(recorder);
+        EXPECT_EQ(Has(programs, kVpFogFar8Tex2D), c.program == kVpFogFar8Tex2D) << c.frag << " " << c.temperature;
+        EXPECT_EQ(Has(programs, kVpFogFar4Tex2D), c.program == kVpFogFar4Tex2D) << c.frag << " " << c.temperature;
+        EXPECT_EQ(recorder.Count("BlendFunc(0x1, 0x302)") > 0, c.program == kVpFogFar8Tex2D)
+            << "the programs' surf adds its light";
+        EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+TEST_F(WaterTL, TheReflectionImageIsTakenOnceOutsideWinter) {
+    ReflectionOpen = 1;
+    MapTemperature = -5;
+    Frame();
+    EXPECT_EQ(ReflectionOpen, 1) << "winter takes no reflection";
+    MapTemperature = 0;
+    Frame();
+    EXPECT_EQ(ReflectionOpen, 0);
+
+    // The mirrored pass draws no water.
+    LandPassCode = 1;
+    ReflectionOpen = 1;
+    GLRecorder recorder;
+    Frame();
+    EXPECT_EQ(recorder.Count("StencilOp(0x1E00, 0x1E00, 0x150A)"), 0);
+    EXPECT_EQ(ReflectionOpen, 1);
+}
+
+}  // namespace
