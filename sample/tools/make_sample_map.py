@@ -167,10 +167,10 @@ def main():
               "mount3", "field0", "country1", "country2", "country3", "city0", "city1", "city2", "city3", "air0",
               "air1", "air2", "air3", "wood0", "wood1", "wood2", "wood3", "water0", "water1", "water2", "water3"]
     for k, name in enumerate(fields):
-        write(TEX + "fields/%s.tga" % name, plain(7 * k, 255 - 7 * k, 100))
-    write(TEX + "fields/wood0TL.tga", plain(20, 120, 20))
-    write(TEX + "fields/field0.tree.tga", grey_tga(tree_mask()))
-    write(TEX + "fields/low0.BumpH", grey_tga([[(x * 32 + y * 8) & 255 for x in range(8)] for y in range(8)]))
+        write(TEX + "terrain/%s.tga" % name, plain(7 * k, 255 - 7 * k, 100))
+    write(TEX + "terrain/wood0TL.tga", plain(20, 120, 20))
+    write(TEX + "terrain/field0.tree.tga", grey_tga(tree_mask()))
+    write(TEX + "terrain/low0.BumpH", grey_tga([[(x * 32 + y * 8) & 255 for x in range(8)] for y in range(8)]))
     for k in range(4):
         write(TEX + "details/d%i.tga" % k, plain(128, 128, 40 * k))
         write(TEX + "details/s%i.tga" % k, plain(100, 100, 40 * k))

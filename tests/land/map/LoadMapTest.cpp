@@ -86,7 +86,7 @@ TEST_F(LoadMap, SampleOnTheClassicPath) {
     EXPECT_EQ(land.TexWaterNoise, land.TexWaterFrame[0]);
     EXPECT_EQ(land.TexWaterDot3[0], 0) << "the classic path loads only the frames";
     ASSERT_EQ(LandTexMan.records.count, 2);
-    EXPECT_STREQ(LandTexMan.records[0].name, "MAPS/_Tex/fields/low0.tga");
+    EXPECT_STREQ(LandTexMan.records[0].name, "MAPS/_Tex/terrain/low0.tga");
     EXPECT_EQ(LandTexMan.records[0].group, 0);
     EXPECT_EQ(LandTexMan.records[1].texture, land.TexWaterFrame[0]);
     EXPECT_EQ(LandTexMan.records[1].group, 1);
@@ -384,8 +384,8 @@ TEST_F(LoadMap, EveryLoadErrorEndsTheLoad) {
         {"no type layer", "MAPS/Sample/type.tga", "", "", "INTERNAL ERROR: Type Map not loaded"},
         {"a required key", "", "", IniWith("HeightMap", ""),
          "INTERNAL ERROR: SectFile 'MAPS/Sample/load.ini': GetElem: No element 'HeightMap' in section #0"},
-        {"a land-type texture", "MAPS/_Tex/fields/low1.tga", "", "",
-         "INTERNAL ERROR: LoadTextureFromTga('MAPS/_Tex/fields/low1.tga')"},
+        {"a land-type texture", "MAPS/_Tex/terrain/low1.tga", "", "",
+         "INTERNAL ERROR: LoadTextureFromTga('MAPS/_Tex/terrain/low1.tga')"},
         {"a named texture", "MAPS/_Tex/Roads/road.tga", "", "",
          "INTERNAL ERROR: LoadTextureFromTga('MAPS/_Tex/Roads/road.tga')"},
         {"no colour atlas", "MAPS/Sample/color.tga", "", "", "INTERNAL ERROR: Landscape: error loading MAPS/Sample/color.tga"},
@@ -455,8 +455,8 @@ TEST_F(LoadMap, SegmentsLevelTheirSurroundings) {
 }
 
 TEST_F(LoadMap, FieldsShareTexturesByNameAndScale) {
-    PutIni(IniWith("LowLand1", "FIELDS/LOW0.TGA"));
-    PutIni(IniWith("LowLand2", "fields/low0.tga, 2"));
+    PutIni(IniWith("LowLand1", "TERRAIN/LOW0.TGA"));
+    PutIni(IniWith("LowLand2", "terrain/low0.tga, 2"));
     PutIni(IniWith("MidLand1", "="));
     ASSERT_EQ(Load(), 1) << printed;
     EXPECT_EQ(land.FieldTex[1], land.FieldTex[0]) << "same file, same scale: loaded once";
@@ -476,7 +476,7 @@ TEST_F(LoadMap, FieldsShareTexturesByNameAndScale) {
         << printed;
 
     // A scale of -2 is a half.
-    PutIni(IniWith("Water3", "fields/water3.tga, -2"));
+    PutIni(IniWith("Water3", "terrain/water3.tga, -2"));
     land.MapName[0] = '\0';
     ASSERT_EQ(Load(), 1) << printed;
     EXPECT_EQ(land.FieldScale[31], 0.5f);

@@ -279,8 +279,8 @@ TEST_F(SampleFrame, TheSkyFillsTheViewAboveTheHorizon) {
 
 TEST_F(SampleFrame, AutoTreesStandWhereTheWoodAndRoadsPlaceThem) {
     land.TexTree0 = Plain(255, 0, 255);
-    // The sample's land-type textures lie in "fields/", which marks every
-    // type as a crop field where no tree stands: here none is.
+    // No land type counts as a crop field here (the sample's "field0" type
+    // would keep trees off its cells), so that every place shows.
     for (int32_t& flag : FieldFlag) flag = 0;
     Over(22.0f, 19.0f, 300.0f);
     Frame();
