@@ -340,7 +340,7 @@ TEST_F(Step, VertexBufferPathMarksTheBlocksStale) {
     for (TBlockTL& block : BlockRingTL) block.radius = -1.0f;
 }
 
-// Relighting on the sample map, whose "fields/low0.tga" and animated water
+// Relighting on the sample map, whose "terrain/low0.tga" and animated water
 // frame 0 are shaded from their height maps.
 class Relight : public landtest::MapTest {
 protected:
@@ -380,13 +380,13 @@ TEST_F(Relight, ShadesAgainWhenTheSunMovesByMoreThanATenth) {
 TEST_F(Relight, AFailedReloadRaisesAndSwitchesTheBumpLightOff) {
     TBumpListItem* item = LandTexMan.records.AddOne();
     std::memset(item->name, 0, sizeof item->name);
-    std::strcpy(item->name, "MAPS/_Tex/fields/missing.tga");
+    std::strcpy(item->name, "MAPS/_Tex/terrain/missing.tga");
     item->texture = LandTexMan.records[0].texture;
     item->group = 0;
     item->flags = 0x1F;
     const RaisedOutcome outcome = CaptureRaised([&] { land.RelightBumpTextures(); });
     const std::string& text = outcome.thrown;
-    EXPECT_NE(text.find("LoadTextureFromTga('MAPS/_Tex/fields/missing.tga')"), std::string::npos) << text;
+    EXPECT_NE(text.find("LoadTextureFromTga('MAPS/_Tex/terrain/missing.tga')"), std::string::npos) << text;
     EXPECT_EQ(BumpLight.enabled, 0);
     EXPECT_EQ(ReuseTextureName, 0);
 }
