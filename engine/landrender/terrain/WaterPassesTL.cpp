@@ -1,7 +1,7 @@
 // The water of the vertex-buffer terrain, between the haze and the forest:
 // the water mask over the blocks' water (the stencil marks each water pixel
 // not yet covered by land), the waves along the coast, the reflection image
-// made current, the shaded
+// made current, the polar grid on the texture-shader path, the shaded
 // surface on the fragment-program path or else the plain water, and the
 // close that leaves the stencil as the later passes expect it; then the surf
 // along the coast.
@@ -13,6 +13,7 @@
 #include "land/map/TLBuffers.h"
 #include "landrender/terrain/LandPassesTL.h"
 #include "landrender/terrain/PassToolsTL.h"
+#include "landrender/water/PolarGrid.h"
 #include "landrender/water/WaterSetups.h"
 #include "foundation/host/ErrorReport.h"
 #include "foundation/sys/EngineTime.h"
@@ -20,6 +21,7 @@
 #include "render/manager/RenderManager.h"
 
 #include <cstdint>
+#include <vector>
 
 using namespace passtl;
 
@@ -271,6 +273,105 @@ void Planes(float sx, float sy, float s0, float tx, float ty, float t0) {
 
 void LodBias(float bias) {
     if (GLExtensions.textureLodBias) gl.TexEnvf(GL_TEXTURE_FILTER_CONTROL_EXT, GL_TEXTURE_LOD_BIAS_EXT, bias);
+}
+
+// Pass 5: the polar grid under the camera over the water blocks, its
+// reflection bent by the moving offset map through the texture shaders.
+void PolarGridPass() {
+    TLandscape& land = Land();
+    const bool nvShaders = (RenderFlags & kRfTextureShaderNV) && GLExtensions.registerCombinersNV;
+    // Without offset frames there is nothing to bend the reflection with.
+    if (Winter() || !nvShaders || WaterFragPrograms || land.WaterFrames < 1) return;
+    const int n = land.WaterFrames;
+    const GLuint mask = static_cast<GLuint>(StencilMask());
+    gl.Enable(GL_STENCIL_TEST);
+    gl.StencilFunc(GL_EQUAL, StencilMask(), mask);
+    gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    ColourSum(true);
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.Disable(GL_ALPHA_TEST);
+    TWaterGrid& grid = WaterGridTL;
+    if (!grid.initialised) grid.InitDataForGrid2();
+    if (GLExtensions.vertexBufferObject && GLProcs.glBindBufferARB) {
+        GLProcs.glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+        GLProcs.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+    }
+    gl.EnableClientState(GL_VERTEX_ARRAY);
+    gl.EnableClientState(GL_COLOR_ARRAY);
+    gl.VertexPointer(3, GL_FLOAT, sizeof(VertexTL16), &grid.vertices[0].x);
+    gl.ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(VertexTL16), &grid.vertices[0].colour);
+    ColourSum(false);
+    gl.DepthFunc(GL_LEQUAL);
+    SetPolygonOffsetMode(-1);
+    gl.StencilFunc(GL_EQUAL, StencilMask(), mask);
+    gl.DepthMask(GL_FALSE);
+    gl.Disable(GL_CULL_FACE);
+    gl.PushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
+    SetupWaterBumpNV(land.TexRefl != 0);
+
+    const int64_t t = TimeNow(0);
+    const float f1 = static_cast<float>(t % 300000) / 300000.0f;
+    const bool water = SliderState(RenderManager.sliderWater) > 0;
+    const float ox = land.LandVirtOrigin.x, oy = land.LandVirtOrigin.y;
+    BindOn(1, water ? land.TexReflection : 0);
+    if (land.TexRefl) {
+        const float P = land.PixelSize;
+        const float mapW = static_cast<float>(land.SizeXpix()) * P, mapH = static_cast<float>(land.SizeYpix()) * P;
+        BindOn(2, land.TexRefl);
+        SetTexGenST(ox / mapW, 1.0f / mapW, 1.0f - oy / mapH, -1.0f / mapH);
+        TexEnvf(GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(GLExtensions.clampMode));
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(GLExtensions.clampMode));
+        BindOn(3, water ? land.TexReflection : 0);
+        Texturing(water);
+        LodBias(7.0f);
+        TexEnvf(GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    }
+    BindOn(0, FrameOf(land.TexWaterOffset, t, 153, n));
+    SetTexGenST(0.005f * ox + f1, 0.005f, 0.005f * oy + f1, 0.005f);
+
+    static std::vector<float> blockInfo;
+    if (blockInfo.capacity() < 64 * 4) blockInfo.reserve(64 * 4);
+    blockInfo.clear();
+    const float half = 15.0f * land.PixelSize;
+    for (int v = 0; v < VisibleBlockCountTL; ++v) {
+        const TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
+        if (!WaterBlock(block)) continue;
+        const float cx = block.centre.x, cy = block.centre.y;
+        blockInfo.insert(blockInfo.end(), {cx - half, cy - half, cx + half, cy + half});
+    }
+    Camera.EndTL();
+    Camera.BeginTL(0);
+    const int drawn = grid.DinamicPrepareGrid2_Optimal(blockInfo.data(), static_cast<int>(blockInfo.size() / 4), ox, oy);
+    Camera.EndTL();
+    Camera.BeginTL(1);
+    float reflection[16];
+    SetupReflectionTexMatrix(reflection);
+    ActiveTextureUnit(1);
+    gl.MatrixMode(GL_TEXTURE);
+    gl.LoadMatrixf(reflection);
+    gl.MatrixMode(GL_MODELVIEW);
+    ActiveTextureUnit(0);
+    land.UseProgramTL(&LandPrograms[kVpWaterGrid_NV]);
+    if (drawn && grid.lastIndex >= 0) {
+        gl.DrawElements(GL_TRIANGLES, grid.lastIndex + 1, GL_UNSIGNED_SHORT, grid.indices);
+    }
+    ActiveTextureUnit(1);
+    gl.MatrixMode(GL_TEXTURE);
+    gl.LoadIdentity();
+    gl.MatrixMode(GL_MODELVIEW);
+    ActiveTextureUnit(3);
+    LodBias(0.0f);
+    ActiveTextureUnit(0);
+    ProgramOffTL();
+    ResetWaterBumpNV();
+    gl.PopAttrib();
+    SetPolygonOffsetMode(0);
+    gl.Disable(GL_STENCIL_TEST);
+    gl.DisableClientState(GL_VERTEX_ARRAY);
+    gl.DisableClientState(GL_COLOR_ARRAY);
+    RenderManager.glState.boundTexture = 0;
 }
 
 // Pass 6 on the fragment-program path: the sunlit surface from three
@@ -556,6 +657,7 @@ void RenderWaterPassesTL() {
     WaterMask();
     CoastWaves();
     BindReflection();
+    PolarGridPass();
     if (SurfaceDrawn()) {
         ShadedSurface();
     } else if (!SurfaceApplies() || !WaterFragPrograms) {

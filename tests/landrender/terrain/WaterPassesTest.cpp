@@ -166,6 +166,65 @@ TEST_F(WaterTL, TheShadedSurfaceOrThePlainWater) {
     land.WaterFrames = frames;
 }
 
+// The texture-shader path Mesa lacks: its entry points recorded, the flag
+// of the register combiners raised for the test.
+TEST_F(WaterTL, ThePolarGridOnTheTextureShaderPath) {
+    const int32_t savedCombiners = GLExtensions.registerCombinersNV;
+    const TGLEntryPoints savedProcs = GLProcs;
+    const int32_t word = RenderManager.sliderTexFlags->flags;
+    const int frames = land.WaterFrames;
+    GLExtensions.registerCombinersNV = 1;
+    GLProcs.glCombinerInputNV = reinterpret_cast<PFNGLCOMBINERINPUTNVPROC>(wglGetProcAddress("glCombinerInputNV"));
+    GLProcs.glCombinerOutputNV = reinterpret_cast<PFNGLCOMBINEROUTPUTNVPROC>(wglGetProcAddress("glCombinerOutputNV"));
+    GLProcs.glFinalCombinerInputNV =
+        reinterpret_cast<PFNGLFINALCOMBINERINPUTNVPROC>(wglGetProcAddress("glFinalCombinerInputNV"));
+    GLProcs.glCombinerParameteriNV =
+        reinterpret_cast<PFNGLCOMBINERPARAMETERINVPROC>(wglGetProcAddress("glCombinerParameteriNV"));
+    struct Case {
+        int nv, frag, frames, temperature;
+        bool grid;
+    } cases[] = {
+        {1, 0, 4, 10, true},    // the texture shaders
+        {1, 1, 4, 10, false},   // the fragment programs instead
+        {0, 0, 4, 10, false},   // no texture shaders
+        {1, 0, 4, -5, false},   // winter
+        {1, 0, 0, 10, false},   // no offset frames to bend the reflection
+    };
+    for (const Case& c : cases) {
+        RenderManager.sliderTexFlags->flags = c.nv ? (word | static_cast<int32_t>(kRfTextureShaderNV)) : word;
+        WaterAtiShaders = 0;
+        WaterFragPrograms = c.frag;
+        land.WaterFrames = c.frames;
+        MapTemperature = c.temperature;
+        GLRecorder recorder;
+        Frame();
+        while (gl.GetError() != GL_NO_ERROR) {
+        }
+        const std::vector<int> programs = ProgramsAfterTheMask(recorder);
+        const std::vector<std::string> draws = recorder.Named("DrawElements");
+        const bool triangles = std::any_of(draws.begin(), draws.end(), [](const std::string& call) {
+            return call.rfind("DrawElements(0x4, ", 0) == 0;
+        });
+        const std::string what = std::to_string(c.nv) + std::to_string(c.frag) + " " + std::to_string(c.frames) +
+                                 " " + std::to_string(c.temperature);
+        EXPECT_EQ(triangles, c.grid) << what;
+        EXPECT_EQ(recorder.Count("Enable(0x86DE)") > 0, c.grid) << "texture shaders on " << what;
+        if (!c.grid) continue;
+        EXPECT_TRUE(Has(programs, kVpWaterGrid_NV) || !LandPrograms[kVpWaterGrid_NV].loaded);
+        EXPECT_EQ(recorder.Count("Disable(0x86DE)"), 1) << "and off again";
+        // The final combiner blends the reflection by unit 2's alpha, then
+        // goes back to the fogged spare0.
+        const std::vector<std::string> finals = recorder.Named("glFinalCombinerInputNV");
+        ASSERT_GE(finals.size(), 10u);
+        EXPECT_EQ(finals[1], "glFinalCombinerInputNV(0x8524, 0x84C1, 0x8536, 0x1907)");
+        EXPECT_EQ(finals.back(), "glFinalCombinerInputNV(0x8529, 0x852E, 0x8536, 0x1906)");
+        EXPECT_EQ(recorder.Count("DisableClientState(0x8076)"), recorder.Count("EnableClientState(0x8076)"));
+    }
+    land.WaterFrames = frames;
+    GLProcs = savedProcs;
+    GLExtensions.registerCombinersNV = savedCombiners;
+}
+
 TEST_F(WaterTL, SurfAlongTheCoastOutsideWinter) {
     struct Case {
         int frag, temperature;
