@@ -2,7 +2,8 @@
 // the water mask over the blocks' water (the stencil marks each water pixel
 // not yet covered by land), the waves along the coast, the reflection image
 // made current, the polar grid on the texture-shader path, the shaded
-// surface on the fragment-program path or else the plain water, and the
+// surface on the fragment-program path (the open sea at the highest water
+// quality) or else the plain water, and the
 // close that leaves the stencil as the later passes expect it; then the surf
 // along the coast.
 #include "landrender/terrain/WaterPassesTL.h"
@@ -12,6 +13,7 @@
 #include "land/map/MapFileNames.h"
 #include "land/map/TLBuffers.h"
 #include "landrender/terrain/LandPassesTL.h"
+#include "landrender/terrain/OpenSeaTL.h"
 #include "landrender/terrain/PassToolsTL.h"
 #include "landrender/water/PolarGrid.h"
 #include "landrender/water/WaterSetups.h"
@@ -40,23 +42,7 @@ bool SurfaceApplies() {
 // paths' set-ups are not here, and the plain water stands in for them.
 bool SurfaceDrawn() { return SurfaceApplies() && WaterFragPrograms && WaterLevel < 3; }
 
-// Frame 'period' of a set of n animated textures at game time t.
-int32_t FrameOf(const int32_t* set, int64_t t, int period, int n) {
-    return n > 0 ? set[((t % 2147483648LL) / period) % n] : 0;
-}
-
 bool WaterBlock(const TBlockTL& block) { return block.waterState != 0; }
-
-// The water cells alone, or the whole grid where the block has open water.
-void DrawWaterGeometry(TBlockTL& block) {
-    if (!(block.waterKinds & 4) && block.waterState != 2) {
-        block.water.DrawAll(-1);
-    } else if (block.veryNear) {
-        block.full.DrawAll(-1);
-    } else {
-        block.reduced.DrawAll(-1);
-    }
-}
 
 void Combine(GLenum mode, float rgbScale) {
     gl.TexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(GL_COMBINE_ARB));
@@ -377,8 +363,8 @@ void PolarGridPass() {
 // Pass 6 on the fragment-program path: the sunlit surface from three
 // moving bump layers, the normalisation cube, the environment cube and the
 // reflection image, per block with its light and the map-wide noise.
-void ShadedSurface() {
-    TLandscape& land = Land();
+// The state of pass 6 before its branch to the open sea.
+void SurfaceState() {
     gl.Disable(GL_CULL_FACE);
     gl.Enable(GL_BLEND);
     gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -388,6 +374,11 @@ void ShadedSurface() {
     gl.Enable(GL_STENCIL_TEST);
     gl.StencilFunc(GL_EQUAL, StencilMask(), static_cast<GLuint>(StencilMask()));
     gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+void ShadedSurface() {
+    TLandscape& land = Land();
+    SurfaceState();
     gl.PushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     land.UseProgramTL(&LandPrograms[kVpWaterSunLight_FP]);
     ColourSum(false);
@@ -658,7 +649,11 @@ void RenderWaterPassesTL() {
     CoastWaves();
     BindReflection();
     PolarGridPass();
-    if (SurfaceDrawn()) {
+    if (SurfaceApplies() && WaterLevel >= 3) {
+        // Pass 7: the open sea in place of the per-block surface.
+        SurfaceState();
+        RenderOpenSeaTL();
+    } else if (SurfaceDrawn()) {
         ShadedSurface();
     } else if (!SurfaceApplies() || !WaterFragPrograms) {
         PlainWater();

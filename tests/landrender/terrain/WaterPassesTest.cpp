@@ -225,6 +225,68 @@ TEST_F(WaterTL, ThePolarGridOnTheTextureShaderPath) {
     GLExtensions.registerCombinersNV = savedCombiners;
 }
 
+// At the highest water quality the open sea replaces the blocks' surface:
+// from 1,500 m the half-resolution rings, drawn where the sea is.
+TEST_F(WaterTL, TheOpenSeaAtTheHighestWaterQuality) {
+    const int savedLevel = WaterLevel;
+    WaterAtiShaders = 1;
+    WaterFragPrograms = 1;
+    WaterLevel = 3;
+    ASSERT_GE(land.WaterFrames, 1);
+    // The sea's programs need a card of the highest program level.
+    const int32_t savedVp3 = GLExtensions.vertexProgram3NV;
+    GLExtensions.vertexProgram3NV = 1;
+    ReleaseLandPrograms();
+    CompileLandPrograms();
+    GLExtensions.vertexProgram3NV = savedVp3;
+    ASSERT_TRUE(LandPrograms[kVpWaterDM].loaded && LandPrograms[kFpWaterDM].loaded);
+    GLRecorder recorder;
+    Frame();
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const std::vector<int> programs = ProgramsAfterTheMask(recorder);
+    EXPECT_TRUE(Has(programs, kVpWaterDM));
+    EXPECT_TRUE(Has(programs, kFpWaterLFogDM)) << "the blocks blended over the sea";
+    EXPECT_FALSE(Has(programs, kVpWaterSunLight_FP)) << "no per-block surface";
+    int rings = 0;
+    for (const std::string& call : recorder.Named("glDrawRangeElementsEXT")) {
+        unsigned mode = 0, start = 0, end = 0;
+        int count = 0;
+        if (std::sscanf(call.c_str(), "glDrawRangeElementsEXT(0x%x, 0x%x, 0x%x, %d", &mode, &start, &end, &count) != 4) {
+            continue;
+        }
+        if (end == 384u * 32u - 1u && count > 0) {
+            ++rings;
+            EXPECT_LE(count, 18432) << "the half-resolution part from above 75 m";
+        }
+    }
+    EXPECT_GT(rings, 0) << "some band drawn";
+    gl.Finish();
+    int sx = 0, sy = 0;
+    const float x = 3.5f * 200.0f, y = (31.0f - 10.5f) * 200.0f;
+    ASSERT_TRUE(landtest::ScreenOf(Vec3f{x, y, 0.0f}, kWidth, kHeight, &sx, &sy));
+    const unsigned char* sea = WvkTest_ColorBuffer() + 4 * (sy * kWidth + sx);
+    // The map's water colour (more red than blue) over the sea.
+    EXPECT_GT(sea[0] + sea[1] + sea[2], 60) << "the sea drawn";
+    EXPECT_GT(sea[0], sea[2]);
+
+    // From 60 m the full-resolution rings: the whole part under the camera.
+    const double low[3] = {x, y, 60.0};
+    Camera.SetCameraPos(low, 0.0f, -90.0f, 0.0f);
+    recorder.Clear();
+    Frame();
+    bool full = false;
+    for (const std::string& call : recorder.Named("glDrawRangeElementsEXT")) {
+        unsigned mode = 0, start = 0, end = 0;
+        int count = 0;
+        if (std::sscanf(call.c_str(), "glDrawRangeElementsEXT(0x%x, 0x%x, 0x%x, %d", &mode, &start, &end, &count) == 4 &&
+            end == 384u * 32u - 1u && count == 71610) {
+            full = true;
+        }
+    }
+    EXPECT_TRUE(full);
+    WaterLevel = savedLevel;
+}
+
 TEST_F(WaterTL, SurfAlongTheCoastOutsideWinter) {
     struct Case {
         int frag, temperature;
