@@ -1,6 +1,7 @@
 // The water of the vertex-buffer terrain, between the haze and the forest:
 // the water mask over the blocks' water (the stencil marks each water pixel
-// not yet covered by land), the waves along the coast, the reflection image
+// not yet covered by land), the waves along the coast, the caustics under
+// the near water on the shader paths, the reflection image
 // made current, the polar grid on the texture-shader path, the shaded
 // surface on the fragment-program path (the open sea at the highest water
 // quality) or else the plain water, and the
@@ -20,8 +21,10 @@
 #include "foundation/host/ErrorReport.h"
 #include "foundation/sys/EngineTime.h"
 #include "render/camera/Camera.h"
+#include "render/lighting/Sun.h"
 #include "render/manager/RenderManager.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -232,6 +235,95 @@ void CoastWaves() {
     gl.PopAttrib();
     ActiveTextureUnit(0);
     gl.Disable(GL_STENCIL_TEST);
+    RenderManager.glState.boundTexture = 0;
+}
+
+// The coast bump of the water path: the fragment programs, else the ATI
+// fragment shader, else the register combiners.
+void CoastBump(int enable) {
+    if (WaterFragPrograms) {
+        SetupCoastBumpARB(enable);
+    } else if (WaterAtiShaders) {
+        SetupCoastBumpATI(enable);
+    } else {
+        SetupCoastBumpNV(enable);
+    }
+}
+
+// Pass 3: the caustics under the near water, the land mask shifted toward
+// and away from the sun lighting the bump noise, multiplied into the frame.
+void Caustics() {
+    TLandscape& land = Land();
+    const bool nvShaders = (RenderFlags & kRfTextureShaderNV) && GLExtensions.registerCombinersNV;
+    if (!nvShaders && !WaterAtiShaders) return;
+    const bool arb = WaterFragPrograms != 0;
+    SetPolygonOffsetMode(1);
+    if (Winter() && arb) {
+        gl.Enable(GL_STENCIL_TEST);
+        gl.StencilFunc(GL_NOTEQUAL, StencilMask(), static_cast<GLuint>(StencilMask()));
+        gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    } else {
+        gl.Disable(GL_STENCIL_TEST);
+    }
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(GL_DST_COLOR, GL_SRC_COLOR);
+    gl.DepthMask(GL_FALSE);
+    gl.Disable(GL_ALPHA_TEST);
+    gl.PushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_FOG_BIT);
+    land.UseProgramTL(&LandPrograms[kVpFog4Tex2D]);
+    ColourSum(false);
+    const float s = BlockTextureScale();
+    float vx = -SunState.sunLightRaw.x, vy = -SunState.sunLightRaw.y;
+    const float length = std::sqrt(vx * vx + vy * vy);
+    if (length > 0.0f) {
+        vx *= s / length;
+        vy *= s / length;
+    }
+    float dx = -0.35f * vx, dy = -0.35f * vy;
+    if (Winter()) {
+        dx *= 0.25f;
+        dy *= 0.25f;
+    }
+    if (!arb) {
+        dx *= 5.0f;
+        dy *= 5.0f;
+    }
+    gl.Disable(GL_CULL_FACE);
+    bool first = true;
+    if (arb || SliderState(RenderManager.sliderWater) > 0) {
+        for (int v = 0; v < VisibleBlockCountTL; ++v) {
+            TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
+            if (block.waterState != 1 || !block.nearFlag) continue;
+            BindOn(0, block.colourTexture);
+            BindOn(1, block.colourTexture);
+            if (first) {
+                first = false;
+                ActiveTextureUnit(0);
+                SetTexGenST(0.5005f - dx, s, 0.5005f - dy, -s);
+                ActiveTextureUnit(1);
+                gl.Enable(GL_TEXTURE_2D);
+                SetTexGenST(dx + 0.5005f, s, dy + 0.5005f, -s);
+                BindOn(2, land.TexCoastBumpNoise);
+                gl.Enable(GL_TEXTURE_2D);
+                SetTexGenST(-16.0f * dx, 16.0f * s, -16.0f * dy, 16.0f * s);
+                BindOn(3, land.TexCoastBumpNoise);
+                gl.Enable(GL_TEXTURE_2D);
+                SetTexGenST(16.0f * dx, 16.0f * s, 16.0f * dy, 16.0f * s);
+                ActiveTextureUnit(0);
+                CoastBump(1);
+            }
+            Params(block);
+            PushBlockMatrix(block);
+            block.water.DrawAll(-1);
+            gl.PopMatrix();
+        }
+    }
+    CoastBump(0);
+    ProgramOffTL();
+    gl.PopAttrib();
+    ActiveTextureUnit(0);
+    gl.Disable(GL_STENCIL_TEST);
+    SetPolygonOffsetMode(0);
     RenderManager.glState.boundTexture = 0;
 }
 
@@ -647,6 +739,7 @@ void RenderWaterPassesTL() {
     if (Reflection()) return;
     WaterMask();
     CoastWaves();
+    Caustics();
     BindReflection();
     PolarGridPass();
     if (SurfaceApplies() && WaterLevel >= 3) {

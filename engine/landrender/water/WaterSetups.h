@@ -52,3 +52,10 @@ void ResetRegisterCombiners();
 // 2's alpha.
 void SetupWaterBumpNV(int units23);
 void ResetWaterBumpNV();
+// The coast bump through the register combiners: the colour texture's land
+// mask on units 0 and 1 displaced toward and away from the sun, their
+// difference lighting the bump noise of units 2 and 3.
+void SetupCoastBumpNV(int enable);
+// The same through the ATI fragment shader (built at its first use after a
+// load).
+void SetupCoastBumpATI(int enable);

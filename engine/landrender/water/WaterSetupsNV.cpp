@@ -4,6 +4,7 @@
 
 #include "landrender/terrain/RenderSupportTL.h"
 #include "render/gl/GLExtensions.h"
+#include "render/lighting/Sun.h"
 
 #include <cmath>
 
@@ -31,6 +32,28 @@ void PassInto(GLenum stage, GLenum portion, GLenum input, GLenum mapping, GLenum
     Input(stage, portion, GL_VARIABLE_B_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, portion == GL_RGB ? GL_RGB : GL_ALPHA);
     Output(stage, portion, GL_SPARE0_NV, GL_DISCARD_NV, GL_DISCARD_NV, GL_NONE);
 }
+// One stage's colour portion: A x B + C x D (or the products alone) into
+// 'sum', scaled.
+struct Term {
+    GLenum input, mapping, component;
+};
+constexpr Term kOne{GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB};
+constexpr Term kMinusOne{GL_ZERO, GL_EXPAND_NORMAL_NV, GL_RGB};
+constexpr Term kHalf{GL_ZERO, GL_HALF_BIAS_NEGATE_NV, GL_RGB};
+Term Alpha(GLenum input, GLenum mapping = GL_UNSIGNED_IDENTITY_NV) { return Term{input, mapping, GL_ALPHA}; }
+Term Rgb(GLenum input, GLenum mapping = GL_UNSIGNED_IDENTITY_NV) { return Term{input, mapping, GL_RGB}; }
+
+void Stage(int n, Term a, Term b, Term c, Term d, GLenum sum, GLenum scale) {
+    const GLenum stage = GL_COMBINER0_NV + static_cast<GLenum>(n);
+    const Term terms[4] = {a, b, c, d};
+    const GLenum variables[4] = {GL_VARIABLE_A_NV, GL_VARIABLE_B_NV, GL_VARIABLE_C_NV, GL_VARIABLE_D_NV};
+    for (int i = 0; i < 4; ++i) Input(stage, GL_RGB, variables[i], terms[i].input, terms[i].mapping, terms[i].component);
+    Output(stage, GL_RGB, GL_DISCARD_NV, GL_DISCARD_NV, sum, scale);
+}
+void Constant(GLenum which, const GLfloat* rgba) {
+    if (GLProcs.glCombinerParameterfvNV) GLProcs.glCombinerParameterfvNV(which, rgba);
+}
+
 void ShaderOperation(int unit, GLenum operation) {
     ActiveTextureUnit(unit);
     gl.TexEnvf(GL_TEXTURE_SHADER_NV, GL_SHADER_OPERATION_NV, static_cast<GLfloat>(operation));
@@ -94,4 +117,45 @@ void ResetWaterBumpNV() {
     gl.Disable(GL_TEXTURE_SHADER_NV);
     ResetRegisterCombiners();
     gl.Disable(GL_REGISTER_COMBINERS_NV);
+}
+
+void SetupCoastBumpNV(int enable) {
+    const GLfloat zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (!enable) {
+        Constant(GL_CONSTANT_COLOR0_NV, zero);
+        Constant(GL_CONSTANT_COLOR1_NV, zero);
+        gl.Fogfv(GL_FOG_COLOR, zero);
+        ResetRegisterCombiners();
+        gl.Disable(GL_REGISTER_COMBINERS_NV);
+        return;
+    }
+    const float L = SunState.sunDiffuse;
+    const GLfloat k0[4] = {0.95f * L / 4.0f, 0.85f * L / 4.0f, 0.5f * L / 4.0f, 0.55f};
+    const GLfloat grey[4] = {0.35f, 0.35f, 0.35f, 0.35f};
+    Constant(GL_CONSTANT_COLOR0_NV, k0);
+    gl.Fogfv(GL_FOG_COLOR, grey);
+    gl.Enable(GL_REGISTER_COMBINERS_NV);
+    Stages(8);
+    const GLenum s0 = GL_SPARE0_NV, s1 = GL_SPARE1_NV, t0 = GL_TEXTURE0_ARB;
+    const Term k0a = Alpha(GL_CONSTANT_COLOR0_NV);
+    const Term notP = Alpha(GL_PRIMARY_COLOR_NV, GL_UNSIGNED_INVERT_NV);
+    // Each mask against the threshold, then the bump noise added.
+    Stage(0, Alpha(t0), kOne, k0a, kMinusOne, s0, GL_SCALE_BY_FOUR_NV);
+    Stage(1, Alpha(GL_TEXTURE1_ARB), kOne, k0a, kMinusOne, s1, GL_SCALE_BY_FOUR_NV);
+    Stage(2, Rgb(s0), kOne, Alpha(GL_TEXTURE2_ARB), kOne, s0, GL_NONE);
+    // p.a = 2 p.a in the same stage's alpha portion.
+    Input(GL_COMBINER2_NV, GL_ALPHA, GL_VARIABLE_A_NV, GL_PRIMARY_COLOR_NV, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
+    Input(GL_COMBINER2_NV, GL_ALPHA, GL_VARIABLE_B_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_ALPHA);
+    Output(GL_COMBINER2_NV, GL_ALPHA, GL_PRIMARY_COLOR_NV, GL_DISCARD_NV, GL_DISCARD_NV, GL_SCALE_BY_TWO_NV);
+    Stage(3, Rgb(s1), kOne, Alpha(GL_TEXTURE3_ARB), kOne, s1, GL_NONE);
+    // The difference where the water is not faded.
+    Stage(4, Rgb(s0), notP, Rgb(s1, GL_SIGNED_NEGATE_NV), notP, s0, GL_SCALE_BY_TWO_NV);
+    Stage(5, Rgb(s0), Rgb(GL_TEXTURE2_ARB), Rgb(GL_ZERO), Rgb(GL_ZERO), s0, GL_NONE);
+    Stage(6, Alpha(t0), kOne, Rgb(GL_FOG, GL_SIGNED_NEGATE_NV), kOne, t0, GL_SCALE_BY_TWO_NV);
+    Stage(7, Rgb(s0), Rgb(t0), kHalf, kOne, t0, GL_NONE);
+    Final(GL_VARIABLE_A_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    Final(GL_VARIABLE_B_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    Final(GL_VARIABLE_C_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    Final(GL_VARIABLE_D_NV, t0, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    Final(GL_VARIABLE_G_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
 }

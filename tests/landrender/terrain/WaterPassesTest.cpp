@@ -216,7 +216,7 @@ TEST_F(WaterTL, ThePolarGridOnTheTextureShaderPath) {
         // goes back to the fogged spare0.
         const std::vector<std::string> finals = recorder.Named("glFinalCombinerInputNV");
         ASSERT_GE(finals.size(), 10u);
-        EXPECT_EQ(finals[1], "glFinalCombinerInputNV(0x8524, 0x84C1, 0x8536, 0x1907)");
+        EXPECT_EQ(recorder.Count("glFinalCombinerInputNV(0x8524, 0x84C1, 0x8536, 0x1907)"), 1);
         EXPECT_EQ(finals.back(), "glFinalCombinerInputNV(0x8529, 0x852E, 0x8536, 0x1906)");
         EXPECT_EQ(recorder.Count("DisableClientState(0x8076)"), recorder.Count("EnableClientState(0x8076)"));
     }
@@ -285,6 +285,49 @@ TEST_F(WaterTL, TheOpenSeaAtTheHighestWaterQuality) {
     }
     EXPECT_TRUE(full);
     WaterLevel = savedLevel;
+}
+
+// The caustics multiply the near water on the shader paths, through the
+// coast-bump set-up of the path: the fragment program, Mesa's own ATI
+// fragment shader, or the register combiners (recorded).
+TEST_F(WaterTL, CausticsThroughTheCoastBumpOfThePath) {
+    const int32_t savedCombiners = GLExtensions.registerCombinersNV;
+    const TGLEntryPoints savedProcs = GLProcs;
+    const int32_t word = RenderManager.sliderTexFlags->flags;
+    GLExtensions.registerCombinersNV = 1;
+    GLProcs.glCombinerInputNV = reinterpret_cast<PFNGLCOMBINERINPUTNVPROC>(wglGetProcAddress("glCombinerInputNV"));
+    GLProcs.glCombinerOutputNV = reinterpret_cast<PFNGLCOMBINEROUTPUTNVPROC>(wglGetProcAddress("glCombinerOutputNV"));
+    GLProcs.glFinalCombinerInputNV =
+        reinterpret_cast<PFNGLFINALCOMBINERINPUTNVPROC>(wglGetProcAddress("glFinalCombinerInputNV"));
+    GLProcs.glCombinerParameteriNV =
+        reinterpret_cast<PFNGLCOMBINERPARAMETERINVPROC>(wglGetProcAddress("glCombinerParameteriNV"));
+    enum Path { kNone, kArb, kAti, kNv };
+    struct Case {
+        int nv, ati, frag;
+        Path path;
+    } cases[] = {{0, 0, 0, kNone}, {0, 1, 1, kArb}, {0, 1, 0, kAti}, {1, 0, 0, kNv}};
+    for (const Case& c : cases) {
+        RenderManager.sliderTexFlags->flags = c.nv ? (word | static_cast<int32_t>(kRfTextureShaderNV)) : word;
+        WaterAtiShaders = c.ati;
+        WaterFragPrograms = c.frag;
+        GLRecorder recorder;
+        Frame();
+        if (c.path != kNv) {
+            EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.path;
+        }
+        while (gl.GetError() != GL_NO_ERROR) {
+        }
+        EXPECT_EQ(recorder.Count("BlendFunc(0x306, 0x300)") > 0, c.path != kNone) << c.path;
+        const std::vector<int> programs = ProgramsAfterTheMask(recorder);
+        EXPECT_EQ(Has(programs, kFpCoastBump), c.path == kArb) << c.path;
+        EXPECT_EQ(recorder.Count("glCombinerParameteriNV(0x854E, 8)") > 0, c.path == kNv) << c.path;
+        if (c.path == kAti) {
+            EXPECT_NE(land.AtiPrograms[0], nullptr) << "the ATI coast bump built";
+        }
+    }
+    RenderManager.sliderTexFlags->flags = word;
+    GLProcs = savedProcs;
+    GLExtensions.registerCombinersNV = savedCombiners;
 }
 
 TEST_F(WaterTL, SurfAlongTheCoastOutsideWinter) {
