@@ -94,6 +94,18 @@ protected:
         }
         return order;
     }
+    // A card with register combiners: their entry points the recorder's.
+    static void FakeCombiners() {
+        GLExtensions.registerCombinersNV = 1;
+        GLProcs.glCombinerInputNV =
+            reinterpret_cast<PFNGLCOMBINERINPUTNVPROC>(wglGetProcAddress("glCombinerInputNV"));
+        GLProcs.glCombinerOutputNV =
+            reinterpret_cast<PFNGLCOMBINEROUTPUTNVPROC>(wglGetProcAddress("glCombinerOutputNV"));
+        GLProcs.glFinalCombinerInputNV =
+            reinterpret_cast<PFNGLFINALCOMBINERINPUTNVPROC>(wglGetProcAddress("glFinalCombinerInputNV"));
+        GLProcs.glCombinerParameteriNV =
+            reinterpret_cast<PFNGLCOMBINERPARAMETERINVPROC>(wglGetProcAddress("glCombinerParameteriNV"));
+    }
     static bool Has(const std::vector<int>& programs, int k) {
         return std::find(programs.begin(), programs.end(), k) != programs.end();
     }
@@ -173,13 +185,7 @@ TEST_F(WaterTL, ThePolarGridOnTheTextureShaderPath) {
     const TGLEntryPoints savedProcs = GLProcs;
     const int32_t word = RenderManager.sliderTexFlags->flags;
     const int frames = land.WaterFrames;
-    GLExtensions.registerCombinersNV = 1;
-    GLProcs.glCombinerInputNV = reinterpret_cast<PFNGLCOMBINERINPUTNVPROC>(wglGetProcAddress("glCombinerInputNV"));
-    GLProcs.glCombinerOutputNV = reinterpret_cast<PFNGLCOMBINEROUTPUTNVPROC>(wglGetProcAddress("glCombinerOutputNV"));
-    GLProcs.glFinalCombinerInputNV =
-        reinterpret_cast<PFNGLFINALCOMBINERINPUTNVPROC>(wglGetProcAddress("glFinalCombinerInputNV"));
-    GLProcs.glCombinerParameteriNV =
-        reinterpret_cast<PFNGLCOMBINERPARAMETERINVPROC>(wglGetProcAddress("glCombinerParameteriNV"));
+    FakeCombiners();
     struct Case {
         int nv, frag, frames, temperature;
         bool grid;
@@ -294,13 +300,7 @@ TEST_F(WaterTL, CausticsThroughTheCoastBumpOfThePath) {
     const int32_t savedCombiners = GLExtensions.registerCombinersNV;
     const TGLEntryPoints savedProcs = GLProcs;
     const int32_t word = RenderManager.sliderTexFlags->flags;
-    GLExtensions.registerCombinersNV = 1;
-    GLProcs.glCombinerInputNV = reinterpret_cast<PFNGLCOMBINERINPUTNVPROC>(wglGetProcAddress("glCombinerInputNV"));
-    GLProcs.glCombinerOutputNV = reinterpret_cast<PFNGLCOMBINEROUTPUTNVPROC>(wglGetProcAddress("glCombinerOutputNV"));
-    GLProcs.glFinalCombinerInputNV =
-        reinterpret_cast<PFNGLFINALCOMBINERINPUTNVPROC>(wglGetProcAddress("glFinalCombinerInputNV"));
-    GLProcs.glCombinerParameteriNV =
-        reinterpret_cast<PFNGLCOMBINERPARAMETERINVPROC>(wglGetProcAddress("glCombinerParameteriNV"));
+    FakeCombiners();
     enum Path { kNone, kArb, kAti, kNv };
     struct Case {
         int nv, ati, frag;
