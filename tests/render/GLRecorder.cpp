@@ -109,6 +109,22 @@ void APIENTRY Rec_glProgramNamedParameter4fNV(GLuint id, GLsizei len, const GLub
         .With(id, std::string(reinterpret_cast<const char*>(name), static_cast<size_t>(len)), x, y, z, w);
 }
 
+// Mesa has no register combiners: their set-up is only recorded.
+void APIENTRY Rec_glCombinerParameteriNV(GLenum p, GLint v) { Entry("glCombinerParameteriNV").With(p, v); }
+void APIENTRY Rec_glCombinerInputNV(GLenum stage, GLenum portion, GLenum variable, GLenum input, GLenum mapping,
+                                    GLenum component) {
+    Entry("glCombinerInputNV").With(stage, portion, variable, input, mapping, component);
+}
+void APIENTRY Rec_glCombinerOutputNV(GLenum stage, GLenum portion, GLenum ab, GLenum cd, GLenum sum, GLenum scale,
+                                     GLenum bias, GLboolean abDot, GLboolean cdDot, GLboolean mux) {
+    Entry("glCombinerOutputNV")
+        .With(stage, portion, ab, cd, sum, scale, bias, static_cast<unsigned>(abDot), static_cast<unsigned>(cdDot),
+              static_cast<unsigned>(mux));
+}
+void APIENTRY Rec_glFinalCombinerInputNV(GLenum variable, GLenum input, GLenum mapping, GLenum component) {
+    Entry("glFinalCombinerInputNV").With(variable, input, mapping, component);
+}
+
 // ---- ATI fragment-shader fakes ----
 GLuint nextShader = 1;
 
@@ -244,6 +260,10 @@ void GLRecorder::InstallExtensionRecorders() {
     Chain("glSecondaryColor3ubvEXT", &real_glSecondaryColor3ubvEXT, &Rec_glSecondaryColor3ubvEXT);
     Chain("glGenBuffersARB", &real_glGenBuffersARB, &Rec_glGenBuffersARB);
     SetProc("glProgramNamedParameter4fNV", &Rec_glProgramNamedParameter4fNV);
+    SetProc("glCombinerParameteriNV", &Rec_glCombinerParameteriNV);
+    SetProc("glCombinerInputNV", &Rec_glCombinerInputNV);
+    SetProc("glCombinerOutputNV", &Rec_glCombinerOutputNV);
+    SetProc("glFinalCombinerInputNV", &Rec_glFinalCombinerInputNV);
 }
 
 std::vector<unsigned char> GLRecorder::LastStipple() { return lastStipple; }

@@ -36,7 +36,7 @@ public:
     // Mesa's (draw range elements, secondary colour, ARB programs, buffer
     // objects, compiled arrays, texture units and their coordinates), and
     // the NV ones Mesa lacks as recording fakes (named program parameters,
-    // register-combiner parameters). Install
+    // register-combiner parameters and set-up). Install
     // before GLExtensions binds them (RenderContext.Begin). Pointers below
     // 0x100000 are written as numbers (buffer-object offsets).
     static void InstallExtensionRecorders();

@@ -13,8 +13,13 @@
 // - the tree programs: packed positions in 1/64 m, placed at the block origin
 //   of local parameter 0;
 // - the other vertex programs: position, colours and coordinate sets as given;
-// - the fragment programs: texture 0 (times texture 1 where they have two)
-//   times the colour; "LFog" ones with linear fog.
+// - the open sea's "[vpWaterDM]": ring vertices (cos, sin, ring) put at the
+//   band's radius about the camera (local 9: camera x, y, the radius
+//   factor, the band's first ring) under the clip rows of locals 0 to 3;
+//   "[fpWaterDM]" the water colour of local 0 lit by the displacement map;
+//   "[fpWaterLFogDM]" the blocks' water over it in the share of local 1's y;
+// - the other fragment programs: texture 0 (times texture 1 where they have
+//   two) times the colour; "LFog" ones with linear fog.
 // Two have NV3X variant sections ("[f3...]"), for cards with NV fragment
 // programs.
 #include "land/map/LandPrograms.h"
@@ -426,28 +431,57 @@ const char* const LandProgramTable[] = {
     "MUL result.color, c, fragment.color;",
     "END",
     "[vpWaterDM]",
-    "!!ARBvp1.0 OPTION ARB_position_invariant;",
+    "!!ARBvp1.0",
+    "PARAM C[4] = { program.local[0..3] };",
+    "PARAM band = program.local[9];",
+    "PARAM map = program.local[11];",
+    "PARAM k = { 0.07, 440, 40000, 0.01 };",
+    "TEMP i, a, r, p;",
+    "ADD i.x, vertex.position.z, band.w;",
+    "MUL a.x, i.x, i.x;",
+    "MUL a.x, a.x, a.x;",
+    "MUL r.x, a.x, band.z;",
+    "MAD r.x, i.x, k.x, r.x;",
+    "SUB a.y, i.x, k.y;",
+    "MAX a.y, a.y, 0;",
+    "MUL a.y, a.y, a.y;",
+    "MUL a.y, a.y, a.y;",
+    "ADD r.x, r.x, a.y;",
+    "MIN r.x, r.x, k.z;",
+    "MUL p.xy, vertex.position, r.x;",
+    "MOV p.z, 0;",
+    "MOV p.w, 1;",
+    "DP4 result.position.x, C[0], p;",
+    "DP4 result.position.y, C[1], p;",
+    "DP4 result.position.z, C[2], p;",
+    "DP4 result.position.w, C[3], p;",
+    "ADD a.xy, p, band;",
+    "MUL result.texcoord[0], a.xyxy, k.w;",
+    "MUL result.texcoord[1], a.xyxy, map.xyxy;",
     "MOV result.color, vertex.color;",
-    "MOV result.color.secondary, vertex.color.secondary;",
-    "MOV result.texcoord[0], vertex.texcoord[0];",
-    "MOV result.texcoord[1], vertex.texcoord[1];",
     "END",
     "[fpWaterDM]",
-    "!!ARBfp1.0 TEMP c;",
+    "!!ARBfp1.0",
+    "PARAM water = program.local[0];",
+    "PARAM k = { 0.5, 8, 1, 0 };",
+    "TEMP c;",
     "TEX c, fragment.texcoord[0], texture[0], 2D;",
-    "TEMP d;",
-    "TEX d, fragment.texcoord[1], texture[1], 2D;",
-    "MUL c, c, d;",
-    "MUL result.color, c, fragment.color;",
+    "MAD c, c, k.x, k.x;",
+    "MUL c, c, water;",
+    "MUL result.color.rgb, c, k.y;",
+    "MOV result.color.a, k.z;",
     "END",
     "[fpWaterLFogDM]",
     "!!ARBfp1.0 OPTION ARB_fog_linear;",
+    "PARAM k = program.local[1];",
     "TEMP c;",
     "TEX c, fragment.texcoord[0], texture[0], 2D;",
     "TEMP d;",
     "TEX d, fragment.texcoord[1], texture[1], 2D;",
     "MUL c, c, d;",
-    "MUL result.color, c, fragment.color;",
+    "MUL c, c, fragment.color;",
+    "MUL result.color.rgb, c, k.y;",
+    "MOV result.color.a, k.y;",
     "END",
     nullptr,
 };

@@ -36,8 +36,9 @@ TLandscape::TLandscape() {
     for (int L = 0; L < 4; ++L) LevelInvCellSize[L] = 1.0f / (static_cast<float>(1 << L) * PixelSize);
     SetViewParams(100000.0f, 0.0f);
     for (auto& record : GridRecords) {
-        record[0] = record[1] = record[2] = 0.0f;
-        record[3] = 1.0f;
+        // Angle 0: sine 0, cosine 1, not cached.
+        record[0] = record[1] = record[3] = 0.0f;
+        record[2] = 1.0f;
     }
 }
 

@@ -163,7 +163,7 @@ public:
     Vec3f LandEyePos{0.0f, 0.0f, 0.0f};
     // Set by a fog colour query that had to recompute its colour.
     int32_t FogRecomputed = 0;
-    // Polar grid records of the water surface.
+    // Angular steps of the water's polar grid: angle, sine, cosine, cached.
     float GridRecords[256][4];
 
     // ---- The frame's view of the landscape (land/passes/FrameSetup.cpp) ----

@@ -64,6 +64,24 @@ inline void ColourSum(bool on) {
         gl.Disable(GL_COLOR_SUM_EXT);
     }
 }
+// The frame of a set of n animated textures shown at game time t (ms), each
+// frame held 'period' ms; 0 without frames.
+inline int32_t FrameOf(const int32_t* set, int64_t t, int period, int n) {
+    return n > 0 ? set[((t % 2147483648LL) / period) % n] : 0;
+}
+
+// A water block's water: the water cells alone, or the whole grid where the
+// block has open water.
+inline void DrawWaterGeometry(TBlockTL& block) {
+    if (!(block.waterKinds & 4) && block.waterState != 2) {
+        block.water.DrawAll(-1);
+    } else if (block.veryNear) {
+        block.full.DrawAll(-1);
+    } else {
+        block.reduced.DrawAll(-1);
+    }
+}
+
 inline int StencilMask() { return GLExtensions.stencilBits * 256 - 1; }
 
 }  // namespace passtl

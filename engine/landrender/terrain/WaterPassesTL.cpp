@@ -1,8 +1,10 @@
 // The water of the vertex-buffer terrain, between the haze and the forest:
 // the water mask over the blocks' water (the stencil marks each water pixel
-// not yet covered by land), the waves along the coast, the reflection image
-// made current, the shaded
-// surface on the fragment-program path or else the plain water, and the
+// not yet covered by land), the waves along the coast, the caustics under
+// the near water on the shader paths, the reflection image
+// made current, the polar grid on the texture-shader path, the shaded
+// surface on the fragment-program path (the open sea at the highest water
+// quality) or else the plain water, and the
 // close that leaves the stencil as the later passes expect it; then the surf
 // along the coast.
 #include "landrender/terrain/WaterPassesTL.h"
@@ -12,14 +14,19 @@
 #include "land/map/MapFileNames.h"
 #include "land/map/TLBuffers.h"
 #include "landrender/terrain/LandPassesTL.h"
+#include "landrender/terrain/OpenSeaTL.h"
 #include "landrender/terrain/PassToolsTL.h"
+#include "landrender/water/PolarGrid.h"
 #include "landrender/water/WaterSetups.h"
 #include "foundation/host/ErrorReport.h"
 #include "foundation/sys/EngineTime.h"
 #include "render/camera/Camera.h"
+#include "render/lighting/Sun.h"
 #include "render/manager/RenderManager.h"
 
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 using namespace passtl;
 
@@ -38,23 +45,7 @@ bool SurfaceApplies() {
 // paths' set-ups are not here, and the plain water stands in for them.
 bool SurfaceDrawn() { return SurfaceApplies() && WaterFragPrograms && WaterLevel < 3; }
 
-// Frame 'period' of a set of n animated textures at game time t.
-int32_t FrameOf(const int32_t* set, int64_t t, int period, int n) {
-    return n > 0 ? set[((t % 2147483648LL) / period) % n] : 0;
-}
-
 bool WaterBlock(const TBlockTL& block) { return block.waterState != 0; }
-
-// The water cells alone, or the whole grid where the block has open water.
-void DrawWaterGeometry(TBlockTL& block) {
-    if (!(block.waterKinds & 4) && block.waterState != 2) {
-        block.water.DrawAll(-1);
-    } else if (block.veryNear) {
-        block.full.DrawAll(-1);
-    } else {
-        block.reduced.DrawAll(-1);
-    }
-}
 
 void Combine(GLenum mode, float rgbScale) {
     gl.TexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(GL_COMBINE_ARB));
@@ -247,6 +238,95 @@ void CoastWaves() {
     RenderManager.glState.boundTexture = 0;
 }
 
+// The coast bump of the water path: the fragment programs, else the ATI
+// fragment shader, else the register combiners.
+void CoastBump(int enable) {
+    if (WaterFragPrograms) {
+        SetupCoastBumpARB(enable);
+    } else if (WaterAtiShaders) {
+        SetupCoastBumpATI(enable);
+    } else {
+        SetupCoastBumpNV(enable);
+    }
+}
+
+// Pass 3: the caustics under the near water, the land mask shifted toward
+// and away from the sun lighting the bump noise, multiplied into the frame.
+void Caustics() {
+    TLandscape& land = Land();
+    const bool nvShaders = (RenderFlags & kRfTextureShaderNV) && GLExtensions.registerCombinersNV;
+    if (!nvShaders && !WaterAtiShaders) return;
+    const bool arb = WaterFragPrograms != 0;
+    SetPolygonOffsetMode(1);
+    if (Winter() && arb) {
+        gl.Enable(GL_STENCIL_TEST);
+        gl.StencilFunc(GL_NOTEQUAL, StencilMask(), static_cast<GLuint>(StencilMask()));
+        gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    } else {
+        gl.Disable(GL_STENCIL_TEST);
+    }
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(GL_DST_COLOR, GL_SRC_COLOR);
+    gl.DepthMask(GL_FALSE);
+    gl.Disable(GL_ALPHA_TEST);
+    gl.PushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_FOG_BIT);
+    land.UseProgramTL(&LandPrograms[kVpFog4Tex2D]);
+    ColourSum(false);
+    const float s = BlockTextureScale();
+    float vx = -SunState.sunLightRaw.x, vy = -SunState.sunLightRaw.y;
+    const float length = std::sqrt(vx * vx + vy * vy);
+    if (length > 0.0f) {
+        vx *= s / length;
+        vy *= s / length;
+    }
+    float dx = -0.35f * vx, dy = -0.35f * vy;
+    if (Winter()) {
+        dx *= 0.25f;
+        dy *= 0.25f;
+    }
+    if (!arb) {
+        dx *= 5.0f;
+        dy *= 5.0f;
+    }
+    gl.Disable(GL_CULL_FACE);
+    bool first = true;
+    if (arb || SliderState(RenderManager.sliderWater) > 0) {
+        for (int v = 0; v < VisibleBlockCountTL; ++v) {
+            TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
+            if (block.waterState != 1 || !block.nearFlag) continue;
+            BindOn(0, block.colourTexture);
+            BindOn(1, block.colourTexture);
+            if (first) {
+                first = false;
+                ActiveTextureUnit(0);
+                SetTexGenST(0.5005f - dx, s, 0.5005f - dy, -s);
+                ActiveTextureUnit(1);
+                gl.Enable(GL_TEXTURE_2D);
+                SetTexGenST(dx + 0.5005f, s, dy + 0.5005f, -s);
+                BindOn(2, land.TexCoastBumpNoise);
+                gl.Enable(GL_TEXTURE_2D);
+                SetTexGenST(-16.0f * dx, 16.0f * s, -16.0f * dy, 16.0f * s);
+                BindOn(3, land.TexCoastBumpNoise);
+                gl.Enable(GL_TEXTURE_2D);
+                SetTexGenST(16.0f * dx, 16.0f * s, 16.0f * dy, 16.0f * s);
+                ActiveTextureUnit(0);
+                CoastBump(1);
+            }
+            Params(block);
+            PushBlockMatrix(block);
+            block.water.DrawAll(-1);
+            gl.PopMatrix();
+        }
+    }
+    CoastBump(0);
+    ProgramOffTL();
+    gl.PopAttrib();
+    ActiveTextureUnit(0);
+    gl.Disable(GL_STENCIL_TEST);
+    SetPolygonOffsetMode(0);
+    RenderManager.glState.boundTexture = 0;
+}
+
 // Pass 4: the reflection image prepared this frame made the texture.
 void BindReflection() {
     if (Winter() || (Reflection() && LandSkipLand) || !ReflectionOpen) return;
@@ -273,11 +353,110 @@ void LodBias(float bias) {
     if (GLExtensions.textureLodBias) gl.TexEnvf(GL_TEXTURE_FILTER_CONTROL_EXT, GL_TEXTURE_LOD_BIAS_EXT, bias);
 }
 
+// Pass 5: the polar grid under the camera over the water blocks, its
+// reflection bent by the moving offset map through the texture shaders.
+void PolarGridPass() {
+    TLandscape& land = Land();
+    const bool nvShaders = (RenderFlags & kRfTextureShaderNV) && GLExtensions.registerCombinersNV;
+    // Without offset frames there is nothing to bend the reflection with.
+    if (Winter() || !nvShaders || WaterFragPrograms || land.WaterFrames < 1) return;
+    const int n = land.WaterFrames;
+    const GLuint mask = static_cast<GLuint>(StencilMask());
+    gl.Enable(GL_STENCIL_TEST);
+    gl.StencilFunc(GL_EQUAL, StencilMask(), mask);
+    gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    ColourSum(true);
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.Disable(GL_ALPHA_TEST);
+    TWaterGrid& grid = WaterGridTL;
+    if (!grid.initialised) grid.InitDataForGrid2();
+    if (GLExtensions.vertexBufferObject && GLProcs.glBindBufferARB) {
+        GLProcs.glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+        GLProcs.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+    }
+    gl.EnableClientState(GL_VERTEX_ARRAY);
+    gl.EnableClientState(GL_COLOR_ARRAY);
+    gl.VertexPointer(3, GL_FLOAT, sizeof(VertexTL16), &grid.vertices[0].x);
+    gl.ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(VertexTL16), &grid.vertices[0].colour);
+    ColourSum(false);
+    gl.DepthFunc(GL_LEQUAL);
+    SetPolygonOffsetMode(-1);
+    gl.StencilFunc(GL_EQUAL, StencilMask(), mask);
+    gl.DepthMask(GL_FALSE);
+    gl.Disable(GL_CULL_FACE);
+    gl.PushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
+    SetupWaterBumpNV(land.TexRefl != 0);
+
+    const int64_t t = TimeNow(0);
+    const float f1 = static_cast<float>(t % 300000) / 300000.0f;
+    const bool water = SliderState(RenderManager.sliderWater) > 0;
+    const float ox = land.LandVirtOrigin.x, oy = land.LandVirtOrigin.y;
+    BindOn(1, water ? land.TexReflection : 0);
+    if (land.TexRefl) {
+        const float P = land.PixelSize;
+        const float mapW = static_cast<float>(land.SizeXpix()) * P, mapH = static_cast<float>(land.SizeYpix()) * P;
+        BindOn(2, land.TexRefl);
+        SetTexGenST(ox / mapW, 1.0f / mapW, 1.0f - oy / mapH, -1.0f / mapH);
+        TexEnvf(GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(GLExtensions.clampMode));
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(GLExtensions.clampMode));
+        BindOn(3, water ? land.TexReflection : 0);
+        Texturing(water);
+        LodBias(7.0f);
+        TexEnvf(GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    }
+    BindOn(0, FrameOf(land.TexWaterOffset, t, 153, n));
+    SetTexGenST(0.005f * ox + f1, 0.005f, 0.005f * oy + f1, 0.005f);
+
+    static std::vector<float> blockInfo;
+    if (blockInfo.capacity() < 64 * 4) blockInfo.reserve(64 * 4);
+    blockInfo.clear();
+    const float half = 15.0f * land.PixelSize;
+    for (int v = 0; v < VisibleBlockCountTL; ++v) {
+        const TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
+        if (!WaterBlock(block)) continue;
+        const float cx = block.centre.x, cy = block.centre.y;
+        blockInfo.insert(blockInfo.end(), {cx - half, cy - half, cx + half, cy + half});
+    }
+    Camera.EndTL();
+    Camera.BeginTL(0);
+    const int drawn = grid.DinamicPrepareGrid2_Optimal(blockInfo.data(), static_cast<int>(blockInfo.size() / 4), ox, oy);
+    Camera.EndTL();
+    Camera.BeginTL(1);
+    float reflection[16];
+    SetupReflectionTexMatrix(reflection);
+    ActiveTextureUnit(1);
+    gl.MatrixMode(GL_TEXTURE);
+    gl.LoadMatrixf(reflection);
+    gl.MatrixMode(GL_MODELVIEW);
+    ActiveTextureUnit(0);
+    land.UseProgramTL(&LandPrograms[kVpWaterGrid_NV]);
+    if (drawn && grid.lastIndex >= 0) {
+        gl.DrawElements(GL_TRIANGLES, grid.lastIndex + 1, GL_UNSIGNED_SHORT, grid.indices);
+    }
+    ActiveTextureUnit(1);
+    gl.MatrixMode(GL_TEXTURE);
+    gl.LoadIdentity();
+    gl.MatrixMode(GL_MODELVIEW);
+    ActiveTextureUnit(3);
+    LodBias(0.0f);
+    ActiveTextureUnit(0);
+    ProgramOffTL();
+    ResetWaterBumpNV();
+    gl.PopAttrib();
+    SetPolygonOffsetMode(0);
+    gl.Disable(GL_STENCIL_TEST);
+    gl.DisableClientState(GL_VERTEX_ARRAY);
+    gl.DisableClientState(GL_COLOR_ARRAY);
+    RenderManager.glState.boundTexture = 0;
+}
+
 // Pass 6 on the fragment-program path: the sunlit surface from three
 // moving bump layers, the normalisation cube, the environment cube and the
 // reflection image, per block with its light and the map-wide noise.
-void ShadedSurface() {
-    TLandscape& land = Land();
+// The state of pass 6 before its branch to the open sea.
+void SurfaceState() {
     gl.Disable(GL_CULL_FACE);
     gl.Enable(GL_BLEND);
     gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -287,6 +466,11 @@ void ShadedSurface() {
     gl.Enable(GL_STENCIL_TEST);
     gl.StencilFunc(GL_EQUAL, StencilMask(), static_cast<GLuint>(StencilMask()));
     gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+void ShadedSurface() {
+    TLandscape& land = Land();
+    SurfaceState();
     gl.PushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     land.UseProgramTL(&LandPrograms[kVpWaterSunLight_FP]);
     ColourSum(false);
@@ -555,8 +739,14 @@ void RenderWaterPassesTL() {
     if (Reflection()) return;
     WaterMask();
     CoastWaves();
+    Caustics();
     BindReflection();
-    if (SurfaceDrawn()) {
+    PolarGridPass();
+    if (SurfaceApplies() && WaterLevel >= 3) {
+        // Pass 7: the open sea in place of the per-block surface.
+        SurfaceState();
+        RenderOpenSeaTL();
+    } else if (SurfaceDrawn()) {
         ShadedSurface();
     } else if (!SurfaceApplies() || !WaterFragPrograms) {
         PlainWater();

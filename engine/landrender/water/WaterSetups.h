@@ -31,3 +31,31 @@ void SetupReflectionTexMatrix(float* out);
 float WaterLandLight();
 // The FogHaze state over its number of states less one (0 with one state).
 float FogHazeFraction();
+
+// ---- Register combiners and texture shaders ----
+
+// The bump-offset reflection's wobble: amplitude (its rate flips sign past
+// 4), rotation angle and phase; advanced by the terrain renderer.
+struct TWaterBumpNV {
+    float amplitude = 2.0f;
+    float rate = 0.2f;
+    float angle = 0.0f;
+    float phase = 0.0f;
+};
+extern TWaterBumpNV WaterBumpNV;
+
+// Every general combiner passing the primary alpha on, the final combiner
+// fogging spare0 plus the secondary colour.
+void ResetRegisterCombiners();
+// The water with the bump-offset reflection: unit 0 the bump map, unit 1
+// its offset look-up, units 2 and 3 (when they take part) blended by unit
+// 2's alpha.
+void SetupWaterBumpNV(int units23);
+void ResetWaterBumpNV();
+// The coast bump through the register combiners: the colour texture's land
+// mask on units 0 and 1 displaced toward and away from the sun, their
+// difference lighting the bump noise of units 2 and 3.
+void SetupCoastBumpNV(int enable);
+// The same through the ATI fragment shader (built at its first use after a
+// load).
+void SetupCoastBumpATI(int enable);

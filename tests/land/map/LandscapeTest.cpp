@@ -34,7 +34,8 @@ TEST_F(LandTest, ConstructedConstants) {
     EXPECT_FLOAT_EQ(land.WoodPhase[7], 0.015625f + 7 * 0.12109375f);
     EXPECT_EQ(land.TexRamp[128], 0.5f);
     EXPECT_FLOAT_EQ(land.LevelInvCellSize[3], 1.0f / 1600.0f);
-    EXPECT_EQ(land.GridRecords[255][3], 1.0f);
+    EXPECT_EQ(land.GridRecords[255][2], 1.0f) << "angle 0: cosine 1";
+    EXPECT_EQ(land.GridRecords[255][3], 0.0f) << "not cached";
     EXPECT_EQ(land.GridRecords[0][0], 0.0f);
     EXPECT_EQ(LastHeightLevel, -1);
     EXPECT_EQ(land.SizeXpix(), 0) << "no map before a load";

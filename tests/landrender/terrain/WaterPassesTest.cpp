@@ -94,6 +94,18 @@ protected:
         }
         return order;
     }
+    // A card with register combiners: their entry points the recorder's.
+    static void FakeCombiners() {
+        GLExtensions.registerCombinersNV = 1;
+        GLProcs.glCombinerInputNV =
+            reinterpret_cast<PFNGLCOMBINERINPUTNVPROC>(wglGetProcAddress("glCombinerInputNV"));
+        GLProcs.glCombinerOutputNV =
+            reinterpret_cast<PFNGLCOMBINEROUTPUTNVPROC>(wglGetProcAddress("glCombinerOutputNV"));
+        GLProcs.glFinalCombinerInputNV =
+            reinterpret_cast<PFNGLFINALCOMBINERINPUTNVPROC>(wglGetProcAddress("glFinalCombinerInputNV"));
+        GLProcs.glCombinerParameteriNV =
+            reinterpret_cast<PFNGLCOMBINERPARAMETERINVPROC>(wglGetProcAddress("glCombinerParameteriNV"));
+    }
     static bool Has(const std::vector<int>& programs, int k) {
         return std::find(programs.begin(), programs.end(), k) != programs.end();
     }
@@ -164,6 +176,158 @@ TEST_F(WaterTL, TheShadedSurfaceOrThePlainWater) {
         EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
     land.WaterFrames = frames;
+}
+
+// The texture-shader path Mesa lacks: its entry points recorded, the flag
+// of the register combiners raised for the test.
+TEST_F(WaterTL, ThePolarGridOnTheTextureShaderPath) {
+    const int32_t savedCombiners = GLExtensions.registerCombinersNV;
+    const TGLEntryPoints savedProcs = GLProcs;
+    const int32_t word = RenderManager.sliderTexFlags->flags;
+    const int frames = land.WaterFrames;
+    FakeCombiners();
+    struct Case {
+        int nv, frag, frames, temperature;
+        bool grid;
+    } cases[] = {
+        {1, 0, 4, 10, true},    // the texture shaders
+        {1, 1, 4, 10, false},   // the fragment programs instead
+        {0, 0, 4, 10, false},   // no texture shaders
+        {1, 0, 4, -5, false},   // winter
+        {1, 0, 0, 10, false},   // no offset frames to bend the reflection
+    };
+    for (const Case& c : cases) {
+        RenderManager.sliderTexFlags->flags = c.nv ? (word | static_cast<int32_t>(kRfTextureShaderNV)) : word;
+        WaterAtiShaders = 0;
+        WaterFragPrograms = c.frag;
+        land.WaterFrames = c.frames;
+        MapTemperature = c.temperature;
+        GLRecorder recorder;
+        Frame();
+        while (gl.GetError() != GL_NO_ERROR) {
+        }
+        const std::vector<int> programs = ProgramsAfterTheMask(recorder);
+        const std::vector<std::string> draws = recorder.Named("DrawElements");
+        const bool triangles = std::any_of(draws.begin(), draws.end(), [](const std::string& call) {
+            return call.rfind("DrawElements(0x4, ", 0) == 0;
+        });
+        const std::string what = std::to_string(c.nv) + std::to_string(c.frag) + " " + std::to_string(c.frames) +
+                                 " " + std::to_string(c.temperature);
+        EXPECT_EQ(triangles, c.grid) << what;
+        EXPECT_EQ(recorder.Count("Enable(0x86DE)") > 0, c.grid) << "texture shaders on " << what;
+        if (!c.grid) continue;
+        EXPECT_TRUE(Has(programs, kVpWaterGrid_NV) || !LandPrograms[kVpWaterGrid_NV].loaded);
+        EXPECT_EQ(recorder.Count("Disable(0x86DE)"), 1) << "and off again";
+        // The final combiner blends the reflection by unit 2's alpha, then
+        // goes back to the fogged spare0.
+        const std::vector<std::string> finals = recorder.Named("glFinalCombinerInputNV");
+        ASSERT_GE(finals.size(), 10u);
+        EXPECT_EQ(recorder.Count("glFinalCombinerInputNV(0x8524, 0x84C1, 0x8536, 0x1907)"), 1);
+        EXPECT_EQ(finals.back(), "glFinalCombinerInputNV(0x8529, 0x852E, 0x8536, 0x1906)");
+        EXPECT_EQ(recorder.Count("DisableClientState(0x8076)"), recorder.Count("EnableClientState(0x8076)"));
+    }
+    land.WaterFrames = frames;
+    GLProcs = savedProcs;
+    GLExtensions.registerCombinersNV = savedCombiners;
+}
+
+// At the highest water quality the open sea replaces the blocks' surface:
+// from 1,500 m the half-resolution rings, drawn where the sea is.
+TEST_F(WaterTL, TheOpenSeaAtTheHighestWaterQuality) {
+    const int savedLevel = WaterLevel;
+    WaterAtiShaders = 1;
+    WaterFragPrograms = 1;
+    WaterLevel = 3;
+    ASSERT_GE(land.WaterFrames, 1);
+    // The sea's programs need a card of the highest program level.
+    const int32_t savedVp3 = GLExtensions.vertexProgram3NV;
+    GLExtensions.vertexProgram3NV = 1;
+    ReleaseLandPrograms();
+    CompileLandPrograms();
+    GLExtensions.vertexProgram3NV = savedVp3;
+    ASSERT_TRUE(LandPrograms[kVpWaterDM].loaded && LandPrograms[kFpWaterDM].loaded);
+    GLRecorder recorder;
+    Frame();
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const std::vector<int> programs = ProgramsAfterTheMask(recorder);
+    EXPECT_TRUE(Has(programs, kVpWaterDM));
+    EXPECT_TRUE(Has(programs, kFpWaterLFogDM)) << "the blocks blended over the sea";
+    EXPECT_FALSE(Has(programs, kVpWaterSunLight_FP)) << "no per-block surface";
+    int rings = 0;
+    for (const std::string& call : recorder.Named("glDrawRangeElementsEXT")) {
+        unsigned mode = 0, start = 0, end = 0;
+        int count = 0;
+        if (std::sscanf(call.c_str(), "glDrawRangeElementsEXT(0x%x, 0x%x, 0x%x, %d", &mode, &start, &end, &count) != 4) {
+            continue;
+        }
+        if (end == 384u * 32u - 1u && count > 0) {
+            ++rings;
+            EXPECT_LE(count, 18432) << "the half-resolution part from above 75 m";
+        }
+    }
+    EXPECT_GT(rings, 0) << "some band drawn";
+    gl.Finish();
+    int sx = 0, sy = 0;
+    const float x = 3.5f * 200.0f, y = (31.0f - 10.5f) * 200.0f;
+    ASSERT_TRUE(landtest::ScreenOf(Vec3f{x, y, 0.0f}, kWidth, kHeight, &sx, &sy));
+    const unsigned char* sea = WvkTest_ColorBuffer() + 4 * (sy * kWidth + sx);
+    // The map's water colour (more red than blue) over the sea.
+    EXPECT_GT(sea[0] + sea[1] + sea[2], 60) << "the sea drawn";
+    EXPECT_GT(sea[0], sea[2]);
+
+    // From 60 m the full-resolution rings: the whole part under the camera.
+    const double low[3] = {x, y, 60.0};
+    Camera.SetCameraPos(low, 0.0f, -90.0f, 0.0f);
+    recorder.Clear();
+    Frame();
+    bool full = false;
+    for (const std::string& call : recorder.Named("glDrawRangeElementsEXT")) {
+        unsigned mode = 0, start = 0, end = 0;
+        int count = 0;
+        if (std::sscanf(call.c_str(), "glDrawRangeElementsEXT(0x%x, 0x%x, 0x%x, %d", &mode, &start, &end, &count) == 4 &&
+            end == 384u * 32u - 1u && count == 71610) {
+            full = true;
+        }
+    }
+    EXPECT_TRUE(full);
+    WaterLevel = savedLevel;
+}
+
+// The caustics multiply the near water on the shader paths, through the
+// coast-bump set-up of the path: the fragment program, Mesa's own ATI
+// fragment shader, or the register combiners (recorded).
+TEST_F(WaterTL, CausticsThroughTheCoastBumpOfThePath) {
+    const int32_t savedCombiners = GLExtensions.registerCombinersNV;
+    const TGLEntryPoints savedProcs = GLProcs;
+    const int32_t word = RenderManager.sliderTexFlags->flags;
+    FakeCombiners();
+    enum Path { kNone, kArb, kAti, kNv };
+    struct Case {
+        int nv, ati, frag;
+        Path path;
+    } cases[] = {{0, 0, 0, kNone}, {0, 1, 1, kArb}, {0, 1, 0, kAti}, {1, 0, 0, kNv}};
+    for (const Case& c : cases) {
+        RenderManager.sliderTexFlags->flags = c.nv ? (word | static_cast<int32_t>(kRfTextureShaderNV)) : word;
+        WaterAtiShaders = c.ati;
+        WaterFragPrograms = c.frag;
+        GLRecorder recorder;
+        Frame();
+        if (c.path != kNv) {
+            EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.path;
+        }
+        while (gl.GetError() != GL_NO_ERROR) {
+        }
+        EXPECT_EQ(recorder.Count("BlendFunc(0x306, 0x300)") > 0, c.path != kNone) << c.path;
+        const std::vector<int> programs = ProgramsAfterTheMask(recorder);
+        EXPECT_EQ(Has(programs, kFpCoastBump), c.path == kArb) << c.path;
+        EXPECT_EQ(recorder.Count("glCombinerParameteriNV(0x854E, 8)") > 0, c.path == kNv) << c.path;
+        if (c.path == kAti) {
+            EXPECT_NE(land.AtiPrograms[0], nullptr) << "the ATI coast bump built";
+        }
+    }
+    RenderManager.sliderTexFlags->flags = word;
+    GLProcs = savedProcs;
+    GLExtensions.registerCombinersNV = savedCombiners;
 }
 
 TEST_F(WaterTL, SurfAlongTheCoastOutsideWinter) {
