@@ -7,6 +7,7 @@
 
 #include "VuskRun.h"
 
+#include "vusk/loadout/LoadoutTable.h"
 #include "vusk/run/ServerTurn.h"
 
 #include "common/run/CommandLine.h"
@@ -43,6 +44,9 @@ inline std::string ReadFile(const std::string& name) {
 // 'debrief' the debriefing of the last mission conf.dat lists.
 inline void VuskTurn(const char* confPath, bool debrief) {
     StartVuskRun();
+    // A run starts from the built-in plane table, as in a new process (the
+    // last run freed the table its catalogue replaced).
+    mp::BuildEuropeLoadoutTable();
     static char program[] = "Vusk";
     static char mode[] = "debrief";
     static std::string path;
