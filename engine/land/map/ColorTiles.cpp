@@ -118,7 +118,7 @@ void LoadColorTiles(TLandscape& land, const std::string& mapDir, int full) {
     }
     // The rows must be in the file before the tables are sized by them: a
     // short header must not ask for gigabytes.
-    if (int64_t{tx} * ty * 4 > int64_t{table.FileLength()} - int64_t{sizeof header}) {
+    if (tx < 1 || ty > (int64_t{table.FileLength()} - int64_t{sizeof header}) / (int64_t{tx} * 4)) {
         ErrInternal("Error reading file '%s'", tablePath.c_str());
     }
     land.TileId.Create(tx, ty);

@@ -8,6 +8,7 @@
 #include "LandLayers.h"
 #include "MapTest.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -125,6 +126,13 @@ TEST_F(ColorTiles, TableRefusals) {
     const int tilesBefore = land.TileId.SizeX;
     EXPECT_EQ(Run(), "INTERNAL ERROR: Error reading file 'MAPS/m/c.tga_table'\n");
     EXPECT_EQ(land.TileId.SizeX, tilesBefore) << "the tile tables are not sized by the header";
+    LandTexMan.Release();
+    // Counts whose product is beyond 64 bits.
+    MapOf(16, 16, 0);
+    PutAtlas(2);
+    Put("MAPS/m/c.tga_table", Be(64) + Be(64) + Be(INT32_MAX) + Be(INT32_MAX) + Be(0));
+    EXPECT_EQ(Run(), "INTERNAL ERROR: Error reading file 'MAPS/m/c.tga_table'\n");
+    EXPECT_EQ(land.TileId.SizeX, tilesBefore);
     LandTexMan.Release();
     // An atlas that is no 8-bit mask loads as tiles but not as the mask.
     MapOf(16, 16, 0);
