@@ -78,9 +78,24 @@ bool CellOverClearLand(int cx, int cy) {
 
 // ---- Field ----
 
+namespace {
+
+// The texel row or column of a coordinate: reduced modulo the map before it
+// becomes an int (the map wraps round, so the texel is the same), 16 for a
+// coordinate that is not finite.
+int SplatTexel(float v) {
+    const float t = v * 0.024f;
+    if (!std::isfinite(t)) return 16;
+    return static_cast<int>(std::fmod(t, static_cast<float>(kCloudMapSize))) + 16;
+}
+
+}  // namespace
+
 void SplatCloudBall(uint8_t* map, float x, float y, float s) {
-    if (std::fabs(s) < 0.01f) return;
-    const float reach = std::min(s * 0.012f + 0.5f, 46340.0f);
+    if (!(std::fabs(s) >= 0.01f)) return;
+    // A ball wider than the map covers all of it: the reach stops there, so
+    // that the work stays bounded whatever size the data file gives.
+    const float reach = std::max(-1.0f, std::min(s * 0.012f + 0.5f, static_cast<float>(kCloudMapSize)));
     const int e = std::min(255, static_cast<int>(reach * 8.0f));
     const int n = static_cast<int>(reach);
     const int outer = n * n;
@@ -88,8 +103,8 @@ void SplatCloudBall(uint8_t* map, float x, float y, float s) {
     const int add = e / 4;
     // Only the ring beyond 'inner' falls off: without one, no step.
     const float step = outer > inner ? static_cast<float>(add) / static_cast<float>(outer - inner) : 0.0f;
-    const int row0 = static_cast<int>(x * 0.024f) + 16;
-    const int column0 = static_cast<int>(y * 0.024f) + 16;
+    const int row0 = SplatTexel(x);
+    const int column0 = SplatTexel(y);
     for (int m = -n; m <= n; ++m) {
         for (int k = -n; k <= n; ++k) {
             const int d = m * m + k * k;

@@ -116,6 +116,11 @@ void LoadColorTiles(TLandscape& land, const std::string& mapDir, int full) {
         int64_t{ty} * kTileTexels < colourH) {
         ErrInternal("inaproppriate sizes of Color Map and Height Map");
     }
+    // The rows must be in the file before the tables are sized by them: a
+    // short header must not ask for gigabytes.
+    if (tx < 1 || ty > (int64_t{table.FileLength()} - int64_t{sizeof header}) / (int64_t{tx} * 4)) {
+        ErrInternal("Error reading file '%s'", tablePath.c_str());
+    }
     land.TileId.Create(tx, ty);
     land.TileTex.Create(tx, ty);
 

@@ -19,6 +19,12 @@ constexpr int kChunkBytes = 4 * kChunkPixels;
 
 using Tga = TgaImageFile;
 
+// Where the pixels begin: after the header, the image id and the colour map.
+int64_t PixelsAt(const uint8_t* header) {
+    return Tga::kHeaderSize + header[Tga::kIdLength] +
+           static_cast<int64_t>(LoadLe16(header + Tga::kMapLength)) * ((header[Tga::kEntryBits] + 7) / 8);
+}
+
 }  // namespace
 
 TGAfile::TGAfile() = default;
@@ -38,6 +44,12 @@ bool TGAfile::Open(const char* name, DecoderEntry* decoderEntries) {
         file.Open(name, 0);
         file.Read(header, Tga::kHeaderSize);
         const int kind = Classify();
+        // Callers size their pixels by the header before they read: the
+        // pixels must be in the file.
+        const int64_t pixels = int64_t{LoadLe16(header + Tga::kWidth)} * LoadLe16(header + Tga::kHeight);
+        if (PixelsAt(header) + pixels * kSourceBytesPerPixel[kind] > file.FileLength()) {
+            ErrInternal("Error reading file '%s'", file.Path());
+        }
         if (kind == kSourceIndex8) ReadPalette();
         sourceKind = kind;
         entryIndex = kind;
@@ -195,8 +207,7 @@ void TGAfile::Read(void* buffer, int size, int first, int count) {
     const int sourceBytes = kSourceBytesPerPixel[sourceKind];
     const int rowBytes = width * sourceBytes;
     const int fileRow = topDown ? first : height - first - count;
-    const int64_t pixelsAt = Tga::kHeaderSize + header[Tga::kIdLength] +
-                             static_cast<int64_t>(LoadLe16(header + Tga::kMapLength)) * ((header[Tga::kEntryBits] + 7) / 8);
+    const int64_t pixelsAt = PixelsAt(header);
     const int64_t offset = pixelsAt + static_cast<int64_t>(fileRow) * rowBytes;
     if (offset > std::numeric_limits<int32_t>::max()) ErrInternal("Error positioning in file '%s'", file.Path());
     file.LSeek(static_cast<int>(offset), 0);

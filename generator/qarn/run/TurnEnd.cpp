@@ -6,7 +6,18 @@
 
 #include <cstdlib>
 
-void EndTurn(int32_t code) { std::exit(code); }
+namespace {
+
+EndTurnHandler endTurnHandler = nullptr;
+
+}  // namespace
+
+void SetEndTurnHandler(EndTurnHandler handler) { endTurnHandler = handler; }
+
+void EndTurn(int32_t code) {
+    if (endTurnHandler) endTurnHandler(code);
+    std::exit(code);
+}
 
 void RejectTurn() {
     if (PacificTheatre) FatalError();

@@ -16,6 +16,11 @@ constexpr int32_t WarOver = 2;
 // Ends the process with the code; the caller has logged why.
 [[noreturn]] void EndTurn(int32_t code);
 
+// A program or a test can end the turn its own way (the handler must not
+// return); null restores the process exit.
+using EndTurnHandler = void (*)(int32_t code);
+void SetEndTurnHandler(EndTurnHandler handler);
+
 // A rejected command line, event log, nation directory or date: the European
 // driver ends quietly with code 0, the Pacific driver takes the fatal stop.
 [[noreturn]] void RejectTurn();

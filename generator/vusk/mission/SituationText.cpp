@@ -15,6 +15,7 @@
 
 #include "platform/PathResolve.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -196,10 +197,15 @@ void CountForces(const CampaignState& state, SideForces& red, SideForces& blue) 
             ++side.others;
         }
     }
+    // The counts come from the database as written: their sum is held within
+    // 32 bits.
+    int64_t planes[2] = {0, 0};
     for (int32_t i = 0; i < state.planeCount; ++i) {
         const CampaignPlane& plane = state.planes[i];
-        (plane.loadout && plane.loadout->side == 1 ? red : blue).planes += plane.count;
+        planes[plane.loadout && plane.loadout->side == 1 ? 0 : 1] += plane.count;
     }
+    red.planes = static_cast<int32_t>(std::clamp<int64_t>(planes[0], INT32_MIN, INT32_MAX));
+    blue.planes = static_cast<int32_t>(std::clamp<int64_t>(planes[1], INT32_MIN, INT32_MAX));
 }
 
 constexpr int32_t kMinPlanes = 30;

@@ -18,6 +18,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,29 @@ TEST(CloudSplat, OneBallIntoTheBuildMap) {
     EXPECT_EQ(at(16, 16), 255);
     SplatCloudBall(map.data(), 0.0f, 0.0f, 0.005f);
     EXPECT_EQ(at(16, 16), 255);
+}
+
+// Whatever a data file says: a ball wider than the map is splatted in bounded
+// time as one of the map's width, a coordinate far out wraps round like a
+// near one, and what is not a number splats nothing or at the cell's corner.
+TEST(CloudSplat, SizesAndCoordinatesFromAnyFile) {
+    std::vector<uint8_t> map(128 * 128, 0), wide(128 * 128, 0);
+    SplatCloudBall(map.data(), 0.0f, 0.0f, 1e30f);
+    SplatCloudBall(wide.data(), 0.0f, 0.0f, (128.0f - 0.5f) / 0.012f);
+    EXPECT_EQ(map, wide);
+    EXPECT_GT(map[16 * 128 + 16], 0);
+
+    // The same ball far beyond any int: the same texels, shifted round.
+    std::vector<uint8_t> near(128 * 128, 0), far(128 * 128, 0);
+    SplatCloudBall(near.data(), 100.0f, 200.0f, 1000.0f);
+    SplatCloudBall(far.data(), 1e30f, -1e30f, 1000.0f);
+    EXPECT_EQ(std::accumulate(near.begin(), near.end(), 0), std::accumulate(far.begin(), far.end(), 0));
+
+    std::vector<uint8_t> odd(128 * 128, 0);
+    SplatCloudBall(odd.data(), 0.0f, 0.0f, std::nanf(""));
+    EXPECT_EQ(odd, std::vector<uint8_t>(128 * 128, 0)) << "a size that is no number";
+    SplatCloudBall(odd.data(), std::numeric_limits<float>::infinity(), std::nanf(""), 100.0f);
+    EXPECT_EQ(odd[16 * 128 + 16], 3) << "at the cell's corner, as a ball at 0, 0";
 }
 
 TEST(CloudPatterns, GoldenOccupancyAfterSrandOne) {

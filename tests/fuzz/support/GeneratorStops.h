@@ -1,5 +1,5 @@
-// The generators end the process on a fatal stop (Qarn's FatalError, Vusk's
-// EndRun); for a fuzz target that is a clean outcome. The targets install
+// The generators end the process on a fatal stop (Qarn's FatalError and
+// EndTurn, Vusk's EndRun); for a fuzz target that is a clean outcome. The targets install
 // these handlers, which throw instead, and run each input through RunToStop.
 #pragma once
 

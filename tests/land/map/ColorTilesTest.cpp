@@ -8,6 +8,7 @@
 #include "LandLayers.h"
 #include "MapTest.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -117,6 +118,22 @@ TEST_F(ColorTiles, TableRefusals) {
         EXPECT_EQ(Run(), c.error);
         LandTexMan.Release();
     }
+    // A header that declares more rows than the file holds sizes nothing
+    // (4096 x 4096 tiles from a table of 20 bytes).
+    MapOf(16, 16, 0);
+    PutAtlas(2);
+    Put("MAPS/m/c.tga_table", Be(64) + Be(64) + Be(4096) + Be(4096) + Be(0));
+    const int tilesBefore = land.TileId.SizeX;
+    EXPECT_EQ(Run(), "INTERNAL ERROR: Error reading file 'MAPS/m/c.tga_table'\n");
+    EXPECT_EQ(land.TileId.SizeX, tilesBefore) << "the tile tables are not sized by the header";
+    LandTexMan.Release();
+    // Counts whose product is beyond 64 bits.
+    MapOf(16, 16, 0);
+    PutAtlas(2);
+    Put("MAPS/m/c.tga_table", Be(64) + Be(64) + Be(INT32_MAX) + Be(INT32_MAX) + Be(0));
+    EXPECT_EQ(Run(), "INTERNAL ERROR: Error reading file 'MAPS/m/c.tga_table'\n");
+    EXPECT_EQ(land.TileId.SizeX, tilesBefore);
+    LandTexMan.Release();
     // An atlas that is no 8-bit mask loads as tiles but not as the mask.
     MapOf(16, 16, 0);
     Put("MAPS/m/c.tga", fixtures::TgaOf(64, 32, 3, Bytes(64 * 32 * 3, 9)));

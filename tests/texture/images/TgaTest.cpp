@@ -254,10 +254,16 @@ TEST_F(TgaFiles, BadReads) {
     EXPECT_EQ(Raised([&] { decoder.Read(out.data(), static_cast<int>(out.size()), -1, 1); }), "ERROR: TGA: strip read out of image\n");
     EXPECT_EQ(Raised([&] { decoder.Read(out.data(), static_cast<int>(out.size()), 0, 3); }), "");
 
-    // Pixels missing at the end of the file.
-    Put("short.tga", TgaBytes(TrueColour(4, 3, 24, 0), {}, Bytes(4 * 3 * 2, 9)));
-    decoder.Open("short.tga");
-    EXPECT_EQ(Raised([&] { decoder.Read(out.data(), static_cast<int>(out.size()), 0, 3); }), "INTERNAL ERROR: Error reading file 'short.tga'\n");
+    // Pixels missing at the end of the file: refused when opened, before a
+    // caller sizes anything by the header.
+    Put("short.tga", TgaBytes(TrueColour(4, 3, 24, 0), {}, Bytes(4 * 3 * 3 - 1, 9)));
+    EXPECT_EQ(Raised([&] { decoder.Open("short.tga"); }), "INTERNAL ERROR: Error reading file 'short.tga'\n");
+    // A picture of 10240 x 65535 declared in a file of 34 bytes.
+    std::string huge = TgaBytes(TrueColour(10240, 1, 24, 0), {}, Bytes(16, 9));
+    huge[14] = static_cast<char>(0xFF);
+    huge[15] = static_cast<char>(0xFF);
+    Put("huge.tga", huge);
+    EXPECT_EQ(Raised([&] { decoder.Open("huge.tga"); }), "INTERNAL ERROR: Error reading file 'huge.tga'\n");
 }
 
 TEST_F(TgaFiles, SaveWritesTheFormatAndLeavesTheBufferAlone) {

@@ -4,6 +4,7 @@
 
 #include "qarn/campaign/MissionRecord.h"
 #include "qarn/run/RunCodes.h"
+#include "qarn/run/TurnEnd.h"
 
 #include "fixtures/QarnFixture.h"
 
@@ -272,6 +273,25 @@ TEST_F(StatusFileTest, EuropeanRejections) {
     std::remove("Camp/status.dat");
     EXPECT_EXIT(Read(), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Qarn: can't open status.datCamp\\status.dat\n");
+}
+
+// A program may end the turn its own way: a rejected European turn hands its
+// code to the installed handler instead of ending the process.
+TEST_F(StatusFileTest, RejectionThroughTheEndOfTurnHandler) {
+    struct TurnEnded {
+        int32_t code;
+    };
+    dir.Write("Camp/status.dat", "10621\nK\n10622.mis oRuAttackSoft 1 2\n" + std::string(kRest));
+    SetEndTurnHandler([](int32_t code) { throw TurnEnded{code}; });
+    int32_t code = -1;
+    try {
+        Read();
+    } catch (const TurnEnded& ended) {
+        code = ended.code;
+    }
+    SetEndTurnHandler(nullptr);
+    EXPECT_EQ(code, QarnExit::Done);
+    EXPECT_EQ(ReadLf("Qarn.log"), "Wrong date: 12\n");
 }
 
 TEST_F(StatusFileTest, CalendarEdgesAccepted) {

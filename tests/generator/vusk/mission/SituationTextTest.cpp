@@ -11,6 +11,7 @@
 #include "platform/CrtRand.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -331,6 +332,14 @@ TEST_F(VuskCarrierSituation, ForcesAndTheirEnd) {
     TheConf.carrierMode = 1;
     EXPECT_EQ(Write(), "Red 1/1/1/30. fuel 20.0 base 60.0 \n\nBlue 1/1/0/30. fuel 20.0 \n\n\n\n")
         << "a raid gives fuel, and base above 0";
+}
+
+// Plane counts as a database may write them: their sums stay within 32 bits.
+TEST_F(VuskCarrierSituation, PlaneCountsBeyondThirtyTwoBits) {
+    state->planes[1].count = INT32_MAX;
+    state->planes[0].count = INT32_MIN + 10;
+    state->planes[state->planeCount++] = mp::CampaignPlane{&redPlane, -20, 3};
+    EXPECT_EQ(Write(), "Red 1/1/1/-2147483648. \n\nBlue 1/1/0/2147483647. \n\nENEMY OUT OF PLANES\n\n");
 }
 
 TEST_F(VuskCarrierSituation, EndOfTheBattle) {
