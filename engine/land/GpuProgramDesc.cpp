@@ -3,6 +3,8 @@
 #include "foundation/host/ErrorReport.h"
 #include "land/map/LandPrograms.h"
 #include "land/map/Landscape.h"
+#include "landrender/terrain/RenderSupportTL.h"
+#include "landrender/water/WaterSetups.h"
 #include "render/camera/Camera.h"
 #include "render/gl/GLExtensions.h"
 
@@ -133,22 +135,57 @@ namespace {
 // The object program enabled last, switched off by SetupVAObjectsProgram(0).
 const GpuProgramDesc* heldObjectProgram = nullptr;
 
+// Unit 1 with the fog colour map, or off; unit 0 active again.
+void FogMapUnit(int on) {
+    ActiveTextureUnit(1);
+    if (on) {
+        gl.Enable(GL_TEXTURE_2D);
+        gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(Landscape.Light.FogMap.FrontCurrent));
+    } else {
+        gl.Disable(GL_TEXTURE_2D);
+    }
+    ActiveTextureUnit(0);
+}
+
+void ObjectFog(int enable, int mode, int clip) {
+    if (WaterAtiShaders) {
+        SetupObjectFogATI(enable, mode, clip);
+    } else {
+        SetupObjectFogNV(enable, mode, clip);
+    }
+}
+
 }  // namespace
 
 GpuProgramDesc* SetupVAObjectsProgram(int lights, int flags) {
-    if (lights < 1) {
+    if (!LandTLMode) {
+        // A program left on from a run of the vertex-buffer path still goes off.
+        if (lights < 1) {
+            if (heldObjectProgram) heldObjectProgram->Enable(0);
+            heldObjectProgram = nullptr;
+        }
+        return nullptr;
+    }
+    const int fogMode = !(flags & 1) ? 0 : (flags & 2) ? 2 : 1;
+    GpuProgramDesc* program = nullptr;
+    if (lights >= 1) program = &LandPrograms[(flags & 2) ? kVpVAObjectsN : kVpVAObjectsL0];
+    if (program && !program->loaded) return nullptr;
+    if (!program) {
+        ObjectFog(0, fogMode, 1);
+        FogMapUnit(0);
         if (heldObjectProgram) heldObjectProgram->Enable(0);
         heldObjectProgram = nullptr;
         return nullptr;
     }
-    if (!LandTLMode) return nullptr;
-    GpuProgramDesc* program = &LandPrograms[(flags & 2) ? kVpVAObjectsN : kVpVAObjectsL0];
-    if (!program->loaded) return nullptr;
     program->Bind();
-    const Vec3f& eye = Camera.positionF;
-    program->SetParam4f(4, eye.x - Camera.virtOrigin.x, eye.y - Camera.virtOrigin.y, eye.z - Camera.virtOrigin.z,
-                        1.0f);
+    const Vec3f origin{Camera.virtOrigin.x, Camera.virtOrigin.y, 0.0f};
+    SetBlockProgramParamsTL(program, origin, Camera.positionF);
+    const float scale = 1.0f / 76000.0f;
+    program->SetParam4f(8, scale, scale, scale, scale);
     program->Enable(1);
     heldObjectProgram = program;
+    FogMapUnit(1);
+    gl.Disable(GL_COLOR_SUM_EXT);
+    ObjectFog(1, fogMode, (flags & 8) ? 1 : 0);
     return program;
 }

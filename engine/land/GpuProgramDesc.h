@@ -57,10 +57,13 @@ struct GpuProgramDesc {
 // GL_VERTEX_PROGRAM_ARB, ARB fragment programs for any other target.
 int IsGpuProgramTargetSupported(uint32_t target);
 
-// The program of the render manager's vertex-array meshes. With lights 1:
-// the landscape's [vpVAObjectsN] for a run of that mode with flag bit 1
-// (instanced), else [vpVAObjectsL0], bound and enabled with the eye as
-// parameter 4; null when none can be set (not the vertex-buffer landscape
-// path, or the program not loaded). With lights 0: the object program
-// switched off; null.
+// The program of the render manager's vertex-array meshes, on the
+// vertex-buffer landscape path only (else null). With lights 1: the
+// landscape's [vpVAObjectsN] for a run with flag bit 1 (instanced), else
+// [vpVAObjectsL0], bound and enabled with the eye (4), the far fade (5), the
+// fog layers (6, 7) and the fog colour map's scale (8); the fog colour map on
+// texture unit 1, colour sum off, and the object fog (ATI or NV path) in the
+// mode of the flags (bit 0 shadow, bit 1 instanced) with bit 3 as its clip
+// flag. Null when that program is not loaded. With lights 0: the object fog,
+// unit 1 and the object program switched off; null.
 GpuProgramDesc* SetupVAObjectsProgram(int lights, int flags);

@@ -59,3 +59,13 @@ void SetupCoastBumpNV(int enable);
 // The same through the ATI fragment shader (built at its first use after a
 // load).
 void SetupCoastBumpATI(int enable);
+
+// ---- The fog of the vertex-array meshes drawn through vertex programs ----
+// Mode: 0 textured, 1 untextured (shadows), 2 textured with the texture's
+// alpha (instanced). Unit 1 holds the fog colour map, unit 2's coordinates
+// the fog amount; the clip flag clips by unit 3's coordinates per fragment.
+
+// Through the texture shaders and register combiners (with both present).
+void SetupObjectFogNV(int enable, int mode, int clip);
+// Through the ATI fragment shader (built at its first use after a load).
+void SetupObjectFogATI(int enable, int mode, int clip);

@@ -60,6 +60,17 @@ void ShaderOperation(int unit, GLenum operation) {
 }
 void Mode(GLenum mode) { gl.TexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(mode)); }
 
+
+// Both constants and the fog colour zeroed, the combiners reset and off.
+void CombinersOff() {
+    const GLfloat zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    Constant(GL_CONSTANT_COLOR0_NV, zero);
+    Constant(GL_CONSTANT_COLOR1_NV, zero);
+    gl.Fogfv(GL_FOG_COLOR, zero);
+    ResetRegisterCombiners();
+    gl.Disable(GL_REGISTER_COMBINERS_NV);
+}
+
 }  // namespace
 
 void ResetRegisterCombiners() {
@@ -120,13 +131,8 @@ void ResetWaterBumpNV() {
 }
 
 void SetupCoastBumpNV(int enable) {
-    const GLfloat zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     if (!enable) {
-        Constant(GL_CONSTANT_COLOR0_NV, zero);
-        Constant(GL_CONSTANT_COLOR1_NV, zero);
-        gl.Fogfv(GL_FOG_COLOR, zero);
-        ResetRegisterCombiners();
-        gl.Disable(GL_REGISTER_COMBINERS_NV);
+        CombinersOff();
         return;
     }
     const float L = SunState.sunDiffuse;
@@ -158,4 +164,66 @@ void SetupCoastBumpNV(int enable) {
     Final(GL_VARIABLE_C_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
     Final(GL_VARIABLE_D_NV, t0, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
     Final(GL_VARIABLE_G_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
+}
+
+namespace {
+
+// Clip plane 0 was on when the object fog took it over.
+bool objectFogClipPlane = false;
+
+}  // namespace
+
+void SetupObjectFogNV(int enable, int mode, int clip) {
+    if (!GLExtensions.registerCombinersNV || !GLExtensions.textureShaderNV) return;
+    if (!enable) {
+        CombinersOff();
+        for (int unit = 0; unit < 4; ++unit) ShaderOperation(unit, GL_NONE);
+        ActiveTextureUnit(0);
+        gl.Disable(GL_TEXTURE_SHADER_NV);
+        if (objectFogClipPlane) gl.Enable(GL_CLIP_PLANE0);
+        objectFogClipPlane = false;
+        return;
+    }
+    // The clip plane moves into the texture shader: unit 3 culls per fragment.
+    objectFogClipPlane = gl.IsEnabled(GL_CLIP_PLANE0) != GL_FALSE;
+    gl.Disable(GL_CLIP_PLANE0);
+    gl.Enable(GL_TEXTURE_SHADER_NV);
+    ShaderOperation(0, GL_TEXTURE_2D);
+    ShaderOperation(1, GL_TEXTURE_2D);
+    ShaderOperation(2, GL_PASS_THROUGH_NV);
+    if (objectFogClipPlane || clip) {
+        ShaderOperation(3, GL_CULL_FRAGMENT_NV);
+        const GLfloat ge = static_cast<GLfloat>(GL_GEQUAL);
+        const GLfloat modes[4] = {ge, ge, ge, ge};
+        gl.TexEnvfv(GL_TEXTURE_SHADER_NV, GL_CULL_MODES_NV, modes);
+    } else {
+        ShaderOperation(3, GL_NONE);
+    }
+    ActiveTextureUnit(0);
+
+    gl.Enable(GL_REGISTER_COMBINERS_NV);
+    Stages(2);
+    const GLenum t0 = GL_TEXTURE0_ARB;
+    // t0 = 2 T p, with T 1 untextured.
+    Stage(0, mode == 1 ? kOne : Rgb(t0), Rgb(GL_PRIMARY_COLOR_NV), Rgb(GL_ZERO), Rgb(GL_ZERO), t0,
+          GL_SCALE_BY_TWO_NV);
+    // t0.a = A p.a + K0.a, A 1 in mode 1, else the texture's alpha.
+    const GLenum s0 = GL_COMBINER0_NV;
+    if (mode == 1) {
+        Input(s0, GL_ALPHA, GL_VARIABLE_A_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_ALPHA);
+    } else {
+        Input(s0, GL_ALPHA, GL_VARIABLE_A_NV, t0, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
+    }
+    Input(s0, GL_ALPHA, GL_VARIABLE_B_NV, GL_PRIMARY_COLOR_NV, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
+    Input(s0, GL_ALPHA, GL_VARIABLE_C_NV, GL_CONSTANT_COLOR0_NV, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
+    Input(s0, GL_ALPHA, GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_ALPHA);
+    Output(s0, GL_ALPHA, GL_DISCARD_NV, GL_DISCARD_NV, t0, GL_NONE);
+    // t0 = t0 + q.
+    Stage(1, Rgb(t0), kOne, Rgb(GL_SECONDARY_COLOR_NV), kOne, t0, GL_NONE);
+    // The fog colour of unit 1 by unit 2's amount.
+    Final(GL_VARIABLE_A_NV, GL_TEXTURE2_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    Final(GL_VARIABLE_B_NV, GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    Final(GL_VARIABLE_C_NV, t0, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    Final(GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    Final(GL_VARIABLE_G_NV, t0, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
 }

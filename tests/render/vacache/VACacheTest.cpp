@@ -8,6 +8,7 @@
 #include "land/map/LandPrograms.h"
 #include "land/map/Landscape.h"
 #include "landrender/CombinerColour.h"
+#include "render/gl/AtiFragmentShader.h"
 #include "render/gl/GLExtensions.h"
 #include "render/lighting/Sun.h"
 #include "render/manager/RenderManager.h"
@@ -17,7 +18,10 @@
 #include "DrawFixture.h"
 #include "GLRecorder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -406,6 +410,133 @@ TEST_F(VACache, TheCombinerColourDuringLandscapePasses) {
     SetConstantColor0(1);
     EXPECT_EQ(recorder.Count("glCombinerParameterfvNV(0x852A, ptr)"), 1);
     LandPassCode = 0;
+}
+
+// The object program carries the landscape's fog: the far fade, the fog
+// layers (zeros without fog), the colour map's scale, and the colour map on
+// unit 1; switching off leaves unit 1 off.
+TEST_F(VACache, TheObjectProgramTakesTheLandscapeFog) {
+    const FogLayers savedLayers = FogLayerTable;
+    const int32_t savedFog = RenderManager.fogEnabled;
+    const int32_t savedMap = Landscape.Light.FogMap.FrontCurrent;
+    FogLayerTable.h[0] = 10.0f;
+    FogLayerTable.h[1] = 200.0f;
+    FogLayerTable.h[2] = 1000.0f;
+    FogLayerTable.slope[0] = 0.002f;
+    FogLayerTable.slope[1] = 0.001f;
+    FogLayerTable.offset[0] = 0.25f;
+    FogLayerTable.offset[1] = 0.125f;
+    Landscape.Light.FogMap.FrontCurrent = 7;
+    struct Case {
+        int fog;
+        const char* fade;
+        const char* layers;
+    } cases[] = {
+        {1, "glProgramLocalParameter4fARB(0x8620, 0x5, 4e+08, 1.60256e-09, 0, 0)",
+         "glProgramLocalParameter4fARB(0x8620, 0x7, 0.001, 0.25, 0.0005, 0.125)"},
+        {0, "glProgramLocalParameter4fARB(0x8620, 0x5, 1e+10, 1.60256e-09, 0, 0)",
+         "glProgramLocalParameter4fARB(0x8620, 0x7, 0, 0, 0, 0)"},
+    };
+    for (const Case& c : cases) {
+        RenderManager.fogEnabled = c.fog;
+        GpuProgramDesc::ResetCaches();
+        GLRecorder recorder;
+        EXPECT_EQ(SetupVAObjectsProgram(1, 0), &LandPrograms[kVpVAObjectsL0]);
+        EXPECT_EQ(recorder.Count(c.fade), 1) << c.fog;
+        EXPECT_EQ(recorder.Count("glProgramLocalParameter4fARB(0x8620, 0x6, 10, 200, 200, 1000)"), 1) << c.fog;
+        EXPECT_EQ(recorder.Count(c.layers), 1) << c.fog;
+        EXPECT_EQ(recorder.Count("glProgramLocalParameter4fARB(0x8620, 0x8, 1.31579e-05, 1.31579e-05, "
+                                 "1.31579e-05, 1.31579e-05)"),
+                  1);
+        const std::vector<std::string> texts = recorder.Texts();
+        const auto unit1 = std::find(texts.begin(), texts.end(), "glActiveTextureARB(0x84C1)");
+        ASSERT_NE(unit1, texts.end());
+        EXPECT_EQ(*(unit1 + 1), "Enable(0xDE1)");
+        EXPECT_EQ(*(unit1 + 2), "BindTexture(0xDE1, 0x7)") << "the fog colour map";
+        EXPECT_EQ(*(unit1 + 3), "glActiveTextureARB(0x84C0)");
+        EXPECT_EQ(recorder.Count("Disable(0x8458)"), 1) << "no colour sum";
+        recorder.Clear();
+        EXPECT_EQ(SetupVAObjectsProgram(0, 0x100), nullptr);
+        EXPECT_EQ(recorder.Texts(), (std::vector<std::string>{"glActiveTextureARB(0x84C1)", "Disable(0xDE1)",
+                                                               "glActiveTextureARB(0x84C0)", "Disable(0x8620)"}));
+    }
+    FogLayerTable = savedLayers;
+    RenderManager.fogEnabled = savedFog;
+    Landscape.Light.FogMap.FrontCurrent = savedMap;
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// On a card with texture shaders the object fog takes the combiners: the
+// alpha of untextured shadows from the colour alone, and the clip plane
+// moved into unit 3 (and back) when it was on or the run asks for it.
+TEST_F(VACache, TheObjectFogOnTheTextureShaderPath) {
+    ForceCard(kNvCard);
+    PrintedLines([] { GLExtensions.Init(); });
+    ASSERT_TRUE(GLExtensions.registerCombinersNV && GLExtensions.textureShaderNV);
+    WaterAtiShaders = 0;
+    const std::string cull = "TexEnvf(0x86DE, 0x86DF, 34535)";
+    const std::string texelAlpha = "glCombinerInputNV(0x8550, 0x1906, 0x8523, 0x84C0, 0x8536, 0x1906)";
+    const std::string oneAlpha = "glCombinerInputNV(0x8550, 0x1906, 0x8523, 0x0, 0x8537, 0x1906)";
+    struct Case {
+        int flags;
+        bool plane, culls, texel;
+    } cases[] = {
+        {0, false, false, true},
+        {kVARunShadow, false, false, false},
+        {kVARunInstanced | 8, false, true, true},
+        {0, true, true, true},
+    };
+    for (const Case& c : cases) {
+        const std::string what = "flags " + std::to_string(c.flags) + (c.plane ? " plane" : "");
+        if (c.plane) gl.Enable(GL_CLIP_PLANE0);
+        GpuProgramDesc::ResetCaches();
+        GLRecorder recorder;
+        ASSERT_NE(SetupVAObjectsProgram(1, c.flags), nullptr) << what;
+        EXPECT_EQ(recorder.Count("Enable(0x86DE)"), 1) << what;
+        EXPECT_EQ(recorder.Count("Enable(0x8522)"), 1) << what;
+        EXPECT_EQ(recorder.Count("Disable(0x3000)"), 1) << what;
+        EXPECT_EQ(recorder.Count("TexEnvf(0x86DE, 0x86DF, 34534)"), 1) << "unit 2 passes its coordinates " << what;
+        EXPECT_EQ(recorder.Count(cull), c.culls ? 1 : 0) << what;
+        EXPECT_EQ(recorder.Count(texelAlpha), c.texel ? 1 : 0) << what;
+        EXPECT_EQ(recorder.Count(oneAlpha), c.texel ? 0 : 1) << what;
+        recorder.Clear();
+        EXPECT_EQ(SetupVAObjectsProgram(0, 0x100), nullptr);
+        EXPECT_EQ(recorder.Count("Disable(0x86DE)"), 1) << what;
+        EXPECT_EQ(recorder.Count("Disable(0x8522)"), 1) << what;
+        EXPECT_EQ(recorder.Count("Enable(0x3000)"), c.plane ? 1 : 0) << "the clip plane back " << what;
+        gl.Disable(GL_CLIP_PLANE0);
+        while (gl.GetError() != GL_NO_ERROR) {
+        }
+    }
+}
+
+// With the ATI path the object fog is one fragment shader, built once, whose
+// constants carry the mode and the clip flag.
+TEST_F(VACache, TheObjectFogOnTheAtiPath) {
+    GLRecorder::InstallAtiFakes();
+    PrintedLines([] { GLExtensions.Init(); });
+    const int32_t savedAti = WaterAtiShaders;
+    WaterAtiShaders = 1;
+    GLRecorder recorder;
+    ASSERT_NE(SetupVAObjectsProgram(1, kVARunShadow | kVARunInstanced | 8), nullptr);
+    EXPECT_EQ(recorder.Named("glSetFragmentShaderConstantATI"),
+              (std::vector<std::string>{"glSetFragmentShaderConstantATI(0x8941, 1, 1, 1, 1)",
+                                        "glSetFragmentShaderConstantATI(0x8942, 1, 1, 1, 1)",
+                                        "glSetFragmentShaderConstantATI(0x8943, 1, 0, 0, 0)",
+                                        "glSetFragmentShaderConstantATI(0x8944, 0, 0, 0, 0)"}));
+    SetupVAObjectsProgram(0, 0x100);
+    recorder.Clear();
+    ASSERT_NE(SetupVAObjectsProgram(1, kVARunShadow), nullptr);
+    EXPECT_EQ(recorder.Count("glGenFragmentShadersATI(0x1)"), 0) << "built once";
+    EXPECT_EQ(recorder.Count("glSetFragmentShaderConstantATI(0x8941, 1, 1, 1, 0)"), 1);
+    EXPECT_EQ(recorder.Count("glSetFragmentShaderConstantATI(0x8943, 0, 0, 0, 0)"), 1);
+    recorder.Clear();
+    SetupVAObjectsProgram(0, 0x100);
+    EXPECT_EQ(recorder.Count("Disable(0x8920)"), 1) << "the shader off";
+    Landscape.AtiPrograms[2]->Delete();
+    delete Landscape.AtiPrograms[2];
+    Landscape.AtiPrograms[2] = nullptr;
+    WaterAtiShaders = savedAti;
 }
 
 }  // namespace
