@@ -132,13 +132,8 @@ void WriteDebriefingText(const char* text) {
 
 // The switch to the career's next campaign; returns its base.
 int32_t SwitchCampaign(TurnState& turn) {
+    LeaveCampaign(turn);
     const char* dir = turn.campaignDir.c_str();
-    turn.damage->Reset();
-    turn.damage->Write(dir);
-    LogText("Switching to next campaign\n");
-    turn.context.reset();
-    Wings.ResetUsage();
-    Wings.Clear();
 
     const std::string campaign = turn.conf.nextCampaign;
     turn.status.campaign = campaign;

@@ -33,6 +33,15 @@
 #include <cstdio>
 #include <string>
 
+void LeaveCampaign(TurnState& turn) {
+    turn.damage->Reset();
+    turn.damage->Write(turn.campaignDir.c_str());
+    LogText("Switching to next campaign\n");
+    turn.context.reset();
+    Wings.ResetUsage();
+    Wings.Clear();
+}
+
 namespace {
 
 constexpr double kShortestTransfer = 50000.0;
@@ -90,13 +99,8 @@ const char* ChooseTarget(CampaignContext& c, int32_t& base, bool otherStart) {
 // day, a base on its map, the player back from captivity or hospital, and
 // the briefing's opening. Returns the target town.
 const char* SwitchCampaign(TurnState& turn, int32_t& base, CampaignDate& date) {
+    LeaveCampaign(turn);
     const char* dir = turn.campaignDir.c_str();
-    turn.damage->Reset();
-    turn.damage->Write(dir);
-    LogText("Switching to next campaign\n");
-    turn.context.reset();
-    Wings.ResetUsage();
-    Wings.Clear();
 
     const std::string campaign = turn.conf.nextCampaign;
     const std::string path = DatabasePath(campaign);

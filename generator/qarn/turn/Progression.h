@@ -17,6 +17,10 @@ struct TurnState;
 // mission and the state files and returns; ends the process itself after
 // the career's last mission ("It was the last mission").
 void EuropeProgression(TurnState& turn);
+// The first steps of a switch to the career's next campaign, in both
+// theatres: the damage records emptied and written, the old campaign's
+// context and wings let go.
+void LeaveCampaign(TurnState& turn);
 
 // The transfer test of a campaign that goes on: where the player's side
 // holds more towns at the next date ('ahead') than now, the airfield of the
