@@ -23,9 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     page->SetPrivateName("font/input.cp");
     try {
         if (page->Load()) {
-            int sum = page->Size();
-            for (int code = -1; code <= 600; ++code) sum += page->Translate(code);
-            if (page->PageName()) sum += page->PageName()[0];
+            // Unsigned: the answers are the file's own numbers.
+            uint32_t sum = static_cast<uint32_t>(page->Size());
+            for (int code = -1; code <= 600; ++code) sum += static_cast<uint32_t>(page->Translate(code));
+            if (page->PageName()) sum += static_cast<uint32_t>(page->PageName()[0]);
             (void)sum;
         }
     } catch (const EngineError&) {

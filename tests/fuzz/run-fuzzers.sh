@@ -54,7 +54,7 @@ run_one() {
   local name=$1 limit=${UX7_FUZZ_MALLOC_MB:-64}
   case $name in
     # The world model of a war (about 160 MB) is one record of fixed capacities.
-    qarn_database | qarn_map_mission | qarn_pacific_database) limit=512 ;;
+    qarn_database | qarn_map_mission | qarn_pacific_database | qarn_event_log) limit=512 ;;
   esac
   mkdir -p "$build/fuzz-corpus/$name" "$build/fuzz-findings/$name"
   "$build/bin/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb="$limit" \
