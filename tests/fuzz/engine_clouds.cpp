@@ -6,6 +6,7 @@
 // A layer of every cloud type loads the file, builds its field and shadow
 // maps, and is asked for the visibility of points and for cloud positions.
 #include "FuzzFolder.h"
+#include "NamedObjects.h"
 
 #include "effects/clouds/Clouds1.h"
 #include "foundation/host/ErrorReport.h"
@@ -44,9 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         layer->Release();
     }
-    if (FObjHashTable::Count() != 0) {
-        std::fprintf(stderr, "%d named object(s) outlived their cloud layer\n", FObjHashTable::Count());
-        std::abort();
-    }
+    fuzz::NoNamedObjectLeft("cloud layer");
     return 0;
 }

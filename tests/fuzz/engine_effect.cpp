@@ -6,6 +6,7 @@
 // The file is loaded as the section-file factory loads one (its class by
 // [ClassInfo] ClassName), asked for its values and reloaded.
 #include "FuzzFolder.h"
+#include "NamedObjects.h"
 
 #include "effects/particles/ParticlesParams.h"
 #include "effects/sprites/AnimatedSpriteParams.h"
@@ -59,9 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const EngineError&) {
     }
-    if (FObjHashTable::Count() != 0) {
-        std::fprintf(stderr, "%d named object(s) outlived their parameter file\n", FObjHashTable::Count());
-        std::abort();
-    }
+    fuzz::NoNamedObjectLeft("parameter file");
     return 0;
 }

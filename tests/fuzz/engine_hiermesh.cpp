@@ -6,6 +6,7 @@
 // "\n====\n": the hierarchy ("input.him"), the meshes "a.msh" and "b.msh"
 // (chunks whose "Mesh" is a or b reach them) and the material "wood.mat".
 #include "FuzzFolder.h"
+#include "NamedObjects.h"
 
 #include "mesh/decals/DecalScratch.h"
 #include "mesh/objects/HierMeshObj.h"
@@ -123,9 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     object->Release();
     // Every named object of this input goes with the object: the next
     // input's files have the same names.
-    if (FObjHashTable::Count() != 0) {
-        std::fprintf(stderr, "%d named object(s) outlived their hierarchical mesh\n", FObjHashTable::Count());
-        std::abort();
-    }
+    fuzz::NoNamedObjectLeft("hierarchical mesh");
     return 0;
 }

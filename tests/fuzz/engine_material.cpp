@@ -8,6 +8,7 @@
 // The material is loaded as the factory loads one, asked for its layers at
 // a few distances, advanced, reloaded, and cloned.
 #include "FuzzFolder.h"
+#include "NamedObjects.h"
 
 #include "foundation/host/ErrorReport.h"
 #include "texture/materials/AnimatedTexture.h"
@@ -80,9 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Every named object of this input goes with the material: the next
     // input's files have the same names.
-    if (FObjHashTable::Count() != 0) {
-        std::fprintf(stderr, "%d named object(s) outlived their material\n", FObjHashTable::Count());
-        std::abort();
-    }
+    fuzz::NoNamedObjectLeft("material");
     return 0;
 }

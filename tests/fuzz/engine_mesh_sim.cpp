@@ -6,6 +6,7 @@
 // ("input.sim"), the mesh "crate.msh" (a description naming "crate"
 // reaches it) and the material "wood.mat".
 #include "FuzzFolder.h"
+#include "NamedObjects.h"
 
 #include "mesh/objects/MeshObj.h"
 
@@ -100,9 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mesh->Release();
     // Every named object of this input goes with the mesh: the next input's
     // files have the same names.
-    if (FObjHashTable::Count() != 0) {
-        std::fprintf(stderr, "%d named object(s) outlived their mesh\n", FObjHashTable::Count());
-        std::abort();
-    }
+    fuzz::NoNamedObjectLeft("mesh");
     return 0;
 }

@@ -5,6 +5,7 @@
 // it as the named-object table reads one, and its channels are added at
 // times across its length (and outside it).
 #include "FuzzFolder.h"
+#include "NamedObjects.h"
 
 #include "foundation/host/ErrorReport.h"
 #include "mesh/anim/BoneChannels.h"
@@ -53,9 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (object) object->Release();
         skeleton->Release();
     }
-    if (FObjHashTable::Count() != 0) {
-        std::fprintf(stderr, "%d named object(s) outlived their skeleton\n", FObjHashTable::Count());
-        std::abort();
-    }
+    fuzz::NoNamedObjectLeft("skeleton");
     return 0;
 }

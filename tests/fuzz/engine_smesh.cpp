@@ -5,6 +5,7 @@
 // The input is four parts cut at "\n====\n": the skeleton "s.ske", the skin
 // "m.msh", the animation "a.ani" and the material "skin1.mat".
 #include "FuzzFolder.h"
+#include "NamedObjects.h"
 
 #include "foundation/sys/EngineTime.h"
 #include "mesh/skinned/SkinedObj.h"
@@ -78,9 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     object->Release();
     // Every named object of this input goes with the object: the next
     // input's files have the same names.
-    if (FObjHashTable::Count() != 0) {
-        std::fprintf(stderr, "%d named object(s) outlived their skinned object\n", FObjHashTable::Count());
-        std::abort();
-    }
+    fuzz::NoNamedObjectLeft("skinned object");
     return 0;
 }

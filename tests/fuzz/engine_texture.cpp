@@ -4,6 +4,7 @@
 // 8-bit map layer (TPixelMap) through the texture loaders' shared reader.
 // Both size their pixels from the picture's header before reading.
 #include "FuzzFolder.h"
+#include "NamedObjects.h"
 
 #include "foundation/host/ErrorReport.h"
 #include "foundation/objects/FObj.h"
@@ -43,9 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const EngineError&) {
     }
-    if (FObjHashTable::Count() != 0) {
-        std::fprintf(stderr, "%d named object(s) outlived their texture\n", FObjHashTable::Count());
-        std::abort();
-    }
+    fuzz::NoNamedObjectLeft("texture");
     return 0;
 }
