@@ -540,3 +540,110 @@ TEST_F(VACache, TheObjectFogOnTheAtiPath) {
 }
 
 }  // namespace
+
+// The table's own object programs on Mesa's ATI fragment shader: a square
+// facing the eye along +y, drawn once without the fog (its plain colour) and
+// once with it; the fogged pixel lies toward the fog colour map's blue by the
+// landscape's own opacity at the square's centre (layered fog and far fade).
+class VAObjectFog : public VACache {
+protected:
+    void SetUp() override {
+        VACache::SetUp();
+        saved = {GpuLevel, WaterAtiShaders, RenderManager.fogEnabled, Landscape.Light.FogMap.FrontCurrent};
+        savedLayers = FogLayerTable;
+        savedEye = Landscape.LandEyePos;
+        LandPrograms[kVpVAObjectsL0].Release();
+        LandPrograms[kVpVAObjectsN].Release();
+        PrintedLines([] { CompileLandPrograms(); });
+        ASSERT_TRUE(LandPrograms[kVpVAObjectsL0].loaded && LandPrograms[kVpVAObjectsN].loaded);
+        ASSERT_EQ(GLExtensions.fragmentShaderATI, 1) << "Mesa's ATI fragment shader";
+        WaterAtiShaders = 1;
+        Landscape.LandEyePos = Vec3f{0.0f, 0.0f, 0.0f};
+        Landscape.Light.FogMap.FrontCurrent = static_cast<int32_t>(Texture(0xFFFF0000u, 4, 4)->glName);
+        // The eye looks along +y, z up; far enough for the far fade.
+        Matrix4f& view = RenderManager.view;
+        view.SetIdentity();
+        view.m[5] = 0.0f;
+        view.m[6] = -1.0f;
+        view.m[9] = 1.0f;
+        view.m[10] = 0.0f;
+        gl.MatrixMode(GL_PROJECTION);
+        gl.LoadIdentity();
+        gl.Frustum(-1.0, 1.0, -0.75, 0.75, 1.0, 60000.0);
+        gl.MatrixMode(GL_MODELVIEW);
+        material->ambient = 1.0f;
+    }
+    void TearDown() override {
+        ReleaseLandPrograms();
+        if (Landscape.AtiPrograms[2]) {
+            Landscape.AtiPrograms[2]->Delete();
+            delete Landscape.AtiPrograms[2];
+            Landscape.AtiPrograms[2] = nullptr;
+        }
+        GpuLevel = saved.level;
+        WaterAtiShaders = saved.ati;
+        RenderManager.fogEnabled = saved.fog;
+        Landscape.Light.FogMap.FrontCurrent = saved.map;
+        FogLayerTable = savedLayers;
+        Landscape.LandEyePos = savedEye;
+        VACache::TearDown();
+    }
+    // A square of side d / 2 at distance d ahead (its normal toward the
+    // eye), drawn alone through a run of the mode; the pixel at its centre.
+    Pixel Square(float d, int fog, int run) {
+        RenderManager.fogEnabled = fog;
+        GpuProgramDesc::ResetCaches();
+        ClearScreen(0.0f, 0.0f, 0.0f);
+        // One mesh for all (the cache knows it), scaled by its matrix.
+        const float size = 0.5f * d;
+        Matrix4f at;
+        at.SetIdentity();
+        at.m[0] = size;
+        at.m[5] = 0.0f;
+        at.m[6] = size;
+        at.m[9] = -size;
+        at.m[10] = 0.0f;
+        at.m[13] = d;
+        RenderManager.VAMeshes_Begin(run);
+        EXPECT_EQ(Draw(square, {at}), 1);
+        VAMeshes_End();
+        gl.Finish();
+        return At(kWidth / 2, kHeight / 2);
+    }
+    Mesh square{2, 1.0f};
+    struct {
+        int32_t level, ati, fog, map;
+    } saved{};
+    FogLayers savedLayers{};
+    Vec3f savedEye;
+};
+
+TEST_F(VAObjectFog, MeshesTakeTheLandscapesFogOnTheAtiPath) {
+    struct Case {
+        float density, distance;
+        int fog;
+        const char* what;
+    } cases[] = {
+        {0.002f, 20.0f, 1, "near: almost clear"},
+        {0.002f, 400.0f, 1, "the layered fog half way"},
+        {0.002f, 2000.0f, 1, "the layered fog nearly whole"},
+        {0.002f, 2000.0f, 0, "no fog without the switch"},
+        {0.0f, 26683.0f, 1, "the far fade alone, half way"},
+    };
+    for (const Case& c : cases) {
+        FogLayerTable = FogLayers{{-1000.0f, 500.0f, 4000.0f}, {}, {0.0f, 0.0f}, {c.density, c.density}};
+        for (int run : {0, static_cast<int>(kVARunInstanced)}) {
+            const std::string what = std::string(c.what) + (run ? " (instanced)" : "");
+            const Pixel plain = Square(c.distance, 0, run);
+            ASSERT_GT(plain.g, 60) << what << " " << PrintTo(plain);
+            ASSERT_LT(plain.b, 160) << what << " " << PrintTo(plain);
+            const Pixel fogged = Square(c.distance, c.fog, run);
+            RenderManager.fogEnabled = c.fog;
+            const float a = Landscape.FogAlpha(Vec3f{0.0f, c.distance, 0.0f});
+            EXPECT_NEAR(fogged.r, plain.r * (1.0f - a), 6.0) << what << " " << PrintTo(fogged);
+            EXPECT_NEAR(fogged.g, plain.g * (1.0f - a), 6.0) << what << " " << PrintTo(fogged);
+            EXPECT_NEAR(fogged.b, plain.b + a * (255 - plain.b), 6.0) << what << " " << PrintTo(fogged);
+        }
+    }
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
