@@ -647,3 +647,56 @@ TEST_F(VAObjectFog, MeshesTakeTheLandscapesFogOnTheAtiPath) {
     }
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// What the texture shaders and combiners of the NV path make of the object
+// programs' outputs (Mesa has neither; a fragment program does their
+// arithmetic): unit 3 culls below height 0, unit 2's coordinates weigh the
+// fog colour of unit 1 against 2 T p + q. A square straddling height 0 keeps
+// only its upper half, fogged as the landscape fogs its point.
+const char kTextureShaderStage[] =
+    "!!ARBfp1.0\n"
+    "PARAM two = { 2, 2, 2, 2 };\n"
+    "TEMP t0, t1, t2;\n"
+    "KIL fragment.texcoord[3];\n"
+    "TEX t0, fragment.texcoord[0], texture[0], 2D;\n"
+    "TEX t1, fragment.texcoord[1], texture[1], 2D;\n"
+    "MOV_SAT t2, fragment.texcoord[2];\n"
+    "MUL t0, t0, fragment.color;\n"
+    "MUL_SAT t0.xyz, t0, two;\n"
+    "ADD_SAT t0.xyz, t0, fragment.color.secondary;\n"
+    "LRP result.color.xyz, t2, t1, t0;\n"
+    "MOV result.color.w, t0.w;\n"
+    "END\n";
+
+TEST_F(VAObjectFog, TheTextureShaderPathCullsBelowHeightZeroAndFogs) {
+    WaterAtiShaders = 0;
+    GLuint stage = 0;
+    GLProcs.glGenProgramsARB(1, &stage);
+    GLProcs.glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, stage);
+    GLProcs.glProgramStringARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
+                               static_cast<GLsizei>(std::strlen(kTextureShaderStage)), kTextureShaderStage);
+    ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const float d = 400.0f;
+    FogLayerTable = FogLayers{{-1000.0f, 500.0f, 4000.0f}, {}, {0.0f, 0.0f}, {0.002f, 0.002f}};
+    // Four rows up and down from the centre: 50 m above and below height 0.
+    const float rise = 4.0f * 0.75f * d / (kHeight / 2);
+    for (int run : {8, static_cast<int>(kVARunInstanced) | 8}) {
+        gl.Enable(GL_FRAGMENT_PROGRAM_ARB);
+        Square(d, 0, run);
+        const Pixel plain = At(kWidth / 2, kHeight / 2 + 4);
+        const Pixel plainBelow = At(kWidth / 2, kHeight / 2 - 4);
+        Square(d, 1, run);
+        gl.Disable(GL_FRAGMENT_PROGRAM_ARB);
+        const Pixel above = At(kWidth / 2, kHeight / 2 + 4);
+        const Pixel below = At(kWidth / 2, kHeight / 2 - 4);
+        const std::string what = run & kVARunInstanced ? "instanced" : "single";
+        ASSERT_GT(plain.g, 60) << what << " " << PrintTo(plain);
+        EXPECT_EQ(plainBelow, (Pixel{0, 0, 0, 255})) << what << " culled below height 0";
+        EXPECT_EQ(below, (Pixel{0, 0, 0, 255})) << what << " culled below height 0";
+        const float a = Landscape.FogAlpha(Vec3f{0.0f, d, rise});
+        EXPECT_NEAR(above.g, plain.g * (1.0f - a), 6.0) << what << " " << PrintTo(above);
+        EXPECT_NEAR(above.b, plain.b + a * (255 - plain.b), 6.0) << what << " " << PrintTo(above);
+    }
+    GLProcs.glDeleteProgramsARB(1, &stage);
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
