@@ -700,3 +700,35 @@ TEST_F(VAObjectFog, TheTextureShaderPathCullsBelowHeightZeroAndFogs) {
     GLProcs.glDeleteProgramsARB(1, &stage);
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// The instanced program reads each copy's rows by the copy index in the
+// colour's fourth byte: 30 squares (a batch of 24 and one of 6) each where
+// its matrix puts it, nothing between them.
+TEST_F(VAObjectFog, TheInstancedProgramPlacesEveryCopy) {
+    const float d = 10.0f;
+    std::vector<Matrix4f> instances;
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            Matrix4f at;
+            at.SetIdentity();
+            at.m[0] = 1.5f;
+            at.m[5] = 0.0f;
+            at.m[6] = 1.5f;
+            at.m[9] = -1.5f;
+            at.m[10] = 0.0f;
+            at.m[12] = 3.0f * column - 7.5f;
+            at.m[13] = d;
+            at.m[14] = 3.0f * row - 6.0f;
+            instances.push_back(at);
+        }
+    }
+    RenderManager.VAMeshes_Begin(kVARunInstanced);
+    ASSERT_EQ(Draw(square, instances), 1);
+    VAMeshes_End();
+    gl.Finish();
+    for (const Matrix4f& at : instances) {
+        const float x = at.m[12], z = at.m[14];
+        EXPECT_GT(AtEye(x, z, -d).g, 60) << x << " " << z;
+        EXPECT_EQ(AtEye(x + 1.5f, z, -d), (Pixel{0, 0, 0, 255})) << "between, " << x << " " << z;
+    }
+}
