@@ -15,8 +15,10 @@
 // - the object programs of vertex-array meshes ("[vpVAObjectsL0]" for
 //   single meshes, "[vpVAObjectsN]" for instanced runs): the world point from
 //   the instance rows (locals 0 to 2, or from 18 three a copy, the copy index
-//   in the colour's fourth byte), the packed normal in the colour lit by the
-//   sun, and the landscape's fog for the object fog of the fragment stage;
+//   in the colour's fourth byte; a byte beyond the 24 copies, as the uncached
+//   shadow vertices carry, reads copy 0), the packed normal in the colour lit
+//   by the sun, and the landscape's fog for the object fog of the fragment
+//   stage;
 // - the other vertex programs: position, colours and coordinate sets as given;
 // - the open sea's "[vpWaterDM]": ring vertices (cos, sin, ring) put at the
 //   band's radius about the camera (local 9: camera x, y, the radius
@@ -39,7 +41,7 @@
         "PARAM slopes = program.local[7];", "PARAM mapScale = program.local[8];",                       \
         "PARAM sun = program.local[9];", "PARAM base = program.local[10];",                              \
         "PARAM spec = program.local[11];", "PARAM k = { 0, 1, 0.5, 0.05 };",                             \
-        "PARAM k2 = { -1.442695, 0.000001, 2, 0 };", "PARAM k3 = { 95.625, 0.125, 0, 0 };",              \
+        "PARAM k2 = { -1.442695, 0.000001, 2, 0 };", "PARAM k3 = { 95.625, 0.125, 72, 0 };",              \
         "PARAM sign = { -1, 1, -1, 1 };"
 
 // The world normal n (unnormalised) and point p in: l.y the ambient and
@@ -394,6 +396,8 @@ const char* const LandProgramTable[] = {
     "ADDRESS a;",
     "TEMP p, n, v, l, d, t, z, f;",
     "MAD t.x, vertex.color.w, k3.x, k3.y;",
+    "SLT t.y, t.x, k3.z;",
+    "MUL t.x, t.x, t.y;",
     "ARL a.x, t.x;",
     "DP4 p.x, rows[a.x + 0], vertex.position;",
     "DP4 p.y, rows[a.x + 1], vertex.position;",

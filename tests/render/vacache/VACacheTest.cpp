@@ -732,3 +732,29 @@ TEST_F(VAObjectFog, TheInstancedProgramPlacesEveryCopy) {
         EXPECT_EQ(AtEye(x + 1.5f, z, -d), (Pixel{0, 0, 0, 255})) << "between, " << x << " " << z;
     }
 }
+
+// Uncached shadow vertices carry 255 in the byte of the copy index; the
+// instanced program then reads the one instance's rows (copy 0), not rows
+// beyond its array.
+TEST_F(VAObjectFog, UncachedInstancedShadowsReadTheFirstCopy) {
+    SetSlider("Shadows", 1);
+    RenderManager.VAMeshes_Begin(kVARunInstanced | kVARunShadow | kVARunUncached);
+    VAVertexStream stream = PackedVertexStream(square.packed.data());
+    stream.packed = nullptr;
+    Matrix4f at;
+    at.SetIdentity();
+    at.m[0] = 2.0f;
+    at.m[5] = 0.0f;
+    at.m[6] = 2.0f;
+    at.m[9] = -2.0f;
+    at.m[10] = 0.0f;
+    at.m[13] = 10.0f;
+    ClearScreen(1.0f, 1.0f, 1.0f);
+    ObjectVACache& cache = *RenderManager.vaCache[RenderManager.vaCacheBuffer];
+    EXPECT_EQ(cache.Draw(&square, material, square.faceCount, square.vertices, square.faces.data(), stream, &at, 1), 1);
+    VAMeshes_End();
+    gl.Finish();
+    EXPECT_FALSE(AtEye(0.0f, 0.0f, -10.0f) == (Pixel{255, 255, 255, 255})) << "the shadow drawn at its matrix";
+    EXPECT_EQ(AtEye(5.0f, 0.0f, -10.0f), (Pixel{255, 255, 255, 255}));
+    SetSlider("Shadows", 0);
+}
