@@ -12,6 +12,13 @@
 //   coordinate is the eye distance along the view axis;
 // - the tree programs: packed positions in 1/64 m, placed at the block origin
 //   of local parameter 0;
+// - the object programs of vertex-array meshes ("[vpVAObjectsL0]" for
+//   single meshes, "[vpVAObjectsN]" for instanced runs): the world point from
+//   the instance rows (locals 0 to 2, or from 18 three a copy, the copy index
+//   in the colour's fourth byte; a byte beyond the 24 copies, as the uncached
+//   shadow vertices carry, reads copy 0), the packed normal in the colour lit
+//   by the sun, and the landscape's fog for the object fog of the fragment
+//   stage;
 // - the other vertex programs: position, colours and coordinate sets as given;
 // - the open sea's "[vpWaterDM]": ring vertices (cos, sin, ring) put at the
 //   band's radius about the camera (local 9: camera x, y, the radius
@@ -23,6 +30,51 @@
 // Two have NV3X variant sections ("[f3...]"), for cards with NV fragment
 // programs.
 #include "land/map/LandPrograms.h"
+
+// The object programs' shared lines. Parameters: 4 the eye, 5 the far fade
+// (start, slope), 6 the fog layers' heights (h0, h1, h1, h2), 7 their
+// density integrals (half slope, offset per layer), 8 the fog colour map's
+// scale; 9 the sun (direction times diffuse, ambient), 10 the base colour,
+// 11 the specular colour and power.
+#define OBJECT_PARAMS                                                                                    \
+    "PARAM eye = program.local[4];", "PARAM fade = program.local[5];", "PARAM layers = program.local[6];", \
+        "PARAM slopes = program.local[7];", "PARAM mapScale = program.local[8];",                       \
+        "PARAM sun = program.local[9];", "PARAM base = program.local[10];",                              \
+        "PARAM spec = program.local[11];", "PARAM k = { 0, 1, 0.5, 0.05 };",                             \
+        "PARAM k2 = { -1.442695, 0.000001, 2, 0 };", "PARAM k3 = { 95.625, 0.125, 72, 0 };",              \
+        "PARAM sign = { -1, 1, -1, 1 };"
+
+// The world normal n (unnormalised) and point p in: l.y the ambient and
+// diffuse light, l.z the specular term of the half vector; the specular
+// colour into the secondary colour.
+#define OBJECT_LIGHT                                                                                  \
+    "DP3 t.x, n, n;", "MAX t.x, t.x, k2.y;", "RSQ t.x, t.x;", "MUL n.xyz, n, t.x;", "SUB v, eye, p;",   \
+        "DP3 t.x, v, v;", "MAX t.x, t.x, k2.y;", "RSQ t.x, t.x;", "MUL v.xyz, v, t.x;",                 \
+        "DP3 t.x, sun, sun;", "MAX t.x, t.x, k2.y;", "RSQ t.x, t.x;", "MAD v.xyz, sun, t.x, v;",        \
+        "DP3 t.x, v, v;", "MAX t.x, t.x, k2.y;", "RSQ t.x, t.x;", "MUL v.xyz, v, t.x;",                 \
+        "DP3 l.x, n, sun;", "DP3 l.y, n, v;", "MOV l.w, spec.w;", "LIT l, l;", "ADD l.y, l.y, sun.w;",   \
+        "MUL result.color.secondary.xyz, spec, l.z;", "MOV result.color.secondary.w, k.x;"
+
+// The fog of the world point p as the landscape's own: the layered fog's
+// opacity 1 - exp(-m |d|) with m the mean density between the eye's and
+// the point's heights (the density at the eye when they differ by less
+// than 5 cm), then the far fade by the horizontal distance. Texture
+// coordinates 1: the fog colour map about the eye; 2: the opacity; 3: the
+// point's height, which the texture shaders' cull keeps at 0 and above.
+#define OBJECT_FOG                                                                                     \
+    "SUB d, p, eye;", "MUL t, d, d;", "ADD t.x, t.x, t.y;", "ADD t.y, t.x, t.z;",                       \
+        "SUB t.x, t.x, fade.x;", "MUL t.x, t.x, fade.y;", "MAX t.x, t.x, k.x;", "MIN t.x, t.x, k.y;",   \
+        "MOV z.xz, eye.z;", "MOV z.yw, p.z;", "MAX z, z, layers.xxzz;", "MIN z, z, layers.yyww;",        \
+        "MAD f, z, slopes.xxzz, slopes.yyww;", "MUL f, f, z;", "DP4 t.z, f, sign;",                     \
+        "MAX z.x, eye.z, layers.x;", "MIN z.x, z.x, layers.w;", "SLT z.y, z.x, layers.y;",               \
+        "MUL f.xy, slopes.xzzz, k2.z;", "MAD f.x, f.x, z.x, slopes.y;", "MAD f.y, f.y, z.x, slopes.w;",  \
+        "SUB f.x, f.x, f.y;", "MAD f.x, f.x, z.y, f.y;", "ABS z.z, d.z;", "SGE z.w, z.z, k.w;",          \
+        "SUB z.z, k.y, z.w;", "ADD f.z, d.z, z.z;", "RCP f.z, f.z;", "MUL f.z, f.z, t.z;",              \
+        "MUL f.z, f.z, z.w;", "MAD f.z, f.x, z.z, f.z;", "MAX f.z, f.z, k.x;", "MAX t.y, t.y, k2.y;",   \
+        "RSQ t.w, t.y;", "MUL t.y, t.y, t.w;", "MUL f.z, f.z, t.y;", "MUL f.z, f.z, k2.x;",             \
+        "EX2 f.z, f.z;", "SUB t.x, k.y, t.x;", "MUL f.z, f.z, t.x;",                                     \
+        "SUB result.texcoord[2], k.y, f.z;", "MAD result.texcoord[1], d, mapScale.x, k.zzxy;",          \
+        "MOV result.texcoord[3], p.z;"
 
 const char* const LandProgramTable[] = {
     "[vpFogFar2Tex2D]",
@@ -337,16 +389,53 @@ const char* const LandProgramTable[] = {
     "MOV result.texcoord[1], t;",
     "END",
     "[vpVAObjectsN]",
-    "!!ARBvp1.0 OPTION ARB_position_invariant;",
-    "MOV result.color, vertex.color;",
-    "MOV result.color.secondary, vertex.color.secondary;",
+    "!!ARBvp1.0",
+    "PARAM mvp[4] = { state.matrix.mvp };",
+    "PARAM rows[72] = { program.local[18..89] };",
+    OBJECT_PARAMS,
+    "ADDRESS a;",
+    "TEMP p, n, v, l, d, t, z, f;",
+    "MAD t.x, vertex.color.w, k3.x, k3.y;",
+    "SLT t.y, t.x, k3.z;",
+    "MUL t.x, t.x, t.y;",
+    "ARL a.x, t.x;",
+    "DP4 p.x, rows[a.x + 0], vertex.position;",
+    "DP4 p.y, rows[a.x + 1], vertex.position;",
+    "DP4 p.z, rows[a.x + 2], vertex.position;",
+    "MOV p.w, k.y;",
+    "DP4 result.position.x, mvp[0], p;",
+    "DP4 result.position.y, mvp[1], p;",
+    "DP4 result.position.z, mvp[2], p;",
+    "DP4 result.position.w, mvp[3], p;",
+    "DP3 n.x, rows[a.x + 0], vertex.color;",
+    "DP3 n.y, rows[a.x + 1], vertex.color;",
+    "DP3 n.z, rows[a.x + 2], vertex.color;",
+    OBJECT_LIGHT,
+    "ADD result.color.xyz, base, l.y;",
+    "MOV result.color.w, base.w;",
     "MOV result.texcoord[0], vertex.texcoord[0];",
+    OBJECT_FOG,
     "END",
     "[vpVAObjectsL0]",
     "!!ARBvp1.0 OPTION ARB_position_invariant;",
-    "MOV result.color, vertex.color;",
-    "MOV result.color.secondary, vertex.color.secondary;",
-    "MOV result.texcoord[0], vertex.texcoord[0];",
+    "PARAM rows[3] = { program.local[0..2] };",
+    "PARAM uv = program.local[12];",
+    "PARAM tint = program.local[13];",
+    OBJECT_PARAMS,
+    "TEMP p, n, v, l, d, t, z, f;",
+    "DP4 p.x, rows[0], vertex.position;",
+    "DP4 p.y, rows[1], vertex.position;",
+    "DP4 p.z, rows[2], vertex.position;",
+    "MOV p.w, k.y;",
+    "DP3 n.x, rows[0], vertex.color;",
+    "DP3 n.y, rows[1], vertex.color;",
+    "DP3 n.z, rows[2], vertex.color;",
+    OBJECT_LIGHT,
+    "MAD result.color.xyz, tint, l.y, base;",
+    "MOV result.color.w, base.w;",
+    "MAD result.texcoord[0].xy, vertex.texcoord[0], uv.zwzw, uv;",
+    "MOV result.texcoord[0].zw, k.xxxy;",
+    OBJECT_FOG,
     "END",
     "[vpSprites]",
     "!!ARBvp1.0 OPTION ARB_position_invariant;",

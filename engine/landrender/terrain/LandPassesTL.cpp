@@ -57,7 +57,8 @@ void RenderSkyStepTL() {
     gl.DepthFunc(GL_ALWAYS);
     gl.DepthMask(GL_FALSE);
     gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
-    const bool pbufferReflection = Reflection() && WaterFragPrograms && LandPBuffer();
+    // The drivers drew the sky cube into the reflection pbuffer already.
+    const bool pbufferReflection = Reflection() && WaterFragPrograms && LandTexMan.reflection.IsValid();
     if (!pbufferReflection && LandSkyPassTL) LandSkyPassTL();
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_BLEND);

@@ -26,8 +26,7 @@ inline void CopySampleServer() {
     static bool copied = false;
     if (copied) return;
     copied = true;
-    const std::filesystem::path sample =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "sample" / "server";
+    const std::filesystem::path sample = std::filesystem::path(UX7_FUZZ_SAMPLE_DIR) / "server";
     std::filesystem::copy(sample, Folder(),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     setenv("UX7_GEN_SEED", "1", 1);

@@ -213,3 +213,34 @@ TEST_F(RenderDrivers, TheVertexBufferRendererNeedsFourUnitsAndItsFlags) {
 }
 
 }  // namespace
+
+int skyDrawn = 0;
+
+// In the reflection on the fragment-program path the sky comes from the
+// reflection pbuffer's sky cube: the renderer's own sky step is left out
+// exactly when that pbuffer is there (the cube pbuffer does not count).
+TEST_F(RenderDrivers, TheReflectionOmitsTheSkyStepWithTheReflectionPBuffer) {
+    ASSERT_TRUE(LandTexMan.reflection.IsValid() && LandTexMan.cube.IsValid());
+    LandSkyPassTL = [] { ++skyDrawn; };
+    const TPBuffer reflection = LandTexMan.reflection;
+    TPBuffer* const cube = LandCubePBuffer;
+    struct Case {
+        int pass, frag;
+        bool reflectionPBuffer, cubePBuffer, sky;
+    } cases[] = {
+        {0, 1, true, true, true},   {1, 1, true, true, false}, {1, 1, true, false, false},
+        {1, 1, false, true, true},  {1, 0, true, true, true},
+    };
+    for (const Case& c : cases) {
+        LandPassCode = c.pass;
+        WaterFragPrograms = c.frag;
+        if (!c.reflectionPBuffer) LandTexMan.reflection.pbuffer = nullptr;
+        LandCubePBuffer = c.cubePBuffer ? cube : nullptr;
+        skyDrawn = 0;
+        RenderSkyStepTL();
+        LandTexMan.reflection = reflection;
+        LandCubePBuffer = cube;
+        EXPECT_EQ(skyDrawn, c.sky ? 1 : 0) << c.pass << c.frag << c.reflectionPBuffer << c.cubePBuffer;
+    }
+    LandPassCode = 0;
+}

@@ -540,3 +540,221 @@ TEST_F(VACache, TheObjectFogOnTheAtiPath) {
 }
 
 }  // namespace
+
+// The table's own object programs on Mesa's ATI fragment shader: a square
+// facing the eye along +y, drawn once without the fog (its plain colour) and
+// once with it; the fogged pixel lies toward the fog colour map's blue by the
+// landscape's own opacity at the square's centre (layered fog and far fade).
+class VAObjectFog : public VACache {
+protected:
+    void SetUp() override {
+        VACache::SetUp();
+        saved = {GpuLevel, WaterAtiShaders, RenderManager.fogEnabled, Landscape.Light.FogMap.FrontCurrent};
+        savedLayers = FogLayerTable;
+        savedEye = Landscape.LandEyePos;
+        LandPrograms[kVpVAObjectsL0].Release();
+        LandPrograms[kVpVAObjectsN].Release();
+        PrintedLines([] { CompileLandPrograms(); });
+        ASSERT_TRUE(LandPrograms[kVpVAObjectsL0].loaded && LandPrograms[kVpVAObjectsN].loaded);
+        ASSERT_EQ(GLExtensions.fragmentShaderATI, 1) << "Mesa's ATI fragment shader";
+        WaterAtiShaders = 1;
+        Landscape.LandEyePos = Vec3f{0.0f, 0.0f, 0.0f};
+        Landscape.Light.FogMap.FrontCurrent = static_cast<int32_t>(Texture(0xFFFF0000u, 4, 4)->glName);
+        // The eye looks along +y, z up; far enough for the far fade.
+        Matrix4f& view = RenderManager.view;
+        view.SetIdentity();
+        view.m[5] = 0.0f;
+        view.m[6] = -1.0f;
+        view.m[9] = 1.0f;
+        view.m[10] = 0.0f;
+        gl.MatrixMode(GL_PROJECTION);
+        gl.LoadIdentity();
+        gl.Frustum(-1.0, 1.0, -0.75, 0.75, 1.0, 60000.0);
+        gl.MatrixMode(GL_MODELVIEW);
+        material->ambient = 1.0f;
+    }
+    void TearDown() override {
+        ReleaseLandPrograms();
+        if (Landscape.AtiPrograms[2]) {
+            Landscape.AtiPrograms[2]->Delete();
+            delete Landscape.AtiPrograms[2];
+            Landscape.AtiPrograms[2] = nullptr;
+        }
+        GpuLevel = saved.level;
+        WaterAtiShaders = saved.ati;
+        RenderManager.fogEnabled = saved.fog;
+        Landscape.Light.FogMap.FrontCurrent = saved.map;
+        FogLayerTable = savedLayers;
+        Landscape.LandEyePos = savedEye;
+        VACache::TearDown();
+    }
+    // A square of side d / 2 at distance d ahead (its normal toward the
+    // eye), drawn alone through a run of the mode; the pixel at its centre.
+    Pixel Square(float d, int fog, int run) {
+        RenderManager.fogEnabled = fog;
+        GpuProgramDesc::ResetCaches();
+        ClearScreen(0.0f, 0.0f, 0.0f);
+        // One mesh for all (the cache knows it), scaled by its matrix.
+        const float size = 0.5f * d;
+        Matrix4f at;
+        at.SetIdentity();
+        at.m[0] = size;
+        at.m[5] = 0.0f;
+        at.m[6] = size;
+        at.m[9] = -size;
+        at.m[10] = 0.0f;
+        at.m[13] = d;
+        RenderManager.VAMeshes_Begin(run);
+        EXPECT_EQ(Draw(square, {at}), 1);
+        VAMeshes_End();
+        gl.Finish();
+        return At(kWidth / 2, kHeight / 2);
+    }
+    Mesh square{2, 1.0f};
+    struct {
+        int32_t level, ati, fog, map;
+    } saved{};
+    FogLayers savedLayers{};
+    Vec3f savedEye;
+};
+
+TEST_F(VAObjectFog, MeshesTakeTheLandscapesFogOnTheAtiPath) {
+    struct Case {
+        float density, distance;
+        int fog;
+        const char* what;
+    } cases[] = {
+        {0.002f, 20.0f, 1, "near: almost clear"},
+        {0.002f, 400.0f, 1, "the layered fog half way"},
+        {0.002f, 2000.0f, 1, "the layered fog nearly whole"},
+        {0.002f, 2000.0f, 0, "no fog without the switch"},
+        {0.0f, 26683.0f, 1, "the far fade alone, half way"},
+    };
+    for (const Case& c : cases) {
+        FogLayerTable = FogLayers{{-1000.0f, 500.0f, 4000.0f}, {}, {0.0f, 0.0f}, {c.density, c.density}};
+        for (int run : {0, static_cast<int>(kVARunInstanced)}) {
+            const std::string what = std::string(c.what) + (run ? " (instanced)" : "");
+            const Pixel plain = Square(c.distance, 0, run);
+            ASSERT_GT(plain.g, 60) << what << " " << PrintTo(plain);
+            ASSERT_LT(plain.b, 160) << what << " " << PrintTo(plain);
+            const Pixel fogged = Square(c.distance, c.fog, run);
+            RenderManager.fogEnabled = c.fog;
+            const float a = Landscape.FogAlpha(Vec3f{0.0f, c.distance, 0.0f});
+            EXPECT_NEAR(fogged.r, plain.r * (1.0f - a), 6.0) << what << " " << PrintTo(fogged);
+            EXPECT_NEAR(fogged.g, plain.g * (1.0f - a), 6.0) << what << " " << PrintTo(fogged);
+            EXPECT_NEAR(fogged.b, plain.b + a * (255 - plain.b), 6.0) << what << " " << PrintTo(fogged);
+        }
+    }
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// What the texture shaders and combiners of the NV path make of the object
+// programs' outputs (Mesa has neither; a fragment program does their
+// arithmetic): unit 3 culls below height 0, unit 2's coordinates weigh the
+// fog colour of unit 1 against 2 T p + q. A square straddling height 0 keeps
+// only its upper half, fogged as the landscape fogs its point.
+const char kTextureShaderStage[] =
+    "!!ARBfp1.0\n"
+    "PARAM two = { 2, 2, 2, 2 };\n"
+    "TEMP t0, t1, t2;\n"
+    "KIL fragment.texcoord[3];\n"
+    "TEX t0, fragment.texcoord[0], texture[0], 2D;\n"
+    "TEX t1, fragment.texcoord[1], texture[1], 2D;\n"
+    "MOV_SAT t2, fragment.texcoord[2];\n"
+    "MUL t0, t0, fragment.color;\n"
+    "MUL_SAT t0.xyz, t0, two;\n"
+    "ADD_SAT t0.xyz, t0, fragment.color.secondary;\n"
+    "LRP result.color.xyz, t2, t1, t0;\n"
+    "MOV result.color.w, t0.w;\n"
+    "END\n";
+
+TEST_F(VAObjectFog, TheTextureShaderPathCullsBelowHeightZeroAndFogs) {
+    WaterAtiShaders = 0;
+    GLuint stage = 0;
+    GLProcs.glGenProgramsARB(1, &stage);
+    GLProcs.glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, stage);
+    GLProcs.glProgramStringARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
+                               static_cast<GLsizei>(std::strlen(kTextureShaderStage)), kTextureShaderStage);
+    ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const float d = 400.0f;
+    FogLayerTable = FogLayers{{-1000.0f, 500.0f, 4000.0f}, {}, {0.0f, 0.0f}, {0.002f, 0.002f}};
+    // Four rows up and down from the centre: 50 m above and below height 0.
+    const float rise = 4.0f * 0.75f * d / (kHeight / 2);
+    for (int run : {8, static_cast<int>(kVARunInstanced) | 8}) {
+        gl.Enable(GL_FRAGMENT_PROGRAM_ARB);
+        Square(d, 0, run);
+        const Pixel plain = At(kWidth / 2, kHeight / 2 + 4);
+        const Pixel plainBelow = At(kWidth / 2, kHeight / 2 - 4);
+        Square(d, 1, run);
+        gl.Disable(GL_FRAGMENT_PROGRAM_ARB);
+        const Pixel above = At(kWidth / 2, kHeight / 2 + 4);
+        const Pixel below = At(kWidth / 2, kHeight / 2 - 4);
+        const std::string what = run & kVARunInstanced ? "instanced" : "single";
+        ASSERT_GT(plain.g, 60) << what << " " << PrintTo(plain);
+        EXPECT_EQ(plainBelow, (Pixel{0, 0, 0, 255})) << what << " culled below height 0";
+        EXPECT_EQ(below, (Pixel{0, 0, 0, 255})) << what << " culled below height 0";
+        const float a = Landscape.FogAlpha(Vec3f{0.0f, d, rise});
+        EXPECT_NEAR(above.g, plain.g * (1.0f - a), 6.0) << what << " " << PrintTo(above);
+        EXPECT_NEAR(above.b, plain.b + a * (255 - plain.b), 6.0) << what << " " << PrintTo(above);
+    }
+    GLProcs.glDeleteProgramsARB(1, &stage);
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The instanced program reads each copy's rows by the copy index in the
+// colour's fourth byte: 30 squares (a batch of 24 and one of 6) each where
+// its matrix puts it, nothing between them.
+TEST_F(VAObjectFog, TheInstancedProgramPlacesEveryCopy) {
+    const float d = 10.0f;
+    std::vector<Matrix4f> instances;
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            Matrix4f at;
+            at.SetIdentity();
+            at.m[0] = 1.5f;
+            at.m[5] = 0.0f;
+            at.m[6] = 1.5f;
+            at.m[9] = -1.5f;
+            at.m[10] = 0.0f;
+            at.m[12] = 3.0f * column - 7.5f;
+            at.m[13] = d;
+            at.m[14] = 3.0f * row - 6.0f;
+            instances.push_back(at);
+        }
+    }
+    RenderManager.VAMeshes_Begin(kVARunInstanced);
+    ASSERT_EQ(Draw(square, instances), 1);
+    VAMeshes_End();
+    gl.Finish();
+    for (const Matrix4f& at : instances) {
+        const float x = at.m[12], z = at.m[14];
+        EXPECT_GT(AtEye(x, z, -d).g, 60) << x << " " << z;
+        EXPECT_EQ(AtEye(x + 1.5f, z, -d), (Pixel{0, 0, 0, 255})) << "between, " << x << " " << z;
+    }
+}
+
+// Uncached shadow vertices carry 255 in the byte of the copy index; the
+// instanced program then reads the one instance's rows (copy 0), not rows
+// beyond its array.
+TEST_F(VAObjectFog, UncachedInstancedShadowsReadTheFirstCopy) {
+    SetSlider("Shadows", 1);
+    RenderManager.VAMeshes_Begin(kVARunInstanced | kVARunShadow | kVARunUncached);
+    VAVertexStream stream = PackedVertexStream(square.packed.data());
+    stream.packed = nullptr;
+    Matrix4f at;
+    at.SetIdentity();
+    at.m[0] = 2.0f;
+    at.m[5] = 0.0f;
+    at.m[6] = 2.0f;
+    at.m[9] = -2.0f;
+    at.m[10] = 0.0f;
+    at.m[13] = 10.0f;
+    ClearScreen(1.0f, 1.0f, 1.0f);
+    ObjectVACache& cache = *RenderManager.vaCache[RenderManager.vaCacheBuffer];
+    EXPECT_EQ(cache.Draw(&square, material, square.faceCount, square.vertices, square.faces.data(), stream, &at, 1), 1);
+    VAMeshes_End();
+    gl.Finish();
+    EXPECT_FALSE(AtEye(0.0f, 0.0f, -10.0f) == (Pixel{255, 255, 255, 255})) << "the shadow drawn at its matrix";
+    EXPECT_EQ(AtEye(5.0f, 0.0f, -10.0f), (Pixel{255, 255, 255, 255}));
+    SetSlider("Shadows", 0);
+}
