@@ -5,6 +5,7 @@
 #include "landrender/terrain/RenderSupportTL.h"
 #include "render/gl/GLExtensions.h"
 #include "render/lighting/Sun.h"
+#include "render/manager/RenderManager.h"
 
 #include <cmath>
 
@@ -74,11 +75,14 @@ void Mode(GLenum mode) { gl.TexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_
 
 
 // Both constants and the fog colour zeroed, the combiners reset and off.
+// The fog colour was changed behind the render manager's back: the next
+// fogged object sends its own again.
 void CombinersOff() {
     const GLfloat zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     Constant(GL_CONSTANT_COLOR0_NV, zero);
     Constant(GL_CONSTANT_COLOR1_NV, zero);
     gl.Fogfv(GL_FOG_COLOR, zero);
+    RenderManager.glState.fogDirty = 1;
     ResetRegisterCombiners();
     gl.Disable(GL_REGISTER_COMBINERS_NV);
 }

@@ -386,11 +386,14 @@ TEST_F(WaterSetups, TheSunlitWaterThroughTheRegisterCombiners) {
         EXPECT_FLOAT_EQ(got[3], c.fade) << c.what;
     }
 
-    // Off: constants and fog colour zero, the combiners passing the primary
-    // alpha and the secondary colour on, then disabled.
+    // Off: constants and fog colour zero (the render manager told), the
+    // combiners passing the primary alpha and the secondary colour on, then
+    // disabled.
     recorder.Clear();
+    RenderManager.glState.fogDirty = 0;
     SetupWaterSunLightNV(0, water, 0.35f, 0.35f);
     EXPECT_EQ(recorder.Count("Disable(0x8522)"), 1);
+    EXPECT_EQ(RenderManager.glState.fogDirty, 1) << "the objects' fog colour sent again";
     for (GLenum k : {GL_CONSTANT_COLOR0_NV, GL_CONSTANT_COLOR1_NV}) {
         EXPECT_EQ(model.constants[k], (Rgba{0, 0, 0, 0}));
     }
