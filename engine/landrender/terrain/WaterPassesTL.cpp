@@ -3,8 +3,9 @@
 // not yet covered by land), the waves along the coast, the caustics under
 // the near water on the shader paths, the reflection image
 // made current, the polar grid on the texture-shader path, the shaded
-// surface on the fragment-program path (the open sea at the highest water
-// quality) or else the plain water, and the
+// surface through the fragment programs, the ATI fragment shader or the
+// register combiners (the open sea at the highest water quality) or else
+// the plain water, and the
 // close that leaves the stencil as the later passes expect it; then the surf
 // along the coast.
 #include "landrender/terrain/WaterPassesTL.h"
@@ -34,16 +35,12 @@ namespace {
 
 bool Winter() { return MapTemperature < 0; }
 
+// The texture shaders with the register combiners.
+bool NvShaders() { return (RenderFlags & kRfTextureShaderNV) && GLExtensions.registerCombinersNV; }
+
 // The shaded water surface applies: animated frames, no winter, and the
 // texture shaders or the ATI fragment shader.
-bool SurfaceApplies() {
-    const bool nvShaders = (RenderFlags & kRfTextureShaderNV) && GLExtensions.registerCombinersNV;
-    return Land().WaterFrames >= 1 && !Winter() && (nvShaders || WaterAtiShaders);
-}
-
-// The shaded surface is drawn on the fragment-program path; the other
-// paths' set-ups are not here, and the plain water stands in for them.
-bool SurfaceDrawn() { return SurfaceApplies() && WaterFragPrograms && WaterLevel < 3; }
+bool SurfaceApplies() { return Land().WaterFrames >= 1 && !Winter() && (NvShaders() || WaterAtiShaders); }
 
 bool WaterBlock(const TBlockTL& block) { return block.waterState != 0; }
 
@@ -254,7 +251,7 @@ void CoastBump(int enable) {
 // and away from the sun lighting the bump noise, multiplied into the frame.
 void Caustics() {
     TLandscape& land = Land();
-    const bool nvShaders = (RenderFlags & kRfTextureShaderNV) && GLExtensions.registerCombinersNV;
+    const bool nvShaders = NvShaders();
     if (!nvShaders && !WaterAtiShaders) return;
     const bool arb = WaterFragPrograms != 0;
     SetPolygonOffsetMode(1);
@@ -357,7 +354,7 @@ void LodBias(float bias) {
 // reflection bent by the moving offset map through the texture shaders.
 void PolarGridPass() {
     TLandscape& land = Land();
-    const bool nvShaders = (RenderFlags & kRfTextureShaderNV) && GLExtensions.registerCombinersNV;
+    const bool nvShaders = NvShaders();
     // Without offset frames there is nothing to bend the reflection with.
     if (Winter() || !nvShaders || WaterFragPrograms || land.WaterFrames < 1) return;
     const int n = land.WaterFrames;
@@ -452,9 +449,6 @@ void PolarGridPass() {
     RenderManager.glState.boundTexture = 0;
 }
 
-// Pass 6 on the fragment-program path: the sunlit surface from three
-// moving bump layers, the normalisation cube, the environment cube and the
-// reflection image, per block with its light and the map-wide noise.
 // The state of pass 6 before its branch to the open sea.
 void SurfaceState() {
     gl.Disable(GL_CULL_FACE);
@@ -468,18 +462,39 @@ void SurfaceState() {
     gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }
 
+// The set-up of pass 6 for the path: the fragment programs, the ATI
+// fragment shader or the register combiners.
+void SurfaceSetup(int enable) {
+    if (WaterFragPrograms) {
+        SetupWaterSunLightARB(enable, 0.5f, 0.2f);
+    } else if (WaterAtiShaders) {
+        SetupWaterShading(enable, 0.5f, 0.2f);
+    } else {
+        SetupWaterSunLightNV(enable, WaterColorNV, 0.35f, 0.35f);
+    }
+}
+
+// Pass 6: the sunlit surface from three moving bump layers and the
+// normalisation cube; on the shader paths with the environment cube and the
+// reflection image, on the fragment-program path per block with its light
+// and the map-wide noise, the layers anchored at each block so that they
+// run on across blocks (the other paths' scales repeat whole in a block).
 void ShadedSurface() {
     TLandscape& land = Land();
+    const bool arb = WaterFragPrograms != 0;
+    const bool shaders = arb || WaterAtiShaders;
     SurfaceState();
     gl.PushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    land.UseProgramTL(&LandPrograms[kVpWaterSunLight_FP]);
-    ColourSum(false);
-    SetupWaterSunLightARB(1, 0.5f, 0.2f);
-    if (!land.TexRefl && (RenderManager.frameCounter & 255) == 0) ErrWarning("Bad water if MapRID == 0");
+    land.UseProgramTL(&LandPrograms[arb ? kVpWaterSunLight_FP
+                                        : WaterAtiShaders ? kVpWaterSunLight_ATI : kVpWaterSunLight_NV]);
+    ColourSum(NvShaders() && !arb);
+    SurfaceSetup(1);
+    if (arb && !land.TexRefl && (RenderManager.frameCounter & 255) == 0) ErrWarning("Bad water if MapRID == 0");
 
     const float W = FogHazeFraction();
-    const float r = 2.0f - W, X = 1.0f / (W + 3.0f * (1.0f - W));
-    const float k0 = 0.00111f * X, k1 = 0.002825f * X, k2 = 0.06435f * X;
+    const float r = arb ? 2.0f - W : 1.0f, X = arb ? 1.0f / (W + 3.0f * (1.0f - W)) : 1.0f;
+    const float k0 = (arb ? 0.00111f : 0.001f) * X, k1 = (arb ? 0.002825f : 0.0025f) * X,
+                k2 = (arb ? 0.06435f : 0.055f) * X;
     const int64_t t = TimeNow(0);
     const int n = land.WaterFrames;
     const float f0 = static_cast<float>(t % 900000) / 900000.0f * r;
@@ -494,18 +509,34 @@ void ShadedSurface() {
     ActiveTextureUnit(2);
     gl.BindTexture(GL_TEXTURE_CUBE_MAP_ARB, static_cast<GLuint>(land.TexNormCube));
     gl.Enable(GL_TEXTURE_CUBE_MAP_ARB);
-    ActiveTextureUnit(4);
-    gl.BindTexture(GL_TEXTURE_CUBE_MAP_ARB, static_cast<GLuint>(land.TexEnvCube[0]));
-    BindOn(5, land.TexReflection);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(GLExtensions.clampMode));
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(GLExtensions.clampMode));
-    if (!WaterAtiShaders) LodBias(WaterLevel < 2 ? 2.0f : 1.0f);
-    SetTexGenIdentity();
+    if (shaders) {
+        ActiveTextureUnit(4);
+        gl.BindTexture(GL_TEXTURE_CUBE_MAP_ARB, static_cast<GLuint>(land.TexEnvCube[0]));
+        if (WaterAtiShaders) gl.Enable(GL_TEXTURE_CUBE_MAP_ARB);
+        BindOn(5, land.TexReflection);
+        if (WaterAtiShaders) gl.Enable(GL_TEXTURE_2D);
+        if (arb) {
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(GLExtensions.clampMode));
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(GLExtensions.clampMode));
+            if (!WaterAtiShaders) LodBias(WaterLevel < 2 ? 2.0f : 1.0f);
+        }
+        SetTexGenIdentity();
+    }
     BindOn(3, FrameOf(land.TexWaterDot3, t, 58, n));
     gl.Enable(GL_TEXTURE_2D);
-    BindOn(7, land.TexShadeNoise);
-    ActiveTextureUnit(6);
-    BlockGeneration();
+    if (arb) {
+        BindOn(7, land.TexShadeNoise);
+        ActiveTextureUnit(6);
+        BlockGeneration();
+    } else {
+        // One set of planes for every block.
+        ActiveTextureUnit(0);
+        Planes(k0, 0.0f, f0, 0.0f, k0, f0);
+        ActiveTextureUnit(1);
+        Planes(k1, 0.0f, f2, 0.0f, k1, f2);
+        ActiveTextureUnit(3);
+        Planes(0.8f * k2, 0.2f * k2, f3, -0.2f * k2, 0.8f * k2, f3);
+    }
 
     int lastSolid = -1;
     for (int v = 0; v < VisibleBlockCountTL; ++v) {
@@ -515,59 +546,66 @@ void ShadedSurface() {
         const float offset[3] = {cx - land.LandEyePos.x, cy - land.LandEyePos.y, -land.LandEyePos.z};
         const float unit[3] = {1.0f, 1.0f, 1.0f};
         for (int u : {2, 4}) {
+            if (u == 4 && !shaders) break;
             ActiveTextureUnit(u);
             SetTexGenSTR(offset, unit);
         }
-        BindOn(6, block.lightTexture);
-        ActiveTextureUnit(0);
-        Planes(k0, 0.0f, FModPositive(k0 * cx + f0, 1.0f), 0.0f, k0, FModPositive(k0 * cy + f0, 1.0f));
-        ActiveTextureUnit(1);
-        Planes(k1, 0.0f, FModPositive(k1 * cx + f2, 1.0f), 0.0f, k1, FModPositive(k1 * cy + f2, 1.0f));
-        const float q = (WaterLevel == 0 ? 0.317f : 0.17f) * k1;
-        const GLfloat R[4] = {0.83f * q, 0.23f * q, 0.0f, FModPositive(0.83f * q * cx + 0.23f * q * cy + f2, 1.0f)};
-        const GLfloat Q[4] = {-0.21f * q, 0.89f * q, 0.0f, FModPositive(-0.21f * q * cx + 0.89f * q * cy + f2, 1.0f)};
-        gl.TexGenfv(GL_R, GL_OBJECT_PLANE, R);
-        gl.TexGenfv(GL_Q, GL_OBJECT_PLANE, Q);
-        ActiveTextureUnit(3);
-        Planes(0.83f * k2, 0.23f * k2, FModPositive(0.83f * k2 * cx + 0.23f * k2 * cy + f3, 1.0f), -0.21f * k2,
-               0.89f * k2, FModPositive(-0.21f * k2 * cx + 0.89f * k2 * cy + f3, 1.0f));
-        ActiveTextureUnit(7);
-        Planes(1.0f / mapW, 0.0f, cx / mapW, 0.0f, -1.0f / mapH, 1.0f - cy / mapH);
-        const int solid = block.waterState == 2 ? 1 : 0;
-        if (solid != lastSolid) {
-            lastSolid = solid;
-            if (solid) {
-                gl.Disable(GL_BLEND);
-                gl.Disable(GL_STENCIL_TEST);
-            } else {
-                gl.Enable(GL_BLEND);
-                gl.Enable(GL_STENCIL_TEST);
+        if (arb) {
+            BindOn(6, block.lightTexture);
+            ActiveTextureUnit(0);
+            Planes(k0, 0.0f, FModPositive(k0 * cx + f0, 1.0f), 0.0f, k0, FModPositive(k0 * cy + f0, 1.0f));
+            ActiveTextureUnit(1);
+            Planes(k1, 0.0f, FModPositive(k1 * cx + f2, 1.0f), 0.0f, k1, FModPositive(k1 * cy + f2, 1.0f));
+            const float q = (WaterLevel == 0 ? 0.317f : 0.17f) * k1;
+            const GLfloat R[4] = {0.83f * q, 0.23f * q, 0.0f, FModPositive(0.83f * q * cx + 0.23f * q * cy + f2, 1.0f)};
+            const GLfloat Q[4] = {-0.21f * q, 0.89f * q, 0.0f, FModPositive(-0.21f * q * cx + 0.89f * q * cy + f2, 1.0f)};
+            gl.TexGenfv(GL_R, GL_OBJECT_PLANE, R);
+            gl.TexGenfv(GL_Q, GL_OBJECT_PLANE, Q);
+            ActiveTextureUnit(3);
+            Planes(0.83f * k2, 0.23f * k2, FModPositive(0.83f * k2 * cx + 0.23f * k2 * cy + f3, 1.0f), -0.21f * k2,
+                   0.89f * k2, FModPositive(-0.21f * k2 * cx + 0.89f * k2 * cy + f3, 1.0f));
+            ActiveTextureUnit(7);
+            Planes(1.0f / mapW, 0.0f, cx / mapW, 0.0f, -1.0f / mapH, 1.0f - cy / mapH);
+            const int solid = block.waterState == 2 ? 1 : 0;
+            if (solid != lastSolid) {
+                lastSolid = solid;
+                if (solid) {
+                    gl.Disable(GL_BLEND);
+                    gl.Disable(GL_STENCIL_TEST);
+                } else {
+                    gl.Enable(GL_BLEND);
+                    gl.Enable(GL_STENCIL_TEST);
+                }
             }
         }
         Params(block);
         PushBlockMatrix(block);
-        float reflection[16];
-        SetupReflectionTexMatrix(reflection);
-        ActiveTextureUnit(5);
-        gl.MatrixMode(GL_TEXTURE);
-        gl.LoadMatrixf(reflection);
-        gl.MatrixMode(GL_MODELVIEW);
-        ActiveTextureUnit(0);
+        if (shaders) {
+            // The combiner path's cards have four units: no reflection image.
+            float reflection[16];
+            SetupReflectionTexMatrix(reflection);
+            ActiveTextureUnit(5);
+            gl.MatrixMode(GL_TEXTURE);
+            gl.LoadMatrixf(reflection);
+            gl.MatrixMode(GL_MODELVIEW);
+            ActiveTextureUnit(0);
+        }
         DrawWaterGeometry(block);
         gl.PopMatrix();
     }
-    SetupWaterSunLightARB(0, 0.5f, 0.2f);
-    ActiveTextureUnit(5);
-    gl.MatrixMode(GL_TEXTURE);
-    gl.LoadIdentity();
-    gl.MatrixMode(GL_MODELVIEW);
-    LodBias(0.0f);
+    SurfaceSetup(0);
+    if (shaders) {
+        ActiveTextureUnit(5);
+        gl.MatrixMode(GL_TEXTURE);
+        gl.LoadIdentity();
+        gl.MatrixMode(GL_MODELVIEW);
+        LodBias(0.0f);
+    }
     ActiveTextureUnit(0);
     ProgramOffTL();
     gl.PopAttrib();
     RenderManager.glState.boundTexture = 0;
 }
-
 // Colour = the primary colour times (1 - the texture's alpha) on the active
 // unit.
 void PrimaryByTextureAlpha() {
@@ -746,9 +784,9 @@ void RenderWaterPassesTL() {
         // Pass 7: the open sea in place of the per-block surface.
         SurfaceState();
         RenderOpenSeaTL();
-    } else if (SurfaceDrawn()) {
+    } else if (SurfaceApplies()) {
         ShadedSurface();
-    } else if (!SurfaceApplies() || !WaterFragPrograms) {
+    } else {
         PlainWater();
     }
     CloseWater();

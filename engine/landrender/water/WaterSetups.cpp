@@ -1,6 +1,7 @@
 #include "landrender/water/WaterSetups.h"
 
 #include "foundation/math/Matrix4f.h"
+#include "land/LandState.h"
 #include "land/light/LightLevels.h"
 #include "land/map/LandPrograms.h"
 #include "land/map/Landscape.h"
@@ -40,6 +41,18 @@ float FogHazeFraction() {
     if (!haze) return 0.0f;
     const int n = haze->CountStates();
     return n > 1 ? static_cast<float>(haze->current) / static_cast<float>(n - 1) : 0.0f;
+}
+
+void WaterSunColour(float* rgb) {
+    const uint32_t colour = LandLightColorRGB();
+    for (int i = 0; i < 3; ++i) rgb[i] = static_cast<float>((colour >> (8 * i)) & 0xFFu) / 255.0f;
+}
+
+void PackedSunVector(float* xyz) {
+    const Vec3f& s = SunState.sunLightRaw;
+    xyz[0] = (1.0f - s.x) / 2.0f;
+    xyz[1] = (1.0f - s.y) / 2.0f;
+    xyz[2] = (1.0f - s.z) / 2.0f;
 }
 
 float WaterLandLight() { return LandAmbient + std::max(0.0f, -SunState.sunLightRaw.z) * LandDirect; }

@@ -32,6 +32,13 @@ float WaterLandLight();
 // The FogHaze state over its number of states less one (0 with one state).
 float FogHazeFraction();
 
+// The sun's light on the water (0..1): half the landscape's light colour,
+// white without a map.
+void WaterSunColour(float* rgb);
+// The direction toward the sun packed into 0..1 ((1 - s) / 2, s the
+// direction the sunlight travels), read back by the shaders as 2v - 1.
+void PackedSunVector(float* xyz);
+
 // ---- Register combiners and texture shaders ----
 
 // The bump-offset reflection's wobble: amplitude (its rate flips sign past
@@ -59,6 +66,17 @@ void SetupCoastBumpNV(int enable);
 // The same through the ATI fragment shader (built at its first use after a
 // load).
 void SetupCoastBumpATI(int enable);
+// The sunlit water surface through the register combiners: units 1 and 3
+// the bump layers (blended by k1 into the normal), unit 2 the normalised
+// vector from the camera; the water colour lit by n . sun plus the glint
+// (r . sun)^32, both faded by the primary alpha, plus the secondary colour;
+// alpha the primary alpha. k0 rides in K0's alpha.
+void SetupWaterSunLightNV(int enable, const float* colour, float k0, float k1);
+// The same through the ATI fragment shader, with the reflection: units 0, 1
+// and 3 the bump layers (blended by k1, then k0), unit 2 the normalised
+// vector from the camera, unit 4 the environment cube, unit 5 the
+// reflection image (projective).
+void SetupWaterShading(int enable, float k0, float k1);
 
 // ---- The fog of the vertex-array meshes drawn through vertex programs ----
 // Mode: 0 textured, 1 untextured (shadows), 2 textured with the texture's

@@ -3,13 +3,15 @@
 #include "landrender/water/WaterSetups.h"
 
 #include "land/map/Landscape.h"
+#include "land/map/MapFileNames.h"
 #include "render/gl/AtiFragmentShader.h"
+#include "render/gl/GL.h"
 #include "render/gl/GLExtensions.h"
 #include "render/lighting/Sun.h"
 
 namespace {
 
-enum { kAtiCoastBump = 0, kAtiObjectFog = 2 };
+enum { kAtiCoastBump = 0, kAtiWater = 1, kAtiObjectFog = 2 };
 
 TAtiFsInstr Op(int op, int dstModifier, TAtiFsOperand a, TAtiFsOperand b, TAtiFsOperand c = AtiFsZero) {
     return TAtiFsInstr{op, dstModifier, {a, b, c}};
@@ -57,7 +59,79 @@ TAtiFsProgram* BuildObjectFog() {
     return program;
 }
 
+TAtiFsOperand With(TAtiFsOperand operand, int modifier) {
+    operand.modifier = modifier;
+    return operand;
+}
+
+// Operand modifiers: argument 2x, negate, 1 - x, x - 0.5; result 4x,
+// saturate.
+enum { kArg2x = 1, kArgNegate = 2, kArgComplement = 3, kArgBias = 4, kDst4x = 3, kDstSaturate = 10 };
+
+// The sunlit water with its reflection, in two passes.
+// First: n = k0 t0 + (1 - k0) (k1 t1 + (1 - k1) t3), the three bump
+// layers; with v the camera's vector (unit 2) and the direction toward the
+// sun of c2, all expanded from 0..1: d = n . v, the glint base
+// s = max(0, sun . (v - 2 d n)) = max(0, v . sun - 2 d (n . sun)), the lit
+// water colour c0 max(0, n . sun), the reflection R = c6 env + (1 - c6)
+// image (units 4 and 5).
+// Second: s^32, the colour c0 max(0, n . sun) + c1 s^32 + f R with the
+// Fresnel share f = c3.g d + c3.b (d < 0 toward the camera); the fade p.a
+// of the vertex program: colour (1 - p.a) + q, alpha f + (1 - f) p.a.
+TAtiFsProgram* BuildWater() {
+    for (int unit = 0; unit < 5; ++unit) TAtiFsReg::Sample(AtiFsReg[unit][0], AtiFsSampleTex[unit]);
+    const TAtiFsRead projective{kAtiReadSample, kAtiTexture, 5, 3};
+    TAtiFsReg::Sample(AtiFsReg[5][0], projective);
+    const auto& r = AtiFsReg;
+    const TAtiFsOperand sun = With(AtiFsConst[2][0], kArgBias);
+    TAtiFsReg::Arith(r[3][0], Op(9, 0, AtiFsConst[5][0], r[1][0], r[3][0]));
+    TAtiFsReg::Arith(r[0][0], Op(9, 0, AtiFsConst[4][0], r[0][0], r[3][0]));
+    TAtiFsReg::Arith(r[1][0], Op(5, kDst4x, With(r[0][0], kArgBias), With(r[2][0], kArgBias)));
+    TAtiFsReg::Arith(r[3][0], Op(5, kDst4x, With(r[0][0], kArgBias), sun));
+    TAtiFsReg::Arith(r[2][0], Op(5, kDst4x, With(r[2][0], kArgBias), sun));
+    TAtiFsReg::Arith(r[2][0], Op(8, kDstSaturate, With(r[1][0], kArg2x), With(r[3][0], kArgNegate), r[2][0]));
+    TAtiFsReg::Arith(r[3][0], Op(3, kDstSaturate, r[3][0], AtiFsConst[0][0]));
+    TAtiFsReg::Arith(r[4][0], Op(9, 0, AtiFsConst[6][0], r[4][0], r[5][0]));
+
+    // The builder passes texture coordinates only: the four values the
+    // second pass reads are carried over by the extension's call itself.
+    for (GLuint k = 1; k <= 4; ++k) GLProcs.glPassTexCoordATI(GL_REG_0_ATI + k, GL_REG_0_ATI + k, GL_SWIZZLE_STR_ATI);
+    TAtiFsReg::Arith(r[2][0], Op(3, 0, r[2][0], r[2][0]));
+    TAtiFsReg::Arith(r[1][4], Op(8, kDstSaturate, r[1][3], AtiFsConst[3][2], AtiFsConst[3][3]));
+    for (int k = 0; k < 4; ++k) TAtiFsReg::Arith(r[2][0], Op(3, 0, r[2][0], r[2][0]));
+    TAtiFsReg::Arith(r[3][0], Op(8, 0, r[2][0], AtiFsConst[1][0], r[3][0]));
+    TAtiFsReg::Arith(r[3][0], Op(8, 0, r[4][0], r[1][4], r[3][0]));
+    TAtiFsReg::Arith(r[0][4], Op(9, 0, r[1][4], AtiFsOne, AtiFsPrimary[4]));
+    TAtiFsReg::Arith(r[0][0], Op(8, 0, r[3][0], With(AtiFsPrimary[4], kArgComplement), AtiFsSecondary[0]));
+    auto* program = new TAtiFsProgram;
+    program->End();
+    return program;
+}
+
 }  // namespace
+
+void SetupWaterShading(int enable, float k0, float k1) {
+    if (!GLExtensions.fragmentShaderATI || !GLProcs.glGenFragmentShadersATI) return;
+    TAtiFsProgram*& program = Landscape.AtiPrograms[kAtiWater];
+    if (!enable) {
+        if (program) program->Disable();
+        return;
+    }
+    if (!program) program = BuildWater();
+    program->Enable();
+    const float L = SunState.sunDiffuse, specular = 0.75f * SunState.sunSpecular;
+    float sun[3], packed[3];
+    WaterSunColour(sun);
+    PackedSunVector(packed);
+    const float* water = WaterColorATI;
+    TAtiFsReg::SetConst4f(AtiFsConst[0][0], L * water[0], L * water[1], L * water[2], 0.0f);
+    TAtiFsReg::SetConst4f(AtiFsConst[1][0], specular * sun[0], specular * sun[1], specular * sun[2], 0.0f);
+    TAtiFsReg::SetConst4f(AtiFsConst[2][0], packed[0], packed[1], packed[2], 0.0f);
+    TAtiFsReg::SetConst4f(AtiFsConst[3][0], 0.1f, 0.45f, 0.5f, 0.0f);
+    TAtiFsReg::SetConst4f(AtiFsConst[4][0], k0, k0, k0, k0);
+    TAtiFsReg::SetConst4f(AtiFsConst[5][0], k1, k1, k1, k1);
+    TAtiFsReg::SetConst4f(AtiFsConst[6][0], 0.25f, 0.25f, 0.25f, 0.25f);
+}
 
 void SetupObjectFogATI(int enable, int mode, int clip) {
     if (!GLExtensions.fragmentShaderATI || !GLProcs.glGenFragmentShadersATI) return;

@@ -5,6 +5,7 @@
 #include "landrender/terrain/RenderSupportTL.h"
 #include "render/gl/GLExtensions.h"
 #include "render/lighting/Sun.h"
+#include "render/manager/RenderManager.h"
 
 #include <cmath>
 
@@ -50,6 +51,18 @@ void Stage(int n, Term a, Term b, Term c, Term d, GLenum sum, GLenum scale) {
     for (int i = 0; i < 4; ++i) Input(stage, GL_RGB, variables[i], terms[i].input, terms[i].mapping, terms[i].component);
     Output(stage, GL_RGB, GL_DISCARD_NV, GL_DISCARD_NV, sum, scale);
 }
+// One stage's colour portion as two separate results: A x B (or A . B)
+// into 'ab', C x D (or C . D) into 'cd'.
+void Products(int n, Term a, Term b, Term c, Term d, GLenum ab, GLenum cd, bool abDot, bool cdDot) {
+    const GLenum stage = GL_COMBINER0_NV + static_cast<GLenum>(n);
+    const Term terms[4] = {a, b, c, d};
+    const GLenum variables[4] = {GL_VARIABLE_A_NV, GL_VARIABLE_B_NV, GL_VARIABLE_C_NV, GL_VARIABLE_D_NV};
+    for (int i = 0; i < 4; ++i) Input(stage, GL_RGB, variables[i], terms[i].input, terms[i].mapping, terms[i].component);
+    if (GLProcs.glCombinerOutputNV) {
+        GLProcs.glCombinerOutputNV(stage, GL_RGB, ab, cd, GL_DISCARD_NV, GL_NONE, GL_NONE, abDot ? GL_TRUE : GL_FALSE,
+                                   cdDot ? GL_TRUE : GL_FALSE, GL_FALSE);
+    }
+}
 void Constant(GLenum which, const GLfloat* rgba) {
     if (GLProcs.glCombinerParameterfvNV) GLProcs.glCombinerParameterfvNV(which, rgba);
 }
@@ -62,11 +75,14 @@ void Mode(GLenum mode) { gl.TexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_
 
 
 // Both constants and the fog colour zeroed, the combiners reset and off.
+// The fog colour was changed behind the render manager's back: the next
+// fogged object sends its own again.
 void CombinersOff() {
     const GLfloat zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     Constant(GL_CONSTANT_COLOR0_NV, zero);
     Constant(GL_CONSTANT_COLOR1_NV, zero);
     gl.Fogfv(GL_FOG_COLOR, zero);
+    RenderManager.glState.fogDirty = 1;
     ResetRegisterCombiners();
     gl.Disable(GL_REGISTER_COMBINERS_NV);
 }
@@ -164,6 +180,52 @@ void SetupCoastBumpNV(int enable) {
     Final(GL_VARIABLE_C_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
     Final(GL_VARIABLE_D_NV, t0, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
     Final(GL_VARIABLE_G_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
+}
+
+void SetupWaterSunLightNV(int enable, const float* colour, float k0, float k1) {
+    if (!enable) {
+        CombinersOff();
+        return;
+    }
+    const float L = SunState.sunDiffuse, specular = 0.75f * SunState.sunSpecular;
+    float sun[3], packed[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    WaterSunColour(sun);
+    PackedSunVector(packed);
+    const GLfloat water[4] = {L * colour[0], L * colour[1], L * colour[2], k0};
+    const GLfloat glint[4] = {specular * sun[0], specular * sun[1], specular * sun[2], k1};
+    Constant(GL_CONSTANT_COLOR0_NV, water);
+    Constant(GL_CONSTANT_COLOR1_NV, glint);
+    if (GLProcs.glCombinerParameteriNV) GLProcs.glCombinerParameteriNV(GL_COLOR_SUM_CLAMP_NV, GL_FALSE);
+    gl.Fogfv(GL_FOG_COLOR, packed);
+    gl.Enable(GL_REGISTER_COMBINERS_NV);
+    Stages(8);
+    const GLenum s0 = GL_SPARE0_NV, s1 = GL_SPARE1_NV, t0 = GL_TEXTURE0_ARB, t1 = GL_TEXTURE1_ARB,
+                 t2 = GL_TEXTURE2_ARB, t3 = GL_TEXTURE3_ARB;
+    const Term n = Rgb(t1, GL_EXPAND_NORMAL_NV), v = Rgb(t2, GL_EXPAND_NORMAL_NV), sunward = Rgb(GL_FOG, GL_EXPAND_NORMAL_NV);
+    // The unsigned mapping clamps at 0: the highlight never comes from
+    // behind, and its powers stay where r . sun is positive.
+    const Term r = Rgb(s1), notP = Alpha(GL_PRIMARY_COLOR_NV, GL_UNSIGNED_INVERT_NV);
+    // The surface normal: the two bump layers blended by K1's alpha.
+    Stage(0, Alpha(GL_CONSTANT_COLOR1_NV), Rgb(t1), Alpha(GL_CONSTANT_COLOR1_NV, GL_UNSIGNED_INVERT_NV), Rgb(t3), t1,
+          GL_NONE);
+    // The view vector mirrored about it: r = 2 ((v . n) n - v / 2).
+    Products(1, v, n, Rgb(GL_ZERO), Rgb(GL_ZERO), s1, GL_DISCARD_NV, true, false);
+    Stage(2, n, Rgb(s1, GL_SIGNED_IDENTITY_NV), Rgb(t2, GL_EXPAND_NEGATE_NV), kHalf, s1, GL_SCALE_BY_TWO_NV);
+    Products(3, sunward, Rgb(s1, GL_SIGNED_NEGATE_NV), Rgb(GL_ZERO), Rgb(GL_ZERO), s1, GL_DISCARD_NV, true, false);
+    // Four squarings here and the final one: (r . sun)^32. Beside them the
+    // sunlit water colour and the glint colour, both faded by the primary
+    // alpha.
+    Products(4, r, r, n, sunward, s1, t0, false, true);
+    Products(5, r, r, Rgb(t0), Rgb(GL_CONSTANT_COLOR0_NV), s1, t0, false, false);
+    Products(6, r, r, Rgb(t0), notP, s1, s0, false, false);
+    Products(7, r, r, Rgb(GL_CONSTANT_COLOR1_NV), notP, s1, t3, false, false);
+    Final(GL_VARIABLE_A_NV, GL_E_TIMES_F_NV, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    Final(GL_VARIABLE_B_NV, t3, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    Final(GL_VARIABLE_C_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    Final(GL_VARIABLE_D_NV, GL_SPARE0_PLUS_SECONDARY_COLOR_NV, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    Final(GL_VARIABLE_E_NV, s1, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    Final(GL_VARIABLE_F_NV, s1, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    Final(GL_VARIABLE_G_NV, GL_PRIMARY_COLOR_NV, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
 }
 
 namespace {

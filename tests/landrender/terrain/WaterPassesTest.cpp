@@ -148,34 +148,65 @@ TEST_F(WaterTL, TheMaskDrawsTheWaterTextureOverTheSeaOnly) {
 }
 
 TEST_F(WaterTL, TheShadedSurfaceOrThePlainWater) {
+    const int32_t savedCombiners = GLExtensions.registerCombinersNV;
+    const TGLEntryPoints savedProcs = GLProcs;
+    const int32_t word = RenderManager.sliderTexFlags->flags;
+    FakeCombiners();
     struct Case {
-        int ati, frag, frames, temperature;
-        int surface, plain;
+        int nv, ati, frag, frames, temperature;
+        int surface;  // the surface's program, -1 the plain water
     } cases[] = {
-        {0, 0, 4, 10, 0, 1},  // neither shader path
-        {1, 1, 0, 10, 0, 1},  // no animated frames
-        {1, 1, 4, -5, 0, 1},  // winter
-        {1, 1, 4, 10, 1, 0},  // the shaded surface through the fragment programs
-        {1, 0, 4, 10, 0, 1},  // the ATI path's surface: the plain water stands in
+        {0, 0, 0, 4, 10, -1},                    // neither shader path
+        {0, 1, 1, 0, 10, -1},                    // no animated frames
+        {0, 1, 1, 4, -5, -1},                    // winter
+        {0, 0, 1, 4, 10, -1},                    // the fragment programs alone do not shade it
+        {0, 1, 1, 4, 10, kVpWaterSunLight_FP},   // through the fragment programs
+        {0, 1, 0, 4, 10, kVpWaterSunLight_ATI},  // through the ATI fragment shader
+        {1, 0, 0, 4, 10, kVpWaterSunLight_NV},   // through the register combiners
     };
     const int frames = land.WaterFrames;
     for (const Case& c : cases) {
+        RenderManager.sliderTexFlags->flags = c.nv ? (word | static_cast<int32_t>(kRfTextureShaderNV)) : word;
         WaterAtiShaders = c.ati;
         WaterFragPrograms = c.frag;
         land.WaterFrames = c.frames;
         MapTemperature = c.temperature;
+        const std::string what = std::to_string(c.nv) + std::to_string(c.ati) + std::to_string(c.frag) + " " +
+                                 std::to_string(c.frames) + " " + std::to_string(c.temperature);
         GLRecorder recorder;
         Frame();
         const std::vector<int> programs = ProgramsAfterTheMask(recorder);
         ASSERT_FALSE(programs.empty()) << "the mask's program";
-        EXPECT_EQ(Has(programs, kVpWaterSunLight_FP), c.surface == 1) << c.ati << c.frag << " " << c.frames;
-        EXPECT_EQ(Has(programs, kVpFogFar2Tex2D), c.plain == 1) << c.ati << c.frag << " " << c.frames;
+        for (int k : {kVpWaterSunLight_FP, kVpWaterSunLight_ATI, kVpWaterSunLight_NV}) {
+            EXPECT_EQ(Has(programs, k), c.surface == k) << what << " program " << k;
+        }
+        EXPECT_EQ(Has(programs, kVpFogFar2Tex2D), c.surface < 0) << what;
         // The coast waves with animated frames outside winter.
-        EXPECT_EQ(Has(programs, kVp6Tex2D), c.frames > 0 && c.temperature >= 0 && (c.ati || c.frag))
-            << c.ati << c.frag << " " << c.frames << " " << c.temperature;
-        EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(Has(programs, kVp6Tex2D), c.frames > 0 && c.temperature >= 0 && (c.ati || c.frag)) << what;
+        // The combiners' sunlit water: eight stages with the colour sum
+        // unclamped, then off again.
+        EXPECT_EQ(recorder.Count("glCombinerParameteriNV(0x854F, 0)"), c.surface == kVpWaterSunLight_NV ? 1 : 0)
+            << what;
+        if (c.surface == kVpWaterSunLight_NV) {
+            const std::vector<std::string> texts = recorder.Texts();
+            const auto clamp = std::find(texts.begin(), texts.end(), "glCombinerParameteriNV(0x854F, 0)");
+            ASSERT_NE(clamp, texts.end());
+            const auto sum = std::find_if(std::make_reverse_iterator(clamp), texts.rend(), [](const std::string& t) {
+                return t == "Enable(0x8458)" || t == "Disable(0x8458)";
+            });
+            ASSERT_NE(sum, texts.rend());
+            EXPECT_EQ(*sum, "Enable(0x8458)") << "the colour sum on";
+            EXPECT_NE(std::find(clamp, texts.end(), "Disable(0x8522)"), texts.end()) << "the combiners off after";
+        } else {
+            EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR)) << what;
+        }
+        while (gl.GetError() != GL_NO_ERROR) {
+        }
     }
     land.WaterFrames = frames;
+    RenderManager.sliderTexFlags->flags = word;
+    GLProcs = savedProcs;
+    GLExtensions.registerCombinersNV = savedCombiners;
 }
 
 // The texture-shader path Mesa lacks: its entry points recorded, the flag
@@ -328,6 +359,67 @@ TEST_F(WaterTL, CausticsThroughTheCoastBumpOfThePath) {
     RenderManager.sliderTexFlags->flags = word;
     GLProcs = savedProcs;
     GLExtensions.registerCombinersNV = savedCombiners;
+}
+
+// Mesa runs the ATI path's water shader. Over flat bump layers, black
+// water beneath and no environment, the water shows the map's water colour
+// lit by the sun straight below the camera and on the side away from the
+// sun, the sun's glint where the view mirrors toward the sun, and the
+// reflection image the more the flatter the view.
+TEST_F(WaterTL, TheAtiWaterShowsTheSunsGlint) {
+    ASSERT_TRUE(GLExtensions.fragmentShaderATI);
+    WaterAtiShaders = 1;
+    WaterFragPrograms = 0;
+    ASSERT_GE(land.WaterFrames, 1);
+    ASSERT_NE(land.TexNormCube, 0);
+    const int32_t savedWater = land.TexWater, savedReflection = land.TexReflection, savedEnv = land.TexEnvCube[0];
+    int32_t savedDot3[32];
+    std::copy(land.TexWaterDot3, land.TexWaterDot3 + 32, savedDot3);
+    const int savedSlider = RenderManager.sliderWater->current;
+    RenderManager.sliderWater->current = 0;  // no coast waves or caustics over it
+    const int32_t flat = Plain(128, 128, 255);
+    std::fill(land.TexWaterDot3, land.TexWaterDot3 + 32, flat);
+    land.TexWater = Plain(0, 0, 0);
+    land.TexReflection = Plain(0, 0, 0);
+    land.TexEnvCube[0] = 0;
+    SetSun(0.0f, -0.6f, 0.8f, 0.4f, 0.6f, 1.0f, 1.0f, 1.0f, 1.0f);
+    // 600 m over the open sea; the glint 450 m toward the sun.
+    const float x = 2.5f * 200.0f, y = (31.0f - 16.0f) * 200.0f;
+    const double position[3] = {x, y, 600.0};
+    Camera.SetCameraPos(position, 0.0f, -90.0f, 0.0f);
+    const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+    land.PreRender(300.0f, 1, view);
+    const auto at = [this](float wx, float wy) {
+        int sx = 0, sy = 0;
+        EXPECT_TRUE(landtest::ScreenOf(Vec3f{wx, wy, land.TriangleHeightAt(wx, wy)}, kWidth, kHeight, &sx, &sy));
+        const unsigned char* p = WvkTest_ColorBuffer() + 4 * (sy * kWidth + sx);
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    const auto sum = [](const std::vector<int>& p) { return p[0] + p[1] + p[2]; };
+    Frame();
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    gl.Finish();
+    // Lit water: the map's water colour by the sun's level and n . sun.
+    const std::vector<int> below = at(x, y), away = at(x, y + 450.0f), glint = at(x, y - 450.0f);
+    for (const std::vector<int>& water : {below, away}) {
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(water[c], 255.0f * 0.6f * 0.8f * WaterColorATI[c], 3.0f) << c;
+    }
+    EXPECT_GT(sum(glint), sum(below) + 120) << "the glint";
+
+    // A white reflection image: a twentieth of it straight down, more on
+    // the slant.
+    land.TexReflection = Plain(255, 255, 255);
+    Frame();
+    gl.Finish();
+    const int belowGain = sum(at(x, y)) - sum(below), awayGain = sum(at(x, y + 450.0f)) - sum(away);
+    EXPECT_NEAR(belowGain, 3 * 0.75f * 0.05f * 255.0f, 6.0f);
+    EXPECT_GT(awayGain, belowGain + 30);
+
+    std::copy(savedDot3, savedDot3 + 32, land.TexWaterDot3);
+    land.TexWater = savedWater;
+    land.TexReflection = savedReflection;
+    land.TexEnvCube[0] = savedEnv;
+    RenderManager.sliderWater->current = savedSlider;
 }
 
 TEST_F(WaterTL, SurfAlongTheCoastOutsideWinter) {
