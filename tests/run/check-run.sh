@@ -52,6 +52,8 @@ short)
   check "the summary names the frames and the audio" grep -q "frames a second" "$out/summary.txt"
   check "... what the frames show" grep -q "the scene covers [0-9.]* % of a frame" "$out/summary.txt"
   check "... and the seconds of audio" grep -q "s of audio" "$out/summary.txt"
+  check "... with the reverb's tail heard after the sounds stop" \
+    grep -q "reverb: an EAX 2.0 hall .*its tail after the sounds stop is [0-9.]* dB below full scale" "$out/summary.txt"
   check "the sample itself is untouched" [ "$(sample_sum)" = "$before" ]
   ;;
 failures)
