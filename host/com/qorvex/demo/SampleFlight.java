@@ -150,7 +150,7 @@ public final class SampleFlight {
      * Up to 0.4 it circles the crate 14 m off, 3 m up, from the south-west to the north-west, looking at it
      * (the forest behind); then, eased, it climbs and turns west and flies to END_X at END_HEIGHT.
      */
-    static double[] cameraAt(double u, double cx, double cy) {
+    private static double[] cameraAt(double u, double cx, double cy) {
         final double circle = 0.4;
         final double startAngle = 200.0, endAngle = 150.0, radius = 14.0;
         final double tangage = -Math.toDegrees(Math.atan2(2.5, radius));
