@@ -142,7 +142,7 @@ TEST_F(WaveFileDeviceTest, AReverbAppliedLeavesATailAfterTheSoundStops) {
         object->acquire();
         object->setPosition(2.0, 0.0, 0.0);
         object->addSample(sample, 0, 1.0f, 1.0f);  // once
-        flushFor(30);
+        flushFor(50);  // the burst and a second after it, with room for a late start
         object->cancel();
         object->deactivate();
         ASSERT_TRUE(initializeDevice(0));
