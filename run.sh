@@ -290,6 +290,7 @@ step "hv_snd: a positioned scene with a reverb, $sound_seconds s through the wav
 [ -s "$out/audio/scene.wav" ] || fail "no audio/scene.wav was written"
 played_line=$(grep -m1 '^played:' "$logs/sound.log" | sed 's/^played: //')
 loudest_line=$(grep -m1 '^its loudest sample:' "$logs/sound.log")
+reverb_line=$(grep -m1 '^reverb:' "$logs/sound.log")
 
 # ---- Summary ----
 current_step="summary"
@@ -298,7 +299,7 @@ current_step="summary"
   echo "Qarn: $(find "$sim/Missions" -name '*.mis' | wc -l) missions and $(find "$sim/Missions" -name '[0-9]*.properties' | wc -l) briefings under sim/Missions, the debriefing sim/debrief.txt"
   echo "Vusk: $(find "$server/land" -name '*.mis' | wc -l) missions with their briefings in server/land, the debriefing's Parsed.dat, Warriors.dat and report pages"
   echo "ux7_core: $drawn_line ($covers_line); PNG frames in frames/"
-  echo "hv_snd: $played_line ($loudest_line)"
+  echo "hv_snd: $played_line ($loudest_line); $reverb_line"
   echo "files written: $(find "$out" -type f -newer "$logs/.qarn-start" ! -path "$logs/*" | wc -l), beside the copy of the sample (the output folder holds $(du -sh "$out" | cut -f1))"
   for s in "${skipped[@]}"; do echo "skipped: $s"; done
 } >"$out/summary.txt"

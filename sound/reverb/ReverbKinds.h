@@ -4,6 +4,8 @@
 
 #include "reverb/Reverb.h"
 
+#include "platform/EaxRecords.h"
+
 #include <cstdint>
 
 namespace snd {
@@ -18,23 +20,7 @@ struct Eax1Record {
 static_assert(sizeof(Eax1Record) == 16, "EAX 1.0 record");
 
 // EAX 2.0 listener record (56 bytes).
-struct Eax2Record {
-    int32_t room;
-    int32_t roomHF;
-    float roomRolloffFactor;
-    float decayTime;
-    float decayHFRatio;
-    int32_t reflections;
-    float reflectionsDelay;
-    int32_t reverb;
-    float reverbDelay;
-    uint32_t environment;
-    float environmentSize;
-    float environmentDiffusion;
-    float airAbsorptionHF;
-    uint32_t flags;
-};
-static_assert(sizeof(Eax2Record) == 56, "EAX 2.0 record");
+using Eax2Record = eax::Eax2Listener;
 
 // EAX 3.0 listener record (112 bytes).
 struct Eax3Record {

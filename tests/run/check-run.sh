@@ -26,6 +26,9 @@ count_at_least() {  # count_at_least <n> <find arguments...>
 case "$what" in
 short)
   out="$work/out"
+  java_home="$(sed -n 's/^UX7_JAVA_HOME:PATH=//p' "$build/CMakeCache.txt" 2>/dev/null)"
+  java="${java_home:+$java_home/bin/java}"
+  [ -x "${java:-}" ] || java="$(command -v java || echo java)"
   before=$(sample_sum)
   "$source/run.sh" --short --build "$build" --out "$out" >"$work/run.log" 2>&1
   code=$?
@@ -42,10 +45,15 @@ short)
   check "Vusk's debriefing: the report page" nonempty "$out/server/land/Report.dat"
   check "the frames as PNG" count_at_least 1 "$out/frames" -name 'frame*.png'
   check "PNG files" grep -q PNG "$out/frames/frame0000.png"
+  last=$(find "$out/frames" -name 'frame*.png' | sort | tail -n 1)
+  check "the last frame shows the sea where it lies ($(basename "${last:-none}"))" \
+    "$java" "$source/tests/run/SeaPixels.java" "${last:-/nonexistent}"
   check "the sound as WAV, longer than its header" [ "$(stat -c %s "$out/audio/scene.wav" 2>/dev/null || echo 0)" -gt 44 ]
   check "the summary names the frames and the audio" grep -q "frames a second" "$out/summary.txt"
   check "... what the frames show" grep -q "the scene covers [0-9.]* % of a frame" "$out/summary.txt"
   check "... and the seconds of audio" grep -q "s of audio" "$out/summary.txt"
+  check "... with the reverb's tail heard after the sounds stop" \
+    grep -q "reverb: an EAX 2.0 hall .*its tail after the sounds stop is [0-9.]* dB below full scale" "$out/summary.txt"
   check "the sample itself is untouched" [ "$(sample_sum)" = "$before" ]
   ;;
 failures)

@@ -232,7 +232,20 @@ int AutoShoreKindTL(const TLandscape& land, int px, int py) {
     return code == 30 || code == 31 ? code : 0;
 }
 
+bool AutoOpenWaterTL(const TLandscape& land, int px, int py) {
+    // Beside the map, as its border pixel.
+    px = std::clamp(px, 0, std::max(land.SizeXpix() - 1, 0));
+    py = std::clamp(py, 0, std::max(land.SizeYpix() - 1, 0));
+    if (!land.TileId.Inside(px / 8, py / 8)) return false;
+    const int id = *land.TileId.At(px / 8, py / 8);
+    if (id == 0) return true;
+    if (id == 1 || id >= land.WaterTiles.count) return false;
+    return land.WaterTiles[id].Cells8[(py & 7) * 8 + (px & 7)] == 28;
+}
+
 int PlaceAutoObjects(TLandscape& land, int px, int py, const AutoPixelContext& context) {
+    // Trees stand on land: the rules below would scatter them over the sea.
+    if (context.openWater) return 0;
     const int before = AutoObjects.count;
     const int v = AutoPatterns.variant[(py & 31) * 32 + (px & 31)];
     if (AutoActorPixel(land, px, py)) {
@@ -357,6 +370,7 @@ void UpdateAutoObjectRing(TLandscape& land) {
             cell.py = static_cast<int16_t>(j);
             cell.first = AutoObjects.count;
             context.shore = AutoShoreKindTL(land, i, j);
+            context.openWater = AutoOpenWaterTL(land, i, j) ? 1 : 0;
             cell.count = static_cast<int16_t>(std::min(PlaceAutoObjects(land, i, j, context), 32767));
         }
     }

@@ -83,6 +83,8 @@ struct AutoPixelContext {
     int shore = 0;
     int vertexBuffers = 0;
     int forest = 0;
+    // The pixel is open water: it gets no trees.
+    int openWater = 0;
 };
 // Appends the trees of map pixel (px, py) to AutoObjects; the number
 // appended.
@@ -91,3 +93,7 @@ int PlaceAutoObjects(TLandscape& land, int px, int py, const AutoPixelContext& c
 bool AutoActorPixel(const TLandscape& land, int px, int py);
 // The shore kind of a pixel on the vertex-buffer path (colour tiles).
 int AutoShoreKindTL(const TLandscape& land, int px, int py);
+// Whether a pixel is open water on the vertex-buffer path: in a water tile,
+// or of the open-water class (28) in a coast tile; a pixel beside the map
+// is taken as the border pixel nearest to it.
+bool AutoOpenWaterTL(const TLandscape& land, int px, int py);

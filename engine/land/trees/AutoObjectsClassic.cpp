@@ -33,6 +33,7 @@ void TLandscape::UpdateAutoObjects(int reset) {
             if (word < 0 || cell.count != -1) continue;
             const int shore = static_cast<int>((static_cast<uint32_t>(word) & kVertexShoreMask) >> kVertexShoreShift);
             context.shore = shore == 2 ? 30 : shore == 3 ? 31 : 0;
+            context.openWater = shore == 1 ? 1 : 0;
             const int px = Sel.originColumn + c, py = Sel.originRow + r;
             cell.px = static_cast<int16_t>(px);
             cell.py = static_cast<int16_t>(py);

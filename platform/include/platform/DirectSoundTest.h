@@ -13,7 +13,10 @@
 //   in real time and mixes them (volume, distance from the minimum distance,
 //   left-right pan) into a 16-bit stereo WAV file: the file named by the
 //   environment variable UX7_SOUND_WAVE, else "hv_snd.wav" in the working
-//   folder. It has no hardware buffers and no property sets.
+//   folder. It has no hardware buffers. It answers the EAX 2.0 listener and
+//   buffer property sets and the EAX 1.0 buffer reverb mix, as a card with
+//   EAX 2.0 does, and adds a reverb of its own to the mix, driven by the
+//   listener record (WaveFileDevice.cpp).
 //
 // Every object of one device shares the device's lock: the stream service's
 // thread, the host thread, the test and the wave device's mixer may call at
@@ -241,6 +244,12 @@ public:
     std::vector<Buffer*> liveSecondaries();
     // Buffers made with these flags (primary excluded), in order.
     std::vector<Buffer*> secondaries();
+
+    // A buffer's property-set Get and Set, once the property is known to be
+    // supported: the memory device keeps each value per buffer as written
+    // (Get pads with zeros); the wave-file device keeps the EAX records.
+    virtual HRESULT getProperty(Buffer& buffer, const PropertyKey& key, void* out, ULONG length, ULONG* returned);
+    virtual HRESULT setProperty(Buffer& buffer, const PropertyKey& key, const void* in, ULONG length);
 
 protected:
     // The wave-file device's mixer runs while the device lives.

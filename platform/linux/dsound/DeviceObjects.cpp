@@ -341,12 +341,7 @@ HRESULT Buffer::Properties::Get(REFGUID set, ULONG id, LPVOID, ULONG, LPVOID out
     PropertyKey key{GuidText(set), id};
     if (!owner_->device_->script.supported.count(key)) return E_NOINTERFACE;
     if (!out) return E_INVALIDARG;
-    const auto found = owner_->properties.find(key);
-    std::vector<uint8_t> value = found != owner_->properties.end() ? found->second : std::vector<uint8_t>(length, 0);
-    value.resize(length, 0);
-    std::memcpy(out, value.data(), length);
-    if (returned) *returned = length;
-    return S_OK;
+    return owner_->device_->getProperty(*owner_, key, out, length, returned);
 }
 
 HRESULT Buffer::Properties::Set(REFGUID set, ULONG id, LPVOID, ULONG, LPVOID in, ULONG length) {
@@ -355,9 +350,7 @@ HRESULT Buffer::Properties::Set(REFGUID set, ULONG id, LPVOID, ULONG, LPVOID in,
     const Script& s = owner_->device_->script;
     if (!s.supported.count(key) || s.refused.count(key)) return E_FAIL;
     if (!in && length) return E_INVALIDARG;
-    const uint8_t* bytes = static_cast<const uint8_t*>(in);
-    owner_->properties[key] = std::vector<uint8_t>(bytes, bytes + length);
-    return S_OK;
+    return owner_->device_->setProperty(*owner_, key, in, length);
 }
 
 HRESULT Buffer::Properties::QuerySupport(REFGUID set, ULONG id, ULONG* support) {
@@ -566,6 +559,21 @@ HRESULT Device::SetSpeakerConfig(DWORD config) {
     speakerConfigsSet.push_back(config);
     script.speakers = config;
     return DS_OK;
+}
+
+HRESULT Device::getProperty(Buffer& buffer, const PropertyKey& key, void* out, ULONG length, ULONG* returned) {
+    const auto found = buffer.properties.find(key);
+    std::vector<uint8_t> value = found != buffer.properties.end() ? found->second : std::vector<uint8_t>(length, 0);
+    value.resize(length, 0);
+    std::memcpy(out, value.data(), length);
+    if (returned) *returned = length;
+    return S_OK;
+}
+
+HRESULT Device::setProperty(Buffer& buffer, const PropertyKey& key, const void* in, ULONG length) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(in);
+    buffer.properties[key] = std::vector<uint8_t>(bytes, bytes + length);
+    return S_OK;
 }
 
 void Device::Advance(Buffer* buffer, DWORD bytes) {

@@ -10,8 +10,22 @@
 // its volume (hundredths of a decibel); a 3-D buffer is also attenuated by
 // the inverse distance beyond its minimum distance (times the listener's
 // roll-off factor) and panned by the side of the listener it lies on.
+//
+// The device answers as a card with EAX 2.0: the EAX 2.0 listener and buffer
+// property sets and the EAX 1.0 buffer reverb mix. The listener record is
+// the device's (whichever buffer's property set writes it) and drives its
+// reverb (SoftReverb.h), which starts silent; each buffer sends to it at its
+// volume and, while its EAX 1.0 mix is -1 (its first value), at its distance
+// attenuation too, else at that mix; its EAX 2.0 room level and occlusion
+// (times the occlusion room ratio) lower the send, its direct level,
+// obstruction and occlusion the dry sound. Other EAX values are kept, not
+// heard.
+#include "SoftReverb.h"
 #include "WaveFileDevice.h"
 
+#include "platform/EaxRecords.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -43,15 +57,53 @@ struct Vec {
 Vec cross(const Vec& a, const Vec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 float dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
+// The EAX property sets the device answers, as GuidText gives them.
+const char* const kEax2Listener = "{0306A6A8-B224-11D2-99E5-0000E8D8C722}";
+const char* const kEax2Buffer = "{0306A6A7-B224-11D2-99E5-0000E8D8C722}";
+const char* const kEax1Buffer = "{4A4E6FC0-C341-11D1-B73A-444553540000}";
+constexpr ULONG kAllParameters = 1;
+constexpr ULONG kEax1Mix = 1;
+
+using EaxBufferRecord = eax::Eax2Buffer;
+constexpr EaxBufferRecord kBufferDefaults{0, 0, 0, 0, 0.0f, 0, 0.0f, 0, 0.25f, 0.5f, 0, 1.0f, 7};
+
+// Get or Set of one property of an EAX record: id 0 carries nothing, id 1 the
+// whole record, id n > 1 the 4-byte field n - 2. Short data is refused.
+HRESULT RecordProperty(void* record, size_t size, ULONG id, void* data, ULONG length, ULONG* returned, bool set) {
+    size_t offset = 0, bytes = 0;
+    if (id == kAllParameters) {
+        bytes = size;
+    } else if (id > kAllParameters) {
+        offset = 4 * size_t{id - 2};
+        bytes = 4;
+        if (offset + bytes > size) return DSERR_INVALIDPARAM;
+    }
+    if (length < bytes) return DSERR_INVALIDPARAM;
+    uint8_t* field = static_cast<uint8_t*>(record) + offset;
+    if (bytes && set) std::memcpy(field, data, bytes);
+    if (bytes && !set) std::memcpy(data, field, bytes);
+    if (returned) *returned = static_cast<ULONG>(bytes);
+    return DS_OK;
+}
+
+// A level in hundredths of a decibel, held between the floor (-10000) and
+// +2000; the floor when it is not a number.
+float Level(double hundredths) {
+    if (!(hundredths > -10000.0)) return 0.0f;
+    return LevelGain(static_cast<int32_t>(std::min(hundredths, 2000.0)));
+}
+
 class WaveFileDevice : public Device {
 public:
     WaveFileDevice() : Device(Script(), false) {
-        // No hardware, no property sets; the card's own format is 44.1 kHz stereo.
+        // No hardware; the card's own format is 44.1 kHz stereo.
         script.cardFormat = WAVEFORMATEX{WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
         script.capsRecord.dwMinSecondarySampleRate = 100;
         script.capsRecord.dwMaxSecondarySampleRate = 200000;
         script.capsRecord.dwPrimaryBuffers = 1;
-        script.propertySet = E_NOINTERFACE;
+        for (ULONG id = 0; id <= 15; ++id) script.supported.insert({kEax2Listener, id});
+        for (ULONG id = 0; id <= 14; ++id) script.supported.insert({kEax2Buffer, id});
+        for (ULONG id = 0; id <= 1; ++id) script.supported.insert({kEax1Buffer, id});
         const char* path = std::getenv("UX7_SOUND_WAVE");
         file_ = std::fopen(path && *path ? path : "hv_snd.wav", "wb");
         if (file_) writeHeader();
@@ -59,6 +111,45 @@ public:
     }
 
     ~WaveFileDevice() override { stopMixer(); }
+
+    HRESULT getProperty(Buffer& buffer, const PropertyKey& key, void* out, ULONG length, ULONG* returned) override {
+        if (key.first == kEax2Listener)
+            return RecordProperty(&listenerRecord_, sizeof listenerRecord_, key.second, out, length, returned, false);
+        if (key.first == kEax2Buffer) {
+            EaxBufferRecord record = bufferRecord(buffer);
+            return RecordProperty(&record, sizeof record, key.second, out, length, returned, false);
+        }
+        if (key.first == kEax1Buffer) {
+            float mix = bufferMix(buffer);
+            return RecordProperty(&mix, sizeof mix, kAllParameters, out, length, returned, false);
+        }
+        return Device::getProperty(buffer, key, out, length, returned);
+    }
+
+    HRESULT setProperty(Buffer& buffer, const PropertyKey& key, const void* in, ULONG length) override {
+        void* data = const_cast<void*>(in);
+        if (key.first == kEax2Listener) {
+            const HRESULT result =
+                RecordProperty(&listenerRecord_, sizeof listenerRecord_, key.second, data, length, nullptr, true);
+            listenerChanged_ = true;
+            return result;
+        }
+        if (key.first == kEax2Buffer) {
+            EaxBufferRecord record = bufferRecord(buffer);
+            const HRESULT result = RecordProperty(&record, sizeof record, key.second, data, length, nullptr, true);
+            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&record);
+            buffer.properties[{kEax2Buffer, kAllParameters}] = std::vector<uint8_t>(bytes, bytes + sizeof record);
+            return result;
+        }
+        if (key.first == kEax1Buffer) {
+            float mix = bufferMix(buffer);
+            const HRESULT result = RecordProperty(&mix, sizeof mix, kAllParameters, data, length, nullptr, true);
+            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&mix);
+            buffer.properties[{kEax1Buffer, kEax1Mix}] = std::vector<uint8_t>(bytes, bytes + sizeof mix);
+            return result;
+        }
+        return Device::setProperty(buffer, key, in, length);
+    }
 
 protected:
     void onRelease() override { stopMixer(); }
@@ -123,16 +214,46 @@ private:
         }
     }
 
+    // A buffer's EAX 2.0 record, the defaults until one is set.
+    static EaxBufferRecord bufferRecord(const Buffer& buffer) {
+        EaxBufferRecord record = kBufferDefaults;
+        const auto found = buffer.properties.find({kEax2Buffer, kAllParameters});
+        if (found != buffer.properties.end() && found->second.size() == sizeof record)
+            std::memcpy(&record, found->second.data(), sizeof record);
+        return record;
+    }
+
+    // A buffer's EAX 1.0 reverb mix: -1 (by distance) until one is set.
+    static float bufferMix(const Buffer& buffer) {
+        float mix = -1.0f;
+        const auto found = buffer.properties.find({kEax1Buffer, kEax1Mix});
+        if (found != buffer.properties.end() && found->second.size() == sizeof mix)
+            std::memcpy(&mix, found->second.data(), sizeof mix);
+        return mix;
+    }
+
     void mix(size_t frames) {
         std::vector<int32_t> sum(frames * 2, 0);
+        std::vector<float> send;
         {
             std::lock_guard<std::recursive_mutex> guard(lock);
             if (primaryBuffer && primaryBuffer->format.nSamplesPerSec && frames_ == 0)
                 rate_ = primaryBuffer->format.nSamplesPerSec;
+            if (listenerChanged_ || reverbRate_ != rate_) {
+                reverb_.configure(listenerRecord_, rate_);
+                listenerChanged_ = false;
+                reverbRate_ = rate_;
+            }
+            if (reverb_.active()) send.assign(frames, 0.0f);
             for (Buffer* b : buffers) {
                 if (b->primary || b->isReleased() || !b->playing || b->lost) continue;
-                addBuffer(*b, sum.data(), frames);
+                addBuffer(*b, sum.data(), send.empty() ? nullptr : send.data(), frames);
             }
+        }
+        if (!send.empty()) {
+            std::vector<float> wet(frames * 2, 0.0f);
+            reverb_.process(send.data(), wet.data(), frames);
+            for (size_t i = 0; i < sum.size(); ++i) sum[i] += static_cast<int32_t>(std::lround(wet[i]));
         }
         std::vector<int16_t> out(frames * 2);
         for (size_t i = 0; i < out.size(); ++i) {
@@ -143,9 +264,15 @@ private:
         frames_ += frames;
     }
 
-    // Gains of the left and right channel for a buffer.
-    void gains(const Buffer& b, float& left, float& right) const {
-        float g = std::pow(10.0f, static_cast<float>(b.volume) / 2000.0f);
+    // Gains of the left and right channel for a buffer, and of its send to
+    // the reverb.
+    void gains(const Buffer& b, float& left, float& right, float& send) const {
+        const float volume = std::pow(10.0f, static_cast<float>(b.volume) / 2000.0f);
+        const EaxBufferRecord eax = bufferRecord(b);
+        const float mix = bufferMix(b);
+        send = (mix < 0.0f ? volume : volume * std::min(mix, 1.0f)) *
+               Level(eax.room + static_cast<double>(eax.occlusion) * eax.occlusionRoomRatio);
+        float g = volume * Level(static_cast<double>(eax.direct) + eax.obstruction + eax.occlusion);
         left = right = g;
         if (!b.is3d() || b.now.mode == DS3DMODE_DISABLE) return;
         const Listener::Values& l = listener.now;
@@ -159,7 +286,11 @@ private:
         }
         const float d = std::sqrt(dot(p, p));
         const float minimum = b.now.minDistance;
-        if (d > minimum) g *= minimum / (minimum + l.rolloffFactor * (d - minimum));
+        if (d > minimum) {
+            const float distance = minimum / (minimum + l.rolloffFactor * (d - minimum));
+            g *= distance;
+            if (mix < 0.0f) send *= distance;
+        }
         float pan = 0.0f;
         const float rightLength = std::sqrt(dot(right3, right3));
         if (d > 0.0f && rightLength > 0.0f) pan = dot(p, right3) / (d * rightLength);
@@ -168,14 +299,14 @@ private:
         right = g * std::sqrt((1.0f + pan) * 0.5f);
     }
 
-    void addBuffer(Buffer& b, int32_t* sum, size_t frames) {
+    void addBuffer(Buffer& b, int32_t* sum, float* send, size_t frames) {
         const WAVEFORMATEX& f = b.format;
         if (f.wBitsPerSample != 16 || f.nChannels == 0 || f.nSamplesPerSec == 0) return;
         const uint32_t channels = f.nChannels;
         const size_t bufferFrames = b.data.size() / f.nBlockAlign;
         if (bufferFrames == 0) return;
-        float left, right;
-        gains(b, left, right);
+        float left, right, sendGain;
+        gains(b, left, right, sendGain);
         const double step = static_cast<double>(f.nSamplesPerSec) / rate_;
         double position = b.playCursor / f.nBlockAlign + b.mixPosition;
         auto sample = [&](size_t frame, uint32_t channel) {
@@ -201,6 +332,7 @@ private:
             if (channels >= 2) r = sample(frame, 1) + t * (sample(next, 1) - sample(frame, 1));
             sum[2 * i] += static_cast<int32_t>(l * left);
             sum[2 * i + 1] += static_cast<int32_t>(r * right);
+            if (send) send[i] += (channels >= 2 ? 0.5f * (l + r) : l) * sendGain;
             position += step;
         }
         if (position >= static_cast<double>(bufferFrames)) position -= static_cast<double>(bufferFrames);
@@ -209,6 +341,10 @@ private:
         b.mixPosition = position - static_cast<double>(whole);
     }
 
+    EaxListenerRecord listenerRecord_ = QuietListenerRecord();
+    bool listenerChanged_ = true;
+    SoftReverb reverb_;
+    uint32_t reverbRate_ = 0;
     std::FILE* file_ = nullptr;
     uint32_t rate_ = 44100;
     uint64_t frames_ = 0;

@@ -342,6 +342,55 @@ TEST_F(AutoObjectsTest, MovingOnePixelEastRebuildsOneColumn) {
     EXPECT_EQ(AutoObjects.count, count);
 }
 
+TEST_F(AutoObjectsTest, OpenWaterGetsNoTrees) {
+    LandTLMode = 1;
+    CrtSrand(1);
+    // Coast tile 2: the left half of each 8 x 8 block open water (class 28),
+    // the right half inland (0).
+    land.WaterTiles.Reset(3);
+    land.WaterTiles.count = 3;
+    for (int i = 0; i < 3; ++i) {
+        for (int c = 0; c < 64; ++c) land.WaterTiles[i].Cells8[c] = (c & 7) < 4 ? 28 : 0;
+    }
+    const struct {
+        const char* what;
+        int32_t tile;
+        bool left, right;  // open water at pixels (17, 16) and (20, 16), the two halves of a block
+        bool trees;        // anywhere in the ring
+    } cases[] = {
+        {"water tiles", 0, true, true, false},
+        {"land tiles", 1, false, false, true},
+        {"coast tiles, half water", 2, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        landtest::SetTiles(8, 8, std::vector<int32_t>(64, c.tile));
+        EXPECT_EQ(AutoOpenWaterTL(land, 17, 16), c.left);
+        EXPECT_EQ(AutoOpenWaterTL(land, 20, 16), c.right);
+        // Beside the map as at its border.
+        EXPECT_EQ(AutoOpenWaterTL(land, -3, 16), AutoOpenWaterTL(land, 0, 16));
+        AutoObjectRingReset = 1;
+        land.LandEyePos.SetXYZ(3210.0f, 9390.0f, 100.0f);
+        UpdateAutoObjectRing(land);
+        EXPECT_EQ(AutoObjects.count > 0, c.trees);
+        // No cell of open water holds a tree.
+        for (const AutoObjectCell& cell : AutoObjectCells) {
+            if (cell.count > 0) {
+                EXPECT_FALSE(AutoOpenWaterTL(land, cell.px, cell.py)) << cell.px << ", " << cell.py;
+            }
+        }
+    }
+    // A coast tile's water pixel on its own.
+    landtest::SetTiles(8, 8, std::vector<int32_t>(64, 2));
+    EXPECT_TRUE(AutoOpenWaterTL(land, 17, 16));
+    Variant(17, 16, 255);
+    Variant(20, 16, 255);
+    AutoPixelContext water;
+    water.openWater = 1;
+    EXPECT_EQ(Place(17, 16, water).size(), 0u);
+    EXPECT_EQ(Place(20, 16).size(), 8u);
+}
+
 TEST_F(AutoObjectsTest, EyePixelBelowZero) {
     int px = 0, py = 0;
     AutoRingPixel(land, -10.0f, 6300.0f, &px, &py);

@@ -17,9 +17,12 @@ import java.io.IOException;
 import javax.imageio.ImageIO;
 
 /**
- * The engine core as the simulator drives it: the sample map loaded, the sample crate set on the ground and a
- * smoke trail circling it, drawn frame by frame through the frame protocol from a camera that flies round
- * them, each frame saved as a PNG. Data files come from the data root (QMX_DATA_ROOT).
+ * The engine core as the simulator drives it: the sample map loaded, the sample crate set on the ground at the
+ * forest's western edge and a smoke trail circling it, drawn frame by frame through the frame protocol, each
+ * frame saved as a PNG. The camera first circles the crate with the forest's trees behind it, then climbs and
+ * turns west and flies towards the coast until the sea fills the middle of the frame. The path takes the same
+ * eight seconds of game time however many frames are drawn, so that a short run shows the whole of it.
+ * Data files come from the data root (QMX_DATA_ROOT).
  *
  * <p>Arguments: the folder for the frames, the number of frames, the window's width and height.
  */
@@ -27,7 +30,11 @@ public final class SampleFlight {
     private static final String MAP = "Sample/load.ini";
     private static final String CRATE = "3do/Sample/Crate/crate.sim";
     private static final String SMOKE = "effects/Sample/smoke.eff";
-    private static final long FRAME_MILLIS = 40;  // the game clock's step: 25 frames a second of flight
+    private static final long FLIGHT_MILLIS = 8000;  // the camera path's length on the game clock
+    // The crate's place: lowland just west of the forest (map columns 22..27, rows 18..25).
+    private static final double CRATE_X = 4200.0, CRATE_Y = 2000.0;
+    // Where the path ends: 150 m over the land, 800 m east of the coast, looking west over the sea.
+    private static final double END_X = 2000.0, END_HEIGHT = 150.0;
     // Towards the sun (high in the south-west), and towards the moon (below the horizon).
     private static final float[] SUN = {-0.4f, -0.3f, 0.866f};
     private static final float[] SUN_AND_MOON = {SUN[0], SUN[1], SUN[2], 0.3f, 0.4f, -0.866f};
@@ -52,13 +59,15 @@ public final class SampleFlight {
         if (!HostWindow.open(width, height)) throw new IllegalStateException("cannot open a " + width + " x " + height + " window");
         System.loadLibrary("ux7_core");
         RenderContext.Begin(32, 24);
-        // The classic terrain path: the vertex-buffer path needs the hardware shaders setting at load.
+        // The classic terrain path: the vertex-buffer path needs the hardware shaders setting at load. The
+        // classic path draws the single trees from the Forest setting 2 up.
         setState("HardwareShaders", 0);
+        setState("Forest", 2);
         if (!Landscape.cLoadMap(MAP, null, 0, true)) throw new IllegalStateException("the map " + MAP + " did not load");
         Sun.setNative(SUN[0], SUN[1], SUN[2], 0.45f, 0.65f, 0.3f, 1.0f, 0.95f, 0.85f);
 
-        // The crate on the ground in the middle of the map, the smoke's emitter circling it.
-        final double cx = 3300.0, cy = 2900.0;
+        // The crate on the ground, the smoke's emitter circling it.
+        final double cx = CRATE_X, cy = CRATE_Y;
         final double ground = Landscape.cHQ((float) cx, (float) cy);
         Mesh peer = new Mesh();
         final int crate = peer.Load(CRATE);
@@ -83,17 +92,18 @@ public final class SampleFlight {
         final int background = pixels[0];
         long drawing = 0, covered = 0;
         for (int i = 0; i < frames; i++) {
-            final double t = i * FRAME_MILLIS / 1000.0;
-            HostWindow.setGameTime(1000 + i * FRAME_MILLIS);
-            // The emitter on a 6 m circle, once round in 4 s; the camera on a 12 m circle, a quarter as fast,
-            // 3 m up, looking at the crate.
+            final double u = frames > 1 ? (double) i / (frames - 1) : 0.0;
+            final long now = Math.round(u * FLIGHT_MILLIS);
+            final double t = now / 1000.0;
+            HostWindow.setGameTime(1000 + now);
+            // The emitter on a 6 m circle, once round in 4 s, 4 m up.
             final double e = 2.0 * Math.PI * t / 4.0;
             Eff3D.SetPos(smoke.handle(), new float[] {(float) (cx + 6.0 * Math.cos(e)), (float) (cy + 6.0 * Math.sin(e)),
                     (float) ground + 4.0f});
-            final double c = 2.0 * Math.PI * t / 16.0;
-            final double camX = cx - 12.0 * Math.cos(c), camY = cy - 12.0 * Math.sin(c), camZ = ground + 3.0;
-            final float azimuth = (float) Math.toDegrees(c);
-            final float tangage = (float) -Math.toDegrees(Math.atan2(2.5, 12.0));
+            final double[] camera = cameraAt(u, cx, cy);
+            final double camX = camera[0], camY = camera[1];
+            final double camZ = Landscape.cHQ((float) camX, (float) camY) + camera[2];
+            final float azimuth = (float) camera[3], tangage = (float) camera[4];
             Camera.SetCameraPos(new double[] {camX, camY, camZ, azimuth, tangage, 0.0});
 
             final long start = System.nanoTime();
@@ -133,6 +143,27 @@ public final class SampleFlight {
                 100.0 * covered / ((double) frames * width * height));
         Landscape.cUnloadMap();
         HostWindow.close();
+    }
+
+    /**
+     * The camera at u (0..1) along the path: x, y, height over the ground, azimuth and tangage in degrees.
+     * Up to 0.4 it circles the crate 14 m off, 3 m up, from the south-west to the north-west, looking at it
+     * (the forest behind); then, eased, it climbs and turns west and flies to END_X at END_HEIGHT.
+     */
+    private static double[] cameraAt(double u, double cx, double cy) {
+        final double circle = 0.4;
+        final double startAngle = 200.0, endAngle = 150.0, radius = 14.0;
+        final double tangage = -Math.toDegrees(Math.atan2(2.5, radius));
+        final double angle = Math.toRadians(startAngle + (endAngle - startAngle) * Math.min(u / circle, 1.0));
+        final double x0 = cx + radius * Math.cos(angle), y0 = cy + radius * Math.sin(angle);
+        final double azimuth0 = Math.toDegrees(angle) - 180.0;
+        if (u <= circle) return new double[] {x0, y0, 3.0, azimuth0, tangage};
+        double s = (u - circle) / (1.0 - circle);
+        s = s * s * (3.0 - 2.0 * s);
+        // From looking at the crate (north-west of it, so south-east) round by the south to the west.
+        final double azimuth1 = -180.0;
+        return new double[] {x0 + (END_X - x0) * s, y0 + (cy - y0) * s, 3.0 + (END_HEIGHT - 3.0) * s,
+                azimuth0 + (azimuth1 - azimuth0) * s, tangage + (-12.0 - tangage) * s};
     }
 
     /** A sky blue where the landscape draws no sky. */

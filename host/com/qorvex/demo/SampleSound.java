@@ -17,13 +17,20 @@ import java.nio.file.Paths;
 
 /**
  * The sound engine as the simulator drives it: started, two looping engine sounds placed in the world, one
- * flying past the listener and one circling further off, under a reverb, with the flush once a frame. The
- * device plays into a WAV file (UX7_SOUND_WAVE on this platform), in real time.
+ * flying past the listener and one circling further off, under an EAX 2.0 reverb (a hall), with the flush once
+ * a frame; after the sounds stop, the flush goes on for the reverb's tail. The device plays into a WAV file
+ * (UX7_SOUND_WAVE on this platform), in real time; there it is the device's own reverb that is heard.
  *
  * <p>Arguments: the seconds to play.
  */
 public final class SampleSound {
     private static final int FRAME_MILLIS = 20;
+    private static final int ACOUSTICS_EAX2 = 4;  // getAcousticsCaps: the device has EAX 2.0
+    private static final double TAIL_SECONDS = 0.6;  // flushed after the sounds stop
+    // The hall (EAX 2.0 parameter numbers): room -6 dB, decay 2.5 s, reflections -9 dB after 20 ms, the
+    // reverb -3 dB 30 ms later.
+    private static final float[][] HALL = {{1, -6.0f}, {3, 2.5f}, {4, 0.8f}, {5, -9.0f}, {6, 0.02f}, {7, -3.0f},
+            {8, 0.03f}};
 
     private SampleSound() {}
 
@@ -52,9 +59,10 @@ public final class SampleSound {
         int past = Preset.jniCreateObject(preset("Past", "samples/Sample/engine.wav", 110, master), 1 | 2);
         int round = Preset.jniCreateObject(preset("Round", "samples/Sample/prop.wav", 105, master), 1 | 2);
         if (past == 0 || round == 0) throw new IllegalStateException("cannot make the sound objects");
-        int reverb = Reverb.jniCreate(1);
-        Reverb.jniSetType(reverb, 10);
-        Reverb.jniSet(reverb, 1, -12.0f);
+        final boolean eax2 = (AudioDevice.getAcousticsCaps() & ACOUSTICS_EAX2) != 0;
+        int reverb = Reverb.jniCreate(1);  // EAX 2.0
+        Reverb.jniSetType(reverb, 10);  // the environment number the record carries
+        for (float[] value : HALL) Reverb.jniSet(reverb, (int) value[0], value[1]);
         Reverb.jniApply(reverb, 0);
         // The listener stands still, looking along x (y is left, z up).
         SoundListener.jniSetOrientation(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
@@ -84,6 +92,11 @@ public final class SampleSound {
         AudioStream.jniCancel(round);
         AudioStream.jniRelease(past);
         AudioStream.jniRelease(round);
+        for (int i = 0; i < TAIL_SECONDS * 1000 / FRAME_MILLIS; i++) {
+            String text = AudioDevice.jniFlush();
+            if (text != null) log.append(text);
+            Thread.sleep(FRAME_MILLIS);
+        }
         Reverb.jniDestroy(reverb);
         String text = AudioDevice.jniFlush();
         if (text != null) log.append(text);
@@ -97,9 +110,28 @@ public final class SampleSound {
             if (peak == 0) throw new IllegalStateException(wave + " is silent");
             System.out.printf("played: %.2f s of audio into %s%n", played, wave);
             System.out.printf("its loudest sample: %.1f dB below full scale%n", -20.0 * Math.log10(peak / 32768.0));
+            // The last half of the time flushed after the sounds stopped: the reverb's tail alone.
+            final double tail = tailLevel(bytes, TAIL_SECONDS / 2);
+            final String kind = eax2 ? "an EAX 2.0 hall of 2.5 s on the device" : "none, the device has no EAX 2.0";
+            final String heard = tail > 0.0
+                    ? String.format("its tail after the sounds stop is %.1f dB below full scale",
+                            -20.0 * Math.log10(tail / 32768.0))
+                    : "nothing sounds after the sounds stop";
+            System.out.println("reverb: " + kind + "; " + heard);
         }
-        System.out.println("note: the reverb is set through its natives; this platform's wave-file device has no EAX,"
-                + " so the WAV carries the distance and the pan but not the reverb");
+    }
+
+    /** The root mean square of the 16-bit samples of the file's last seconds; 0 when they are silent. */
+    private static double tailLevel(byte[] wave, double seconds) {
+        final long bytesPerSecond = le32(wave, 28);
+        final int from = Math.max(44, wave.length - 2 * (int) (seconds * bytesPerSecond / 2));
+        double sum = 0.0;
+        int n = 0;
+        for (int at = from; at + 1 < wave.length; at += 2, n++) {
+            final int v = (short) ((wave[at] & 0xFF) | wave[at + 1] << 8);
+            sum += (double) v * v;
+        }
+        return n == 0 ? 0.0 : Math.sqrt(sum / n);
     }
 
     private static int preset(String name, String file, int level, int master) {
