@@ -35,10 +35,11 @@ while [ $# -gt 0 ]; do
   shift
 done
 
+# Frames on the classic terrain path, then on the vertex-buffer path.
 if [ "$short" = 1 ]; then
-  frames=6 width=160 height=120 sound_seconds=1
+  frames=6 vb_frames=3 width=160 height=120 sound_seconds=1
 else
-  frames=100 width=640 height=480 sound_seconds=5
+  frames=100 vb_frames=24 width=640 height=480 sound_seconds=5
 fi
 
 current_step="start"
@@ -275,14 +276,17 @@ host_java() {
   return $code
 }
 
-step "ux7_core: the sample map's scene from a camera path, $frames frames of $width x $height"
-(cd "$out" && host_java engine com.qorvex.demo.SampleFlight "$out/frames" "$frames" "$width" "$height") ||
+step "ux7_core: the sample map's scene from a camera path, $frames frames on the classic terrain path and $vb_frames on the vertex-buffer path, $width x $height"
+(cd "$out" && host_java engine com.qorvex.demo.SampleFlight "$out/frames" "$frames" "$width" "$height" "$vb_frames") ||
   fail "the host's engine run failed: $(grep -m1 'failed:' "$logs/engine-messages.log")"
 drawn_line=$(grep -m1 '^drawn:' "$logs/engine.log" | sed 's/^drawn: //')
 covers_line=$(grep -m1 '^the scene covers' "$logs/engine.log")
+paths_line=$(grep '^path:' "$logs/engine.log" | sed 's/^path: //' | paste -sd ';' | sed 's/;/; /g')
 while IFS= read -r line; do skipped+=("${line#skipped: }"); done < <(grep '^skipped:' "$logs/engine.log")
 pngs=$(find "$out/frames" -name '*.png' -size +0 | wc -l)
-[ "$pngs" = "$frames" ] || fail "$pngs of $frames frames were written as PNG"
+expected=$((frames + vb_frames))
+grep -q '^skipped: the vertex-buffer path' "$logs/engine.log" && expected=$frames
+[ "$pngs" = "$expected" ] || fail "$pngs of $expected frames were written as PNG"
 
 step "hv_snd: a positioned scene with a reverb, $sound_seconds s through the wave-file device"
 (cd "$out" && UX7_SOUND_WAVE="$out/audio/scene.wav" host_java sound com.qorvex.demo.SampleSound "$sound_seconds") ||
@@ -298,7 +302,7 @@ current_step="summary"
   echo "Run of $(date -u +%Y-%m-%dT%H:%M:%SZ) in $out"
   echo "Qarn: $(find "$sim/Missions" -name '*.mis' | wc -l) missions and $(find "$sim/Missions" -name '[0-9]*.properties' | wc -l) briefings under sim/Missions, the debriefing sim/debrief.txt"
   echo "Vusk: $(find "$server/land" -name '*.mis' | wc -l) missions with their briefings in server/land, the debriefing's Parsed.dat, Warriors.dat and report pages"
-  echo "ux7_core: $drawn_line ($covers_line); PNG frames in frames/"
+  echo "ux7_core: $drawn_line ($covers_line); PNG frames in frames/: $paths_line"
   echo "hv_snd: $played_line ($loudest_line); $reverb_line"
   echo "files written: $(find "$out" -type f -newer "$logs/.qarn-start" ! -path "$logs/*" | wc -l), beside the copy of the sample (the output folder holds $(du -sh "$out" | cut -f1))"
   for s in "${skipped[@]}"; do echo "skipped: $s"; done

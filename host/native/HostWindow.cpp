@@ -39,6 +39,12 @@ JNIEXPORT void JNICALL Java_com_qorvex_demo_HostWindow_close(JNIEnv*, jclass) {
 JNIEXPORT void JNICALL Java_com_qorvex_demo_HostWindow_clear(JNIEnv*, jclass, jfloat r, jfloat g, jfloat b) {
     if (!wglGetCurrentContext()) return;
     wvk::gl.ClearColor(r, g, b, 1.0f);
+    // A clear writes only what the write masks let through, and the engine's
+    // frame may end with depth writes off (a projective shadow, for one):
+    // the depth buffer would keep the last frame's depths and hide the next
+    // frame's ground.
+    wvk::gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    wvk::gl.DepthMask(GL_TRUE);
     wvk::gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 

@@ -102,6 +102,73 @@ def plain(r, g, b, side=8):
     return rgb_tga(side, side, lambda x, y: ((r + 3 * x) & 255, (g + 3 * y) & 255, b))
 
 
+def rgba_tga(w, h, colour):
+    # Type 2 (true colour), 32 bits with 8 of alpha, top-down; colour(x, y) -> (r, g, b, a).
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, w, h, 32, 0x28)
+    body = bytearray()
+    for y in range(h):
+        for x in range(w):
+            r, g, b, a = colour(x, y)
+            body += bytes((b, g, r, a))
+    return header + bytes(body)
+
+
+WOOD_SIDE = 128
+
+
+def crown_centres():
+    # Tree tops on a jittered grid of 8 texels (the texture repeats once a
+    # level-0 cell of 200 m: 1.6 m a texel), the same for every layer so that
+    # the layers stack into trees; a fixed sequence, not a random one.
+    centres = []
+    for j in range(16):
+        for i in range(16):
+            k = 16 * j + i
+            dx = ((k * 37) % 7) - 3
+            dy = ((k * 53) % 7) - 3
+            centres.append((8 * i + 4 + dx * 0.5, 8 * j + 4 + dy * 0.5, 0.8 + 0.05 * ((k * 29) % 9)))
+    return centres
+
+
+def crowns(layer, tint):
+    # Shell layer 0..4 (4 m up to 16 m): the crowns narrow towards the top,
+    # shaded darker at their rims; between them the texels are transparent,
+    # in the crowns' dark green so that halved mip levels keep no light fringe.
+    radius = [4.2, 3.6, 2.9, 2.0, 1.1][layer]
+    grid = {}
+    for cx, cy, size in crown_centres():
+        grid.setdefault((int(cx) // 8, int(cy) // 8), []).append((cx, cy, size))
+    r0, g0, b0 = tint
+
+    def colour(x, y):
+        best = None
+        for gj in (-1, 0, 1):
+            for gi in (-1, 0, 1):
+                for cx, cy, size in grid.get(((x // 8 + gi) % 16, (y // 8 + gj) % 16), []):
+                    ddx = (x + 0.5 - cx + 64) % 128 - 64
+                    ddy = (y + 0.5 - cy + 64) % 128 - 64
+                    d = math.hypot(ddx, ddy) / (radius * size)
+                    if d < 1.0 and (best is None or d < best):
+                        best = d
+        if best is None:
+            return (r0 // 2, g0 // 2, b0 // 2, 0)
+        shade = 1.0 - 0.45 * best * best
+        return (int(r0 * shade), int(g0 * shade), int(b0 * shade), 255)
+    return rgba_tga(WOOD_SIDE, WOOD_SIDE, colour)
+
+
+def wood_mask(corners):
+    # An edge cell's mask (64 x 64, u along x, v along y): opaque near its
+    # wooded corners, transparent elsewhere; corners of the unit square
+    # (0, 0), (1, 0), (1, 1), (0, 1) wooded when listed.
+    def colour(x, y):
+        u, v = (x + 0.5) / 64.0, (y + 0.5) / 64.0
+        near = min(math.hypot(u - cu, v - cv) for cu, cv in corners)
+        wavy = 0.72 + 0.06 * math.sin(u * 19.0) * math.cos(v * 17.0)
+        return (30, 100, 30, 255 if near < wavy else 0)
+    return rgba_tga(64, 64, colour)
+
+
 def atlas():
     # Tile 0 water, tile 1 land, tile 2 the coast: pixels 0..5 water (texels
     # 0..23), a ramp over texels 22..25, land from texel 26.
@@ -176,9 +243,11 @@ def main():
         write(TEX + "details/s%i.tga" % k, plain(100, 100, 40 * k))
 
     for k in range(5):
-        write(TEX + "forest/wood%i.tga" % k, plain(30, 90 + 10 * k, 30))
-        write(TEX + "forest/wood%iTL.tga" % k, plain(35, 95 + 10 * k, 35))
-    for name in ("mask2", "mask3", "side", "noise", "tree", "treeTL", "treeTrunkTL"):
+        write(TEX + "forest/wood%i.tga" % k, crowns(k, (30, 90 + 10 * k, 30)))
+        write(TEX + "forest/wood%iTL.tga" % k, crowns(k, (35, 95 + 10 * k, 35)))
+    write(TEX + "forest/mask2.tga", wood_mask([(0, 0), (1, 0)]))
+    write(TEX + "forest/mask3.tga", wood_mask([(0, 0), (1, 0), (1, 1)]))
+    for name in ("side", "noise", "tree", "treeTL", "treeTrunkTL"):
         write(TEX + "forest/%s.tga" % name, plain(50, 70, 40))
     write(TEX + "forest/minimasks.tga", grey_tga(mini_masks()))
 

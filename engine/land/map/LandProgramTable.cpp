@@ -11,7 +11,10 @@
 //   and 1 instead (r 0 and q 1, so that nothing is projected); the fog
 //   coordinate is the eye distance along the view axis;
 // - the tree programs: packed positions in 1/64 m, placed at the block origin
-//   of local parameter 0;
+//   of local parameter 0; the crowns' scaled squared distance held at
+//   562,500 (a 16 m tree at the forest's 3 km reach), the end of the range
+//   the leaf size curves fit, beyond which the first curve grows without
+//   bound (small trees and bushes far off covered the whole view);
 // - the object programs of vertex-array meshes ("[vpVAObjectsL0]" for
 //   single meshes, "[vpVAObjectsN]" for instanced runs): the world point from
 //   the instance rows (locals 0 to 2, or from 18 three a copy, the copy index
@@ -354,6 +357,7 @@ const char* const LandProgramTable[] = {
     "PARAM lamp = program.local[20];",
     "PARAM k = { 0.015625, 3.984375, 0.5, 0.005 };",
     "PARAM atlas = { 0.99609375, 0.99609375, 0, 1 };",
+    "PARAM reach = { 562500, 0, 0, 0 };",
     "ADDRESS a;",
     "TEMP p, e, t, c, f, g;",
     "MUL p.xyz, vertex.position, k.x;",
@@ -366,6 +370,7 @@ const char* const LandProgramTable[] = {
     "DP3 t.x, e, e;",
     "MUL t.y, vertex.color.secondary.y, k.y;",
     "MUL t.x, t.x, t.y;",
+    "MIN t.x, t.x, reach.x;",
     "MUL t.z, vertex.color.secondary.x, scale.x;",
     "FLR t.z, t.z;",
     "ADD t.z, t.z, t.z;",

@@ -228,6 +228,10 @@ void TLandscape::RenderForestShells(int L) {
     gl.Enable(GL_POLYGON_OFFSET_FILL);
     gl.Enable(GL_POLYGON_OFFSET_LINE);
     gl.Color3f(LandLightLevel, LandLightLevel, LandLightLevel);
+    // The wood modulated by that colour, its alpha kept for the test: the
+    // objects drawn since the first pass may have left unit 0 in another
+    // mode (GL_DECAL takes the vertex alpha and fills the gaps).
+    EnvMode(0, GL_MODULATE);
 
     ForestNoiseOn = L == 0 && ForestLevel > 1 && Multitexture() && (RenderFlags & kRfTexEnvCombineExt) ? 1 : 0;
     float* x = LandDraw.TexCoordXform;

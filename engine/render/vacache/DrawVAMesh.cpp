@@ -108,7 +108,10 @@ int DrawVAMeshVP(ObjectVACache& cache) {
         VARun.program = program;
         gl.MatrixMode(GL_MODELVIEW);
         gl.PushMatrix();
-        LoadModelView(rm.view);
+        // Placements are relative to the camera's virtual origin, so the
+        // relative view takes them (the world view would put every mesh off
+        // by the origin, out of sight far from the world's origin).
+        LoadModelView(rm.viewAlt);
         VARun.matrixPushed = 1;
     }
     const GpuProgramDesc* program = VARun.program;
@@ -126,9 +129,9 @@ int DrawVAMeshVP(ObjectVACache& cache) {
             if (shadow) {
                 Matrix4f placed;
                 placed.Mul(rm.objectMatrix, VADraw.instances[0]);
-                modelView.Mul(rm.view, placed);
+                modelView.Mul(rm.viewAlt, placed);
             } else {
-                modelView.Mul(rm.view, VADraw.instances[0]);
+                modelView.Mul(rm.viewAlt, VADraw.instances[0]);
             }
             LoadModelView(modelView);
         }

@@ -1,7 +1,8 @@
 // The classic forest shells: which cells are interior or edge (corner table
 // and 3 x 3 mini masks), the mini-mask table, the layers drawn on each level
 // at each forest level with their textures and heights, and the two passes
-// of the edge cells.
+// of the edge cells; drawn for real, transparent wood texels stay out
+// whatever texture mode the objects drawn before the shells left.
 #include "land/LandState.h"
 #include "land/map/GeneratedTextures.h"
 #include "land/map/Landscape.h"
@@ -212,6 +213,76 @@ TEST_F(Shells, EdgeCellsMaskTheDepthThenDrawTheLayer) {
     EXPECT_EQ(recorder.Count("BlendFunc(0x0, 0x1)"), 3) << "depth only";
     EXPECT_EQ(recorder.Count("DepthFunc(0x202)"), 3) << "then the layer where the depth was left";
     EXPECT_EQ(recorder.Count("Begin(0x5)"), 6);
+}
+
+// The objects drawn between the landscape's two passes may leave unit 0 in
+// any texture mode (a material layer without tfModulate leaves GL_DECAL,
+// which takes the alpha from the vertex colour): the shells must still show
+// the wood only where its texels are opaque, on the near and the far level.
+TEST_F(Shells, TransparentTexelsStayOutWhateverModeTheObjectsLeft) {
+    // Columns of texels: opaque green, transparent black.
+    const uint8_t texels[8] = {0, 200, 0, 255, 0, 0, 0, 0};
+    GLuint wood = 0;
+    gl.GenTextures(1, &wood);
+    gl.BindTexture(GL_TEXTURE_2D, wood);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    for (int j = 0; j < 5; ++j) land.TexWood[j] = static_cast<int32_t>(wood);
+    WoodAll();
+    Build();
+    // Every grid point spread over the window, so that each level's cells
+    // cover it; no lift.
+    for (int k = 0; k < kLevelCells; ++k) {
+        HGridTCL.verts[k].SetXYZ(static_cast<float>(k % 36) / 17.5f - 1.0f, static_cast<float>(k / 36) / 17.5f - 1.0f, 0.0f);
+    }
+    HGridTCL.up.SetXYZ(0.0f, 0.0f, 0.0f);
+    land.ForestLevel = 1;
+    land.LandLightLevel = 0.8f;
+
+    struct Case {
+        int L;
+        GLenum leftMode;
+        const char* mode;
+    } cases[] = {{0, GL_DECAL, "decal"}, {1, GL_DECAL, "decal"}, {1, GL_REPLACE, "replace"}, {1, GL_MODULATE, "modulate"}};
+    for (const Case& c : cases) {
+        gl.MatrixMode(GL_PROJECTION);
+        gl.LoadIdentity();
+        gl.MatrixMode(GL_MODELVIEW);
+        gl.LoadIdentity();
+        gl.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.Enable(GL_TEXTURE_2D);
+        gl.Enable(GL_DEPTH_TEST);
+        gl.TexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(c.leftMode));
+        // As the frame sets them before the shells.
+        gl.Enable(GL_BLEND);
+        gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl.Enable(GL_ALPHA_TEST);
+        gl.AlphaFunc(GL_GREATER, 0.05f);
+        land.RenderForestShells(c.L);
+        gl.Finish();
+
+        std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+        gl.ReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        int wooded = 0, clear = 0, other = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            const uint8_t r = pixels[i], g = pixels[i + 1], b = pixels[i + 2];
+            if (r == 0 && g == 0 && b == 0) {
+                ++clear;
+            } else if (g > r + 40 && g > b + 40) {
+                ++wooded;
+            } else {
+                ++other;
+            }
+        }
+        const std::string why = "level " + std::to_string(c.L) + " after " + c.mode;
+        EXPECT_GT(wooded, 0) << why << ": the opaque texels show the wood";
+        EXPECT_GT(clear, 0) << why << ": the transparent ones let the background through";
+        EXPECT_EQ(other, 0) << why << ": no transparent texel drawn in the vertex colour";
+    }
+    gl.TexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(GL_MODULATE));
+    gl.DeleteTextures(1, &wood);
 }
 
 }  // namespace

@@ -178,4 +178,33 @@ TEST_F(ForestFrame, TreesShowInTheFrame) {
     EXPECT_LT(lit, kWidth * kHeight);
 }
 
+// From high up, looking toward the horizon: the farthest crowns, of bushes
+// here, keep a size that fits the tree; none grows over
+// the sky above the horizon (their scaled distances reach far beyond the
+// range the leaf size curves were made for).
+TEST_F(ForestFrame, FarCrownsStayBelowTheHorizon) {
+    // Bushes of 2 to 5 m.
+    for (int32_t& v : AutoPatterns.variant) v = 255;
+    Eye(32.0f, 32.0f, 500.0f, -15.0f);
+    land.TexTree0 = 0;
+    Draw();
+    gl.Finish();
+    // The horizon lies 15 degrees above the middle of a 90 degree view, about
+    // 0.37 of the height from the top; trees of at most 20 m seen from 500 m
+    // stay below it.
+    const unsigned char* p = WvkTest_ColorBuffer();
+    int above = 0, below = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        const int fromTop = kHeight - 1 - y;
+        for (int x = 0; x < kWidth; ++x) {
+            const unsigned char* c = p + 4 * (y * kWidth + x);
+            const bool lit = c[0] + c[1] + c[2] > 0;
+            if (fromTop < kHeight / 4) above += lit ? 1 : 0;
+            if (fromTop > kHeight / 2) below += lit ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(above, 0) << "crowns over the sky";
+    EXPECT_GT(below, 0) << "the near crowns are drawn";
+}
+
 }  // namespace

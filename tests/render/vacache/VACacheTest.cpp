@@ -227,6 +227,28 @@ TEST_F(VACache, InstancesAreDrawnWhereTheirMatricesPutThem) {
     EXPECT_EQ(AtEye(-0.75f, 0.0f, -5.0f), (Pixel{0, 0, 0, 255})) << "between two instances";
 }
 
+// Mesh placements are relative to the camera's virtual origin, as the
+// camera's relative view takes them; far from the world's origin the world
+// view would put them kilometres away.
+TEST_F(VACache, PlacementsRelativeToTheVirtualOriginUnderTheRelativeView) {
+    RenderManager.view.SetIdentity();
+    RenderManager.view.m[12] = -5000.0f;
+    RenderManager.view.m[13] = -3000.0f;
+    RenderManager.viewAlt.SetIdentity();
+    Mesh mesh(2, 0.5f);
+    for (int run : {0, static_cast<int>(kVARunInstanced)}) {
+        ClearScreen(0.0f, 0.0f, 0.0f);
+        RenderManager.VAMeshes_Begin(run);
+        EXPECT_EQ(Draw(mesh, {Placed(0, 0, -5)}), 1);
+        VAMeshes_End();
+        // Green through the plain program's colour scale, white through the
+        // instanced one's.
+        const Pixel want = run ? Pixel{255, 255, 255, 255} : Pixel{0, 255, 0, 255};
+        EXPECT_EQ(AtEye(0.0f, 0.0f, -5.0f), want) << (run ? "instanced" : "single");
+    }
+    RenderManager.view.SetIdentity();
+}
+
 TEST_F(VACache, ClientMemoryInTheFrameOfAnAdditionBufferObjectsAfter) {
     RenderManager.VAMeshes_Begin(0);
     Mesh mesh(1, 1.0f);
@@ -561,7 +583,7 @@ protected:
         Landscape.LandEyePos = Vec3f{0.0f, 0.0f, 0.0f};
         Landscape.Light.FogMap.FrontCurrent = static_cast<int32_t>(Texture(0xFFFF0000u, 4, 4)->glName);
         // The eye looks along +y, z up; far enough for the far fade.
-        Matrix4f& view = RenderManager.view;
+        Matrix4f& view = RenderManager.viewAlt;
         view.SetIdentity();
         view.m[5] = 0.0f;
         view.m[6] = -1.0f;
