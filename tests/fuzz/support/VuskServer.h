@@ -26,8 +26,9 @@ inline void CopySampleServer() {
     static bool copied = false;
     if (copied) return;
     copied = true;
-    const std::filesystem::path sample =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "sample" / "server";
+    // From the source tree's own path: the file's compiled name may be
+    // relative (a compiler cache rewrites it) and the run's folder is another.
+    const std::filesystem::path sample = std::filesystem::path(UX7_SOURCE_DIR) / "sample" / "server";
     std::filesystem::copy(sample, Folder(),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     setenv("UX7_GEN_SEED", "1", 1);
