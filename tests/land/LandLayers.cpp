@@ -50,6 +50,7 @@ void ResetLandscape() {
     land.Light.HorizonColor.SetXYZ(0.0f, 0.0f, 0.0f);
     land.Light.ZenithColor.SetXYZ(0.0f, 0.0f, 0.0f);
     land.Light.LowColor.SetXYZ(0.0f, 0.0f, 0.0f);
+    for (int i = 0; i < 4; ++i) land.Light.ColorTriples[i] = TLandLight::kBaseColorTriples[i];
     land.Light.LastAltitude = 0.0f;
     land.Light.Brightness = 0.0f;
     land.Light.HorizonBias = 0.0f;

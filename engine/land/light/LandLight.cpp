@@ -38,12 +38,15 @@ float FlatDot(const Vec3f& view, const Vec3f& light, Vec3f& flatView, Vec3f& fla
 
 }  // namespace
 
+const Vec3f TLandLight::kBaseColorTriples[4] = {
+    {157.0f, 178.0f, 230.0f}, {101.0f, 129.0f, 178.0f}, {85.0f, 100.0f, 110.0f}, {0.0f, 8.0f, 80.0f}};
+
 TLandLight::TLandLight()
     : Astronomic{0.0f, 0.0f, 0.0f, 12.0f, 0.5f},
       AverageFogColor{0.5f, 0.5f, 0.5f},
-      ColorTriples{{157.0f, 178.0f, 230.0f}, {101.0f, 129.0f, 178.0f}, {85.0f, 100.0f, 110.0f}, {0.0f, 8.0f, 80.0f}},
       LightDir{-0.1f, 1.0f, 0.5f} {
     LightDir.NormalizeGetLength();
+    for (int i = 0; i < 4; ++i) ColorTriples[i] = kBaseColorTriples[i];
     for (int i = 0; i < kStarPairs; ++i) {
         StarPairs[i][0] = kStarPairTable[i][0];
         StarPairs[i][1] = kStarPairTable[i][1];

@@ -35,8 +35,9 @@ public:
     // Horizon bias of the low view: +-0.01 while cube faces are computed.
     float HorizonBias = 0.0f;
     // The base colour triples: horizon, zenith at sea level, low view, zenith
-    // at 8000 m.
+    // at 8000 m; a new light starts with kBaseColorTriples.
     Vec3f ColorTriples[4];
+    static const Vec3f kBaseColorTriples[4];
     // Derived by the sky cycle: first triple x brightness, the zenith blend x
     // brightness, the plain third triple.
     Vec3f HorizonColor{0.0f, 0.0f, 0.0f};

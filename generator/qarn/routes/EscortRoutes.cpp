@@ -2,12 +2,10 @@
 
 #include "qarn/routes/RotateVector.h"
 #include "qarn/routes/RouteProfiles.h"
+#include "qarn/routes/RouteRunCounts.h"
 #include "qarn/routes/RouteSteps.h"
 
 namespace {
-
-// Grows by one with every air-started OffsetStartRoute of the run.
-int offsetStartStagger = 1;
 
 constexpr double kClimbCircuitTarget = 15000.0;
 constexpr Vec2 kAirStartOffset{500.0, 500.0};
@@ -85,9 +83,9 @@ void OffsetStartRoute(Route& route, const Route& leader, double leaderSpeed, Vec
     if (takeoff) {
         Put(route, 0, a);
     } else {
-        const double off = 500.0 * offsetStartStagger;
+        const double off = 500.0 * RouteCounts().offsetStartStagger;
         Put(route, 0, a - Vec2{off, off});
-        ++offsetStartStagger;
+        ++RouteCounts().offsetStartStagger;
     }
     const Vec2 leaderStart = leader.points[0];
     const double reach = Reach(Distance(leaderStart, target), loadout.speed, leaderSpeed);
@@ -109,8 +107,6 @@ void OffsetStartRoute(Route& route, const Route& leader, double leaderSpeed, Vec
     route.count = mark + 3;
     SetFighterAltitudes(route, loadout, -1, -1.0, takeoff);
 }
-
-int OffsetStartStagger() { return offsetStartStagger; }
 
 void CoverRoute(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord& loadout, bool takeoff) {
     EscortRoute(route, a, b, target, loadout, true, takeoff);

@@ -31,7 +31,3 @@ void TorpedoStrikeRoute(Route& route, Vec2 a, Vec2 b, Vec2 target, const Loadout
 // further off a on both axes with every such flight of the run.
 void OffsetStartRoute(Route& route, const Route& leader, double leaderSpeed, Vec2 a, Vec2 b, Vec2 target,
                       const LoadoutRecord& loadout, bool takeoff);
-
-// The stagger of the next air-started OffsetStartRoute (1 at the start of a
-// run, never reset).
-int OffsetStartStagger();

@@ -1,6 +1,7 @@
 #include "qarn/routes/FollowerRoutes.h"
 
 #include "qarn/routes/RotateVector.h"
+#include "qarn/routes/RouteRunCounts.h"
 #include "qarn/routes/RouteSteps.h"
 
 const FormationOffset FormationOffsets[kFormationPositions] = {
@@ -10,9 +11,6 @@ const FormationOffset FormationOffsets[kFormationPositions] = {
 };
 
 namespace {
-
-// ShiftedRoute calls of the run; the s-th moves its points by 100 m x s.
-int shiftedRouteCalls = 0;
 
 constexpr double kFormationSpeed = 450.0;
 
@@ -112,7 +110,7 @@ void StackRoute(Route& route, const Flight& leader, int n) {
 }
 
 void ShiftedRoute(Route& route, const Flight& leader) {
-    const double shift = 100.0 * ++shiftedRouteCalls;
+    const double shift = 100.0 * ++RouteCounts().shiftedRouteCalls;
     CopyLeader(route, leader.Route, [&](Waypoint& point) {
         if (point.kind != NORMFLY && point.kind != GATTACK) return;
         point.x += shift;
@@ -142,5 +140,3 @@ void ViaLeaderRoute(Route& route, const Route& reference, Vec2 s, Vec2 t, Vec2 f
     route.points[0].kind = TAKEOFF;
     route.points[0].altitude = 0.0;
 }
-
-int ShiftedRouteCalls() { return shiftedRouteCalls; }

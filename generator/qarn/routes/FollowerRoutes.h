@@ -47,6 +47,3 @@ struct FormationOffset {
 };
 constexpr int kFormationPositions = 12;
 extern const FormationOffset FormationOffsets[kFormationPositions];
-
-// ShiftedRoute calls so far in this run.
-int ShiftedRouteCalls();

@@ -2,14 +2,12 @@
 
 #include "qarn/routes/RotateVector.h"
 #include "qarn/routes/RouteProfiles.h"
+#include "qarn/routes/RouteRunCounts.h"
 #include "qarn/routes/RouteSteps.h"
 
 #include <cmath>
 
 namespace {
-
-// FortInterceptRoute calls of the run; each starts 1,000 m further along x.
-int fortInterceptCalls = 0;
 
 const char* const kInterceptError = "Error in Route:InterceptRoute\n";
 const char* const kFortError = "Error in Route:FortInterceptRoute\n";
@@ -73,8 +71,8 @@ void InterceptRoute(Route& route, const Route& reference, double referenceSpeed,
 
 void FortInterceptRoute(Route& route, const Route& reference, double referenceSpeed, Vec2 s, Vec2 t, Vec2 f, Vec2 h,
                         Vec2 m, const LoadoutRecord& loadout, double altitude) {
-    const double shiftX = 1000.0 * fortInterceptCalls;
-    ++fortInterceptCalls;
+    const double shiftX = 1000.0 * RouteCounts().fortInterceptCalls;
+    ++RouteCounts().fortInterceptCalls;
     InterceptPoints(route, reference, referenceSpeed, s, t, f, h, m, loadout, shiftX, kFortError);
     SetInterceptAltitudes(route, loadout, altitude);
 }
@@ -101,5 +99,3 @@ void ThirdPointRoute(Route& route, const Route& reference, double referenceSpeed
     route.count = mark + 2;
     SetRouteAltitudes(route, loadout, -1, altitude, true);
 }
-
-int FortInterceptCalls() { return fortInterceptCalls; }

@@ -33,6 +33,3 @@ void FortInterceptRoute(Route& route, const Route& reference, double referenceSp
 // again; the flight lands at e, with no approach of its own.
 void ThirdPointRoute(Route& route, const Route& reference, double referenceSpeed, double altitude, Vec2 s, Vec2 t,
                      Vec2 e, Vec2 m, const LoadoutRecord& loadout);
-
-// FortInterceptRoute calls so far in this run.
-int FortInterceptCalls();

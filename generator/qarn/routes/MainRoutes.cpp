@@ -4,13 +4,11 @@
 #include "qarn/routes/Landing.h"
 #include "qarn/routes/RotateVector.h"
 #include "qarn/routes/RouteProfiles.h"
+#include "qarn/routes/RouteRunCounts.h"
 #include "qarn/routes/RouteSteps.h"
 #include "qarn/routes/SafePath.h"
 
 namespace {
-
-// Counted air starts of the run; each lies 400 m further back.
-int flightsPlaced = 0;
 
 constexpr double kTurnDistance = 15000.0;
 constexpr double kCloseTarget = 5000.0;
@@ -56,8 +54,8 @@ Vec2 AirStart(Vec2 takeoff, Vec2 climbOut, double distance) {
 }
 
 Vec2 CountedAirStart(Vec2 takeoff, Vec2 climbOut) {
-    const Vec2 start = AirStart(takeoff, climbOut, 9000.0 + 400.0 * flightsPlaced);
-    ++flightsPlaced;
+    const Vec2 start = AirStart(takeoff, climbOut, 9000.0 + 400.0 * RouteCounts().flightsPlaced);
+    ++RouteCounts().flightsPlaced;
     return start;
 }
 
@@ -194,7 +192,3 @@ void BomberLeaderRoute(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 ta
                        const FlakArea* areas, int count) {
     Build(kBomberLeader, route, p1, p2, p3, p4, target, loadout, true, areas, count);
 }
-
-int FlightsPlaced() { return flightsPlaced; }
-
-void ForgetFlightsPlaced() { flightsPlaced = 0; }

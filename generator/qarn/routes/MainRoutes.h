@@ -36,9 +36,3 @@ void MainRouteAvoidFlakPlain(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, V
 // round FLAK; the target is always the ground-attack point.
 void BomberLeaderRoute(Route& route, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, Vec2 target, const LoadoutRecord& loadout,
                        const FlakArea* areas, int count);
-
-// Counted air starts so far in this run.
-int FlightsPlaced();
-// Starts the count afresh, as a new run does (for programs that build many
-// missions in one process, as the tests do).
-void ForgetFlightsPlaced();

@@ -2,14 +2,12 @@
 
 #include "qarn/routes/RotateVector.h"
 #include "qarn/routes/RouteProfiles.h"
+#include "qarn/routes/RouteRunCounts.h"
 #include "qarn/routes/RouteSteps.h"
 
 #include "platform/CrtRand.h"
 
 namespace {
-
-// RandomLegRoute calls of the run; each starts further out and higher.
-int randomLegCalls = 0;
 
 // These routes have at most four points.
 void Put(Route& route, int i, Vec2 p) { SetPosition(route, i, p, "Error in Route:PatrolRoute\n"); }
@@ -83,7 +81,8 @@ void OneWayAttackRoute(Route& route, Vec2 p, Vec2 q, const LoadoutRecord& loadou
 }
 
 void RandomLegRoute(Route& route, Vec2 e1, Vec2 e2, Vec2 q, const LoadoutRecord& loadout, double distance) {
-    const int c = randomLegCalls;
+    int& calls = RouteCounts().randomLegCalls;
+    const int c = calls;
     const Vec2 bearing = RotateVector(e2 - q, RandomBearing());
     const double length = (distance < 15000.0 ? 15000.0 : distance) + 1000.0 * c;
     Put(route, 0, q + ScaleVector(bearing, length));
@@ -93,10 +92,8 @@ void RandomLegRoute(Route& route, Vec2 e1, Vec2 e2, Vec2 q, const LoadoutRecord&
     route.mark = 1;
     route.count = 4;
     SetFighterAltitudes(route, loadout, -1, loadout.cruiseAltitude + 300.0 * c, false);
-    randomLegCalls = c + 1;
+    calls = c + 1;
 }
-
-int RandomLegCalls() { return randomLegCalls; }
 
 void SearchRoute(Route& route, Vec2 p, Vec2 q, const LoadoutRecord& loadout, bool takeoff) {
     int i = 0;

@@ -85,3 +85,7 @@ extern int32_t SortiesPerDay;
 // Pacific: the crew entries the Pacific writer counted for the player's task
 // force; "status.dat" keeps it after the mission's flight sizes.
 extern int32_t CrewMark;
+
+// Every value above back to what a run starts with (for programs that run
+// several turns in one process, as the tests do).
+void ResetRunCodes();

@@ -254,6 +254,11 @@ public:
 protected:
     // The wave-file device's mixer runs while the device lives.
     virtual void onRelease() {}
+    // A device that plays in real time first plays up to now (under lock),
+    // as a card that never falls behind would have: called before a
+    // buffer's cursor is read or its data or play state changes, so that
+    // what a late mixer thread plays is what the buffer held at the time.
+    virtual void catchUp() {}
 
 private:
     friend class Buffer;
@@ -347,6 +352,13 @@ public:
 protected:
     // The wave-file capture device stops its feeder at the last release.
     virtual void onRelease() {}
+    // A device that records in real time first records up to now (under
+    // lock), as a microphone would have: called before a buffer's cursor is
+    // read or its data or capture state is used.
+    virtual void catchUp() {}
+
+private:
+    friend class CaptureBuffer;
 };
 
 // The script the next memory capture device takes.

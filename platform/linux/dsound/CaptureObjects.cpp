@@ -43,6 +43,7 @@ ULONG CaptureBuffer::Release() {
 
 HRESULT CaptureBuffer::GetCurrentPosition(LPDWORD capturePosition, LPDWORD readPosition) {
     Guard guard(device_->lock);
+    device_->catchUp();
     if (FAILED(device_->script.position)) return device_->script.position;
     if (capturePosition) *capturePosition = readCursor;
     if (readPosition) *readPosition = readCursor;
@@ -59,6 +60,7 @@ HRESULT CaptureBuffer::GetStatus(LPDWORD status) {
 HRESULT CaptureBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD bytes1, LPVOID* part2, LPDWORD bytes2,
                             DWORD) {
     Guard guard(device_->lock);
+    device_->catchUp();
     if (FAILED(device_->script.lock)) return device_->script.lock;
     const DWORD size = static_cast<DWORD>(data.size());
     if (!part1 || !bytes1 || offset >= size || bytes > size) return DSERR_INVALIDPARAM;
@@ -73,6 +75,7 @@ HRESULT CaptureBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD by
 
 HRESULT CaptureBuffer::Start(DWORD flags) {
     Guard guard(device_->lock);
+    device_->catchUp();
     if (FAILED(device_->script.start)) return device_->script.start;
     capturing = true;
     looping = (flags & DSCBSTART_LOOPING) != 0;
@@ -81,6 +84,7 @@ HRESULT CaptureBuffer::Start(DWORD flags) {
 
 HRESULT CaptureBuffer::Stop() {
     Guard guard(device_->lock);
+    device_->catchUp();
     capturing = false;
     return DS_OK;
 }
@@ -204,6 +208,7 @@ protected:
         stopFeeder();
         delete this;
     }
+    void catchUp() override { feedDue(); }
 
 private:
     void stopFeeder() {
@@ -215,29 +220,35 @@ private:
         if (feeder_.joinable()) feeder_.join();
     }
     // Every 10 ms, the samples due since the start go into every capturing
-    // buffer.
+    // buffer; a buffer call brings them up to now first (catchUp), so a
+    // feeder that the machine runs late does not make the microphone late.
     void run() {
-        using Clock = std::chrono::steady_clock;
-        const auto start = Clock::now();
-        size_t fed = 0;
-        std::vector<int16_t> block;
         std::unique_lock<std::mutex> wait(wakeLock_);
         while (!stop_) {
             wake_.wait_for(wait, std::chrono::milliseconds(10));
             if (stop_) break;
-            const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-            const size_t due = static_cast<size_t>(elapsed * 8 / 1000);
-            if (due <= fed) continue;
-            block.assign(due - fed, 0);
-            for (size_t i = fed; i < due; ++i)
-                if (i < voice_.size()) block[i - fed] = voice_[i];
-            fed = due;
-            Guard guard(lock);
-            for (CaptureBuffer* b : buffers) b->Feed(block.data(), block.size());
+            feedDue();
         }
     }
 
+    void feedDue() {
+        Guard guard(lock);
+        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count();
+        const size_t due = static_cast<size_t>(elapsed * 8 / 1000);
+        if (due <= fed_) return;
+        block_.assign(due - fed_, 0);
+        for (size_t i = fed_; i < due; ++i)
+            if (i < voice_.size()) block_[i - fed_] = voice_[i];
+        fed_ = due;
+        for (CaptureBuffer* b : buffers) b->Feed(block_.data(), block_.size());
+    }
+
+    using Clock = std::chrono::steady_clock;
     std::vector<int16_t> voice_;
+    // Guarded by lock.
+    const Clock::time_point start_ = Clock::now();
+    size_t fed_ = 0;
+    std::vector<int16_t> block_;
     std::mutex wakeLock_;
     std::condition_variable wake_;
     bool stop_ = false;

@@ -121,6 +121,7 @@ HRESULT Buffer::GetCaps(LPDSBCAPS caps) {
 
 HRESULT Buffer::GetCurrentPosition(LPDWORD playCursorOut, LPDWORD writeCursorOut) {
     Guard guard(device_->lock);
+    device_->catchUp();
     if (lost) return DSERR_BUFFERLOST;
     if (playCursorOut) *playCursorOut = playCursor;
     if (writeCursorOut) {
@@ -173,6 +174,7 @@ HRESULT Buffer::GetStatus(LPDWORD status) {
 HRESULT Buffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD bytes1, LPVOID* part2, LPDWORD bytes2,
                      DWORD flags) {
     Guard guard(device_->lock);
+    device_->catchUp();
     if (!part1 || !bytes1) return E_INVALIDARG;
     *part1 = nullptr;
     *bytes1 = 0;
@@ -198,6 +200,7 @@ HRESULT Buffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD bytes1, L
 
 HRESULT Buffer::Play(DWORD, DWORD, DWORD flags) {
     Guard guard(device_->lock);
+    device_->catchUp();
     if (lost) return DSERR_BUFFERLOST;
     playing = true;
     looping = (flags & DSBPLAY_LOOPING) != 0;
@@ -206,6 +209,7 @@ HRESULT Buffer::Play(DWORD, DWORD, DWORD flags) {
 
 HRESULT Buffer::SetCurrentPosition(DWORD position) {
     Guard guard(device_->lock);
+    device_->catchUp();
     if (lost) return DSERR_BUFFERLOST;
     if (data.empty()) return DSERR_INVALIDCALL;
     if (position >= data.size()) return DSERR_INVALIDPARAM;
@@ -235,6 +239,7 @@ HRESULT Buffer::SetVolume(LONG value) {
 
 HRESULT Buffer::Stop() {
     Guard guard(device_->lock);
+    device_->catchUp();
     playing = false;
     return DS_OK;
 }

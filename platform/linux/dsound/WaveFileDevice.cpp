@@ -6,7 +6,10 @@
 // Every 10 ms the thread advances the play cursor of each playing secondary
 // buffer by the time passed (at the buffer's own rate) and adds its 16-bit
 // samples, read with linear interpolation, into the output: 16-bit stereo at
-// the primary buffer's rate (44,100 Hz until one is set). A buffer's gain is
+// the primary buffer's rate (44,100 Hz until one is set). A buffer call that
+// reads a cursor or changes data or play state first plays up to now
+// (catchUp), so a mixer thread that the machine runs late still plays what
+// the buffers held at the time, as a card would. A buffer's gain is
 // its volume (hundredths of a decibel); a 3-D buffer is also attenuated by
 // the inverse distance beyond its minimum distance (times the listener's
 // roll-off factor) and panned by the side of the listener it lies on.
@@ -153,6 +156,7 @@ public:
 
 protected:
     void onRelease() override { stopMixer(); }
+    void catchUp() override { advance(); }
 
 private:
     void stopMixer() {
@@ -162,6 +166,8 @@ private:
         }
         wake_.notify_all();
         if (thread_.joinable()) thread_.join();
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        stopped_ = true;
         if (file_) {
             writeHeader();
             std::fclose(file_);
@@ -192,25 +198,29 @@ private:
     }
 
     void run() {
-        auto last = Clock::now();
-        double owed = 0.0;
-        uint64_t lastHeader = 0;
         for (;;) {
             {
                 std::unique_lock<std::mutex> guard(wakeLock_);
                 if (wake_.wait_for(guard, std::chrono::milliseconds(kTickMs), [this] { return stop_; })) return;
             }
-            auto now = Clock::now();
-            owed += std::chrono::duration<double>(now - last).count() * rate_;
-            last = now;
-            const size_t frames = static_cast<size_t>(owed);
-            owed -= static_cast<double>(frames);
-            if (frames == 0) continue;
-            mix(frames);
-            if (file_ && frames_ - lastHeader >= rate_) {
-                writeHeader();
-                lastHeader = frames_;
-            }
+            advance();
+        }
+    }
+
+    // Plays the frames due since the last call.
+    void advance() {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        if (stopped_) return;
+        const auto now = Clock::now();
+        owed_ += std::chrono::duration<double>(now - last_).count() * rate_;
+        last_ = now;
+        const size_t frames = static_cast<size_t>(owed_);
+        owed_ -= static_cast<double>(frames);
+        if (frames == 0) return;
+        mix(frames);
+        if (file_ && frames_ - lastHeader_ >= rate_) {
+            writeHeader();
+            lastHeader_ = frames_;
         }
     }
 
@@ -341,6 +351,7 @@ private:
         b.mixPosition = position - static_cast<double>(whole);
     }
 
+    // Guarded by lock.
     EaxListenerRecord listenerRecord_ = QuietListenerRecord();
     bool listenerChanged_ = true;
     SoftReverb reverb_;
@@ -348,6 +359,10 @@ private:
     std::FILE* file_ = nullptr;
     uint32_t rate_ = 44100;
     uint64_t frames_ = 0;
+    Clock::time_point last_ = Clock::now();
+    double owed_ = 0.0;
+    uint64_t lastHeader_ = 0;
+    bool stopped_ = false;
     std::thread thread_;
     std::mutex wakeLock_;
     std::condition_variable wake_;

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -114,7 +115,9 @@ TEST_F(LandTest, UnloadKeepsTheLayersAndForgetsTheName) {
 }
 
 TEST(LandLight, ConstructedState) {
-    const TLandLight& light = Landscape.Light;
+    // A light of its own: the landscape's is changed and put back by other cases.
+    const auto made = std::make_unique<TLandLight>();
+    const TLandLight& light = *made;
     EXPECT_EQ(light.Astronomic[3], 12.0f);
     EXPECT_EQ(light.AverageFogColor[1], 0.5f);
     EXPECT_EQ(light.FogMap.Size, 256);

@@ -18,6 +18,8 @@
 #include "texture/pixels/PixelOps.h"
 #include "texture/textures/TextureLoaders.h"
 
+#include "platform/CrtRand.h"
+
 #include "GLRecorder.h"
 #include "LandLayers.h"
 #include "PassFixture.h"
@@ -278,6 +280,10 @@ TEST_F(SampleFrame, TheSkyFillsTheViewAboveTheHorizon) {
 }
 
 TEST_F(SampleFrame, AutoTreesStandWhereTheWoodAndRoadsPlaceThem) {
+    // Where the trees stand follows from the placement patterns: built
+    // afresh here from a known seed, not kept from whatever case built them.
+    AutoPatterns.builtFor = -1;
+    CrtSrand(1);
     land.TexTree0 = Plain(255, 0, 255);
     // No land type counts as a crop field here (the sample's "field0" type
     // would keep trees off its cells), so that every place shows.

@@ -23,9 +23,10 @@ protected:
         savedStencilBits = GLExtensions.stencilBits;
         GLExtensions.stencilBits = 8;
         // The host's render setup makes the settings; this suite has none.
+        // A slider of the case's own: it registers itself, and the render
+        // settings' unload at the end of the case releases it.
         savedSlider = RenderManager.sliderShadows;
-        static TSliderStates* const shadows = new TSliderStates(0, 3, 1, 0, "ShadowPairsSuite", nullptr);
-        RenderManager.sliderShadows = shadows;
+        RenderManager.sliderShadows = new TSliderStates(0, 3, 1, 0, "ShadowPairsSuite", nullptr);
     }
     void TearDown() override {
         GLExtensions.stencilBits = savedStencilBits;

@@ -169,3 +169,106 @@ TEST_F(WaveFileDeviceTest, AReverbAppliedLeavesATailAfterTheSoundStops) {
         }
     }
 }
+
+TEST_F(WaveFileDeviceTest, AWriteNeverReachesBackIntoFramesAlreadyDue) {
+    // A card plays on in real time whenever its mixer thread runs: what was
+    // due before a write is what the buffer held then, however late the
+    // machine runs the thread.
+    const std::string file = dir.Path() + "/played.wav";
+    setenv("UX7_SOUND_WAVE", file.c_str(), 1);
+    dsx::UseMemoryDevice(false);
+    HMODULE dll = LoadLibraryA("dsound.dll");
+    ASSERT_NE(dll, nullptr);
+    using Create = HRESULT(WINAPI*)(LPCGUID, LPDIRECTSOUND*, LPUNKNOWN);
+    const Create create = ProcAs<Create>(GetProcAddress(dll, "DirectSoundCreate"));
+    ASSERT_NE(create, nullptr);
+    LPDIRECTSOUND device = nullptr;
+    ASSERT_EQ(create(nullptr, &device, nullptr), DS_OK);
+    ASSERT_EQ(device->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
+    // One second of 44.1 kHz mono at the card's own rate: one frame a frame.
+    WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
+    DSBUFFERDESC desc{};
+    desc.dwSize = 36;  // the DirectX 7 description's size on the target
+    desc.dwBufferBytes = 88200;
+    desc.lpwfxFormat = &format;
+    LPDIRECTSOUNDBUFFER buffer = nullptr;
+    ASSERT_EQ(device->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
+    const auto fill = [buffer](int16_t value) {
+        LPVOID part = nullptr;
+        DWORD bytes = 0;
+        ASSERT_EQ(buffer->Lock(0, 0, &part, &bytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DS_OK);
+        int16_t* samples = static_cast<int16_t*>(part);
+        for (DWORD i = 0; i < bytes / 2; ++i) samples[i] = value;
+        ASSERT_EQ(buffer->Unlock(part, bytes, nullptr, 0), DS_OK);
+    };
+    fill(8000);
+    using Clock = std::chrono::steady_clock;
+    ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    const auto playing = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    const auto writing = Clock::now();
+    fill(-8000);
+    EXPECT_EQ(buffer->Stop(), DS_OK);
+    buffer->Release();
+    device->Release();  // the last release closes the file
+    FreeLibrary(dll);
+    unsetenv("UX7_SOUND_WAVE");
+
+    const std::string bytes = dir.Read("played.wav");
+    ASSERT_GT(bytes.size(), 44u);
+    // Silence before the play, the first fill while it was due, the second
+    // after the write, silence after the stop: never the first fill again.
+    size_t first = 0, second = 0;
+    for (size_t at = 44; at + 4 <= bytes.size(); at += 4) {
+        int16_t l;
+        std::memcpy(&l, bytes.data() + at, 2);
+        if (l == 8000) {
+            EXPECT_EQ(second, 0u) << "the first fill after the second, at frame " << (at - 44) / 4;
+            ++first;
+        } else if (l == -8000) {
+            ++second;
+        } else {
+            ASSERT_EQ(l, 0) << "at frame " << (at - 44) / 4;
+        }
+    }
+    const double due = std::chrono::duration<double>(writing - playing).count() * 44100.0;
+    EXPECT_GE(static_cast<double>(first), due - 1.0) << "every frame due before the write played the first fill";
+}
+
+TEST_F(WaveFileDeviceTest, TheMicrophoneIsNeverLateWhateverItsFeederThreadIs) {
+    // The capture device records in real time: the cursor read covers every
+    // sample due since the start, however late the machine runs the feeder.
+    soundtest::writePcmWave("voice.wav", 8000, 1, std::vector<int16_t>(8000, 1000));
+    const std::string voice = dir.Path() + "/voice.wav";
+    setenv("UX7_CAPTURE_WAVE", voice.c_str(), 1);
+    dsx::UseMemoryDevice(false);
+    HMODULE dll = LoadLibraryA("dsound.dll");
+    ASSERT_NE(dll, nullptr);
+    using Create = HRESULT(WINAPI*)(LPCGUID, LPDIRECTSOUNDCAPTURE*, LPUNKNOWN);
+    const Create create = ProcAs<Create>(GetProcAddress(dll, "DirectSoundCaptureCreate"));
+    ASSERT_NE(create, nullptr);
+    LPDIRECTSOUNDCAPTURE capture = nullptr;
+    ASSERT_EQ(create(nullptr, &capture, nullptr), DS_OK);
+    unsetenv("UX7_CAPTURE_WAVE");
+    WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
+    DSCBUFFERDESC desc{};
+    desc.dwSize = sizeof desc;
+    desc.dwBufferBytes = 32768;
+    desc.lpwfxFormat = &format;
+    LPDIRECTSOUNDCAPTUREBUFFER buffer = nullptr;
+    ASSERT_EQ(capture->CreateCaptureBuffer(&desc, &buffer, nullptr), DS_OK);
+    using Clock = std::chrono::steady_clock;
+    ASSERT_EQ(buffer->Start(DSCBSTART_LOOPING), DS_OK);
+    const auto started = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    const auto asked = Clock::now();
+    DWORD position = 0;
+    ASSERT_EQ(buffer->GetCurrentPosition(&position, nullptr), DS_OK);
+    EXPECT_EQ(buffer->Stop(), DS_OK);
+    buffer->Release();
+    capture->Release();
+    FreeLibrary(dll);
+
+    const double due = std::chrono::duration<double>(asked - started).count() * 8000.0;
+    EXPECT_GE(position / 2.0, due - 1.0);
+}

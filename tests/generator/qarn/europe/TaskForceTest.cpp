@@ -14,6 +14,7 @@
 #include "qarn/routes/FollowerRoutes.h"
 #include "qarn/routes/InterceptRoutes.h"
 #include "qarn/routes/MainRoutes.h"
+#include "qarn/routes/RouteRunCounts.h"
 #include "qarn/run/RunCodes.h"
 #include "qarn/run/Settings.h"
 #include "qarn/wings/Wings.h"
@@ -134,7 +135,7 @@ TEST_F(TaskForceTest, ThePlayersGroupIsCutToTheAvailablePilots) {
 }
 
 TEST_F(TaskForceTest, AnAttackingPlayerGroupLeadsAsBombersAndItsFollowersShift) {
-    const int before = ShiftedRouteCalls();
+    const int before = RouteCounts().shiftedRouteCalls;
     SetTaskForce(*context, Group(1, {{Y, 8}}), TaskKind::PointTarget);
     ASSERT_EQ(mission->flightCount, 2);
     const Flight& lead = At(0);
@@ -160,8 +161,8 @@ TEST_F(TaskForceTest, AnAttackingPlayerGroupLeadsAsBombersAndItsFollowersShift) 
     BomberLeaderRoute(expected, Point(0, 0), Point(0, 1), Point(0, 2), Point(0, 3), context->targetPos, attack,
                       Flak(), FlakCount());
     ExpectSamePath(lead.Route, expected, "bomber leader");
-    ASSERT_EQ(ShiftedRouteCalls(), before + 1);
-    const double shift = 100.0 * ShiftedRouteCalls();
+    ASSERT_EQ(RouteCounts().shiftedRouteCalls, before + 1);
+    const double shift = 100.0 * RouteCounts().shiftedRouteCalls;
     for (int32_t i = 0; i < lead.Route.count; ++i) {
         const Waypoint& p = lead.Route.points[i];
         const bool moves = p.kind == NORMFLY || p.kind == GATTACK;
@@ -335,7 +336,7 @@ TEST_F(TaskForceTest, ASideWithoutAirfieldEntersAtTheSpecialStartPoints) {
 
 // The other elements: plane codes, sizes, skills, wings and routes.
 TEST_F(TaskForceTest, AttackBomberTransportAndReconnaissanceElements) {
-    const int placed = FlightsPlaced();
+    const int placed = RouteCounts().flightsPlaced;
     SetTaskForce(*context, Group(1, {{A, 8}, {B, 2}, {T, 3}, {R, 1}}), TaskKind::PointTarget);
     ASSERT_EQ(mission->flightCount, 5);
     const struct {
@@ -366,7 +367,7 @@ TEST_F(TaskForceTest, AttackBomberTransportAndReconnaissanceElements) {
     FollowLeaderRoute(expected, At(0), 1, context->targetPos);
     ExpectSamePath(At(1).Route, expected, "A's follower");
     // B, T and R start in the air: three counted starts.
-    EXPECT_EQ(FlightsPlaced(), placed + 3);
+    EXPECT_EQ(RouteCounts().flightsPlaced, placed + 3);
     EXPECT_EQ(At(2).Route.points[At(2).Route.mark].kind, GATTACK);
     EXPECT_EQ(At(4).Route.points[At(4).Route.mark].kind, NORMFLY) << "reconnaissance attacks nothing";
 }
@@ -409,9 +410,9 @@ TEST_F(TaskForceTest, FightersByTaskKind) {
     UseMission();
     EnemyLead();
     BomberElementSet = true;
-    const int fort = FortInterceptCalls();
+    const int fort = RouteCounts().fortInterceptCalls;
     SetTaskForce(*context, Group(1, {{F, 2}}), TaskKind::Against);
-    EXPECT_EQ(FortInterceptCalls(), fort + 1);
+    EXPECT_EQ(RouteCounts().fortInterceptCalls, fort + 1);
     BomberElementSet = false;
 
     // Attacking the target itself: bombs, and the references in turn.

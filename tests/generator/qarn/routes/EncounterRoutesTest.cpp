@@ -32,7 +32,7 @@ double HighestNormfly(const Route& route) {
     return high;
 }
 
-using EncounterRoutes = InWorkFolder;
+using EncounterRoutes = RouteBuilderTest;
 
 TEST_F(EncounterRoutes, EncounterRouteGolden) {
     // Due east: start, second point, then the landing approach of a runway

@@ -24,7 +24,7 @@ const Vec2 kReturn{10000, 30000};
 const Vec2 kCircuit1{10000 - 2500 * std::sqrt(3.0), 7500};
 const Vec2 kCircuit2{10000, 5000};
 
-using EscortRoutes = InWorkFolder;
+using EscortRoutes = RouteBuilderTest;
 
 TEST_F(EscortRoutes, EscortGoldenWithoutCircuit) {
     // Taking off for a target exactly 15 km away: no circuit. The profile
@@ -146,8 +146,8 @@ std::unique_ptr<Route> LeaderFrom(Vec2 start) {
 TEST_F(EscortRoutes, OffsetStartStaggersItsAirStarts) {
     const Vec2 target{60000, 10000};
     auto leader = LeaderFrom({0, 10000});
-    const int k = OffsetStartStagger();
-    double expected[] = {500.0 * k, 500.0 * (k + 1), 500.0 * (k + 2)};
+    // The run's first three air starts: 500 m, 1,000 m and 1,500 m off.
+    const double expected[] = {500.0, 1000.0, 1500.0};
     for (int i = 0; i < 3; ++i) {
         if (i == 1) {
             // A take-off in between starts on a and does not count.
@@ -160,7 +160,7 @@ TEST_F(EscortRoutes, OffsetStartStaggersItsAirStarts) {
         OffsetStartRoute(*route, *leader, 400, kStart, kReturn, target, Plane(400, 800, 300), false);
         EXPECT_TRUE(Same(route->points[0], kStart - Vec2{expected[i], expected[i]})) << i;
     }
-    EXPECT_EQ(OffsetStartStagger(), k + 3);
+    EXPECT_EQ(RouteCounts().offsetStartStagger, 4);
 }
 
 TEST_F(EscortRoutes, OffsetStartDoublesBackWhenItWouldBeFirst) {

@@ -23,7 +23,7 @@ const Vec2 kTarget{40000, 10000};
 const Vec2 kNearReturn{50000, 10000};  // 10 km beyond the target
 const Vec2 kFarReturn{40000, 60000};   // 50 km north of it
 
-using FighterRoutes = InWorkFolder;
+using FighterRoutes = RouteBuilderTest;
 
 // A route from a with the return point b, and the positions it must have.
 struct Case {

@@ -36,7 +36,7 @@ std::unique_ptr<Flight> Leader() {
     return leader;
 }
 
-using FollowerRoutes = InWorkFolder;
+using FollowerRoutes = RouteBuilderTest;
 
 TEST_F(FollowerRoutes, FollowersKeepStationBesideAndAbove) {
     struct Case {
@@ -96,17 +96,17 @@ TEST_F(FollowerRoutes, StackRouteFliesOffAndAbove) {
 
 TEST_F(FollowerRoutes, ShiftedRoutesSpreadByTheRunCount) {
     auto leader = Leader();
-    const int before = ShiftedRouteCalls();
     auto first = NewRoute();
     auto second = NewRoute();
     ShiftedRoute(*first, *leader);
     NextShiftedRoute(*second, *leader);
-    EXPECT_EQ(ShiftedRouteCalls(), before + 2);
+    // The run's first two: s = 1 and 2.
+    EXPECT_EQ(RouteCounts().shiftedRouteCalls, 2);
     struct Shifted {
         const Route* route;
         double shift;
     };
-    for (const Shifted& s : {Shifted{first.get(), 100.0 * (before + 1)}, Shifted{second.get(), 100.0 * (before + 2)}}) {
+    for (const Shifted& s : {Shifted{first.get(), 100.0}, Shifted{second.get(), 200.0}}) {
         ASSERT_EQ(s.route->count, 7);
         EXPECT_EQ(s.route->mark, 3);
         for (int i = 0; i < 7; ++i) {

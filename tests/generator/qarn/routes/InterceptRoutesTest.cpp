@@ -39,7 +39,7 @@ int FirstAt(const Route& route, Vec2 p) {
     return -1;
 }
 
-using InterceptRoutes = InWorkFolder;
+using InterceptRoutes = RouteBuilderTest;
 
 TEST_F(InterceptRoutes, HoldingLapsBySurplus) {
     // The climb-out point 5 km short of m; both flights at the same speed, so
@@ -136,13 +136,13 @@ TEST_F(InterceptRoutes, FortInterceptMovesEachStartAlongX) {
     const Vec2 s{86000, 50000};
     const Vec2 t{90000, 50000};
     auto reference = ReferenceAt(5000);
-    const int calls = FortInterceptCalls();
     auto first = NewRoute();
     auto second = NewRoute();
     FortInterceptRoute(*first, *reference, 450, s, t, kNearApproach, kNearLanding, kMeet, Plane(450, 800, 300), 600);
     FortInterceptRoute(*second, *reference, 450, s, t, kNearApproach, kNearLanding, kMeet, Plane(450, 800, 300), 600);
-    EXPECT_EQ(FortInterceptCalls(), calls + 2);
-    const double shift = 1000.0 * calls;
+    EXPECT_EQ(RouteCounts().fortInterceptCalls, 2);
+    // The run's first starts on s and t, the second 1,000 m on.
+    const double shift = 0.0;
     // The intercept profile: one altitude, the descent to the landing point
     // limited to 0.08 (400 m over the last 5 km).
     ExpectWaypoints(*first,

@@ -51,24 +51,18 @@ void ExpectFinished(const Route& route, Vec2 target, bool attack, Vec2 approach,
 }
 
 // Each case starts where a run starts: no flight placed yet.
-class MainRoutes : public InWorkFolder {
-protected:
-    void SetUp() override {
-        InWorkFolder::SetUp();
-        ForgetFlightsPlaced();
-    }
-};
+using MainRoutes = RouteBuilderTest;
 
 TEST_F(MainRoutes, AirStartsStaggerBackByFlightsPlaced) {
     const Vec2 target{150000, 50000};
-    const int before = FlightsPlaced();
+    const int before = RouteCounts().flightsPlaced;
     for (int k = 0; k < 10; ++k) {
         if (k == 5) {
             // A fixed start in between: always 10 km back, not counted.
             Route& fixed = Fresh();
             MainRouteFixedStart(fixed, kTakeoff, kClimbOut, kApproach, kLanding, target, Loadout(0), true);
             EXPECT_EQ(fixed.points[0].x, kTakeoff.x - 10000.0);
-            EXPECT_EQ(FlightsPlaced(), before + 5);
+            EXPECT_EQ(RouteCounts().flightsPlaced, before + 5);
         }
         Route& route = Fresh();
         MainRoute(route, kTakeoff, kClimbOut, kApproach, kLanding, target, Loadout(0), true);
@@ -82,14 +76,14 @@ TEST_F(MainRoutes, AirStartsStaggerBackByFlightsPlaced) {
         EXPECT_TRUE(Same(route.points[2], kClimbOut));
         ExpectFinished(route, target, true, kApproach, kLanding, "stagger");
     }
-    EXPECT_EQ(FlightsPlaced(), before + 10);
+    EXPECT_EQ(RouteCounts().flightsPlaced, before + 10);
 }
 
 TEST_F(MainRoutes, StartsAreKeptOnTheMap) {
     const Vec2 target{150000, 50000};
     // The start would lie at x = -1,200: x becomes 0, y stays.
     Route& west = Fresh();
-    const Vec2 p1{7800.0 + 400.0 * FlightsPlaced(), 30000};
+    const Vec2 p1{7800.0 + 400.0 * RouteCounts().flightsPlaced, 30000};
     MainRoute(west, p1, p1 + Vec2{4000, 0}, kApproach, kLanding, target, Loadout(0), true);
     EXPECT_EQ(west.points[0].x, 0.0);
     EXPECT_EQ(west.points[0].y, 30000.0);
@@ -252,14 +246,14 @@ TEST_F(MainRoutes, LoadoutFlagChoosesRunwayOrAirStart) {
     for (const FlagCase& v : variants) {
         for (int flag : {0, 1, 2, 5, 8}) {
             Route& route = Fresh();
-            const int before = FlightsPlaced();
+            const int before = RouteCounts().flightsPlaced;
             v.build(route, Loadout(flag));
             const bool runway = v.honoursFlag && flag > 0;
             const bool onRunway = Same(route.points[0], kTakeoff);
             if (v.counted && !runway) {
-                EXPECT_EQ(FlightsPlaced(), before + 1) << v.why << " flag " << flag;
+                EXPECT_EQ(RouteCounts().flightsPlaced, before + 1) << v.why << " flag " << flag;
             } else {
-                EXPECT_EQ(FlightsPlaced(), before) << v.why << " flag " << flag;
+                EXPECT_EQ(RouteCounts().flightsPlaced, before) << v.why << " flag " << flag;
             }
             EXPECT_EQ(route.points[0].kind, runway ? TAKEOFF : NORMFLY) << v.why << " flag " << flag;
             EXPECT_EQ(route.points[0].altitude, runway ? 0.0 : 700.0) << v.why << " flag " << flag;

@@ -30,7 +30,7 @@ Vec2 Bearing(Vec2 from, Vec2 to, double degrees) {
 
 Vec2 Out(Vec2 from, Vec2 unit, double length) { return {from.x + unit.x * length, from.y + unit.y * length}; }
 
-using PatrolRoutes = InWorkFolder;
+using PatrolRoutes = RouteBuilderTest;
 
 TEST_F(PatrolRoutes, PatrolApproachesFromTheFarSide) {
     // 200 degrees from the way to the point it comes from: south, a little
@@ -131,7 +131,6 @@ TEST_F(PatrolRoutes, OneWayAttackStartsFortyToSixtyKilometresOut) {
 TEST_F(PatrolRoutes, RandomLegsStartFurtherOutAndHigherEachCall) {
     const Vec2 e1{60000, 60000};
     const Vec2 e2{70000, 50000};
-    const int c = RandomLegCalls();
     struct Call {
         double distance;
         double start;  // from the patrol point, before the run's added kilometres
@@ -143,14 +142,15 @@ TEST_F(PatrolRoutes, RandomLegsStartFurtherOutAndHigherEachCall) {
         auto route = NewRoute();
         EXPECT_EQ(DrawsMadeBy(seed, [&] { RandomLegRoute(*route, e1, e2, kPatrol, Plane(400, 300, 200), calls[k].distance); }),
                   1);
-        const double out = calls[k].start + 1000.0 * (c + k);
+        // The run's k-th call: k km further out.
+        const double out = calls[k].start + 1000.0 * k;
         ExpectLaidOut(*route, {Out(kPatrol, Bearing(e2, kPatrol, angle), out), kPatrol, e1, e2}, "call " + std::to_string(k));
         EXPECT_TRUE(Same(route->points[route->mark], kPatrol));
         // The profile gets no target, and 300 m more per earlier call.
         EXPECT_EQ(route->points[route->mark].kind, NORMFLY);
-        EXPECT_EQ(route->points[route->mark].altitude, 300.0 + 300.0 * (c + k)) << k;
+        EXPECT_EQ(route->points[route->mark].altitude, 300.0 + 300.0 * k) << k;
     }
-    EXPECT_EQ(RandomLegCalls(), c + 3);
+    EXPECT_EQ(RouteCounts().randomLegCalls, 3);
 }
 
 TEST_F(PatrolRoutes, PropertiesForEverySeed) {

@@ -4,7 +4,9 @@
 // straight legs between the builder's own).
 #pragma once
 
+#include "fixtures/InWorkFolder.h"
 #include "qarn/loadout/LoadoutTable.h"
+#include "qarn/routes/RouteRunCounts.h"
 
 #include "common/geometry/Route.h"
 
@@ -106,3 +108,13 @@ inline std::pair<double, double> AltitudeRange(const Route& route) {
 }
 
 }  // namespace routecheck
+
+// The route builders' cases: a fresh working folder, and the run-wide counts
+// at their start values, as a run begins.
+class RouteBuilderTest : public InWorkFolder {
+protected:
+    void SetUp() override {
+        InWorkFolder::SetUp();
+        ForgetRouteRunCounts();
+    }
+};
