@@ -5,8 +5,10 @@
 #   tests/fuzz/run-fuzzers.sh [-t seconds] [-c] [-j parallel] [-b build folder] [target ...]
 #
 # -t  seconds per target (default 60)      -j  targets at once (default 3)
-# -c  the seconds are CPU seconds: a target that got less of a busy machine
-#     runs again, for the time still missing, until its process has used them
+# -c  the seconds are CPU seconds, counted over every run the target's log
+#     holds: a target runs, again and again, for the time still missing until
+#     its processes have used them, so that a busy machine or a stopped run is
+#     made up by the same command (remove the log to count from 0)
 # -b  the fuzzing build (default build-fuzz; configured with clang and
 #     UX7_FUZZ=ON and built when its programs are missing or old)
 # Targets are named as their files, without ".cpp" (default: all).
@@ -31,7 +33,7 @@ while getopts "t:cj:b:" option; do
     c) cpu=1 ;;
     j) parallel=$OPTARG ;;
     b) build=$OPTARG ;;
-    *) sed -n '2,21p' "$0"; exit 2 ;;
+    *) sed -n '2,22p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -63,10 +65,15 @@ run_one() {
   esac
   mkdir -p "$build/fuzz-corpus/$name" "$build/fuzz-findings/$name"
   local log="$build/fuzz-logs/$name.log" times="$build/fuzz-logs/$name.time"
-  local used=0 left=$seconds status=0
-  : >"$log"
+  local used=0 left status=0
+  if [ "$cpu" -eq 1 ] && [ -f "$log" ]; then
+    used=$(awk '/^cpu: / { n += $2 } END { print n + 0 }' "$log")
+  else
+    : >"$log"
+  fi
+  left=$((seconds - used))
   # Wall time bounds CPU time from above, so each round asks for what is left.
-  while :; do
+  while [ "$left" -ge 5 ]; do
     status=0
     /usr/bin/time -f '%U %S' -o "$times" \
       "$build/bin/fuzz_$name" -max_total_time="$left" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb="$limit" \
@@ -77,7 +84,7 @@ run_one() {
     echo "cpu: $round" >>"$log"
     used=$((used + round))
     left=$((seconds - used))
-    if [ "$status" -ne 0 ] || [ "$cpu" -eq 0 ] || [ "$left" -lt 5 ]; then
+    if [ "$status" -ne 0 ] || [ "$cpu" -eq 0 ]; then
       break
     fi
   done
