@@ -26,8 +26,10 @@ inline void CopySampleServer() {
     static bool copied = false;
     if (copied) return;
     copied = true;
-    const std::filesystem::path sample =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "sample" / "server";
+    // The source tree by the build's own absolute path: __FILE__ may be
+    // relative to the build folder (a shared compile cache), and the target
+    // leaves that folder for its own.
+    const std::filesystem::path sample = std::filesystem::path(UX7_SOURCE_DIR) / "sample" / "server";
     std::filesystem::copy(sample, Folder(),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     setenv("UX7_GEN_SEED", "1", 1);
