@@ -19,7 +19,10 @@
 # round it ran, "cpu: <seconds>" lines) and a failing input lands in
 # <build>/fuzz-findings/<target>/. No single allocation may exceed
 # UX7_FUZZ_MALLOC_MB (default 64) megabytes, save for the targets that read into
-# one of the generators' fixed world records (listed below).
+# one of the generators' fixed world records (listed below). The targets'
+# folders are made under UX7_FUZZ_TMPDIR (default /dev/shm when it can be
+# written, else the system's temporary folder): every input is written there
+# as files, which on a disk costs several times the run of the input.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -33,7 +36,7 @@ while getopts "t:cj:b:" option; do
     c) cpu=1 ;;
     j) parallel=$OPTARG ;;
     b) build=$OPTARG ;;
-    *) sed -n '2,22p' "$0"; exit 2 ;;
+    *) sed -n '2,26p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -54,6 +57,12 @@ if [ ${#targets[@]} -eq 0 ]; then
     name=$(basename "$source" .cpp)
     targets+=("$name")
   done
+fi
+
+if [ -n "${UX7_FUZZ_TMPDIR:-}" ]; then
+  export TMPDIR=$UX7_FUZZ_TMPDIR
+elif [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
 fi
 
 mkdir -p "$build/fuzz-logs"
