@@ -82,7 +82,7 @@ run_one() {
   fi
   left=$((seconds - used))
   # Wall time bounds CPU time from above, so each round asks for what is left.
-  while [ "$left" -ge 5 ]; do
+  while [ "$left" -gt 0 ]; do
     status=0
     /usr/bin/time -f '%U %S' -o "$times" \
       "$build/bin/fuzz_$name" -max_total_time="$left" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb="$limit" \
