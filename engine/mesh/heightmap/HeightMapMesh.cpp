@@ -12,6 +12,10 @@
 
 namespace {
 
+// More (cell, face) pairs than this many a cell, on average over the grid,
+// refuse the ground.
+constexpr int64_t kMaxFacesPerCell = 32;
+
 struct HmmPair {
     int32_t cell;
     int32_t face;
@@ -91,6 +95,17 @@ void HeightMapMesh::BuildGrid() {
     // A very long, thin mesh asks for more cells than an int counts.
     const int64_t cellCount = int64_t{nx} * ny;
     if (cellCount > INT32_MAX) ErrNoMemory("Array[%i]", INT32_MAX);
+    // The grid holds a few cells a face. A side raised to 2 for a long, thin
+    // mesh leaves the other as long as the mesh is thin: the cells, and the
+    // pairs of a face crossing them, would grow without bound.
+    const int64_t cellLimit = 16 * int64_t{faceCount} + 16;
+    if (int64_t{nx} * ny > cellLimit) {
+        if (nx >= ny) {
+            nx = static_cast<int>(std::max<int64_t>(2, cellLimit / ny));
+        } else {
+            ny = static_cast<int>(std::max<int64_t>(2, cellLimit / nx));
+        }
+    }
     cellWidth = dx / static_cast<float>(nx);
     cellHeight = dy / static_cast<float>(ny);
     invCellWidth = 1.0f / cellWidth;
@@ -99,6 +114,9 @@ void HeightMapMesh::BuildGrid() {
     const float ex = 0.001f * cellWidth, ey = 0.001f * cellHeight;
     ArrayExp<HmmPair>& pairs = Pairs();
     pairs.SetCount(0);
+    // Decks over one another share cells, but a few deep; faces stacked
+    // deeper would pair each with every cell under it.
+    const int64_t pairLimit = kMaxFacesPerCell * (int64_t{nx} * ny);
     Vec3f polygon[2][8];
     float values[8];
     for (int f = 0; f < faceCount; ++f) {
@@ -133,7 +151,13 @@ void HeightMapMesh::BuildGrid() {
                     n = ClipPolygonByValues(polygon[from], values, n, polygon[1 - from], 8);
                     from = 1 - from;
                 }
-                if (n > 2) pairs.Add(HmmPair{ix + nx * iy, f});
+                if (n > 2) {
+                    if (pairs.count >= pairLimit) ErrGeneral("HMM: overlapping faces");
+                    // Grown by doubling: the fixed step alone copies the list
+                    // once a step.
+                    if (pairs.count == pairs.capacity) pairs.step = std::max(pairs.step, pairs.capacity);
+                    pairs.Add(HmmPair{ix + nx * iy, f});
+                }
             }
         }
     }

@@ -21,8 +21,10 @@ public:
     // Builds the structure from 'vertexCount' positions 'stride' bytes apart
     // and the faces (three unsigned 16-bit vertex indices each) with their
     // planes (a x + b y + c z + d = 0). Failures raise: "HMM: 0", "HMM:
-    // vertical", "HMM: bb 0", "HMM: np0", "HMM: fl", the BSP's "bsp: ..." and
-    // the containers' memory messages.
+    // vertical", "HMM: bb 0", "HMM: np0", "HMM: fl", "HMM: overlapping faces"
+    // (faces stacked so deep that the cells list on average more than 32
+    // each), the BSP's "bsp: ..." and the containers' memory messages. The
+    // grid of a long, thin mesh keeps to 16 cells a face (and 16 more).
     HeightMapMesh(int vertexCount, const float* firstVertex, int stride, int faceCount, const uint16_t* faces,
                   const Vec4f* planes);
     ~HeightMapMesh();

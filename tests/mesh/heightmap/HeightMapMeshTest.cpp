@@ -262,6 +262,50 @@ TEST(HeightMapMesh, AGridBeyondTheIntRangeIsRefused) {
     }
 }
 
+TEST(HeightMapMesh, ALongThinGroundKeepsItsGridToAFewCellsAFace) {
+    // One face a billion times longer than wide: the side across it is held
+    // at 2 cells, and the side along it no longer follows the length.
+    const struct {
+        const char* why;
+        Vec3f b, c;
+    } cases[] = {
+        {"long in x", {1e9f, 0, 0}, {0, 1, 0}},
+        {"long in y", {1, 0, 0}, {0, 1e9f, 0}},
+        {"long in x, moderately", {1e4f, 0, 0}, {0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        Ground g;
+        g.Add({0, 0, 0}, c.b, c.c);
+        auto hmm = g.Build();
+        EXPECT_LE(int64_t{hmm->nx} * hmm->ny, 32) << c.why;
+        EXPECT_GE(hmm->nx, 2) << c.why;
+        EXPECT_GE(hmm->ny, 2) << c.why;
+        // Still the ground it was: inside the face, and beyond its long edge.
+        EXPECT_EQ(hmm->FindFace(c.b.x * 0.25f, c.c.y * 0.25f), 0) << c.why;
+        EXPECT_EQ(hmm->FindFace(c.b.x * 0.9f, c.c.y * 0.9f), -1) << c.why;
+    }
+}
+
+TEST(HeightMapMesh, FacesStackedOverOneAnotherBeyondAFewDecksAreRefused) {
+    for (int decks : {1, 8, 64}) {
+        Ground g;
+        for (int d = 0; d < decks; ++d) {
+            g.Add({0, 0, float(d)}, {1, 0, float(d)}, {1, 1, float(d)});
+            g.Add({0, 0, float(d)}, {1, 1, float(d)}, {0, 1, float(d)});
+        }
+        std::string raised = "(nothing raised)";
+        testing::internal::CaptureStderr();
+        try {
+            auto hmm = g.Build();
+            EXPECT_EQ(hmm->FindFace(0.9f, 0.1f), 0) << decks << ": the lowest deck's face listed first";
+        } catch (const EngineError& e) {
+            raised = e.what();
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(raised, decks <= 8 ? "(nothing raised)" : "ERROR: HMM: overlapping faces\n") << decks;
+    }
+}
+
 TEST(HeightMapMesh, TriangleContainsCountsItsEdges) {
     const Vec3f a{0, 0, 0}, b{2, 0, 0}, c{0, 2, 0};
     EXPECT_EQ(HeightMapMesh::TriangleContains(0.5f, 0.5f, a, b, c), 1);
