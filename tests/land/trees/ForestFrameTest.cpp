@@ -63,7 +63,12 @@ protected:
         land.LandEyePos.SetXYZ(x, y, height);
         land.LandVirtOrigin = Camera.virtOrigin;
     }
+    // Each draw is a frame of its own, also across cases (the render manager
+    // starts afresh in each): the forest keeps its block classes for the frame
+    // it computed them in.
     void Draw() {
+        static int32_t frames = 1000;
+        RenderManager.frameCounter = ++frames;
         gl.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         gl.Enable(GL_DEPTH_TEST);
