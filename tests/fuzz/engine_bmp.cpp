@@ -1,5 +1,6 @@
 // 8-bit palette BMP files of the bitmap utilities: headers only, the whole
 // picture with and without the square rule, and a picture of a given size.
+#include "EngineTarget.h"
 #include "FuzzFolder.h"
 
 #include "foundation/host/ErrorReport.h"
@@ -15,8 +16,7 @@ std::vector<uint8_t> pixels;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Folder();
-    CurEnv = nullptr;
+    fuzz::StartEngineTarget();
     pixels.resize(2048 * 2048);
     return 0;
 }

@@ -2,6 +2,7 @@
 // queries, halving with the median-cut palette (its BMP written and read
 // back), the colour-keyed, two-half and plain TGAs and the 192 x 256 skin.
 // (The skin set with its mask makes a texture, which needs GL: not here.)
+#include "EngineTarget.h"
 #include "FuzzFolder.h"
 
 #include "foundation/host/ErrorReport.h"
@@ -12,11 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Folder();
-    CurEnv = nullptr;
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::StartEngineTarget(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::NoFileLeft noFileLeft;

@@ -3,6 +3,7 @@
 // ("input.tga"), loaded as the map loader loads a landscape texture while the
 // sun shades them. Both size their pixels from their headers; the height map
 // must come down to the picture's side by halving.
+#include "EngineTarget.h"
 #include "FuzzFolder.h"
 #include "NamedObjects.h"
 
@@ -15,11 +16,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Folder();
-    CurEnv = nullptr;
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::StartEngineTarget(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::NoFileLeft noFileLeft;

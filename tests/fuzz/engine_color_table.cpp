@@ -4,6 +4,7 @@
 // 32 x 32 tiles, water and land. The table is read for a partial and a full
 // load; the tiles it uses are classified. The atlas textures are made
 // without a GL context (names only).
+#include "EngineTarget.h"
 #include "FuzzFolder.h"
 
 #include "foundation/host/ErrorReport.h"
@@ -34,8 +35,7 @@ std::string Atlas() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Folder();
-    CurEnv = nullptr;
+    fuzz::StartEngineTarget();
     fuzz::WriteFile("MAPS/m/c.tga", Atlas());
     TLandscape& land = Landscape;
     land.HeightMap.Create(16, 16);

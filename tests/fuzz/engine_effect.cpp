@@ -5,6 +5,7 @@
 //
 // The file is loaded as the section-file factory loads one (its class by
 // [ClassInfo] ClassName), asked for its values and reloaded.
+#include "EngineTarget.h"
 #include "FuzzFolder.h"
 #include "NamedObjects.h"
 
@@ -27,11 +28,7 @@ float Sum(const TGeneralParticlesSystemParams& p) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Folder();
-    CurEnv = nullptr;
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::StartEngineTarget(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::NoFileLeft noFileLeft;

@@ -11,6 +11,7 @@
 // and blanks) and reloaded for another width. Then the glyphs of the file
 // are rasterised and packed into a page as both font classes do it, in one
 // bit and in grey levels.
+#include "EngineTarget.h"
 #include "FuzzFolder.h"
 
 #include "foundation/host/ErrorReport.h"
@@ -92,8 +93,7 @@ void Rasterise(int points, int blend) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Folder();
-    CurEnv = nullptr;
+    fuzz::StartEngineTarget();
     // The pages' template: listed under the default name, one layer, no
     // texture; it lives as long as the process.
     auto* pageTemplate = new TMaterial;

@@ -7,6 +7,7 @@
 // Input: a length (3 bytes, little-endian, at most 512 KB) and the bytes the
 // file repeats up to that length, so that small inputs reach every length.
 // An input of fewer than 4 bytes is the file itself.
+#include "EngineTarget.h"
 #include "FuzzFolder.h"
 
 #include "foundation/host/ErrorReport.h"
@@ -19,11 +20,7 @@
 #include <cstdint>
 #include <string>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Folder();
-    CurEnv = nullptr;
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::StartEngineTarget(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::NoFileLeft noFileLeft;

@@ -5,6 +5,7 @@
 // chunks and the collision queries. The input is four parts cut at
 // "\n====\n": the hierarchy ("input.him"), the meshes "a.msh" and "b.msh"
 // (chunks whose "Mesh" is a or b reach them) and the material "wood.mat".
+#include "EngineTarget.h"
 #include "FuzzFolder.h"
 #include "NamedObjects.h"
 
@@ -102,11 +103,7 @@ void Ask(HierMeshObj& object) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Folder();
-    CurEnv = nullptr;
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::StartEngineTarget(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::NoFileLeft noFileLeft;

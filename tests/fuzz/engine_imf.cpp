@@ -1,5 +1,6 @@
 // The engine's IMF pictures (types 0 and 1, and type 2 with its JPEG
 // colour) through the decoder (support/ImageWalk.h).
+#include "EngineTarget.h"
 #include "FuzzFolder.h"
 #include "ImageWalk.h"
 
@@ -9,11 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Folder();
-    CurEnv = nullptr;
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::StartEngineTarget(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < ImfImageFile::kMagicSize || std::memcmp(data, ImfImageFile::kMagic, ImfImageFile::kMagicSize) != 0)

@@ -1,6 +1,7 @@
 // Map description files ("MAPS/<map>/load.ini"): loaded as the map loader
 // loads one and read into the record of the files the map names, the
 // land-type scales, the detail tables and the world and water values.
+#include "EngineTarget.h"
 #include "FuzzFolder.h"
 
 #include "foundation/files/SectFile.h"
@@ -12,11 +13,7 @@
 #include <cstring>
 #include <memory>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Folder();
-    CurEnv = nullptr;
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::StartEngineTarget(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::NoFileLeft noFileLeft;

@@ -7,6 +7,7 @@
 //
 // The material is loaded as the factory loads one, asked for its layers at
 // a few distances, advanced, reloaded, and cloned.
+#include "EngineTarget.h"
 #include "FuzzFolder.h"
 #include "NamedObjects.h"
 
@@ -56,8 +57,7 @@ void Ask(TMaterial& material) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Folder();
-    CurEnv = nullptr;
+    fuzz::StartEngineTarget();
     fuzz::WriteFile("a.tga", kPicture, sizeof kPicture);
     return 0;
 }

@@ -5,6 +5,7 @@
 // The input is three parts cut at "\n====\n": the description
 // ("input.sim"), the mesh "crate.msh" (a description naming "crate"
 // reaches it) and the material "wood.mat".
+#include "EngineTarget.h"
 #include "FuzzFolder.h"
 #include "NamedObjects.h"
 
@@ -80,11 +81,7 @@ void Ask(MeshObj& mesh) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Folder();
-    CurEnv = nullptr;
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::StartEngineTarget(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::NoFileLeft noFileLeft;

@@ -1,5 +1,6 @@
 // Palettes ("<name>.pal", 1024 bytes of colours): loaded as the factory
 // loads one, then every entry read.
+#include "EngineTarget.h"
 #include "FuzzFolder.h"
 
 #include "foundation/host/ErrorReport.h"
@@ -8,11 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Folder();
-    CurEnv = nullptr;
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::StartEngineTarget(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::NoFileLeft noFileLeft;

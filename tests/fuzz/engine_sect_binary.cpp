@@ -1,16 +1,13 @@
 // Section files in the compact binary form (a file beginning with the byte 1
 // and "BS"): loaded, then asked everything (support/SectFileWalk.h).
+#include "EngineTarget.h"
 #include "FuzzFolder.h"
 #include "SectFileWalk.h"
 
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Folder();
-    CurEnv = nullptr;
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::StartEngineTarget(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || data[0] != 1) return 0;

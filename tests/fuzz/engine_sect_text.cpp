@@ -1,17 +1,14 @@
 // Section files in text form: loaded, then asked everything
 // (support/SectFileWalk.h). Inputs in the binary form are left to
 // engine_sect_binary.
+#include "EngineTarget.h"
 #include "FuzzFolder.h"
 #include "SectFileWalk.h"
 
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Folder();
-    CurEnv = nullptr;
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::StartEngineTarget(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size >= 1 && data[0] == 1) return 0;

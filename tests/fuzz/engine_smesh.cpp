@@ -4,6 +4,7 @@
 // times, hook matrices, the collision queries, the anchor frames.
 // The input is four parts cut at "\n====\n": the skeleton "s.ske", the skin
 // "m.msh", the animation "a.ani" and the material "skin1.mat".
+#include "EngineTarget.h"
 #include "FuzzFolder.h"
 #include "NamedObjects.h"
 
@@ -56,11 +57,7 @@ void Ask(SkinedObj& object) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Folder();
-    CurEnv = nullptr;
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::StartEngineTarget(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::NoFileLeft noFileLeft;

@@ -1,5 +1,6 @@
 // TGA pictures through the decoder (support/ImageWalk.h). Inputs that the
 // decoder would hand to another reader are left to their targets.
+#include "EngineTarget.h"
 #include "FuzzFolder.h"
 #include "ImageWalk.h"
 
@@ -9,11 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Folder();
-    CurEnv = nullptr;
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::StartEngineTarget(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const uint8_t kJfifStart[4] = {0xFF, 0xD8, 0xFF, 0xE0};
