@@ -9,6 +9,7 @@
 #include "land/map/LandTexMan.h"
 #include "land/map/Landscape.h"
 #include "land/passes/CellEmitters.h"
+#include "land/roads/Roads.h"
 #include "land/trees/AutoObjects.h"
 #include "land/trees/TreeModel.h"
 #include "render/camera/Camera.h"
@@ -62,6 +63,12 @@ int32_t Plain(uint8_t r, uint8_t g, uint8_t b) {
     return LandTexMan.Push(static_cast<int32_t>(name));
 }
 
+std::string Hex(int32_t v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(v));
+    return text;
+}
+
 // The frame's pass state and a cleared buffer.
 void BeginClassicFrame() {
     RenderManager.ResetDynamicFlags();
@@ -90,6 +97,47 @@ TEST_F(FlatFrame, ALitFlatCellTakesItsTextureTimesItsLightByte) {
     EXPECT_NEAR(p.r, 200 * vertex / 255, 2);
     EXPECT_NEAR(p.g, 120 * vertex / 255, 2);
     EXPECT_NEAR(p.b, 60 * vertex / 255, 2);
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The road pixels of a map larger than the road list's window: a short road
+// near the first eye and another 24 km away, beyond that window. Each frame
+// draws the road under its eye, so the list follows the camera.
+TEST_F(FlatFrame, TheRoadsStepDrawsTheRoadsUnderTheEyeAndFollowsIt) {
+    constexpr int n = 160;
+    landtest::SetFlatMap(n, n, 50);
+    std::vector<uint8_t> types(n * n, 4);
+    for (int c = 5; c < 15; ++c) types[20 * n + c] |= 32;
+    for (int c = 130; c < 140; ++c) types[140 * n + c] |= 32;
+    landtest::SetTypes(n, n, types);
+    SetLightMaterials(0.6f, 0.9f, 0.5f);
+    land.FieldTex[4] = Plain(0, 255, 0);
+    land.FieldScale[4] = 1.0f;
+    land.TexRoad = Plain(0, 0, 255);
+    // Over the middle of road pixel (column, 'row') looking down from 60 m.
+    auto frameOver = [this](float column, float row) {
+        PlaceCamera(column * 200.0f + 100.0f, (n - 1 - row) * 200.0f - 100.0f, 60.0f, 0.0f, -90.0f);
+        land.PreRenderLand(1);
+        BeginClassicFrame();
+        land.RenderLand0Classic();
+        return PixelAt(kWidth / 2, kHeight / 2, kWidth);
+    };
+    struct Case {
+        float column, row;
+    } cases[] = {{10.0f, 20.0f}, {135.0f, 140.0f}, {10.0f, 20.0f}};
+    for (const Case& c : cases) {
+        const Rgba p = frameOver(c.column, c.row);
+        EXPECT_GT(p.b, 100) << "the road's texture at pixel " << c.column << ", " << c.row;
+        EXPECT_LT(p.g, 20) << "the road covers the land under it";
+    }
+    // Beside the road, the land.
+    PlaceCamera(10 * 200.0f + 100.0f, (n - 1 - 25) * 200.0f - 100.0f, 60.0f, 0.0f, -90.0f);
+    land.PreRenderLand(1);
+    BeginClassicFrame();
+    land.RenderLand0Classic();
+    const Rgba beside = PixelAt(kWidth / 2, kHeight / 2, kWidth);
+    EXPECT_GT(beside.g, 100);
+    EXPECT_LT(beside.b, 20);
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -253,6 +301,72 @@ TEST_F(SampleFrame, PassOrderOfTheFirstPass) {
     }
     EXPECT_EQ(blends.back(), "BlendFunc(0x302, 0x303)") << "the far terrain, and the pass's end";
     EXPECT_GT(recorder.Count("PushAttrib(0x40000)"), 0) << "the shore relief ran";
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The railway of column 12 crosses the road of row 16 under the eye: the
+// three kinds are drawn with their textures (road, highway, railway) over
+// the land, blended and drawn forward by the polygon offset; the debug view
+// draws them flat in their colours (railway, road, highway) without texture
+// or depth test, and gives both back to the passes after it.
+TEST_F(SampleFrame, TheRoadsStepDrawsTheThreeKindsInTheirOrder) {
+    land.TexRoad = Plain(0, 0, 255);
+    land.TexHighway = Plain(0, 255, 0);
+    land.TexRail = Plain(255, 0, 255);
+    RoadsModule::RoadsFunDrawing = 0;
+    Over(12.5f, 14.5f, 300.0f);
+    const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+    land.PreRender(300.0f, 1, view);
+    ASSERT_LT(land.FirstDrawnLevel, 3);
+    BeginClassicFrame();
+    GLRecorder recorder;
+    land.RenderLand0Classic();
+    const std::vector<std::string> texts = recorder.Texts();
+    auto at = [&texts](const std::string& text, size_t from = 0) {
+        return static_cast<size_t>(std::find(texts.begin() + static_cast<long>(from), texts.end(), text) - texts.begin());
+    };
+    auto bind = [](int32_t texture) { return "BindTexture(0xDE1, 0x" + Hex(texture) + ")"; };
+    const size_t road = at(bind(land.TexRoad)), highway = at(bind(land.TexHighway), road),
+                 rail = at(bind(land.TexRail), highway);
+    ASSERT_LT(rail, texts.size()) << "road, highway and railway textures bound in that order";
+    const size_t offset = at("Enable(0x8037)");
+    EXPECT_LT(offset, road) << "the polygon offset on before the roads";
+    EXPECT_LT(at("Enable(0x2A02)"), road);
+    EXPECT_LT(at("Disable(0x8037)", rail), texts.size()) << "and off after them";
+    // Each kind's quads between its texture and the next.
+    auto quads = [&texts](size_t from, size_t to) {
+        int n = 0;
+        for (size_t i = from; i < to && i < texts.size(); ++i) n += texts[i] == "Begin(0x7)" ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(quads(road, highway), 1);
+    EXPECT_EQ(quads(highway, rail), 1);
+    EXPECT_EQ(quads(rail, at("Disable(0x8037)", rail)), 1);
+    // The railway shows under the eye, over the land.
+    const float ground = land.TriangleHeightAt(12.5f * 200.0f, (31.0f - 14.5f) * 200.0f);
+    const Rgba p = At(12.5f, 14.5f, ground);
+    EXPECT_GT(p.r, 2 * p.g + 20) << "the railway's texture";
+    EXPECT_GT(p.b, 2 * p.g + 20);
+
+    RoadsModule::RoadsFunDrawing = 1;
+    land.PreRender(300.0f, 0, view);
+    BeginClassicFrame();
+    recorder.Clear();
+    land.RenderLand0Classic();
+    RoadsModule::RoadsFunDrawing = 0;
+    const std::vector<std::string> debug = recorder.Texts();
+    auto find = [&debug](const std::string& text, size_t from = 0) {
+        return static_cast<size_t>(std::find(debug.begin() + static_cast<long>(from), debug.end(), text) - debug.begin());
+    };
+    const size_t magenta = find("Color3f(1, 0, 1)");
+    const size_t green = find("Color3f(0, 1, 0)", magenta), orange = find("Color3f(1, 0.2, 0)", green);
+    ASSERT_LT(orange, debug.size()) << "railway, road and highway in their colours, in that order";
+    EXPECT_LT(find("Disable(0xDE1)"), magenta) << "untextured";
+    const size_t depthOff = find("Disable(0xB71)");
+    EXPECT_LT(depthOff, magenta) << "no depth test";
+    EXPECT_LT(find("Enable(0xDE1)", orange), debug.size()) << "texturing back for the passes after";
+    EXPECT_LT(find("Enable(0xB71)", orange), debug.size()) << "the depth test back";
+    EXPECT_TRUE(recorder.Named("Color4ub").empty()) << "no colour of their own in the debug view";
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
