@@ -242,7 +242,7 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Landscape_cRenderBridgeRoad(JN
     NativeCall(env, "Landscape.cRenderBridgeRoad", [&] {
         TMaterial* m = HandleOrComplain<TMaterial>(material, "TMaterial");
         if (!m) return;
-        RoadsModule::RenderBridgeRoad(m, unused, column, row, dx, dy, static_cast<int>(length));
+        RoadsModule::RenderBridgeRoad(m, unused, column, row, dx, dy, length);
     });
 }
 
