@@ -257,9 +257,11 @@ void TLandscape::RenderLand1Classic() {
             gl.Enable(GL_CULL_FACE);
             gl.CullFace(GL_FRONT);
             if (RenderManager.depthBits < 17) {
+                // A shallow depth buffer cannot match the land's depths with
+                // GL_EQUAL: it is cleared and the overlay, nearest cells
+                // first, writes the land's depths again for what follows.
                 gl.DepthMask(GL_TRUE);
                 gl.Clear(GL_DEPTH_BUFFER_BIT);
-                gl.DepthMask(GL_FALSE);
                 gl.DepthFunc(GL_LESS);
                 for (int L = first; L <= 3; ++L) RenderFogOverlay(L, 0);
             } else {

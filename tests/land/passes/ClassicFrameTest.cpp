@@ -370,6 +370,82 @@ TEST_F(SampleFrame, TheRoadsStepDrawsTheThreeKindsInTheirOrder) {
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The fog overlay of the second pass in its three branches, looking down on
+// open land: with the secondary-colour fog only the cells beyond the land
+// (nothing here) are drawn; without it the land is fogged by the overlay,
+// matched to the land's depth (24 bits) or, with a shallow depth buffer,
+// over a cleared depth buffer that the overlay fills again, so that what is
+// drawn after it still meets the land's depth.
+TEST_F(SampleFrame, TheFogOverlayBranchesOfTheSecondPass) {
+    struct Case {
+        bool secondary;
+        int depthBits;
+        bool fogged;
+        const char* why;
+    } cases[] = {
+        {true, 24, false, "secondary-colour fog: only the fog-only cells"},
+        {false, 24, true, "the land's own cells with GL_EQUAL, then the fog-only ones"},
+        {false, 16, true, "a cleared depth buffer, written again by the overlay"},
+    };
+    RenderManager.fogEnabled = 1;
+    RenderManager.sliderForest->current = 1;
+    const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+    for (const Case& c : cases) {
+        uint32_t flags = kRfARBMultitextureExt | kRfTexEnvCombineExt | kRfDrawLandByTriangles | kRfUseDither;
+        if (c.secondary) flags |= kRfSecondaryColorExt;
+        RenderManager.sliderTexFlags->flags = static_cast<int32_t>(flags);
+        RenderManager.ComputeRenderFlags();
+        RenderManager.depthBits = c.depthBits;
+        Over(4.0f, 3.0f, 1500.0f);
+        land.PreRender(1500.0f, 1, view);
+        land.PreRenderLand(0);
+        BeginClassicFrame();
+        land.RenderLand0Classic();
+        const Rgba first = PixelAt(kWidth / 2, kHeight / 2, kWidth);
+        float landDepth = 0.0f;
+        gl.ReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &landDepth);
+        ASSERT_LT(landDepth, 1.0f);
+        land.RenderLand1Classic();
+        const Rgba second = PixelAt(kWidth / 2, kHeight / 2, kWidth);
+        float depth = 0.0f;
+        gl.ReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        const bool changed = first.r != second.r || first.g != second.g || first.b != second.b;
+        EXPECT_EQ(changed, c.fogged) << c.why;
+        EXPECT_NEAR(depth, landDepth, 1e-5f) << c.why << ": the land's depth after the overlay";
+        EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.why;
+    }
+    RenderManager.fogEnabled = 0;
+}
+
+// Under per-pixel shading the second pass lays the light map first: its
+// texture bound, the light-map-due flag cleared, twice the product of
+// the two colours, on the land's depth only.
+TEST_F(SampleFrame, TheLightMapPassOfTheSecondPass) {
+    RenderManager.sliderLandShading->current = 3;
+    Over(16.0f, 16.0f, 1500.0f);
+    const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+    land.PreRender(1500.0f, 1, view);
+    land.PreRender(1500.0f, 0, view);  // the light map's step
+    ASSERT_EQ(land.PerPixelShading, 1);
+    BeginClassicFrame();
+    land.RenderLand0Classic();
+    EXPECT_EQ(land.LightMapDue, 1) << "the first pass leaves the light map due";
+    ASSERT_NE(land.TexLightMap, 0);
+    GLRecorder recorder;
+    land.RenderLand1Classic();
+    EXPECT_EQ(land.LightMapDue, 0);
+    const std::vector<std::string> texts = recorder.Texts();
+    const auto bound = std::find(texts.begin(), texts.end(), "BindTexture(0xDE1, 0x" + Hex(land.TexLightMap) + ")");
+    ASSERT_NE(bound, texts.end());
+    const auto blend = std::find(bound, texts.end(), "BlendFunc(0x306, 0x300)");
+    const auto equal = std::find(bound, texts.end(), "DepthFunc(0x202)");
+    const auto cells = std::find(bound, texts.end(), "Begin(0x4)");
+    ASSERT_NE(cells, texts.end());
+    EXPECT_LT(blend, cells);
+    EXPECT_LT(equal, cells);
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(SampleFrame, TheSkyFillsTheViewAboveTheHorizon) {
     // Looking north along the horizon, tilted up a little.
     const float ground = land.TriangleHeightAt(3200.0f, 3200.0f);
