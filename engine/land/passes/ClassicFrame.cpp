@@ -146,6 +146,22 @@ void TLandscape::RenderLand0Classic() {
     InWorld([this] { RenderSky(LandEyePos); });
     gl.DepthMask(GL_TRUE);
 
+    // Under per-pixel shading the auto-placed trees are drawn here already,
+    // before the land (the second pass draws them again). The ring is kept
+    // only on a map with a tree texture.
+    if (PerPixelShadingCopy && AutoTreesDue(*this)) {
+        const int secondary = LandDraw.SecondaryFog;
+        LandDraw.SecondaryFog = FogSwitch() && SecondaryColour() ? 1 : 0;
+        BindUnit(0, TexTree0);
+        AlphaTest(GL_GREATER, 0.5f);
+        gl.DepthFunc(GL_LEQUAL);
+        if (LandDraw.SecondaryFog) gl.Enable(GL_COLOR_SUM_EXT);
+        InWorld([this] { RenderAutoObjects(0); });
+        if (LandDraw.SecondaryFog) gl.Disable(GL_COLOR_SUM_EXT);
+        LandDraw.SecondaryFog = secondary;
+        gl.DepthMask(GL_TRUE);
+    }
+
     // The coast's depth from its tiles, then the land types over it.
     Depth(GL_LEQUAL, true);
     Blend(GL_ZERO, GL_ONE);

@@ -525,4 +525,36 @@ TEST_F(SampleFrame, AutoTreesStandWhereTheWoodAndRoadsPlaceThem) {
     EXPECT_EQ(left, 0);
 }
 
+// Under per-pixel shading the first pass draws the auto-placed trees too,
+// right after the sky; otherwise only the second pass does.
+TEST_F(SampleFrame, UnderPerPixelShadingTheFirstPassDrawsTheAutoTrees) {
+    AutoPatterns.builtFor = -1;
+    CrtSrand(1);
+    land.TexTree0 = Plain(255, 0, 255);
+    for (int32_t& flag : FieldFlag) flag = 0;
+    auto magenta = [](const Rgba& p) { return p.r > 2 * p.g + 20 && p.b > 2 * p.g + 20; };
+    struct Case {
+        int shading;
+        bool trees;
+    } cases[] = {{3, true}, {1, false}};
+    const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+    for (const Case& c : cases) {
+        RenderManager.sliderLandShading->current = c.shading;
+        LandGridForce = 1;
+        Over(22.0f, 19.0f, 300.0f);
+        land.PreRender(300.0f, 1, view);
+        land.PreRender(300.0f, 0, view);  // the light map lights the trees' points
+        ASSERT_EQ(land.PerPixelShading, c.shading == 3 ? 1 : 0);
+        ASSERT_EQ(land.FirstDrawnLevel, 0);
+        BeginClassicFrame();
+        land.RenderLand0Classic();
+        int shown = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) shown += magenta(PixelAt(x, y, kWidth)) ? 1 : 0;
+        }
+        EXPECT_EQ(shown > 0, c.trees) << "shading " << c.shading;
+        EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
 }  // namespace
