@@ -7,7 +7,8 @@
 //
 // An error at any step ends the load with -1 after its report; what the
 // steps before it replaced stays replaced (the host keeps the landscape
-// marked unloaded). Warnings never end it.
+// marked unloaded) and the landscape names no map, so that a retry under
+// the same name loads again. Warnings never end it.
 #include "foundation/files/BufFile.h"
 #include "foundation/files/SectFile.h"
 #include "foundation/host/ErrorReport.h"
@@ -366,7 +367,8 @@ int32_t FarTileContent = 108;
 
 int TLandscape::LoadMap(const char* name, const int32_t* segments, int points, int full) {
     if (!name) name = "";
-    if (full == 1 && Str_EqualNoCase(name, MapName)) {
+    // MapName names a loaded map only: a failed load leaves it empty.
+    if (full == 1 && MapName[0] != '\0' && Str_EqualNoCase(name, MapName)) {
         ObjectVACache_Clear();
         return 0;
     }
@@ -543,5 +545,9 @@ int TLandscape::LoadMap(const char* name, const int32_t* segments, int points, i
     } catch (...) {
         ErrWarning("TLandscape::LoadMap('%s') - errors in loading", name);
     }
+    // NOTE: the name stored before the failure would make a retry under the
+    // same name look like the map already loaded, and the host would take
+    // the half-loaded landscape for a loaded one.
+    MapName[0] = '\0';
     return -1;
 }

@@ -351,6 +351,21 @@ TEST_F(LoadMap, SameMapAgainLoadsNothingUnlessPartial) {
     EXPECT_EQ(LandTexMan.count, owned) << "only the second load's textures are owned";
 }
 
+// A load that failed leaves no map named: the same name with full = 1 is
+// loaded again (and fails again while the file is missing, then loads),
+// never answered as the map already loaded.
+TEST_F(LoadMap, AFailedLoadRetriedUnderTheSameNameLoadsAgain) {
+    const std::string table = "MAPS/Sample/color.tga_table";
+    std::remove(dir.operator/(table).c_str());
+    EXPECT_EQ(Load(), -1);
+    EXPECT_STREQ(land.MapName, "");
+    EXPECT_EQ(Load(), -1) << "not the map already loaded";
+    landtest::CopySampleMaps(dir.Path());
+    ASSERT_EQ(Load(), 1) << printed;
+    EXPECT_GT(land.TileId.SizeX, 0) << "the tile table of a whole load";
+    EXPECT_EQ(Load(), 0) << "now it is the map loaded";
+}
+
 TEST_F(LoadMap, NoReleasedNameOutlivesTheNextLoad) {
     UseVertexBuffers(true);
     ASSERT_EQ(Load(), 1);
