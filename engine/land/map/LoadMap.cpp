@@ -404,19 +404,21 @@ int TLandscape::LoadMap(const char* name, const int32_t* segments, int points, i
         LastBumpLightDir[1] = sun.y;
         LastBumpLightDir[2] = sun.z;
         TexReloadGroup = 0;
+        // The upload state holds through the field samples and the foam
+        // curve too; both come back together after them.
         try {
             LoadFieldTextures(*this);
+            if (LandTLMode) {
+                BuildFieldSamples(*this);
+                TexFoamCurve = BuildFoamCurve();
+            }
         } catch (...) {
             TexUploadOptions = uploadOptions;
             SetBumpLightDir(nullptr);
             throw;
         }
-        TexUploadOptions = uploadOptions;
-        if (LandTLMode) {
-            BuildFieldSamples(*this);
-            TexFoamCurve = BuildFoamCurve();
-        }
         SetBumpLightDir(nullptr);
+        TexUploadOptions = uploadOptions;
 
         if (MapFiles.HasDetails) LoadDetailTextures(*this);
         if (RenderFlags & kRfARBMultitextureExt) {
