@@ -272,6 +272,7 @@ TEST_F(ClassicRoads, ShadedRoadLightUnderCloudShadowAndPointLight) {
     LandDraw.SecondaryFog = 1;
     land.ShadingLevel = 2;
     land.LandLightLevel = 0.8f;
+    const float savedShadow = CloudShadowDiffuse255, savedLight = LandLightDiffuse255;
     CloudShadowDiffuse255 = 0.6f / 255.0f;
     LandLightDiffuse255 = 0.8f / 255.0f;
     struct Case {
@@ -299,6 +300,8 @@ TEST_F(ClassicRoads, ShadedRoadLightUnderCloudShadowAndPointLight) {
         EXPECT_EQ(a, 0xFFu) << "the road alpha near the eye";
     }
     LandClouds = CloudLayerServices;
+    CloudShadowDiffuse255 = savedShadow;
+    LandLightDiffuse255 = savedLight;
     land.PerPixelShading = 0;
     land.ShadingLevel = 0;
 }
