@@ -137,7 +137,8 @@ struct DebriefRecord {
     // Settles the sorties from the server's event log: the last mission
     // section of the log, when it belongs to the played mission. Losses and
     // kills are counted at the nearest towns. -1 when the log does not open
-    // (nothing changed), else 0.
+    // (nothing changed), else 0. A kill by an aircraft of the mission whose
+    // victim is none of its aircraft is logged and stops the run (code -100).
     int32_t ParseEventLog(const char* logPath, const char* missionPath, TownEntry* towns, const Airfield* airfields,
                           int32_t airfieldCount);
     // The carrier battle's twin: no emergency landings; planes shot down
