@@ -65,6 +65,21 @@ bool ReadSideValues(const std::string& text, double& red1, double& red2, double&
 
 const char* NameOf(const TownEntry& town) { return town.point ? town.point->name.c_str() : ""; }
 
+// The present ship that a line of Fleet.dat names: the first whose class is
+// the line, else the first whose class begins it. Deliberately the whole
+// class is tried first: a lost "AKAGI" written by WriteFleet would otherwise
+// sink the "AKA" listed before it and leave the AKAGI sailing.
+ShipEntry* LostShip(CampaignState& state, const std::string& line) {
+    for (int32_t i = 0; i < state.shipCount; ++i) {
+        if (state.ships[i].present && line == state.ships[i].className) return &state.ships[i];
+    }
+    for (int32_t i = 0; i < state.shipCount; ++i) {
+        ShipEntry& ship = state.ships[i];
+        if (ship.present && line.compare(0, ship.className.size(), ship.className) == 0) return &ship;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string CampaignFile(const char* name) { return TheConf.campaignDir + name; }
@@ -228,13 +243,7 @@ void ReadFleet(CampaignState& state) {
     // database reader), the file must not mark a second ship of a class lost.
     for (int32_t i = 0; i < state.shipCount; ++i) state.ships[i].present = 1;
     while (lines.Next()) {
-        const std::string& text = lines.Text();
-        for (int32_t i = 0; i < state.shipCount; ++i) {
-            ShipEntry& ship = state.ships[i];
-            if (!ship.present || text.compare(0, ship.className.size(), ship.className) != 0) continue;
-            ship.present = 0;
-            break;
-        }
+        if (ShipEntry* ship = LostShip(state, lines.Text())) ship->present = 0;
     }
 }
 
