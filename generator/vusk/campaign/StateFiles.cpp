@@ -285,17 +285,33 @@ bool WriteStatus(const CampaignState& state) {
 
 // ---- Casualties.dat ----
 
+namespace {
+
+// "<date text>: blueKia blueDel redKia redDel date". Deliberately each colon
+// of the line is tried in turn, not only the first: the date text is a month
+// name from a message file, which may hold a colon of its own, and a line
+// that did not read would drop the rest of the history.
+bool ParseCasualtyLine(const std::string& text, CasualtyDay& day) {
+    for (std::size_t colon = text.find(':', 1); colon != std::string::npos; colon = text.find(':', colon + 1)) {
+        TextScanner s(text.c_str() + colon);
+        CasualtyDay read;
+        if (s.Literal(": ") && s.Int(read.blueKia) && s.Int(read.blueDel) && s.Int(read.redKia) &&
+            s.Int(read.redDel) && s.Int(read.date)) {
+            day = read;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::vector<CasualtyDay> ReadCasualties() {
     std::vector<CasualtyDay> days;
     LineReader lines(CampaignFile("Casualties.dat"));
     while (lines.Next()) {
-        TextScanner s(lines.Text().c_str());
-        std::string dateText;
         CasualtyDay day;
-        if (!(s.Until(dateText, ":") && s.Literal(": ") && s.Int(day.blueKia) && s.Int(day.blueDel) &&
-              s.Int(day.redKia) && s.Int(day.redDel) && s.Int(day.date))) {
-            break;
-        }
+        if (!ParseCasualtyLine(lines.Text(), day)) break;
         if (static_cast<int>(days.size()) >= kMaxCasualtyDays) {
             StopRun(exitcode::BadStateFile, "Casualties.dat: Maximum %d days allowed\n", kMaxCasualtyDays);
         }
