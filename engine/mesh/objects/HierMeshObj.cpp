@@ -353,7 +353,9 @@ void HierMeshObj::SetChunkLocal(int p, const Matrix4f& m) {
 }
 
 float HierMeshObj::PoseCRC() {
-    // Chunks moved since the last draw count with where they are now.
+    // Chunks moved since the last draw count with where they are now: the
+    // marked matrices are brought up to date first (summing the stale ones
+    // would give a moved pose the checksum of the pose before).
     UpdateChunkMatrices();
     // Row r of a matrix is elements r, r + 4, r + 8, r + 12; 1.10 is left out.
     static const float kWeights[16] = {1.01f, 1.02f, 1.03f, 1.04f, 1.05f, 1.06f, 1.07f, 1.08f,
