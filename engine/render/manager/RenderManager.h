@@ -251,6 +251,7 @@ public:
                                        int reversedCount);
     void ProjectiveShadow_AddFaces(TRenderTriangleVertex_V* vertices, int vertexCount, uint16_t* faces,
                                    int faceCount, int reversedCount);
+    // 'object' places the receiver relative to the camera's virtual origin.
     void StartShadowReceiver(const Matrix4f& object, const TRenderTriangleVertex_V* vertices, int vertexStride,
                              int vertexCount, const uint16_t* faces, int faceStride, int faceCount);
     int ShadowProjective_Flush();
