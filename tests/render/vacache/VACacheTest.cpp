@@ -355,6 +355,34 @@ TEST_F(VACache, ShadowRunsSetTheirStencilOnceAndNeedShadows) {
     EXPECT_TRUE(Counts(recorder).empty());
 }
 
+// A shadow run darkens as the projective shadows do: stencilled in the
+// transparent mode, whatever the stipple flag says; stippled only in the
+// plain projective mode.
+TEST_F(VACache, ShadowRunsStencilOrStippleAsTheProjectiveShadows) {
+    struct Case {
+        int shadows;
+        uint32_t flags;
+        int stencil, stipple;
+    } cases[] = {
+        {2, kRfPolygonStipple, 1, 0},
+        {2, 0, 1, 0},
+        {1, kRfPolygonStipple, 0, 1},
+        {1, 0, 0, 0},
+    };
+    Mesh mesh(1, 1.0f);
+    for (const Case& c : cases) {
+        SetSlider("Shadows", c.shadows);
+        SetFlagWord(c.flags);
+        GLRecorder recorder;
+        RenderManager.VAMeshes_Begin(kVARunShadow);
+        EXPECT_EQ(Draw(mesh, {Placed(0, 0, -5)}), 1);
+        EXPECT_EQ(recorder.Count("Enable(0xB90)"), c.stencil) << c.shadows << " " << c.flags;
+        EXPECT_EQ(recorder.Count("Enable(0xB42)"), c.stipple) << c.shadows << " " << c.flags;
+        VAMeshes_End();
+    }
+    SetFlagWord(0);
+}
+
 TEST_F(VACache, WarningsWithoutProgramOrMaterial) {
     RenderManager.VAMeshes_Begin(0);
     Mesh mesh(1, 1.0f);
