@@ -173,6 +173,13 @@ Sections TweenSkin() {
     return s;
 }
 
+Sections TweenSkinApart() {
+    Sections s = TweenSkin();
+    s.Set("[Vertices_Frame1]", {"10 0 0  0 0 1", "11 0 0  0 0 1", "10 1 0  0 0 1"})
+        .Set("[Vertices_Frame2]", {"0 0 5  0 0 1", "1 0 5  0 0 1", "0 1 5  0 0 1"});
+    return s;
+}
+
 Sections MorphSkin() {
     Sections s;
     s.Set("[Common]", {"FramesType Morph", "NumFrames 3"})
