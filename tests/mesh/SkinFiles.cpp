@@ -180,6 +180,17 @@ Sections TweenSkinApart() {
     return s;
 }
 
+std::vector<BlendedBoxCase> BlendedBoxCases() {
+    return {
+        {1, 1, 0.0f, {10, 0, 0, 11, 1, 0}, "one frame"},
+        {0, 1, 0.0f, {0, 0, 0, 1, 1, 0}, "blend 0: frame A"},
+        {0, 1, 0.5f, {0, 0, 0, 11, 1, 0}, "the union"},
+        {0, 1, 1.0f, {10, 0, 0, 11, 1, 0}, "blend 1: frame B"},
+        {1, 2, 0.25f, {0, 0, 0, 11, 1, 5}, "the union, lifted"},
+        {2, -1, 0.5f, {0, 0, 5, 1, 1, 5}, "no frame B"},
+    };
+}
+
 Sections MorphSkin() {
     Sections s;
     s.Set("[Common]", {"FramesType Morph", "NumFrames 3"})

@@ -170,9 +170,8 @@ TEST_F(HierMeshNatives, MatricesAreWrittenTransposed) {
     EXPECT_EQ(Read(box), (std::vector<float>{min.x, min.y, min.z, max.x, max.y, max.z}));
 }
 
-// The current chunk's box of its mesh's first level for the chunk's
-// frames: frame A's, frame B's from a blend of 1 on, the union of both in
-// between; a negative frame B or a blend of 0 leaves frame A's.
+// The current chunk's box of its mesh's first level for the chunk's frames
+// (the cases of BlendedBoxCases).
 TEST_F(HierMeshNatives, TheCurrentChunksBoxOfBlendedFrames) {
     Put("h/apart.msh", meshtest::TweenSkinApart().Text());
     Put("h/apart.him", "[_ROOT_]\nVisibilitySphere 20\n" + meshtest::HimChunk("Tail", "_ROOT_", "gear", 0, 0, 0) +
@@ -180,20 +179,7 @@ TEST_F(HierMeshNatives, TheCurrentChunksBoxOfBlendedFrames) {
     const jint h = Create("Load", "(Ljava/lang/String;)I", env->NewStringUTF("h/apart.him"));
     ASSERT_NE(h, 0);
     Select(h, "Flag");
-    struct Case {
-        int frame0, frame1;
-        float blend;
-        std::vector<float> box;
-        const char* why;
-    } cases[] = {
-        {1, 1, 0.0f, {10, 0, 0, 11, 1, 0}, "one frame"},
-        {0, 1, 0.0f, {0, 0, 0, 1, 1, 0}, "blend 0: frame A"},
-        {0, 1, 0.5f, {0, 0, 0, 11, 1, 0}, "the union"},
-        {0, 1, 1.0f, {10, 0, 0, 11, 1, 0}, "blend 1: frame B"},
-        {1, 2, 0.25f, {0, 0, 0, 11, 1, 5}, "the union, lifted"},
-        {2, -1, 0.5f, {0, 0, 5, 1, 1, 5}, "no frame B"},
-    };
-    for (const Case& c : cases) {
+    for (const meshtest::BlendedBoxCase& c : meshtest::BlendedBoxCases()) {
         HVoid("SetFrame", "(IIIF)V", h, c.frame0, c.frame1, c.blend);
         jfloatArray box = Floats(std::vector<float>(6, -1.0f));
         HVoid("GetChunkCurVisBoundBox", "(I[F)V", h, box);

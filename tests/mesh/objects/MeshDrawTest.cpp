@@ -10,7 +10,6 @@
 #include "mesh/draw/ObjectDraw.h"
 #include "mesh/shadow/ShadowReceiver.h"
 #include "render/gl/GL.h"
-#include "render/gl/GLExtensions.h"
 #include "render/lighting/LightPoint.h"
 #include "render/lighting/Lighting.h"
 #include "render/lighting/Sun.h"
@@ -193,22 +192,9 @@ TEST_F(MeshDraw, TheProjectiveShadow) {
 TEST_F(MeshDraw, TheProjectiveShadowThroughTheCache) {
     // An object program of our own: the projected position, the shadow
     // colour of parameter 10.
-    const char program[] =
-        "!!ARBvp1.0\n"
-        "PARAM mvp[4] = { state.matrix.mvp };\n"
-        "DP4 result.position.x, mvp[0], vertex.position;\n"
-        "DP4 result.position.y, mvp[1], vertex.position;\n"
-        "DP4 result.position.z, mvp[2], vertex.position;\n"
-        "DP4 result.position.w, mvp[3], vertex.position;\n"
-        "MOV result.color, program.local[10];\n"
-        "END\n";
     GpuProgramDesc& objects = LandPrograms[kVpVAObjectsL0];
-    GLuint name = 0;
-    GLProcs.glGenProgramsARB(1, &name);
-    GLProcs.glBindProgramARB(GL_VERTEX_PROGRAM_ARB, name);
-    GLProcs.glProgramStringARB(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
-                               static_cast<GLsizei>(sizeof program - 1), program);
-    objects.program = name;
+    objects.program = drawtest::LoadVertexProgram(
+        "!!ARBvp1.0\n" DRAWTEST_MVP_POSITION "MOV result.color, program.local[10];\nEND\n");
     objects.loaded = 1;
     LandLoaded = 1;
     LandTLMode = 1;

@@ -240,33 +240,22 @@ TEST_F(MeshNatives, PlacementScaleAndBounds) {
     CallVoid("com/qorvex/ux7/engine/RenderContext", "SetDrawMesh", "(I)V", 3);
 }
 
-// The box of level 0 for the mesh's frames: frame A's, frame B's from a
-// blend of 1 on, the union of both in between; a negative frame B or a
-// blend of 0 leaves frame A's. Scaled by the mesh's x, y and z factors.
+// The box of level 0 for the mesh's frames (the cases of BlendedBoxCases),
+// scaled by the mesh's x, y and z factors.
 TEST_F(MeshNatives, TheBoundBoxOfBlendedFrames) {
     Put("h/apart.msh", meshtest::TweenSkinApart().Text());
     Put("h/apart.sim", "[Body]\nMesh apart\n");
     const jint apart = Load("h/apart.sim");
     ASSERT_NE(apart, 0);
     Void("SetScaleXYZ", "(IFFF)V", apart, 1.0f, 2.0f, 3.0f);
-    struct Case {
-        int frame0, frame1;
-        float blend;
-        std::vector<float> box;
-        const char* why;
-    } cases[] = {
-        {1, 1, 0.0f, {10, 0, 0, 11, 2, 0}, "one frame"},
-        {0, 1, 0.0f, {0, 0, 0, 1, 2, 0}, "blend 0: frame A"},
-        {0, 1, 0.5f, {0, 0, 0, 11, 2, 0}, "the union"},
-        {0, 1, 1.0f, {10, 0, 0, 11, 2, 0}, "blend 1: frame B"},
-        {1, 2, 0.25f, {0, 0, 0, 11, 2, 15}, "the union, lifted"},
-        {2, -1, 0.5f, {0, 0, 15, 1, 2, 15}, "no frame B"},
-    };
-    for (const Case& c : cases) {
+    for (const meshtest::BlendedBoxCase& c : meshtest::BlendedBoxCases()) {
         Void("SetFrame", "(IIIF)V", apart, c.frame0, c.frame1, c.blend);
         jfloatArray box = Floats(std::vector<float>(6, -1.0f));
         Void("GetBoundBox", "(I[F)V", apart, box);
-        EXPECT_EQ(Read(box), c.box) << c.why;
+        const float scale[6] = {1, 2, 3, 1, 2, 3};
+        std::vector<float> scaled = c.box;
+        for (int k = 0; k < 6; ++k) scaled[k] *= scale[k];
+        EXPECT_EQ(Read(box), scaled) << c.why;
     }
 }
 

@@ -31,12 +31,7 @@ using drawtest::Pixel;
 // Plain runs: the modelview and projection place the mesh; the colour is
 // the layer's (parameter 13).
 const char kPlainProgram[] =
-    "!!ARBvp1.0\n"
-    "PARAM mvp[4] = { state.matrix.mvp };\n"
-    "DP4 result.position.x, mvp[0], vertex.position;\n"
-    "DP4 result.position.y, mvp[1], vertex.position;\n"
-    "DP4 result.position.z, mvp[2], vertex.position;\n"
-    "DP4 result.position.w, mvp[3], vertex.position;\n"
+    "!!ARBvp1.0\n" DRAWTEST_MVP_POSITION
     "MOV result.color, program.local[13];\n"
     "MOV result.texcoord[0], vertex.texcoord[0];\n"
     "END\n";
@@ -65,14 +60,7 @@ const char kInstancedProgram[] =
     "MOV result.texcoord[0], vertex.texcoord[0];\n"
     "END\n";
 
-GLuint LoadProgram(const char* text) {
-    GLuint name = 0;
-    GLProcs.glGenProgramsARB(1, &name);
-    GLProcs.glBindProgramARB(GL_VERTEX_PROGRAM_ARB, name);
-    GLProcs.glProgramStringARB(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
-                               static_cast<GLsizei>(std::strlen(text)), text);
-    return name;
-}
+GLuint LoadProgram(const char* text) { return drawtest::LoadVertexProgram(text); }
 
 // A square of side 'size' at the origin made of n x n cells (packed
 // vertices: position, normal, texture coordinates).
