@@ -880,17 +880,17 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_GetRayHitVisualInfo(J
 // ---- Shadows on other meshes ----
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_RenderShadowPairs(JNIEnv* env, jclass, jint n,
-                                                                            jintArray pairs) {
+                                                                            jintArray ShadowPairsArray) {
     NativeCall(env, "RenderShadowPairs", [&] {
         if (n > kShadowPairsMax) {
             ThrowJavaRuntimeException("r_sh_p: too many objs");
             return;
         }
         const int count = n < 0 ? 0 : n;
-        if (count > 0 && !CheckHostArray(env, pairs, 2 * count, "HierMesh.RenderShadowPairs")) return;
+        if (count > 0 && !CheckHostArray(env, ShadowPairsArray, 2 * count, "HierMesh.RenderShadowPairs")) return;
         Array<jint> copied;
         copied.SetSize(2 * count);
-        if (count > 0) env->GetIntArrayRegion(pairs, 0, 2 * count, copied.data);
+        if (count > 0) env->GetIntArrayRegion(ShadowPairsArray, 0, 2 * count, copied.data);
         RenderShadowPairs(copied.data, count);
     });
 }

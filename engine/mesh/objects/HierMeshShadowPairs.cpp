@@ -167,13 +167,13 @@ struct PairsFrame {
 
 }  // namespace
 
-void RenderShadowPairs(const jint* pairs, int n) {
+void RenderShadowPairs(const jint* ShadowPairsArray, int n) {
     PairsFrame frame;
     TRenderManager& rm = RenderManager;
     if (SliderState(rm.sliderShadows, 1) != 2 || GLExtensions.stencilBits < 8) return;
     rm.receiverStencilRef = 1;
     std::vector<std::pair<jint, jint>> sorted(static_cast<size_t>(n));
-    for (int j = 0; j < n; ++j) sorted[static_cast<size_t>(j)] = {pairs[2 * j], pairs[2 * j + 1]};
+    for (int j = 0; j < n; ++j) sorted[static_cast<size_t>(j)] = {ShadowPairsArray[2 * j], ShadowPairsArray[2 * j + 1]};
     if (n > 1) std::sort(sorted.begin(), sorted.end());
     std::vector<jint> casters;
     for (size_t j = 0; j < sorted.size();) {
