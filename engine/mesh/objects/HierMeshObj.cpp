@@ -182,11 +182,10 @@ void HierMeshObj::BuildSubtree(HierMeshObj& source, const Matrix4f* frame) {
             // world matrix without it: then its world matrix stays
             // F^-1 x the source's, as the subtree stays where it was
             // relative to the frame.
-            Matrix4f inverse, placed;
-            inverse.InvertAffine(*frame);
+            Matrix4f placed;
             const int sourceChunk = c + hierarchy->fileOrder[j] - 1;
             placed.MulAffine(source.chunks[from.nodes[sourceChunk].parent].world, original.attach);
-            chunk.attach.MulAffine(inverse, placed);
+            chunk.attach.RelativeTo(placed, *frame);
         } else {
             chunk.attach.SetIdentity();
         }
