@@ -12,6 +12,7 @@
 #include "qarn/pacific/PacificTaskForce.h"
 #include "qarn/pacific/PacificWorld.h"
 #include "qarn/pacific/RandomFlights.h"
+#include "qarn/routes/RotateVector.h"
 #include "qarn/run/RunCodes.h"
 #include "qarn/run/Settings.h"
 
@@ -149,8 +150,35 @@ TEST_F(PacificTaskForceTest, ANavalGroupFliesItsCarrierForms) {
     EXPECT_STREQ(Nth(1).landingTarget, carrier.Name) << "Y flew as N";
     EXPECT_EQ(Nth(1).Plane->code, 33) << "the player's carrier fighter";
     EXPECT_EQ(mission->playerGroup, 1);
-    EXPECT_TRUE(Near(Start(1), 150000.0, 150000.0));
+    // The second element escorts the first, stacked above it in the
+    // short-leg form: 300 m off the carrier, 800 m above the first flight.
+    EXPECT_TRUE(Near(Start(1), 150300.0, 150300.0));
+    EXPECT_EQ(Nth(1).Route.points[0].altitude, Nth(0).Route.points[0].altitude + 800.0);
+    EXPECT_TRUE(Near(Vec2{Nth(1).Route.points[Nth(1).Route.count - 1].x, Nth(1).Route.points[Nth(1).Route.count - 1].y},
+                     160000.0, 150000.0))
+        << "no exit point: it ends on the carrier's steaming point";
     EXPECT_EQ(carrier.Assigned, 4) << "the player's group is aboard";
+}
+
+// A naval group of a side without airfields: its carrier elements fly from
+// the carrier, the others start in the air at an entry/exit point and leave
+// the map; nothing takes off or lands where there is no airfield.
+TEST_F(PacificTaskForceTest, ANavalGroupWithoutAirfieldStartsItsOthersInTheAir) {
+    AddAirfield(2, kJapaneseField, kJapaneseField + Vec2{1000.0, 0.0});
+    CarrierEntry& carrier = AddCarrier(1, Vec2{150000.0, 150000.0}, Vec2{160000.0, 150000.0});
+    AddEntryPoint(1, Vec2{50000.0, 50000.0}, Vec2{40000.0, 40000.0});
+    Place(Group(1, {{nF, 2}, {A, 2}}, true), 3);
+    ASSERT_EQ(mission->flightCount, 2);
+    EXPECT_STREQ(Nth(0).landingTarget, carrier.Name);
+    const Route& attack = Nth(1).Route;
+    EXPECT_TRUE(Near(Start(1), 50000.0, 50000.0)) << "from the entry point";
+    for (int32_t i = 0; i < attack.count; ++i) {
+        EXPECT_NE(attack.points[i].kind, TAKEOFF) << i;
+        EXPECT_NE(attack.points[i].kind, LANDING) << i;
+    }
+    // Without an entry/exit point either, the group cannot start.
+    world->OtherLegCount[SideList(1)] = 0;
+    ExpectStop([&] { Place(Group(1, {{nF, 2}, {A, 2}}, true), 3); }, "No AirFields or IO points for Allies\n");
 }
 
 TEST_F(PacificTaskForceTest, TransportsFlyFourFifthsOfTheWay) {
@@ -334,6 +362,60 @@ TEST_F(PacificTaskForceTest, TheOtherElements) {
             EXPECT_NE(Nth(i).Name[0], '\0');
         }
     }
+}
+
+// The special-attack elements fly one way onto the target: K takes off from
+// its airfield, Kr starts in the air; the target is the attack point at
+// 100 m and nothing lands.
+TEST_F(PacificTaskForceTest, SpecialAttacksFlyOneWay) {
+    Airfields();
+    Place(Group(2, {{K, 2}}), 3);
+    ASSERT_EQ(mission->flightCount, 1);
+    const Route& k = Nth(0).Route;
+    ASSERT_EQ(k.count, 3);
+    EXPECT_EQ(k.points[0].kind, TAKEOFF);
+    EXPECT_TRUE(Near(Start(0), kJapaneseField.x, kJapaneseField.y));
+    EXPECT_EQ(k.mark, 2);
+    EXPECT_EQ(k.points[2].kind, GATTACK);
+    EXPECT_EQ(k.points[2].altitude, 100.0);
+    EXPECT_TRUE(Near(Vec2{k.points[2].x, k.points[2].y}, kTarget.x, kTarget.y));
+
+    UseMission();
+    Place(Group(2, {{Kr, 2}}), 3);
+    ASSERT_EQ(mission->flightCount, 1);
+    const Route& kr = Nth(0).Route;
+    ASSERT_EQ(kr.count, 2);
+    EXPECT_EQ(kr.points[0].kind, NORMFLY) << "in the air, 40 to 60 km out";
+    const double out = Distance(Start(0), kTarget);
+    EXPECT_GE(out, 40000.0 - 0.01);
+    EXPECT_LT(out, 60000.0);
+    EXPECT_EQ(kr.points[1].kind, GATTACK);
+    EXPECT_TRUE(Near(Vec2{kr.points[1].x, kr.points[1].y}, kTarget.x, kTarget.y));
+}
+
+// The raid's carrier torpedo bombers (nB in a ground strike, fifth element
+// and on: Japanese torpedo loads) take off from their carrier, swing wide
+// and attack from beyond the target.
+TEST_F(PacificTaskForceTest, TheRaidsTorpedoBombersAttackFromBeyond) {
+    Airfields();
+    const Vec2 at{320000.0, 150000.0};
+    AddCarrier(2, at, Vec2{330000.0, 150000.0});
+    Place(Group(2, {{F, 0}, {F, 0}, {F, 0}, {F, 0}, {nB, 4}}), PacificTaskKind::GroundStrike);
+    ASSERT_GE(mission->flightCount, 1);
+    const Flight& leader = Nth(0);
+    EXPECT_STREQ(leader.Plane->plane, "B5N2");
+    EXPECT_EQ(leader.Plane->code, 3);
+    EXPECT_EQ(leader.Route.points[0].kind, TAKEOFF);
+    EXPECT_TRUE(Near(Start(0), at.x, at.y));
+    const Vec2 beyond = kTarget - RotateVector(ScaleVector(kTarget - at, 10000.0), 200.0);
+    bool passes = false;
+    for (int32_t i = 0; i < leader.Route.count; ++i) {
+        passes = passes || Near(Vec2{leader.Route.points[i].x, leader.Route.points[i].y}, beyond.x, beyond.y);
+    }
+    EXPECT_TRUE(passes) << "10 km past the target, 20 degrees off the line of approach";
+    EXPECT_TRUE(Near(Vec2{leader.Route.points[leader.Route.mark].x, leader.Route.points[leader.Route.mark].y},
+                     kTarget.x, kTarget.y));
+    EXPECT_EQ(leader.Route.points[leader.Route.mark].kind, GATTACK);
 }
 
 TEST_F(PacificTaskForceTest, HeavyBombersFlyInFormationBoxes) {
