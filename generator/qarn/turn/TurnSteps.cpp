@@ -159,8 +159,8 @@ void OpenEventLog(TurnState& turn, bool debrief) {
     const std::string path = GetEventLogPath();
     DumpFileToLog(path.c_str());
     ReadSettings();
-    // A name that leaves the simulator's folder is not opened.
-    turn.eventLog = platform::IsContainedName(path) ? platform::OpenFile(path.c_str(), "rb") : nullptr;
+    // The player's own setting: it may name a file anywhere, and is only read.
+    turn.eventLog = platform::OpenFile(path.c_str(), "rb");
     if (!turn.eventLog) {
         LogText(debrief ? "Debrief:Can't open\n" : "Daemon: Can't open\n");
         LogLine(path.c_str());
