@@ -6,6 +6,7 @@
 
 #include "qarn/campaign/MissionRecord.h"
 #include "qarn/database/Operations.h"
+#include "qarn/europe/TaskForce.h"
 #include "qarn/loadout/LoadoutTable.h"
 #include "qarn/messages/MessageTable.h"
 #include "qarn/pacific/PacificFlightSizes.h"
@@ -15,6 +16,7 @@
 #include "qarn/routes/RotateVector.h"
 #include "qarn/run/RunCodes.h"
 #include "qarn/run/Settings.h"
+#include "qarn/wings/Wings.h"
 
 #include "platform/CrtRand.h"
 
@@ -310,6 +312,74 @@ TEST_F(PacificTaskForceTest, TheSecondPlayerElementEscortsTheFirst) {
     EXPECT_EQ(Nth(1).routeMode, 1);
     EXPECT_EQ(PacificObjectiveKey, "GenericEscort");
     EXPECT_STREQ(TheMessages.FindRawMacro("{ESCORTED}"), Nth(0).Plane->plane);
+}
+
+// {ESCORTED} is set from the escorted flight's plane key: the macro looks the
+// key up itself, so its raw value is the message's own text (here Cyrillic
+// in code page 1251), and the escaped value that text escaped.
+TEST_F(PacificTaskForceTest, EscortedNamesTheEscortedPlaneByItsMessageText) {
+    Airfields();
+    const std::string wildcat = "\xc2\xe0\xe9\xeb\xe4\xea\xfd\xf2";
+    dir.Write("Qarn/MessageRu.dat", "<F4F4>\t<" + wildcat + ">\n");
+    TheMessages.Load(LanguageNo::Russian, 0);
+    Place(Group(1, {{Y, 4}, {Y, 4}}), 6);
+    ASSERT_EQ(mission->flightCount, 2);
+    EXPECT_EQ(TheMessages.FindRawMacro("{ESCORTED}"), wildcat);
+    EXPECT_STREQ(TheMessages.FindMacro("{ESCORTED}"), EscapeCp1251(wildcat.c_str()));
+    EXPECT_NE(std::string(TheMessages.FindMacro("{ESCORTED}")), wildcat) << "escaped for the briefing";
+}
+
+// A player group the player's table does not split flies the other
+// elements' split; the player's place, his role key and the flight sizes
+// that status.dat keeps are written all the same.
+TEST_F(PacificTaskForceTest, PlayerGroupsOfFiveSevenAndTenPlanes) {
+    Airfields();
+    const struct {
+        int32_t planes;
+        int32_t rank;
+        std::vector<int32_t> flights;
+        const char* key;
+        int32_t offset, number;
+    } cases[] = {
+        {5, 0, {3, 2}, "Wingman22", 1, 1},  {5, 1, {3, 2}, "Leader22", 1, 0}, {5, 3, {3, 2}, "Leader", 0, 0},
+        {7, 0, {4, 3}, "Wingman23", 1, 2},  {7, 1, {4, 3}, "Wingman14", 0, 1}, {7, 2, {4, 3}, "Leader23", 1, 0},
+        {10, 0, {4}, "Wingman", 0, 3},      {11, 2, {4}, "Leader", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.planes) + " planes, rank " + std::to_string(c.rank));
+        UseMission();
+        Wings.ResetUsage();
+        PlayerRoleKey.clear();
+        for (int32_t& size : PlayerFlightSizes) size = -1;
+        context->rank = c.rank;
+        Place(Group(1, {{Y, c.planes}}), 6);
+        ASSERT_EQ(mission->flightCount, static_cast<int32_t>(c.flights.size()));
+        for (std::size_t i = 0; i < c.flights.size(); ++i) EXPECT_EQ(Nth(static_cast<int32_t>(i)).Planes, c.flights[i]);
+        EXPECT_EQ(PlayerRoleKey, c.key);
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(PlayerFlightSizes[i], i < static_cast<int32_t>(c.flights.size()) ? c.flights[i] : 0) << i;
+        }
+        EXPECT_EQ(mission->playerFlightOffset, c.offset);
+        EXPECT_EQ(mission->playerNum, c.number);
+    }
+}
+
+// A floatplane player's group against the mission's first flight: the three
+// references name that flight, and the leader's waypoints no target.
+TEST_F(PacificTaskForceTest, AFloatplaneInterceptNamesNoWaypointTarget) {
+    Airfields();
+    std::strcpy(context->planeKey, "A6M2N");
+    context->side = 2;
+    AddSeaplanePoint(2, Vec2{280000.0, 150000.0}, Vec2{281000.0, 150000.0});
+    AddSquad("Rufe", 2, 0, NationNo::Japan);
+    std::strcpy(context->unitName, "Rufe");
+    Place(Group(1, {{B, 2}}), 3);
+    Place(Group(2, {{Y, 4}}), TaskKind::Against);
+    ASSERT_EQ(mission->flightCount, 2);
+    const std::string against = std::string(Nth(0).Name) + " " + std::to_string(Nth(0).Route.mark);
+    for (int32_t j = 0; j < 3; ++j) EXPECT_EQ(context->targetRef[j], against) << j;
+    EXPECT_EQ(PacificObjectiveKey, "GenericIntercept");
+    EXPECT_STREQ(Nth(1).wayTarget, "");
 }
 
 TEST_F(PacificTaskForceTest, TheOtherElements) {
