@@ -226,8 +226,8 @@ TEST_F(CampaignTurnProgramTest, DamagedAndHostileEventLogs) {
         std::string log;
         const char* logLine;
     } cases[] = {
-        {"over-long lines", std::string(kFirstMission) + std::string(100000, 'x') + "\n" + std::string(3000, 'y'),
-         "Event log line 14 is longer than 2047 characters: skipped\n"},
+        {"over-long lines, read in pieces", std::string(kFirstMission) + std::string(100000, 'x') + "\n" + std::string(3000, 'y'),
+         "Debriefing done\n"},
         {"unknown events, zero bytes and no line ends",
          std::string("\0\0garbage\n%s%n%s (0) was killed \r\r\n") + kFirstMission + "13:50:00 Bridge1 destroyed by",
          "it is our Mission\n"},
