@@ -47,7 +47,7 @@ void RunPacificTurn(int32_t argc, CommandVector& argv) {
     }
     TurnState turn;
     ReadTurnState(turn, argc, argv);
-    ReadPacificCampaign(turn);
+    ReadPacificCampaign(turn, StatusRun::Turn);
     LoadMessages(turn);
     TurnDebriefing(turn);
     PacificProgression(turn, Zemt_Mission);

@@ -99,14 +99,15 @@ void CreateTurnRecords(TurnState& turn);
 
 // Step 11, Europe: the campaign's war database at the status date (the
 // mission date when the status date is 0) with the mission balance, the
-// base of status line 6 checked against its airfields ("Wrong base
-// airfield"), then the damage database at the mission date and the kill
-// summary.
-void ReadEuropeCampaign(TurnState& turn);
+// base of status line 6 checked against the airfields of the world read
+// ("Wrong base airfield"; a read that gave none ends the campaign instead),
+// then the damage database, at the mission date in a turn and at the
+// database's date in a debrief run, and the kill summary.
+void ReadEuropeCampaign(TurnState& turn, StatusRun run);
 // The same in the Pacific: the database the last mission was flown in (the
 // second database of status line 2 when it names one), with the player's
 // flags; SortiesPerDay from it.
-void ReadPacificCampaign(TurnState& turn);
+void ReadPacificCampaign(TurnState& turn, StatusRun run);
 // A US Army campaign over Japan flies from no base of its own and goes on
 // whatever sites it holds.
 bool JapanRaid(const TurnState& turn);
