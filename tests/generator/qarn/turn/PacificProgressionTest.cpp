@@ -171,4 +171,22 @@ TEST_F(PacificProgressionTest, TheEndOfTheWar) {
     EXPECT_NE(Log().find("\nLast Mission OK\n"), std::string::npos);
 }
 
+// The campaign over and a next one listed: the switch needs a site for the
+// player in the next campaign's database, and without one stops with its
+// own message.
+TEST_F(PacificProgressionTest, ASwitchWithoutASiteForThePlayer) {
+    turn.roster->PlayerAway = true;  // the campaign ends with the mission
+    turn.conf.nextCampaign = "Next";
+    turn.conf.nextPlane = "F4F4";
+    WriteDb(kMidwayDb, "Next");  // nothing a land-based fighter pilot flies
+    WriteMidway("Next");
+    EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(1), "");
+    const std::string log = ReadLf("QarnERROR.log");
+    EXPECT_NE(log.find("Switching to next campaign\nNext campaign:\nQarn\\Next.DB\n"), std::string::npos) << log;
+    const std::string stop = "Cannot pick up target randomly\n";
+    ASSERT_GE(log.size(), stop.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - stop.size()), stop);
+    EXPECT_FALSE(dir.Exists("built.txt"));
+}
+
 }  // namespace
