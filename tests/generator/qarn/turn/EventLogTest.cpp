@@ -3,6 +3,7 @@
 // Part, and logs that are damaged or hostile.
 #include "fixtures/EuropeFixture.h"
 
+#include "qarn/messages/MessageTable.h"
 #include "qarn/records/DamageDB.h"
 #include "qarn/records/KillSummary.h"
 #include "qarn/records/Logbook.h"
@@ -292,6 +293,27 @@ TEST_F(EventLogTest, AFriendShotDownCountsInTheDebriefingOnly) {
     Pass(EventPass::EuropeTurn);
     ReadOurs("12:02:00 I_JG5_2000 shot down by III_JG5_2000\n");
     EXPECT_EQ(kills->air.mission, 0);
+}
+
+// The Pacific turn pass records the player's victory as the expanded text
+// of "recAirKill" with "{plane}" naming the victim's plane (a macro value
+// looked up as a key), and the logbook's "logKill" names it with the
+// nation's suffix.
+TEST_F(EventLogTest, ThePacificTurnsKillRecord) {
+    dir.Write("Qarn/MessageEn.dat",
+              "<recAirKill> <{plane} down;>\n<logKill> <Shot down a %s %s>\n<LA_5> <La-5>\n<LA_5de> <Lawotschkin>\n");
+    TheMessages.Load(LanguageNo::English, 0);
+    Pass(EventPass::PacificTurn);
+    ReadOurs(
+        "12:01:00 5GvIAP000 shot down by III_JG5_2000\n"
+        "12:02:00 5GvIAP001 shot down by III_JG5_2000\n"
+        "12:03:00 I_JG5_2000 shot down by III_JG5_2000\n");  // a friend: no record
+    EXPECT_EQ(pass.killText, "La-5 down;La-5 down;");
+    EXPECT_EQ(pass.playerKills, 2);
+    EXPECT_EQ(kills->air.mission, 2);
+    ASSERT_EQ(logbook->eventCount, 2);
+    EXPECT_EQ(std::string(logbook->events[0].text).rfind("Shot down a Lawotschkin ", 0), 0u) << logbook->events[0].text;
+    TheMessages.Free();
 }
 
 TEST_F(EventLogTest, GroundVictoriesOfTheTurnAndTheDebriefing) {
