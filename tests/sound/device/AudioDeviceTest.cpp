@@ -236,22 +236,29 @@ TEST_F(AudioDeviceTest, NetPhoneDrivesTheCaptureDevice) {
     EXPECT_EQ(device.captureDevice(), capture);
 }
 
-// The start raises the rate of every voice's mixer to the mixing rate,
-// persistent voices apart.
-TEST_F(AudioDeviceTest, StartRaisesTheVoicesMixerRates) {
+// The start lowers the mixer of every voice that runs faster than the
+// mixing rate to it, persistent voices apart; slower mixers keep their rate.
+TEST_F(AudioDeviceTest, StartLowersTheVoicesMixerRates) {
+    setControl(kCtlOutputRate, 1);  // 22,050 Hz
     SoundSource preset("Early");
-    std::unique_ptr<SoundObject> plain(static_cast<SoundObject*>(preset.newObject(0)));
+    std::unique_ptr<SoundObject> fast(static_cast<SoundObject*>(preset.newObject(0)));
+    std::unique_ptr<SoundObject> slow(static_cast<SoundObject*>(preset.newObject(0)));
     std::unique_ptr<SoundObject> kept(static_cast<SoundObject*>(preset.newObject(kObjPersistent)));
-    for (SoundObject* o : {plain.get(), kept.get()}) {
+    fast->setMixerFormat(44100, 2);
+    slow->setMixerFormat(8000, 1);
+    kept->setMixerFormat(44100, 1);
+    for (SoundObject* o : {fast.get(), slow.get(), kept.get()}) {
         o->acquire();
-        o->setMixerFormat(22050, 1);
         o->play();  // a voice before any device
         ASSERT_TRUE(o->isVoice());
     }
     startDevice();
-    EXPECT_EQ(plain->mixer()->format().sampleRate(), 44100u);
-    EXPECT_EQ(kept->mixer()->format().sampleRate(), 22050u);
-    for (SoundObject* o : {plain.get(), kept.get()}) {
+    ASSERT_EQ(AudioDevice::current()->mixFormat().sampleRate(), 22050u);
+    EXPECT_EQ(fast->mixer()->format().sampleRate(), 22050u);
+    EXPECT_EQ(fast->mixer()->format().channels(), 2u);
+    EXPECT_EQ(slow->mixer()->format().sampleRate(), 8000u);
+    EXPECT_EQ(kept->mixer()->format().sampleRate(), 44100u);
+    for (SoundObject* o : {fast.get(), slow.get(), kept.get()}) {
         o->cancel();
         o->deactivate();
     }
