@@ -300,6 +300,35 @@ TEST_F(DsAudioDeviceTest, RefusalsThatEndTheStart) {
     }
 }
 
+// An access fault inside the driver during the start is caught: the start
+// ends without sound, and the next one (with a sound driver) succeeds.
+TEST_F(DsAudioDeviceTest, AFaultInTheDriverEndsTheStartWithoutSound) {
+    dsx::Script s = plainCard();
+    s.capsFault = true;
+    dsx::UseMemoryDevice(true, s);
+    logLines();
+    setControl(kCtlSoundOn, 1);
+    W32_SetTimersAvailable(0);
+    EXPECT_FALSE(initializeDevice(7));
+    EXPECT_EQ(logLines(), (Lines{"Initializing DirectSound playback device...",
+                                 "Serious hardware error during initialization."}));
+    auto* device = dynamic_cast<DsAudioDevice*>(AudioDevice::current());
+    ASSERT_NE(device, nullptr);  // made, not started
+    EXPECT_FALSE(device->isRunning());
+    EXPECT_EQ(device->directSound(), nullptr);
+    EXPECT_EQ(deviceAcousticsCaps(), 0);
+    // The faulted object is left alone, and with it its library reference.
+    EXPECT_EQ(directSoundReferences(), 2);
+
+    dsx::NextScript().capsFault = false;
+    EXPECT_TRUE(initializeDevice(7));
+    EXPECT_TRUE(device->isRunning());
+    EXPECT_NE(device->directSound(), nullptr);
+    ASSERT_TRUE(initializeDevice(0));
+    EXPECT_EQ(directSoundReferences(), 1);
+    freeDirectSound();  // for the tests that follow
+}
+
 // "dsound.dll" and "eax.dll" as they are loaded by name.
 TEST_F(DsAudioDeviceTest, LibraryLoading) {
     setControl(kCtlSoundOn, 1);
