@@ -38,6 +38,31 @@ namespace {
 
 class StreamServiceThreadTest : public soundtest::DeviceFolder {};
 
+// The device's play cursors, moving on a thread of their own as a sound
+// card's do, until stopped.
+class MovingCursors {
+public:
+    MovingCursors(dsx::Device* card, std::chrono::milliseconds period)
+        : thread_([this, card, period] {
+              while (!stop_) {
+                  for (dsx::Buffer* b : card->liveSecondaries()) card->Advance(b, 441 * 2);
+                  std::this_thread::sleep_for(period);
+              }
+          }) {}
+    ~MovingCursors() { stop(); }
+    MovingCursors(const MovingCursors&) = delete;
+    MovingCursors& operator=(const MovingCursors&) = delete;
+
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 }  // namespace
 
 TEST_F(StreamServiceThreadTest, StartPlayAndStopWithTheTimerRunning) {
@@ -49,16 +74,7 @@ TEST_F(StreamServiceThreadTest, StartPlayAndStopWithTheTimerRunning) {
         ASSERT_NE(device, nullptr);
         ASSERT_TRUE(device->streamServiceRunning());
         dsx::Device* card = memory();
-
-        // The device's play cursors move on a thread of their own, as the
-        // sound card's do.
-        std::atomic<bool> stop{false};
-        std::thread cards([&] {
-            while (!stop) {
-                for (dsx::Buffer* b : card->liveSecondaries()) card->Advance(b, 441 * 2);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
+        MovingCursors cursors(card, std::chrono::milliseconds(5));
 
         SoundSource hum("Hum");
         SourceInfo* humSample = new SourceInfo("hum.wav", 0);
@@ -100,8 +116,7 @@ TEST_F(StreamServiceThreadTest, StartPlayAndStopWithTheTimerRunning) {
 
         // Stopped and deleted while everything runs.
         ASSERT_TRUE(initializeDevice(0));
-        stop = true;
-        cards.join();
+        cursors.stop();
         EXPECT_EQ(W32_LiveTimers(), 0);
 
         // The voices played into their buffers.
@@ -126,14 +141,7 @@ TEST_F(StreamServiceThreadTest, HostStreamsLeaveAPlayingMixerWhileTheTickRuns) {
     DsAudioDevice* device = startDevice(true);
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(device->streamServiceRunning());
-    dsx::Device* card = memory();
-    std::atomic<bool> stop{false};
-    std::thread cards([&] {
-        while (!stop) {
-            for (dsx::Buffer* b : card->liveSecondaries()) card->Advance(b, 441 * 2);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    });
+    MovingCursors cursors(memory(), std::chrono::milliseconds(2));
 
     std::unique_ptr<SourceInfo> hum(new SourceInfo("hum.wav", 0));
     hum->set(kModeLoop, ~0u, ~0u, 1.0f, 1.0f, 0.0f, 0.0f);
@@ -178,8 +186,7 @@ TEST_F(StreamServiceThreadTest, HostStreamsLeaveAPlayingMixerWhileTheTickRuns) {
     EXPECT_EQ(object->mixer()->children().count, 3);
 
     ASSERT_TRUE(initializeDevice(0));
-    stop = true;
-    cards.join();
+    cursors.stop();
     const std::string log = drainAll();
     EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
     object->cancel();
