@@ -7,6 +7,7 @@
 // another record) and never freed through the record.
 #pragma once
 
+#include "common/campaign/SlotList.h"
 #include "common/geometry/Geometry.h"
 #include "common/geometry/Route.h"
 
@@ -66,7 +67,7 @@ struct MovingGroup {
     int32_t RoadPointCount = 0;
     uint8_t Marked = 0;    // put into the mission being built
     uint8_t Targeted = 0;  // chosen as the mission's target
-    RoadPoint RoadPoints[kMaxRoadPoints];
+    SlotList<RoadPoint, kMaxRoadPoints, 4> RoadPoints;
 };
 
 // Copies a group's name, class, side and the road points in use into

@@ -5,6 +5,7 @@
 // A pointer text is owned elsewhere (a theatre table or another record).
 #pragma once
 
+#include "common/campaign/SlotList.h"
 #include "common/geometry/Geometry.h"
 #include "common/geometry/Route.h"
 
@@ -43,7 +44,7 @@ struct MovingGroup {
     char className[50] = {};
     int32_t side = 1;
     int32_t roadPointCount = 0;
-    RoadPoint roadPoints[kMaxRoadPoints];
+    SlotList<RoadPoint, kMaxRoadPoints, 4> roadPoints;
     uint8_t used = 0;  // joined the carrier list
 
     bool HasPosition() const { return roadPointCount > 0; }
