@@ -7,8 +7,8 @@
 // entries 0 .. count-1 are in use, later ones hold stale or default data.
 // Lists are compacted in place when entries go, so an index or pointer into a
 // list goes stale then. The moving groups (with their roads), stationary
-// units and buildings are SlotLists: their storage grows with what is read,
-// up to the capacities, which stay limits. The database reader creates one
+// units and buildings are SlotLists: every entry reads as constructed, and
+// storage grows with what is read up to the capacities, which stay limits. The database reader creates one
 // per run on the heap, ReadMapMission fills it, and mission generation asks
 // it questions. Beyond the growth of those lists nothing allocates but the
 // short-lived working lists of the feature builders (a grid of the

@@ -7,7 +7,8 @@
 // through the target choice and the flight builders, the mission file and
 // the briefings are written from it, and the builder frees it. The lists
 // hold fixed capacities; the builders' appends stop the run beyond them. The
-// chiefs and statics are SlotLists: storage for the entries written only.
+// chiefs and statics are SlotLists: every entry reads as constructed, but
+// storage is built only for the entries written.
 #pragma once
 
 #include "vusk/mission/Flight.h"

@@ -3,8 +3,8 @@
 //
 // One record of fixed-capacity lists, each with its count: entries
 // 0 .. count-1 are in use. The moving groups (with their roads) and the
-// stationary units are SlotLists, whose storage grows with what is read up
-// to their capacities. The campaign database reader creates one per run on
+// stationary units are SlotLists: every entry reads as constructed, and
+// storage grows with what is read up to the capacities. The campaign database reader creates one per run on
 // the heap, the map template reader fills it (MapTemplate.h) and ends by
 // running the three collectors, and the mission builders and the debriefing
 // ask it questions.
