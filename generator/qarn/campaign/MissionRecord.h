@@ -102,11 +102,11 @@ struct MissionRecord {
     int32_t playerFlightOffset = 0;  // the player flies flight playerGroup + this
     int32_t playerNum = 0;           // the player's place in his flight, 0 the leader
     int32_t flightCount = 0;
-    SlotList<MovingGroup, kMaxMovingGroups> movingGroups;  // road point texts are ready mission lines
+    GroupList<kMaxMovingGroups> movingGroups;  // road point texts are ready mission lines
     int32_t movingGroupCount = 0;
-    SlotList<StaticObject, kMaxStatics, 64> statics;  // [NStationary]
+    ObjectList<kMaxStatics> statics;  // [NStationary]
     int32_t staticCount = 0;
-    SlotList<StaticObject, kMaxBuildings, 64> buildings;  // [Buildings]
+    ObjectList<kMaxBuildings> buildings;  // [Buildings]
     int32_t buildingCount = 0;
 
     MissionRecord();

@@ -17,11 +17,11 @@ struct ScenarioTemplate {
     static constexpr int kMaxBuildings = 200;
     static constexpr int kMaxPoints = 10;
 
-    SlotList<MovingGroup, kMaxMovingGroups> MovingGroups;
+    GroupList<kMaxMovingGroups> MovingGroups;
     int32_t MovingGroupCount = 0;
-    SlotList<StaticObject, kMaxStatics, 64> Statics;
+    ObjectList<kMaxStatics> Statics;
     int32_t StaticCount = 0;
-    SlotList<StaticObject, kMaxBuildings, 64> Buildings;
+    ObjectList<kMaxBuildings> Buildings;
     int32_t BuildingCount = 0;
     MapPoint Points[kMaxPoints];
     int32_t PointCount = 0;

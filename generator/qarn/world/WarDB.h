@@ -62,11 +62,11 @@ struct WarDB {
     int32_t AirfieldCount = 0;
     Airfield Airfields[kMaxAirfields];
     int32_t MovingGroupCount = 0;
-    SlotList<MovingGroup, kMaxMovingGroups> MovingGroups;
+    GroupList<kMaxMovingGroups> MovingGroups;
     int32_t StaticCount = 0;
-    SlotList<StaticObject, kMaxStatics, 64> Statics;  // stationary units, front statics, airfield dressing
+    ObjectList<kMaxStatics> Statics;  // stationary units, front statics, airfield dressing
     int32_t BuildingCount = 0;
-    SlotList<StaticObject, kMaxBuildings, 64> Buildings;
+    ObjectList<kMaxBuildings> Buildings;
     int32_t BridgeCount = 0;
     BridgeEntry Bridges[kMaxBridges];
     int32_t ShipCount = 0;

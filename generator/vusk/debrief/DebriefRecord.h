@@ -110,9 +110,9 @@ struct DebriefRecord {
     WarriorRecord warriors[kMaxWarriors];
     int32_t sortieCount = 0;
     int32_t warriorCount = 0;
-    SlotList<MovingGroup, kMaxGroups> groups;  // name, class and side only
+    GroupList<kMaxGroups> groups;  // name, class and side only
     int32_t groupCount = 0;
-    SlotList<StaticObject, kMaxStatics, 64> statics;
+    ObjectList<kMaxStatics> statics;
     int32_t staticCount = 0;
 
     DebriefRecord() = default;

@@ -35,9 +35,9 @@ struct MissionRecord {
     Flight blueFlights[kMaxFlights];
     int32_t redFlightCount = 0;
     int32_t blueFlightCount = 0;
-    SlotList<MovingGroup, kMaxChiefs> chiefs;
+    GroupList<kMaxChiefs> chiefs;
     int32_t chiefCount = 0;
-    SlotList<StaticObject, kMaxStatics, 64> statics;
+    ObjectList<kMaxStatics> statics;
     int32_t staticCount = 0;
 
     MissionRecord() = default;

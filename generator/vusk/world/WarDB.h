@@ -53,9 +53,9 @@ struct WarDB {
     int32_t convoyCount = 0;
     FleetEntry convoys[kMaxConvoys];  // filled by the carrier battle builder
     int32_t groupCount = 0;
-    SlotList<MovingGroup, kMaxGroups> groups;
+    GroupList<kMaxGroups> groups;
     int32_t staticCount = 0;
-    SlotList<StaticObject, kMaxStatics, 64> statics;
+    ObjectList<kMaxStatics> statics;
     int32_t bridgeCount = 0;
     BridgeRef bridges[kMaxBridges];
     int32_t shipCount = 0;

@@ -17,8 +17,8 @@ struct Probe {
 };
 int64_t Probe::built = 0;
 
-// Blocks of 4, 8, 16, 32 and a last one cut at the capacity: 60 + 40.
-using List = SlotList<Probe, 100, 4>;
+// Seven blocks of 16, the last one reaching past the capacity.
+using List = SlotList<Probe, 100, 16>;
 
 // Slots built by f.
 template <class F>
@@ -42,15 +42,15 @@ TEST(SlotList, ASlotNeverWrittenReadsAsTheDefaultAndBuildsNothing) {
 }
 
 TEST(SlotList, WritingASlotBuildsItsBlockOnly) {
-    // slot written, slots built: its block (the last one cut at the capacity)
+    // slot written first, then another of the same block
     const struct {
-        int32_t slot;
-        int64_t built;
-    } cases[] = {{0, 4}, {3, 4}, {4, 8}, {11, 8}, {12, 16}, {59, 32}, {60, 40}, {99, 40}};
+        int32_t slot, neighbour;
+    } cases[] = {{0, 15}, {15, 0}, {16, 31}, {40, 47}, {99, 96}};
     for (const auto& c : cases) {
         List list;
-        EXPECT_EQ(BuiltBy([&] { list[c.slot].value = 1; }), c.built) << "slot " << c.slot;
+        EXPECT_EQ(BuiltBy([&] { list[c.slot].value = 1; }), 16) << "slot " << c.slot;
         EXPECT_EQ(BuiltBy([&] { list[c.slot].value = 2; }), 0) << "slot " << c.slot << " again";
+        EXPECT_EQ(BuiltBy([&] { list[c.neighbour].value = 3; }), 0) << "slot " << c.neighbour;
     }
 }
 
@@ -94,12 +94,11 @@ TEST(SlotList, ACopyIsTheOtherListSlotForSlot) {
 }
 
 TEST(SlotList, TheCapacityOfTheRecordsLists) {
-    // Blocks of 8 up to 4,088 slots, the last cut: every slot of 3,000
-    // reachable; blocks of 64 over 40,000.
-    SlotList<int32_t, 3000> groups;
+    // Blocks of 16 over 3,000 groups, of 256 over 40,000 statics.
+    SlotList<int32_t, 3000, 16> groups;
     groups[2999] = 5;
     EXPECT_EQ(groups[2999], 5);
-    using Statics = SlotList<int32_t, 40000, 64>;
+    using Statics = SlotList<int32_t, 40000, 256>;
     Statics statics;
     statics[39999] = 6;
     statics[0] = 1;
