@@ -460,6 +460,52 @@ TEST_F(WaterTL, CausticsThroughTheCoastBumpOfThePath) {
     GLExtensions.registerCombinersNV = savedCombiners;
 }
 
+// The planes every unit was given, in order, with the unit active then.
+struct PlaneSet {
+    GLint unit;
+    GLenum coord;
+    std::vector<float> plane;
+};
+std::vector<PlaneSet> planesSet;
+void APIENTRY KeepPlane(GLenum coord, GLenum pname, const GLfloat* params) {
+    if (pname == GL_OBJECT_PLANE) {
+        GLint unit = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &unit);
+        planesSet.push_back(PlaneSet{unit - static_cast<GLint>(GL_TEXTURE0_ARB), coord,
+                                     std::vector<float>(params, params + 4)});
+    }
+    glTexGenfv(coord, pname, params);
+}
+
+// The caustics shift the land mask on unit 0 against the direction the
+// sunlight travels and on unit 1 with it (by 0.35 of the block's texture
+// scale on the fragment-program path): with the sun in the east the light
+// travels west.
+TEST_F(WaterTL, TheCausticsShiftTheMaskAlongTheSunlight) {
+    WaterAtiShaders = 1;
+    WaterFragPrograms = 1;
+    SetSun(0.6f, 0.0f, 0.8f, 0.4f, 0.6f, 1.0f, 1.0f, 1.0f, 1.0f);
+    const auto saved = wvk::gl.TexGenfv;
+    wvk::gl.TexGenfv = &KeepPlane;
+    planesSet.clear();
+    Frame();
+    wvk::gl.TexGenfv = saved;
+    const float s = 2.0f / (64.0f * land.PixelSize);
+    const float dx = -0.35f * -s;  // -0.35 times the light's x, scaled to s
+    // The caustics' planes: S of unit 0 and unit 1 about 0.5005.
+    float unit0 = 0.0f, unit1 = 0.0f;
+    int found = 0;
+    for (const PlaneSet& p : planesSet) {
+        if (p.coord != GL_S || std::fabs(p.plane[0] - s) > 1e-9f || std::fabs(p.plane[3] - 0.5005f) > 0.0002f) continue;
+        if (p.unit == 0) unit0 = p.plane[3], found |= 1;
+        if (p.unit == 1) unit1 = p.plane[3], found |= 2;
+    }
+    ASSERT_EQ(found, 3) << "the caustics drew";
+    EXPECT_NEAR(unit0, 0.5005f - dx, 1e-6f);
+    EXPECT_NEAR(unit1, 0.5005f + dx, 1e-6f);
+    EXPECT_LT(unit0, unit1);
+}
+
 // Mesa runs the ATI path's water shader. Over flat bump layers, black
 // water beneath and no environment, the water shows the map's water colour
 // lit by the sun straight below the camera and on the side away from the
