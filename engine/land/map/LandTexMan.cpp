@@ -117,10 +117,12 @@ int32_t LoadTextureFromTga(const char* name, TexList variant, int mip) {
     return LandTexMan.Push(LoadTextureFromTga(name, TexListFlags(variant, mip)));
 }
 
+int32_t DitherNoiseBit = 0;
+
 void DitherRGBToHiColor(uint8_t* rgb, int width, int rows) {
     constexpr int kMaxWidth = 512;
     constexpr uint32_t kNoise = 0x4B412C96u;
-    static int noiseBit = 0;
+    int32_t& noiseBit = DitherNoiseBit;
     if (width > kMaxWidth) ErrWarning("DitherRGBToHiColor() - Size exceeds limits : SX = %i > 512 - ", width);
     // The error row holds 512 columns: wider pictures are dithered in their
     // first 512 columns only.

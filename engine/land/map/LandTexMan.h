@@ -90,6 +90,9 @@ void BindLandTexture(uint32_t name);
 // levels in place. Rows wider than 512 pixels: a warning, and only the first
 // 512 columns are dithered.
 void DitherRGBToHiColor(uint8_t* rgb, int width, int rows);
+// The bit of the dither's noise constant that the next pixel takes (0..30):
+// one counter for all calls, advancing by one a pixel and channel.
+extern int32_t DitherNoiseBit;
 
 // The texture flags of the landscape's computed pictures (sky cube faces,
 // fog colour map, light map): linear filters, no mipmaps, clamped, never

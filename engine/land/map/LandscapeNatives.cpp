@@ -16,6 +16,7 @@
 #include "texture/pixels/PixelOps.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <vector>
 
@@ -242,7 +243,7 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Landscape_cRenderBridgeRoad(JN
     NativeCall(env, "Landscape.cRenderBridgeRoad", [&] {
         TMaterial* m = HandleOrComplain<TMaterial>(material, "TMaterial");
         if (!m) return;
-        RoadsModule::RenderBridgeRoad(m, unused, column, row, dx, dy, static_cast<int>(length));
+        RoadsModule::RenderBridgeRoad(m, unused, column, row, dx, dy, length);
     });
 }
 
@@ -286,7 +287,10 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Landscape_MarkStaticActorsCell
                                                                                   jint y0, jint nx, jint ny,
                                                                                   jint cell, jintArray bits) {
     NativeCall(env, "MarkStaticActorsCells", [&] {
-        if (!bits) return;
+        const int64_t cells = int64_t{nx} * ny;
+        if (!bits || nx <= 0 || ny <= 0 || cells > INT32_MAX) return;
+        // One bit per cell: a shorter array is refused, not read as zeros.
+        if (!CheckHostArray(env, bits, (cells + 31) >> 5, "Landscape.MarkStaticActorsCells: bits")) return;
         std::vector<int32_t> words;
         {
             HostArray<jintArray> values(env, bits, JNI_ABORT);

@@ -7,7 +7,8 @@
 //
 // An error at any step ends the load with -1 after its report; what the
 // steps before it replaced stays replaced (the host keeps the landscape
-// marked unloaded). Warnings never end it.
+// marked unloaded) and the landscape names no map, so that a retry under
+// the same name loads again. Warnings never end it.
 #include "foundation/files/BufFile.h"
 #include "foundation/files/SectFile.h"
 #include "foundation/host/ErrorReport.h"
@@ -366,7 +367,8 @@ int32_t FarTileContent = 108;
 
 int TLandscape::LoadMap(const char* name, const int32_t* segments, int points, int full) {
     if (!name) name = "";
-    if (full == 1 && Str_EqualNoCase(name, MapName)) {
+    // MapName names a loaded map only: a failed load leaves it empty.
+    if (full == 1 && MapName[0] != '\0' && Str_EqualNoCase(name, MapName)) {
         ObjectVACache_Clear();
         return 0;
     }
@@ -402,19 +404,21 @@ int TLandscape::LoadMap(const char* name, const int32_t* segments, int points, i
         LastBumpLightDir[1] = sun.y;
         LastBumpLightDir[2] = sun.z;
         TexReloadGroup = 0;
+        // The upload state holds through the field samples and the foam
+        // curve too; both come back together after them.
         try {
             LoadFieldTextures(*this);
+            if (LandTLMode) {
+                BuildFieldSamples(*this);
+                TexFoamCurve = BuildFoamCurve();
+            }
         } catch (...) {
             TexUploadOptions = uploadOptions;
             SetBumpLightDir(nullptr);
             throw;
         }
-        TexUploadOptions = uploadOptions;
-        if (LandTLMode) {
-            BuildFieldSamples(*this);
-            TexFoamCurve = BuildFoamCurve();
-        }
         SetBumpLightDir(nullptr);
+        TexUploadOptions = uploadOptions;
 
         if (MapFiles.HasDetails) LoadDetailTextures(*this);
         if (RenderFlags & kRfARBMultitextureExt) {
@@ -543,5 +547,9 @@ int TLandscape::LoadMap(const char* name, const int32_t* segments, int points, i
     } catch (...) {
         ErrWarning("TLandscape::LoadMap('%s') - errors in loading", name);
     }
+    // NOTE: the name stored before the failure would make a retry under the
+    // same name look like the map already loaded, and the host would take
+    // the half-loaded landscape for a loaded one.
+    MapName[0] = '\0';
     return -1;
 }

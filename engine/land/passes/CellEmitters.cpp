@@ -15,12 +15,16 @@ CellCornerCache CornerCache;
 namespace {
 
 // Crack patterns 1..8: the fan's slots (count in the top nibble, slots from
-// the low nibble up) and the slots that take the finer level's point. Slots
-// 0-3 are the corners (c, r), (c + 1, r), (c + 1, r + 1), (c, r + 1); 4-7 the
-// midpoints of the edges 0-1, 1-2, 2-3 and 3-0.
-const uint32_t kFanSlots[8] = {0x50003214, 0x50010325, 0x50021036, 0x50032107,
-                               0x60251403, 0x60362510, 0x60073621, 0x60140732};
-const uint8_t kFanFiner[8] = {0x13, 0x26, 0x4C, 0x89, 0x37, 0x6E, 0xCD, 0x9B};
+// the low nibble up) and the mask of the slots that take the finer level's
+// point. Slots 0-3 are the corners (c, r), (c + 1, r), (c + 1, r + 1),
+// (c, r + 1); 4-7 the midpoints of the edges 0-1, 1-2, 2-3 and 3-0.
+struct LandFanEntry {
+    uint32_t pattern;
+    uint8_t finer;
+};
+const LandFanEntry LandFanTable[8] = {{0x50003214, 0x13}, {0x50010325, 0x26}, {0x50021036, 0x4C},
+                                      {0x50032107, 0x89}, {0x60251403, 0x37}, {0x60362510, 0x6E},
+                                      {0x60073621, 0xCD}, {0x60140732, 0x9B}};
 // Each slot's place in the finer level's 2 x 2 cells.
 const int kSlotColumn[8] = {0, 2, 2, 0, 1, 2, 1, 0};
 const int kSlotRow[8] = {0, 0, 2, 2, 0, 1, 2, 1};
@@ -51,11 +55,19 @@ inline uint32_t Lit(uint32_t colour, uint32_t word) {
     return b == 255 ? colour : MulRGB(colour, b);
 }
 
-void EmitVertex(const Corner& corner, const Vec3f* offset) {
-    const uint32_t index = corner.word & kVertexIndexMask;
+// The colour, the secondary colour (while one is in use) and the texture
+// coordinates of a corner record; its vertex word.
+uint32_t EmitCornerAttributes(const Corner& corner) {
     gl.Color4ubv(reinterpret_cast<const GLubyte*>(&corner.colour));
     if (LandDraw.ColorSumState >= 0) SecondaryColour(corner.secondary);
     EmitLandTexCoord(corner.u, corner.v);
+    return corner.word;
+}
+
+// A corner record's attributes, then its point of the grid list (lifted by
+// the offset when one is given).
+void EmitVertex(const Corner& corner, const Vec3f* offset) {
+    const uint32_t index = EmitCornerAttributes(corner) & kVertexIndexMask;
     const Vec3f& p = HGridTCL.verts[index];
     if (offset) {
         gl.Vertex3f(p.x + offset->x, p.y + offset->y, p.z + offset->z);
@@ -231,7 +243,8 @@ void TLandscape::EmitCellCorners(int c, int r, const float* uv, uint32_t alphas,
     int slotCount = 4;
     uint32_t slotList = 0;
     if (fan) {
-        const int mask = kFanFiner[pattern - 1];
+        const LandFanEntry& entry = LandFanTable[pattern - 1];
+        const int mask = entry.finer;
         for (int slot = 4; slot < 8; ++slot) {
             const Corner& a = corners[kMidCorners[slot - 4][0]];
             const Corner& b = corners[kMidCorners[slot - 4][1]];
@@ -250,8 +263,8 @@ void TLandscape::EmitCellCorners(int c, int r, const float* uv, uint32_t alphas,
                 corners[slot].word = static_cast<uint32_t>(s.finerWords[fr * kLevelSide + fc]);
             }
         }
-        slotCount = static_cast<int>(kFanSlots[pattern - 1] >> 28);
-        slotList = kFanSlots[pattern - 1];
+        slotCount = static_cast<int>(entry.pattern >> 28);
+        slotList = entry.pattern;
     }
     for (int slot = 0; slot < (fan ? 8 : 4); ++slot) corners[slot].colour = Lit(corners[slot].colour, corners[slot].word);
     d.FogMode = savedFog;

@@ -1,11 +1,9 @@
 // The classic path's two landscape passes of a frame, in their order and
-// with the GL state between them: the first lays the grids, the land, the
-// coast, the water and the far terrain; the second the light map and light
-// splats, the fog overlay and the forest shells.
-//
-// The sky opens the first pass and the auto-placed trees close the second;
-// what the classic frame draws of the roads belongs to their drawer, which
-// takes its place between these steps where it exists.
+// with the GL state between them: the first lays the grids, the sky, the
+// land, the roads, the coast, the water and the far terrain (and, under
+// per-pixel shading, the auto-placed trees before the land); the second the
+// light map and light splats, the fog overlay, the forest shells and the
+// auto-placed trees.
 #include "land/LandState.h"
 #include "land/light/LandPointLights.h"
 #include "land/light/LightMap.h"
@@ -13,6 +11,7 @@
 #include "land/map/MapFileNames.h"
 #include "land/passes/CellEmitters.h"
 #include "land/passes/PassState.h"
+#include "land/roads/Roads.h"
 #include "render/camera/Camera.h"
 #include "render/gl/GLExtensions.h"
 #include "render/manager/RenderManager.h"
@@ -56,6 +55,53 @@ void InWorld(Draw draw) {
     if (!was && Camera.worldMode == 1) Camera.DeactivateWCM();
 }
 
+// The roads, railways and highways over the land: blended, depth-tested
+// without writes, drawn forward by the render manager's polygon offset.
+void RoadPasses(TLandscape& land, int texturing) {
+    InWorld([&land, texturing] {
+        gl.Color3f(land.LandLightLevel, land.LandLightLevel, land.LandLightLevel);
+        gl.Disable(GL_ALPHA_TEST);
+        Blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        Depth(GL_LEQUAL, false);
+        const GLStateCache& state = RenderManager.glState;
+        gl.PolygonOffset(state.offsetFactor, state.offsetUnits);
+        gl.Enable(GL_POLYGON_OFFSET_FILL);
+        gl.Enable(GL_POLYGON_OFFSET_LINE);
+        if (land.FirstDrawnLevel < 3) {
+            // The first of the three calls refills the list of road pixels
+            // when the grids moved this frame.
+            RoadsModule::RoadCellsDirty = 1;
+            if (RoadsModule::RoadsFunDrawing) {
+                gl.Disable(GL_TEXTURE_2D);
+                gl.Disable(GL_DEPTH_TEST);
+                gl.Color3f(1.0f, 0.0f, 1.0f);
+                land.RenderRoads(64);
+                gl.Color3f(0.0f, 1.0f, 0.0f);
+                land.RenderRoads(32);
+                gl.Color3f(1.0f, 0.2f, 0.0f);
+                land.RenderRoads(128);
+                // NOTE: the passes after the debug view need their texturing
+                // and depth test back.
+                if (texturing) gl.Enable(GL_TEXTURE_2D);
+                gl.Enable(GL_DEPTH_TEST);
+            } else {
+                const bool colourSum = LandDraw.SecondaryFog != 0;
+                if (colourSum) gl.Enable(GL_COLOR_SUM_EXT);
+                BindUnit(0, land.TexRoad);
+                land.RenderRoads(32);
+                BindUnit(0, land.TexHighway);
+                land.RenderRoads(128);
+                BindUnit(0, land.TexRail);
+                land.RenderRoads(64);
+                if (colourSum) gl.Disable(GL_COLOR_SUM_EXT);
+            }
+        }
+        gl.Disable(GL_POLYGON_OFFSET_FILL);
+        gl.Disable(GL_POLYGON_OFFSET_LINE);
+        gl.DepthMask(GL_TRUE);
+    });
+}
+
 }  // namespace
 
 void TLandscape::RenderLand0Classic() {
@@ -81,10 +127,11 @@ void TLandscape::RenderLand0Classic() {
     AssignShoreCodes();
     if (AutoTreesDue(*this)) UpdateAutoObjects(rebuilt);
 
-    if (RenderFlags & kRfDisableTextures) {
-        gl.Disable(GL_TEXTURE_2D);
-    } else {
+    const int texturing = (RenderFlags & kRfDisableTextures) ? 0 : 1;
+    if (texturing) {
         gl.Enable(GL_TEXTURE_2D);
+    } else {
+        gl.Disable(GL_TEXTURE_2D);
     }
     LandDraw.SecondaryFog = FogSwitch() && SecondaryColour() && !PerPixelShading ? 1 : 0;
     LandDraw.ReuseFogColors = FogReuseFar;
@@ -98,6 +145,22 @@ void TLandscape::RenderLand0Classic() {
     gl.Color3f(1.0f, 1.0f, 1.0f);
     InWorld([this] { RenderSky(LandEyePos); });
     gl.DepthMask(GL_TRUE);
+
+    // Under per-pixel shading the auto-placed trees are drawn here already,
+    // before the land (the second pass draws them again). The ring is kept
+    // only on a map with a tree texture.
+    if (PerPixelShadingCopy && AutoTreesDue(*this)) {
+        const int secondary = LandDraw.SecondaryFog;
+        LandDraw.SecondaryFog = FogSwitch() && SecondaryColour() ? 1 : 0;
+        BindUnit(0, TexTree0);
+        AlphaTest(GL_GREATER, 0.5f);
+        gl.DepthFunc(GL_LEQUAL);
+        if (LandDraw.SecondaryFog) gl.Enable(GL_COLOR_SUM_EXT);
+        InWorld([this] { RenderAutoObjects(0); });
+        if (LandDraw.SecondaryFog) gl.Disable(GL_COLOR_SUM_EXT);
+        LandDraw.SecondaryFog = secondary;
+        gl.DepthMask(GL_TRUE);
+    }
 
     // The coast's depth from its tiles, then the land types over it.
     Depth(GL_LEQUAL, true);
@@ -118,6 +181,8 @@ void TLandscape::RenderLand0Classic() {
         Unshaded([this] { RenderNoiseLayer(DetailPasses, -29); });
     }
     gl.DepthMask(GL_TRUE);
+
+    RoadPasses(*this, texturing);
 
     if (ShadingLevel > 1 || PerPixelShading) {
         Depth(GL_EQUAL, false);
@@ -208,9 +273,11 @@ void TLandscape::RenderLand1Classic() {
             gl.Enable(GL_CULL_FACE);
             gl.CullFace(GL_FRONT);
             if (RenderManager.depthBits < 17) {
+                // A shallow depth buffer cannot match the land's depths with
+                // GL_EQUAL: it is cleared and the overlay, nearest cells
+                // first, writes the land's depths again for what follows.
                 gl.DepthMask(GL_TRUE);
                 gl.Clear(GL_DEPTH_BUFFER_BIT);
-                gl.DepthMask(GL_FALSE);
                 gl.DepthFunc(GL_LESS);
                 for (int L = first; L <= 3; ++L) RenderFogOverlay(L, 0);
             } else {

@@ -489,14 +489,15 @@ void TLandscape::RenderShoreLayer(int L, int, int32_t texture, int distanceAlpha
             tiles.Bind(LevelTileTex[L][r * kLevelSide + c]);
             const CellCoords wood = WoodCoords(*this, L, c, r);
             if (multi) {
-                // Unit 1 follows the ramp set over the cell.
+                // Unit 1 follows the ramp set over the cell; the waves run
+                // four times as fast, their offsets those of the plain ramp.
                 const CellCoords ramp = RampCoords(*this, L, c, r);
                 const float k = waves ? 4.0f : 1.0f;
-                const float su = (ramp.uB - ramp.uA) / (wood.uB - wood.uA) * k;
-                const float sv = (ramp.vB - ramp.vA) / (wood.vB - wood.vA) * k;
-                x[5] = su;
+                const float su = (ramp.uB - ramp.uA) / (wood.uB - wood.uA);
+                const float sv = (ramp.vB - ramp.vA) / (wood.vB - wood.vA);
+                x[5] = su * k;
                 x[4] = ramp.uA - wood.uA * su;
-                x[7] = sv;
+                x[7] = sv * k;
                 x[6] = ramp.vA - wood.vA * sv;
             }
             EmitCell(c, r, wood.uA, wood.vA, wood.uB, wood.vB, alphas);

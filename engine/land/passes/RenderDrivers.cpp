@@ -12,6 +12,7 @@
 #include "land/map/Landscape.h"
 #include "land/passes/PassState.h"
 #include "land/sky/Sky.h"
+#include "landrender/forest/ForestRenderer.h"
 #include "landrender/terrain/LandPassesTL.h"
 #include "render/camera/Camera.h"
 #include "render/gl/GLExtensions.h"
@@ -304,6 +305,7 @@ void TLandscape::RenderLand1() {
 
 int TLandscape::CRender0(int skipLand) {
     LandSkipLand = skipLand;
+    ForestShortRange = skipLand != 0 ? 1 : 0;
     try {
         PassStateSetup();
         // Before the first map load the layers are empty: nothing to draw.
@@ -314,6 +316,7 @@ int TLandscape::CRender0(int skipLand) {
     }
     LandPassCode = 0;
     LandSkipLand = 0;
+    ForestShortRange = 0;
     return (RenderFlags & kRfSecondaryColorExt) && (!PerPixelShading || LandTLMode) ? 2 : 1;
 }
 

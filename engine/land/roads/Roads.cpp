@@ -191,8 +191,10 @@ public:
 
     void Lone() {
         // K0, K2, K4, K6 at the height of the nearest corner (NW, NE, SE,
-        // SW), raised.
-        const float s = 0.5f * t.P / kRoadWidth * 1.414214f;
+        // SW), raised. NOTE: u runs to half the pixel's diagonal over the
+        // texture's repeat length 2W (5.8926 at 200 m), as every other road
+        // coordinate measures distance, not over W (which would be twice it).
+        const float s = 0.5f * t.P * 1.414214f / (2.0f * kRoadWidth);
         const float uv[4][2] = {{0, 0}, {0, 1}, {s, 1}, {s, 0}};
         for (int c = 0; c < 4; ++c) {
             EmitRoadVertex(Pt{t.K[2 * c][0], t.K[2 * c][1], hE[2 * c] + kLoneLift, true}, uv[c][0], uv[c][1]);
@@ -259,7 +261,7 @@ void EmitRoadPixel(const TRoadTemplates& t, int mask, const float* corners, floa
 
 const uint32_t TBridgeStrip::Faces[12] = {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4};
 
-void BridgeRoadStrip(int a, int b, int dx, int dy, int length, TBridgeStrip& out) {
+void BridgeRoadStrip(int a, int b, int dx, int dy, float length, TBridgeStrip& out) {
     TLandscape& land = Landscape;
     const float P = land.PixelSize, W = kRoadWidth;
     const float reference = dx * dx + dy * dy > 1 ? P * 1.414214f : P;
@@ -267,7 +269,8 @@ void BridgeRoadStrip(int a, int b, int dx, int dy, int length, TBridgeStrip& out
     auto centre = [&land, P](float col, float row) {
         return Vec3f{col * P + P / 2, (static_cast<float>(land.SizeYpix()) - 1.0f - row) * P - P / 2, 0.0f};
     };
-    const Vec3f ahead = centre(static_cast<float>(a + dx * length), static_cast<float>(b + dy * length));
+    const Vec3f ahead = centre(static_cast<float>(a) + static_cast<float>(dx) * length,
+                               static_cast<float>(b) + static_cast<float>(dy) * length);
     const Vec3f own = centre(static_cast<float>(a), static_cast<float>(b));
     const Vec3f back = centre(static_cast<float>(a - dx), static_cast<float>(b - dy));
     Vec3f sections[3] = {ahead, Vec3f{(own.x + back.x) / 2, (own.y + back.y) / 2, 0.0f}, back};
@@ -278,8 +281,8 @@ void BridgeRoadStrip(int a, int b, int dx, int dy, int length, TBridgeStrip& out
     const float wx = static_cast<float>(dx), wy = static_cast<float>(-dy);
     const float norm = std::sqrt(wx * wx + wy * wy);
     const float lx = norm > 0 ? -wy / norm * W / 2 : 0.0f, ly = norm > 0 ? wx / norm * W / 2 : 0.0f;
-    const float v[3] = {0.0f, (static_cast<float>(length) + 0.5f) * reference / (2 * W),
-                        (static_cast<float>(length) + 0.5f) * reference / (2 * W) + reference / (4 * W)};
+    const float along = (length + 0.5f) * reference / (2 * W);
+    const float v[3] = {0.0f, along, along + reference / (4 * W)};
     for (int s = 0; s < 3; ++s) {
         out.position[2 * s] = Vec3f{sections[s].x + lx, sections[s].y + ly, sections[s].z};
         out.position[2 * s + 1] = Vec3f{sections[s].x - lx, sections[s].y - ly, sections[s].z};
@@ -302,7 +305,7 @@ int IsSegmentVisibleThroughFog(const Vec3f& c, float r) {
     return 0;
 }
 
-void RenderBridgeRoad(TMaterial* material, int, int a, int b, int dx, int dy, int length) {
+void RenderBridgeRoad(TMaterial* material, int, int a, int b, int dx, int dy, float length) {
     TBridgeStrip strip;
     BridgeRoadStrip(a, b, dx, dy, length, strip);
     Vec3f mean{0.0f, 0.0f, 0.0f};
@@ -445,8 +448,9 @@ private:
                 const int both = LandClouds.lightAndCloudShadowAt(p);
                 const int shadow = both & 0xFF, point = (both >> 8) & 0xFF;
                 float value = level;
-                if (shadow) value *= 1.0f - static_cast<float>(shadow) / 255.0f * CloudShadowDiffuse255;
-                if (point) value += static_cast<float>(point) / 255.0f * LandLightDiffuse255;
+                // The two diffuse terms are already per byte (divided by 255 at the frame's set-up).
+                if (shadow) value *= 1.0f - static_cast<float>(shadow) * CloudShadowDiffuse255;
+                if (point) value += static_cast<float>(point) * LandLightDiffuse255;
                 light = ColorToByte(value);
             }
             const uint8_t grey = static_cast<uint8_t>((255 - f) * light / 256);

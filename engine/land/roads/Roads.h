@@ -73,14 +73,15 @@ struct TBridgeStrip {
     float u[6], v[6];
     static const uint32_t Faces[12];
 };
-// The strip toward (dx, dy) from pixel (a, b) over 'length' pixels, with
-// the terrain height at the third section's pixel centre.
-void BridgeRoadStrip(int a, int b, int dx, int dy, int length, TBridgeStrip& out);
+// The strip toward (dx, dy) from pixel (a, b) over 'length' pixels (the
+// host's float, fractions kept), with the terrain height at the third
+// section's pixel centre.
+void BridgeRoadStrip(int a, int b, int dx, int dy, float length, TBridgeStrip& out);
 
 // Draws a bridge end through the render manager (fog test, object,
 // material, triangle list); a null material, or one with no visible layer at
 // that distance, draws nothing. The second argument is not used.
-void RenderBridgeRoad(TMaterial* material, int unused, int a, int b, int dx, int dy, int length);
+void RenderBridgeRoad(TMaterial* material, int unused, int a, int b, int dx, int dy, float length);
 
 // The host's debug view: the three classes untextured in flat colours.
 extern int32_t RoadsFunDrawing;

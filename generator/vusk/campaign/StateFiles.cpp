@@ -65,6 +65,21 @@ bool ReadSideValues(const std::string& text, double& red1, double& red2, double&
 
 const char* NameOf(const TownEntry& town) { return town.point ? town.point->name.c_str() : ""; }
 
+// The present ship that a line of Fleet.dat names: the first whose class is
+// the line, else the first whose class begins it. Deliberately the whole
+// class is tried first: a lost "AKAGI" written by WriteFleet would otherwise
+// sink the "AKA" listed before it and leave the AKAGI sailing.
+ShipEntry* LostShip(CampaignState& state, const std::string& line) {
+    for (int32_t i = 0; i < state.shipCount; ++i) {
+        if (state.ships[i].present && line == state.ships[i].className) return &state.ships[i];
+    }
+    for (int32_t i = 0; i < state.shipCount; ++i) {
+        ShipEntry& ship = state.ships[i];
+        if (ship.present && line.compare(0, ship.className.size(), ship.className) == 0) return &ship;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string CampaignFile(const char* name) { return TheConf.campaignDir + name; }
@@ -228,13 +243,7 @@ void ReadFleet(CampaignState& state) {
     // database reader), the file must not mark a second ship of a class lost.
     for (int32_t i = 0; i < state.shipCount; ++i) state.ships[i].present = 1;
     while (lines.Next()) {
-        const std::string& text = lines.Text();
-        for (int32_t i = 0; i < state.shipCount; ++i) {
-            ShipEntry& ship = state.ships[i];
-            if (!ship.present || text.compare(0, ship.className.size(), ship.className) != 0) continue;
-            ship.present = 0;
-            break;
-        }
+        if (ShipEntry* ship = LostShip(state, lines.Text())) ship->present = 0;
     }
 }
 
@@ -276,17 +285,33 @@ bool WriteStatus(const CampaignState& state) {
 
 // ---- Casualties.dat ----
 
+namespace {
+
+// "<date text>: blueKia blueDel redKia redDel date". Deliberately each colon
+// of the line is tried in turn, not only the first: the date text is a month
+// name from a message file, which may hold a colon of its own, and a line
+// that did not read would drop the rest of the history.
+bool ParseCasualtyLine(const std::string& text, CasualtyDay& day) {
+    for (std::size_t colon = text.find(':', 1); colon != std::string::npos; colon = text.find(':', colon + 1)) {
+        TextScanner s(text.c_str() + colon);
+        CasualtyDay read;
+        if (s.Literal(": ") && s.Int(read.blueKia) && s.Int(read.blueDel) && s.Int(read.redKia) &&
+            s.Int(read.redDel) && s.Int(read.date)) {
+            day = read;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::vector<CasualtyDay> ReadCasualties() {
     std::vector<CasualtyDay> days;
     LineReader lines(CampaignFile("Casualties.dat"));
     while (lines.Next()) {
-        TextScanner s(lines.Text().c_str());
-        std::string dateText;
         CasualtyDay day;
-        if (!(s.Until(dateText, ":") && s.Literal(": ") && s.Int(day.blueKia) && s.Int(day.blueDel) &&
-              s.Int(day.redKia) && s.Int(day.redDel) && s.Int(day.date))) {
-            break;
-        }
+        if (!ParseCasualtyLine(lines.Text(), day)) break;
         if (static_cast<int>(days.size()) >= kMaxCasualtyDays) {
             StopRun(exitcode::BadStateFile, "Casualties.dat: Maximum %d days allowed\n", kMaxCasualtyDays);
         }

@@ -60,7 +60,8 @@ void ReadAirfields(CampaignState& state);
 bool WriteAirfields(const CampaignState& state);
 
 // The fleets' points (and the fleet forces' positions) and the ships lost:
-// each further line marks the first present ship whose class begins it.
+// each further line marks the first present ship whose class is the line,
+// else the first whose class begins it.
 void ReadFleet(CampaignState& state);
 // The fleets' course points and the classes of the ships lost.
 bool WriteFleet(const CampaignState& state);

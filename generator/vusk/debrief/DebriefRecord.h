@@ -21,6 +21,7 @@
 #include "vusk/loadout/LoadoutTable.h"
 #include "vusk/world/WorldRecords.h"
 
+#include "common/campaign/WingRegistry.h"
 #include "common/geometry/Geometry.h"
 
 #include <array>
@@ -50,7 +51,11 @@ constexpr int32_t kNoEventTime = 86400;
 
 struct SortieRecord {
     static constexpr std::size_t kMaxPilotName = 49;
-    static constexpr std::size_t kMaxAircraftName = 29;
+    // Deliberately more than 29 characters: an aircraft is named by its wing
+    // (a squad name of up to 31 characters and the two-digit suffix) and its
+    // index in the wing, and every wing the mission writer names must be
+    // read back whole.
+    static constexpr std::size_t kMaxAircraftName = SquadRecord::kMaxName + 2 + 2;
     static constexpr int kCounterCount = 12;
 
     char pilotName[kMaxPilotName + 1] = {};        // empty: flown by the computer
@@ -104,7 +109,7 @@ struct DebriefRecord {
     static constexpr int kMaxSorties = 64;
     static constexpr int kMaxWarriors = 1000;
     static constexpr int kMaxGroups = 3000;
-    static constexpr int kMaxStatics = 30000;
+    static constexpr int kMaxStatics = 30000;  // the mission record's (MissionRecord.h)
 
     SortieRecord sorties[kMaxSorties];
     WarriorRecord warriors[kMaxWarriors];
@@ -137,7 +142,8 @@ struct DebriefRecord {
     // Settles the sorties from the server's event log: the last mission
     // section of the log, when it belongs to the played mission. Losses and
     // kills are counted at the nearest towns. -1 when the log does not open
-    // (nothing changed), else 0.
+    // (nothing changed), else 0. A kill by an aircraft of the mission whose
+    // victim is none of its aircraft is logged and stops the run (code -100).
     int32_t ParseEventLog(const char* logPath, const char* missionPath, TownEntry* towns, const Airfield* airfields,
                           int32_t airfieldCount);
     // The carrier battle's twin: no emergency landings; planes shot down

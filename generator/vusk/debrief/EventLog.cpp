@@ -1,6 +1,7 @@
 #include "vusk/debrief/EventLog.h"
 
 #include "vusk/debrief/DebriefRecord.h"
+#include "vusk/run/RunExit.h"
 
 #include "common/campaign/NameTests.h"
 #include "common/files/BoundedLineReader.h"
@@ -369,12 +370,12 @@ private:
         if (carrier_ && victim) SpendPlane(*victim);
         if (!killer) return false;
         if (!victim) {
-            // Nothing to credit: the debriefing goes on without this line.
-            if (++notes_ <= kMaxEventNotes) {
-                LogText("Error - can't parse string:\n");
-                LogLine(e.c_str());
-            }
-            return false;
+            // A kill by an aircraft of the mission whose victim is none of its
+            // aircraft stops the debriefing: the server reads the code, and
+            // nothing of this mission is scored or saved.
+            LogText("Error - can't parse string:\n");
+            LogLine(e.c_str());
+            EndRun(exitcode::BadEventLog);
         }
         CountAtNearestTown(p.x, p.y, victim->Side(), towns_);
         if (killer->Side() == victim->Side()) return false;

@@ -15,7 +15,9 @@
 //   12:41:00 ja01030 crashed at 99000 99000
 //   12:42:00 1_Ship0 destroyed by usa01000 at 139000 139000
 //
-// Every other line is passed over. The log comes from players' machines:
+// Every other line is passed over. A kill by an aircraft of the mission whose
+// victim is none of the mission's aircraft stops the run: "Error - can't
+// parse string:" and the line in the run log, code -100. The log comes from players' machines:
 // names may hold any bytes, so they are only ever compared and written out
 // as values. A line of more than kMaxEventLine characters, or one that holds
 // an event's words but not its form, is passed over with a note in the run

@@ -72,17 +72,23 @@ LoadoutRecord::LoadoutRecord(int32_t rowSide, int32_t rowClass, const std::strin
     if (toDate > kLastDate) toDate = kLastDate;
 }
 
+const PlaneFigures* BuiltinPlaneFigures(const char* planeKey) {
+    for (std::size_t i = 0; i < kBuiltinPlaneFigureCount; ++i) {
+        if (std::strcmp(kBuiltinPlaneFigures[i].planeKey, planeKey) == 0) return &kBuiltinPlaneFigures[i];
+    }
+    return nullptr;
+}
+
 void BuildEuropeLoadoutTable() {
     std::vector<std::unique_ptr<LoadoutRecord>> rows;
     rows.reserve(kBuiltinLoadoutRowCount);
     for (std::size_t i = 0; i < kBuiltinLoadoutRowCount; ++i) {
         const LoadoutRow& r = kBuiltinLoadoutRows[i];
-        auto row = std::make_unique<LoadoutRecord>(
-            r.side, r.classCode, r.planeKey, r.speed == kNotGiven ? kStandInSpeed : r.speed,
-            r.altitude == kNotGiven ? kStandInAltitude : r.altitude, r.weaponsKey, r.fromMonth, r.toMonth,
-            r.group == kNotGiven ? kStandInGroup : r.group);
-        if (r.fromMonth == kNotGiven || r.toMonth == kNotGiven) row = WholeCalendar(std::move(row));
-        rows.push_back(std::move(row));
+        // Every key of the rows has its figures (the table's test holds them together).
+        const PlaneFigures* f = BuiltinPlaneFigures(r.planeKey);
+        if (!f) continue;
+        rows.push_back(std::make_unique<LoadoutRecord>(r.side, r.classCode, r.planeKey, f->speed, f->altitude,
+                                                       r.weaponsKey, f->fromMonth, f->toMonth, f->group));
     }
     Table().Install(std::move(rows), true);
 }

@@ -9,11 +9,9 @@
 //
 // The built-in table holds the rows the game's European and Eastern theatres
 // are known to fly: side, role, plane key and weapons key of every row, and
-// the group where it follows from the key (the JU_87 keys, the UX_7 keys,
-// HE_111 and TB_3_4M_17). Speed, altitude, service period and group are
-// complete for a few telling rows only; elsewhere the rows carry the stand-ins
-// below. A theatre whose flights need real figures supplies them in its
-// catalogue.
+// for every plane key the figures its rows share (speed, altitude, service
+// period, group; LoadoutRows.cpp says how they were chosen). A theatre that
+// flies other figures supplies them in its catalogue.
 #pragma once
 
 #include "common/campaign/CampaignDate.h"
@@ -60,29 +58,30 @@ CampaignDate MonthDate(int32_t yymm);
 
 using LoadoutList = std::vector<const LoadoutRecord*>;
 
-// One row of the built-in table as data; kNotGiven where the table gives no
-// value for the row.
-constexpr int32_t kNotGiven = -1;
+// One row of the built-in table as data; its figures are its plane key's.
 struct LoadoutRow {
     int32_t side;
     int32_t classCode;
     const char* planeKey;
     const char* weaponsKey;
+};
+extern const LoadoutRow kBuiltinLoadoutRows[];
+extern const std::size_t kBuiltinLoadoutRowCount;
+
+// The figures that every built-in row of a plane key takes.
+struct PlaneFigures {
+    const char* planeKey;
     int32_t speed;
     int32_t altitude;
     int32_t fromMonth;  // YYMM
     int32_t toMonth;    // YYMM
     int32_t group;
 };
-extern const LoadoutRow kBuiltinLoadoutRows[];
-extern const std::size_t kBuiltinLoadoutRowCount;
+extern const PlaneFigures kBuiltinPlaneFigures[];
+extern const std::size_t kBuiltinPlaneFigureCount;
 
-// The stand-ins of the values the built-in table does not give: the most
-// common speed of the table, the altitude of most of its complete rows, the
-// whole calendar, and the group of most of its rows.
-constexpr double kStandInSpeed = 300.0;
-constexpr double kStandInAltitude = 3000.0;
-constexpr int32_t kStandInGroup = 1;
+// The figures of a built-in plane key; null for a key the table lacks.
+const PlaneFigures* BuiltinPlaneFigures(const char* planeKey);
 
 // (Re)builds the built-in rows in order and makes them the active table.
 // The program's first use of the table builds it.

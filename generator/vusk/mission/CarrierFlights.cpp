@@ -20,7 +20,7 @@ void CarrierAttackFlight(CampaignState& state, int32_t side, const FleetEntry& c
     plan.loadout = army.pAttC ? PickAttackPlane(state, side, army.pAttC->c_str())
                               : PickPlaneOfClass(state, side, CBomber);
     Record(army.pAttC, plan.loadout);
-    plan.planes = army.nAttC;
+    plan.planes = GroupPlanes(army.nAttC);
     plan.homeShip = ShipName(carrier);
     PlanAttackWings(plan, army, army.squadAttC);
     const LoadoutRecord& plane = *plan.loadout;
@@ -37,7 +37,7 @@ void CarrierEscortFlight(CampaignState& state, int32_t side, const FleetEntry& c
     plan.loadout = army.pEscC ? PickEscortFighter(state, side, army.pEscC->c_str())
                               : PickCarrierEscortFighter(state, side);
     Record(army.pEscC, plan.loadout);
-    plan.planes = army.nEscC;
+    plan.planes = GroupPlanes(army.nEscC);
     plan.fuel = 99;
     plan.escortFirst = true;
     plan.homeShip = ShipName(carrier);
@@ -60,7 +60,7 @@ void CarrierPatrolFlight(CampaignState& state, int32_t side, const FleetEntry& c
                               : PickCarrierPatrolFighter(state, side);
     plan.loadout = FindLoadoutByKey(plan.loadout);
     Record(army.pPatC, plan.loadout);
-    plan.planes = army.nPatC;
+    plan.planes = GroupPlanes(army.nPatC);
     plan.fuel = 98;
     plan.homeShip = ShipName(carrier);
     plan.skin = &army.squadPatC;

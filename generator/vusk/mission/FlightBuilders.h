@@ -28,8 +28,9 @@ int32_t FlightSkill();
 
 // Wing sizes for a number of planes: up to 4 planes one wing; 5: 3 + 2;
 // 6: 4 + 2 for a fighter (Fighter, HFighter) of side 2 or in service after
-// 1 January 1942, else 3 + 3; 7: 4 + 3; 8: 4 + 4; 9: 3 + 3 + 3. Above 9,
-// wings of 4, 4 and the rest up to 4; below 0 no planes.
+// 1 January 1942, else 3 + 3; 7: 4 + 3; 8: 4 + 4; 9: 3 + 3 + 3. Above 9
+// (the builders hold a group at 9, GroupPlanes), wings of 4, 4 and the rest
+// up to 4; below 0 no planes.
 void SplitIntoWings(int32_t& w1, int32_t& w2, int32_t& w3, int32_t planes, const LoadoutRecord& loadout);
 
 // Target categories of the attack builders; only reconnaissance (6)

@@ -54,6 +54,15 @@ FlightArmy ArmyOfSide(CampaignState& state, int32_t side) {
                       state.blueTargetPoint, state.blueTargetTexts};
 }
 
+int32_t GroupPlanes(int32_t& count) {
+    // Deliberately: the wing split leaves counts above 9 open, and a group
+    // held at 9 keeps a mission within the 64 aircraft that its debriefing
+    // reads (at most 29 a side: attack, escort and patrol groups, a supply
+    // flight and the other side's raid; 54 in a carrier battle).
+    if (count > kMaxGroupPlanes) count = kMaxGroupPlanes;
+    return count;
+}
+
 void AddGroup(const FlightArmy& army, const GroupPlan& plan) {
     int32_t wings[3] = {plan.planes, 0, 0};
     if (plan.split) SplitIntoWings(wings[0], wings[1], wings[2], plan.planes, *plan.loadout);

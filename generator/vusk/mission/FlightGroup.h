@@ -84,6 +84,15 @@ struct GroupPlan {
     std::function<void(Route&)> firstRoute;
 };
 
+// The most planes one group flies: the largest count that the wing split
+// divides (three wings of three).
+constexpr int32_t kMaxGroupPlanes = 9;
+
+// The planes of a group from the army's conf.dat count. A count above
+// kMaxGroupPlanes flies as kMaxGroupPlanes and is stored back, so that the
+// briefings tell what flies.
+int32_t GroupPlanes(int32_t& count);
+
 // Adds the group's wings to the army's flights in the builders' order.
 void AddGroup(const FlightArmy& army, const GroupPlan& plan);
 

@@ -32,7 +32,7 @@ void AttackFlight(CampaignState& state, int32_t side, int32_t category) {
         plan.loadout = side == 1 ? PickRedAttackPlane(state) : PickBlueAttackPlane(state);
     }
     Record(army.pAtt, plan.loadout);
-    plan.planes = army.nAtt;
+    plan.planes = GroupPlanes(army.nAtt);
     // Read after the pick: a fall-back to a bomber makes it 0.
     const bool plainBombers = army.attackType == 0;
     PlanAttackWings(plan, army, army.squadAtt);
@@ -53,7 +53,7 @@ void EscortFlight(CampaignState& state, int32_t side) {
     plan.loadout = side == 1 && army.pEsc ? PickEscortFighter(state, side, army.pEsc->c_str())
                                           : PickEscortFighterWeighted(state, side);
     Record(army.pEsc, plan.loadout);
-    plan.planes = army.nEsc;
+    plan.planes = GroupPlanes(army.nEsc);
     plan.fuel = 99;
     plan.escortFirst = true;
     plan.skin = &army.squadEsc;
@@ -75,7 +75,7 @@ void PatrolFlight(CampaignState& state, int32_t side) {
     plan.loadout = army.pPat ? PickPatrolFighter(state, side, army.pPat->c_str()) : PickPatrolFighterWeighted(state, side);
     plan.loadout = FindLoadoutByKey(plan.loadout);
     Record(army.pPat, plan.loadout);
-    plan.planes = army.nPat;
+    plan.planes = GroupPlanes(army.nPat);
     plan.fuel = 98;
     plan.skin = &army.squadPat;
     plan.wingType = wFighter;

@@ -21,8 +21,9 @@ namespace mp {
 struct MissionRecord {
     static constexpr int kMaxFlights = 20;  // per side
     static constexpr int kMaxChiefs = WarDB::kMaxGroups;
-    // Room for every static of the world model, airfield dressing included.
-    static constexpr int kMaxStatics = WarDB::kMaxStatics;
+    // As many as the debriefing reads back from the mission file (the world
+    // model holds more: its templates' 30,000 and the airfield dressing).
+    static constexpr int kMaxStatics = WarDB::kMaxTemplateStatics;
 
     const char* weatherWord = nullptr;  // set by the briefing writer from CloudType
     int32_t winter = 0;                 // a winter map file

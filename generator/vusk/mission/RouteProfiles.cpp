@@ -36,6 +36,10 @@ void FollowRemoved(int32_t& mark, int32_t removed) {
 
 // Point j on the position of point j - 1 goes and the points after it move
 // down; j advances either way, so two of three equal points in a row stay.
+// Deliberately, the route's marks and the target index move down with the
+// points they name: left as they were, they would name the point after (in
+// the mission file's target line and attack point, and in the patrols'
+// "<leader> <mark>").
 void RemoveRepeatedPoints(Route& route, int32_t& targetIndex) {
     for (int32_t j = 1; j < route.count; ++j) {
         const Waypoint& before = route.points[j - 1];

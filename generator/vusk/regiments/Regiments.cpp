@@ -42,6 +42,13 @@ bool NamedBySkin(const RegimentRow& row) {
     return false;
 }
 
+// A wing's name heads its sections of the mission file ("[<wing>]", read
+// back up to the first "]") and names its aircraft in the server's event log
+// ("<aircraft>(<seat>)", read up to the first "("): a squad name holding
+// either character would be read back as another name, so its wings could
+// never be debriefed.
+bool CanNameWings(const std::string& name) { return name.find_first_of("](") == std::string::npos; }
+
 // A wing name in an operation's own buffer; null for none.
 const char* Keep(std::string& buffer, int32_t squad) {
     if (squad < 0) return nullptr;
@@ -73,6 +80,12 @@ bool ReadWings(const char* path) {
         if (!scan.Word(sideWord, kMaxWord) || !scan.Word(name, kMaxWord) || !scan.Word(typeWord, kMaxWord)) continue;
         const int32_t side = mp::SideCodeOfName(sideWord.c_str());
         if (side == 0 || name.size() > static_cast<std::size_t>(SquadRecord::kMaxName)) continue;
+        if (!CanNameWings(name)) {
+            LogText("Wings.dat: squad name ");
+            LogText(name.c_str());
+            LogLine(" cannot name a wing, passed over");
+            continue;
+        }
         Register(name.c_str(), WingTypeCode(typeWord.c_str()), side);
         ++(side == 1 ? red : blue);
     }

@@ -5,6 +5,7 @@
 #include "vusk/conf/ServerConf.h"
 #include "vusk/debrief/Debriefing.h"
 #include "vusk/loadout/LoadoutTable.h"
+#include "vusk/messages/Calendar.h"
 #include "vusk/messages/MessageTable.h"
 #include "vusk/mission/CarrierMission.h"
 #include "vusk/mission/LandMission.h"
@@ -50,8 +51,16 @@ std::FILE* OpenConf(const char* path) {
     return file;
 }
 
-// A new campaign state filled by the database reader of the run's kind.
+// A new campaign state filled by the database reader of the run's kind. The
+// run's date must be a day of the campaign calendar (65 to 50806), the only
+// dates that History.dat reads back: a conf.dat day outside it (a year
+// written whole, 19420615) would be closed into a History.dat that stops
+// every later run. Such a day is refused as conf.dat's faults are, code 0.
 std::unique_ptr<mp::CampaignState> ReadCampaign() {
+    if (TheConf.currentDate < mp::kFirstDate || TheConf.currentDate > mp::kLastDate) {
+        LogFormat("Wrong date in conf.dat: %d\n", static_cast<int>(TheConf.currentDate));
+        EndRun(exitcode::Generated);
+    }
     auto state = std::make_unique<mp::CampaignState>();
     if (TheConf.carrierBattle) {
         mp::ReadCarrierDB(*state, TheConf.databaseName.c_str(), TheConf.currentDate);

@@ -48,11 +48,16 @@ public:
     TemplateFile(const char* path, int32_t missingCode) : LineReader(path) {
         if (!IsOpen()) StopRun(missingCode, "Error - can't open %s\n", path);
     }
+    // Deliberately a tab counts as the blank that begins a group or road
+    // line: editors write either, and a tab-led line would otherwise end the
+    // section and stop the run at the "[NStationary]" check.
     bool BeginsWithBlank() const { return !Text().empty() && (Text()[0] == ' ' || Text()[0] == '\t'); }
 };
 
 // The group of groups[first .. count) whose road section the line heads:
-// "[" + name + "_Road". -1 when it heads none.
+// "[" + name + "_Road". -1 when it heads none. Deliberately the whole
+// "<name>_Road" is matched, not the name and "_Road" anywhere in the line:
+// else group "A" would take the road section of group "AB".
 int32_t RoadGroup(const WarDB& world, int32_t first, const std::string& line) {
     if (line.size() < 2 || line.find("_Road") == std::string::npos) return -1;
     for (int32_t g = first; g < world.groupCount; ++g) {

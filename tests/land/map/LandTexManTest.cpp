@@ -154,6 +154,33 @@ TEST_F(LandTextures, DitheringSpreadsTheLostBits) {
     EXPECT_NEAR(sum[2] / (w * h), 4.0, 1.0);
 }
 
+// Four pixels by two rows, worked through by hand. Red, first row: 5 keeps
+// 0 and carries d = 15 >> 3 = 1 on (and 1 down); 13 + 1 = 14 keeps 8,
+// carries 2; 250 + 2 = 252 keeps 248, carries 1; 7 + 1 = 8 keeps 8. Second
+// row: 6 + 1 from above = 7 keeps 0, carries 2; 1 + 5 + 2 = 8; 255 whatever
+// comes in is 248; 3 + 3 + 2 = 8. What goes down is e + d, e taking the
+// noise constant's bit of the pixel before (bits 0.. of 0x4B412C96 from a
+// counter at 0): the last green and blue pixels differ when it starts at 29.
+TEST_F(LandTextures, DitheringExactBytes) {
+    const Bytes picture = {5, 3, 7, 13, 2, 7, 250, 1, 7, 7, 130, 7,
+                           6, 2, 1, 1,  3, 1, 255, 254, 1, 3, 0, 1};
+    struct Case {
+        int32_t start;
+        Bytes bytes;
+        int32_t after;
+    } cases[] = {
+        {0, {0, 0, 0, 8, 0, 8, 248, 0, 0, 8, 128, 8, 0, 0, 0, 8, 4, 0, 248, 252, 0, 8, 4, 0}, 24},
+        {29, {0, 0, 0, 8, 0, 8, 248, 0, 0, 8, 128, 8, 0, 0, 0, 8, 4, 0, 248, 252, 0, 0, 0, 0}, 22},
+    };
+    for (const Case& c : cases) {
+        Bytes p = picture;
+        DitherNoiseBit = c.start;
+        DitherRGBToHiColor(p.data(), 4, 2);
+        EXPECT_EQ(p, c.bytes) << "noise from bit " << c.start;
+        EXPECT_EQ(DitherNoiseBit, c.after) << "24 steps, 30 wrapping to 0";
+    }
+}
+
 TEST_F(LandTextures, DitheringWiderThan512OnlyTheFirst512Columns) {
     Bytes wide = Row(600, 3, 3, 3);
     std::string printed = fixtures::Printed([&] { DitherRGBToHiColor(wide.data(), 600, 1); });

@@ -106,6 +106,38 @@ TEST_F(LandVisibility, TheVisibleBoxLiesAheadOfTheCamera) {
     EXPECT_EQ(Read(none), std::vector<float>({9, 9, 9, 9}));
 }
 
+// Straight down with a 90 degree view and a 2 km range: the far corners lie
+// 2 km below the eye and 2 km out on both axes, so every eye-corner edge
+// leaves the slab at a point (h_eye - z) out on both axes; the far edges
+// lie below the slab. The sample's heights run from 0 to 224 m.
+TEST_F(LandVisibility, AStraightDownViewGivesTheBoxOfItsSlab) {
+    ASSERT_EQ(Landscape.HeightMin, 0.0f);
+    ASSERT_EQ(Landscape.HeightMax, 224.0f);
+    struct Case {
+        double eye;
+        int low, high;
+        float box[4];
+        const char* why;
+    } cases[] = {
+        // zl = 100, zh = 224: the eye above the slab, its bottom reached 900 m out.
+        {1000.0, 100, 0, {2300.0f, 100.0f, 4100.0f, 1900.0f}, "the slab's bottom, 900 m out"},
+        // zl = -50, zh = 324: the eye inside the slab; the bottom 250 m out.
+        {200.0, -50, 100, {2950.0f, 750.0f, 3450.0f, 1250.0f}, "the eye itself and the slab's bottom"},
+    };
+    for (const Case& c : cases) {
+        Camera.SetViewportCrop(1.0f, kWidth, kWidth, 0, 0, kWidth, kWidth, 0, 0, kWidth, kWidth);
+        Camera.SetFOV(90.0f, 1.0f, 20000.0f);
+        const double position[3] = {3200.0, 1000.0, c.eye};
+        Camera.SetCameraPos(position, 90.0f, -90.0f, 0.0f);
+        Camera.uniformScale = 1.0f;
+        Camera.uniformOffset = 0.0f;
+        jfloatArray box = Floats({0, 0, 0, 0});
+        ASSERT_TRUE(CallBool(kLandscape, "Compute2DBoundBoxOfVisibleLand", "(FII[F)Z", 2000.0f, c.low, c.high, box));
+        const std::vector<float> b = Read(box);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(b[i], c.box[i], 0.05f) << c.why << " " << i;
+    }
+}
+
 TEST_F(LandVisibility, AnOrthographicCameraIsAnInternalError) {
     Camera.SetViewportCrop(1.0f, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
     Camera.SetOrtho(100.0f, 1.0f, 1000.0f);
@@ -134,6 +166,11 @@ TEST_F(LandVisibility, StaticActorCellsMarkThePixelsUnderThemInsideTheMap) {
     CallVoid(kLandscape, "MarkStaticActorsCells", "(IIIII[I)V", 0, 0, 2, 2, 400, nullptr);
     CallVoid(kLandscape, "MarkStaticActorsCells", "(IIIII[I)V", 0, 0, 0, 5, 400, Ints({-1}));
     EXPECT_FALSE(Marked(10, 10));
+    // 40 cells need two words: one is refused and marks nothing.
+    CallVoid(kLandscape, "MarkStaticActorsCells", "(IIIII[I)V", 5, 5, 8, 5, 200, Ints({-1}));
+    EXPECT_EQ(testhost::TakeException(),
+              "java.lang.RuntimeException: Landscape.MarkStaticActorsCells: bits: array of 1 elements, 2 needed");
+    EXPECT_FALSE(Marked(5, 26));
 }
 
 TEST_F(LandVisibility, TreesOfAnActorCellAreRecordedOnTheVertexBufferPath) {

@@ -12,6 +12,7 @@
 #include "landrender/terrain/LandPassesTL.h"
 #include "platform/Qmx.h"
 #include "render/manager/RenderManager.h"
+#include "texture/materials/Material.h"
 #include "texture/textures/TextureState.h"
 
 #include "LandLayers.h"
@@ -252,6 +253,16 @@ TEST_F(LandscapeFrame, BridgeRoadHandleAndRoadDrawingMode) {
     Begin(kWidth, kHeight);
     CallVoid(kLandscape, "cRenderBridgeRoad", "(IIIIIIF)V", 12345, 0, 3, 4, 1, 0, 2.0f);
     EXPECT_EQ(testhost::TakeException(), Runtime("internal pointer to object TMaterial is corrupted"));
+    // The length reaches the strip as the host's float: 2.5 pixels put the
+    // far section at the centre of 'pixel' 5.5, and the strip's object (the
+    // mean of its three sections) 50 m further than 2 would.
+    landtest::SetFlatMap(16, 16, 10);
+    auto* material = new TMaterial;
+    CallVoid(kLandscape, "cRenderBridgeRoad", "(IIIIIIF)V", material->Handle(), 0, 3, 4, 1, 0, 2.5f);
+    EXPECT_EQ(testhost::TakeException(), "");
+    EXPECT_NEAR(RenderManager.drawPos.x, ((5.5f * 200.0f + 100.0f) + 3.0f * 200.0f + (2.0f * 200.0f + 100.0f)) / 3.0f,
+                0.01f);
+    material->Release();
     struct Case {
         jboolean on;
         int expected;

@@ -17,6 +17,7 @@
 #include <dlfcn.h>
 
 #include <string>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -105,6 +106,20 @@ TEST_F(LandscapeNatives, SampleMapLoadsAndAnswersThroughTheJvm) {
     EXPECT_EQ(CallInt(kLandscape, "estimateNoWater", "(III)I", 20, 10, 128), 255);
     const auto lines = testhost::TakePrintedLines();
     EXPECT_TRUE(LinesStartingWith(lines, "WARNING: TLandscape::LoadMap").empty());
+}
+
+// The host retries a map that failed to load: it stays unloaded until a
+// load succeeds.
+TEST_F(LandscapeNatives, AFailedMapRetriedStaysUnloaded) {
+    std::remove((dir.Path() + "/MAPS/Sample/color.tga_table").c_str());
+    EXPECT_FALSE(LoadMap(kSample, nullptr, 0, true));
+    EXPECT_FALSE(LoadMap(kSample, nullptr, 0, true)) << "the retry is no map already loaded";
+    EXPECT_EQ(LandState(), 0);
+    EXPECT_EQ(testhost::TakeException(), "");
+    landtest::CopySampleMaps(dir.Path());
+    printed.clear();
+    EXPECT_TRUE(LoadMap(kSample, nullptr, 0, true)) << printed;
+    EXPECT_EQ(LandState(), 1);
 }
 
 TEST_F(LandscapeNatives, HeightQueriesTakeTheTrianglesOnTheClassicPathToo) {

@@ -12,6 +12,7 @@
 #include "render/manager/RenderManager.h"
 #include "texture/materials/Material.h"
 #include "texture/pixels/PixelOps.h"
+#include "texture/textures/TextureState.h"
 
 #include "GLRecorder.h"
 #include "ImageWriters.h"
@@ -349,6 +350,46 @@ TEST_F(LoadMap, SameMapAgainLoadsNothingUnlessPartial) {
     EXPECT_NE(land.TexWood[0], wood);
     EXPECT_EQ(*land.HeightMap.At(20, 12), 7);
     EXPECT_EQ(LandTexMan.count, owned) << "only the second load's textures are owned";
+}
+
+// A load that failed leaves no map named: the same name with full = 1 is
+// loaded again (and fails again while the file is missing, then loads),
+// never answered as the map already loaded.
+TEST_F(LoadMap, AFailedLoadRetriedUnderTheSameNameLoadsAgain) {
+    const std::string table = "MAPS/Sample/color.tga_table";
+    std::remove(dir.operator/(table).c_str());
+    EXPECT_EQ(Load(), -1);
+    EXPECT_STREQ(land.MapName, "");
+    EXPECT_EQ(Load(), -1) << "not the map already loaded";
+    landtest::CopySampleMaps(dir.Path());
+    ASSERT_EQ(Load(), 1) << printed;
+    EXPECT_GT(land.TileId.SizeX, 0) << "the tile table of a whole load";
+    EXPECT_EQ(Load(), 0) << "now it is the map loaded";
+}
+
+// Without the combiners the land types are uploaded without their alpha,
+// and so is everything up to the end of the foam curve's step on the
+// vertex-buffer path; the upload state is the caller's again afterwards.
+TEST_F(LoadMap, WithoutCombinersTheUploadStateHoldsThroughTheFoamCurve) {
+    UseVertexBuffers(true);
+    struct Case {
+        uint32_t flags;
+        bool alpha;
+    } cases[] = {{kRfARBMultitextureExt | kRfTexEnvCombineExt | kRfSecondaryColorExt, true},
+                 {kRfARBMultitextureExt | kRfSecondaryColorExt, false}};
+    for (const Case& c : cases) {
+        RenderFlags = c.flags;
+        const int32_t options = TexUploadOptions;
+        land.MapName[0] = '\0';
+        ASSERT_EQ(Load(), 1) << printed;
+        EXPECT_EQ(TexUploadOptions, options);
+        ASSERT_TRUE(IsTexture(land.TexFoamCurve));
+        gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(land.TexFoamCurve));
+        GLint alphaBits = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_ALPHA_SIZE, &alphaBits);
+        EXPECT_EQ(alphaBits > 0, c.alpha) << c.flags;
+    }
+    RenderManager.glState.boundTexture = 0;
 }
 
 TEST_F(LoadMap, NoReleasedNameOutlivesTheNextLoad) {

@@ -9,6 +9,7 @@
 #include "land/map/LandTexMan.h"
 #include "land/map/Landscape.h"
 #include "land/passes/CellEmitters.h"
+#include "land/roads/Roads.h"
 #include "land/trees/AutoObjects.h"
 #include "land/trees/TreeModel.h"
 #include "render/camera/Camera.h"
@@ -62,6 +63,12 @@ int32_t Plain(uint8_t r, uint8_t g, uint8_t b) {
     return LandTexMan.Push(static_cast<int32_t>(name));
 }
 
+std::string Hex(int32_t v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(v));
+    return text;
+}
+
 // The frame's pass state and a cleared buffer.
 void BeginClassicFrame() {
     RenderManager.ResetDynamicFlags();
@@ -90,6 +97,47 @@ TEST_F(FlatFrame, ALitFlatCellTakesItsTextureTimesItsLightByte) {
     EXPECT_NEAR(p.r, 200 * vertex / 255, 2);
     EXPECT_NEAR(p.g, 120 * vertex / 255, 2);
     EXPECT_NEAR(p.b, 60 * vertex / 255, 2);
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The road pixels of a map larger than the road list's window: a short road
+// near the first eye and another 24 km away, beyond that window. Each frame
+// draws the road under its eye, so the list follows the camera.
+TEST_F(FlatFrame, TheRoadsStepDrawsTheRoadsUnderTheEyeAndFollowsIt) {
+    constexpr int n = 160;
+    landtest::SetFlatMap(n, n, 50);
+    std::vector<uint8_t> types(n * n, 4);
+    for (int c = 5; c < 15; ++c) types[20 * n + c] |= 32;
+    for (int c = 130; c < 140; ++c) types[140 * n + c] |= 32;
+    landtest::SetTypes(n, n, types);
+    SetLightMaterials(0.6f, 0.9f, 0.5f);
+    land.FieldTex[4] = Plain(0, 255, 0);
+    land.FieldScale[4] = 1.0f;
+    land.TexRoad = Plain(0, 0, 255);
+    // Over the middle of road pixel (column, 'row') looking down from 60 m.
+    auto frameOver = [this](float column, float row) {
+        PlaceCamera(column * 200.0f + 100.0f, (n - 1 - row) * 200.0f - 100.0f, 60.0f, 0.0f, -90.0f);
+        land.PreRenderLand(1);
+        BeginClassicFrame();
+        land.RenderLand0Classic();
+        return PixelAt(kWidth / 2, kHeight / 2, kWidth);
+    };
+    struct Case {
+        float column, row;
+    } cases[] = {{10.0f, 20.0f}, {135.0f, 140.0f}, {10.0f, 20.0f}};
+    for (const Case& c : cases) {
+        const Rgba p = frameOver(c.column, c.row);
+        EXPECT_GT(p.b, 100) << "the road's texture at pixel " << c.column << ", " << c.row;
+        EXPECT_LT(p.g, 20) << "the road covers the land under it";
+    }
+    // Beside the road, the land.
+    PlaceCamera(10 * 200.0f + 100.0f, (n - 1 - 25) * 200.0f - 100.0f, 60.0f, 0.0f, -90.0f);
+    land.PreRenderLand(1);
+    BeginClassicFrame();
+    land.RenderLand0Classic();
+    const Rgba beside = PixelAt(kWidth / 2, kHeight / 2, kWidth);
+    EXPECT_GT(beside.g, 100);
+    EXPECT_LT(beside.b, 20);
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -256,6 +304,148 @@ TEST_F(SampleFrame, PassOrderOfTheFirstPass) {
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The railway of column 12 crosses the road of row 16 under the eye: the
+// three kinds are drawn with their textures (road, highway, railway) over
+// the land, blended and drawn forward by the polygon offset; the debug view
+// draws them flat in their colours (railway, road, highway) without texture
+// or depth test, and gives both back to the passes after it.
+TEST_F(SampleFrame, TheRoadsStepDrawsTheThreeKindsInTheirOrder) {
+    land.TexRoad = Plain(0, 0, 255);
+    land.TexHighway = Plain(0, 255, 0);
+    land.TexRail = Plain(255, 0, 255);
+    RoadsModule::RoadsFunDrawing = 0;
+    Over(12.5f, 14.5f, 300.0f);
+    const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+    land.PreRender(300.0f, 1, view);
+    ASSERT_LT(land.FirstDrawnLevel, 3);
+    BeginClassicFrame();
+    GLRecorder recorder;
+    land.RenderLand0Classic();
+    const std::vector<std::string> texts = recorder.Texts();
+    auto at = [&texts](const std::string& text, size_t from = 0) {
+        return static_cast<size_t>(std::find(texts.begin() + static_cast<long>(from), texts.end(), text) - texts.begin());
+    };
+    auto bind = [](int32_t texture) { return "BindTexture(0xDE1, 0x" + Hex(texture) + ")"; };
+    const size_t road = at(bind(land.TexRoad)), highway = at(bind(land.TexHighway), road),
+                 rail = at(bind(land.TexRail), highway);
+    ASSERT_LT(rail, texts.size()) << "road, highway and railway textures bound in that order";
+    const size_t offset = at("Enable(0x8037)");
+    EXPECT_LT(offset, road) << "the polygon offset on before the roads";
+    EXPECT_LT(at("Enable(0x2A02)"), road);
+    EXPECT_LT(at("Disable(0x8037)", rail), texts.size()) << "and off after them";
+    // Each kind's quads between its texture and the next.
+    auto quads = [&texts](size_t from, size_t to) {
+        int n = 0;
+        for (size_t i = from; i < to && i < texts.size(); ++i) n += texts[i] == "Begin(0x7)" ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(quads(road, highway), 1);
+    EXPECT_EQ(quads(highway, rail), 1);
+    EXPECT_EQ(quads(rail, at("Disable(0x8037)", rail)), 1);
+    // The railway shows under the eye, over the land.
+    const float ground = land.TriangleHeightAt(12.5f * 200.0f, (31.0f - 14.5f) * 200.0f);
+    const Rgba p = At(12.5f, 14.5f, ground);
+    EXPECT_GT(p.r, 2 * p.g + 20) << "the railway's texture";
+    EXPECT_GT(p.b, 2 * p.g + 20);
+
+    RoadsModule::RoadsFunDrawing = 1;
+    land.PreRender(300.0f, 0, view);
+    BeginClassicFrame();
+    recorder.Clear();
+    land.RenderLand0Classic();
+    RoadsModule::RoadsFunDrawing = 0;
+    const std::vector<std::string> debug = recorder.Texts();
+    auto find = [&debug](const std::string& text, size_t from = 0) {
+        return static_cast<size_t>(std::find(debug.begin() + static_cast<long>(from), debug.end(), text) - debug.begin());
+    };
+    const size_t magenta = find("Color3f(1, 0, 1)");
+    const size_t green = find("Color3f(0, 1, 0)", magenta), orange = find("Color3f(1, 0.2, 0)", green);
+    ASSERT_LT(orange, debug.size()) << "railway, road and highway in their colours, in that order";
+    EXPECT_LT(find("Disable(0xDE1)"), magenta) << "untextured";
+    const size_t depthOff = find("Disable(0xB71)");
+    EXPECT_LT(depthOff, magenta) << "no depth test";
+    EXPECT_LT(find("Enable(0xDE1)", orange), debug.size()) << "texturing back for the passes after";
+    EXPECT_LT(find("Enable(0xB71)", orange), debug.size()) << "the depth test back";
+    EXPECT_TRUE(recorder.Named("Color4ub").empty()) << "no colour of their own in the debug view";
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The fog overlay of the second pass in its three branches, looking down on
+// open land: with the secondary-colour fog only the cells beyond the land
+// (nothing here) are drawn; without it the land is fogged by the overlay,
+// matched to the land's depth (24 bits) or, with a shallow depth buffer,
+// over a cleared depth buffer that the overlay fills again, so that what is
+// drawn after it still meets the land's depth.
+TEST_F(SampleFrame, TheFogOverlayBranchesOfTheSecondPass) {
+    struct Case {
+        bool secondary;
+        int depthBits;
+        bool fogged;
+        const char* why;
+    } cases[] = {
+        {true, 24, false, "secondary-colour fog: only the fog-only cells"},
+        {false, 24, true, "the land's own cells with GL_EQUAL, then the fog-only ones"},
+        {false, 16, true, "a cleared depth buffer, written again by the overlay"},
+    };
+    RenderManager.fogEnabled = 1;
+    RenderManager.sliderForest->current = 1;
+    const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+    for (const Case& c : cases) {
+        uint32_t flags = kRfARBMultitextureExt | kRfTexEnvCombineExt | kRfDrawLandByTriangles | kRfUseDither;
+        if (c.secondary) flags |= kRfSecondaryColorExt;
+        RenderManager.sliderTexFlags->flags = static_cast<int32_t>(flags);
+        RenderManager.ComputeRenderFlags();
+        RenderManager.depthBits = c.depthBits;
+        Over(4.0f, 3.0f, 1500.0f);
+        land.PreRender(1500.0f, 1, view);
+        land.PreRenderLand(0);
+        BeginClassicFrame();
+        land.RenderLand0Classic();
+        const Rgba first = PixelAt(kWidth / 2, kHeight / 2, kWidth);
+        float landDepth = 0.0f;
+        gl.ReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &landDepth);
+        ASSERT_LT(landDepth, 1.0f);
+        land.RenderLand1Classic();
+        const Rgba second = PixelAt(kWidth / 2, kHeight / 2, kWidth);
+        float depth = 0.0f;
+        gl.ReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        const bool changed = first.r != second.r || first.g != second.g || first.b != second.b;
+        EXPECT_EQ(changed, c.fogged) << c.why;
+        EXPECT_NEAR(depth, landDepth, 1e-5f) << c.why << ": the land's depth after the overlay";
+        EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.why;
+    }
+    RenderManager.fogEnabled = 0;
+}
+
+// Under per-pixel shading the second pass lays the light map first: its
+// texture bound, the light-map-due flag cleared, twice the product of
+// the two colours, on the land's depth only.
+TEST_F(SampleFrame, TheLightMapPassOfTheSecondPass) {
+    RenderManager.sliderLandShading->current = 3;
+    Over(16.0f, 16.0f, 1500.0f);
+    const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+    land.PreRender(1500.0f, 1, view);
+    land.PreRender(1500.0f, 0, view);  // the light map's step
+    ASSERT_EQ(land.PerPixelShading, 1);
+    BeginClassicFrame();
+    land.RenderLand0Classic();
+    EXPECT_EQ(land.LightMapDue, 1) << "the first pass leaves the light map due";
+    ASSERT_NE(land.TexLightMap, 0);
+    GLRecorder recorder;
+    land.RenderLand1Classic();
+    EXPECT_EQ(land.LightMapDue, 0);
+    const std::vector<std::string> texts = recorder.Texts();
+    const auto bound = std::find(texts.begin(), texts.end(), "BindTexture(0xDE1, 0x" + Hex(land.TexLightMap) + ")");
+    ASSERT_NE(bound, texts.end());
+    const auto blend = std::find(bound, texts.end(), "BlendFunc(0x306, 0x300)");
+    const auto equal = std::find(bound, texts.end(), "DepthFunc(0x202)");
+    const auto cells = std::find(bound, texts.end(), "Begin(0x4)");
+    ASSERT_NE(cells, texts.end());
+    EXPECT_LT(blend, cells);
+    EXPECT_LT(equal, cells);
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(SampleFrame, TheSkyFillsTheViewAboveTheHorizon) {
     // Looking north along the horizon, tilted up a little.
     const float ground = land.TriangleHeightAt(3200.0f, 3200.0f);
@@ -333,6 +523,38 @@ TEST_F(SampleFrame, AutoTreesStandWhereTheWoodAndRoadsPlaceThem) {
         for (int x = 0; x < kWidth; ++x) left += magenta(PixelAt(x, y, kWidth)) ? 1 : 0;
     }
     EXPECT_EQ(left, 0);
+}
+
+// Under per-pixel shading the first pass draws the auto-placed trees too,
+// right after the sky; otherwise only the second pass does.
+TEST_F(SampleFrame, UnderPerPixelShadingTheFirstPassDrawsTheAutoTrees) {
+    AutoPatterns.builtFor = -1;
+    CrtSrand(1);
+    land.TexTree0 = Plain(255, 0, 255);
+    for (int32_t& flag : FieldFlag) flag = 0;
+    auto magenta = [](const Rgba& p) { return p.r > 2 * p.g + 20 && p.b > 2 * p.g + 20; };
+    struct Case {
+        int shading;
+        bool trees;
+    } cases[] = {{3, true}, {1, false}};
+    const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+    for (const Case& c : cases) {
+        RenderManager.sliderLandShading->current = c.shading;
+        LandGridForce = 1;
+        Over(22.0f, 19.0f, 300.0f);
+        land.PreRender(300.0f, 1, view);
+        land.PreRender(300.0f, 0, view);  // the light map lights the trees' points
+        ASSERT_EQ(land.PerPixelShading, c.shading == 3 ? 1 : 0);
+        ASSERT_EQ(land.FirstDrawnLevel, 0);
+        BeginClassicFrame();
+        land.RenderLand0Classic();
+        int shown = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) shown += magenta(PixelAt(x, y, kWidth)) ? 1 : 0;
+        }
+        EXPECT_EQ(shown > 0, c.trees) << "shading " << c.shading;
+        EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 }  // namespace

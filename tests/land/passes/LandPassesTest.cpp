@@ -280,6 +280,39 @@ TEST_F(Passes, SurfWavesSkipCellsWithoutTheirCode) {
     EXPECT_EQ(Strips(recorder), 0) << "alphas scaled down to at most 1: nothing";
 }
 
+// Unit 1 follows the ramp set over each surf cell, its scales four times
+// the ramp's step over the tile's and its offsets those of the unscaled
+// transform: the two cells that share a corner give that corner one unit-1
+// coordinate, so the waves run on across the cell edge.
+TEST_F(Passes, SurfUnitOneAgreesAtASharedCorner) {
+    Types();
+    OnlyCells(0, 18, 18, 19);
+    land.LevelWords[0][0][18 * 36 + 18] |= 3 << 29;
+    land.LevelWords[0][0][18 * 36 + 19] |= 3 << 29;
+    land.LevelTileTex[0][18 * 36 + 18] = 7;
+    land.LevelTileTex[0][18 * 36 + 19] = 7;
+    QMX_SetGameTime(4096);
+    GLRecorder recorder;
+    land.RenderShoreLayer(0, 0, 61, 0, 3u << 29, 1.0f);
+    ASSERT_EQ(Strips(recorder), 2);
+    std::vector<std::pair<float, float>> unit1;
+    for (const std::string& t : recorder.Named("glMultiTexCoord2fARB")) {
+        unsigned unit = 0;
+        float u = 0.0f, v = 0.0f;
+        ASSERT_EQ(std::sscanf(t.c_str(), "glMultiTexCoord2fARB(0x%X, %g, %g)", &unit, &u, &v), 3) << t;
+        if (unit == 0x84C1) unit1.emplace_back(u, v);
+    }
+    // Strip order (c, r), (c, r + 1), (c + 1, r), (c + 1, r + 1): corner
+    // (19, 18) is the first cell's third point and the second cell's first.
+    ASSERT_EQ(unit1.size(), 8u);
+    EXPECT_NEAR(unit1[2].first, unit1[4].first, 1e-4f);
+    EXPECT_NEAR(unit1[3].first, unit1[5].first, 1e-4f) << "corner (19, 19)";
+    EXPECT_NEAR(unit1[2].second, unit1[4].second, 1e-4f);
+    // Across a cell the ramp's coordinates run four times as fast.
+    const float ramp = land.LevelRampU[0][19] - land.LevelRampU[0][18];
+    EXPECT_NEAR(unit1[2].first - unit1[0].first, 4.0f * ramp, 1e-4f);
+}
+
 TEST_F(Passes, ShoreReliefShiftsTheUnitsTowardTheSun) {
     Types();
     OnlyCells(0, 18, 18, 18);

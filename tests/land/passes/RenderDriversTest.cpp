@@ -8,6 +8,7 @@
 #include "land/LandState.h"
 #include "land/map/LandTexMan.h"
 #include "land/map/Landscape.h"
+#include "landrender/forest/ForestRenderer.h"
 #include "landrender/terrain/BlockRing.h"
 #include "landrender/terrain/LandPassesTL.h"
 #include "render/camera/Camera.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,36 @@ TEST_F(RenderDrivers, AFailingReflectionStillReturnsToTheMainContext) {
     EXPECT_EQ(LinesStartingWith(lines, "WARNING: Render0TL: Exception2! : ").size(), 1u);
     EXPECT_EQ(Camera.worldMode, 0) << "the camera left world mode";
     EXPECT_EQ(ReflectionMade, 1);
+}
+
+// A cRender0 call with a non-zero argument draws the forest to 750 m only;
+// the calls around it keep the full 3,000 m.
+TEST_F(RenderDrivers, ASkipLandFrameDrawsTheForestTo750Metres) {
+    RenderManager.sliderTexFlags->flags |= static_cast<int32_t>(kRfTexEnvCombineDot3);
+    RenderManager.ComputeRenderFlags();
+    WaterLevel = 0;
+    land.ForestLevel = 2;
+    // Low over the wood's western edge, looking east over it.
+    Over(21.0f, 21.5f, 60.0f);
+    struct Case {
+        int skipLand;
+        float reach;
+    } cases[] = {{0, 3000.0f}, {1, 750.0f}, {0, 3000.0f}};
+    for (const Case& c : cases) {
+        RenderManager.frameCounter++;
+        land.CRender0(c.skipLand);
+        int n = 0;
+        const TTreeRendBlock* blocks = ForestBlocks(&n);
+        ASSERT_GT(n, 0) << c.skipLand;
+        int farthest = 0;
+        for (int i = 0; i < n; ++i) farthest = std::max(farthest, blocks[i].key);
+        EXPECT_LE(farthest, static_cast<int>(c.reach * c.reach) + 1) << c.skipLand;
+        if (!c.skipLand) {
+            EXPECT_GT(farthest, 750 * 750) << "the wood reaches further";
+        }
+    }
+    EXPECT_EQ(ForestShortRange, 0) << "only while the call runs";
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(RenderDrivers, TheVertexBufferRendererNeedsFourUnitsAndItsFlags) {

@@ -3,9 +3,13 @@
 // outer ring) and the bridge-end strip.
 #include "land/roads/Roads.h"
 
+#include "land/light/LandClouds.h"
+#include "land/light/LightLevels.h"
 #include "land/map/Landscape.h"
 #include "land/passes/CellEmitters.h"
 #include "render/camera/Camera.h"
+#include "render/manager/RenderManager.h"
+#include "texture/materials/Material.h"
 #include "texture/pixels/PixelOps.h"
 
 #include "GLRecorder.h"
@@ -88,8 +92,10 @@ TEST_F(BlockRoads, ALonePixelIsOneQuadThreeMetresUp) {
     land.BuildRoads(32, Centre());
     ASSERT_EQ(land.VertexVT.count, 4);
     for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(land.VertexVT[k].z, Ground() + 3.1f);
-    const float s = 0.5f * 200.0f / 12.0f * 1.414214f;
-    EXPECT_FLOAT_EQ(land.VertexVT[2].u, s);
+    // Half the pixel's diagonal over the texture's repeat length 2W.
+    EXPECT_NEAR(land.VertexVT[2].u, 5.8926f, 1e-4f);
+    EXPECT_FLOAT_EQ(land.VertexVT[3].u, land.VertexVT[2].u);
+    EXPECT_FLOAT_EQ(land.VertexVT[0].u, 0.0f);
     EXPECT_FLOAT_EQ(land.VertexVT[1].v, 1.0f);
     // Relative to the block centre: the pixel's NW cross-section point.
     const float nwX = 10 * 200.0f, nwY = (39 - 12) * 200.0f;
@@ -131,6 +137,37 @@ TEST_F(BlockRoads, AJunctionOfFourDiagonalsIsAnOctagonWithItsArms) {
     EXPECT_EQ(tiles, 16) << "the octagon's vertices use the junction tile";
 }
 
+// Pattern 1 (NW, SE, SW) turned three times is the mask 0x45 (bits 0, 2, 6:
+// NW, NE, SW). The octagon's first quad (O2, O3, O4, O5) takes
+// the tile coordinates T_q, q = p + 2r mod 8, in pattern 1's tile (u + 0.25,
+// v + 0.5), v flipped.
+TEST_F(BlockRoads, TheOctagonTakesItsTurnedTileCoordinates) {
+    Map({{10, 12}, {9, 11}, {11, 11}, {9, 13}});
+    ASSERT_EQ(RoadsModule::JunctionEntry(0x45), 0x31);
+    land.BuildRoads(32, Centre());
+    // The centre pixel's quads come after those of the pixels before it in
+    // the walk (rows 11, then 12): two diagonal-arm pixels of 4 quads.
+    const int first = 2 * 4 * 4;
+    ASSERT_GE(land.VertexVT.count, first + 16);
+    struct Case {
+        int vertex;
+        float u, v;
+    } cases[] = {
+        // O2 -> T0 = (0.125 - 0.984375 x 0.088388376, 0.25 + 0.17677675)
+        {0, 0.0379926f + 0.25f, 1.0f - (0.4267768f + 0.5f)},
+        // O3 -> T1 = (0.125, 0.5)
+        {1, 0.125f + 0.25f, 1.0f - (0.5f + 0.5f)},
+        // O4 -> T2 = (0.125 + 0.984375 x 0.088388376, 0.4267768)
+        {2, 0.2120074f + 0.25f, 1.0f - (0.4267768f + 0.5f)},
+        // O5 -> T3 = (0.125 + 0.984375 x 0.125, 0.25)
+        {3, 0.2480469f + 0.25f, 1.0f - (0.25f + 0.5f)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(land.VertexVT[first + c.vertex].u, c.u, 1e-5f) << c.vertex;
+        EXPECT_NEAR(land.VertexVT[first + c.vertex].v, c.v, 1e-5f) << c.vertex;
+    }
+}
+
 TEST_F(BlockRoads, BridgeStripThreeSectionsTwoQuads) {
     landtest::SetFlatMap(40, 40, 20);
     RoadsModule::TBridgeStrip strip;
@@ -152,6 +189,11 @@ TEST_F(BlockRoads, BridgeStripThreeSectionsTwoQuads) {
     // Diagonal bridges measure by the diagonal.
     RoadsModule::BridgeRoadStrip(10, 12, 1, 1, 1, strip);
     EXPECT_FLOAT_EQ(strip.v[2], 1.5f * 200.0f * 1.414214f / 24.0f);
+    // The host's length is a float: a fraction moves the far section.
+    RoadsModule::BridgeRoadStrip(10, 12, 1, 0, 2.5f, strip);
+    EXPECT_FLOAT_EQ((strip.position[0].x + strip.position[1].x) / 2, 12.5f * 200.0f + 100.0f);
+    EXPECT_FLOAT_EQ(strip.v[2], 3.0f * 200.0f / 24.0f);
+    EXPECT_FLOAT_EQ(strip.v[4], 3.0f * 200.0f / 24.0f + 200.0f / 48.0f);
 }
 
 }  // namespace
@@ -210,6 +252,71 @@ TEST_F(ClassicRoads, ALonePixelNearTheEyeIsOneOpaqueQuad) {
                   (39 - 12) * 200.0f - 0.3535535f * 12.0f - Camera.virtOrigin.y,
                   land.HeightAt(10 * 200.0f, (39 - 12) * 200.0f) + 3.1f);
     EXPECT_EQ(first, expected);
+}
+
+int FullShadow(const Vec3f&) { return 255; }
+int PointLight51(const Vec3f&) { return 51 << 8; }
+
+// With the secondary-colour fog and shading level 2 the light byte of a road
+// point is l x (1 - c x CloudShadowDiffuse255) + p x LandLightDiffuse255,
+// the two diffuse terms already per byte: at l = 0.8 with diffuses 0.6 and
+// 0.8, full cloud shadow gives 0.32 (82), a point light of 51 gives 0.96
+// (246); under per-pixel shading l is 1.0 (0.4: 102).
+TEST_F(ClassicRoads, ShadedRoadLightUnderCloudShadowAndPointLight) {
+    land.GeomLevel = 0;
+    std::vector<uint8_t> types(40 * 40, 4);
+    types[12 * 40 + 10] |= 32;
+    types[12 * 40 + 11] |= 32;
+    landtest::SetTypes(40, 40, types);
+    Eye(10 * 200.0f + 200.0f, (39 - 12) * 200.0f - 100.0f, 500.0f);
+    LandDraw.SecondaryFog = 1;
+    land.ShadingLevel = 2;
+    land.LandLightLevel = 0.8f;
+    const float savedShadow = CloudShadowDiffuse255, savedLight = LandLightDiffuse255;
+    CloudShadowDiffuse255 = 0.6f / 255.0f;
+    LandLightDiffuse255 = 0.8f / 255.0f;
+    struct Case {
+        int (*light)(const Vec3f&);
+        int perPixel;
+        int byte;
+    } cases[] = {{FullShadow, 0, 82}, {PointLight51, 0, 246}, {FullShadow, 1, 102}};
+    for (const Case& c : cases) {
+        LandClouds.lightAndCloudShadowAt = c.light;
+        land.PerPixelShading = c.perPixel;
+        RenderManager.frameCounter++;
+        GLRecorder recorder;
+        land.RenderRoads(32);
+        const std::vector<std::string> colours = recorder.Named("Color4ubv");
+        ASSERT_FALSE(colours.empty());
+        // The point's fog byte darkens the grey: (255 - f) x L / 256.
+        unsigned r = 0, g = 0, b = 0, a = 0;
+        ASSERT_EQ(std::sscanf(colours[0].c_str(), "Color4ubv(0x%X, 0x%X, 0x%X, 0x%X)", &r, &g, &b, &a), 4);
+        // The first coloured point is the plain junction's centre.
+        const Vec3f centre{10 * 200.0f + 100.0f, (39 - 12) * 200.0f - 100.0f, 0.0f};
+        const int f = ColorToByte(land.FogAlpha(Vec3f{centre.x, centre.y, land.HeightAt(centre.x, centre.y) + 0.1f}));
+        EXPECT_EQ(static_cast<int>(r), (255 - f) * c.byte / 256) << c.byte;
+        EXPECT_EQ(g, r);
+        EXPECT_EQ(b, r);
+        EXPECT_EQ(a, 0xFFu) << "the road alpha near the eye";
+    }
+    LandClouds = CloudLayerServices;
+    CloudShadowDiffuse255 = savedShadow;
+    LandLightDiffuse255 = savedLight;
+    land.PerPixelShading = 0;
+    land.ShadingLevel = 0;
+}
+
+// cRenderBridgeRoad's length is the host's float: the object the strip is
+// drawn as centres on the mean of its six points, which a fractional
+// length moves.
+TEST_F(ClassicRoads, ABridgeEndOfAFractionalLength) {
+    Eye(10 * 200.0f, (39 - 12) * 200.0f, 500.0f);
+    auto* material = new TMaterial;
+    RoadsModule::RenderBridgeRoad(material, 0, 10, 12, 1, 0, 2.5f);
+    // Sections at the centres of 'pixel' 12.5 and 9 and at the edge 9/10.
+    const float mean = ((12.5f * 200.0f + 100.0f) + 10.0f * 200.0f + (9.0f * 200.0f + 100.0f)) / 3.0f;
+    EXPECT_NEAR(RenderManager.drawPos.x, mean, 0.01f);
+    material->Release();
 }
 
 TEST_F(ClassicRoads, RoadsFadeTowardTheDrawingRadiusAndVanishFromHigh) {

@@ -200,8 +200,8 @@ TEST_F(VuskStateFiles, Fleet) {
     EXPECT_EQ(state->townPoints[0].x, 60000);
     EXPECT_EQ(state->townPoints[1].y, 141000);
     EXPECT_EQ(state->townPoints[2].x, 5) << "a base stays";
-    EXPECT_EQ(state->ships[0].present, 0) << "AKA begins the line AKAGI";
-    EXPECT_EQ(state->ships[1].present, 1);
+    EXPECT_EQ(state->ships[0].present, 1) << "AKA begins the line AKAGI, but AKAGI is the line";
+    EXPECT_EQ(state->ships[1].present, 0);
     EXPECT_EQ(state->ships[2].present, 0);
     EXPECT_EQ(state->ships[3].present, 0) << "the second line of the class takes the second ship";
 
@@ -219,7 +219,21 @@ TEST_F(VuskStateFiles, Fleet) {
     mp::BattlePoints.redCoursePoint = {1000.5, -2.4};
     mp::BattlePoints.blueCoursePoint = {7, 8};
     ASSERT_TRUE(mp::WriteFleet(*state));
-    EXPECT_EQ(File("Fleet.dat"), "Red: 1000 -2 Blue: 7 8\nAKA\nDestroyer\nDestroyer\n");
+    EXPECT_EQ(File("Fleet.dat"), "Red: 1000 -2 Blue: 7 8\nAKAGI\nDestroyer\nDestroyer\n");
+    // What WriteFleet wrote reads back as written.
+    for (int i = 0; i < 4; ++i) state->ships[i].present = 1;
+    mp::ReadFleet(*state);
+    EXPECT_EQ(mp::BattlePoints.redFleetPoint.x, 1000);
+    EXPECT_EQ(mp::BattlePoints.redFleetPoint.y, -2);
+    EXPECT_EQ(state->ships[0].present, 1);
+    EXPECT_EQ(state->ships[1].present, 0);
+    EXPECT_EQ(state->ships[2].present, 0);
+    EXPECT_EQ(state->ships[3].present, 0);
+    // A line that is no class: the first present ship whose class begins it.
+    dir.Write("camp/Fleet.dat", "Red: 1 2 Blue: 3 4\nAKAGI2\n");
+    mp::ReadFleet(*state);
+    EXPECT_EQ(state->ships[0].present, 0);
+    EXPECT_EQ(state->ships[1].present, 1);
 
     dir.Write("camp/Fleet.dat", "Red: 1 2 Blue: 3\n");
     EXPECT_EXIT(mp::ReadFleet(*state), ExitCode(-101), "");

@@ -106,6 +106,28 @@ TEST_F(Debriefing, MissingFiles) {
     EXPECT_FALSE(dir.Exists("camp/Fleet.dat"));
 }
 
+// A kill by an aircraft of the mission whose victim is none of its aircraft
+// ends the run with -100 in the middle of the event log: neither the
+// scoring, the pilots' statistics, the report pages nor the state files are
+// written, in the land war or in the carrier battle (where the convoy's
+// bonus and the stocks already spent are not saved either).
+TEST_F(Debriefing, UnattributableKillStopsTheRun) {
+    const std::string log = std::string(kLog) + "20:30:00 stranger shot down by usa01000 at 1 1\n";
+    for (const bool carrier : {false, true}) {
+        SCOPED_TRACE(carrier ? "carrier battle" : "land war");
+        TheConf.carrierBattle = carrier;
+        TheConf.missionKind = carrier ? MissionKind::ProtectConvoy : 0;
+        dir.Write("Vusk.log", "");
+        EXPECT_EXIT(Debrief(log), ExitCode(-100), "");
+        EXPECT_EQ(Log(), "Error - can't parse string:\n20:30:00 stranger shot down by usa01000 at 1 1\n");
+        for (const char* file : {"Parsed.dat", "camp/Warriors.dat", "camp/Losses.dat", "camp/Airfields.dat",
+                                 "camp/Status.dat", "camp/Fleet.dat", "camp/Planes.dat"}) {
+            EXPECT_FALSE(dir.Exists(file)) << file;
+        }
+        for (const char* page : kReportPages) EXPECT_FALSE(dir.Exists(std::string("camp/") + page)) << page;
+    }
+}
+
 // The convoy of the mission just played brings its cargo: fuel or base
 // strength of the side it served, up to 100.
 TEST_F(Debriefing, ConvoyBonus) {

@@ -194,7 +194,6 @@ TEST_F(EventLog, AirKills) {
         {"no place: counted at (0, 0)", "b0 shot down by r0", 0, 1, 0, 0, 1, 0, 0, 0},
         {"by the landscape: nothing", "b0 shot down by landscape at 10000 0", 0, 0, 0, 0, 0, 0, 0, 0},
         {"a friend: counted, not credited", "r1 shot down by r0 at 10000 0", 0, 0, 0, 0, 0, 1, 0, 0},
-        {"himself: no victim", "r0 shot down by r0 at 10000 0", 0, 0, 0, 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -255,17 +254,21 @@ TEST_F(EventLog, FighterKeys) {
     }
 }
 
-// A kill whose victim is not an aircraft of the mission cannot be credited:
-// the line is logged and passed over, and the rest of the log still counts.
-TEST_F(EventLog, UnknownVictimIsPassedOver) {
+// A kill by an aircraft of the mission whose victim is none of its aircraft
+// stops the debriefing with the log line and code -100; so does one whose
+// victim is the killer itself, which is no victim either. A kill whose
+// killer is none ("landscape") is passed over without a word.
+TEST_F(EventLog, UnknownVictimStopsTheRun) {
     Add("r0", "P_40E");
     Add("b0", "BF_109F4");
-    ASSERT_EQ(Parse(std::string(kStart) + "12:20:00 stranger shot down by r0 at 1 1\n12:21:00 b0 shot down by r0\n" +
-                    "12:30:00 r0 landed at 97000 0\n"),
-              0);
-    EXPECT_EQ(Log(), "Error - can't parse string:\n12:20:00 stranger shot down by r0 at 1 1\n");
-    EXPECT_EQ(S(0).fgtAi, 1);
-    EXPECT_EQ(S(0).state, mp::PilotState::Landed);
+    for (const char* line : {"12:20:00 stranger shot down by r0 at 1 1", "12:20:00 r0 shot down by r0 at 1 1"}) {
+        SCOPED_TRACE(line);
+        dir.Write("Vusk.log", "");
+        EXPECT_EXIT(Parse(std::string(kStart) + "12:19:00 b0 shot down by landscape at 1 1\n" + line +
+                          "\n12:21:00 b0 shot down by r0\n"),
+                    ExitCode(-100), "");
+        EXPECT_EQ(Log(), std::string("Error - can't parse string:\n") + line + "\n");
+    }
 }
 
 TEST_F(EventLog, GroundKills) {

@@ -3,7 +3,15 @@
 
 #include "vusk/debrief/DebriefRecord.h"
 #include "vusk/loadout/LoadoutTable.h"
+#include "vusk/messages/Calendar.h"
+#include "vusk/mission/MissionFile.h"
+#include "vusk/mission/MissionRecord.h"
 
+#include "common/text/FixedText.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +29,15 @@ protected:
         EXPECT_EXIT(record->ReadPlayedMission("camp/played.mis"), ExitCode(-102), "");
         EXPECT_EQ(Log(), log);
         dir.Write("Vusk.log", "");
+    }
+    // The file reads in a child process first (a file the reader refuses
+    // ends the process), then into the record.
+    void ExpectRead(const std::string& text) {
+        dir.Write("camp/played.mis", text);
+        EXPECT_EXIT(std::exit(record->ReadPlayedMission("camp/played.mis") == 0 ? 0 : 1),
+                    ::testing::ExitedWithCode(0), "");
+        ASSERT_EQ(Log(), "") << "the reader refused the file";
+        ASSERT_EQ(record->ReadPlayedMission("camp/played.mis"), 0);
     }
 };
 
@@ -207,7 +224,9 @@ TEST_F(PlayedMission, Faults) {
     WingText wing{"w", 1};
     WingText noLanding{"w", 1};
     noLanding.route = {"TAKEOFF 0 0 0 0"};
-    const std::string longWing(28, 'x');
+    // The longest wing name the generator writes: a squad name of 31
+    // characters and its suffix.
+    const std::string longestWing = std::string(SquadRecord::kMaxName, 'x') + "33";
     const struct {
         const char* why;
         std::string text;
@@ -235,12 +254,74 @@ TEST_F(PlayedMission, Faults) {
         {"static class too long for its field",
          MissionText({wing}, "[NStationary]\ns " + std::string(80, 'c') + " 1 1 1 0\n"),
          "Can't parse Stationary target description\n"},
-        {"wing name with no room for the index", MissionText({WingText{longWing, 11}}),
-         "Wing name too long: " + longWing + "\n"},
+        {"wing name longer than any the generator writes", MissionText({WingText{longestWing + "x", 11}}),
+         "Wing name too long: " + longestWing + "x\n"},
     };
     for (const auto& c : cases) ExpectStop(c.why, c.text, c.log);
-    // Ten planes of a 28-character wing still fit: "x...9" has 29 characters.
-    EXPECT_EQ(ReadMission(MissionText({WingText{longWing, 10}})), 0);
+    // Every aircraft of the longest wing keeps its whole name, up to an index of two digits.
+    ASSERT_NO_FATAL_FAILURE(ExpectRead(MissionText({WingText{longestWing, 11}})));
+    EXPECT_EQ(record->sorties[10].aircraftName, longestWing + "10");
+}
+
+// The mission writer and this reader as a pair, at the limits of what the
+// generator builds: wings of squads with 31-character names, the statics a
+// mission record holds. Every wing, group and static reads back as written.
+TEST_F(PlayedMission, WriterAtItsLimitsReadsBack) {
+    TheConf.MPD = 4;
+    auto mission = std::make_unique<mp::MissionRecord>();
+    CopyText(mission->map, "SandsOfTime/load.ini");
+    const mp::LoadoutRecord* plane = mp::FindPlaneKeyNoCase("P_40E");
+    ASSERT_NE(plane, nullptr);
+    std::vector<std::string> names;
+    for (int32_t side : {1, 2}) {
+        for (int i = 0; i < 3; ++i) {
+            mp::Flight& f = mission->Flights(side)[mission->FlightCount(side)++];
+            const std::string squad = std::string(SquadRecord::kMaxName - 1, side == 1 ? 'r' : 'b') + char('0' + i);
+            CopyText(f.name, (squad + "33").c_str());
+            names.push_back(f.name);
+            f.loadout = plane;
+            f.planes = 3;
+            mp::Route& r = f.route;
+            r.count = 3;
+            for (int j = 0; j < 3; ++j) {
+                r.points[j] = Waypoint::Set(300, 1000, j == 0 ? TAKEOFF : j == 2 ? LANDING : NORMFLY);
+                r.points[j].x = 1000.0 * (j + 1);
+                r.points[j].y = 2000.0;
+            }
+            r.targetMark = 1;
+        }
+    }
+    mp::MovingGroup& group = mission->chiefs[mission->chiefCount++];
+    CopyText(group.name, std::string(49, 'g').c_str());
+    CopyText(group.className, std::string(49, 'c').c_str());
+    group.side = 2;
+    for (int i = 0; i < mp::MissionRecord::kMaxStatics; ++i) {
+        mp::StaticObject& o = mission->statics[mission->staticCount++];
+        std::snprintf(o.name, sizeof o.name, "%d_Static", i);
+        CopyText(o.className, "vehicles.stationary.Stationary$Tent");
+        o.side = 1 + i % 2;
+    }
+    dir.Write("tpl.mis", "[House]\n");
+    mp::Calendar calendar;
+    calendar.SetDate(20615);
+    mp::TownEntry noTowns[1];
+    mp::WriteServerMission(*mission, "camp/played.mis", "tpl.mis", calendar, noTowns);
+
+    ASSERT_NO_FATAL_FAILURE(ExpectRead(dir.Read("camp/played.mis")));
+    ASSERT_EQ(record->sortieCount, 18);
+    // The writer puts each side's flights from the last to the first.
+    const int order[] = {2, 1, 0, 5, 4, 3};
+    for (int w = 0; w < 6; ++w) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(record->sorties[w * 3 + i].aircraftName, names[order[w]] + std::to_string(i));
+        }
+    }
+    ASSERT_EQ(record->groupCount, 1);
+    EXPECT_STREQ(record->groups[0].name, group.name);
+    EXPECT_STREQ(record->groups[0].className, group.className);
+    EXPECT_EQ(record->staticCount, mp::MissionRecord::kMaxStatics);
+    EXPECT_STREQ(record->statics[29999].name, "29999_Static");
+    EXPECT_EQ(record->statics[29999].side, 2);
 }
 
 // A mission the generator wrote reads back: every wing's planes, the

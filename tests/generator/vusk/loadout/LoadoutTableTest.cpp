@@ -2,6 +2,7 @@
 
 #include "vusk/loadout/LoadoutTable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -128,16 +129,67 @@ TEST_F(LoadoutTableTest, TellingRows) {
     }
 }
 
-TEST_F(LoadoutTableTest, RowsWithoutFiguresCarryTheStandIns) {
-    const LoadoutRecord* me323 = ActiveLoadoutTable()[1];
-    EXPECT_EQ(me323->planeKey, "ME_323");
-    EXPECT_EQ(me323->classCode, Paradrop);
-    EXPECT_EQ(me323->weaponsKey, "32xPara");
-    EXPECT_EQ(me323->speed, kStandInSpeed);
-    EXPECT_EQ(me323->altitude, kStandInAltitude);
-    EXPECT_EQ(me323->fromDate, 65);
-    EXPECT_EQ(me323->toDate, 50806);
-    EXPECT_EQ(me323->group, kStandInGroup);
+// The built-in figures keep every figure known of the whole table, with
+// the seven personal variants (fighters of group 0) left out: speeds 180 to
+// 500 and 300 in 363 rows, altitudes 100 to 7,000 m, first service months
+// from June 1941 to April 1945, last from January 1942 to June 1945, and the
+// groups by count and by key.
+TEST_F(LoadoutTableTest, BuiltinFiguresKeepTheTablesFigures) {
+    const LoadoutList& table = ActiveLoadoutTable();
+    ASSERT_EQ(table.size(), 764u) << "every row's key has its figures";
+    int speed300 = 0;
+    double minSpeed = 1e9, maxSpeed = 0, minAltitude = 1e9, maxAltitude = 0;
+    CampaignDate minFrom = 99999, maxFrom = 0, minTo = 99999, maxTo = 0;
+    std::map<int32_t, int> groups;
+    std::set<std::string> fighterKeys;
+    for (const LoadoutRecord* row : table) {
+        if (row->classCode == Fighter || row->classCode == HFighter) fighterKeys.insert(row->planeKey);
+    }
+    for (const LoadoutRecord* row : table) {
+        speed300 += row->speed == 300.0;
+        minSpeed = std::min(minSpeed, row->speed);
+        maxSpeed = std::max(maxSpeed, row->speed);
+        minAltitude = std::min(minAltitude, row->altitude);
+        maxAltitude = std::max(maxAltitude, row->altitude);
+        minFrom = std::min(minFrom, row->fromDate);
+        maxFrom = std::max(maxFrom, row->fromDate);
+        minTo = std::min(minTo, row->toDate);
+        maxTo = std::max(maxTo, row->toDate);
+        EXPECT_LE(row->fromDate, row->toDate) << row->planeKey;
+        ++groups[row->group];
+
+        const std::string& key = row->planeKey;
+        const bool stuka = key.compare(0, 5, "JU_87") == 0;
+        const bool lateUx7 = key == "UX_7MEarly" || key == "UX_7MLate" || key == "UX_7Type3" ||
+                             key == "UX_7Type3M" || key == "UX_7T";
+        int32_t group = fighterKeys.count(key) ? 1 : 0;
+        if (key.compare(0, 4, "UX_7") == 0) group = 1;
+        if (stuka || lateUx7) group = 2;
+        if (key.compare(0, 6, "HE_111") == 0) group = 5;
+        if (key == "TB_3_4M_17") group = 8;
+        EXPECT_EQ(row->group, group) << key << " " << row->weaponsKey;
+        // A plane's rows share its figures.
+        const LoadoutRecord* first = FindPlaneKeyNoCase(key.c_str());
+        EXPECT_EQ(row->speed, first->speed) << key;
+        EXPECT_EQ(row->altitude, first->altitude) << key;
+        EXPECT_EQ(row->fromDate, first->fromDate) << key;
+        EXPECT_EQ(row->toDate, first->toDate) << key;
+    }
+    EXPECT_EQ(speed300, 363);
+    EXPECT_EQ(minSpeed, 180.0);
+    EXPECT_EQ(maxSpeed, 500.0);
+    EXPECT_EQ(minAltitude, 100.0);
+    EXPECT_EQ(maxAltitude, 7000.0);
+    EXPECT_EQ(minFrom, 10601);
+    EXPECT_EQ(maxFrom, 50401);
+    EXPECT_EQ(minTo, 20101);
+    EXPECT_EQ(maxTo, 50601);
+    EXPECT_EQ(groups[1], 436);
+    EXPECT_EQ(groups[0], 195) << "202 less the seven variants";
+    EXPECT_EQ(groups[2], 112);
+    EXPECT_EQ(groups[5], 6);
+    EXPECT_EQ(groups[8], 15);
+    EXPECT_EQ(groups.size(), 5u);
 }
 
 TEST(PlaneCatalogue, LineValidity) {

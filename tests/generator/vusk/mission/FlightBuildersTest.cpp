@@ -419,6 +419,40 @@ TEST_F(VuskFlightBuilders, BlueMirrors) {
     EXPECT_STREQ(M().blueFlights[1].name, "g0101");
 }
 
+// A group flies at most nine planes, whatever conf.dat counts, and its count
+// reads so for the briefings: no mission outgrows its debriefing's 64
+// aircraft.
+TEST_F(VuskFlightBuilders, GroupsFlyAtMostNinePlanes) {
+    mp::Flight& leader = M().blueFlights[0];
+    CopyText(leader.name, "g0100");
+    leader.route.count = 3;
+    leader.route.targetMark = 1;
+    M().blueFlightCount = 1;
+    TheConf.nAttRed = 12;
+    TheConf.nEscRed = 20;
+    TheConf.nPatRed = 10;
+    TheConf.nEscRedC = 9;
+    TheConf.nPatRedC = 13;
+    TheConf.pAttRed = std::string("B_R");  // by key: no pick changes the count
+    TheConf.redAttackType = 2;
+    mp::AddRedAttackFlight(*state, 0);
+    mp::AddRedEscortFlight(*state);
+    mp::AddRedPatrolFlight(*state);
+    mp::AddRedCarrierEscortFlight(*state, carrier);
+    mp::AddRedCarrierPatrolFlight(*state, carrier);
+    ASSERT_EQ(M().redFlightCount, 15);
+    for (int group = 0; group < 5; ++group) {
+        int32_t planes = 0;
+        for (int w = 0; w < 3; ++w) planes += M().redFlights[group * 3 + w].planes;
+        EXPECT_EQ(planes, 9) << "group " << group;
+    }
+    EXPECT_EQ(TheConf.nAttRed, 9);
+    EXPECT_EQ(TheConf.nEscRed, 9);
+    EXPECT_EQ(TheConf.nPatRed, 9);
+    EXPECT_EQ(TheConf.nEscRedC, 9);
+    EXPECT_EQ(TheConf.nPatRedC, 9);
+}
+
 TEST_F(VuskFlightBuilders, FlightWithoutPlanesIsAdded) {
     TheConf.nEscRed = 0;
     mp::AddRedEscortFlight(*state);

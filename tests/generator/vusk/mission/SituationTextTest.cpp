@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -241,6 +242,24 @@ TEST_F(VuskSituation, CasualtyHistoryAcrossPasses) {
     const std::vector<mp::CasualtyDay> days = mp::ReadCasualties();
     ASSERT_EQ(days.size(), 2u) << "no line for a date before the last";
     EXPECT_EQ(days[1].date, 20620);
+}
+
+// The history reads back as written whatever the month names of the
+// language: a colon in a name is not taken for the end of the date text.
+TEST_F(VuskSituation, CasualtyHistoryReadsBackAsWritten) {
+    Load("<June> <Ju:ne>\n<July> <:>\n");
+    const std::vector<mp::CasualtyDay> written = {{20614, 1, 2, 3, 4}, {20701, 5, 6, 7, 8}, {20702, -9, 0, 9, 0}};
+    ASSERT_TRUE(mp::WriteCasualties(written));
+    EXPECT_EQ(ReadLf("camp/Casualties.dat").substr(0, 18), "    Ju:ne 14,1942:");
+    const std::vector<mp::CasualtyDay> read = mp::ReadCasualties();
+    ASSERT_EQ(read.size(), written.size()) << ReadLf("camp/Casualties.dat");
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].date, written[i].date);
+        EXPECT_EQ(read[i].blueKia, written[i].blueKia);
+        EXPECT_EQ(read[i].blueDel, written[i].blueDel);
+        EXPECT_EQ(read[i].redKia, written[i].redKia);
+        EXPECT_EQ(read[i].redDel, written[i].redDel);
+    }
 }
 
 TEST_F(VuskSituation, CasualtyHistoryHoldsSixtyDays) {

@@ -163,16 +163,20 @@ TEST_F(VuskTargetChoice, ChooserRows) {
             int32_t index = -1;
             Vec2 point{-1, -1};
             int32_t code = 0;
-            // Find a seed whose first eligible choice draws the second object.
+            // Find a seed whose first eligible choice draws the second object;
+            // about every other seed does, so a hundred seeds without one is
+            // a fault, not bad luck.
+            const std::string what = std::string(blue ? "Blue " : "Red ") + row.key;
+            constexpr unsigned kSeeds = 100;
             unsigned seed = 1;
-            for (;; ++seed) {
+            for (; seed <= kSeeds; ++seed) {
                 index = -1;
                 CrtSrand(seed);
                 code = blue ? mp::ChooseBlueTargetKind(*state, index, point)
                             : mp::ChooseRedTargetKind(*state, index, point);
                 if (kind == "Town" || index == 1) break;
             }
-            const std::string what = std::string(blue ? "Blue " : "Red ") + row.key;
+            ASSERT_LE(seed, kSeeds) << what << ": no seed draws the second object";
             EXPECT_EQ(code, row.blueCode - (blue ? 0 : 1)) << what;
             EXPECT_EQ(blue ? state->blueMissionKey : state->redMissionKey, std::string(blue ? "Blue" : "Red") + row.key)
                 << what;

@@ -233,6 +233,20 @@ TEST_F(RegimentsTest, WingsFile) {
     EXPECT_EQ(std::string(Wings.At(1).name), std::string(31, 'n'));
 }
 
+// A squad name holding "]" or "(" could name no wing that reads back from
+// the mission file and the server's log: the line is passed over with a
+// word in the run log, and the other lines count as ever.
+TEST_F(RegimentsTest, SquadNamesThatNoWingCouldCarry) {
+    dir.Write("dbWings.dat", "Red r(1) wFighter\nBlue Bad]Name wFighter\nRed r[2 wFighter\nBlue b)3 wBomber\n");
+    EXPECT_TRUE(ReadWings("dbWings.dat"));
+    ASSERT_EQ(Wings.Count(), 2);
+    EXPECT_STREQ(Wings.At(0).name, "r[2");
+    EXPECT_STREQ(Wings.At(1).name, "b)3");
+    EXPECT_EQ(Log(),
+              "Wings.dat: squad name r(1) cannot name a wing, passed over\n"
+              "Wings.dat: squad name Bad]Name cannot name a wing, passed over\n");
+}
+
 TEST_F(RegimentsTest, OneSidedWingsFileThenBuiltinRows) {
     dir.Write("dbWings.dat", "Red r99 wFighter\n");
     if (!ReadWings("dbWings.dat")) RegisterBuiltinRegiments();

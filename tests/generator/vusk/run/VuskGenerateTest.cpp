@@ -121,6 +121,27 @@ TEST(VuskGenerate, FailureLeavesConfAlone) {
     EXPECT_FALSE(server.Exists("land/VK(462)01.mis"));
 }
 
+// A campaign day outside the calendar (here written with the whole year) is
+// refused before anything is read or written: closed into History.dat, such
+// a day would stop every later run of the campaign. Both modes refuse it.
+TEST(VuskGenerate, DayOutsideTheCalendarIsRefused) {
+    ServerCopy server;
+    std::string conf = Lf(server.Read("land/conf.dat"));
+    conf.replace(conf.find("20615\n20616\n20617\n"), 18, "19420615\n19420616\n");
+    server.Write("land/conf.dat", conf);
+    EXPECT_EQ(server.Generate("land/conf.dat"), 0);
+    EXPECT_EQ(Lf(server.Read("land/Vusk.log")), "Wrong date in conf.dat: 19420615\n");
+    EXPECT_EQ(Lf(server.Read("land/conf.dat")), conf);
+    EXPECT_FALSE(server.Exists("land/History.dat"));
+    EXPECT_FALSE(server.Exists("land/VK(462)01.mis"));
+
+    conf.replace(conf.find("[$missions]\n") + 12, 0, "VK(462)01.mis\n");
+    server.Write("land/conf.dat", conf);
+    server.Write("land/Vusk.log", "");
+    EXPECT_EQ(server.Debrief("land/conf.dat"), 0);
+    EXPECT_EQ(Lf(server.Read("land/Vusk.log")), "Wrong date in conf.dat: 19420615\n");
+}
+
 // Killed at any moment, a run leaves conf.dat wholly old or wholly new.
 TEST(VuskGenerate, KilledRunLeavesConfWhole) {
     ServerCopy reference;
