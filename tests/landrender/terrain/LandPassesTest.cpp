@@ -518,6 +518,55 @@ TEST_F(SampleTL, RoadsTakeTheLightOfTheirPlace) {
     EXPECT_GT(east, west + 2 * west) << "the shaded part darker";
 }
 
+// The forest's edge shells take the block's light at their own place too
+// (unit 1 from the block's planes, as the forest cells do): with the light
+// texture dark over the wood's western edge and bright elsewhere, the edge
+// shells' pixels (those the edges change) are darker than under a light
+// bright everywhere. The ground is black, so that only the shells show.
+TEST_F(SampleTL, ForestEdgesTakeTheLightOfTheirPlace) {
+    LandOnly landOnly(0);
+    // Over the wood's western edge (map column 22, rows 18 to 25).
+    const float x = 22.0f * 200.0f, y = (31.0f - 21.0f) * 200.0f;
+    Look(x, y, land.TriangleHeightAt(x, y) + 400.0f, 0.0f, -90.0f);
+    for (int32_t t : land.FieldTex) Repaint(t, 0, 0, 0);
+    TBlockTL& block = BlockRingTL[BlockRingSlot(x0, y0, (21 - y0) / 30, (22 - x0) / 30)];
+    ASSERT_EQ(block.forestFlag, 1);
+    ASSERT_FALSE(block.edgesTwo.IsEmpty() && block.edgesThree.IsEmpty());
+    // The block's texture spans its 30 pixels and one more on each side:
+    // s = 0.5 + (x - centre) / 6,400 m, so texels 42 to 48 cover x = 4,100
+    // to 4,500 m.
+    const auto light = [&](bool band) {
+        std::vector<uint8_t> texels(64 * 64 * 3, 250);
+        for (int t = 0; band && t < 64; ++t) std::fill_n(texels.begin() + 3 * (64 * t + 42), 3 * 7, 20);
+        gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(block.lightTexture));
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        Frame();
+        return Frame0();
+    };
+    const std::vector<unsigned char> bright = light(false), banded = light(true);
+    // The same without the edges: the pixels that differ are the edges'.
+    const TVBOBinding two = block.edgesTwo, three = block.edgesThree;
+    block.edgesTwo.Set(two.vertices, nullptr, 0, 0);
+    block.edgesThree.Set(three.vertices, nullptr, 0, 0);
+    Frame();
+    const std::vector<unsigned char> bare = Frame0();
+    block.edgesTwo = two;
+    block.edgesThree = three;
+    int edgePixels = 0, brightSum = 0, bandedSum = 0;
+    for (size_t i = 0; i < bare.size(); i += 4) {
+        const int b = bright[i] + bright[i + 1] + bright[i + 2];
+        if (std::abs(b - (bare[i] + bare[i + 1] + bare[i + 2])) < 30) continue;
+        ++edgePixels;
+        brightSum += b;
+        bandedSum += banded[i] + banded[i + 1] + banded[i + 2];
+    }
+    ASSERT_GE(edgePixels, 5) << "the edges seen";
+    EXPECT_LT(2 * bandedSum, brightSum) << "the edges in the dark band";
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // The grid has no second colour: the programs make their own, so the one
 // the last immediate draw left (the detail noise's) never adds to the far
 // land, the shells or the far-blend.
