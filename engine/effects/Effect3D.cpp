@@ -120,6 +120,12 @@ int TEffect3D::PreRender() {
         if (state == kEffectNew || state == kEffectRestarting) {
             // Never drawn in the frame it starts or restarts in.
             Update();
+            // A restart counts time from 0 again, as a new effect does: a
+            // limited life would otherwise come back spent, finishing at
+            // once, and its fade-in never play again. (The restart's own
+            // Update still sees the old time: a full regeneration comes
+            // back fully developed, not faded in.)
+            if (state == kEffectRestarting) time = 0.0f;
             AdvanceClock();
             state = kEffectRunning;
             return 0;

@@ -12,7 +12,7 @@
 // road to it, as its frame -1 lies that far back);
 // running -> finishing when a limited life (the process time) is spent;
 // more than 8 frames without a PreRender restart an effect (a finishing one
-// ends instead). Paused effects keep their clock but hold their phase. A
+// ends instead), its time counting from 0 again. Paused effects keep their clock but hold their phase. A
 // finished effect draws nothing until the host destroys it.
 //
 // Angles are degrees: azimuth, tangage, kren. The host's angles arrive with
@@ -104,7 +104,7 @@ public:
     float secondRadius = -1.0f;
     TMaterial* material = nullptr;  // one link held
     int32_t kind = 0;
-    float time = 0.0f;
+    float time = 0.0f;  // seconds since creation or the last restart
     float dt = 0.0f;
     float lifeTime = -1.0f;
     int64_t timeStamp = 0;

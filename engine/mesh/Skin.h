@@ -78,22 +78,14 @@ public:
     bool HasCollisionBlock() const;
 
     // ---- Decal geometry (mesh/skin/SkinDecalGeometry.cpp) ----
-    // Level 'lod''s faces, of the face groups with minGroupVertices to
-    // maxGroupVertices vertices, whose plane passes closer than 'size' to
-    // the decal centre, clipped by the decal box (T: the decal frame in the
-    // skin's space, its x, y and z axes and centre; U: the skin's space in
-    // the decal's): each polygon left is appended to the decal scratch with
-    // its texture coordinates and fade bytes, as a fan of triangles. 1 when
-    // anything was appended, 0 when nothing (and for a level without face
-    // planes), -101 when the scratch would pass 10000 vertices, -102 3000
-    // triangles. Non-zero flags mirror the first texture coordinate.
+    // Level 'lod''s SkinLod::BuildDecal (T: the decal frame in the skin's
+    // space, its x, y and z axes and centre; U: the skin's space in the
+    // decal's; non-zero flags mirror the first texture coordinate); 0 for a
+    // level that does not exist.
     int ClipDecal(int lod, int minGroupVertices, int maxGroupVertices, const Matrix4f& T, const Matrix4f& U,
                   float size, int flags) const;
-    // On the first level: the sum, over the faces facing against 'direction'
-    // whose plane passes closer than 'size' to 'point', of the face normal
-    // times the area of the face inside the cube of half-edge 'size' about
-    // the point. 1 when a face contributed, else 0 (also without faces or
-    // face planes).
+    // The first level's SkinLod::NormalInBox (half-edge 'size' about
+    // 'point'); 0 without levels.
     int SurfaceNormalInBox(const Vec3f& direction, const Vec3f& point, float size, Vec3f& out) const;
 
     // ---- Drawing (mesh/draw/SkinDraw.cpp) ----

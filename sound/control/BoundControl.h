@@ -35,7 +35,7 @@ public:
     // 0 at P3; pitch by the line through (P1, P5) and (P2, P6), or
     // proportional to v for P5 < 0.
     void apply() override;
-    void onRender(int32_t) override {}
+    void onRender(int32_t, const AudioFormat*) override {}
 
     float input() const { return input_; }
 

@@ -74,13 +74,16 @@ void EmitControl::setControl(int32_t code, float value) {
     }
 }
 
-void EmitControl::onRender(int32_t count) {
+void EmitControl::onRender(int32_t count, const AudioFormat* outputFormat) {
     Mixer* mixer = static_cast<Mixer*>(stream());
     if (!active_ || !(rate_ > 0.2f) || count < 0 || !mixer) return;
-    // The mixer renders values (frames times channels); events are counted
-    // in frames, so that the mean interval is 1/rate seconds whatever the
-    // channels, and a start delay goes back to the stream in values.
-    const int32_t channels = mixer->format().channels() ? static_cast<int32_t>(mixer->format().channels()) : 1;
+    // The mixer renders values (frames times channels) of the output
+    // stream's format, which keeps its channels when a wider sample widens
+    // the mixer; events are counted in frames, so that the mean interval is
+    // 1/rate seconds whatever the channels, and a start delay goes back to
+    // the stream in values.
+    const uint32_t outChannels = outputFormat ? outputFormat->channels() : mixer->format().channels();
+    const int32_t channels = outChannels ? static_cast<int32_t>(outChannels) : 1;
     const int32_t frames = count / channels;
     if (frames >= kMaxFrames) return;
     const uint32_t rate = mixer->format().sampleRate();

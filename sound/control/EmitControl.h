@@ -62,10 +62,10 @@ public:
     void onStop() override;
     void setControl(int32_t code, float value) override;
     void apply() override {}
-    // Schedules the events that fall within the block (count values, so
-    // count / channels frames) plus the look-ahead,
+    // Schedules the events that fall within the block (count values of the
+    // output format, so count / its channels frames) plus the look-ahead,
     // each a stream started in the mixer with its delay.
-    void onRender(int32_t count) override;
+    void onRender(int32_t count, const AudioFormat* outputFormat) override;
 
     // Given when the controller is attached to a sound object: the object's
     // masks, and the preset's pool for an emitter without samples of its own.

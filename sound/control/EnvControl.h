@@ -33,7 +33,7 @@ public:
     void setControl(int32_t code, float value) override;
     // The high gain above environment 4, else the low gain.
     void apply() override;
-    void onRender(int32_t) override {}
+    void onRender(int32_t, const AudioFormat*) override {}
 
 private:
     EnvControlSource* source_;

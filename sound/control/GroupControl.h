@@ -59,7 +59,7 @@ public:
     void setControl(int32_t, float) override {}
     // Gain x value for an odd sequence number, x (1 - value) for an even one.
     void apply() override;
-    void onRender(int32_t) override {}
+    void onRender(int32_t, const AudioFormat*) override {}
 
     int32_t sequence() const { return sequence_; }
     const GroupCommonData* data() const { return data_; }

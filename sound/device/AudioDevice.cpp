@@ -72,7 +72,7 @@ bool AudioDevice::start() {
     const uint32_t rate = static_cast<uint32_t>(s.rate.load());
     mixFormat_.set(rate > 44100 ? 44100 : rate, 2, 16);
     announceMixFormat(&mixFormat_);
-    raiseMixerRates(mixFormat_);
+    lowerMixerRates(mixFormat_);
     startStreamService();
     state_ |= 1u;
     logVoiceCount();

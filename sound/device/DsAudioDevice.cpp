@@ -8,6 +8,8 @@
 #include "netphone/DsCaptureDevice.h"
 #include "scene/Object3d.h"
 
+#include "platform/FaultGuard.h"
+
 #include <cstring>
 
 namespace snd {
@@ -97,15 +99,24 @@ void DsAudioDevice::setGlobalScale(float factor) {
 }
 
 bool DsAudioDevice::init() {
-    // The driver's own faults cannot be caught here; what the engine throws
-    // on the way ends the start like one.
-    try {
-        return initBody();
-    } catch (...) {
+    // The whole start runs under the guard for the driver's faults (access
+    // faults and the like); what the engine throws on the way ends it alike.
+    int outcome = 0;
+    const bool returned = FaultGuard_Run(
+        [](void* self) -> int {
+            try {
+                return static_cast<DsAudioDevice*>(self)->initBody() ? 1 : 0;
+            } catch (...) {
+                return -1;
+            }
+        },
+        this, &outcome);
+    if (!returned || outcome < 0) {
         directSound_ = nullptr;
         reportMessage(this, "Serious hardware error during initialization.\n");
         return false;
     }
+    return outcome != 0;
 }
 
 bool DsAudioDevice::initBody() {

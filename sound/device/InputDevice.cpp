@@ -10,6 +10,10 @@ namespace snd {
 namespace {
 
 constexpr int32_t kRingFrames = 20;
+// What the falling envelope and the level keep of themselves per sample;
+// the new value gets the single-precision complement.
+constexpr float kEnvelopeKeep = 0.9997f;
+constexpr float kLevelKeep = 0.999f;
 
 }  // namespace
 
@@ -54,8 +58,8 @@ void InputDevice::process(const int16_t* samples, int32_t count) {
         const float x = static_cast<float>(samples[i]) / 32768.0f;
         const float a = std::fabs(x);
         if (envelope < a) envelope = 0.9f * envelope + 0.1f * a;
-        else envelope = 0.9997f * envelope + 0.0003f * a;
-        level_ = 0.999f * level_ + 0.001f * std::fabs(envelope);
+        else envelope = kEnvelopeKeep * envelope + (1.0f - kEnvelopeKeep) * a;
+        level_ = kLevelKeep * level_ + (1.0f - kLevelKeep) * std::fabs(envelope);
         if (!codec_) continue;
         ring_[static_cast<size_t>(writePosition_)] = x;
         if (++writePosition_ >= ringSize_) writePosition_ = 0;

@@ -91,13 +91,16 @@ void runLoaderQueue() {
 
 namespace {
 
+// Every wake runs the queue, the stop's too. What was submitted before the
+// stop but after the last run (or before the thread first looked) runs
+// before the thread leaves: nothing queued is left behind.
 void loaderThreadMain(platform::AutoEvent* event) {
     platform::LowerCurrentThreadPriority();
     while (!stopFlag.load()) {
         event->Wait();
-        if (stopFlag.load()) break;
         runLoaderQueue();
     }
+    runLoaderQueue();
 }
 
 }  // namespace

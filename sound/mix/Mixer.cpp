@@ -75,6 +75,12 @@ float Mixer::evaluateChildren(const AudioStream* parent, const SelectionMasks* m
     return loudness;
 }
 
+void Mixer::addEffect(MixerEffect* effect) {
+    if (!effect) return;
+    effect->next = effects_;
+    effects_ = effect;
+}
+
 void Mixer::addStream(AudioStream* child, bool releaseWhenFinished) {
     if (!child) return;
     const SmallFmt& theirs = child->format();

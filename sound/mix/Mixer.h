@@ -6,6 +6,13 @@
 
 namespace snd {
 
+// An effect in a mixer's effect list. Nothing in the engine makes one, so
+// the list stays empty and a mixer renders straight into its caller's
+// buffer.
+struct MixerEffect {
+    MixerEffect* next = nullptr;
+};
+
 class Mixer : public AudioStream {
 public:
     // 8,000 Hz mono 16-bit until children widen it; in no cache.
@@ -35,6 +42,9 @@ public:
     // nothing plays). peakLevel is raised to the highest peak found.
     float evaluateChildren(const AudioStream* parent, const SelectionMasks* masks, float defaultLevel,
                            float* peakLevel);
+    // Links the effect at the head of the effect list; the mixer does not
+    // own it.
+    void addEffect(MixerEffect* effect);
     // Appends the child, widening the mixer's rate and channels to it.
     void addStream(AudioStream* child, bool releaseWhenFinished);
     void releaseAutoStreams();
@@ -44,6 +54,7 @@ public:
     bool restartSource(const AudioSource* source);
 
     const ChildList& children() const { return children_; }
+    const MixerEffect* effects() const { return effects_; }
     bool sequential() const { return sequential_ != 0; }
     void setSequential(bool on) { sequential_ = on ? 1 : 0; }
 
@@ -60,6 +71,7 @@ private:
     }
 
     ChildList children_;
+    MixerEffect* effects_ = nullptr;
     uint8_t sequential_ = 0;
 };
 

@@ -1,5 +1,6 @@
 // Natives of com.qorvex.sound.AudioStream: any playable stream, or a sound
 // object, by its handle.
+#include "device/RenderLock.h"
 #include "natives/NativeCall.h"
 #include "scene/SoundObject.h"
 #include "stream/AudioStream.h"
@@ -54,12 +55,18 @@ JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniSetControl(JNIEnv* e
 }
 
 // Back to its owner: a stream to its source's cache, a sound object to its
-// preset (a voice when it ends).
+// preset (a voice when it ends; the object takes the render lock itself). A
+// stream leaves its mixer and loses its controllers under the render lock:
+// the stream service may be rendering them.
 JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniRelease(JNIEnv* env, jclass, jint handle) {
     static constexpr NativeSite site = NativeSite::numbered("AudioStream.jniRelease", 100);
     runNativeVoid(env, site, [&](NativeCall& call) {
-        if (SoundObject* o = call.object<SoundObject>(handle)) o->release();
-        else if (AudioStream* s = call.object<AudioStream>(handle)) s->release();
+        if (SoundObject* o = call.object<SoundObject>(handle)) {
+            o->release();
+        } else if (AudioStream* s = call.object<AudioStream>(handle)) {
+            RenderRegion locked;
+            s->release();
+        }
     });
 }
 

@@ -1,4 +1,5 @@
 // Natives of com.qorvex.sound.SoundFX: sound objects in the 3-D scene.
+#include "device/RenderLock.h"
 #include "natives/NativeCall.h"
 #include "scene/Acoustics.h"
 #include "scene/SoundObject.h"
@@ -60,12 +61,14 @@ JNIEXPORT jint JNICALL Java_com_qorvex_sound_SoundFX_jniAdd(JNIEnv* env, jclass,
 }
 
 // Cancels, then releases the stream; the object's handle is only tested
-// for 0.
+// for 0. Under the render lock: the stream leaves its mixer, whose children
+// the stream service may be rendering.
 JNIEXPORT jint JNICALL Java_com_qorvex_sound_SoundFX_jniRemove(JNIEnv* env, jclass, jint handle, jint stream) {
     static constexpr NativeSite site = NativeSite::numbered("SoundFX.jniRemove", 96).offGated();
     return runNative(env, site, jint{0}, [&](NativeCall& call) -> jint {
         if (handle == 0) return 0;
         if (AudioStream* s = call.object<AudioStream>(stream)) {
+            RenderRegion locked;
             s->cancel();
             s->release();
         }

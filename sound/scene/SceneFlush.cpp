@@ -230,12 +230,15 @@ void releaseAllOutputStreams() {
     }
 }
 
-void raiseMixerRates(const AudioFormat& format) {
+// Lowered, never raised: raising a slower mixer to the mixing rate would
+// play what its streams write one to one (the net phone's 8,000 Hz voice)
+// 5.5 times too fast after a restart.
+void lowerMixerRates(const AudioFormat& format) {
     VoiceManager& voices = VoiceManager::voices();
     for (int32_t i = 0; i < voices.count(); ++i) {
         SoundObject* voice = voiceAt(i);
         if (!voice || voice->persistent() || !voice->mixer()) continue;
-        if (voice->mixer()->format().sampleRate() < format.sampleRate())
+        if (voice->mixer()->format().sampleRate() > format.sampleRate())
             voice->mixer()->format().setSampleRate(format.sampleRate());
     }
 }

@@ -30,8 +30,9 @@ void flushSoundObjects(uint32_t elapsedMs, int32_t freeHardware);
 void serviceOutputStreams(uint32_t ms);
 // Every voice gives its output stream back (the device stops).
 void releaseAllOutputStreams();
-// Voices that are not persistent get at least the format's rate.
-void raiseMixerRates(const AudioFormat& format);
+// The mixers of voices that are not persistent run at most at the format's
+// rate.
+void lowerMixerRates(const AudioFormat& format);
 // "num channels %d\n" with the voice-count setting.
 void logVoiceCount();
 

@@ -119,15 +119,20 @@ void AudioSource::onMixFormatChanged() {
     if (!pcm_ || !formatKnown) return;
     uint32_t mixRate = announcedFormat.sampleRate();
     bool lowered = mixRate < fileRate_;
+    // Raised back to the file's rate, the data is longer than the streams
+    // made over the lower rate know: they are told too, or they would end
+    // where the shorter data ended.
+    bool raised = false;
     if (lowered) {
         format_.setSampleRate(mixRate);
         dropData();
     } else {
-        if (format_.sampleRate() < fileRate_) dropData();
+        raised = format_.sampleRate() < fileRate_;
+        if (raised) dropData();
         format_.setSampleRate(fileRate_);
     }
     loadPcm();
-    if (lowered) {
+    if (lowered || raised) {
         for (Cacheable* s = streams_.active; s; s = s->cacheNext()) static_cast<AudioStream*>(s)->setSourceFormat(0);
         for (Cacheable* s = streams_.free; s; s = s->cacheNext()) static_cast<AudioStream*>(s)->setSourceFormat(0);
     }

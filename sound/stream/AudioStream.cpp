@@ -156,8 +156,8 @@ void AudioStream::stop(int32_t delay) {
     if (delay == 0) state_ &= ~kStateLooping;
 }
 
-int32_t AudioStream::render(int32_t*, int32_t count, const AudioFormat*) {
-    for (Controller* c = controllers_; c; c = c->next()) c->onRender(count);
+int32_t AudioStream::render(int32_t*, int32_t count, const AudioFormat* outputFormat) {
+    for (Controller* c = controllers_; c; c = c->next()) c->onRender(count, outputFormat);
     return 0;
 }
 

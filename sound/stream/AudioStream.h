@@ -195,8 +195,9 @@ public:
     virtual void setControl(int32_t code, float value) = 0;
     // Scales the stream's gain and effective pitch during evaluation.
     virtual void apply() = 0;
-    // Called with the count of every render.
-    virtual void onRender(int32_t count) = 0;
+    // Called with the count of every render (values of the output format,
+    // or of the stream's own format when there is none).
+    virtual void onRender(int32_t count, const AudioFormat* outputFormat) = 0;
 
     AudioStream* stream() const { return stream_; }
     Controller* next() const { return next_; }

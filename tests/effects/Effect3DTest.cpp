@@ -21,10 +21,12 @@ public:
     void Update() override {
         states.push_back(state);
         steps.push_back(dt);
+        times.push_back(time);
     }
     void TakeMaterialForTest(TMaterial* m) { TakeMaterial(m); }
     std::vector<int32_t> states;
     std::vector<float> steps;
+    std::vector<float> times;
 };
 
 class Effect3D : public EffectTest {
@@ -160,6 +162,35 @@ TEST_F(Effect3D, MoreThanEightFramesAwayRestartOrEnd) {
     EXPECT_EQ(e->PreRender(), 0);
     EXPECT_EQ(e->state, kEffectFinished);
     EXPECT_EQ(e->states.size(), updates);
+}
+
+// A restart counts the effect's time from 0 again: a limited life comes
+// back whole (its phase the restart's own step), not spent.
+TEST_F(Effect3D, ARestartedLimitedLifeStartsItsLifeAgain) {
+    PendingEffect.processTime = 1.0f;
+    Probe* e = Make();
+    NextFrame(100);
+    e->PreRender();
+    NextFrame(400);
+    e->PreRender();
+    NextFrame(400);
+    e->PreRender();
+    ASSERT_NEAR(e->phase, 0.9f, 1e-5f);
+    RenderManager.frameCounter += 20;
+    NextFrame(100);
+    EXPECT_EQ(e->PreRender(), 0);
+    EXPECT_EQ(e->states.back(), kEffectRestarting);
+    EXPECT_NEAR(e->times.back(), 0.9f, 1e-5f) << "the restart's update still sees the old time";
+    EXPECT_NEAR(e->time, 0.1f, 1e-6f);
+    EXPECT_NEAR(e->phase, 0.1f, 1e-6f);
+    EXPECT_EQ(e->state, kEffectRunning);
+    NextFrame(100);
+    e->PreRender();
+    EXPECT_NEAR(e->phase, 0.2f, 1e-6f);
+    EXPECT_EQ(e->state, kEffectRunning) << "not finishing: its life starts again";
+    NextFrame(800);
+    e->PreRender();
+    EXPECT_EQ(e->state, kEffectFinishing);
 }
 
 TEST_F(Effect3D, TheSecondCallOfAFrameOnlyTestsVisibility) {

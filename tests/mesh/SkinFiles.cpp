@@ -173,6 +173,24 @@ Sections TweenSkin() {
     return s;
 }
 
+Sections TweenSkinApart() {
+    Sections s = TweenSkin();
+    s.Set("[Vertices_Frame1]", {"10 0 0  0 0 1", "11 0 0  0 0 1", "10 1 0  0 0 1"})
+        .Set("[Vertices_Frame2]", {"0 0 5  0 0 1", "1 0 5  0 0 1", "0 1 5  0 0 1"});
+    return s;
+}
+
+std::vector<BlendedBoxCase> BlendedBoxCases() {
+    return {
+        {1, 1, 0.0f, {10, 0, 0, 11, 1, 0}, "one frame"},
+        {0, 1, 0.0f, {0, 0, 0, 1, 1, 0}, "blend 0: frame A"},
+        {0, 1, 0.5f, {0, 0, 0, 11, 1, 0}, "the union"},
+        {0, 1, 1.0f, {10, 0, 0, 11, 1, 0}, "blend 1: frame B"},
+        {1, 2, 0.25f, {0, 0, 0, 11, 1, 5}, "the union, lifted"},
+        {2, -1, 0.5f, {0, 0, 5, 1, 1, 5}, "no frame B"},
+    };
+}
+
 Sections MorphSkin() {
     Sections s;
     s.Set("[Common]", {"FramesType Morph", "NumFrames 3"})

@@ -48,6 +48,21 @@ Sections BonedSkin();
 // Three tweened frames of one triangle (vertex 0 at x 0, 4, 8), with
 // shadow frames.
 Sections TweenSkin();
+// TweenSkin with its frames apart, so that no frame's box holds another's:
+// frame 0 spans (0, 0, 0) .. (1, 1, 0), frame 1 (10, 0, 0) .. (11, 1, 0),
+// frame 2 (0, 0, 5) .. (1, 1, 5).
+Sections TweenSkinApart();
+// Frames A and B with a blend, and the box of TweenSkinApart's level 0 they
+// give (minimum x, y, z, maximum x, y, z): frame A's, frame B's from a blend
+// of 1 on, the union of both in between; a negative frame B or a blend of 0
+// leaves frame A's.
+struct BlendedBoxCase {
+    int frame0, frame1;
+    float blend;
+    std::vector<float> box;
+    const char* why;
+};
+std::vector<BlendedBoxCase> BlendedBoxCases();
 // A base of two triangles and two targets, "smile" (vertex 1 by x 0.5,
 // vertex 4 by y 1) and "frown" (vertex 2 by z 1, normal by x 1).
 Sections MorphSkin();

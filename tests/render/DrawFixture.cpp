@@ -16,6 +16,7 @@
 #include "texture/textures/TexFlags.h"
 #include "texture/textures/TextureState.h"
 
+#include <cstring>
 #include <cstdio>
 
 namespace drawtest {
@@ -121,6 +122,15 @@ const LandPointLight* PointLightAt(const Vec3f&, float, float* weight) {
 TPBuffer* Pbuffer() { return TheGround.pbuffer; }
 
 }  // namespace
+
+unsigned LoadVertexProgram(const char* text) {
+    GLuint name = 0;
+    GLProcs.glGenProgramsARB(1, &name);
+    GLProcs.glBindProgramARB(GL_VERTEX_PROGRAM_ARB, name);
+    GLProcs.glProgramStringARB(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
+                               static_cast<GLsizei>(std::strlen(text)), text);
+    return name;
+}
 
 void DrawTest::SetUp() {
     HostContextTest::SetUp();

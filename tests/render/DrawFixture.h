@@ -42,6 +42,17 @@ void DestroyPbuffer(TPBuffer& pbuffer);
 // viewport; identity modelview.
 void SetEyeView(int width, int height);
 
+// The lines of the tests' own ARB vertex programs that place a vertex by the
+// modelview and projection (after "!!ARBvp1.0").
+#define DRAWTEST_MVP_POSITION                            \
+    "PARAM mvp[4] = { state.matrix.mvp };\n"              \
+    "DP4 result.position.x, mvp[0], vertex.position;\n"   \
+    "DP4 result.position.y, mvp[1], vertex.position;\n"   \
+    "DP4 result.position.z, mvp[2], vertex.position;\n"   \
+    "DP4 result.position.w, mvp[3], vertex.position;\n"
+// Loads the text as an ARB vertex program; its name.
+unsigned LoadVertexProgram(const char* text);
+
 struct Pixel {
     int r, g, b, a;
     bool operator==(const Pixel& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }

@@ -171,7 +171,7 @@ void Clouds1::BuildCell() {
         cameraMatrix.TransformPoint(centre, cc);
         const float distance = std::sqrt(cc.LengthSq());
         if (distance > farthest) continue;
-        // Clouds beyond the frame's entries are not drawn.
+        // The entries hold every cloud of the window: never reached.
         if (renderUsed >= renderCapacity) continue;
         const bool inside = distance < c.radius;
         const bool nearCloud = distance < nearDistance;

@@ -41,7 +41,8 @@ const int kTypePercent[kCloudTypes] = {0, 25, 30, 35, 40, 50, 65};
 // The non-negative remainder (cells and texels left of 0 wrap too).
 int Wrap(int64_t v, int n) { return static_cast<int>(((v % n) + n) % n); }
 
-// Lines "n numbers" of a section into rows; at most kCloudLines.
+// Lines of at least 'width' numbers (up to seven) of a section into rows;
+// numbers a line leaves out are 0. At most kCloudLines.
 int ReadRows(SectFile& file, const char* section, int width, float (*rows)[7], const char* fileName) {
     const int s = file.GetSect(section);
     const int n = file.NumLines(s);
@@ -50,6 +51,7 @@ int ReadRows(SectFile& file, const char* section, int width, float (*rows)[7], c
         char line[256];
         file.GetElemByIdx(s, i, line, sizeof line);
         float* r = rows[i];
+        std::fill(r, r + 7, 0.0f);
         const int read = std::sscanf(line, "%f %f %f %f %f %f %f", &r[0], &r[1], &r[2], &r[3], &r[4], &r[5], &r[6]);
         if (read < width) ErrInternal("Cloud data: bad line '%s' in %s of %s", line, section, fileName);
     }
@@ -163,7 +165,11 @@ void Clouds1::BuildField() {
         SmoothImage8(from, into, kCloudCoarseSize, kCloudCoarseSize);
         std::swap(from, to);
     }
-    renderCapacity = 25 * st.placementCount;
+    // One entry for every cloud of every cell of the window: a cell is built
+    // at most once a frame, so the entries never run out (with fewer, the
+    // cells visited last, the camera's own row looking south, lost their
+    // clouds, the nearest ones).
+    renderCapacity = kCloudWindow * kCloudWindow * st.placementCount;
     entries = new CloudRenderEntry[static_cast<size_t>(std::max(renderCapacity, 1))];
     renderUsed = 0;
     fields[0][0] = 0;
@@ -246,7 +252,9 @@ void Clouds1::Load(const char* dataFile) {
     {
         SectFile file;
         file.Load(dataFile, ';');
-        st.placementCount = ReadRows(file, "[Field5.clo]", 7, st.placements, dataFile);
+        // A placement's last two numbers carry nothing: a line of the five
+        // used ones is whole.
+        st.placementCount = ReadRows(file, "[Field5.clo]", 5, st.placements, dataFile);
         for (int i = 0; i < kCloudShapes; ++i) {
             float rows[kCloudLines][7];
             st.shapeBalls[i] = ReadRows(file, kShapeSections[i], 4, rows, dataFile);
@@ -320,9 +328,11 @@ float Clouds1::Visibility(const Vec3f& p) const {
     const float x = P[0] * e.x + P[4] * e.y + P[8] * e.z + P[12];
     const float y = P[1] * e.x + P[5] * e.y + P[9] * e.z + P[13];
     const float w = P[3] * e.x + P[7] * e.y + P[11] * e.z + P[15];
-    // A point that does not project (in the camera's plane) lies outside.
-    const float column = (x / w + 1.0f) * 16.0f;
-    const float row = 12.0f - (y / w) * 12.0f;
+    // The cell is truncated first, then tested: just beyond the left and top
+    // edges (-1 < column, row < 0) is still column or row 0. A point that
+    // does not project (in the camera's plane) lies outside.
+    const float column = std::trunc((x / w + 1.0f) * 16.0f);
+    const float row = std::trunc(12.0f - (y / w) * 12.0f);
     if (w == 0.0f || !std::isfinite(column) || !std::isfinite(row) || column < 0.0f || row < 0.0f ||
         column >= static_cast<float>(kCoverageColumns) || row >= static_cast<float>(kCoverageRows)) {
         return 1.0f;

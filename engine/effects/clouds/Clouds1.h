@@ -16,8 +16,9 @@
 //
 // One layer at a time: most of the state is static (CloudState).
 // Data file "effects/clouds/cloudata.txt" (';' comments): [Field5.clo] lines
-// "px py pz ca sa - -" (at most 32), then thirteen shape sections of ball
-// lines "x y z r" (at most 32 each).
+// "px py pz ca sa" and two numbers that carry nothing, which may be left out
+// (at most 32 lines), then thirteen shape sections of ball lines "x y z r"
+// (at most 32 each).
 #pragma once
 
 #include "effects/CloudBalls.h"
@@ -125,7 +126,7 @@ public:
     int32_t cloudCount = 0;
     CloudBall* balls = nullptr;
     int32_t ballCount = 0;
-    int32_t renderCapacity = 0;
+    int32_t renderCapacity = 0;  // every cloud of every cell of the window
     int32_t renderUsed = 0;
     CloudRenderEntry* entries = nullptr;
     float sunInCamera[3] = {0, 0, 0};

@@ -260,6 +260,12 @@ void Matrix4f::InvertAffine(const Matrix4f& a) {
     std::memcpy(m, r, sizeof r);
 }
 
+void Matrix4f::RelativeTo(const Matrix4f& a, const Matrix4f& b) {
+    Matrix4f inverse;
+    inverse.InvertAffine(b);
+    MulAffine(inverse, a);
+}
+
 int Matrix4f::Invert() {
     const Minors k(m);
     if (std::fabs(k.det) <= 1e-7f) return 0;

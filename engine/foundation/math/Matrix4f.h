@@ -71,6 +71,9 @@ struct Matrix4f {
     // ---- Inverses and measures ----
     // this = inverse of a rotation-and-translation matrix.
     void InvertAffine(const Matrix4f& a);
+    // this = (rigid inverse of b) a: a expressed in b's frame. The inverse is
+    // (b's rotation transposed, minus that times b's translation).
+    void RelativeTo(const Matrix4f& a, const Matrix4f& b);
     // In place by cofactors; 0 (unchanged) when |determinant| <= 1e-7.
     int Invert();
     // Gauss-Jordan with partial pivoting into out; 0 when a pivot is 0

@@ -52,9 +52,8 @@ namespace {
 // -6 when no surface lies under the decal, -7 without a direction.
 int DecalFrameOn(const Skin& mesh, const Matrix4f& W, const Matrix4f& frame, float size, float angle,
                  const Vec3f& direction, Matrix4f& F) {
-    Matrix4f inverse, local;
-    inverse.InvertAffine(W);
-    local.MulAffine(inverse, frame);
+    Matrix4f local;
+    local.RelativeTo(frame, W);
     Vec3f N;
     if (!mesh.SurfaceNormalInBox(Column(local, 0), Vec3f{local.m[12], local.m[13], local.m[14]}, size, N)) return -6;
     Vec3f Nw;
@@ -150,9 +149,8 @@ int HierMeshObj::ApplyDecal(int material, float size, float angle, int flags, co
         const HierChunk& chunk = chunks[c];
         if (chunk.Hidden() || !chunk.mesh) continue;
         item.chunk = static_cast<uint8_t>(c);
-        Matrix4f inverse, T, U;
-        inverse.InvertAffine(chunk.world);
-        T.MulAffine(inverse, F);
+        Matrix4f T, U;
+        T.RelativeTo(F, chunk.world);
         U.MulAffine(Fi, chunk.world);
         const int r = chunk.mesh->CollectDecalFaces(T, U, size, flags, item);
         if (r < -100) return r;
@@ -178,10 +176,9 @@ int HierMeshObj::ApplyGrabbedDecals(int c) {
         DecalItem item{};
         item.chunk = static_cast<uint8_t>(c);
         item.code = record.code;
-        Matrix4f T, U, inverseFrame;
+        Matrix4f T, U;
         T.MulAffine(inverseW, record.frame);
-        inverseFrame.InvertAffine(record.frame);
-        U.MulAffine(inverseFrame, W);
+        U.RelativeTo(W, record.frame);
         int r = chunk.mesh->CollectDecalFaces(T, U, record.size, 0, item);
         if (r < -100) return result;
         if (scratch.items.count > 0 && scratch.vertices.count > 0 && scratch.triangles.count > 0) {

@@ -14,9 +14,6 @@ constexpr int kSpareBatches = 10;
 constexpr int kSpareVertices = 80;
 constexpr int kSpareTriangles = 60;
 
-// The rigid inverse of m (transposed rotation, translation -R^T t).
-void RigidInverse(const Matrix4f& m, Matrix4f& out) { out.InvertAffine(m); }
-
 const Matrix4f& WorldOf(const Matrix4f* worlds, int stride, int chunk) {
     const char* base = reinterpret_cast<const char*>(worlds);
     return *reinterpret_cast<const Matrix4f*>(base + static_cast<ptrdiff_t>(stride) * chunk);
@@ -258,9 +255,7 @@ int DecalSet::Add(const Matrix4f& frame, float size, const Matrix4f* worlds, int
         record.chunk = items[i].chunk;
         record.size = size;
         if (worlds) {
-            Matrix4f inverse;
-            RigidInverse(WorldOf(worlds, stride, items[i].chunk), inverse);
-            record.frame.MulAffine(inverse, frame);
+            record.frame.RelativeTo(frame, WorldOf(worlds, stride, items[i].chunk));
         } else {
             record.frame = frame;
         }

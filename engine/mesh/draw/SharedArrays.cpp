@@ -89,7 +89,7 @@ bool PrepareAll(int n, bool materialOnlyWithLod) {
             return std::less<const SkinLod*>()(instances[a].lod, instances[b].lod);
         });
     }
-    SharedBatch_SetInstances(SharedArrays.positions, SharedArrays.angles);
+    MeshSharedBatch_SetInstances(SharedArrays.positions, SharedArrays.angles);
     return true;
 }
 
@@ -245,7 +245,7 @@ void RenderSharedArray(int sunElevationOnly) {
         int cached;
         ~Exit() {
             if (cached) VAMeshes_End();
-            SharedBatch_Flush();
+            MeshSharedBatch_Flush();
             SetLightDetailFactor(1.0f);
         }
     } exit{cached};
@@ -288,8 +288,8 @@ void RenderSharedArray(int sunElevationOnly) {
         } else {
             Matrix4f matrix;
             matrix.SetLocAngles(&rel, &angles);
-            SharedBatch_Add(*it.lod, i, sunElevationOnly, it.distance, it.radius, it.material, matrix,
-                            it.lod == previous ? 1 : 0);
+            it.lod->AddToSharedBatch(i, sunElevationOnly, it.distance, it.radius, it.material, matrix,
+                                     it.lod == previous ? 1 : 0);
             previous = it.lod;
         }
     }
@@ -308,7 +308,7 @@ void RenderSharedArrayShadows() {
         int cached;
         ~Exit() {
             if (cached) VAMeshes_End();
-            SharedShadowBatch_Flush();
+            MeshSharedBatch_FlushShadow();
         }
     } exit{cached};
 
@@ -365,7 +365,7 @@ void RenderSharedArrayShadows() {
         } else {
             Matrix4f matrix;
             matrix.SetLocAngles(&rel, &angles);
-            SharedShadowBatch_Add(*it.lod, i, it.distance, it.radius, it.material, matrix, it.lod == previous ? 1 : 0);
+            it.lod->AddToSharedShadowBatch(i, it.distance, it.radius, it.material, matrix, it.lod == previous ? 1 : 0);
             previous = it.lod;
         }
     }

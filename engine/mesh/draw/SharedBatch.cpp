@@ -2,6 +2,7 @@
 
 #include "foundation/host/ErrorReport.h"
 #include "foundation/host/NativeCall.h"
+#include "foundation/math/BBox.h"
 #include "foundation/objects/GObjRef.h"
 #include "foundation/text/Str.h"
 #include "mesh/draw/DrawScratch.h"
@@ -83,20 +84,30 @@ struct Batch {
     static bool Fits(int vertices, int faces) {
         return vertices <= kDrawScratchVertices && 3 * faces <= kDrawScratchIndices;
     }
-    // The sphere of the batch's instances, current at the render manager.
-    void MakeCurrent() const {
-        Vec3d lo = instancePositions[entries[0]], hi = lo;
-        for (int i = 1; i < instances; ++i) {
-            const Vec3d& p = instancePositions[entries[i]];
-            lo.Set(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-            hi.Set(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-        }
-        const Vec3d middle{(lo.x + hi.x) * 0.5, (lo.y + hi.y) * 0.5, (lo.z + hi.z) * 0.5};
-        float r = radius;
-        if (instances > 1) r = static_cast<float>(0.5 * std::sqrt(hi.DistanceSq(lo))) + 2.0f * radius;
+    // The sphere of the batch's instances: one gives its position and the
+    // instance radius; several the middle of the box of their positions and
+    // half its diagonal plus twice the instance radius. 'distance' from the
+    // camera.
+    void Bounds(Vec3f& centre, float& r, float& distance) const {
+        BBox3d box{instancePositions[entries[0]], instancePositions[entries[0]]};
+        for (int i = 1; i < instances; ++i) BBox_AddPoint(box, instancePositions[entries[i]]);
+        const Vec3d middle{(box.min.x + box.max.x) * 0.5, (box.min.y + box.max.y) * 0.5,
+                           (box.min.z + box.max.z) * 0.5};
+        r = radius;
+        if (instances > 1) r = static_cast<float>(0.5 * std::sqrt(box.max.DistanceSq(box.min))) + 2.0f * radius;
         const Vec3d camera{Camera.position[0], Camera.position[1], Camera.position[2]};
-        const Vec3f centre{static_cast<float>(middle.x), static_cast<float>(middle.y), static_cast<float>(middle.z)};
-        RenderManager.SetObjectPos(centre, r, static_cast<float>(middle.Distance(camera)), 0);
+        centre.SetXYZ(static_cast<float>(middle.x), static_cast<float>(middle.y), static_cast<float>(middle.z));
+        distance = static_cast<float>(middle.Distance(camera));
+    }
+    // The instance list handed to the render manager for the tree shadows
+    // and the land shadows.
+    void HandInstances() const {
+        TRenderManager::InstanceArray& a = RenderManager.instances;
+        a.positions = instancePositions;
+        a.angles = instanceAngles;
+        a.entries = entries;
+        a.count = instances;
+        a.radius = radius;
     }
 };
 
@@ -205,16 +216,16 @@ void DrawTreeLineShadow(TMaterial* material) {
 
 }  // namespace
 
-const TMaterial* SharedBatch_TreeShadowMaterial() { return TreeShadow().material.Get(); }
+const TMaterial* MeshSharedBatch_TreeShadowMaterial() { return TreeShadow().material.Get(); }
 
-void SharedBatch_SetInstances(const Vec3d* positions, const float* angles) {
+void MeshSharedBatch_SetInstances(const Vec3d* positions, const float* angles) {
     instancePositions = positions;
     instanceAngles = angles;
 }
 
-void SharedBatch_Add(const SkinLod& level, int entry, int sunElevationOnly, float distance, float radius,
-                     TMaterial* material, const Matrix4f& matrix, int sameLod) {
-    if (!Begin(meshes, SharedBatch_Flush, level, material, radius, sameLod)) return;
+void SkinLod::AddToSharedBatch(int entry, int uniformLighting, float distance, float radius, TMaterial* material,
+                               const Matrix4f& matrix, int continues) const {
+    if (!Begin(meshes, MeshSharedBatch_Flush, *this, material, radius, continues)) return;
     Matrix4f modelView, inverse;
     modelView.MulAffine(Camera.virtView, matrix);
     inverse.InvertAffine(modelView);
@@ -224,10 +235,12 @@ void SharedBatch_Add(const SkinLod& level, int entry, int sunElevationOnly, floa
     MaterialLightParams m{};
     if (material) material->GetLightParams(&m);
     // A run takes the mode of its first instance.
-    if (!sameLod || meshes.instances == 0) runLightMode = (m.diffuse != 0.0f ? 1 | 4 : 0) | (m.specular != 0.0f ? 2 : 0);
+    if (!continues || meshes.instances == 0) {
+        runLightMode = (m.diffuse != 0.0f ? 1 | 4 : 0) | (m.specular != 0.0f ? 2 : 0);
+    }
     int mode = runLightMode;
     ObjectLightStateRec& o = ObjectLightState;
-    o.sunElevationOnly = sunElevationOnly;
+    o.sunElevationOnly = uniformLighting;
     SetupObjectLighting(distance, radius, matrix, eye, mode & 1, 0);
     o.sunElevationOnly = 0;
     if (o.diffuse == 0.0f) mode &= ~1;
@@ -238,7 +251,7 @@ void SharedBatch_Add(const SkinLod& level, int entry, int sunElevationOnly, floa
     light.diffuse = m.diffuse * o.diffuse;
     light.flat = Grey(light.base);
     if (mode & 1) {
-        if (sunElevationOnly == 1) {
+        if (uniformLighting == 1) {
             // The sun by its height alone: one level for the instance.
             const float z = -SunState.toSun.z;
             if (z < 0.0f) light.flat = Grey(light.base - z * light.diffuse);
@@ -247,15 +260,17 @@ void SharedBatch_Add(const SkinLod& level, int entry, int sunElevationOnly, floa
             light.sun = o.sunDir;
         }
     }
-    Append(meshes, level, matrix, &light);
+    Append(meshes, *this, matrix, &light);
     meshes.entries[meshes.instances++] = entry;
 }
 
-void SharedBatch_Flush() {
+void MeshSharedBatch_Flush() {
     Batch& b = meshes;
     if (b.vertices > 0 && b.instances > 0) {
         TRenderManager& rm = RenderManager;
-        b.MakeCurrent();
+        Vec3f centre;
+        float r = 0.0f, distance = 0.0f;
+        b.Bounds(centre, r, distance);
         static double positions[3 * kMaxInstances];
         for (int i = 0; i < b.instances; ++i) {
             const Vec3d& p = instancePositions[b.entries[i]];
@@ -267,19 +282,11 @@ void SharedBatch_Flush() {
         rm.vaObjects.index = nullptr;
         rm.vaObjects.radius = b.radius;
         rm.vaObjects.count = b.instances;
-        if (b.faces > kTriangleListMaxFaces || b.vertices > kTriangleListMaxFaces) {
-            ErrWarning("To many faces %i or Vertexes  %i", b.faces, b.vertices);
-        } else if (rm.SetMaterial(b.material)) {
-            rm.SetObjectMatrix(&Camera.virtView, nullptr, nullptr);
-            rm.vaMeshMode = rm.fogEnabled && b.instances > 0 ? 1 : 0;
-            rm.TriangleList(MeshDrawScratch().vertices, b.vertices, MeshDrawScratch().indices, b.faces, 0, 0);
-            rm.vaMeshMode = 0;
-            rm.instances.positions = instancePositions;
-            rm.instances.angles = instanceAngles;
-            rm.instances.entries = b.entries;
-            rm.instances.count = b.instances;
-            rm.instances.radius = b.radius;
-            DrawTreeLineShadow(b.material);
+        rm.SetObjectPos(centre, r, -1.0f, 0);
+        if (rm.SetMaterial(b.material)) {
+            b.HandInstances();
+            MeshDrawScratchRec& scratch = MeshDrawScratch();
+            rm.DrawSharedBatch(scratch.vertices, b.vertices, scratch.indices, b.faces);
             rm.instances = TRenderManager::InstanceArray();
         }
         rm.vaObjects.count = 0;
@@ -287,34 +294,58 @@ void SharedBatch_Flush() {
     b.Empty();
 }
 
-void SharedShadowBatch_Add(const SkinLod& level, int entry, float, float radius, TMaterial* material,
-                           const Matrix4f& matrix, int sameLod) {
-    if (!Begin(shadows, SharedShadowBatch_Flush, level, material, radius, sameLod)) return;
-    Append(shadows, level, matrix, nullptr);
+void TRenderManager::DrawSharedBatch(TRenderTriangleVertex* vertices, int vertexCount, uint32_t* indices,
+                                     int triangleCount) {
+    if (triangleCount > kTriangleListMaxFaces || vertexCount > kTriangleListMaxFaces) {
+        ErrWarning("To many faces %i or Vertexes  %i", triangleCount, vertexCount);
+        return;
+    }
+    // The vertices are camera-relative: the camera's relative view.
+    SetObjectMatrix(&Camera.virtView, nullptr, nullptr);
+    vaMeshMode = fogEnabled && vaObjects.count > 0 ? 1 : 0;
+    TriangleList(vertices, vertexCount, indices, triangleCount, 0, 0);
+    vaMeshMode = 0;
+    DrawTreeLineShadow(material);
+}
+
+void SkinLod::AddToSharedShadowBatch(int entry, float, float radius, TMaterial* material, const Matrix4f& matrix,
+                                     int continues) const {
+    if (!Begin(shadows, MeshSharedBatch_FlushShadow, *this, material, radius, continues)) return;
+    Append(shadows, *this, matrix, nullptr);
     shadows.entries[shadows.instances++] = entry;
 }
 
-void SharedShadowBatch_Flush() {
+void MeshSharedBatch_FlushShadow() {
     Batch& b = shadows;
     if (b.vertices > 0 && b.instances > 0) {
         TRenderManager& rm = RenderManager;
-        b.MakeCurrent();
-        rm.instances.positions = instancePositions;
-        rm.instances.angles = instanceAngles;
-        rm.instances.entries = b.entries;
-        rm.instances.count = b.instances;
-        rm.instances.radius = b.radius;
-        if (SliderState(rm.sliderLandShading) == 3 && rm.SetMaterial(b.material)) {
-            if (b.faces > kTriangleListMaxFaces || b.vertices > kTriangleListMaxFaces) {
-                ErrWarning("To many faces %i or Vertexes  %i", b.faces, b.vertices);
-            } else {
-                if (b.material->layers[0]) rm.ApplyLayer(b.material->layers[0]);
-                MeshDrawScratchRec& scratch = MeshDrawScratch();
-                for (int k = 0; k < 3 * b.faces; ++k) scratch.shadowIndices[k] = static_cast<int32_t>(scratch.indices[k]);
-                rm.DrawMeshLandShadow(scratch.vertices, b.vertices, scratch.shadowIndices, b.faces);
-            }
+        Vec3f centre;
+        float r = 0.0f, distance = 0.0f;
+        b.Bounds(centre, r, distance);
+        rm.SetSharedBatchBounds(centre, r, distance);
+        b.HandInstances();
+        if (rm.SetMaterial(b.material)) {
+            MeshDrawScratchRec& scratch = MeshDrawScratch();
+            rm.DrawSharedShadowBatch(scratch.vertices, b.vertices, scratch.indices, b.faces);
         }
         rm.instances = TRenderManager::InstanceArray();
     }
     b.Empty();
+}
+
+void TRenderManager::SetSharedBatchBounds(const Vec3f& centre, float radius, float distance) {
+    SetObjectPos(centre, radius, distance, 0);
+}
+
+void TRenderManager::DrawSharedShadowBatch(TRenderTriangleVertex* vertices, int vertexCount, uint32_t* indices,
+                                           int triangleCount) {
+    if (SliderState(sliderLandShading) != 3) return;
+    if (triangleCount > kTriangleListMaxFaces || vertexCount > kTriangleListMaxFaces) {
+        ErrWarning("To many faces %i or Vertexes  %i", triangleCount, vertexCount);
+        return;
+    }
+    if (material && material->layers[0]) ApplyLayer(material->layers[0]);
+    int32_t* faces = MeshDrawScratch().shadowIndices;
+    for (int k = 0; k < 3 * triangleCount; ++k) faces[k] = static_cast<int32_t>(indices[k]);
+    DrawMeshLandShadow(vertices, vertexCount, faces, triangleCount);
 }

@@ -378,20 +378,8 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_GetChunkCurVisBoundBo
         if (!CheckHostArray(env, box, 6, "HierMesh.GetChunkCurVisBoundBox")) return;
         const HierChunk& chunk = CurrentChunk(o);
         if (!chunk.mesh || chunk.mesh->lods.count == 0) return;
-        const VertexData& data = *chunk.mesh->lods[0].vertexData;
         Vec3f min, max;
-        data.Bounds(chunk.frame0, min, max);
-        if (chunk.frame1 >= 0 && chunk.blend > 0.0f) {
-            Vec3f min1, max1;
-            data.Bounds(chunk.frame1, min1, max1);
-            if (chunk.blend >= 1.0f) {
-                min = min1;
-                max = max1;
-            } else {
-                min.SetXYZ(std::fmin(min.x, min1.x), std::fmin(min.y, min1.y), std::fmin(min.z, min1.z));
-                max.SetXYZ(std::fmax(max.x, max1.x), std::fmax(max.y, max1.y), std::fmax(max.z, max1.z));
-            }
-        }
+        BlendedFrameBounds(*chunk.mesh->lods[0].vertexData, chunk.frame0, chunk.frame1, chunk.blend, min, max);
         const jfloat out[6] = {min.x, min.y, min.z, max.x, max.y, max.z};
         WriteHostArray(env, box, out, 6, "HierMesh.GetChunkCurVisBoundBox");
     });
@@ -892,17 +880,17 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_GetRayHitVisualInfo(J
 // ---- Shadows on other meshes ----
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_RenderShadowPairs(JNIEnv* env, jclass, jint n,
-                                                                            jintArray pairs) {
+                                                                            jintArray ShadowPairsArray) {
     NativeCall(env, "RenderShadowPairs", [&] {
         if (n > kShadowPairsMax) {
             ThrowJavaRuntimeException("r_sh_p: too many objs");
             return;
         }
         const int count = n < 0 ? 0 : n;
-        if (count > 0 && !CheckHostArray(env, pairs, 2 * count, "HierMesh.RenderShadowPairs")) return;
+        if (count > 0 && !CheckHostArray(env, ShadowPairsArray, 2 * count, "HierMesh.RenderShadowPairs")) return;
         Array<jint> copied;
         copied.SetSize(2 * count);
-        if (count > 0) env->GetIntArrayRegion(pairs, 0, 2 * count, copied.data);
+        if (count > 0) env->GetIntArrayRegion(ShadowPairsArray, 0, 2 * count, copied.data);
         RenderShadowPairs(copied.data, count);
     });
 }

@@ -182,11 +182,10 @@ void HierMeshObj::BuildSubtree(HierMeshObj& source, const Matrix4f* frame) {
             // world matrix without it: then its world matrix stays
             // F^-1 x the source's, as the subtree stays where it was
             // relative to the frame.
-            Matrix4f inverse, placed;
-            inverse.InvertAffine(*frame);
+            Matrix4f placed;
             const int sourceChunk = c + hierarchy->fileOrder[j] - 1;
             placed.MulAffine(source.chunks[from.nodes[sourceChunk].parent].world, original.attach);
-            chunk.attach.MulAffine(inverse, placed);
+            chunk.attach.RelativeTo(placed, *frame);
         } else {
             chunk.attach.SetIdentity();
         }
@@ -353,7 +352,9 @@ void HierMeshObj::SetChunkLocal(int p, const Matrix4f& m) {
 }
 
 float HierMeshObj::PoseCRC() {
-    // Chunks moved since the last draw count with where they are now.
+    // Chunks moved since the last draw count with where they are now: the
+    // marked matrices are brought up to date first (summing the stale ones
+    // would give a moved pose the checksum of the pose before).
     UpdateChunkMatrices();
     // Row r of a matrix is elements r, r + 4, r + 8, r + 12; 1.10 is left out.
     static const float kWeights[16] = {1.01f, 1.02f, 1.03f, 1.04f, 1.05f, 1.06f, 1.07f, 1.08f,

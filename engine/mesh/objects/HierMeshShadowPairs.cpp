@@ -45,21 +45,6 @@ bool FacesCamera(const Vec3f& n, float d) {
     return n.Dot(Camera.viewDirection) < 0.0f;
 }
 
-// The box of a level's shadow geometry for the chunk's frame pair.
-void ShadowBox(const VertexShadowData& data, const HierChunk& chunk, Vec3f& min, Vec3f& max) {
-    data.Bounds(chunk.frame0, min, max);
-    if (chunk.frame1 < 0 || !(chunk.blend > 0.0f)) return;
-    Vec3f min1, max1;
-    data.Bounds(chunk.frame1, min1, max1);
-    if (chunk.blend >= 1.0f) {
-        min = min1;
-        max = max1;
-        return;
-    }
-    min.SetXYZ(std::fmin(min.x, min1.x), std::fmin(min.y, min1.y), std::fmin(min.z, min1.z));
-    max.SetXYZ(std::fmax(max.x, max1.x), std::fmax(max.y, max1.y), std::fmax(max.z, max1.z));
-}
-
 // The receiver chunks of an object seen from distance 'dist', in number
 // order up to the first one missing.
 int FindReceivers(HierMeshObj& object, float dist, const Vec3f& L, Receiver* out) {
@@ -84,7 +69,7 @@ int FindReceivers(HierMeshObj& object, float dist, const Vec3f& L, Receiver* out
         r.n.SetXYZ(r.M.m[8], r.M.m[9], r.M.m[10]);
         r.d = -r.n.Dot(at);
         if (!FacesCamera(r.n, r.d) || !(r.n.Dot(L) < -1e-7f)) continue;
-        ShadowBox(*level.shadowData, chunk, r.min, r.max);
+        BlendedFrameBounds(*level.shadowData, chunk.frame0, chunk.frame1, chunk.blend, r.min, r.max);
         r.node = p;
         r.lod = lod;
         ++found;
@@ -182,13 +167,13 @@ struct PairsFrame {
 
 }  // namespace
 
-void RenderShadowPairs(const jint* pairs, int n) {
+void RenderShadowPairs(const jint* ShadowPairsArray, int n) {
     PairsFrame frame;
     TRenderManager& rm = RenderManager;
     if (SliderState(rm.sliderShadows, 1) != 2 || GLExtensions.stencilBits < 8) return;
     rm.receiverStencilRef = 1;
     std::vector<std::pair<jint, jint>> sorted(static_cast<size_t>(n));
-    for (int j = 0; j < n; ++j) sorted[static_cast<size_t>(j)] = {pairs[2 * j], pairs[2 * j + 1]};
+    for (int j = 0; j < n; ++j) sorted[static_cast<size_t>(j)] = {ShadowPairsArray[2 * j], ShadowPairsArray[2 * j + 1]};
     if (n > 1) std::sort(sorted.begin(), sorted.end());
     std::vector<jint> casters;
     for (size_t j = 0; j < sorted.size();) {

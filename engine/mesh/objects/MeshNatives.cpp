@@ -260,20 +260,8 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Mesh_SetPosXYZATK(JNIEnv* env,
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Mesh_GetBoundBox(JNIEnv* env, jclass, jint handle, jfloatArray box) {
     OnMesh(env, handle, [&](MeshObj& mesh) {
         if (!CheckHostArray(env, box, 6, "Mesh.GetBoundBox")) return;
-        const VertexData& data = *mesh.skin->lods[0].vertexData;
         Vec3f min, max;
-        data.Bounds(mesh.frame0, min, max);
-        if (mesh.frame1 >= 0 && mesh.blend > 0.0f) {
-            Vec3f min1, max1;
-            data.Bounds(mesh.frame1, min1, max1);
-            if (mesh.blend >= 1.0f) {
-                min = min1;
-                max = max1;
-            } else {
-                min.SetXYZ(std::fmin(min.x, min1.x), std::fmin(min.y, min1.y), std::fmin(min.z, min1.z));
-                max.SetXYZ(std::fmax(max.x, max1.x), std::fmax(max.y, max1.y), std::fmax(max.z, max1.z));
-            }
-        }
+        BlendedFrameBounds(*mesh.skin->lods[0].vertexData, mesh.frame0, mesh.frame1, mesh.blend, min, max);
         const MeshScale& s = mesh.scale;
         min.SetXYZ(min.x * s.x, min.y * s.y, min.z * s.z);
         max.SetXYZ(max.x * s.x, max.y * s.y, max.z * s.z);

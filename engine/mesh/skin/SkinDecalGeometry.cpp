@@ -1,7 +1,7 @@
 // A skin's geometry for decals: the faces of a level cut by a decal box
-// into the decal scratch, and the surface normal inside a cube. Only the
-// levels of single-frame skins without bones have face planes; the others
-// give nothing.
+// into the decal scratch (SkinLod::BuildDecal), and the surface normal
+// inside a cube (SkinLod::NormalInBox). Only the levels of single-frame
+// skins without bones have face planes; the others give nothing.
 #include "mesh/Skin.h"
 
 #include "mesh/decals/DecalScratch.h"
@@ -82,14 +82,12 @@ void LevelVertex(const SkinLod& level, int vertex, Vec3f& p, Vec3f& n) {
 
 }  // namespace
 
-int Skin::ClipDecal(int lod, int minGroupVertices, int maxGroupVertices, const Matrix4f& T, const Matrix4f& U,
-                    float size, int flags) const {
-    if (lod < 0 || lod >= lods.count) return 0;
-    const SkinLod& level = lods[lod];
+int SkinLod::BuildDecal(int minGroupVertices, int maxGroupVertices, const Matrix4f& T, const Matrix4f& U, float h,
+                        int mirror) const {
+    const SkinLod& level = *this;
     if (level.facePlanes.count == 0 || level.facePlanes.count != level.FaceCount()) return 0;
     Vec3f centre;
     T.GetTranslation(centre);
-    const float h = size;
     DecalScratchRec& scratch = DecalScratch;
     int added = 0;
     for (int g = 0; g < level.groups.count; ++g) {
@@ -147,7 +145,7 @@ int Skin::ClipDecal(int lod, int minGroupVertices, int maxGroupVertices, const M
                 Vec3f q;
                 U.TransformPoint(v.p, q);
                 float s = (1.0f - q.y / h) * 0.5f;
-                if (flags) s = 1.0f - s;
+                if (mirror) s = 1.0f - s;
                 const float t = (1.0f - q.z / h) * 0.5f;
                 const float fade = 1.0f - v.u * v.u;
                 int alpha = fade <= 0.0f ? 0 : static_cast<int>(255.0f * fade);
@@ -182,10 +180,9 @@ void ClipAxis(const Polygon& in, int axis, float limit, float sign, Polygon& out
 
 }  // namespace
 
-int Skin::SurfaceNormalInBox(const Vec3f& direction, const Vec3f& point, float size, Vec3f& out) const {
+int SkinLod::NormalInBox(float size, const Vec3f& direction, const Vec3f& point, Vec3f& out) const {
     out.SetXYZ(0.0f, 0.0f, 0.0f);
-    if (lods.count == 0) return 0;
-    const SkinLod& level = lods[0];
+    const SkinLod& level = *this;
     if (level.FaceCount() == 0 || level.facePlanes.count != level.FaceCount()) return 0;
     int found = 0;
     for (int f = 0; f < level.FaceCount(); ++f) {
@@ -216,4 +213,18 @@ int Skin::SurfaceNormalInBox(const Vec3f& direction, const Vec3f& point, float s
         found = 1;
     }
     return found;
+}
+
+int Skin::ClipDecal(int lod, int minGroupVertices, int maxGroupVertices, const Matrix4f& T, const Matrix4f& U,
+                    float size, int flags) const {
+    if (lod < 0 || lod >= lods.count) return 0;
+    return lods[lod].BuildDecal(minGroupVertices, maxGroupVertices, T, U, size, flags);
+}
+
+int Skin::SurfaceNormalInBox(const Vec3f& direction, const Vec3f& point, float size, Vec3f& out) const {
+    if (lods.count == 0) {
+        out.SetXYZ(0.0f, 0.0f, 0.0f);
+        return 0;
+    }
+    return lods[0].NormalInBox(size, direction, point, out);
 }

@@ -101,7 +101,5 @@ void Skin::HookFaceUV(int code, float* out) const {
 }
 
 void Skin::HookFaceToWorld(Matrix4f& out, const Matrix4f& placing, const Matrix4f& face) {
-    Matrix4f inverse;
-    inverse.InvertAffine(face);
-    out.MulAffine(inverse, placing);
+    out.RelativeTo(placing, face);
 }

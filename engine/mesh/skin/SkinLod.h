@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <memory>
 
+class TMaterial;
+struct Matrix4f;
+struct Vec3f;
+
 struct SkinLod {
     float distance = 0.0f;        // used up to this camera distance (90000 for an open last level)
     float switchDistance = 0.0f;  // distance bent by MeshLodExponent; ascending over the levels
@@ -39,4 +43,35 @@ struct SkinLod {
 
     int FaceCount() const { return faces.count / 3; }
     int ShadowFaceCount() const { return shadowFaces.count / 3; }
+
+    // ---- Decal geometry (mesh/skin/SkinDecalGeometry.cpp) ----
+    // The faces of the face groups with minGroupVertices to maxGroupVertices
+    // vertices whose plane passes closer than h to the decal centre, clipped
+    // by the projector box ('box': its x, y and z axes and centre in the
+    // level's space; 'projector': the level's space in the projector's):
+    // each polygon left is appended to the decal scratch with its texture
+    // coordinates and fade bytes, as a fan of triangles; a non-zero 'mirror'
+    // mirrors the first texture coordinate. 1 when anything was appended, 0
+    // when nothing (at once for a level without face planes), -101 when the
+    // scratch would pass 10000 vertices, -102 3000 triangles.
+    int BuildDecal(int minGroupVertices, int maxGroupVertices, const Matrix4f& box, const Matrix4f& projector,
+                   float h, int mirror) const;
+    // The sum, over the faces facing against 'direction' whose plane passes
+    // closer than a to 'centre', of the face normal times the area of the
+    // face inside the cube of half-edge a about the centre. 1 when a face
+    // contributed, else 0 (also without faces or face planes).
+    int NormalInBox(float a, const Vec3f& direction, const Vec3f& centre, Vec3f& out) const;
+
+    // ---- Shared batches (mesh/draw/SharedBatch.cpp) ----
+    // One instance of this level (its first face group) placed by 'matrix'
+    // (camera-relative), 'entry' its place in the instance list given to
+    // MeshSharedBatch_SetInstances; 'continues' when it is the previous
+    // instance's level. Each vertex gets one grey level: the ambient and
+    // shine of the material, plus its diffuse by the sun per vertex, or
+    // (with 'uniformLighting') by the sun's height for the whole instance.
+    void AddToSharedBatch(int entry, int uniformLighting, float distance, float radius, TMaterial* material,
+                          const Matrix4f& matrix, int continues) const;
+    // The same for the instance's shadow on the land (white, unlit).
+    void AddToSharedShadowBatch(int entry, float distance, float radius, TMaterial* material, const Matrix4f& matrix,
+                                int continues) const;
 };

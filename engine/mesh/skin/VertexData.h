@@ -17,6 +17,7 @@
 #include "mesh/skin/FaceGroup.h"
 #include "mesh/skin/VertexArrayDesc.h"
 
+#include <cmath>
 #include <cstdint>
 
 class SectFile;
@@ -187,6 +188,24 @@ private:
     // into runs, else stores each delta at its run's next place.
     void ReadTarget(SectFile& file, const FaceGroups& groups, const char* prefix, int target, int32_t* place);
 };
+
+// The box of frames A and B at blend t of vertex or shadow data: frame A's;
+// from a blend of 1 on frame B's; in between the union of both. A negative
+// frame B or a blend of 0 leaves frame A's.
+template <class Data>
+void BlendedFrameBounds(const Data& data, int frameA, int frameB, float t, Vec3f& min, Vec3f& max) {
+    data.Bounds(frameA, min, max);
+    if (frameB < 0 || !(t > 0.0f)) return;
+    Vec3f minB, maxB;
+    data.Bounds(frameB, minB, maxB);
+    if (t >= 1.0f) {
+        min = minB;
+        max = maxB;
+        return;
+    }
+    min.SetXYZ(std::fmin(min.x, minB.x), std::fmin(min.y, minB.y), std::fmin(min.z, minB.z));
+    max.SetXYZ(std::fmax(max.x, maxB.x), std::fmax(max.y, maxB.y), std::fmax(max.z, maxB.z));
+}
 
 // ---- Shadow-volume positions ----
 

@@ -134,6 +134,8 @@ int TCamera::SetViewportCrop(float pixelAspect, int sw, int sh, int vx, int vy, 
     const int64_t bottom = atLeast0(cy - vy);
     const int64_t top = atLeast0((int64_t{vy} + vh) - (cy + ch));
     const int64_t glW = vw - left - right, glH = vh - top - bottom;
+    // No viewport remains: the margins stay those of the viewport still in
+    // place, so that the extents keep matching it.
     if (glW <= 0 || glH <= 0) return 0;
     // A viewport remains: each value lies within the viewport's own.
     marginLeft = asInt(left);

@@ -219,14 +219,23 @@ void StitchCell(const Level& coarse, int32_t* coarseWords, const Level& finer, i
         emit(finer, finerWords, fc, fr);
         staged.push_back(static_cast<int32_t>((static_cast<uint32_t>(fr) << 16) | static_cast<uint32_t>(fc)));
     }
-    // b. The polygon's bounding box as a sphere.
+    // b. The polygon's bounding box as a sphere. Codes 5 and 6 (the lower
+    // side with the right or the left) first merge two vertex pairs to their
+    // maxima: the two corners of the lower side (slots 2 and 3), which both
+    // levels hold, each count with the componentwise maximum of the coarse
+    // and the finer grid's vertex there. (Which pairs is this code's reading:
+    // those two corners are what the two codes have in common.)
     const uint32_t polygon = kTransitionPolygon[code];
     const int corners = static_cast<int>(polygon >> 28);
+    const bool merged = code == 5 || code == 6;
     Vec3f lo{0, 0, 0}, hi{0, 0, 0};
     for (int i = 0; i < corners; ++i) {
         const int slot = static_cast<int>((polygon >> (4 * i)) & 0xF);
-        const Vec3f p = slot < 4 ? coarse.Position(c + kSlotColumn[slot] / 2, k + kSlotRow[slot] / 2)
-                                 : finer.Position(2 * c - half + kSlotColumn[slot], 2 * k - half + kSlotRow[slot]);
+        const Vec3f fine = finer.Position(2 * c - half + kSlotColumn[slot], 2 * k - half + kSlotRow[slot]);
+        Vec3f p = slot < 4 ? coarse.Position(c + kSlotColumn[slot] / 2, k + kSlotRow[slot] / 2) : fine;
+        if (merged && (slot == 2 || slot == 3)) {
+            p.SetXYZ(p.x > fine.x ? p.x : fine.x, p.y > fine.y ? p.y : fine.y, p.z > fine.z ? p.z : fine.z);
+        }
         if (i == 0) {
             lo = hi = p;
             continue;

@@ -280,5 +280,8 @@ void TRenderManager::TriangleList(TRenderTriangleVertex* vertices, int vertexCou
         if (specularMap) lighting = 0;
         draw.lighting = lighting;
         draw.Draw(copy, vertexCount, faces, faceCount, (last && lighting != 0) ? 15 : 13, !specularMap && !multiply);
+        // After a specular-map layer, last or not, the layers that follow
+        // get no specular of their own.
+        if (word & tfSpecularMap) lighting = 0;
     }
 }

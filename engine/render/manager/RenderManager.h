@@ -251,12 +251,26 @@ public:
                                        int reversedCount);
     void ProjectiveShadow_AddFaces(TRenderTriangleVertex_V* vertices, int vertexCount, uint16_t* faces,
                                    int faceCount, int reversedCount);
+    // 'object' places the receiver relative to the camera's virtual origin.
     void StartShadowReceiver(const Matrix4f& object, const TRenderTriangleVertex_V* vertices, int vertexStride,
                              int vertexCount, const uint16_t* faces, int faceStride, int faceCount);
     int ShadowProjective_Flush();
     void RenderShadows();
     void DrawTreeShadow();
     void DrawMeshLandShadow(TRenderTriangleVertex* vertices, int vertexCount, const int32_t* faces, int faceCount);
+
+    // ---- The shared-mesh batches' draws (with the batches, mesh/draw/SharedBatch.cpp) ----
+    // A grey-lit batch (camera-relative vertices, 32-bit indices) with the
+    // current material under the camera's relative view, and the tree-line
+    // shadow of a "3do/tree/line..." material; "To many faces %i or
+    // Vertexes  %i" and nothing drawn above 4096 triangles or vertices.
+    void DrawSharedBatch(TRenderTriangleVertex* vertices, int vertexCount, uint32_t* indices, int triangleCount);
+    // A batch's shadow flattened onto the land (LandShading state 3 only),
+    // with the current material's first layer; the same limit.
+    void DrawSharedShadowBatch(TRenderTriangleVertex* vertices, int vertexCount, uint32_t* indices,
+                               int triangleCount);
+    // The bounding sphere of a batch's instances as the current object.
+    void SetSharedBatchBounds(const Vec3f& centre, float radius, float distance);
 
     // ---- The object vertex-array cache (render/vacache) ----
     void VAMeshes_Begin(int mode);

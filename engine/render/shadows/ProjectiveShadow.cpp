@@ -225,8 +225,11 @@ void TRenderManager::StartShadowReceiver(const Matrix4f& object, const TRenderTr
     gl.Color3f(1.0f, 0.0f, 0.0f);
     gl.MatrixMode(GL_MODELVIEW);
     gl.PushMatrix();
+    // The receivers' matrices are camera-relative, as the casters' are: the
+    // relative view takes them (the world view would put the marks off by
+    // the virtual origin, so that no shadow lands on them).
     Matrix4f modelView;
-    modelView.Mul(view, object);
+    modelView.Mul(viewAlt, object);
     gl.LoadMatrixf(modelView.m);
     // Records narrower than the draw reads would be read past their end.
     if (vertexStride >= static_cast<int>(sizeof(TRenderTriangleVertex_V)) && faceStride >= 6) {

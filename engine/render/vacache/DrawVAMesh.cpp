@@ -82,11 +82,13 @@ int DrawVAMeshVP(ObjectVACache& cache) {
         word |= instanced ? tfTestA : tfNoTexture;
         rm.SetTexFlags(word);
         if (!VARun.shadowPrepared) {
-            const bool stipple = (RenderFlags & kRfPolygonStipple) != 0;
-            VARun.shadowColour = ShadowColourFor(stipple || shadows == 2);
+            // As the projective shadows: the stencil mode turns stipple off.
+            const bool stencil = shadows == 2;
+            const bool stipple = (RenderFlags & kRfPolygonStipple) != 0 && !stencil;
+            VARun.shadowColour = ShadowColourFor(stipple || stencil);
             if (stipple) {
                 VARun.stippled = EnableStippleFor(&VARun.shadowColour) ? 1 : 0;
-            } else if (shadows == 2) {
+            } else if (stencil) {
                 gl.StencilFunc(GL_EQUAL, 0, 0xFFFFFFFFu);
                 gl.StencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
                 gl.Enable(GL_STENCIL_TEST);

@@ -228,7 +228,10 @@ int ObjectVACache::Draw(const void* meshData, TMaterial* material, int faceCount
     currentMaterial = material;
     ++drawsThisFrame;
     int lo = 0, hi = 0;
-    if ((!instanced || (run & kVARunUncached) || full) && !stream.packed) {
+    // Taken for dynamic vertices (bit 2) or a full cache, without arrays of
+    // its own: static levels of every run are kept, so that each is copied
+    // once (a run that is merely not instanced never bypasses the cache).
+    if (((run & kVARunUncached) || full) && !stream.packed) {
         Rebase(faces, 3 * faceCount, &lo, &hi);
         Gather(stream, lo, hi, shadow);
         scratchVertices.resize(scratchGathered.size());

@@ -2,7 +2,6 @@
 // the character map and the metrics both classes share.
 #include "texture/fonts/GlyphFont.h"
 
-#include "foundation/files/BufFile.h"
 #include "foundation/files/SectFile.h"
 #include "foundation/host/ErrorReport.h"
 #include "foundation/text/Str.h"
@@ -238,9 +237,8 @@ TMaterial* GlyphFont::FindPageTemplate(const char* ttfName) const {
         if (!name) continue;
         char path[kFontPathSize];
         if (!FontPath(kFontFolder, name, ".mat", path)) continue;
-        // A font without a material of its own is the usual case: it is not
-        // reported as a failed load.
-        if (!FObj::Exist(path) && !BufFile::Exists(path)) continue;
+        // Looked up whether or not the file is there: a font without a
+        // material of its own has the lookup's warnings in the log.
         FObj* object = nullptr;
         try {
             object = FObj::Get(path);

@@ -1,7 +1,6 @@
 // TMaterial's loader: the ".mat" section file, its base material and the
 // textures of its layers.
 #include "foundation/host/ErrorReport.h"
-#include "platform/Qmx.h"
 #include "texture/materials/Material.h"
 #include "texture/params/ParamTokens.h"
 #include "texture/params/SectReader.h"
@@ -96,32 +95,15 @@ uint32_t IdColorOf(const char* name) {
     return (word << 8) | static_cast<uint32_t>(c0);
 }
 
-// Names of the materials being loaded, innermost last: a base that is one of
-// them would load itself without end.
-std::vector<int64_t>& MaterialsLoading() {
-    static std::vector<int64_t> loading;
-    return loading;
-}
-
-class LoadingMark {
-public:
-    explicit LoadingMark(const char* name) { MaterialsLoading().push_back(Finger_StrNoCaseLong(name ? name : "")); }
-    ~LoadingMark() { MaterialsLoading().pop_back(); }
-    LoadingMark(const LoadingMark&) = delete;
-    LoadingMark& operator=(const LoadingMark&) = delete;
-};
-
 // The base material of a "BasedOn" value (one link), or null when it names
-// no material.
-TMaterial* BaseMaterial(const char* ownName, const char* value) {
-    char fullName[256];
-    if (!FObj::MakeFullName(ownName, value, fullName, sizeof fullName)) return nullptr;
-    const int64_t hash = Finger_StrNoCaseLong(fullName);
-    for (int64_t loading : MaterialsLoading()) {
-        if (loading == hash) ErrInternal("Can't load BasedOn %s: the materials are based on each other", fullName);
-    }
-    FObj* object = FObj::Get(fullName);
+// no loadable material. A base that comes back to a material still loading
+// (itself, or two based on each other) is no loadable material: FObj::Get
+// answers null for it, and the material loads without a base. A material
+// never bases itself on reload either (the cache hands it back then).
+TMaterial* BaseMaterial(const TMaterial* self, const char* ownName, const char* value) {
+    FObj* object = FObj::GetRelative(ownName, value);
     TMaterial* base = dynamic_cast<TMaterial*>(object);
+    if (base == self) base = nullptr;
     if (!base && object) object->Release();
     return base;
 }
@@ -206,7 +188,6 @@ void ReadLayerSection(SectReader& file, const char* ownName, const char* section
 
 bool TMaterial::LoadFile(bool reload) {
     const char* ownName = Name() ? Name() : "";
-    LoadingMark mark(ownName);
     TMaterial* base = nullptr;
     bool loaded = false;
     try {
@@ -217,7 +198,7 @@ bool TMaterial::LoadFile(bool reload) {
             ErrRaise(kLevelInternal, "Class name does not match to %s", "TMaterial");
         }
         if (const char* basedOn = file.Find("BasedOn")) {
-            base = BaseMaterial(ownName, basedOn);
+            base = BaseMaterial(this, ownName, basedOn);
             if (base && reload && !base->ReLoad()) ErrInternal("Can't reload BasedOn %s", base->Name());
         }
 

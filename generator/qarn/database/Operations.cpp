@@ -82,7 +82,7 @@ void ReadElementGroup(OpGroup& group, const GroupGrammar& grammar, const std::ve
         if (group.count == kMaxElements) DatabaseStop(("Too many " + name + " elements: ").c_str(), word, "\n");
         group.kind[group.count] = code;
         group.number[group.count] = planes;
-        if (code == ElementCode::N) group.naval = 1;
+        if (IsNavalElement(code)) group.naval = 1;
         ++group.count;
     }
 }
@@ -160,6 +160,11 @@ void ReadOperationGroups(OperationRecord& record, const std::vector<std::string>
     }
     ++i;
     ReadElementGroup(record.blue, second, words, i, words.size(), nullptr);
+}
+
+bool IsNavalElement(int32_t code) {
+    return code == ElementCode::N || code == ElementCode::nBx || code == ElementCode::nFf || code == ElementCode::nF ||
+           code == ElementCode::nB || code == ElementCode::nBr;
 }
 
 int32_t EuropeElementCode(const char* word, bool firstGroup) {

@@ -35,6 +35,11 @@ enum : int32_t {
 // PacificOperations.h.
 int32_t EuropeElementCode(const char* word, bool firstGroup);
 
+// The carrier elements: N and the words that begin with "n" (nBx, nFf, nF,
+// nB, nBr). Only the Pacific groups know them, so only a Pacific group is
+// ever naval.
+bool IsNavalElement(int32_t code);
+
 // The blank-separated words of a line.
 std::vector<std::string> SplitWords(const std::string& line);
 // Word i of the words; the empty text when the line has fewer.
@@ -61,7 +66,8 @@ struct GroupGrammar {
 // group's own name ("VVS", "USN"), its elements up to the second group's name
 // ("LW", "IJN") or the line's last word, that name, and the second group's
 // elements to the line's end. Each element is a number of planes (0 to 39)
-// directly followed by an element word; code N marks its group naval.
+// directly followed by an element word; a naval element (IsNavalElement)
+// marks its group naval.
 // Stops the run: "Invalid param %s, <name> expected\n" for a missing group
 // name, "Invalid <name> element: %s\n", "Invalid <name> element number:
 // %s\n", "Invalid <codeName> element code: %s", "Too many <name> elements:

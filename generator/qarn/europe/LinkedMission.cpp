@@ -96,7 +96,7 @@ int32_t LinkedMission(CampaignContext& context, int32_t homeAirfield, const char
         return fallBack();
     }
     logbookText.clear();
-    ApplyObjectiveRow(c, *row, variant, true);
+    ApplyObjectiveRow(c, *row, variant, town, true);
 
     briefingText = std::string(TheMessages.Get(situationKey.c_str())) + situationText;
     mission.briefText = briefingText;

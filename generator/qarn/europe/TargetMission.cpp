@@ -88,9 +88,9 @@ const ObjectiveRow kRows[] = {
     {65, T::Units, 1, 2, N::Never, true, K("DeCAP", "logCAP"), K("DeCAP", "logCAP"), A::NearestTown, X::None, 3, 1},
     PAIR(66, 69, T::Units, 1, 2, N::Never, false, K("RuEsc", "logEscortBomb"), K("DeCAP", "logCAP"), A::NearestTown, X::None, 3, 1),
     PAIR(67, 68, T::Units, 1, 1, N::Never, false, KT("RuCAP", "logCAP"), K("DeEsc", "logEscortBomb"), A::NearestTown, X::None, 3, 2),
-    {70, T::Units, 2, 1, N::Always, false, K("RuScramSit", "logScramble"), K("RuScramSit", "logScramble"), A::Nothing, X::NightDrawn, 3, 2},
-    {71, T::Units, 2, 2, N::Always, false, K("DeScramSit", "logScramble"), K("DeScramSit", "logScramble"), A::Nothing, X::NightDrawn, 3, 1},
-    {72, T::Units, 2, 2, N::Always, false, K("DeScramSit", "logScramble"), K("DeScramSit", "logScramble"), A::Nothing, X::None, 3, 1},
+    {70, T::Units, 2, 1, N::Always, false, K("RuScramSit", "logScramble"), K("RuScramSit", "logScramble"), A::PlainSituation, X::NightDrawn, 3, 2},
+    {71, T::Units, 2, 2, N::Always, false, K("DeScramSit", "logScramble"), K("DeScramSit", "logScramble"), A::PlainSituation, X::NightDrawn, 3, 1},
+    {72, T::Units, 2, 2, N::Always, false, K("DeScramSit", "logScramble"), K("DeScramSit", "logScramble"), A::PlainSituation, X::None, 3, 1},
     {73, T::None, 0, 0, N::Never, false, K("RuRec", "logRecon"), K("RuRec", "logRecon"), A::TargetTown, X::SecondPoint, 6, 1},
     {75, T::None, 0, 0, N::Never, false, K("RuRecAF", "logRecon"), K("RuRecAF", "logRecon"), A::TargetTown, X::SecondPoint, 6, 1},
     {77, T::None, 0, 0, N::Never, false, K("RuBDAAF", "logRecon"), K("RuBDAAF", "logRecon"), A::TargetTown, X::SecondPoint, 6, 1},
@@ -165,6 +165,8 @@ void SetTexts(const ObjectiveRow& row, const ObjectiveKeys& keys, const std::str
         rawArgument = targetTownTextRaw;
     }
     const bool withArgument = row.argument == A::NearestTown || row.argument == A::TargetTown;
+    if (row.argument == A::PlainSituation) rawArgument = nearestTownTextRaw;
+    const bool logWithArgument = withArgument || row.argument == A::PlainSituation;
     if (linked) {
         if (row.opCode == EuropeOp::oRuScramble) situationText = FormatText(TheMessages.Get("RuScramSit"));
     } else if (row.argument == A::NoSituation) {
@@ -175,7 +177,7 @@ void SetTexts(const ObjectiveRow& row, const ObjectiveKeys& keys, const std::str
         situationText = withArgument ? FormatText(text.c_str(), argument) : FormatText(text.c_str());
     }
     const std::string log = TheMessages.GetRaw(keys.logbook);
-    logbookText = withArgument ? FormatText(log.c_str(), rawArgument) : FormatText(log.c_str());
+    logbookText = logWithArgument ? FormatText(log.c_str(), rawArgument) : FormatText(log.c_str());
 }
 
 void ApplyExtra(CampaignContext& c, const ObjectiveRow& row, bool linked) {
@@ -247,9 +249,9 @@ int32_t SecondAirfield(const WarDB& world, int32_t home, int32_t side) {
     return PointDistance(world.Airfields[second].Points[0], at) > kNearSecondAirfield ? home : second;
 }
 
-void ApplyObjectiveRow(CampaignContext& context, const ObjectiveRow& row, int32_t operation, bool linked) {
+void ApplyObjectiveRow(CampaignContext& context, const ObjectiveRow& row, int32_t operation, const std::string& town,
+                       bool linked) {
     SetTargets(context, row);
-    const std::string town = NearestTownName(context, context.targetPos);
     SetTexts(row, context.side == 1 ? row.side1 : row.side2, town, linked);
     ApplyExtra(context, row, linked);
     const OperationRecord& op = context.operations[operation];
@@ -305,7 +307,7 @@ int32_t TargetMission(CampaignContext& context, int32_t homeAirfield, const char
     c.targetName[0] = '\0';
     situationText.clear();
     logbookText.clear();
-    if (const ObjectiveRow* row = FindObjectiveRow(c.opCode)) ApplyObjectiveRow(c, *row, variant);
+    if (const ObjectiveRow* row = FindObjectiveRow(c.opCode)) ApplyObjectiveRow(c, *row, variant, town);
 
     briefingText = std::string(TheMessages.Get(situationKey.c_str())) + situationText;
     mission.briefText = briefingText;

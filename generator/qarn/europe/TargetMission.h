@@ -59,6 +59,7 @@ enum : int32_t {
     TargetTown,   // the target town
     Nothing,      // no argument
     NoSituation,  // no situation text at all (an empty one)
+    PlainSituation,  // the situation text without an argument, the logbook line with the nearest town
 };
 }
 
@@ -94,12 +95,15 @@ void QueryUnit(const CampaignContext& c, int32_t radiusKm, int32_t side, int32_t
 const ObjectiveRow* FindObjectiveRow(int32_t opCode);
 
 // The objective step of a row on the context's mission: targets, texts,
-// extras and the two task forces (the operation of the given index). In a
-// linked mission the situation paragraph stays the link's (a Soviet
-// scramble takes "RuScramSit"), the soft-target night test is a German
-// player's, and a German scramble over Normandy or the Ardennes is never
-// drawn a night mission.
-void ApplyObjectiveRow(CampaignContext& context, const ObjectiveRow& row, int32_t operation, bool linked = false);
+// extras and the two task forces (the operation of the given index). 'town'
+// is the display name of the town nearest to the target point as the
+// objective choice left it, before a units target moves that point: the
+// suffix of the suffixed situation keys. In a linked mission the situation
+// paragraph stays the link's (a Soviet scramble takes "RuScramSit"), the
+// soft-target night test is a German player's, and a German scramble over
+// Normandy or the Ardennes is never drawn a night mission.
+void ApplyObjectiveRow(CampaignContext& context, const ObjectiveRow& row, int32_t operation, const std::string& town,
+                       bool linked = false);
 
 // The side's second airfield: the nearest other airfield of the side to the
 // home airfield's first point when it lies no more than 40,000 m away, else

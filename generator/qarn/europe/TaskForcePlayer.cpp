@@ -215,6 +215,9 @@ void PlacePlayerZ(TaskElement& e) {
     Flight& f = NextFlight(e.mission, index);
     f.Plane = &plane;
     SetWayTarget(f, c.targetRef[0]);
+    // Deliberately ViaLeaderRoute, the route made for this element (off its
+    // own airfield, over the first flight's climb-out point, home again),
+    // rather than a plain copy of the first flight's whole route.
     ViaLeaderRoute(f.Route, FlightZero(e).Route, e.a, e.b, e.c, e.d, plane);
     ClaimPlayerGroup(e.mission.playerGroup, index);
     f.Planes = s[0];

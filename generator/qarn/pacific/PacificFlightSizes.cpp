@@ -50,11 +50,31 @@ const GroupForm* FormOf(const CampaignContext& context, int32_t n, bool wide) {
     return nullptr;
 }
 
+// Decision: the groups the table above does not split (5 and 7 aircraft)
+// fly the split of the other elements, and the player's places in them
+// follow the six-aircraft rows of the same shape.
+const GroupForm kSplitForms[] = {
+    {5, {3, 2, 0}, {{"Wingman22", 1, 1}, {"Leader22", 1, 0}, kLeader, kLeader}},
+    {7, {4, 3, 0}, {{"Wingman23", 1, 2}, {"Wingman14", 0, 1}, {"Leader23", 1, 0}, kLeader}},
+};
+
 // The column of the rank: a negative rank is the most junior in the small
 // groups and the most senior from six aircraft on.
 int32_t RankColumn(int32_t rank, int32_t n) {
     if (rank < 0) return n >= 6 ? 3 : 0;
     return rank > 3 ? 3 : rank;
+}
+
+// The player's place in the form by his rank, and the form's sizes as the
+// group's.
+void PlacePlayer(CampaignContext& context, const GroupForm& form) {
+    const Place& place = form.places[RankColumn(context.rank, form.count)];
+    if (context.mission) {
+        context.mission->playerFlightOffset = place.flight;
+        context.mission->playerNum = place.number;
+    }
+    PlayerRoleKey = place.key;
+    for (int i = 0; i < 3; ++i) PlayerFlightSizes[i] = form.sizes[i];
 }
 
 }  // namespace
@@ -71,16 +91,20 @@ int32_t AdjustPacificFlightSize(CampaignContext& context, int32_t& s1, int32_t& 
     s1 = form->sizes[0];
     s2 = form->sizes[1];
     s3 = form->sizes[2];
-    const Place& place = form->places[RankColumn(context.rank, n)];
-    if (context.mission) {
-        context.mission->playerFlightOffset = place.flight;
-        context.mission->playerNum = place.number;
-    }
-    PlayerRoleKey = place.key;
-    PlayerFlightSizes[0] = s1;
-    PlayerFlightSizes[1] = s2;
-    PlayerFlightSizes[2] = s3;
+    PlacePlayer(context, *form);
     return 1;
+}
+
+void SplitPlayerGroup(CampaignContext& context, int32_t (&s)[3], int32_t planes, const LoadoutRecord& plane) {
+    s[0] = s[1] = s[2] = 0;
+    SplitPacificWings(s, planes, plane);
+    if (s[0] <= 0) s[0] = planes < 4 ? planes : 4;
+    for (const GroupForm& form : kSplitForms) {
+        if (form.sizes[0] == s[0] && form.sizes[1] == s[1] && form.sizes[2] == s[2]) return PlacePlayer(context, form);
+    }
+    for (const GroupForm& form : kForms) {
+        if (form.sizes[0] == s[0] && form.sizes[1] == s[1] && form.sizes[2] == s[2]) return PlacePlayer(context, form);
+    }
 }
 
 void SplitPacificWings(int32_t (&w)[3], int32_t planes, const LoadoutRecord& plane) {

@@ -29,6 +29,13 @@ extern int32_t PlayerFlightSizes[3];
 int32_t AdjustPacificFlightSize(CampaignContext& context, int32_t& s1, int32_t& s2, int32_t& s3, int32_t planes,
                                 bool fighterRole);
 
+// The player's group of a count AdjustPacificFlightSize has no split for
+// (5, 7, 10, 11, above 12): the other elements' split (5: 3 + 2, 7: 4 + 3),
+// else one flight of up to four; the player's place by rank as in the
+// groups of the same shape (3 + 2 as 4 + 2, 4 + 3 as 3 + 3, one flight as
+// that many aircraft), PlayerRoleKey and PlayerFlightSizes.
+void SplitPlayerGroup(CampaignContext& context, int32_t (&s)[3], int32_t planes, const LoadoutRecord& plane);
+
 // The other elements' flights: three, six or twelve sizes of at most four.
 // The European splits (WingSplits.h) but for High intensity with 2 or 3
 // aircraft, which give one flight of 4. SplitPacificWings writes nothing for

@@ -55,7 +55,7 @@ bool TaskIn(int32_t taskKind, std::initializer_list<int32_t> kinds) {
 void SetEscorted(const MissionRecord& mission) {
     if (mission.flightCount <= 0) return;
     const Flight& last = mission.flights[mission.flightCount - 1];
-    if (last.Plane) TheMessages.SetMacro("{ESCORTED}", TheMessages.Get(last.Plane->plane));
+    if (last.Plane) TheMessages.SetMacro("{ESCORTED}", last.Plane->plane);
 }
 
 void Claim(int32_t& slot, int32_t index) {
@@ -84,8 +84,7 @@ bool FighterRole(int32_t kind, int32_t code) {
 void PlayerSizes(PacificElement& e, const LoadoutRecord& loadout, int32_t (&s)[3]) {
     s[0] = s[1] = s[2] = 0;
     if (AdjustPacificFlightSize(e.context, s[0], s[1], s[2], e.number, FighterRole(e.kind, loadout.code))) return;
-    SplitPacificWings(s, e.number, loadout);
-    if (s[0] <= 0) s[0] = e.number < 4 ? e.number : 4;
+    SplitPlayerGroup(e.context, s, e.number, loadout);
 }
 
 }  // namespace
@@ -204,13 +203,14 @@ void PlacePacificPlayer(PacificElement& e) {
         } else {
             EscortRoute(f.Route, at, towards, c.targetPos, *loadout, tk != TaskKind::Patrol, true);
         }
+        // Decision: flights that take off from the deck name their carrier
+        // to land on, as the carrier elements of the other units do.
         CopyText(f.landingTarget, carrier->Name);
         break;
     }
     default:  // H
         if (tk == TaskKind::Against && ahead == 0) {
             for (int32_t j = 0; j < 3; ++j) FlightZeroReference(mission, c.targetRef[j]);
-            SetWayTarget(f, c.targetRef[0]);
             PacificObjectiveKey = "GenericIntercept";
             const Flight& lead = FlightZero(e);
             ThirdPointRoute(f.Route, lead.Route, lead.Plane->speed, lead.Plane->cruiseAltitude, e.a, e.b, e.d,
@@ -256,7 +256,7 @@ void PlacePacificPlayer(PacificElement& e) {
         } else {
             FollowLeaderRoute(g.Route, leader, j, c.targetPos);
         }
-        if (kind == ElementCode::N) CopyText(g.landingTarget, carrier->Name);
+        if (kind == ElementCode::N) CopyText(g.landingTarget, carrier->Name);  // the deck, as the leader's
         g.Planes = s[j];
         NameFlight(g, GetSquadWing(plane.side, c.unitName));
         Claim(j == 1 ? mission.ownGroup2 : mission.ownGroup3, index);

@@ -115,13 +115,15 @@ int32_t SetPacificTaskForce(CampaignContext& context, OpGroup group, int32_t tas
             }
             if (*indexes.home >= 0) {
                 FromAirfield(world, *indexes.home, a, b, c, d);
-            } else if (!drawn) {
-                // No airfield of the side: its carrier elements start at the
-                // carriers; the others from an entry/exit point.
-                if (!DrawStart(context, EntryPointCount(world, side), EntryPoint, side, a, b, c, d)) {
+            } else {
+                // Decision: a side without an airfield starts its naval group
+                // as any entry/exit start, in the air: the carrier elements
+                // from the carriers, the others from an entry/exit point.
+                if (!drawn && !DrawStart(context, EntryPointCount(world, side), EntryPoint, side, a, b, c, d)) {
                     Stop(side == 1 ? "No AirFields or IO points for Allies" : "No AirFields or IO points for Axis");
                 }
                 drawn = true;
+                airStart = true;
             }
             kind = NavalForm(kind);
         } else if (side == 1 && *indexes.home == -1) {

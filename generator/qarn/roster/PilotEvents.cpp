@@ -83,13 +83,14 @@ const char* BySide(int32_t side, const char* side1Key, const char* side2Key) { r
 }  // namespace
 
 std::string RankKey(int32_t side, int32_t rank) {
-    if (rank < 0 || rank > 6) return std::string();
     if (PacificTheatre) return Numbered("RANK%d", rank);
-    return side == 2 ? kSide2Ranks[rank] : kSide1Ranks[rank];
+    // A rank from outside 0..6 (a command word, say) reads the nearest row.
+    const int32_t row = rank < 0 ? 0 : rank > 6 ? 6 : rank;
+    return side == 2 ? kSide2Ranks[row] : kSide1Ranks[row];
 }
 
 std::string FullRankKey(int32_t side, int32_t rank) {
-    if (PacificTheatre && rank >= 0 && rank <= 6) return Numbered("FULLRANK%d", rank);
+    if (PacificTheatre) return Numbered("FULLRANK%d", rank);
     return RankKey(side, rank);
 }
 

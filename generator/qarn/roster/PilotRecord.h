@@ -98,8 +98,9 @@ extern std::string PersonnelReport;
 
 // Message keys of ranks and medals for a pilot of the side: the rank's short
 // name ("RANK%d" in the Pacific), its full name in the Pacific ("FULLRANK%d";
-// elsewhere the short key), and medal n counted from 0. A rank outside 0 to
-// 6 has the key "".
+// elsewhere the short key), and medal n counted from 0. Outside the Pacific
+// a rank below 0 has the key of rank 0 and one above 6 that of rank 6; the
+// Pacific keys carry the rank's number as it is.
 std::string RankKey(int32_t side, int32_t rank);
 std::string FullRankKey(int32_t side, int32_t rank);
 std::string MedalKey(int32_t side, int32_t n);

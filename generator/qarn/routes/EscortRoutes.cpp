@@ -108,6 +108,9 @@ void OffsetStartRoute(Route& route, const Route& leader, double leaderSpeed, Vec
     SetFighterAltitudes(route, loadout, -1, -1.0, takeoff);
 }
 
+// Decision: the covering strike has no shape of its own; it is the torpedo
+// strike, the one strike route of the task force's elements, with the
+// target as its attack point.
 void CoverRoute(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord& loadout, bool takeoff) {
-    EscortRoute(route, a, b, target, loadout, true, takeoff);
+    TorpedoStrikeRoute(route, a, b, target, loadout, true, takeoff);
 }

@@ -15,8 +15,9 @@
 // target, the midpoint of the target and b, and b.
 void EscortRoute(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord& loadout, bool attack, bool takeoff);
 
-// Torpedo bombers covering the fleet: EscortRoute always marking the
-// target as the attack point, from a carrier deck with the take-off flag.
+// The carrier strike of a ground-strike raid: TorpedoStrikeRoute with the
+// target as the attack point (side 2's torpedo loads swing wide, every
+// other load flies EscortRoute), from the deck with the take-off flag.
 void CoverRoute(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord& loadout, bool takeoff);
 
 // Torpedo aircraft of side 2 (loadout code 3) swing wide and attack from

@@ -93,12 +93,12 @@ void AirMainRoute(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord
     SetFlight(route, loadout.speed, altitude, attack ? 2 : -1, loadout.cruiseAltitude);
 }
 
+// Decision: the stacked route has no shape of its own; the builders' call
+// with the first flight's altitude + 800 m and the attack flag clear is the
+// short-leg form, so it is that form.
 void AirMainRouteStacked(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord& loadout, bool attack,
                          double altitude) {
-    StartAndTarget(route, a, a, target, kNearTarget, 10000.0);
-    ReturnTo(route, b, target, 1, 3);
-    AddExit(route, b, target);
-    SetFlight(route, loadout.speed, altitude, attack ? 2 : -1, altitude);
+    AirMainRouteShortLeg(route, a, b, target, loadout, attack, altitude);
 }
 
 void AirMainRouteBeyond(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord& loadout, bool attack) {

@@ -30,8 +30,8 @@ void AirMainRouteOffsetStart(Route& route, Vec2 a, Vec2 b, Vec2 target, const Lo
 // (the mark) the attack point.
 void AirMainRouteShortLeg(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord& loadout, bool attack,
                           double altitude);
-// AirMainRoute with every point at the given altitude (the escort stacked
-// above the flight it covers); no altitude draw.
+// The escort stacked above the flight it covers: AirMainRouteShortLeg, at
+// the altitude the builders give (the first flight's + 800 m).
 void AirMainRouteStacked(Route& route, Vec2 a, Vec2 b, Vec2 target, const LoadoutRecord& loadout, bool attack,
                          double altitude);
 // As AirMainRouteShortLeg from a itself, with a take-off and the fighter

@@ -95,13 +95,8 @@ void RandomLegRoute(Route& route, Vec2 e1, Vec2 e2, Vec2 q, const LoadoutRecord&
     calls = c + 1;
 }
 
+// Decision: the route of the special-attack elements (K, Kr) has no shape
+// of its own under this name; it is the one-way attack those elements fly.
 void SearchRoute(Route& route, Vec2 p, Vec2 q, const LoadoutRecord& loadout, bool takeoff) {
-    int i = 0;
-    Put(route, i++, p);
-    Put(route, i++, q);
-    route.mark = i - 1;
-    Put(route, i++, q + ScaleVector(q - p, 20000.0));
-    Put(route, i++, p);
-    route.count = i;
-    SetFighterAltitudes(route, loadout, route.mark, loadout.cruiseAltitude + 300.0, takeoff);
+    OneWayAttackRoute(route, p, q, loadout, takeoff);
 }

@@ -30,7 +30,6 @@ void OneWayAttackRoute(Route& route, Vec2 p, Vec2 q, const LoadoutRecord& loadou
 // flies 300 m higher than the one before.
 void RandomLegRoute(Route& route, Vec2 e1, Vec2 e2, Vec2 q, const LoadoutRecord& loadout, double distance);
 
-// A search from p: out to q (the mark), then 20 km on along the same line
-// and back to p; with the take-off flag it starts on the ground at p, else in
-// the air over p. 300 m above the cruise altitude; no draws.
+// The special-attack elements' route (K, Kr): OneWayAttackRoute from p onto
+// q, with no way back.
 void SearchRoute(Route& route, Vec2 p, Vec2 q, const LoadoutRecord& loadout, bool takeoff);

@@ -99,9 +99,12 @@ private:
             return;
         }
         // A date outside the calendar is refused before anything computes
-        // with its year (the new pilots' ages and scores divide by it).
+        // with its year (the new pilots' ages and scores divide by it). A
+        // Pacific debrief run takes any date up to the war's end: its war
+        // database's reader judges the date.
+        const CampaignDate first = Pacific() && !Turn() ? 0 : kFirstCampaignDate;
         const CampaignDate last = Pacific() ? kLastPacificDate : kLastEuropeDate;
-        if (date >= kFirstCampaignDate && date <= last) return;
+        if (date >= first && date <= last) return;
         const std::string shown = Pacific() && Turn() ? line : missionWord_;
         LogFormat("Wrong date: %s\n", shown.c_str());
         RejectTurn();

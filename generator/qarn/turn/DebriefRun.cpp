@@ -72,10 +72,10 @@ void RunDebrief(CommandVector& argv) {
     if (PacificTheatre) {
         report = std::make_unique<AfterActionRecord>();
         PrepareReport(turn, *report);
-        ReadPacificCampaign(turn);
+        ReadPacificCampaign(turn, StatusRun::Debrief);
         TheMessages.LoadPacific(UiLanguage);
     } else {
-        ReadEuropeCampaign(turn);
+        ReadEuropeCampaign(turn, StatusRun::Debrief);
         LoadCampaignMessages(*turn.context, UiLanguage);
     }
 

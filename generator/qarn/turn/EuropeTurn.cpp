@@ -22,7 +22,7 @@ void RunEuropeTurn(int32_t argc, CommandVector& argv) {
     }
     TurnState turn;
     ReadTurnState(turn, argc, argv);
-    ReadEuropeCampaign(turn);
+    ReadEuropeCampaign(turn, StatusRun::Turn);
 
     ChooseSpecialStart(*turn.context);
     LoadCampaignMessages(*turn.context, UiLanguage);

@@ -152,9 +152,21 @@ void EventLogReader::Echo(const char* text) {
 
 void EventLogReader::Read(std::FILE* log) {
     if (!log) return;
-    // Lines as fgets gives them in pieces of 2,047 characters, but whole: a
-    // longer line is passed on at its full length so that Line can refuse it.
-    std::string line;
+    // As fgets reads it into its buffer: a piece ends after a line end or
+    // when it holds kLineBuffer - 1 characters, so a longer line arrives in
+    // pieces, each examined as a line. CR LF reads as LF.
+    std::string piece;
+    auto put = [&](char c) {
+        if (piece.size() == kLineBuffer - 1) {
+            Line(piece.data(), piece.size());
+            piece.clear();
+        }
+        piece.push_back(c);
+        if (c == '\n') {
+            Line(piece.data(), piece.size());
+            piece.clear();
+        }
+    };
     char chunk[4096];
     std::size_t got;
     bool cr = false;
@@ -163,44 +175,20 @@ void EventLogReader::Read(std::FILE* log) {
             const char c = chunk[i];
             if (cr) {
                 cr = false;
-                if (c == '\n') {
-                    line.push_back('\n');
-                    Line(line.data(), line.size());
-                    line.clear();
-                    continue;
-                }
-                if (line.size() < kLineBuffer + 1) line.push_back('\r');
+                if (c != '\n') put('\r');
             }
             if (c == '\r') {
                 cr = true;
                 continue;
             }
-            // Beyond the buffer only the length matters.
-            if (line.size() < kLineBuffer + 1) {
-                line.push_back(c);
-            } else {
-                line.back() = c;
-            }
-            if (c == '\n') {
-                Line(line.data(), line.size());
-                line.clear();
-            }
+            put(c);
         }
     }
-    if (cr && line.size() < kLineBuffer + 1) line.push_back('\r');
-    if (!line.empty()) Line(line.data(), line.size());
+    if (cr) put('\r');
+    if (!piece.empty()) Line(piece.data(), piece.size());
 }
 
 void EventLogReader::Line(const char* text, std::size_t length) {
-    ++lineNumber_;
-    const bool hasEnd = length > 0 && text[length - 1] == '\n';
-    if (length - (hasEnd ? 1 : 0) >= kLineBuffer) {
-        if (LogAllowed()) {
-            LogFormat("Event log line %d is longer than %d characters: skipped\n", static_cast<int>(lineNumber_),
-                      static_cast<int>(kLineBuffer - 1));
-        }
-        return;
-    }
     // Searched as a C string: a zero byte ends the line for every test.
     const std::string owned(text, length);
     const char* line = owned.c_str();

@@ -14,10 +14,13 @@
 // passes "Mission END") leaves it. So what counts is the last session of the
 // file, and only when it is ours.
 //
-// What the log cannot damage: a line longer than 2,047 characters is logged
-// and skipped whole; an aircraft name counts only where it stands as a name
-// of its own (not inside a longer name); values a line lacks keep those of
-// the line before, as the simulator's reader has them; the damage
+// Lines are read as fgets reads them into a 2,048-byte buffer: a longer
+// line arrives in pieces of 2,047 characters, and each piece is examined as
+// a line of its own.
+//
+// What the log cannot damage: an aircraft name counts only where it stands
+// as a name of its own (not inside a longer name); values a line lacks keep
+// those of the line before, as the simulator's reader has them; the damage
 // candidates (200), the kill text (1,000 characters) and the logbook (100
 // events) stop filling when full, with one log line each; and the lines the
 // pass copies into the run's log stop after a few thousand.
@@ -96,12 +99,11 @@ public:
 
     // Reads the open log from where it stands to its end.
     void Read(std::FILE* log);
-    // One line as read (its "\n" may be there). A line of 2,048 characters
-    // or more is skipped with a log line.
+    // One line as read (its "\n" may be there): Read hands it a line of the
+    // log, or a piece of at most 2,047 characters of a longer one.
     void Line(const char* line, std::size_t length);
 
     bool InMission() const { return inMission_; }
-    int32_t LineNumber() const { return lineNumber_; }
 
 private:
     struct WorldIndex;
@@ -142,7 +144,6 @@ private:
 
     EventLogPass& pass_;
     bool inMission_ = false;
-    int32_t lineNumber_ = 0;
     int32_t logBudget_;
     bool budgetNoted_ = false;
     bool candidatesNoted_ = false;

@@ -174,7 +174,7 @@ int32_t SwitchCampaign(TurnState& turn) {
     turn.status.lastBaseChange = turn.missionNumber;
     PlayerFields(c, turn);
     c.opCode = -1;
-    if (PickNextSite(c, true) < 0) {
+    if (PickNextSite(c, false) < 0) {
         LogText("Cannot pick up target randomly\n");
         FatalError();
     }

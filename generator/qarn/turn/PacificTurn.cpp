@@ -16,11 +16,7 @@
 
 #include <string>
 
-namespace {
-
-// The message table of the Pacific and the placeholders of the player's
-// record that the briefings and reports name.
-void LoadMessages(const TurnState& turn) {
+void LoadPacificTurnMessages(const TurnState& turn) {
     TheMessages.LoadPacific(UiLanguage);
     const PilotRecord& player = turn.roster->rows[0];
     TheMessages.SetMacro("{POINTS}", std::to_string(turn.points).c_str());
@@ -37,8 +33,6 @@ void LoadMessages(const TurnState& turn) {
     TheMessages.SetMacro("{FULLRANK}", FullRankKey(turn.side, player.rank).c_str());
 }
 
-}  // namespace
-
 void RunPacificTurn(int32_t argc, CommandVector& argv) {
     switch (StartRun(argc, argv)) {
     case RunMode::NewCampaign: RunPacificNewCampaign(argv);
@@ -47,8 +41,8 @@ void RunPacificTurn(int32_t argc, CommandVector& argv) {
     }
     TurnState turn;
     ReadTurnState(turn, argc, argv);
-    ReadPacificCampaign(turn);
-    LoadMessages(turn);
+    ReadPacificCampaign(turn, StatusRun::Turn);
+    LoadPacificTurnMessages(turn);
     TurnDebriefing(turn);
     PacificProgression(turn, Zemt_Mission);
 }

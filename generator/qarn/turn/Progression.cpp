@@ -118,7 +118,9 @@ const char* SwitchCampaign(TurnState& turn, int32_t& base, CampaignDate& date) {
 
     turn.status.planeKey = turn.conf.nextPlane;
     turn.status.campaign = campaign;
-    // The career's side stays the nation's; the next plane may fly another role.
+    // Deliberately re-derived from the next campaign's plane, which may fly
+    // another role: its missions and scoring follow that plane. The
+    // career's side stays the nation's.
     int32_t planeSide = 0;
     ClassifyEuropePlane(turn.status.planeKey.c_str(), planeSide, turn.fighter);
     turn.roster->victoryScoring = turn.fighter ? 1 : 0;

@@ -95,11 +95,14 @@ namespace {
 
 // The base of status line 6 indexes the airfields of the world just read: one
 // it does not have is a damaged status (in the Pacific -1 for none and -2
-// for a carrier stand for no airfield).
+// for a carrier stand for no airfield). A read that gave no world (the
+// database ends the campaign at the status date) leaves nothing to check:
+// the campaign then ends or switches.
 void CheckBase(const TurnState& turn) {
     const int32_t base = turn.status.base;
     const bool none = base == -1 || (PacificTheatre && base == -2);
-    if (none || (turn.context->world && base >= 0 && base < turn.context->world->AirfieldCount)) return;
+    const WarDB* world = turn.context->world;
+    if (none || !world || (base >= 0 && base < world->AirfieldCount)) return;
     LogText("Wrong base airfield\n");
     LogFormat("%d %d\n", static_cast<int>(base), static_cast<int>(turn.status.squadron));
     FatalError();
@@ -107,7 +110,17 @@ void CheckBase(const TurnState& turn) {
 
 }  // namespace
 
-void ReadEuropeCampaign(TurnState& turn) {
+namespace {
+
+// A turn reads "Damage.dat" at the mission date; a debrief run at the date
+// its war database was read at.
+CampaignDate DamageDate(const TurnState& turn, StatusRun run) {
+    return run == StatusRun::Debrief ? turn.ReadDate() : turn.status.missionDate;
+}
+
+}  // namespace
+
+void ReadEuropeCampaign(TurnState& turn, StatusRun run) {
     turn.context = NewCampaignContext();
     CopyText(turn.context->campaignDir, turn.campaignDir.c_str());
     const std::string database = "Qarn\\" + turn.status.campaign + ".DB";
@@ -117,7 +130,7 @@ void ReadEuropeCampaign(TurnState& turn) {
     turn.context->side = turn.side;
     turn.context->fighter = turn.fighter;
     CheckBase(turn);
-    turn.damage->Read(turn.campaignDir.c_str(), turn.status.missionDate);
+    turn.damage->Read(turn.campaignDir.c_str(), DamageDate(turn, run));
     turn.kills->Read(turn.campaignDir.c_str());
 }
 
@@ -131,7 +144,7 @@ std::string PacificDatabase(const TurnState& turn) {
     return "Qarn\\" + name + ".DB";
 }
 
-void ReadPacificCampaign(TurnState& turn) {
+void ReadPacificCampaign(TurnState& turn, StatusRun run) {
     turn.context = NewCampaignContext();
     CopyText(turn.context->campaignDir, turn.campaignDir.c_str());
     turn.context->side = turn.side;
@@ -143,7 +156,7 @@ void ReadPacificCampaign(TurnState& turn) {
     LogLine("5");
     CheckBase(turn);
     SortiesPerDay = turn.context->sorties;
-    turn.damage->Read(turn.campaignDir.c_str(), turn.status.missionDate);
+    turn.damage->Read(turn.campaignDir.c_str(), DamageDate(turn, run));
     turn.kills->Read(turn.campaignDir.c_str());
     LogLine("6");
 }
@@ -159,8 +172,8 @@ void OpenEventLog(TurnState& turn, bool debrief) {
     const std::string path = GetEventLogPath();
     DumpFileToLog(path.c_str());
     ReadSettings();
-    // A name that leaves the simulator's folder is not opened.
-    turn.eventLog = platform::IsContainedName(path) ? platform::OpenFile(path.c_str(), "rb") : nullptr;
+    // The player's own setting: it may name a file anywhere, and is only read.
+    turn.eventLog = platform::OpenFile(path.c_str(), "rb");
     if (!turn.eventLog) {
         LogText(debrief ? "Debrief:Can't open\n" : "Daemon: Can't open\n");
         LogLine(path.c_str());

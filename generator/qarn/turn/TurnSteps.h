@@ -69,8 +69,8 @@ void ReadTurnState(TurnState& turn, int32_t argc, CommandVector& argv);
 
 // Step 1: the settings and the event log ("eventlog=" of "conf.ini"), copied
 // into the log and opened for reading; "Daemon: Can't open" (a debrief run:
-// "Debrief:Can't open") and the path reject the run. A path that leaves the
-// working folder is not opened.
+// "Debrief:Can't open") and the path reject the run. The path is the
+// player's setting: it may be absolute.
 void OpenEventLog(TurnState& turn, bool debrief);
 // Step 2: six words, else "Qarn: Not enough arguments: %d" and every entry.
 void CheckArgumentCount(int32_t argc, CommandVector& argv);
@@ -99,14 +99,15 @@ void CreateTurnRecords(TurnState& turn);
 
 // Step 11, Europe: the campaign's war database at the status date (the
 // mission date when the status date is 0) with the mission balance, the
-// base of status line 6 checked against its airfields ("Wrong base
-// airfield"), then the damage database at the mission date and the kill
-// summary.
-void ReadEuropeCampaign(TurnState& turn);
+// base of status line 6 checked against the airfields of the world read
+// ("Wrong base airfield"; a read that gave none ends the campaign instead),
+// then the damage database, at the mission date in a turn and at the
+// database's date in a debrief run, and the kill summary.
+void ReadEuropeCampaign(TurnState& turn, StatusRun run);
 // The same in the Pacific: the database the last mission was flown in (the
 // second database of status line 2 when it names one), with the player's
 // flags; SortiesPerDay from it.
-void ReadPacificCampaign(TurnState& turn);
+void ReadPacificCampaign(TurnState& turn, StatusRun run);
 // A US Army campaign over Japan flies from no base of its own and goes on
 // whatever sites it holds.
 bool JapanRaid(const TurnState& turn);

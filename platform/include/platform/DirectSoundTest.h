@@ -49,6 +49,7 @@ struct Script {
     HRESULT priorityLevel = DS_OK;   // SetCooperativeLevel(DSSCL_PRIORITY)
     HRESULT normalLevel = DS_OK;     // SetCooperativeLevel(DSSCL_NORMAL)
     HRESULT caps = DS_OK;            // IDirectSound::GetCaps
+    bool capsFault = false;          // GetCaps makes an access fault, as a broken driver may
     DSCAPS capsRecord{};             // its answer (dwSize is set when answered)
     HRESULT primary = DS_OK;         // making the primary buffer
     HRESULT setFormat = DS_OK;       // the primary buffer's SetFormat

@@ -516,7 +516,21 @@ HRESULT Device::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPLPDIRECTSOUNDBUFFER ou
     return result;
 }
 
+namespace {
+
+// Nothing lives at this address: a write through it is an access fault.
+int* volatile nowhere = nullptr;
+
+}  // namespace
+
 HRESULT Device::GetCaps(LPDSCAPS caps) {
+    bool fault;
+    {
+        Guard guard(lock);
+        fault = script.capsFault;
+    }
+    // Outside the lock, which the fault would leave held.
+    if (fault) *nowhere = 1;
     Guard guard(lock);
     if (!caps || caps->dwSize != sizeof(DSCAPS)) return DSERR_INVALIDPARAM;
     if (FAILED(script.caps)) return script.caps;

@@ -313,6 +313,59 @@ VoicingParameters voicingParameters(EncoderState& st, int half, int mintau) {
     return v;
 }
 
+}  // namespace
+
+// Smoothing: an unvoiced run lasts two halves at least, a voiced one two
+// in one frame or three; transitions near an onset move to it. The state is
+// the four halves of frames 1 and 2, first half of frame 1 highest.
+void smoothVoicing(int32_t (&vb)[4][3], const float (&vc)[4][3], bool onset) {
+    const int state = vb[1][1] * 8 + vb[1][2] * 4 + vb[2][1] * 2 + vb[2][2];
+    switch (state) {
+    case 1:
+        if (onset && vb[3][1] == 1) vb[2][1] = 1;
+        break;
+    case 2:
+        if (vb[3][1] == 0 || vc[2][1] < -vc[2][2]) vb[2][1] = 0;
+        else vb[2][2] = 1;
+        break;
+    case 4:
+        vb[1][2] = 0;
+        break;
+    case 5:
+        if (vc[1][2] < -vc[2][1]) vb[1][2] = 0;
+        else vb[2][1] = 1;
+        break;
+    case 6:
+        if (vb[0][1] == 1 || vb[3][1] == 1 || vc[2][2] > vc[1][1]) vb[2][2] = 1;
+        else vb[1][1] = 1;
+        break;
+    case 7:
+        if (onset) vb[1][2] = 0;
+        break;
+    case 8:
+        if (onset) vb[1][2] = 1;
+        break;
+    case 10:
+        if (vc[2][1] > -vc[1][2]) vb[1][2] = 1;
+        else vb[2][1] = 0;
+        break;
+    case 11:
+        vb[1][2] = 1;
+        break;
+    case 13:
+        if (vb[3][1] == 0 && vc[2][2] < -vc[2][1]) vb[2][2] = 0;
+        else vb[2][1] = 1;
+        break;
+    case 14:
+        if (onset && vb[3][1] == 0) vb[2][1] = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
 // The voicing decision of one half of the analysed frame, with the
 // smoothing of the decisions before it and the update of the running
 // energies.
@@ -340,54 +393,8 @@ void decideVoicing(EncoderState& st, int half, float minamd, float maxamd, int m
     st.voibuf[af][half] = score > 0.0f ? 1 : 0;
 
     if (half == 2) {
-        // Smoothing: an unvoiced run lasts two halves at least, a voiced one
-        // two in one frame or three; transitions near an onset move to it.
-        int(&vb)[4][3] = st.voibuf;
-        float(&vc)[4][3] = st.voice;
-        const bool ot = ((st.obound[1] & 2) != 0 || st.obound[2] == 1) && (st.obound[3] & 1) == 0;
-        const int state = vb[1][1] * 8 + vb[1][2] * 4 + vb[2][1] * 2 + vb[2][2];
-        switch (state) {
-        case 1:
-            if (ot && vb[3][1] == 1) vb[2][1] = 1;
-            break;
-        case 2:
-            if (vb[3][1] == 0 || vc[2][1] < -vc[2][2]) vb[2][1] = 0;
-            else vb[2][2] = 1;
-            break;
-        case 4:
-            vb[1][2] = 0;
-            break;
-        case 5:
-            if (vc[1][2] < -vc[2][1]) vb[1][2] = 0;
-            else vb[2][1] = 1;
-            break;
-        case 6:
-            if (vb[0][2] == 1 || vb[3][1] == 1 || vc[2][2] > vc[1][1]) vb[2][2] = 1;
-            else vb[1][1] = 1;
-            break;
-        case 7:
-            if (ot) vb[1][2] = 0;
-            break;
-        case 8:
-            if (ot) vb[1][2] = 1;
-            break;
-        case 10:
-            if (vc[2][1] > -vc[1][2]) vb[1][2] = 1;
-            else vb[2][1] = 0;
-            break;
-        case 11:
-            vb[1][2] = 1;
-            break;
-        case 13:
-            if (vb[3][1] == 0 && vc[2][2] < -vc[2][1]) vb[2][2] = 0;
-            else vb[2][1] = 1;
-            break;
-        case 14:
-            if (ot && vb[3][1] == 0) vb[2][1] = 0;
-            break;
-        default:
-            break;
-        }
+        const bool onset = ((st.obound[1] & 2) != 0 || st.obound[2] == 1) && (st.obound[3] & 1) == 0;
+        smoothVoicing(st.voibuf, st.voice, onset);
     }
 
     if (st.voibuf[af][half] == 0) {

@@ -128,6 +128,10 @@ void synthesise(const int32_t voice[2], int32_t pitch, float rms, float rc[kOrde
                 float* speech);
 // The noise generator's next value.
 int32_t nextNoise(DecoderState& state);
+// The smoothing of the voicing decisions (voice[frame][half], frames 0 to
+// 3) by the decisions around them and the discriminant values, once both
+// halves of the analysed frame are decided; onset: an onset lies near.
+void smoothVoicing(int32_t (&voice)[4][3], const float (&value)[4][3], bool onset);
 
 }  // namespace lpc
 }  // namespace snd

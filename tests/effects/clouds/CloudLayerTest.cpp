@@ -8,6 +8,7 @@
 #include "platform/CrtRand.h"
 #include "render/camera/Camera.h"
 #include "render/lighting/LightPoint.h"
+#include "render/lighting/Sun.h"
 #include "render/manager/LandServices.h"
 #include "render/manager/RenderManager.h"
 
@@ -35,7 +36,7 @@ TEST_F(CloudTest, TheFieldIsBuiltFromTheDataFile) {
     EXPECT_EQ(layer->type, 3);
     ASSERT_EQ(layer->cloudCount, 2);
     EXPECT_EQ(layer->fields[0][1], 2);
-    EXPECT_EQ(layer->renderCapacity, 50);
+    EXPECT_EQ(layer->renderCapacity, 17 * 17 * 2) << "every cloud of every cell of the window";
     const CloudRecord& c0 = layer->clouds[0];
     EXPECT_EQ(c0.x, 2000.0f);
     EXPECT_EQ(c0.y, 2000.0f);
@@ -98,6 +99,26 @@ TEST_F(CloudTest, LoadFailures) {
     fixtures::Printed([&] { plain = LoadLayer(1); });
     EXPECT_EQ(CloudState.boardMaterial, nullptr);
     EXPECT_EQ(plain->cloudCount, 2);
+}
+
+// A placement's last two numbers carry nothing: lines of the five used ones
+// load the same field; four numbers are still a bad line.
+TEST_F(CloudTest, PlacementLinesOfTheFiveUsedNumbers) {
+    std::string data = fxtest::kCloudData;
+    const std::string shapes = data.substr(data.find("[Clou09"));
+    PutCloudFiles("[Field5.clo]\n0 0 0 1 0\n100 -50 2 0 1\n" + shapes);
+    Clouds1* layer = LoadLayer(3);
+    ASSERT_EQ(layer->cloudCount, 2);
+    EXPECT_EQ(layer->clouds[1].x, 3000.0f);
+    EXPECT_EQ(layer->clouds[1].z, 20.0f);
+    EXPECT_EQ(layer->balls[5].position.x, 3015.0f) << "turned by ca 0, sa 1";
+    EXPECT_EQ(CloudState.placements[1][5], 0.0f);
+
+    PutCloudFiles("[Field5.clo]\n0 0 0 1\n" + shapes);
+    Clouds1* bad = new Clouds1(1, 500.0f);
+    EXPECT_EQ(fixtures::Raised([&] { bad->Load(Clouds1::kDataFile); }),
+              "INTERNAL ERROR: Cloud data: bad line '0 0 0 1' in [Field5.clo] of effects/clouds/cloudata.txt\n");
+    bad->Release();
 }
 
 TEST(CloudSplat, OneBallIntoTheBuildMap) {
@@ -361,6 +382,39 @@ TEST_F(CloudFrame, VisibilityThroughTheCoverageGrid) {
     EXPECT_EQ(layer->Visibility(Vec3f{2000.0f, 1800.0f, 1000.0f}), 0.0f);
 }
 
+// The grid cell of a point is truncated before it is tested: just beyond
+// the left and top edges lies column and row 0, just beyond the right and
+// bottom ones outside.
+TEST_F(CloudFrame, VisibilityTruncatesTheCellBeforeTestingIt) {
+    layer->Render();
+    // Eye space is world space and the projection keeps it: x/w and y/w are
+    // the point's x and y.
+    layer->cameraMatrix.SetIdentity();
+    CloudState.projection.SetIdentity();
+    for (auto& row : CloudState.coverageCount) {
+        for (int32_t& count : row) count = 0;
+    }
+    for (auto& row : CloudState.coverageDepth) {
+        for (int32_t& depth : row) depth = 0;
+    }
+    const struct {
+        float x, y;
+        float visibility;
+    } cases[] = {
+        {-1.02f, 1.02f, 0.0f},   // column trunc(-0.32) = 0, row trunc(-0.24) = 0
+        {-1.02f, 0.0f, 0.0f},    // column 0
+        {0.0f, 1.02f, 0.0f},     // row 0
+        {-1.07f, 0.0f, 1.0f},    // column trunc(-1.12) = -1
+        {0.0f, 1.09f, 1.0f},     // row trunc(-1.08) = -1
+        {1.0f, 0.0f, 1.0f},      // column 32
+        {0.0f, -1.0f, 1.0f},     // row 24
+        {0.99f, -0.99f, 0.0f},   // column 31, row 23
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(layer->Visibility(Vec3f{c.x, c.y, -50.0f}), c.visibility) << c.x << " " << c.y;
+    }
+}
+
 TEST_F(CloudFrame, InsideACloudTheBoardAndTheFog) {
     PlaceCamera(2000.0, 1990.0, 1000.0, 90.0f);
     layer->PreRender();
@@ -494,6 +548,126 @@ TEST_F(CloudFrame, FarBallsThinOutAtTheHighestLevel) {
         EXPECT_NEAR(halves[0], c.big, 1e-2f) << c.distance;
         EXPECT_NEAR(halves[2], c.others, 1e-2f) << c.distance;
         EXPECT_NEAR(halves[4], c.small, 1e-2f) << c.distance;
+    }
+}
+
+// Sky 2 and LandShading 3 (R = 28000), a 90-degree view 30000 deep, looking
+// south from the cell's north half with the cell's cloud 0 500 units ahead:
+// the rows are visited from the south, so the camera's own row comes last,
+// and its cloud must still find an entry and be drawn.
+TEST_F(CloudFrame, TheNearestCloudsKeepTheirEntries) {
+    SetOptions(2, 3);
+    PlaceCamera(2000.0, 2500.0, 1000.0, 270.0f);
+    Camera.SetFOV(90.0f, 1.0f, 30000.0f);
+    ASSERT_EQ(layer->PreRender(), 2);
+    TRenderManager& rm = RenderManager;
+    rm.sprites.count = rm.sortedList.count = 0;
+    layer->Render();
+    EXPECT_GT(layer->renderUsed, 25 * 2) << "more clouds than 25 entries a placement hold";
+    EXPECT_LE(layer->renderUsed, layer->renderCapacity);
+    // The cloud ahead has its entry (its towards axis the eye's z) and its
+    // big balls are drawn.
+    bool entry = false;
+    for (int i = 0; i < layer->renderUsed && !entry; ++i) {
+        entry = layer->entries[i].frame[8] > 0.999f;
+    }
+    EXPECT_TRUE(entry);
+    int ahead = 0;
+    for (int i = 0; i < rm.sprites.count; ++i) {
+        const TSprite& s = rm.sprites[i];
+        if (s.colour < 4 && std::fabs(s.cx) < 1.0f && std::fabs(s.cy) < 1.0f && std::fabs(s.cz + 500.0f) < 1.0f) {
+            EXPECT_LT(s.angle >> 10, layer->renderUsed);
+            ++ahead;
+        }
+    }
+    EXPECT_GE(ahead, 1) << "the nearest cloud is drawn";
+}
+
+// The sun's light vector gives the ratios the shadow queries project along
+// and the shadow's strength: none with the light at -0.2 or higher, full at
+// -1; a level light keeps the last ratios.
+TEST_F(CloudFrame, RenderTakesTheLightRatiosAndTheShadowStrength) {
+    const struct {
+        float lx, ly, lz;
+        float ratioX, ratioY;
+        int strength;
+    } cases[] = {
+        {0.3f, -0.4f, -0.6f, -0.5f, 0.6666667f, 128},  // (-0.2 + 0.6) x 1.25 = 0.5
+        {0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 255},
+        {0.5f, 0.5f, -0.2f, -2.5f, -2.5f, 0},
+        {0.9f, 0.1f, -0.1f, -9.0f, -1.0f, 0},
+        {1.0f, 0.0f, 0.0f, -9.0f, -1.0f, 0},  // z 0: the ratios stay
+    };
+    for (const auto& c : cases) {
+        SetSun(-c.lx, -c.ly, -c.lz, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+        layer->Render();
+        EXPECT_FLOAT_EQ(CloudState.lightRatioX, c.ratioX) << c.lz;
+        EXPECT_FLOAT_EQ(CloudState.lightRatioY, c.ratioY) << c.lz;
+        EXPECT_EQ(CloudState.shadowStrength, c.strength) << c.lz;
+    }
+}
+
+// The landscape's reflection pass: the camera's matrices mirror z.
+class CloudReflection : public CloudFrame {
+protected:
+    void SetUp() override {
+        CloudFrame::SetUp();
+        LandPassCode = 1;
+    }
+    void TearDown() override {
+        LandPassCode = 0;
+        CloudFrame::TearDown();
+    }
+};
+
+// The captured camera matrix has its third column negated, only the balls of
+// even index within their cloud are drawn, and the roll does not turn them.
+TEST_F(CloudReflection, EvenBallsThroughTheNegatedColumn) {
+    const double at[3] = {2000.0, -1000.0, 0.0};
+    Camera.SetCameraPos(at, 90.0f, 0.0f, 30.0f);
+    ASSERT_EQ(layer->PreRender(), 2);
+    TRenderManager& rm = RenderManager;
+    rm.sprites.count = rm.sortedList.count = 0;
+    layer->Render();
+    for (int i = 0; i < 16; ++i) {
+        const float expected = i >= 8 && i < 12 ? -Camera.worldView.m[i] : Camera.worldView.m[i];
+        EXPECT_EQ(layer->cameraMatrix.m[i], expected) << i;
+    }
+    EXPECT_EQ(CloudState.spinOffset, 0) << "no spin in a reflection";
+    int drawn[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < rm.sprites.count; ++i) {
+        const uint32_t ball = rm.sprites[i].colour;
+        ASSERT_LT(ball, 6u);
+        ++drawn[ball];
+        EXPECT_EQ(rm.sprites[i].angle & 1023, static_cast<int>(ball * 113 % 360));
+    }
+    EXPECT_GT(drawn[0], 0);
+    EXPECT_GT(drawn[2], 0);
+    EXPECT_GT(drawn[4], 0);
+    EXPECT_EQ(drawn[1], 0);
+    EXPECT_EQ(drawn[3], 0);
+    EXPECT_GT(drawn[5], 0) << "cloud 1's only ball is its ball 0";
+}
+
+// A cell is tested with its centre mirrored in z: looking straight down on
+// the mirrored clouds, a layer 3000 units up still has its cell within reach
+// of the view, one 6000 up lies behind it by more than the cell's 4000.
+TEST_F(CloudReflection, TheCellTestIsMirrored) {
+    SetOptions(2, 0);  // R 8000
+    const struct {
+        float height;
+        bool drawn;
+    } cases[] = {{3000.0f, true}, {6000.0f, false}};
+    for (const auto& c : cases) {
+        CloudHeight = c.height;
+        PlaceCamera(2000.0, 2000.0, 0.0, 0.0f, -90.0f);
+        Camera.SetFOV(90.0f, 1.0f, 30000.0f);
+        ASSERT_EQ(layer->PreRender(), 2);
+        TRenderManager& rm = RenderManager;
+        rm.sprites.count = rm.sortedList.count = 0;
+        layer->Render();
+        EXPECT_EQ(layer->renderUsed > 0, c.drawn) << c.height;
+        EXPECT_EQ(rm.sprites.count > 0, c.drawn) << c.height;
     }
 }
 

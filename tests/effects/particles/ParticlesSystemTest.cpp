@@ -266,6 +266,42 @@ TEST_F(Particles, FullRegenerationAtARestart) {
     }
 }
 
+// A step longer than LiveTime restarts a system at its next frame (its
+// particles gone, its time from 0 again); a step of less does not, and a
+// finishing system ends instead.
+TEST_F(Particles, AStepThatOutlivedTheParticlesRestartsTheSystem) {
+    auto* s = Make<TParticlesSystem>(ParticleFile("TParticlesSystemParams", {{"LiveTime", "0.5"}}));
+    s->SetPos(Vec3f{50.0f, 0.0f, 0.0f});
+    NextFrame(100);
+    s->PreRender();
+    NextFrame(400);
+    s->PreRender();
+    NextFrame(100);
+    s->PreRender();
+    ASSERT_GT(s->Live(), 0);
+    EXPECT_EQ(s->state, kEffectRunning) << "a step of 0.4 s is no restart";
+    NextFrame(800);
+    s->PreRender();
+    ASSERT_GT(s->Live(), 0) << "the long step emitted";
+    EXPECT_EQ(s->state, kEffectRunning);
+    NextFrame(100);
+    EXPECT_EQ(s->PreRender(), 0) << "never drawn in the frame it restarts in";
+    EXPECT_EQ(s->Live(), 0);
+    EXPECT_EQ(s->state, kEffectRunning);
+    EXPECT_NEAR(s->time, 0.1f, 1e-6f);
+
+    // Finishing: the same long step ends it.
+    NextFrame(100);
+    s->PreRender();
+    s->Finish();
+    NextFrame(800);
+    s->PreRender();
+    EXPECT_EQ(s->state, kEffectFinishing);
+    NextFrame(100);
+    EXPECT_EQ(s->PreRender(), 0);
+    EXPECT_EQ(s->state, kEffectFinished);
+}
+
 TEST_F(Particles, ABoxScalesItsParticles) {
     PendingEffect.boxB[0] = PendingEffect.boxB[1] = PendingEffect.boxB[2] = 2.0f;
     auto* s = Make<TParticlesSystem>(ParticleFile("TParticlesSystemParams", {{"Size", "0.5 0.5"}}));
@@ -348,6 +384,35 @@ TEST_F(Particles, AStepLongerThanTheLifeEmptiesATrail) {
     ASSERT_GT(t->ringCount, 2);
     Step(t, 3.0f);  // LiveTime 2
     EXPECT_EQ(t->ringCount, 1) << "emptied, then the segment where it stands";
+}
+
+// With the ring full the oldest segments make room for the new ones; more
+// new ones than the ring holds are laid as many as it holds, over the whole
+// way.
+TEST_F(Particles, AFullRingDropsItsOldestSegments) {
+    TSmokeTrail* t = nullptr;
+    fixtures::Printed([&] { t = Make<TSmokeTrail>(TrailFile({{"nParticles", "4"}})); });
+    ASSERT_EQ(t->capacity, 4);
+    const struct {
+        float x;
+        std::vector<float> segments;  // from the oldest
+    } steps[] = {
+        {0.0f, {0.0f}},
+        {10.0f, {0.0f, 5.0f, 10.0f}},
+        {20.0f, {5.0f, 10.0f, 15.0f, 20.0f}},  // the oldest dropped for the second new one
+        {60.0f, {30.0f, 40.0f, 50.0f, 60.0f}}, // eight due, four laid: all the old ones dropped
+    };
+    for (const auto& step : steps) {
+        t->SetPos(Vec3f{step.x, 0.0f, 0.0f});
+        Step(t, 0.1f);
+        ASSERT_EQ(t->ringCount, static_cast<int>(step.segments.size())) << step.x;
+        for (int i = 0; i < t->ringCount; ++i) {
+            EXPECT_NEAR(t->Segment(i).position.x, step.segments[static_cast<size_t>(i)], 1e-4f) << step.x << " " << i;
+        }
+    }
+    int live = 0;
+    for (int i = 0; i < t->capacity; ++i) live += t->particles[i].age != -1.0f ? 1 : 0;
+    EXPECT_EQ(live, 4) << "no record outside the ring is alive";
 }
 
 TEST_F(Particles, RenderPushesLiveParticlesAboveTheGround) {

@@ -199,6 +199,28 @@ TEST(Matrix4f, InversesUndoThePlacement) {
     }
 }
 
+// A expressed in B's frame: B x RelativeTo(A, B) gives A back, and a point
+// A puts at p lies at B^-1 p in B's frame.
+TEST(Matrix4f, RelativeToExpressesAInBsFrame) {
+    const Matrix4f A = Placement(10, -20, 30, Vec3f{5, 6, 7});
+    const Matrix4f frames[] = {
+        Identity(),
+        Placement(90, 0, 0, Vec3f{1, 0, 0}),
+        Placement(30, 20, 10, Vec3f{100, -50, 7}),
+    };
+    for (const Matrix4f& B : frames) {
+        Matrix4f r, back;
+        r.RelativeTo(A, B);
+        back.Mul(B, r);
+        ExpectNear(back, A, 1e-4f);
+    }
+    Matrix4f r;
+    r.RelativeTo(Placement(0, 0, 0, Vec3f{1, 2, 3}), Placement(90, 0, 0, Vec3f{1, 0, 0}));
+    // B turns x onto y about (1, 0, 0): the point (1, 2, 3) lies at (2, 0, 3)
+    // in its frame.
+    ExpectVec(Transformed(r, Vec3f{0, 0, 0}), 2, 0, 3);
+}
+
 TEST(Matrix4f, GeneralInverse) {
     Matrix4f m;
     m.Set(2, 0, 1, 3,

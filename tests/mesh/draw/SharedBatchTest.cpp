@@ -82,12 +82,12 @@ protected:
             positions[i].Set(1.5 * (i % 3) - 1.5, 1.5 * (i / 3) - 1.5, 0.0);
             angles[3 * i] = angles[3 * i + 1] = angles[3 * i + 2] = 0.0f;
         }
-        SharedBatch_SetInstances(positions, angles);
+        MeshSharedBatch_SetInstances(positions, angles);
         savedSun = SunState;
         ClearScreen(0.5f, 0.5f, 0.5f);
     }
     void TearDown() override {
-        SharedBatch_Flush();
+        MeshSharedBatch_Flush();
         for (TMaterial* m : materials) m->Release();
         SunState = savedSun;
         MeshDrawTest::TearDown();
@@ -106,7 +106,7 @@ protected:
                        static_cast<float>(positions[i].z)};
         const Vec3f turn{0.0f, 0.0f, 0.0f};
         m.SetLocAngles(&at, &turn);
-        SharedBatch_Add(mesh->skin->lods[0], i, sunElevationOnly, 6.0f, 1.0f, material, m, sameLod);
+        mesh->skin->lods[0].AddToSharedBatch(i, sunElevationOnly, 6.0f, 1.0f, material, m, sameLod);
     }
     static int Draws(const GLRecorder& recorder) { return recorder.Count("Begin(0x4)"); }
     static uint32_t Grey(float level) { return 0xFF000000u + uint32_t{ColorToByte(level)} * 0x010101u; }
@@ -132,7 +132,7 @@ TEST_F(SharedBatchDraw, ABatchContinuesUpTo1024Vertices) {
         GLRecorder recorder;
         Add(mesh, 0, plain, 0);
         Add(mesh, 1, plain, 1);
-        SharedBatch_Flush();
+        MeshSharedBatch_Flush();
         EXPECT_EQ(Draws(recorder), k.draws) << k.why;
     }
     // A new run always starts a batch.
@@ -140,7 +140,7 @@ TEST_F(SharedBatchDraw, ABatchContinuesUpTo1024Vertices) {
     GLRecorder recorder;
     Add(fan, 0, plain, 0);
     Add(fan, 1, plain, 0);
-    SharedBatch_Flush();
+    MeshSharedBatch_Flush();
     EXPECT_EQ(Draws(recorder), 2);
     EXPECT_GT(Covered(drawtest::Pixel{128, 128, 128, 255}), 0);
 }
@@ -160,14 +160,14 @@ TEST_F(SharedBatchDraw, GreyLevels) {
     Add(quad, 0, flat, 0);
     const uint32_t ambientOnly = Grey(o.ambientBase * 0.5f + 0.1f);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i].colour, ambientOnly) << i;
-    SharedBatch_Flush();
+    MeshSharedBatch_Flush();
 
     // The sun by its height: B + 0.5 C on every vertex.
     Add(quad, 0, lit, 0, 1);
     const float B = o.ambient * 0.5f + 0.1f, C = 0.8f * o.diffuse;
     ASSERT_GT(C, 0.0f);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i].colour, Grey(B + 0.5f * C)) << i;
-    SharedBatch_Flush();
+    MeshSharedBatch_Flush();
 
     // Per vertex: the normals point up, d = 0.5.
     Add(quad, 0, lit, 0, 0);
@@ -175,18 +175,18 @@ TEST_F(SharedBatchDraw, GreyLevels) {
     EXPECT_NEAR(o.sunDir.z, 0.5f, 1e-6f);
     EXPECT_EQ(o.sunElevationOnly, 0) << "raised for the set-up only";
     // The sun under the horizon: B.
-    SharedBatch_Flush();
+    MeshSharedBatch_Flush();
     SunState.toSun = Vec3f{0.0f, 0.8660254f, -0.5f};
     Add(quad, 0, lit, 0, 0);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i].colour, Grey(o.ambient * 0.5f + 0.1f)) << i;
-    SharedBatch_Flush();
+    MeshSharedBatch_Flush();
 
     // Drawn: the white texture takes the vertices' grey.
     SunState.toSun = Vec3f{0.0f, 0.0f, 1.0f};
     ClearScreen(0.0f, 0.0f, 0.0f);
     Add(quad, 4, flat, 0);
     const uint32_t g = ambientOnly & 0xFF;
-    SharedBatch_Flush();
+    MeshSharedBatch_Flush();
     Vec3f eye;
     Camera.virtView.TransformPoint(Vec3f{0.5f, 0.5f, 0.0f}, eye);
     // 90 degrees wide, 4:3.
@@ -210,7 +210,7 @@ TEST_F(SharedBatchDraw, TreeLineShadows) {
         GLRecorder recorder;
         Add(quad, 0, m, 0);
         Add(quad, 1, m, 1);
-        SharedBatch_Flush();
+        MeshSharedBatch_Flush();
         return recorder.Texts();
     };
     auto Count = [](const std::vector<std::string>& calls, const std::string& text) {
@@ -228,8 +228,8 @@ TEST_F(SharedBatchDraw, TreeLineShadows) {
     calls = Batch(level1);
     EXPECT_EQ(Count(calls, "Begin(0x4)"), 1);
     EXPECT_EQ(Count(calls, "Begin(0x7)"), 1) << "level 1: quads";
-    ASSERT_NE(SharedBatch_TreeShadowMaterial(), nullptr);
-    EXPECT_STREQ(SharedBatch_TreeShadowMaterial()->Name(), "3do/tree/line_a1.mat");
+    ASSERT_NE(MeshSharedBatch_TreeShadowMaterial(), nullptr);
+    EXPECT_STREQ(MeshSharedBatch_TreeShadowMaterial()->Name(), "3do/tree/line_a1.mat");
 
     // Level 3: the shadow material's texture, then triangles.
     calls = Batch(level3);
@@ -252,7 +252,7 @@ TEST_F(SharedBatchDraw, TreeLineShadows) {
     // even for a tree line whose sibling does.
     RenderManager.frameCounter = ++frame;
     EXPECT_EQ(Count(Batch(orphan), "Begin(0x7)"), 0);
-    EXPECT_EQ(SharedBatch_TreeShadowMaterial(), nullptr);
+    EXPECT_EQ(MeshSharedBatch_TreeShadowMaterial(), nullptr);
     EXPECT_EQ(Count(Batch(level1), "Begin(0x7)"), 0) << "looked up once a frame";
     RenderManager.frameCounter = ++frame;
     EXPECT_EQ(Count(Batch(level1), "Begin(0x7)"), 1) << "the next frame";
@@ -268,14 +268,14 @@ TEST_F(SharedBatchDraw, ABatchTooBigForTheTriangleList) {
     GLRecorder recorder;
     const auto lines = PrintedLines([&] {
         Add(big, 0, plain, 0);
-        SharedBatch_Flush();
+        MeshSharedBatch_Flush();
     });
     EXPECT_EQ(Draws(recorder), 0);
     EXPECT_EQ(Warned(lines, "To many faces 1 or Vertexes  5000"), 1);
     // The next batch starts empty.
     MeshObj* quad = LoadMesh("b/quad.sim");
     Add(quad, 0, plain, 1);
-    SharedBatch_Flush();
+    MeshSharedBatch_Flush();
     EXPECT_EQ(Draws(recorder), 1);
 }
 

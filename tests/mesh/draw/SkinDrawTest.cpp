@@ -143,6 +143,47 @@ TEST_F(SkinDraw, TheCachePathOrTheLitImmediatePath) {
     LandLoaded = 0;
 }
 
+// A static level is copied into the cache once: the first frame stores its
+// face group's entry and draws it from client memory, the next frames find
+// it again and draw it from the buffer objects; a level whose vertices
+// change (tweened frames) is drawn from scratch copies and never stored.
+TEST_F(SkinDraw, ACachedStaticDrawStoresItsEntry) {
+    LandLoaded = 1;
+    SetSlider("HardwareShaders", 1);
+    ASSERT_EQ(EnsureObjectVACache(), 1);
+    const ObjectVACache& cache = *RenderManager.vaCache[1];
+    for (int frame = 0; frame < 3; ++frame) {
+        PrintedLines([&] { skin->DrawLod(0, nullptr, 0, 6.0f, 1.0f, materials, identity, nullptr, 0, 0, 0.0f); });
+        EXPECT_EQ(cache.entries.count, 1) << "frame " << frame;
+        EXPECT_EQ(cache.vertices.count, 4) << "the quad's vertices, frame " << frame;
+        EXPECT_EQ(cache.indices.count, 6) << "frame " << frame;
+        EXPECT_EQ(cache.hits, frame == 0 ? 0 : 1) << "found again, frame " << frame;
+        EXPECT_EQ(VADraw.bufferObjects, frame == 0 ? 0 : 1) << "frame " << frame;
+        VAMeshes_End();
+        RenderManager.PostRenders();
+        RenderManager.PrePreRenders();
+        RenderManager.PostPreRenders();
+    }
+    EXPECT_EQ(lists, 0) << "never lit on the processor";
+
+    Put("h/skin1.mat", "[ClassInfo]\nClassName TMaterial\n[Layer0]\nTextureName t.tga\ntfTestZ 1\n");
+    Put("h/tween.msh", TweenSkin().Text());
+    GObjRef<Skin> tween = GetAs<Skin>("h/tween.msh");
+    ASSERT_TRUE(tween);
+    MaterialArray tweenMaterials;
+    tween->materials.LoadInto(tweenMaterials, nullptr);
+    const int draws = cache.drawsThisFrame;
+    PrintedLines([&] { tween->DrawLod(0, nullptr, 0, 6.0f, 1.0f, tweenMaterials, identity, nullptr, 0, 1, 0.5f); });
+    EXPECT_EQ(cache.drawsThisFrame, draws + 1) << "drawn through the cache's program";
+    EXPECT_EQ(cache.entries.count, 1) << "not stored";
+    EXPECT_EQ(cache.vertices.count, 4);
+    VAMeshes_End();
+    tweenMaterials.Clear();
+    tween.Reset();
+    SetSlider("HardwareShaders", 0);
+    LandLoaded = 0;
+}
+
 TEST_F(SkinDraw, ASkinnedObjectsCollisionParts) {
     // The body's block of two boxes on one bone; the parts' faces reach the
     // lists (whatever the debug material) only for an entry above 128.

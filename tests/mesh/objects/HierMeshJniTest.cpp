@@ -170,6 +170,23 @@ TEST_F(HierMeshNatives, MatricesAreWrittenTransposed) {
     EXPECT_EQ(Read(box), (std::vector<float>{min.x, min.y, min.z, max.x, max.y, max.z}));
 }
 
+// The current chunk's box of its mesh's first level for the chunk's frames
+// (the cases of BlendedBoxCases).
+TEST_F(HierMeshNatives, TheCurrentChunksBoxOfBlendedFrames) {
+    Put("h/apart.msh", meshtest::TweenSkinApart().Text());
+    Put("h/apart.him", "[_ROOT_]\nVisibilitySphere 20\n" + meshtest::HimChunk("Tail", "_ROOT_", "gear", 0, 0, 0) +
+                           meshtest::HimChunk("Flag", "Tail", "apart", 0, 0, 3));
+    const jint h = Create("Load", "(Ljava/lang/String;)I", env->NewStringUTF("h/apart.him"));
+    ASSERT_NE(h, 0);
+    Select(h, "Flag");
+    for (const meshtest::BlendedBoxCase& c : meshtest::BlendedBoxCases()) {
+        HVoid("SetFrame", "(IIIF)V", h, c.frame0, c.frame1, c.blend);
+        jfloatArray box = Floats(std::vector<float>(6, -1.0f));
+        HVoid("GetChunkCurVisBoundBox", "(I[F)V", h, box);
+        EXPECT_EQ(Read(box), c.box) << c.why;
+    }
+}
+
 TEST_F(HierMeshNatives, FramesOfTheCurrentChunk) {
     const jint h = LoadPlane();
     HierMeshObj& o = *Object(h);

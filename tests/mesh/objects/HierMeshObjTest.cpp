@@ -143,6 +143,24 @@ TEST_F(HierMeshObjects, MarkedChunksAreRecomputedAndNoOthers) {
     EXPECT_EQ(RaisedText([&] { object->UpdateChunkMatrices(); }), "ERROR: HierMesh: ROOT changed\n");
 }
 
+// The pose checksum brings marked matrices up to date first: a chunk moved
+// since the last update counts where it is now.
+TEST_F(HierMeshObjects, ThePoseChecksumCountsMovedChunksWhereTheyAreNow) {
+    Load();
+    const int wing = At("WingL"), flap = At("FlapL");
+    const float before = object->PoseCRC();
+    object->Chunk(wing).local.SetRotationAxisAngle(Vec3f{0, 0, 1}, 90.0f);
+    object->MarkSubtree(wing);
+    const float moved = object->PoseCRC();
+    EXPECT_NE(moved, before);
+    EXPECT_EQ(object->matrixDirty, 0);
+    ExpectTranslation(object->Chunk(flap).world, 0, 1, 0, "the flap followed its wing");
+    EXPECT_EQ(object->PoseCRC(), moved) << "stable";
+    object->Chunk(wing).local.SetIdentity();
+    object->MarkSubtree(wing);
+    EXPECT_EQ(object->PoseCRC(), before) << "back where it was";
+}
+
 TEST_F(HierMeshObjects, HidingSubtreesByName) {
     Load();
     const int before = object->shadowChunks;

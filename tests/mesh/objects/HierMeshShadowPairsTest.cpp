@@ -109,6 +109,31 @@ TEST_F(ShadowPairs, OnlyTheMarkedReceiverTakesTheShadow) {
     EXPECT_EQ(Under(0.75f, 0.75f), grey) << "outside the receiver's triangle";
 }
 
+// In flight the camera is far from the world's origin: the receiver's mark
+// and the caster's shadow must land on the same pixels wherever it is.
+TEST_F(ShadowPairs, AwayFromTheWorldsOrigin) {
+    const struct {
+        double x, y;
+    } origins[] = {{0.0, 0.0}, {1000.0, 0.0}, {1000.0, 1000.0}, {-2500.0, 12345.0}, {80000.0, 160000.0}};
+    for (const auto& o : origins) {
+        ClearScreen(0.5f, 0.5f, 0.5f);
+        PlaceCamera(o.x + 0.5, o.y + 0.5, 5.0, 0.0f, -90.0f);
+        Camera.uniformScale = 1.0f;
+        Camera.uniformOffset = 0.0f;
+        HierMeshObj* deck = Load("h/deck.him", o.x, o.y, 0);
+        HierMeshObj* caster = Caster(o.x, o.y, 2);
+        GLRecorder recorder;
+        Render({deck->Handle(), caster->Handle()});
+        EXPECT_EQ(Marks(recorder), (std::vector<int>{1})) << o.x << " " << o.y;
+        // Points of the receiver's triangle given relative to the camera's
+        // virtual origin.
+        const float dx = static_cast<float>(o.x - Camera.virtOrigin.x);
+        const float dy = static_cast<float>(o.y - Camera.virtOrigin.y);
+        EXPECT_LT(Under(dx + 0.25f, dy + 0.25f).r, grey.r) << "the shadow on ShdwRcv0 at " << o.x << " " << o.y;
+        EXPECT_EQ(Under(dx + 0.75f, dy + 0.75f), grey) << "outside the receiver at " << o.x << " " << o.y;
+    }
+}
+
 TEST_F(ShadowPairs, TheShadowsSettingAndTheStencil) {
     HierMeshObj* deck = Load("h/deck.him", 0, 0, 0);
     HierMeshObj* caster = Caster(0, 0, 2);

@@ -4,6 +4,9 @@
 // projective shadow and its results, and shadow volumes.
 #include "mesh/objects/MeshObj.h"
 
+#include "land/LandState.h"
+#include "land/map/LandPrograms.h"
+#include "land/map/Landscape.h"
 #include "mesh/draw/ObjectDraw.h"
 #include "mesh/shadow/ShadowReceiver.h"
 #include "render/gl/GL.h"
@@ -11,6 +14,7 @@
 #include "render/lighting/Lighting.h"
 #include "render/lighting/Sun.h"
 #include "render/manager/RenderManager.h"
+#include "render/vacache/ObjectVACache.h"
 
 #include "GLRecorder.h"
 #include "MeshDraw.h"
@@ -179,6 +183,51 @@ TEST_F(MeshDraw, TheProjectiveShadow) {
     SetSlider("Shadows", 3);
     EXPECT_EQ(gear->RenderShadowProjective(), 256);
     EXPECT_EQ(mesh->RenderShadowProjective(), 256) << "the projective path answers volumetric shadows";
+}
+
+// With hardware shaders the shadow goes through the object vertex-array
+// cache: the static level's shadow geometry is stored once, projected on the
+// card by the ground's projection, and lands where the render manager's own
+// projection puts it, wherever the camera is.
+TEST_F(MeshDraw, TheProjectiveShadowThroughTheCache) {
+    // An object program of our own: the projected position, the shadow
+    // colour of parameter 10.
+    GpuProgramDesc& objects = LandPrograms[kVpVAObjectsL0];
+    objects.program = drawtest::LoadVertexProgram(
+        "!!ARBvp1.0\n" DRAWTEST_MVP_POSITION "MOV result.color, program.local[10];\nEND\n");
+    objects.loaded = 1;
+    LandLoaded = 1;
+    LandTLMode = 1;
+    SetSlider("HardwareShaders", 1);
+    SetSlider("Shadows", 1);
+    SunState.sunLight = SunState.sunLightRaw = Vec3f{0.5f, 0.0f, -0.8660254f};
+    const float shift = 2.0f * 0.57735f;
+    const double origins[] = {0.0, 5000.0, -12345.0};
+    for (int frame = 0; frame < 3; ++frame) {
+        const double x = origins[frame];
+        PlaceCamera(x + 0.5, 0.0, 6.0, 0.0f, -90.0f);
+        Camera.uniformScale = 1.0f;
+        Camera.uniformOffset = 0.0f;
+        ClearScreen(0.5f, 0.5f, 0.5f);
+        mesh->placement.SetPosition(x, 0.0, 2.0);
+        int result = -1;
+        PrintedLines([&] { result = mesh->RenderShadowProjective(); });
+        EXPECT_EQ(result, 0);
+        const ObjectVACache& cache = *RenderManager.vaCache[0];
+        EXPECT_EQ(cache.entries.count, 1) << "the static shadow stored once, frame " << frame;
+        EXPECT_EQ(cache.hits, frame == 0 ? 0 : 1) << "frame " << frame;
+        EXPECT_EQ(VADraw.bufferObjects, frame == 0 ? 0 : 1) << "frame " << frame;
+        const float dx = static_cast<float>(x - Camera.virtOrigin.x);
+        EXPECT_LT(Under(dx + 0.25f + shift, 0.25f, 0.1f).r, grey.r) << "under the sun's shadow, frame " << frame;
+        EXPECT_EQ(Under(dx + 0.25f, 0.25f, 0.1f), grey) << "not under the mesh itself, frame " << frame;
+        RenderManager.PostRenders();
+        RenderManager.PrePreRenders();
+        RenderManager.PostPreRenders();
+    }
+    VAMeshes_End();
+    objects.Release();
+    LandTLMode = 0;
+    SetSlider("HardwareShaders", 0);
 }
 
 TEST_F(MeshDraw, ShadowVolumes) {

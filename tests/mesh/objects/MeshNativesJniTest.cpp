@@ -240,6 +240,25 @@ TEST_F(MeshNatives, PlacementScaleAndBounds) {
     CallVoid("com/qorvex/ux7/engine/RenderContext", "SetDrawMesh", "(I)V", 3);
 }
 
+// The box of level 0 for the mesh's frames (the cases of BlendedBoxCases),
+// scaled by the mesh's x, y and z factors.
+TEST_F(MeshNatives, TheBoundBoxOfBlendedFrames) {
+    Put("h/apart.msh", meshtest::TweenSkinApart().Text());
+    Put("h/apart.sim", "[Body]\nMesh apart\n");
+    const jint apart = Load("h/apart.sim");
+    ASSERT_NE(apart, 0);
+    Void("SetScaleXYZ", "(IFFF)V", apart, 1.0f, 2.0f, 3.0f);
+    for (const meshtest::BlendedBoxCase& c : meshtest::BlendedBoxCases()) {
+        Void("SetFrame", "(IIIF)V", apart, c.frame0, c.frame1, c.blend);
+        jfloatArray box = Floats(std::vector<float>(6, -1.0f));
+        Void("GetBoundBox", "(I[F)V", apart, box);
+        const float scale[6] = {1, 2, 3, 1, 2, 3};
+        std::vector<float> scaled = c.box;
+        for (int k = 0; k < 6; ++k) scaled[k] *= scale[k];
+        EXPECT_EQ(Read(box), scaled) << c.why;
+    }
+}
+
 TEST_F(MeshNatives, FramesAndTheCollisionFrame) {
     // A block of one part in three frames.
     const auto box = meshtest::Box(0.5f, 0.5f, 0.5f);

@@ -9,7 +9,9 @@
 #include "mesh/draw/MeshScale.h"
 #include "mesh/anim/Skeleton.h"
 #include "mesh/skin/BlendData.h"
+#include "land/LandState.h"
 #include "render/manager/RenderManager.h"
+#include "render/vacache/ObjectVACache.h"
 
 #include "MeshDraw.h"
 #include "Raised.h"
@@ -110,6 +112,63 @@ TEST_F(SkinShadows, ScaleAndSetting) {
     EXPECT_EQ(skin->RenderShadowVolume(1.0f, identity, &twice, 0, 0, 0.0f), 1);
     EXPECT_EQ(MeshDrawScratch().vertices[1].x, 6.0f);
     RenderManager.shadowFaces.count = 0;
+}
+
+// The hardware path: static shadow geometry (the data's own positions of a
+// single-frame skin) is drawn in a shadow run of mode 9 and stored in the
+// shadow buffer of the cache under its level; tweened frames in mode 13,
+// drawn without being stored; a scale other than exactly 1 refused.
+TEST_F(SkinShadows, TheHardwarePath) {
+    LandLoaded = 1;
+    SetSlider("HardwareShaders", 1);
+    SetSlider("Shadows", 1);
+    ASSERT_EQ(EnsureObjectVACache(), 1);
+    Put("s/t.msh", TweenSkin().Text());
+    GObjRef<Skin> tween = GetAs<Skin>("s/t.msh");
+    ASSERT_TRUE(tween);
+    MeshScale one, twice;
+    one.uniform = 1.0f;
+    one.x = one.y = one.z = 2.0f;
+    twice.Set(2.0f);
+    struct Case {
+        Skin* skin;
+        const MeshScale* scale;
+        int result, mode, entries;
+        const char* warning;
+        const char* why;
+    } cases[] = {
+        {skin.Get(), nullptr, 1, kVARunShadow | 8, 1, "", "static: stored"},
+        {skin.Get(), &one, 1, kVARunShadow | 8, 1, "", "a scale of 1 is none; found again"},
+        {tween.Get(), nullptr, 1, kVARunShadow | 8 | kVARunUncached, 1, "", "tweened: not stored"},
+        {skin.Get(), &twice, 0, -1, 1, "HW Shadows not works on mesh with scaling", "scaled"},
+    };
+    const ObjectVACache& cache = *RenderManager.vaCache[0];
+    Matrix4f P;
+    P.SetIdentity();
+    for (const Case& c : cases) {
+        const int draws = cache.drawsThisFrame;
+        VARun.mode = kVARunNone;
+        int result = -1;
+        const RaisedOutcome outcome = CaptureRaised(
+            [&] { result = c.skin->RenderShadowProjective(P, 1.0f, identity, c.scale, 0, 1, 0.5f, 1); });
+        EXPECT_EQ(outcome.thrown, "") << c.why;
+        EXPECT_EQ(result, c.result) << c.why;
+        EXPECT_NE(outcome.printed.find(c.warning), std::string::npos) << c.why;
+        if (c.mode >= 0) {
+            EXPECT_EQ(VARun.mode, c.mode) << c.why;
+            EXPECT_EQ(RenderManager.vaCacheBuffer, 0) << c.why;
+            EXPECT_EQ(cache.drawsThisFrame, draws + 1) << c.why;
+        } else {
+            EXPECT_EQ(cache.drawsThisFrame, draws) << c.why;
+        }
+        EXPECT_EQ(cache.entries.count, c.entries) << c.why;
+        VAMeshes_End();
+    }
+    EXPECT_EQ(cache.entries[0].meshData, &skin->lods[0]) << "keyed by its level";
+    EXPECT_EQ(cache.vertices.count, skin->lods[0].shadowData->VertexCount());
+    tween.Reset();
+    SetSlider("HardwareShaders", 0);
+    LandLoaded = 0;
 }
 
 TEST_F(SkinShadows, ABonedLevelsVolume) {

@@ -187,10 +187,19 @@ TEST_F(CameraTest, CropAndViewportAtTheEndsOfTheIntRange) {
     EXPECT_EQ(GLViewport(), (std::vector<int>{100, 0, 540, 480})) << "the last good viewport stays";
 }
 
+// A crop that leaves no viewport keeps the margins of the viewport still in
+// place, and so the frustum that matches it.
 TEST_F(CameraTest, CropOutsideTheViewportLeavesNoViewport) {
-    ASSERT_EQ(Camera.SetViewportCrop(1.0f, 640, 480, 0, 0, 640, 480, 0, 0, 640, 480), 1);
+    ASSERT_EQ(Camera.SetViewportCrop(1.0f, 640, 480, 0, 0, 320, 480, 0, 0, 160, 480), 1);
+    Camera.SetFOV(90.0f, 1.0f, 1000.0f);
+    const float right = Camera.extentRight;
     EXPECT_EQ(Camera.SetViewportCrop(1.0f, 640, 480, 0, 0, 320, 480, 400, 0, 100, 480), 0);
-    EXPECT_EQ(GLViewport(), (std::vector<int>{0, 0, 640, 480}));
+    EXPECT_EQ(GLViewport(), (std::vector<int>{0, 0, 160, 480}));
+    EXPECT_EQ(Camera.marginLeft, 0) << "not the 400 of the crop that left nothing";
+    EXPECT_EQ(Camera.marginRight, 160);
+    EXPECT_EQ(Camera.marginTop + Camera.marginBottom, 0);
+    Camera.SetFOV(90.0f, 1.0f, 1000.0f);
+    EXPECT_EQ(Camera.extentRight, right);
 }
 
 TEST_F(CameraTest, SphereTouchingASidePlaneFromOutsideIsVisible) {

@@ -7,6 +7,7 @@
 #include "HostContext.h"
 #include "Raised.h"
 
+#include <algorithm>
 #include <bitset>
 #include <string>
 #include <vector>
@@ -274,6 +275,42 @@ TEST_F(ClipTest, HiddenTransitionCellsTakeTheirVerticesBack) {
         }
     }
     for (int u : uses) EXPECT_EQ(u, 1);
+}
+
+// Codes 5 and 6 test their box with the two corners of the lower side at
+// the higher of the coarse and the finer grid's vertex. Here the coarse grid
+// lies flat at 0 and the finer one rises to 100 at those two corners only:
+// looked at from 100 up, 20 units before the cell and level, the flat box
+// lies wholly below the view, the merged one reaches into it. The same rise
+// under a cell of another code changes nothing.
+TEST_F(ClipTest, CodesFiveAndSixMergeTheLowerCornersToTheirMaxima) {
+    // 32 is the smallest grid whose ring has cells of every code.
+    const int n = 32;
+    Look(0.0);
+    Grids marks(n, 1, 0.0f, 0.0f);
+    marks.Clip(0, 0, 0);
+    // The camera at (0.5, 0.5, 100), its virtual origin 0, looking along +x.
+    ASSERT_EQ(Camera.SetViewportCrop(1.0f, 640, 640, 0, 0, 640, 640, 0, 0, 640, 640), 1);
+    Camera.SetFOV(90.0f, 1.0f, 10000.0f);
+    const double eye[3] = {0.5, 0.5, 100.0};
+    Camera.SetCameraPos(eye, 0.0f, 0.0f, 0.0f);
+    for (int code : {5, 6, 4, 7, 2}) {
+        int cell = -1;
+        for (int i = 0; i < n * n && cell < 0; ++i) {
+            if ((FrustumClip::LodMark(i % n, i / n) >> 2) == code) cell = i;
+        }
+        ASSERT_GE(cell, 0) << code;
+        const int c = cell % n, k = cell / n;
+        // Grids placing the coarse cell's middle at (20.5, 0.5).
+        Grids grids(n, 2, 51.5f - 2.0f * static_cast<float>(c), 31.5f - 2.0f * static_cast<float>(k));
+        float* finer = grids.Record(0);
+        for (int column : {2 * c - n / 2, 2 * c - n / 2 + 2}) {
+            finer[6 + static_cast<size_t>(2 * k - n / 2 + 2) * n + static_cast<size_t>(column)] = 100.0f;
+        }
+        grids.Clip(0, 1, 4096);
+        const bool drawn = !(grids.Word(1, c, k) & 0x80000000u);
+        EXPECT_EQ(drawn, code == 5 || code == 6) << "code " << code << " at " << c << "," << k;
+    }
 }
 
 TEST_F(ClipTest, GridsWithMoreRowsThanColumnsAreMarkedOnEveryRow) {

@@ -169,12 +169,14 @@ TEST_F(TriangleLists, SecondaryExtensionDrawsSpecularInOnePass) {
 
 TEST_F(TriangleLists, SpecularMapMustBeTheLastLayer) {
     SetSlider("Specular", 2);
-    // Not last: warned and drawn as an ordinary layer.
+    // Not last: warned and drawn as an ordinary layer; the lighting mode is
+    // 0 after it, so the last layer has no specular pass.
     TMaterial* first = Material({tfSpecularMap | tfIdentityCoords, tfModulate | tfIdentityCoords});
     GLRecorder recorder;
     auto lines = DrawQuad(first, 0xFFFFFFFFu, 0x00404040u, 1);
     EXPECT_EQ(Warned(lines, "tfSpecularMap must be in the last layer"), 1);
-    EXPECT_EQ(recorder.Named("Begin").size(), 3u) << "two layers and the specular of the last";
+    EXPECT_EQ(recorder.Named("Begin").size(), 2u) << "the two layers, no specular pass";
+    EXPECT_EQ(recorder.Count("DepthFunc(0x202)"), 0) << "no pass where the depth is equal";
 
     // Last, in a mode without specular: not drawn.
     SetSlider("Specular", 1);

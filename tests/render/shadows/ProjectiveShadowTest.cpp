@@ -132,7 +132,12 @@ TEST_F(ProjectiveShadows, TransparentShadowsOnlyOnMarkedReceivers) {
     RenderManager.receiverStencilRef = 1;
     Matrix4f identity;
     identity.SetIdentity();
+    // The receiver is placed relative to the camera's virtual origin: the
+    // relative view takes it, not the world view of a camera far away.
+    RenderManager.viewAlt.SetIdentity();
     RenderManager.view.SetIdentity();
+    RenderManager.view.m[12] = -5000.0f;
+    RenderManager.view.m[13] = -3000.0f;
     std::vector<TRenderTriangleVertex_V> receiver = {P(-5, -5, -3), P(0, -5, -3), P(0, 5, -3), P(-5, 5, -3)};
     std::vector<uint16_t> halves = {0, 1, 2, 0, 2, 3};
     RenderManager.StartShadowReceiver(identity, receiver.data(), 16, 4, halves.data(), 6, 2);
@@ -146,6 +151,7 @@ TEST_F(ProjectiveShadows, TransparentShadowsOnlyOnMarkedReceivers) {
     const Pixel left = AtEye(-0.3f, 0.0f, -3.0f);
     EXPECT_NEAR(left.r, 128, 1) << "darkened once where both triangles cover it";
     EXPECT_EQ(AtEye(0.3f, 0.0f, -3.0f), (Pixel{255, 255, 255, 255})) << "not a receiver";
+    RenderManager.view.SetIdentity();
 }
 
 TEST_F(ProjectiveShadows, ReceiverStridesAreChecked) {

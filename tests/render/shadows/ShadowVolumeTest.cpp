@@ -153,6 +153,69 @@ TEST_F(LandShadows, TreeLinesDrawFiveShapesAnInstance) {
     EXPECT_EQ(TreeShadowVertices[0].colour >> 24, 102u);
 }
 
+// Where each tree's shadow lies: five shapes about the instance (the tree
+// offsets turned by 270 - azimuth), stretched along the sun, given relative
+// to the camera's virtual origin, each corner 0.25 above the terrain plane at
+// its world point. The expected corners are worked out here from the shape
+// rules, not read from the code's tables.
+TEST_F(LandShadows, TreeShadowsLieWhereTheirTreesStand) {
+    const Vec3f savedOrigin = Camera.virtOrigin;
+    Camera.virtOrigin = Vec3f{1000.0f, -2000.0f, 0.0f};
+    positions = {Vec3d{1012.0, -1985.0, 0.0}, Vec3d{940.0, -2030.0, 0.0}};
+    angles = {90.0f, 0.0f, 0.0f, 33.7f, 0.0f, 0.0f};
+    // The ground rises 0.01 a metre east and 0.02 north from 3 at the origin.
+    RenderLand.equationAt = [](float, float, float* p, int) {
+        p[0] = -0.01f;
+        p[1] = -0.02f;
+        p[2] = 1.0f;
+        p[3] = -3.0f;
+    };
+    SunState.sunLight = Vec3f{0.36f, 0.48f, -0.8f};
+    const double pi = 3.14159265358979;
+    const float offsets[5][2] = {{8.7f, -1.0f}, {3.9f, 2.7f}, {1.3f, -2.7f}, {-5.9f, -2.0f}, {-10.1f, 2.0f}};
+    // Radius 10: half width r = 1; along the sun B = (0.6, 0.8), stretched
+    // by max(1, 1.5 x 0.6 / 0.8) = 1.125.
+    const double r = 1.0, G = 1.125, Bx = 0.6, By = 0.8;
+    auto corner = [&](double a, double c, double out[2]) {
+        out[0] = 2 * a * G * Bx - (2 * c - 1) * r * By;
+        out[1] = 2 * a * G * By + (2 * c - 1) * r * Bx;
+    };
+    double quad[4][2];
+    corner(0, 0, quad[0]);
+    corner(1, 0, quad[1]);
+    corner(1, 1, quad[2]);
+    corner(0, 1, quad[3]);
+    const double triangle[3][2] = {{quad[0][0], quad[0][1]},
+                                   {2 * quad[3][0] - quad[0][0], 2 * quad[3][1] - quad[0][1]},
+                                   {quad[1][0] + 0.5 * (quad[1][0] - quad[0][0]), quad[1][1] + 0.5 * (quad[1][1] - quad[0][1])}};
+    for (int type : {1, 2}) {
+        RenderManager.instances.treeLineType = type;
+        RenderManager.DrawTreeShadow();
+        const int corners = type > 1 ? 3 : 4;
+        ASSERT_EQ(TreeShadowVertices.count, 2 * 5 * corners) << type;
+        int n = 0;
+        for (int i = 0; i < 2; ++i) {
+            const double turn = (270 - static_cast<int>(angles[3 * i])) * pi / 180.0;
+            const double s = std::sin(turn), c = std::cos(turn);
+            const double x = positions[i].x - 1000.0, y = positions[i].y + 2000.0;
+            for (const auto& o : offsets) {
+                const double cx = x + o[0] * c + o[1] * s;
+                const double cy = y + o[1] * c - o[0] * s;
+                for (int k = 0; k < corners; ++k, ++n) {
+                    const double* d = type > 1 ? triangle[k] : quad[k];
+                    const double vx = cx + d[0], vy = cy + d[1];
+                    const double height = 0.01 * (vx + 1000.0) + 0.02 * (vy - 2000.0) + 3.0 + 0.25;
+                    const TRenderTriangleVertex& v = TreeShadowVertices[n];
+                    EXPECT_NEAR(v.x, vx, 1e-3) << "type " << type << " vertex " << n;
+                    EXPECT_NEAR(v.y, vy, 1e-3) << "type " << type << " vertex " << n;
+                    EXPECT_NEAR(v.z, height, 1e-3) << "type " << type << " vertex " << n;
+                }
+            }
+        }
+    }
+    Camera.virtOrigin = savedOrigin;
+}
+
 TEST_F(LandShadows, NothingWithTheSunLowOrShadowsOff) {
     SunState.sunLight = Vec3f{0.999f, 0.0f, -0.04f};
     GLRecorder recorder;

@@ -31,12 +31,7 @@ using drawtest::Pixel;
 // Plain runs: the modelview and projection place the mesh; the colour is
 // the layer's (parameter 13).
 const char kPlainProgram[] =
-    "!!ARBvp1.0\n"
-    "PARAM mvp[4] = { state.matrix.mvp };\n"
-    "DP4 result.position.x, mvp[0], vertex.position;\n"
-    "DP4 result.position.y, mvp[1], vertex.position;\n"
-    "DP4 result.position.z, mvp[2], vertex.position;\n"
-    "DP4 result.position.w, mvp[3], vertex.position;\n"
+    "!!ARBvp1.0\n" DRAWTEST_MVP_POSITION
     "MOV result.color, program.local[13];\n"
     "MOV result.texcoord[0], vertex.texcoord[0];\n"
     "END\n";
@@ -65,14 +60,7 @@ const char kInstancedProgram[] =
     "MOV result.texcoord[0], vertex.texcoord[0];\n"
     "END\n";
 
-GLuint LoadProgram(const char* text) {
-    GLuint name = 0;
-    GLProcs.glGenProgramsARB(1, &name);
-    GLProcs.glBindProgramARB(GL_VERTEX_PROGRAM_ARB, name);
-    GLProcs.glProgramStringARB(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
-                               static_cast<GLsizei>(std::strlen(text)), text);
-    return name;
-}
+GLuint LoadProgram(const char* text) { return drawtest::LoadVertexProgram(text); }
 
 // A square of side 'size' at the origin made of n x n cells (packed
 // vertices: position, normal, texture coordinates).
@@ -305,19 +293,58 @@ TEST_F(VACache, AFullCacheRefusesNewMeshes) {
     cache.vertices.count = 0;
 }
 
-TEST_F(VACache, MeshesWithoutArraysOfTheirOwnAreNotCached) {
-    RenderManager.VAMeshes_Begin(0);
+// A mesh without arrays of its own (a skin level's streams) is kept like
+// the others unless its vertices change from draw to draw (bit 2) or the
+// cache is full: then it is drawn from scratch copies and not kept.
+TEST_F(VACache, MeshesWithoutArraysOfTheirOwn) {
     Mesh mesh(1, 1.0f);
     VAVertexStream stream = PackedVertexStream(mesh.packed.data());
     stream.packed = nullptr;
     const Matrix4f where = Placed(0, 0, -5);
-    GLRecorder recorder;
-    EXPECT_EQ(RenderManager.vaCache[1]->Draw(&mesh, material, mesh.faceCount, mesh.vertices, mesh.faces.data(),
-                                            stream, &where, 1),
-              1);
-    EXPECT_EQ(RenderManager.vaCache[1]->entries.count, 0);
-    EXPECT_EQ(Counts(recorder), std::vector<std::string>{"6"});
-    EXPECT_EQ(AtEye(0.0f, 0.0f, -5.0f), (Pixel{0, 255, 0, 255}));
+    struct Case {
+        int run;
+        int buffer;
+        int full;
+        int kept;
+        const char* why;
+    } cases[] = {
+        {0, 1, 0, 1, "a static level of a plain run"},
+        {kVARunUncached, 1, 0, 0, "dynamic vertices"},
+        {kVARunShadow | 8, 0, 0, 1, "a static shadow"},
+        {kVARunShadow | 8 | kVARunUncached, 0, 0, 0, "a dynamic shadow"},
+        {0, 1, 1, 0, "a full cache"},
+    };
+    SetSlider("Shadows", 2);
+    for (const Case& c : cases) {
+        PrintedLines([] { ObjectVACache_Clear(); });
+        ASSERT_EQ(EnsureObjectVACache(), 1);
+        ObjectVACache& cache = *RenderManager.vaCache[c.buffer];
+        cache.full = c.full;
+        ClearScreen(0, 0, 0);
+        RenderManager.VAMeshes_Begin(c.run);
+        ASSERT_EQ(RenderManager.vaCacheBuffer, c.buffer);
+        GLRecorder recorder;
+        EXPECT_EQ(cache.Draw(&mesh, material, mesh.faceCount, mesh.vertices, mesh.faces.data(), stream, &where, 1), 1)
+            << c.why;
+        EXPECT_EQ(cache.entries.count, c.kept) << c.why;
+        EXPECT_EQ(cache.vertices.count, 4 * c.kept) << c.why;
+        EXPECT_EQ(Counts(recorder), std::vector<std::string>{"6"}) << c.why;
+        if (!(c.run & kVARunShadow)) {
+            EXPECT_EQ(AtEye(0.0f, 0.0f, -5.0f), (Pixel{0, 255, 0, 255})) << c.why;
+        }
+        VAMeshes_End();
+        if (!c.kept) continue;
+        // The next frame draws it from the buffer objects, without a new entry.
+        EndFrame();
+        recorder.Clear();
+        RenderManager.VAMeshes_Begin(c.run);
+        EXPECT_EQ(cache.Draw(&mesh, material, mesh.faceCount, mesh.vertices, mesh.faces.data(), stream, &where, 1), 1);
+        EXPECT_EQ(recorder.Count("glDrawRangeElementsEXT(0x4, 0x0, 0x3, 6, 0x1405, null)"), 1) << c.why;
+        EXPECT_EQ(cache.entries.count, 1) << c.why;
+        EXPECT_EQ(cache.hits, 1) << c.why;
+        VAMeshes_End();
+    }
+    SetSlider("Shadows", 1);
 }
 
 TEST_F(VACache, ProgramParametersOfAPlainRun) {
@@ -353,6 +380,34 @@ TEST_F(VACache, ShadowRunsSetTheirStencilOnceAndNeedShadows) {
     RenderManager.VAMeshes_Begin(kVARunShadow);
     Draw(mesh, {Placed(0, 0, -5)});
     EXPECT_TRUE(Counts(recorder).empty());
+}
+
+// A shadow run darkens as the projective shadows do: stencilled in the
+// transparent mode, whatever the stipple flag says; stippled only in the
+// plain projective mode.
+TEST_F(VACache, ShadowRunsStencilOrStippleAsTheProjectiveShadows) {
+    struct Case {
+        int shadows;
+        uint32_t flags;
+        int stencil, stipple;
+    } cases[] = {
+        {2, kRfPolygonStipple, 1, 0},
+        {2, 0, 1, 0},
+        {1, kRfPolygonStipple, 0, 1},
+        {1, 0, 0, 0},
+    };
+    Mesh mesh(1, 1.0f);
+    for (const Case& c : cases) {
+        SetSlider("Shadows", c.shadows);
+        SetFlagWord(c.flags);
+        GLRecorder recorder;
+        RenderManager.VAMeshes_Begin(kVARunShadow);
+        EXPECT_EQ(Draw(mesh, {Placed(0, 0, -5)}), 1);
+        EXPECT_EQ(recorder.Count("Enable(0xB90)"), c.stencil) << c.shadows << " " << c.flags;
+        EXPECT_EQ(recorder.Count("Enable(0xB42)"), c.stipple) << c.shadows << " " << c.flags;
+        VAMeshes_End();
+    }
+    SetFlagWord(0);
 }
 
 TEST_F(VACache, WarningsWithoutProgramOrMaterial) {

@@ -246,6 +246,44 @@ TEST_F(ControllerTest, EmitterCountsFramesOnAnyMixer) {
     }
 }
 
+// The mixer renders values of its voice's output stream, whose channels
+// stay as they were when the stream was given even after a wider sample
+// widened the mixer: frames are counted in the output's channels.
+TEST_F(ControllerTest, EmitterCountsFramesOfTheOutputStream) {
+    soundtest::announceRate(22050);
+    soundtest::writePcmWave("pop.wav", 22050, 1, soundtest::constantSamples(100, 1));
+    struct Case {
+        uint32_t mixerChannels;
+        uint32_t outputChannels;
+    } cases[] = {{2, 1}, {1, 1}, {2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mixer " << c.mixerChannels << ", output " << c.outputChannels);
+        SoundSource preset("Guns");
+        EmitSource* emitter = new EmitSource(&preset);
+        emitter->set(2.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        emitter->addSample(new SourceInfo("pop.wav", 0));
+        Mixer mixer;
+        mixer.format().set(22050, c.mixerChannels, 16);
+        preset.attachControllers(&mixer, nullptr);
+        EmitControl* control = static_cast<EmitControl*>(mixer.controllers());
+        mixer.setControl(kEmitStart, 1.0f);
+        SmallFmt output;
+        output.set(22050, c.outputChannels, 16);
+        // One second of the output's values: 22,050 frames.
+        const int32_t values = static_cast<int32_t>(22050 * c.outputChannels);
+        std::vector<int32_t> buffer(static_cast<size_t>(values));
+        mixer.render(buffer.data(), values, &output);
+        std::vector<int32_t> delays;
+        for (AudioStream* s = mixer.children().head; s; s = s->nextSibling()) delays.push_back(s->startDelay());
+        const int32_t k = static_cast<int32_t>(c.outputChannels);
+        EXPECT_EQ(delays, (std::vector<int32_t>{0, 11025 * k, 22050 * k, 33075 * k}));
+        EXPECT_EQ(control->nextEvent(), 44100 - 22050);
+        for (int second = 1; second < 10; ++second) mixer.render(buffer.data(), values, &output);
+        EXPECT_EQ(mixer.children().count, 20 + 2) << "2 per second plus the look-ahead's";
+        mixer.cancelAll();
+    }
+}
+
 // With spreads the draws come in the order volume, pitch, interval per
 // event, from the run time's generator.
 TEST_F(ControllerTest, EmitterDrawsInOrderUnderAFixedSeed) {

@@ -5,6 +5,7 @@
 #include "device/DeviceLife.h"
 #include "device/DsAudioDevice.h"
 #include "device/InputDevice.h"
+#include "device/RenderLock.h"
 #include "mix/Mixer.h"
 #include "scene/SoundObject.h"
 #include "scene/VGroup.h"
@@ -15,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <exception>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -45,7 +49,10 @@ public:
         state = 2;
         return true;
     }
-    void poll() override { ++polls; }
+    void poll() override {
+        ++polls;
+        if (throwOnPoll) throw 7;
+    }
     void resetCodec() override { ++resets; }
     void setCodec(int32_t id) override { codec = id; }
     int32_t getData(uint8_t* buffer, int32_t length) override {
@@ -58,6 +65,7 @@ public:
     bool talk = false;
     int opens = 0, closes = 0, polls = 0, resets = 0;
     int32_t codec = -1;
+    bool throwOnPoll = false;
 };
 
 // The DirectSound device with the flush's elapsed time recorded and a fake
@@ -72,9 +80,26 @@ public:
         capture = new FakeCapture;
         return capture;
     }
+    // The scene flush asks for the free hardware buffers: a failing driver
+    // throws there.
+    int32_t freeHardwareBuffers() override {
+        if (throwInFlush) throw 3;
+        return DsAudioDevice::freeHardwareBuffers();
+    }
     std::vector<uint32_t> elapsed;
     FakeCapture* capture = nullptr;
+    bool throwInFlush = false;
 };
+
+// Another thread can take the render lock and leave it. A lock left held
+// ends the test program rather than hanging it.
+void expectRenderLockFree() {
+    auto taken = std::async(std::launch::async, [] { CriticalRegion locked(renderLock()); });
+    if (taken.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "the render lock is still held";
+        std::terminate();
+    }
+}
 
 }  // namespace
 
@@ -153,6 +178,38 @@ TEST_F(AudioDeviceTest, FlushElapsedTime) {
         EXPECT_EQ(device.elapsed, s.elapsed) << s.ticks;
         EXPECT_EQ(previousFlushTicks(), s.ticks);
     }
+    device.stop();
+}
+
+// An exception in the scene flush or in the stream service's tick is
+// logged and swallowed; the render lock is given back and the next flush
+// and tick run as before.
+TEST_F(AudioDeviceTest, ExceptionsInTheFlushAndTheTickAreLoggedAndSwallowed) {
+    RecordingDevice device;
+    W32_SetTimersAvailable(0);
+    ASSERT_TRUE(device.start());
+    setNetPhoneActive(true);
+    ASSERT_NE(device.capture, nullptr);
+    drainAll();
+
+    device.throwInFlush = true;
+    device.flushAll(20);
+    EXPECT_EQ(drainAll(), "ERROR !Exception in flushAll!\n");
+    expectRenderLockFree();
+    device.capture->throwOnPoll = true;
+    device.rtTick();
+    EXPECT_EQ(drainAll(), "ERROR !Exception in rt tick!\n");
+    expectRenderLockFree();
+
+    device.throwInFlush = false;
+    device.capture->throwOnPoll = false;
+    const uint32_t ticks = serviceTickCount();
+    device.flushAll(20);
+    device.rtTick();
+    EXPECT_EQ(drainAll(), "");
+    EXPECT_EQ(serviceTickCount(), ticks + 1);
+    EXPECT_EQ(device.capture->polls, 2);
+    setNetPhoneActive(false);
     device.stop();
 }
 
@@ -236,22 +293,29 @@ TEST_F(AudioDeviceTest, NetPhoneDrivesTheCaptureDevice) {
     EXPECT_EQ(device.captureDevice(), capture);
 }
 
-// The start raises the rate of every voice's mixer to the mixing rate,
-// persistent voices apart.
-TEST_F(AudioDeviceTest, StartRaisesTheVoicesMixerRates) {
+// The start lowers the mixer of every voice that runs faster than the
+// mixing rate to it, persistent voices apart; slower mixers keep their rate.
+TEST_F(AudioDeviceTest, StartLowersTheVoicesMixerRates) {
+    setControl(kCtlOutputRate, 1);  // 22,050 Hz
     SoundSource preset("Early");
-    std::unique_ptr<SoundObject> plain(static_cast<SoundObject*>(preset.newObject(0)));
+    std::unique_ptr<SoundObject> fast(static_cast<SoundObject*>(preset.newObject(0)));
+    std::unique_ptr<SoundObject> slow(static_cast<SoundObject*>(preset.newObject(0)));
     std::unique_ptr<SoundObject> kept(static_cast<SoundObject*>(preset.newObject(kObjPersistent)));
-    for (SoundObject* o : {plain.get(), kept.get()}) {
+    fast->setMixerFormat(44100, 2);
+    slow->setMixerFormat(8000, 1);
+    kept->setMixerFormat(44100, 1);
+    for (SoundObject* o : {fast.get(), slow.get(), kept.get()}) {
         o->acquire();
-        o->setMixerFormat(22050, 1);
         o->play();  // a voice before any device
         ASSERT_TRUE(o->isVoice());
     }
     startDevice();
-    EXPECT_EQ(plain->mixer()->format().sampleRate(), 44100u);
-    EXPECT_EQ(kept->mixer()->format().sampleRate(), 22050u);
-    for (SoundObject* o : {plain.get(), kept.get()}) {
+    ASSERT_EQ(AudioDevice::current()->mixFormat().sampleRate(), 22050u);
+    EXPECT_EQ(fast->mixer()->format().sampleRate(), 22050u);
+    EXPECT_EQ(fast->mixer()->format().channels(), 2u);
+    EXPECT_EQ(slow->mixer()->format().sampleRate(), 8000u);
+    EXPECT_EQ(kept->mixer()->format().sampleRate(), 44100u);
+    for (SoundObject* o : {fast.get(), slow.get(), kept.get()}) {
         o->cancel();
         o->deactivate();
     }

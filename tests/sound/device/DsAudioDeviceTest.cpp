@@ -300,6 +300,83 @@ TEST_F(DsAudioDeviceTest, RefusalsThatEndTheStart) {
     }
 }
 
+// A card whose own format has more than two channels: the first start
+// (control 200 at 0) adopts its rate and channels; the next start sets
+// them as the extensible format, with the speaker mask by channel count.
+TEST_F(DsAudioDeviceTest, PrimaryFormatAboveTwoChannelsIsExtensible) {
+    struct Case {
+        uint16_t channels;
+        uint32_t mask;
+    } cases[] = {{3, 0x33}, {4, 0x33}, {5, 0x37}, {6, 0x3F}, {8, 0x3F}};
+    const uint8_t pcm[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                             0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    auto word = [](const std::vector<uint8_t>& b, size_t at) { return static_cast<uint32_t>(b[at] | b[at + 1] << 8); };
+    auto dword = [&](const std::vector<uint8_t>& b, size_t at) { return word(b, at) | word(b, at + 2) << 16; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channels);
+        resetAudioSettings();
+        dsx::Script s = plainCard();
+        const uint16_t align = static_cast<uint16_t>(2 * c.channels);
+        s.cardFormat = WAVEFORMATEX{WAVE_FORMAT_PCM, c.channels, 48000, 48000u * align, align, 16, 0};
+        setControl(kCtlOutputRate, 0);
+        startLines(s);
+        EXPECT_EQ(audioSettings().rate, 48000);
+        deviceDone();
+        logLines();
+        W32_SetTimersAvailable(0);
+        ASSERT_TRUE(initializeDevice(7));
+        const Lines lines = logLines();
+        const std::string set = "Playback format is set : sampling rate = 48000, num channels = " +
+                                std::to_string(c.channels) + ".";
+        EXPECT_NE(std::find(lines.begin(), lines.end(), set), lines.end());
+        const std::vector<uint8_t> f = memory()->primaryBuffer->formatBytes;
+        ASSERT_EQ(f.size(), 40u);
+        EXPECT_EQ(word(f, 0), 0xFFFEu);  // the extensible format
+        EXPECT_EQ(word(f, 2), c.channels);
+        EXPECT_EQ(dword(f, 4), 48000u);
+        EXPECT_EQ(dword(f, 8), 48000u * align);
+        EXPECT_EQ(word(f, 12), align);
+        EXPECT_EQ(word(f, 14), 16u);
+        EXPECT_EQ(word(f, 16), 22u);  // extra size
+        EXPECT_EQ(word(f, 18), 16u);  // valid bits
+        EXPECT_EQ(dword(f, 20), c.mask);
+        EXPECT_TRUE(std::equal(pcm, pcm + 16, f.begin() + 24));
+        // The mixer still makes 16-bit stereo, at most 44,100 Hz.
+        EXPECT_EQ(AudioDevice::current()->mixFormat().sampleRate(), 44100u);
+        EXPECT_EQ(AudioDevice::current()->mixFormat().channels(), 2u);
+        ASSERT_TRUE(initializeDevice(0));
+    }
+}
+
+// An access fault inside the driver during the start is caught: the start
+// ends without sound, and the next one (with a sound driver) succeeds.
+TEST_F(DsAudioDeviceTest, AFaultInTheDriverEndsTheStartWithoutSound) {
+    dsx::Script s = plainCard();
+    s.capsFault = true;
+    dsx::UseMemoryDevice(true, s);
+    logLines();
+    setControl(kCtlSoundOn, 1);
+    W32_SetTimersAvailable(0);
+    EXPECT_FALSE(initializeDevice(7));
+    EXPECT_EQ(logLines(), (Lines{"Initializing DirectSound playback device...",
+                                 "Serious hardware error during initialization."}));
+    auto* device = dynamic_cast<DsAudioDevice*>(AudioDevice::current());
+    ASSERT_NE(device, nullptr);  // made, not started
+    EXPECT_FALSE(device->isRunning());
+    EXPECT_EQ(device->directSound(), nullptr);
+    EXPECT_EQ(deviceAcousticsCaps(), 0);
+    // The faulted object is left alone, and with it its library reference.
+    EXPECT_EQ(directSoundReferences(), 2);
+
+    dsx::NextScript().capsFault = false;
+    EXPECT_TRUE(initializeDevice(7));
+    EXPECT_TRUE(device->isRunning());
+    EXPECT_NE(device->directSound(), nullptr);
+    ASSERT_TRUE(initializeDevice(0));
+    EXPECT_EQ(directSoundReferences(), 1);
+    freeDirectSound();  // for the tests that follow
+}
+
 // "dsound.dll" and "eax.dll" as they are loaded by name.
 TEST_F(DsAudioDeviceTest, LibraryLoading) {
     setControl(kCtlSoundOn, 1);

@@ -314,6 +314,24 @@ TEST_F(SampleLoaderTest, StopJoinsAndAStartMakesANewThread) {
     EXPECT_FALSE(loader.queued());
 }
 
+// A request submitted just before the stop runs before the thread leaves:
+// the stop's wake runs the queue like any other.
+TEST_F(SampleLoaderTest, StopRunsWhatIsQueuedFirst) {
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(startLoaderThread());
+        ReadLog log;
+        GateFile file("Z", &log);
+        BufferLock memory(2);
+        AudioLoader loader(&file, &memory);
+        loader.submit(true);
+        stopLoaderThread();
+        ASSERT_FALSE(loader.queued());
+        ASSERT_EQ(log.get(), std::vector<std::string>{"Z"});
+        ASSERT_EQ(memory.first(), std::string(2, '\x01'));
+    }
+}
+
 // A request destroyed while still queued leaves the queue.
 TEST_F(SampleLoaderTest, DestroyedRequestLeavesTheQueue) {
     ASSERT_TRUE(startLoaderThread());

@@ -54,6 +54,19 @@ TEST_F(MixerTest, EmptyMixer) {
     EXPECT_EQ(mixer.render(buffer, 8, nullptr), 0);
 }
 
+// A new mixer has an empty effect list; addEffect links the newest first.
+TEST_F(MixerTest, EffectListLinksNewestFirst) {
+    Mixer mixer;
+    EXPECT_EQ(mixer.effects(), nullptr);
+    MixerEffect first, second;
+    mixer.addEffect(&first);
+    mixer.addEffect(&second);
+    mixer.addEffect(nullptr);
+    ASSERT_EQ(mixer.effects(), &second);
+    EXPECT_EQ(second.next, &first);
+    EXPECT_EQ(first.next, nullptr);
+}
+
 // Balancing: the loudest child keeps its gain, quieter levels are scaled
 // down to the best, and everything is divided by a gain above 1.
 TEST_F(MixerTest, EvaluateChildrenBalances) {

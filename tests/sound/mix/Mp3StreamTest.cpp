@@ -97,6 +97,30 @@ TEST_F(Mp3StreamTest, LoopingRestartsAtByteZeroWithoutItsFirstTwoFrames) {
     EXPECT_EQ(out.size(), 3u * 1152);
 }
 
+// Good frames, then more junk than the decoder searches for a frame: the
+// decoder's error ends the stream with its line; playing it again rewinds
+// and resets the decoder, and the same frames play again.
+TEST_F(Mp3StreamTest, DecoderErrorEndsTheStreamAndAReplayResetsTheDecoder) {
+    std::string file;
+    for (int i = 0; i < 5; ++i) file += silentFrame();
+    file += std::string(3000, 'x');
+    dir.Write("broken.mp3", file);
+    for (int32_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        MP3Stream* stream = start("broken.mp3", mode, 0);
+        drainAll();
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            if (round > 0) stream->play();
+            std::vector<int32_t> out = renderAll(stream, monoOutput(), 100000);
+            EXPECT_EQ(out.size(), 3u * 1152);  // frames 3 to 5
+            EXPECT_EQ(drainAll(), "ERROR !mp3 stream error\n");
+            EXPECT_FALSE(stream->isPlaying());
+            EXPECT_TRUE(stream->state() & kStateEnded);
+        }
+    }
+}
+
 // Data with nothing to hear from its start on ends a looping stream instead
 // of restarting forever.
 TEST_F(Mp3StreamTest, LoopOverNothingEnds) {

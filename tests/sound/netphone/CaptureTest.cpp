@@ -54,13 +54,22 @@ TEST_F(CaptureTest, EnvelopeAndLevelFollowTheInputWithoutACodec) {
     std::vector<int16_t> loud = constant(1, 16384);
     d.process(loud.data(), 1);
     EXPECT_FLOAT_EQ(d.envelope(), 0.05f);  // rising: 0.1 of the step
-    EXPECT_FLOAT_EQ(d.level(), 0.001f * 0.05f);
+    // The level takes the single-precision complement of 0.999, not 0.001.
+    const float envelope1 = d.envelope();
+    const float level1 = (1.0f - 0.999f) * envelope1;
+    EXPECT_EQ(d.level(), level1);
     std::vector<int16_t> quiet = constant(1, 0);
     d.process(quiet.data(), 1);
-    EXPECT_FLOAT_EQ(d.envelope(), 0.9997f * 0.05f);  // falling slowly
+    EXPECT_EQ(d.envelope(), 0.9997f * envelope1);  // falling slowly
+    EXPECT_EQ(d.level(), 0.999f * level1 + (1.0f - 0.999f) * d.envelope());
+    // Falling towards a smaller value: the complement of 0.9997 for it.
+    std::vector<int16_t> soft = constant(1, 328);
+    const float before = d.envelope();
+    d.process(soft.data(), 1);
+    EXPECT_EQ(d.envelope(), 0.9997f * before + (1.0f - 0.9997f) * (328.0f / 32768.0f));
     EXPECT_EQ(d.writePosition(), 0);                  // no codec, no ring
     // Every block sets the microphone's level from control 504.
-    ASSERT_EQ(d.levels.size(), 2u);
+    ASSERT_EQ(d.levels.size(), 3u);
     EXPECT_FLOAT_EQ(d.levels[0], 51.0f / 15.0f);
     setControl(kCtlMicrophoneLevel, 4);
     d.process(quiet.data(), 1);

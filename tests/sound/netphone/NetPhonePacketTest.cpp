@@ -1,6 +1,9 @@
 // Net-phone packets: the writer's pad and header, the codec's packets, the
 // receiver's reading and rendering, and the shared net-phone voice.
 #include "base/GlobName.h"
+#include "device/DeviceLife.h"
+#include "device/DsAudioDevice.h"
+#include "device/DsStream.h"
 #include "lpcm/source/Lpcm.h"
 #include "mix/Mixer.h"
 #include "netphone/LpcmInputCodec.h"
@@ -9,11 +12,16 @@
 #include "netphone/Receiver.h"
 #include "scene/SoundObject.h"
 #include "source/SoundSource.h"
+#include "stream/OutputStream.h"
 #include "support/DeviceTestSupport.h"
 #include "support/SpeechSamples.h"
 
+#include "platform/Win32Test.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -200,6 +208,73 @@ TEST_F(NetPhoneVoiceTest, ReceiversPlayInTheSharedNetPhoneObject) {
     EXPECT_EQ(shared->mixer()->children().count, 1);
     deleteReceiver(r);
     EXPECT_EQ(shared->mixer()->children().count, 0);
+}
+
+// A receiver made before a restart of the device (which changing the
+// output rate or the hardware settings needs) still plays at 8,000 Hz: a
+// phrase of 40 frames lasts its 0.9 s in the card's buffer.
+TEST_F(NetPhoneVoiceTest, APhraseReceivedAfterARestartKeepsItsLength) {
+    DsAudioDevice* device = startDevice();  // the test runs the ticks
+    ASSERT_NE(device, nullptr);
+    Receiver* receiver = newReceiver();
+    SoundObject* shared = netPhoneObject();
+    ASSERT_NE(shared, nullptr);
+    deviceDone();
+    W32_SetTimersAvailable(0);
+    ASSERT_TRUE(initializeDevice(0x1234));
+    W32_SetTimersAvailable(1);
+    ASSERT_TRUE(device->isRunning());
+    EXPECT_EQ(shared->mixer()->format().sampleRate(), 8000u);
+
+    LpcmInputCodec codec;
+    speak(codec, 40);
+    for (;;) {
+        uint8_t bytes[64];
+        const int32_t n = codec.getData(bytes, 64);
+        if (n == 0) break;
+        putReceived(receiver, bytes, n);
+    }
+
+    char text[kFlushTextSize];
+    W32_SetTickCount(1, 1000);
+    flushFrame(text, sizeof text);
+    OutputStream* stream = shared->outputStream();
+    ASSERT_NE(stream, nullptr);
+    dsx::Buffer* buffer = memory()->liveSecondaries().back();
+    ASSERT_EQ(static_cast<DsStream*>(stream)->buffer(), buffer);
+    const uint32_t rate = buffer->format.nSamplesPerSec;
+    EXPECT_EQ(rate, 8000u);
+    ASSERT_EQ(buffer->format.nChannels, 1);
+    // Every value the ticks write, in order, the card playing what was
+    // written before.
+    const uint32_t size = stream->bufferSize();
+    std::vector<int16_t> out;
+    uint32_t lastWritten = 0;
+    for (int tick = 0; tick < 100; ++tick) {
+        memory()->Advance(buffer, lastWritten);
+        const uint32_t before = stream->writePos();
+        device->rtTick();
+        lastWritten = (stream->writePos() + size - before) % size;
+        for (uint32_t b = 0; b < lastWritten; b += 2) {
+            int16_t v;
+            std::memcpy(&v, buffer->data.data() + (before + b) % size, 2);
+            out.push_back(v);
+        }
+        if (tick % 2) {
+            W32_SetTickCount(1, 1000 + 50 * static_cast<uint32_t>(tick));
+            flushFrame(text, sizeof text);
+        }
+    }
+    size_t first = out.size(), last = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == 0) continue;
+        first = std::min(first, i);
+        last = i;
+    }
+    ASSERT_LT(first, out.size()) << "nothing was heard";
+    const double seconds = static_cast<double>(last - first + 1) / rate;
+    EXPECT_NEAR(seconds, 40 * 180 / 8000.0, 0.03);
+    deleteReceiver(receiver);
 }
 
 TEST_F(NetPhoneVoiceTest, ReceiversDecodeWhatArrivesAndSkipSilence) {

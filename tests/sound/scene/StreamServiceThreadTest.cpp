@@ -3,8 +3,10 @@
 // Run under ThreadSanitizer this must stay silent.
 #include "base/RenderSwitches.h"
 #include "base/SoundLog.h"
+#include "control/BoundControl.h"
 #include "device/DeviceLife.h"
 #include "device/DsAudioDevice.h"
+#include "mix/Mixer.h"
 #include "scene/SoundObject.h"
 #include "source/SamplePool.h"
 #include "source/SoundSource.h"
@@ -13,6 +15,7 @@
 #include "platform/Win32Test.h"
 
 #include <gtest/gtest.h>
+#include <jni.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,9 +25,43 @@
 
 using namespace snd;
 
+// The host's natives that make, add, play, remove and release streams.
+extern "C" {
+JNIEXPORT jint JNICALL Java_com_qorvex_sound_Sample_jniCreateStream(JNIEnv*, jclass, jint);
+JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniPlay(JNIEnv*, jclass, jint, jint, jint);
+JNIEXPORT jint JNICALL Java_com_qorvex_sound_SoundFX_jniAdd(JNIEnv*, jclass, jint, jint);
+JNIEXPORT jint JNICALL Java_com_qorvex_sound_SoundFX_jniRemove(JNIEnv*, jclass, jint, jint);
+JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniRelease(JNIEnv*, jclass, jint);
+}
+
 namespace {
 
 class StreamServiceThreadTest : public soundtest::DeviceFolder {};
+
+// The device's play cursors, moving on a thread of their own as a sound
+// card's do, until stopped.
+class MovingCursors {
+public:
+    MovingCursors(dsx::Device* card, std::chrono::milliseconds period)
+        : thread_([this, card, period] {
+              while (!stop_) {
+                  for (dsx::Buffer* b : card->liveSecondaries()) card->Advance(b, 441 * 2);
+                  std::this_thread::sleep_for(period);
+              }
+          }) {}
+    ~MovingCursors() { stop(); }
+    MovingCursors(const MovingCursors&) = delete;
+    MovingCursors& operator=(const MovingCursors&) = delete;
+
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -37,16 +74,7 @@ TEST_F(StreamServiceThreadTest, StartPlayAndStopWithTheTimerRunning) {
         ASSERT_NE(device, nullptr);
         ASSERT_TRUE(device->streamServiceRunning());
         dsx::Device* card = memory();
-
-        // The device's play cursors move on a thread of their own, as the
-        // sound card's do.
-        std::atomic<bool> stop{false};
-        std::thread cards([&] {
-            while (!stop) {
-                for (dsx::Buffer* b : card->liveSecondaries()) card->Advance(b, 441 * 2);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
+        MovingCursors cursors(card, std::chrono::milliseconds(5));
 
         SoundSource hum("Hum");
         SourceInfo* humSample = new SourceInfo("hum.wav", 0);
@@ -88,8 +116,7 @@ TEST_F(StreamServiceThreadTest, StartPlayAndStopWithTheTimerRunning) {
 
         // Stopped and deleted while everything runs.
         ASSERT_TRUE(initializeDevice(0));
-        stop = true;
-        cards.join();
+        cursors.stop();
         EXPECT_EQ(W32_LiveTimers(), 0);
 
         // The voices played into their buffers.
@@ -104,4 +131,64 @@ TEST_F(StreamServiceThreadTest, StartPlayAndStopWithTheTimerRunning) {
             o->deactivate();
         }
     }
+}
+
+// The host adds streams of a sample to a playing object and takes them out
+// again (SoundFX.jniRemove, AudioStream.jniRelease) while the stream service
+// renders the object's mixer and the streams' controllers on its thread.
+TEST_F(StreamServiceThreadTest, HostStreamsLeaveAPlayingMixerWhileTheTickRuns) {
+    soundtest::writePcmWave("hum.wav", 22050, 1, soundtest::sineSamples(2205, 220.0, 22050, 12000.0));
+    DsAudioDevice* device = startDevice(true);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->streamServiceRunning());
+    MovingCursors cursors(memory(), std::chrono::milliseconds(2));
+
+    std::unique_ptr<SourceInfo> hum(new SourceInfo("hum.wav", 0));
+    hum->set(kModeLoop, ~0u, ~0u, 1.0f, 1.0f, 0.0f, 0.0f);
+    BoundControlSource* curve = new BoundControlSource(&hum->controls(), 66);
+    const float parameters[7] = {-1.0f, 0.0f, 100.0f, 1000.0f, 1.0f, 1.0f, 1.0f};  // flat at distance 0
+    curve->set(parameters);
+    SoundSource host("Host");
+    std::unique_ptr<SoundObject> object(static_cast<SoundObject*>(host.newObject(0)));
+    object->acquire();
+    const jint objectHandle = static_cast<StreamBase*>(object.get())->hostHandle();  // as the host holds it
+    const jint sampleHandle = hum->hostHandle();
+    std::vector<jint> added;
+    auto add = [&] {
+        const jint stream = Java_com_qorvex_sound_Sample_jniCreateStream(nullptr, nullptr, sampleHandle);
+        ASSERT_NE(stream, 0);
+        Java_com_qorvex_sound_AudioStream_jniPlay(nullptr, nullptr, stream, 0, 0);
+        Java_com_qorvex_sound_SoundFX_jniAdd(nullptr, nullptr, objectHandle, stream);
+        added.push_back(stream);
+    };
+    add();
+    object->play();
+    ASSERT_TRUE(object->isVoice());
+
+    const uint32_t ticks = serviceTickCount();
+    char text[kFlushTextSize];
+    for (int round = 0; round < 300 || serviceTickCount() < ticks + 6; ++round) {
+        ASSERT_LT(round, 3000) << "the stream service does not tick";
+        if (round % 4 == 0) {
+            W32_SetTickCount(1, 1000 + 20 * static_cast<uint32_t>(round));
+            flushFrame(text, sizeof text);
+        }
+        add();
+        if (added.size() > 3) {
+            const jint oldest = added.front();
+            added.erase(added.begin());
+            if (round % 2) Java_com_qorvex_sound_SoundFX_jniRemove(nullptr, nullptr, objectHandle, oldest);
+            else Java_com_qorvex_sound_AudioStream_jniRelease(nullptr, nullptr, oldest);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    EXPECT_NE(object->outputStream(), nullptr);
+    EXPECT_EQ(object->mixer()->children().count, 3);
+
+    ASSERT_TRUE(initializeDevice(0));
+    cursors.stop();
+    const std::string log = drainAll();
+    EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
+    object->cancel();
+    object->deactivate();
 }

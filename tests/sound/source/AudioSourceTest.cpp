@@ -82,6 +82,40 @@ TEST_F(AudioSourceTest, LoweredRateTellsTheStreams) {
     EXPECT_EQ(sampler->cursor().endPos, 500u * 1024);
 }
 
+// A stream made while the data was held at a lower rate plays the whole
+// data once it is held at the file's rate again (a restart at a higher
+// quality), as a new stream does.
+TEST_F(AudioSourceTest, RaisedRateTellsTheStreams) {
+    writePcmWave("a.wav", 44100, 1, constantSamples(1000, 100));
+    soundtest::announceRate(22050);
+    AudioSource* a = new AudioSource("a.wav", 0);
+    auto playedValues = [](AudioStream* stream) {
+        stream->play();
+        int32_t total = 0;
+        std::vector<int32_t> buffer(256);
+        for (int block = 0; block < 100; ++block) {
+            const int32_t r = stream->render(buffer.data(), 256, nullptr);
+            if (r < 0) break;
+            total += r;
+            if (r < 256) break;
+        }
+        return total;
+    };
+    Sampler* early = static_cast<Sampler*>(a->createStream(0));
+    EXPECT_EQ(playedValues(early), 500);
+    soundtest::announceRate(44100);
+    EXPECT_EQ(early->format().sampleRate(), 44100u);
+    EXPECT_EQ(early->cursor().endPos, 1000u * 1024);
+    EXPECT_EQ(playedValues(early), 1000);
+    Sampler* fresh = static_cast<Sampler*>(a->createStream(0));
+    EXPECT_NE(fresh, early);
+    EXPECT_EQ(playedValues(fresh), 1000);
+    // Announced again at the file's rate, nothing is dropped or reset.
+    early->cursor().position = 5000;
+    soundtest::announceRate(44100);
+    EXPECT_EQ(early->cursor().position, 5000);
+}
+
 TEST_F(AudioSourceTest, OpeningFailuresAndFileTypes) {
     EXPECT_EQ(raisedText([] { new AudioSource("missing.wav", 0); }), "Cannot open audio file missing.wav\n");
     EXPECT_EQ(findSourceByName("missing.wav"), nullptr);

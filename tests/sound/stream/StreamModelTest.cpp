@@ -35,7 +35,7 @@ public:
         stream()->setGain(stream()->gain() * gain_);
         stream()->setEffectivePitch(stream()->effectivePitch() * pitch_);
     }
-    void onRender(int32_t count) override { calls_->push_back("render " + std::to_string(count)); }
+    void onRender(int32_t count, const AudioFormat*) override { calls_->push_back("render " + std::to_string(count)); }
 
 private:
     std::vector<std::string>* calls_;

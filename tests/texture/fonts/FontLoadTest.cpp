@@ -270,6 +270,26 @@ TEST_F(FontTest, NoMaterialForThePages) {
     EXPECT_EQ(font->pages[0]->Name(), nullptr);  // unlisted
 }
 
+// A font without a material of its own looks it up all the same (the
+// lookup's warnings are in the log), then takes "default".
+TEST_F(FontTest, WithoutItsOwnMaterialTheLookupIsLogged) {
+    for (bool loading : {false, true}) {
+        const std::string name = loading ? "own2" : "own1";
+        std::string printed;
+        if (loading) {
+            ASSERT_NE(MakeFont<TTTextureFont>(name, FontText(kTextureFontClass, "640 10", "65"), &printed), nullptr);
+        } else {
+            TTTextureBFont* font = MakeFont<TTTextureBFont>(name, FontText(kTextureBFontClass, "640 10", "65"), &printed);
+            ASSERT_NE(font, nullptr);
+            ASSERT_NE(font->pageMaterial, nullptr);
+            EXPECT_STREQ(font->pageMaterial->Name(), "font/default.mat");
+        }
+        EXPECT_NE(printed.find("WARNING: object 'font/" + name + ".mat' of class 'TMaterial' not loaded"),
+                  std::string::npos)
+            << printed;
+    }
+}
+
 TEST_F(FontTest, PagesOfTheLoadingFont) {
     TTTextureFont* font = TFont("640 10", "65 66 72");
     ASSERT_NE(font, nullptr);

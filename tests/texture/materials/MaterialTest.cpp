@@ -114,17 +114,33 @@ TEST_F(Materials, ABaseThatIsNoMaterialIsIgnored) {
     EXPECT_EQ(Tex(b->layers[0])->linkCount, 2);
 }
 
+// A base that comes back to a material still loading is no loadable
+// material: the loop is broken there and the material loads without a base.
 TEST_F(Materials, MaterialsBasedOnEachOther) {
     Put("d/m/y.mat", std::string(kHead) + "BasedOn x.mat\n[Layer0]\nTextureName ../t.tga\n");
     std::string printed;
     TMaterial* x = Mat("x.mat", std::string(kHead) + "BasedOn y.mat\n[Layer1]\nTextureName ../u.tga\n", &printed);
-    // y closes the loop and fails; x loads without a base.
+    // y's base x is still loading: y loads without it, and x on y.
     ASSERT_NE(x, nullptr);
-    EXPECT_NE(printed.find("INTERNAL ERROR: Can't load BasedOn d/m/x.mat: the materials are based on each other"),
-              std::string::npos)
+    EXPECT_NE(printed.find("WARNING: object 'd/m/x.mat' refers to itself while it loads"), std::string::npos)
         << printed;
-    EXPECT_EQ(x->presentLayers, 2u);
-    EXPECT_EQ(Mat("self.mat", std::string(kHead) + "BasedOn self.mat\n", &printed), nullptr);
+    EXPECT_EQ(printed.find("not loaded"), std::string::npos) << printed;
+    EXPECT_EQ(x->presentLayers, 3u) << "y's layer 0 and its own layer 1";
+
+    TMaterial* self = Mat("self.mat", std::string(kHead) + "BasedOn self.mat\n[LightParams]\nDiffuse 2\n", &printed);
+    ASSERT_NE(self, nullptr) << printed;
+    EXPECT_EQ(self->presentLayers, 0u);
+    EXPECT_EQ(self->diffuse, 2.0f);
+    EXPECT_EQ(self->ambient, 1.0f);
+    // Reloaded, it finds itself cached and still takes no base.
+    self->diffuse = 0.5f;
+    self->ambient = 0.25f;
+    const int links = self->linkCount;
+    ++RenderManager.frameCounter;
+    EXPECT_TRUE(self->ReLoad());
+    EXPECT_EQ(self->diffuse, 2.0f);
+    EXPECT_EQ(self->ambient, 1.0f) << "the default, not its own last value";
+    EXPECT_EQ(self->linkCount, links);
 }
 
 TEST_F(Materials, ErrorsOfTheFile) {

@@ -85,7 +85,7 @@ TEST_F(PacificDatabaseTest, ReadsEverySectionOfADatabase) {
     ASSERT_EQ(defend.red.count, 2);
     EXPECT_EQ(defend.red.kind[1], 12);
     EXPECT_EQ(defend.red.number[1], 2);
-    EXPECT_EQ(defend.red.naval, 0);
+    EXPECT_EQ(defend.red.naval, 1) << "an nF element";
     EXPECT_EQ(defend.blue.side, 2);
     ASSERT_EQ(defend.blue.count, 2);
     EXPECT_EQ(defend.blue.kind[1], 3);

@@ -154,6 +154,26 @@ TEST_F(PacificOperationsTest, RecordsOfKeptLines) {
         << "oUsDDayPara and oUsDefendCarrier (not oUsPatrolCarrier); transfers and unknown names flag nothing";
 }
 
+// A group is naval when it holds N or a word that begins with "n", wherever
+// in the group it stands; no other word makes it so.
+TEST_F(PacificOperationsTest, CarrierWordsMakeTheirGroupNaval) {
+    const struct {
+        const char* group;
+        int naval;
+    } cases[] = {
+        {"4nF 2nB", 1}, {"4F 2nBx", 1}, {"2nFf", 1}, {"2B 1nBr", 1}, {"3N", 1}, {"0nF", 1},
+        {"4F 2B 2Bx 2Ff", 0}, {"2Br 2Y 2U", 0}, {"2H 2Hr 2aF", 0}, {"2aB 2dB 2fB", 0}, {"2A 2T 2R 2P", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        const std::string line = std::string("oUsPatrol x USN ") + c.group + " IJN " + c.group + "\n";
+        Read("[Operations]", line);
+        ASSERT_EQ(Kept().size(), 1u);
+        EXPECT_EQ(context->operations[0].red.naval, c.naval);
+        EXPECT_EQ(context->operations[0].blue.naval, c.naval);
+    }
+}
+
 TEST_F(PacificOperationsTest, MalformedOperationsStop) {
     std::string thousand;
     for (int i = 0; i < 1000; ++i) thousand += "oUsPatrol x USN IJN\n";

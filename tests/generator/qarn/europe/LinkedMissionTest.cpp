@@ -74,6 +74,18 @@ TEST_F(LinkedMissionTest, AStayingBranchFightsAtTheLastTown) {
     EXPECT_NE(CampaignFile("30706.properties").find("The enemy is still over Tomarovka"), std::string::npos);
 }
 
+// On 1944-06-06 a target mission leaves every parked aircraft out; a linked
+// mission keeps those near the airfields.
+TEST_F(LinkedMissionTest, ParkedAircraftStayOnDDay) {
+    Links({{oDePatrol, oDeFreeHunt, oDePatrolTown, 0, 1}});
+    context->date = 40606;
+    EXPECT_EQ(Run("oDePatrol", false), 1);
+    EXPECT_EQ(context->opCode, oDePatrolTown) << "the link, not a target mission";
+    const std::string mis = CampaignFile("40606.mis");
+    ASSERT_FALSE(mis.empty());
+    EXPECT_NE(mis.find("vehicles.planes.Plane$"), std::string::npos) << mis.substr(mis.find("[NStationary]"));
+}
+
 TEST_F(LinkedMissionTest, AMovingBranchFightsAtTheChosenTown) {
     Links({{oDePatrol, oDeFreeHunt, oDePatrolTown, 0, 1}});
     EXPECT_EQ(Run("oDePatrol", true), 1);

@@ -11,6 +11,7 @@
 #include "qarn/loadout/LoadoutFinders.h"
 #include "qarn/maps/MapTowns.h"
 #include "qarn/messages/MessageTable.h"
+#include "qarn/messages/PlaceNames.h"
 #include "qarn/objectives/EuropeObjectives.h"
 #include "qarn/run/RunCodes.h"
 #include "qarn/run/Settings.h"
@@ -32,7 +33,9 @@ namespace {
 // objectives | targets | side-1 player's situation and logbook keys |
 // side-2 player's | argument | extra | task kind | first side. A "*" after a
 // situation key tries the key with the nearest town's name first; "-" is an
-// empty situation text.
+// empty situation text. The argument: "near" the nearest town, "town" the
+// target town, "nothing" none, "plain" none for the situation text and the
+// nearest town for the logbook line.
 const char* const kTable[] = {
     "4 7 | group | RuCAS logAttackSoft | DeCAP logCAP | near | logtown | 0 1",
     "5 6 | group | RuCAP logCAP | DeCAS logAttackSoft | near | night1 | 0 2",
@@ -72,9 +75,9 @@ const char* const kTable[] = {
     "65 | units1 2 none named | DeCAP logCAP | DeCAP logCAP | near | - | 3 1",
     "66 69 | units1 2 none | RuEsc logEscortBomb | DeCAP logCAP | near | - | 3 1",
     "67 68 | units1 1 none | RuCAP* logCAP | DeEsc logEscortBomb | near | - | 3 2",
-    "70 | units2 1 names | RuScramSit logScramble | RuScramSit logScramble | nothing | drawn | 3 2",
-    "71 | units2 2 names | DeScramSit logScramble | DeScramSit logScramble | nothing | drawn | 3 1",
-    "72 | units2 2 names | DeScramSit logScramble | DeScramSit logScramble | nothing | - | 3 1",
+    "70 | units2 1 names | RuScramSit logScramble | RuScramSit logScramble | plain | drawn | 3 2",
+    "71 | units2 2 names | DeScramSit logScramble | DeScramSit logScramble | plain | drawn | 3 1",
+    "72 | units2 2 names | DeScramSit logScramble | DeScramSit logScramble | plain | - | 3 1",
     "73 | none | RuRec logRecon | RuRec logRecon | town | second | 6 1",
     "75 | none | RuRecAF logRecon | RuRecAF logRecon | town | second | 6 1",
     "77 | none | RuBDAAF logRecon | RuBDAAF logRecon | town | second | 6 1",
@@ -227,7 +230,7 @@ protected:
         c.targetName[0] = '\0';
         world->MovingGroups[0].Marked = 0;
         std::snprintf(world->MovingGroups[0].RoadPoints[0].Text, 80, "  90000 40000 120 0 2 0.5");
-        ApplyObjectiveRow(c, *FindObjectiveRow(opCode), 0, linked);
+        ApplyObjectiveRow(c, *FindObjectiveRow(opCode), 0, NearestTownName(c, c.targetPos), linked);
     }
 
     MapSite places_[2] = {};
@@ -292,8 +295,9 @@ TEST_F(TargetMissionTest, EveryRowOfTheObjectiveTable) {
                 // Texts.
                 const int k = side - 1;
                 const std::string argument = e.argument == "near" ? "near" : e.argument == "town" ? "town" : "%s";
-                const std::string rawArgument =
-                    e.argument == "near" ? "nearRaw" : e.argument == "town" ? "townRaw" : "%s";
+                const std::string rawArgument = e.argument == "near" || e.argument == "plain" ? "nearRaw"
+                                                : e.argument == "town"                      ? "townRaw"
+                                                                                            : "%s";
                 const std::string key = e.situation[k] + (e.suffixed[k] ? "Gouvy" : "");
                 EXPECT_EQ(situationText, e.situation[k].empty() ? "" : key + ":" + argument);
                 EXPECT_EQ(logbookText, e.logbook[k] + ":" + rawArgument);
@@ -385,7 +389,7 @@ TEST_F(TargetMissionTest, TheLinkedMissionsObjectiveStep) {
     PlayerOf(2);
     Apply(71, true);
     EXPECT_EQ(situationText, "the link");
-    EXPECT_EQ(logbookText, "logScramble:%s");
+    EXPECT_EQ(logbookText, "logScramble:nearRaw");
     PlayerOf(1);
     Apply(70, true);
     EXPECT_EQ(situationText, "RuScramSit:%s");
@@ -550,7 +554,8 @@ TEST_F(TargetMissionRunTest, CorridorFlakOnlyAboveLowGroundIntensity) {
     EXPECT_NE(Run().find("FarTruck"), std::string::npos) << "no corridor FLAK: the kept unit stays";
     EXPECT_EQ(context->opCode, EuropeOp::oRuScramble);
     EXPECT_EQ(situationKey, "RuScram");
-    EXPECT_EQ(logbookText, "logScramble:%s");
+    EXPECT_EQ(situationText, "RuScramSit:%s") << "the situation text takes no argument";
+    EXPECT_EQ(logbookText, "logScramble:Gouvy") << "the logbook line names the nearest town";
 }
 
 TEST_F(TargetMissionRunTest, CorridorFlakClearsWhatLiesOffTheWay) {
@@ -585,6 +590,60 @@ TEST_F(TargetMissionRunTest, NoRandomEncounterWithTheAmericansOffTheMap) {
     Run();
     EXPECT_EQ(Encounters.calls, 0);
     UsWestCampaign = false;
+}
+
+// The suffix of a starred situation key is the town nearest to the target
+// point as the objective choice left it. A Soviet fighter pilot defends
+// his airfield (oRuDefendAF, the only objective the database offers): the
+// airfield lies beside Alpha, and the first of the three units that become
+// the target lies nearer Beta.
+class TargetMissionTownTest : public TargetMissionTest {
+protected:
+    void SetUp() override {
+        TargetMissionTest::SetUp();
+        CampaignContext& c = *context;
+        PlayerOf(1);
+        c.date = 30701;
+        c.opAvailable[PresenceSlot(EuropeOp::oRuDefendAF)] = 1;
+        OperationRecord& op = c.operations[0];
+        op.opCode = EuropeOp::oRuDefendAF;
+        op.red.kind[0] = ElementCode::Y;
+        op.red.number[0] = 4;
+        std::snprintf(c.unitName, sizeof c.unitName, "Red4");
+        std::snprintf(c.campaignDir, sizeof c.campaignDir, "Camp\\");
+        dir.Write("Camp/.keep", "");
+        AddTown("Alpha", 1, 19000.0, 20000.0);
+        sites_[0] = MapSite{Vec2{19000.0, 20000.0}, 1, "Alpha"};
+        sites_[1] = MapSite{Vec2{22500.0, 20000.0}, 1, "Beta"};
+        c.townTable = sites_;
+        for (int i = 0; i < 3; ++i) {
+            std::snprintf(AddStatic("vehicles.artillery.Artillery$Gun", 21500.0 + 100.0 * i, 20000.0, 1).Name, 40,
+                          "Guard%d", i);
+        }
+        dir.Write("Qarn/MessageEn.dat", Messages() + "<RuCAPAlpha>  <RuCAPAlpha:%s>\n<RuCAPBeta>  <RuCAPBeta:%s>\n");
+        TheMessages.Load(0, 0);
+        Settings.RandomFlights = 0;
+        Settings.GroundIntensity = 0;
+        context->world = world.release();
+        context->targetStats = new TargetStats();
+    }
+    void TearDown() override {
+        delete context->world;
+        context->world = nullptr;
+        TargetMissionTest::TearDown();
+    }
+
+    MapSite sites_[3] = {};
+};
+
+TEST_F(TargetMissionTownTest, TheSituationKeyTakesTheTownBeforeTheUnitsMoveTheTarget) {
+    CrtSrand(7);
+    EXPECT_EQ(TargetMission(*context, 0, "Alpha"), 1);
+    EXPECT_EQ(context->opCode, EuropeOp::oRuDefendAF);
+    EXPECT_EQ(context->targetPos.x, 21500.0) << "the first unit, nearer Beta";
+    EXPECT_EQ(situationText.rfind("RuCAPAlpha:", 0), 0u) << situationText;
+    EXPECT_EQ(nearestTownTextRaw, "Alpha");
+    EXPECT_EQ(logbookText, "logDefendAF:Alpha");
 }
 
 TEST_F(TargetMissionRunTest, NoRandomEncounterWithHeavyBombers) {

@@ -161,6 +161,28 @@ TEST_F(RosterTest, PromotionsDueAtTheirThresholds) {
     }
 }
 
+// The rank keys: the side's table by rank, a rank outside 0..6 held to its
+// nearest row; in the Pacific the numbered keys of the rank as it is.
+TEST_F(RosterTest, RankKeysOfEveryRank) {
+    const struct {
+        bool pacific;
+        int32_t side, rank;
+        const char* key;
+        const char* full;
+    } cases[] = {
+        {false, 1, 0, "ml.l-t.", "ml.l-t."}, {false, 1, 6, "p-k.", "p-k."},     {false, 2, 3, "Hptm.", "Hptm."},
+        {false, 1, -2, "ml.l-t.", "ml.l-t."}, {false, 2, 9, "Obst.", "Obst."},  {false, 2, -1, "Stabsfw.", "Stabsfw."},
+        {true, 1, 2, "RANK2", "FULLRANK2"},  {true, 2, 7, "RANK7", "FULLRANK7"}, {true, 1, -1, "RANK-1", "FULLRANK-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.side) + " " + std::to_string(c.rank) + (c.pacific ? " Pacific" : ""));
+        PacificTheatre = c.pacific;
+        EXPECT_EQ(RankKey(c.side, c.rank), c.key);
+        EXPECT_EQ(FullRankKey(c.side, c.rank), c.full);
+    }
+    PacificTheatre = false;
+}
+
 TEST_F(RosterTest, RankPlacesOfTheSquadron) {
     auto roster = NewRoster();
     auto setRanks = [&](std::vector<int32_t> ranks) {

@@ -197,6 +197,29 @@ TEST_F(FighterRoutes, ShortLegEndsOnTheReturnPoint) {
     }
 }
 
+// The escort stacked above the first flight flies the short-leg form: off
+// the start by 300 m, 5 km on, no exit point, all at the altitude given.
+TEST_F(FighterRoutes, StackedIsTheShortLegForm) {
+    const std::vector<Vec2> positions[] = {{{10300, 10300}, {15300, 10300}, kTarget, kNearReturn, kNearReturn},
+                                           {{10300, 10300}, {15300, 10300}, kTarget, kFarReturn}};
+    const Vec2 returns[] = {kNearReturn, kFarReturn};
+    for (int k = 0; k < 2; ++k) {
+        auto route = NewRoute();
+        EXPECT_EQ(DrawsMadeBy(3,
+                              [&] {
+                                  AirMainRouteStacked(*route, kStart, returns[k], kTarget, Plane(450, 3000, 300), false,
+                                                      2300.0);
+                              }),
+                  0);
+        ExpectPositions(*route, positions[k], "stacked");
+        EXPECT_EQ(route->mark, 2);
+        for (int i = 0; i < route->count; ++i) {
+            EXPECT_EQ(route->points[i].altitude, 2300.0) << i;
+            EXPECT_EQ(route->points[i].kind, NORMFLY) << i;
+        }
+    }
+}
+
 TEST_F(FighterRoutes, TakeoffGolden) {
     // From a itself; the fighter profile with a take-off. The 25 km leg to the
     // target is cut in three (both new points kept: near the start and just

@@ -361,3 +361,40 @@ TEST_F(MainRoutes, CoincidentPointsGiveNoNonNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+class MainRouteStops : public InWorkFolder {};
+
+// A leg that cannot be built (a target no turn ever faces: one with no
+// numbers, as a damaged map could give) stops the run with the builder's
+// message: the FLAK-avoiding outbound leg as "MainRoute", the bomber
+// leader's as its own.
+TEST_F(MainRouteStops, ALegThatCannotBeBuiltStopsTheRun) {
+    const Vec2 nowhere{std::nan(""), std::nan("")};
+    const LoadoutRecord plane = Loadout(1);
+    const struct {
+        const char* why;
+        std::function<void(Route&)> build;
+        const char* message;
+    } cases[] = {
+        {"MainRouteAvoidFlak",
+         [&](Route& r) { MainRouteAvoidFlak(r, kTakeoff, kClimbOut, kApproach, kLanding, nowhere, plane, true, nullptr, 0); },
+         "Error in Route:MainRoute\n"},
+        {"MainRouteAvoidFlakPlain",
+         [&](Route& r) {
+             MainRouteAvoidFlakPlain(r, kTakeoff, kClimbOut, kApproach, kLanding, nowhere, plane, true, nullptr, 0);
+         },
+         "Error in Route:MainRoute\n"},
+        {"BomberLeaderRoute",
+         [&](Route& r) { BomberLeaderRoute(r, kTakeoff, kClimbOut, kApproach, kLanding, nowhere, plane, nullptr, 0); },
+         "Error in Route:BomberLeaderRoute\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EXIT(c.build(Fresh()), ::testing::ExitedWithCode(1), "");
+        EXPECT_EQ(Lf(dir.Read("QarnERROR.log")), c.message);
+    }
+}
+
+}  // namespace

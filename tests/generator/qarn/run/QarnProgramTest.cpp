@@ -217,6 +217,21 @@ TEST_F(QarnProgramTest, EuropeanTurnRejections) {
     for (const Case& c : cases) Check(c);
 }
 
+// The event log's path is the player's setting in the simulator's conf.ini:
+// an absolute one is opened and read (the turn goes on to its next check),
+// in both theatres; a log missing there is still a rejection.
+TEST_F(QarnProgramTest, AnAbsoluteEventLogPath) {
+    dir.Write("logs/events.lst", "[12:00:00] Mission: 10622.mis is Playing\n");
+    const std::string absolute = dir.Path() + "/logs/events.lst";
+    ASSERT_EQ(absolute[0], '/');
+    Check({"Europe", TurnLine(kEuropeDir, "0"), {{"conf.ini", "eventlog=" + absolute + "\n"}}, 0,
+           "Wrong parameter: 0\n"});
+    Check({"Pacific", TurnLine(kPacificDir, "0"), {{"conf.ini", "eventlog=" + absolute + "\n"}}, 1,
+           "Wrong parameter: 0\n"});
+    Check({"missing there", TurnLine(kEuropeDir, "0"), {{"conf.ini", "eventlog=" + absolute + "x\n"}}, 0,
+           "Daemon: Can't open\n" + absolute + "x\n"});
+}
+
 // The turn reads the whole campaign, then loads the message tables of its
 // map, which these folders lack: a folder taken goes as far as that.
 TEST_F(QarnProgramTest, EuropeanFoldersInAnyCaseAndSlash) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -312,7 +313,9 @@ TEST_F(StatusFileTest, PacificRejections) {
         const char* log;
     } cases[] = {
         {"50815 1\nMidway\n50814-0.mis oUsPatrol 1 2 4 0 0 3\n" + rest, StatusRun::Turn, "Wrong date: 50815 1\n"},
-        {"10621\nMidway\n10622-0.mis oUsPatrol 1 2 4 0 0 3\n" + rest, StatusRun::Debrief, "Wrong date: 12\n"},
+        {"-1\nMidway\n10622-0.mis oUsPatrol 1 2 4 0 0 3\n" + rest, StatusRun::Debrief, "Wrong date: 12\n"},
+        {"50815\nMidway\n10622-0.mis oUsPatrol 1 2 4 0 0 3\n" + rest, StatusRun::Debrief, "Wrong date: 12\n"},
+        {"10621 1\nMidway\n10622-0.mis oUsPatrol 1 2 4 0 0 3\n" + rest, StatusRun::Turn, "Wrong date: 10621 1\n"},
         {"50814 0\nMidway\n50815-0.mis oUsPatrol 1 2 4 0 0 3\n" + rest, StatusRun::Turn,
          "Wrong mission date: 50815-0.mis\n"},
         {"50814 0\nMidway\n50814-0 oUsPatrol 1 2 4 0 0 3\n" + rest, StatusRun::Turn,
@@ -324,6 +327,12 @@ TEST_F(StatusFileTest, PacificRejections) {
 
     dir.Write("Camp/status.dat", "50814 8\nMidway\n50814-7.mis oUsPatrol 1 2 4 0 0 3\n" + rest);
     EXPECT_EQ(Read().sortie, 8) << "the reader leaves the sortie's range to the driver";
+
+    // A debrief run takes any date from 0 to the war's end.
+    for (const char* date : {"7", "10621", "50814"}) {
+        dir.Write("Camp/status.dat", std::string(date) + "\nMidway\n10622-0.mis oUsPatrol 1 2 4 0 0 3\n" + rest);
+        EXPECT_EQ(Read(StatusRun::Debrief).date, std::atoi(date)) << date;
+    }
 }
 
 TEST_F(StatusFileTest, UnwritableStatus) {

@@ -218,6 +218,24 @@ TEST_F(CampaignTurnProgramTest, TheLastMissionOfTheLastCampaign) {
     EXPECT_FALSE(dir.Exists(std::string(kPath) + "Damage.dat"));
 }
 
+// A war database that leaves a side without towns at the status date (here
+// a balance that gives every town away) ends the campaign: the career goes
+// on in the next one, and the base is not judged against a world not read.
+TEST_F(CampaignTurnProgramTest, ADatabaseThatEndsTheCampaignAtTheStatusDate) {
+    dir.Write("eventlog.lst", kFirstMission);
+    std::vector<std::string> status = Lines(File("status.dat"));
+    status[6] = "-100000";
+    std::string text;
+    for (const std::string& line : status) text += line + "\n";
+    dir.Write(std::string(kPath) + "status.dat", text);
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    const std::string log = ReadLf("Qarn.log");
+    EXPECT_NE(log.find("No Axis cites left\n"), std::string::npos);
+    EXPECT_EQ(log.find("Wrong base airfield"), std::string::npos);
+    EXPECT_NE(log.find("Switching to next campaign\n"), std::string::npos);
+    EXPECT_EQ(Lines(File("status.dat"))[1], "Prokhorovka2");
+}
+
 // Logs the simulator never writes: the turn and the debriefing read what
 // they can, say in the log what they passed over, and end as always.
 TEST_F(CampaignTurnProgramTest, DamagedAndHostileEventLogs) {
@@ -226,8 +244,8 @@ TEST_F(CampaignTurnProgramTest, DamagedAndHostileEventLogs) {
         std::string log;
         const char* logLine;
     } cases[] = {
-        {"over-long lines", std::string(kFirstMission) + std::string(100000, 'x') + "\n" + std::string(3000, 'y'),
-         "Event log line 14 is longer than 2047 characters: skipped\n"},
+        {"over-long lines, read in pieces", std::string(kFirstMission) + std::string(100000, 'x') + "\n" + std::string(3000, 'y'),
+         "Debriefing done\n"},
         {"unknown events, zero bytes and no line ends",
          std::string("\0\0garbage\n%s%n%s (0) was killed \r\r\n") + kFirstMission + "13:50:00 Bridge1 destroyed by",
          "it is our Mission\n"},

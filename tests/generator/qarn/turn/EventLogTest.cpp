@@ -3,6 +3,7 @@
 // Part, and logs that are damaged or hostile.
 #include "fixtures/EuropeFixture.h"
 
+#include "qarn/messages/MessageTable.h"
 #include "qarn/records/DamageDB.h"
 #include "qarn/records/KillSummary.h"
 #include "qarn/records/Logbook.h"
@@ -294,6 +295,27 @@ TEST_F(EventLogTest, AFriendShotDownCountsInTheDebriefingOnly) {
     EXPECT_EQ(kills->air.mission, 0);
 }
 
+// The Pacific turn pass records the player's victory as the expanded text
+// of "recAirKill" with "{plane}" naming the victim's plane (a macro value
+// looked up as a key), and the logbook's "logKill" names it with the
+// nation's suffix.
+TEST_F(EventLogTest, ThePacificTurnsKillRecord) {
+    dir.Write("Qarn/MessageEn.dat",
+              "<recAirKill> <{plane} down;>\n<logKill> <Shot down a %s %s>\n<LA_5> <La-5>\n<LA_5de> <Lawotschkin>\n");
+    TheMessages.Load(LanguageNo::English, 0);
+    Pass(EventPass::PacificTurn);
+    ReadOurs(
+        "12:01:00 5GvIAP000 shot down by III_JG5_2000\n"
+        "12:02:00 5GvIAP001 shot down by III_JG5_2000\n"
+        "12:03:00 I_JG5_2000 shot down by III_JG5_2000\n");  // a friend: no record
+    EXPECT_EQ(pass.killText, "La-5 down;La-5 down;");
+    EXPECT_EQ(pass.playerKills, 2);
+    EXPECT_EQ(kills->air.mission, 2);
+    ASSERT_EQ(logbook->eventCount, 2);
+    EXPECT_EQ(std::string(logbook->events[0].text).rfind("Shot down a Lawotschkin ", 0), 0u) << logbook->events[0].text;
+    TheMessages.Free();
+}
+
 TEST_F(EventLogTest, GroundVictoriesOfTheTurnAndTheDebriefing) {
     // The Soviet unit 0 renamed "0_Chief": "0_Chief0" begins the names of
     // the Soviet column and of that unit, twice a victory in the turn, once
@@ -382,7 +404,7 @@ TEST_F(EventLogTest, ValuesALineLacksAreThoseOfTheLineBefore) {
 
 TEST_F(EventLogTest, DamagedAndHostileLines) {
     std::string log = kSession;
-    log += std::string(5000, 'x') + " III_JG5_2001 crashed at 1 2\n";          // over-long: skipped whole
+    log += std::string(5000, 'x') + " III_JG5_2001 crashed at 1 2\n";          // over-long: in pieces
     log += std::string(2047, 'y') + "\n";                                      // the longest line read
     log += "12:01:00 III_JG5_2000 shot down by 5GvIAP000\r\n";                 // CR LF
     log += std::string("12:02:00 I_JG5_2000", 19) + '\0' + " crashed at 1 2\n";  // a zero byte ends the line
@@ -392,17 +414,41 @@ TEST_F(EventLogTest, DamagedAndHostileLines) {
     log += "12:05:00 vehicles.planes.Plane$" + std::string(200, 'z') + "Bridge destroyed by III_JG5_2001 at 1 2\n";
     log += "\n\n\n(0) was killed \nshot down by\n destroyed by \n";
     Read(log);
-    EXPECT_EQ(crew[Wingman].down, 0);
+    EXPECT_EQ(crew[Wingman].down, 1) << "the over-long line's last piece";
     EXPECT_EQ(crew[Player].down, 1);
     EXPECT_EQ(crew[OtherUnit].down, 0);
     EXPECT_EQ(crew[Enemy2].down, 1);
     EXPECT_EQ(crew[Wingman].groundKills, 3);
     const std::string text = Log();
-    EXPECT_NE(text.find("Event log line 2 is longer than 2047 characters: skipped\n"), std::string::npos);
     EXPECT_NE(text.find("Event log: object [World]Bridge not recorded\n"), std::string::npos);
     for (int i = 0; i < damage->candidateCount; ++i) {
         EXPECT_LE(std::strlen(damage->candidates[i].name), static_cast<std::size_t>(DamageDB::kMaxName));
         EXPECT_NE(damage->candidates[i].name[0], '[');
+    }
+}
+
+// A line longer than the 2,048-byte buffer arrives in pieces of 2,047
+// characters, each examined as a line: a rule in a later piece applies, and
+// a pattern or name cut by the piece's end is not seen.
+TEST_F(EventLogTest, ALongLineIsExaminedInPieces) {
+    const struct {
+        const char* why;
+        std::string line;
+        int32_t playerDown, wingmanDown;
+    } cases[] = {
+        {"the second piece holds the whole event", std::string(2047, 'x') + "III_JG5_2001 crashed at 1 2\n", 0, 1},
+        {"the event in the third piece", std::string(4094, 'x') + " III_JG5_2000 crashed at 1 2\n", 1, 0},
+        {"the name cut by the piece's end", std::string(2040, 'x') + "III_JG5_2000 crashed at 1 2\n", 0, 0},
+        {"the pattern cut by the piece's end", std::string(2030, 'x') + " III_JG5_2000 crashed at 1 2\n", 0, 0},
+        {"a line of 2,047 characters and its line end", "III_JG5_2000 crashed at 1 2" + std::string(2020, ' ') + "\n",
+         1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        for (CrewEntry& e : crew) e.ClearTallies();
+        ReadOurs(c.line);
+        EXPECT_EQ(crew[Player].down, c.playerDown);
+        EXPECT_EQ(crew[Wingman].down, c.wingmanDown);
     }
 }
 

@@ -130,6 +130,22 @@ TEST_F(PacificCampaignProgramTest, ANewCampaignToTheWarsEnd) {
               "[list]\n20604-0.mis\n20604-1.mis\n20604-2.mis\n20605-0.mis\nlast.mis\n");
 }
 
+// A debrief run takes a status date from 0 to the war's end; the war
+// database's reader judges it (here every site falls to the Allies, which
+// stops nothing for a US pilot).
+TEST_F(PacificCampaignProgramTest, ADebriefRunTakesAnyDateUpToTheWarsEnd) {
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    std::string status = File("status.dat");
+    status.replace(0, status.find('\n'), "7");
+    dir.Write(std::string(kPath) + "status.dat", status);
+    LogOfLastMission();
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"debrief", kFolder, "0", "250", "1", "d.txt"}), 0)
+        << ReadLf("QarnERROR.log");
+    ExpectLogEnd("\nDebrief OK\n\n");
+    EXPECT_NE(ReadLf("d.txt").find("AFTER ACTION REPORT"), std::string::npos);
+    EXPECT_EQ(File("status.dat"), Lf(status)) << "a debrief run changes no state";
+}
+
 TEST_F(PacificCampaignProgramTest, ACampaignRunTwiceIsTheSame) {
     std::string missions[2];
     for (std::string& mission : missions) {

@@ -5,6 +5,7 @@
 
 #include "qarn/database/PacificDatabase.h"
 #include "qarn/messages/MessageTable.h"
+#include "qarn/objectives/PacificObjectives.h"
 #include "qarn/records/DamageDB.h"
 #include "qarn/records/KillSummary.h"
 #include "qarn/roster/Roster.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -169,6 +171,97 @@ TEST_F(PacificProgressionTest, TheEndOfTheWar) {
     EXPECT_TRUE(dir.Exists("Qarn/debrifing.txt"));
     EXPECT_NE(Log().find("It was last mission of last campaign\n"), std::string::npos);
     EXPECT_NE(Log().find("\nLast Mission OK\n"), std::string::npos);
+}
+
+// A link from the objective just flown, within five days: mode 1 (flag 1)
+// and mode 3 (flag 0) fly the linked objective in the main database from
+// the base, with the last objective and its outcome; mode 2 (the last
+// mission flown in the second database, flag 1) flies it there without a
+// base.
+TEST_F(PacificProgressionTest, LinkModes) {
+    turn.fighter = false;  // the campaign goes on (see above)
+    const int32_t intercept = GetPacificOpCode("oUsReconIntercept");
+    const int32_t patrol = GetPacificOpCode("oUsPatrol");
+    const struct {
+        const char* why;
+        bool success;
+        bool second;
+        const char* built;  // the builder's arguments after the site
+        const char* line2;  // status.dat line 2
+    } cases[] = {
+        {"mode 1", true, false, " 100 200 [oUsPatrol] 1 1 ", "Test"},
+        {"mode 3", false, false, " 100 200 [oUsPatrol] 0 0 ", "Test"},
+        {"mode 2", true, true, " 100 200 [oUsPatrol] 1 1 ", "Test Midway2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::remove("built.txt");
+        CampaignContext& context = *turn.context;
+        context.linkCount = 1;
+        context.links[0] = OpLink{patrol, intercept, intercept, 1, 0};
+        std::snprintf(context.secondDbName, sizeof context.secondDbName, "%s", c.second ? "Midway2" : "");
+        turn.status.secondDb = c.second ? "Midway2" : "";
+        MissionSuccess = c.success;
+        EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(0), "");
+        const std::string built = dir.Read("built.txt");
+        ASSERT_FALSE(built.empty()) << ReadLf("QarnERROR.log");
+        EXPECT_EQ(built.substr(0, built.find(' ')), c.second ? "-1" : "0") << built;
+        EXPECT_NE(built.find(std::string(c.built) + std::to_string(intercept) + "\n"), std::string::npos) << built;
+        const std::string status = Campaign("status.dat");
+        EXPECT_EQ(status.substr(status.find('\n') + 1, std::strlen(c.line2) + 1), std::string(c.line2) + "\n");
+    }
+    MissionSuccess = false;
+}
+
+// The campaign over, a next one listed: war points above the victory limit
+// end the war before March 1945; from then on the career switches whatever
+// the points, to the next campaign's database from its first day.
+TEST_F(PacificProgressionTest, WarPointsEndTheWarBefore50301) {
+    turn.roster->PlayerAway = true;
+    turn.conf.nextCampaign = "Next";
+    turn.conf.nextPlane = "P_39D1";  // a land-based fighter: it intercepts at any Allied site
+    WriteDb(std::string(kMidwayDb) + "oUsReconIntercept 20601:21231:AN USN 4F IJN 6F\n", "Next");
+    WriteMidway("Next");
+    dir.Write("Qarn/US(V).mis", "[MAIN]\n  MAP Midway/load.ini\n");
+    dir.Write("Qarn/US(V).properties", "Victory.\n");
+    WarPoints = 1001;
+
+    EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(dir.Exists("built.txt"));
+    EXPECT_EQ(Campaign("last.mis"), "[MAIN]\n  MAP Midway/load.ini\n") << "a victory";
+    EXPECT_EQ(Log().find("Switching to next campaign"), std::string::npos);
+
+    dir.Write(std::string(kDir) + "campaign.ini", "[list]\n20604-0.mis\n20604-1.mis\nend.mis\n");
+    std::remove((std::string(kDir) + "last.mis").c_str());
+    turn.status.missionDate = 50301;
+    EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(0), "");
+    ASSERT_TRUE(dir.Exists("built.txt")) << ReadLf("QarnERROR.log");
+    EXPECT_FALSE(dir.Exists(std::string(kDir) + "last.mis"));
+    const std::string log = Log();
+    EXPECT_NE(log.find("36\nSwitching to next campaign\nNext campaign:\nQarn\\Next.DB\n32\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("DB read\n"), std::string::npos);
+    const std::string status = Campaign("status.dat");
+    EXPECT_EQ(status.substr(status.find('\n') + 1, 4), "Next") << "the next campaign (or its second database)";
+    EXPECT_NE(Campaign("Squadron.dat").find("EVENT: "), std::string::npos) << "the player back in the squadron";
+    WarPoints = 0;
+}
+
+// The campaign over and a next one listed: the switch needs a site for the
+// player in the next campaign's database, and without one stops with its
+// own message.
+TEST_F(PacificProgressionTest, ASwitchWithoutASiteForThePlayer) {
+    turn.roster->PlayerAway = true;  // the campaign ends with the mission
+    turn.conf.nextCampaign = "Next";
+    turn.conf.nextPlane = "F4F4";
+    WriteDb(kMidwayDb, "Next");  // nothing a land-based fighter pilot flies
+    WriteMidway("Next");
+    EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(1), "");
+    const std::string log = ReadLf("QarnERROR.log");
+    EXPECT_NE(log.find("Switching to next campaign\nNext campaign:\nQarn\\Next.DB\n"), std::string::npos) << log;
+    const std::string stop = "Cannot pick up target randomly\n";
+    ASSERT_GE(log.size(), stop.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - stop.size()), stop);
+    EXPECT_FALSE(dir.Exists("built.txt"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -308,6 +309,26 @@ TEST(VuskDebrief, HostileLog) {
     EXPECT_NE(vuskLog.find("Event log line 4 longer than 1023 characters, passed over\n"), std::string::npos);
     EXPECT_NE(vuskLog.find("Event log line 5 has no time or place, passed over: 10:02:00 "), std::string::npos);
     EXPECT_NE(vuskLog.find("\nEvent log: "), std::string::npos) << "the notes beyond the first are counted";
+}
+
+// The server operator's conf.ini may name the event log by an absolute
+// path: the debriefing reads it there.
+TEST(VuskDebrief, AnAbsoluteEventLogPath) {
+    ServerCopy server;
+    const std::string absolute = server.dir.Path() + "/logs/events.log";
+    ASSERT_EQ(absolute[0], '/');
+    std::string conf = server.Read("conf.ini");
+    const std::size_t at = conf.find("eventlog=events.log");
+    ASSERT_NE(at, std::string::npos) << conf;
+    conf.replace(at, std::strlen("eventlog=events.log"), "eventlog=" + absolute);
+    server.Write("conf.ini", conf);
+    ASSERT_EQ(server.Generate("land/conf.dat"), 0);
+    server.Write("logs/events.log", PlaySection(ReadPlayed("VK(462)01", server.Read("land/VK(462)01.mis")), 10));
+    ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+    auto pilots = Warriors(server.Read("land/Warriors.dat"));
+    ASSERT_EQ(pilots.count("Alice"), 1u) << server.Read("land/Vusk.log");
+    EXPECT_EQ(pilots["Alice"][4], 1) << "sorties";
+    EXPECT_NE(Lf(server.Read("land/Vusk.log")).find("===== " + absolute + " =====\n"), std::string::npos);
 }
 
 // Killed at any moment, a debrief run leaves each of its files wholly old
