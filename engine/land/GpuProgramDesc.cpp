@@ -140,7 +140,8 @@ void FogMapUnit(int on) {
     ActiveTextureUnit(1);
     if (on) {
         gl.Enable(GL_TEXTURE_2D);
-        gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(Landscape.Light.FogMap.FrontCurrent));
+        // The fog colour map of the drawn set (not its current sky-cube face).
+        gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(Landscape.Light.FogTexture()));
     } else {
         gl.Disable(GL_TEXTURE_2D);
     }

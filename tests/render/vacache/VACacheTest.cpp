@@ -495,7 +495,8 @@ TEST_F(VACache, TheCombinerColourDuringLandscapePasses) {
 TEST_F(VACache, TheObjectProgramTakesTheLandscapeFog) {
     const FogLayers savedLayers = FogLayerTable;
     const int32_t savedFog = RenderManager.fogEnabled;
-    const int32_t savedMap = Landscape.Light.FogMap.FrontCurrent;
+    const int32_t savedMap = Landscape.Light.FogMap.FrontTex[6];
+    const int32_t savedFace = Landscape.Light.FogMap.FrontCurrent;
     FogLayerTable.h[0] = 10.0f;
     FogLayerTable.h[1] = 200.0f;
     FogLayerTable.h[2] = 1000.0f;
@@ -503,7 +504,9 @@ TEST_F(VACache, TheObjectProgramTakesTheLandscapeFog) {
     FogLayerTable.slope[1] = 0.001f;
     FogLayerTable.offset[0] = 0.25f;
     FogLayerTable.offset[1] = 0.125f;
-    Landscape.Light.FogMap.FrontCurrent = 7;
+    // The drawn set: a sky-cube face first, the fog colour map seventh.
+    Landscape.Light.FogMap.FrontCurrent = 5;
+    Landscape.Light.FogMap.FrontTex[6] = 7;
     struct Case {
         int fog;
         const char* fade;
@@ -539,7 +542,8 @@ TEST_F(VACache, TheObjectProgramTakesTheLandscapeFog) {
     }
     FogLayerTable = savedLayers;
     RenderManager.fogEnabled = savedFog;
-    Landscape.Light.FogMap.FrontCurrent = savedMap;
+    Landscape.Light.FogMap.FrontTex[6] = savedMap;
+    Landscape.Light.FogMap.FrontCurrent = savedFace;
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
