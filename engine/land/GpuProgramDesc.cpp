@@ -140,7 +140,7 @@ void FogMapUnit(int on) {
     ActiveTextureUnit(1);
     if (on) {
         gl.Enable(GL_TEXTURE_2D);
-        gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(Landscape.Light.FogMap.FrontCurrent));
+        gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(Landscape.Light.FogTexture()));
     } else {
         gl.Disable(GL_TEXTURE_2D);
     }
