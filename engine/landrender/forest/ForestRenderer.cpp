@@ -30,6 +30,10 @@ int32_t ForestShortRange = 0;
 #define GL_SOURCE3_RGB_NV 0x8583
 #define GL_OPERAND3_RGB_NV 0x8593
 #endif
+#ifndef GL_SOURCE3_ALPHA_NV
+#define GL_SOURCE3_ALPHA_NV 0x858B
+#define GL_OPERAND3_ALPHA_NV 0x859B
+#endif
 
 namespace {
 
@@ -103,7 +107,9 @@ void Texture2D(int32_t texture) {
 
 void SelectUnit(int unit) { SelectTextureUnit(unit); }
 
-void CrownCombiners(const TLandscape& land) {
+}  // namespace
+
+void SetupCrownUnitsTL(const TLandscape& land) {
     SelectUnit(0);
     Texture2D(land.TexTreeLight);
     TexCombinerDesc dot = TexUnit0.rgb;
@@ -125,38 +131,47 @@ void CrownCombiners(const TLandscape& land) {
         gl.TexEnvf(GL_TEXTURE_ENV, GL_OPERAND2_RGB_ARB, static_cast<GLfloat>(GL_SRC_COLOR));
         gl.TexEnvf(GL_TEXTURE_ENV, GL_SOURCE3_RGB_NV, static_cast<GLfloat>(GL_PRIMARY_COLOR_ARB));
         gl.TexEnvf(GL_TEXTURE_ENV, GL_OPERAND3_RGB_NV, static_cast<GLfloat>(GL_ONE_MINUS_SRC_COLOR));
+        // Alpha: texture x 1 + 0 x 0, whatever the unit's other sources held.
         gl.TexEnvf(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, static_cast<GLfloat>(GL_ADD));
         gl.TexEnvf(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_ARB, static_cast<GLfloat>(GL_TEXTURE));
         gl.TexEnvf(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA_ARB, static_cast<GLfloat>(GL_SRC_ALPHA));
+        gl.TexEnvf(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA_ARB, static_cast<GLfloat>(GL_ZERO));
+        gl.TexEnvf(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA_ARB, static_cast<GLfloat>(GL_ONE_MINUS_SRC_ALPHA));
+        gl.TexEnvf(GL_TEXTURE_ENV, GL_SOURCE2_ALPHA_ARB, static_cast<GLfloat>(GL_ZERO));
+        gl.TexEnvf(GL_TEXTURE_ENV, GL_OPERAND2_ALPHA_ARB, static_cast<GLfloat>(GL_SRC_ALPHA));
+        gl.TexEnvf(GL_TEXTURE_ENV, GL_SOURCE3_ALPHA_NV, static_cast<GLfloat>(GL_ZERO));
+        gl.TexEnvf(GL_TEXTURE_ENV, GL_OPERAND3_ALPHA_NV, static_cast<GLfloat>(GL_SRC_ALPHA));
         gl.TexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE_ARB, 2.0f);
     } else {
-        // The same over two units: unit 1 previous x texture, unit 2 plus
-        // texture x (1 - primary) (the texture of unit 1 again).
+        // The same over two units: unit 1 halves previous + (1 - primary)
+        // (an interpolation by the constant's alpha 0.5, which nothing
+        // clamps), unit 2 takes it times the crown texture, scaled by 4.
         TexCombinerDesc rgb = TexUnit1.rgb, alpha = TexUnit1.alpha;
-        rgb.op = kCombModulate;
+        rgb.op = kCombInterpolate;
         rgb.source0 = kSrcPrevious;
-        rgb.source1 = kSrcTexture;
-        rgb.scale = 2;
+        rgb.source1 = kSrcPrimary | kSrcOneMinus;
+        rgb.source2 = kSrcConstant | kSrcAlpha;
+        rgb.scale = 1;
+        const float half[4] = {0.0f, 0.0f, 0.0f, 0.5f};
+        std::copy(half, half + 4, rgb.constant);
         rgb.Apply();
         alpha.op = kCombReplace;
         alpha.source0 = kSrcTexture | kSrcAlpha;
         alpha.Apply();
         SelectUnit(2);
         Texture2D(land.TexTree0);
-        TexCombinerDesc add = TexUnit2.rgb, keep = TexUnit2.alpha;
-        add.op = kCombInterpolate;
-        add.source0 = kSrcTexture;
-        add.source1 = kSrcPrevious;
-        add.source2 = kSrcPrimary;
-        add.Apply();
+        TexCombinerDesc crown = TexUnit2.rgb, keep = TexUnit2.alpha;
+        crown.op = kCombModulate;
+        crown.source0 = kSrcTexture;
+        crown.source1 = kSrcPrevious;
+        crown.scale = 4;
+        crown.Apply();
         keep.op = kCombReplace;
         keep.source0 = kSrcPrevious | kSrcAlpha;
         keep.Apply();
     }
     SelectUnit(0);
 }
-
-}  // namespace
 
 const TTreeRendBlock* ForestBlocks(int* count) {
     *count = Blocks.count;
@@ -299,7 +314,7 @@ void RenderForestTL() {
                 const GLubyte black[3] = {0, 0, 0};
                 GLProcs.glSecondaryColor3ubvEXT(black);
             }
-            CrownCombiners(land);
+            SetupCrownUnitsTL(land);
         } else if (pass == 2) {
             BindLandTexture(static_cast<uint32_t>(land.TexTreeTrunk));
             gl.Disable(GL_ALPHA_TEST);
