@@ -94,6 +94,10 @@ void GpuProgramDesc::Enable(int on) const {
     }
 }
 
+void GpuProgramDesc::DisableHeld(const GpuProgramDesc* held) {
+    if (held && held->loaded) held->Enable(0);
+}
+
 void GpuProgramDesc::Bind() const {
     if (Current == this) return;
     Current = this;

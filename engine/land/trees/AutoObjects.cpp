@@ -326,6 +326,7 @@ void UpdateAutoObjectRing(TLandscape& land) {
     InitAutoObjectPatterns(land);
     int px = 0, py = 0;
     AutoRingPixel(land, land.LandEyePos.x, land.LandEyePos.y, &px, &py);
+    // A new map starts from an empty ring even under last frame's eye pixel.
     if (!AutoObjectRingReset && px == AutoRingEyeX && py == AutoRingEyeY) return;
     AutoRingEyeX = px;
     AutoRingEyeY = py;

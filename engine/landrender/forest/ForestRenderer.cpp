@@ -38,8 +38,9 @@ int32_t ForestShortRange = 0;
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// The float vertices of one pixel must fit this scratch (as the object
-// vertex-array cache's would hold them).
+// The float vertices of one pixel must fit this scratch. Bounded by what
+// the crowns' 16-bit indices reach rather than by the object vertex-array
+// cache's larger array, so that no pixel is drawn with wrapped indices.
 constexpr int kConvertBytes = 65536 * 20;
 
 TArray<TLEAFVertex> Staging(1024);
@@ -56,6 +57,9 @@ TTreeRendBlock* AddBlock() {
     if (Blocks.count < Blocks.capacity) return &Blocks[Blocks.count++];
     return &Blocks[Blocks.count - 1];
 }
+
+// The third row of a camera matrix applied to a point.
+float ViewDepth(const Matrix4f& m, const Vec3f& p) { return m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]; }
 
 int HeightCodeAt(const TLandscape& land, int i, int j) {
     return land.HeightMap.Inside(i, j) ? *land.HeightMap.At(i, j) : 0;
@@ -210,6 +214,8 @@ void RenderForestTL() {
             const int slot = AutoRingSlot(px, py);
             const AutoObjectCell& cell = AutoObjectCells[slot];
             if (cell.count <= 0 || cell.px != px || cell.py != py) continue;
+            // Blocks counted by floor division: a pixel west or north of the
+            // map falls in the block whose sphere holds it.
             const int blockClass = ClassifyBlock(land, px >> 2, py >> 2);
             if (blockClass == 0) continue;
             const float cx = (static_cast<float>(px) + 0.5f) * P, cy = (static_cast<float>(H - 1 - py) - 0.5f) * P;
@@ -407,9 +413,8 @@ void RenderForestTL() {
                     ++FrameStats[3];
                 }
                 if (!sortNear) continue;
-                const Matrix4f& m = view;
-                auto depthKey = [&m, &o](float x, float y, float z) {
-                    return -RoundToInt(256.0f * (m[2] * (x - o.x) + m[6] * (y - o.y) + m[10] * z + m[14]));
+                auto depthKey = [&view, &o](float x, float y, float z) {
+                    return -RoundToInt(256.0f * ViewDepth(view, Vec3f{x - o.x, y - o.y, z}));
                 };
                 if (own == 1) {
                     for (size_t q = firstIndex; q < indices.size(); q += 4) {

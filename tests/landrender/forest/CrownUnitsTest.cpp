@@ -4,8 +4,8 @@
 // two units without it.
 #include "land/map/Landscape.h"
 #include "landrender/forest/ForestRenderer.h"
-#include "render/gl/GLExtensions.h"
 #include "landrender/TexCombiners.h"
+#include "render/gl/GLExtensions.h"
 #include "render/manager/RenderManager.h"
 
 #include "HostContext.h"
