@@ -268,7 +268,12 @@ void RenderForestTL() {
                      [](const TTreeRendBlock& a, const TTreeRendBlock& b) { return a.key < b.key; });
 
     // ---- The passes ----
-    const Matrix4f& view = Camera.virtView;
+    // The camera's view; in the mirrored passes the world is mirrored in z
+    // before it, as the terrain is drawn there (TCamera::BeginTL).
+    Matrix4f view = Camera.virtView;
+    if (reflection) {
+        for (int i = 8; i < 12; ++i) view[i] = -view[i];
+    }
     const Vec3f& o = land.LandVirtOrigin;
     Vec3f sunView;
     view.TransformVector(SunState.toSun, sunView);
