@@ -81,8 +81,8 @@ public:
     void UpdateSkyAndLight(float altitude);
     // No cycle in progress (face and row 0).
     int IsCubeUpdated() const { return FogMap.Face == 0 && FogMap.Row == 0 ? 1 : 0; }
-    // The fog colour map's texture of the drawn set: its seventh name, after
-    // the six sky-cube faces.
+    // The drawn set's fog colour map texture (the seventh of the set, after
+    // the six cube faces).
     int32_t FogTexture() const { return FogMap.FrontTex[6]; }
 };
 
