@@ -632,7 +632,7 @@ class VAObjectFog : public VACache {
 protected:
     void SetUp() override {
         VACache::SetUp();
-        saved = {GpuLevel, WaterAtiShaders, RenderManager.fogEnabled, Landscape.Light.FogMap.FrontCurrent};
+        saved = {GpuLevel, WaterAtiShaders, RenderManager.fogEnabled, Landscape.Light.FogTexture()};
         savedLayers = FogLayerTable;
         savedEye = Landscape.LandEyePos;
         LandPrograms[kVpVAObjectsL0].Release();
@@ -642,7 +642,7 @@ protected:
         ASSERT_EQ(GLExtensions.fragmentShaderATI, 1) << "Mesa's ATI fragment shader";
         WaterAtiShaders = 1;
         Landscape.LandEyePos = Vec3f{0.0f, 0.0f, 0.0f};
-        Landscape.Light.FogMap.FrontCurrent = static_cast<int32_t>(Texture(0xFFFF0000u, 4, 4)->glName);
+        Landscape.Light.FogMap.FrontTex[6] = static_cast<int32_t>(Texture(0xFFFF0000u, 4, 4)->glName);
         // The eye looks along +y, z up; far enough for the far fade.
         Matrix4f& view = RenderManager.viewAlt;
         view.SetIdentity();
@@ -666,7 +666,7 @@ protected:
         GpuLevel = saved.level;
         WaterAtiShaders = saved.ati;
         RenderManager.fogEnabled = saved.fog;
-        Landscape.Light.FogMap.FrontCurrent = saved.map;
+        Landscape.Light.FogMap.FrontTex[6] = saved.map;
         FogLayerTable = savedLayers;
         Landscape.LandEyePos = savedEye;
         VACache::TearDown();
