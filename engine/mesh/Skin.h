@@ -89,18 +89,6 @@ public:
     int SurfaceNormalInBox(const Vec3f& direction, const Vec3f& point, float size, Vec3f& out) const;
 
     // ---- Drawing (mesh/draw/SkinDraw.cpp) ----
-    // Draws level 'lod' placed by 'matrix' (camera-relative) with the
-    // object's materials (by the level's material map), face group by face
-    // group: a boned level moved by the skinning matrices first; through the
-    // object vertex-array cache when no light reaches it and the material
-    // allows, else culled, lit per vertex by the sun and the lights and
-    // drawn as a triangle list. A scale (null: none) multiplies the
-    // positions of dynamic data ("Unexpected scale static" for static data;
-    // a boned level warns "*** Scaling not supported for bones (sc==%f)"
-    // and draws nothing).
-    void DrawLod(int lod, TLightPoint** lights, int lightCount, float distance, float radius,
-                 const MaterialArray& materials, const Matrix4f& matrix, const MeshScale* scale, int f0, int f1,
-                 float t) const;
     // A static mesh's level at distance d: a scale of exactly 1 counts as
     // none; another makes a single-frame level's data dynamic the first time
     // (unless hardware transform and lighting keeps them).
@@ -140,11 +128,6 @@ public:
     // mesh with scaling".
     int RenderShadowProjective(const Matrix4f& P, float e, const Matrix4f& matrix, const MeshScale* scale, int f0,
                                int f1, float t, int cached) const;
-    // Marks level 'lod''s shadow geometry in frames (f0, f1, t), placed by
-    // 'transform', as a shadow receiver. 1 when marked, 0 without shadow
-    // faces. "Too many shadow rcv faces (%i)", "No vertices in shad rcv
-    // draw", "Too many shadow rcv verts (%i)".
-    int RenderShadowReceiver(int lod, const Matrix4f& transform, int f0, int f1, float t) const;
     // The shadow volume of that level (volumetric shadows only); a boned
     // level's from its posed face groups, never scaled. 1 when built. "Too many shadow vol verts (%i)", "No vertices in shad vol
     // draw", "Too many shadow vol faces (%i)".

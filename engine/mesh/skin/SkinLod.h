@@ -15,6 +15,8 @@
 class MaterialArray;
 class TMaterial;
 struct Matrix4f;
+struct MeshScale;
+struct TLightPoint;
 struct Vec3f;
 
 struct SkinLod {
@@ -44,6 +46,30 @@ struct SkinLod {
 
     int FaceCount() const { return faces.count / 3; }
     int ShadowFaceCount() const { return shadowFaces.count / 3; }
+
+    // ---- Drawing (mesh/draw/SkinDraw.cpp) ----
+    // Draws the level placed by 'matrix' (camera-relative) with the
+    // object's materials (by the material map), face group by face group: a
+    // boned level moved by the skinning matrices first; through the object
+    // vertex-array cache when no light reaches it and the material allows,
+    // else culled, lit per vertex by the sun and the lights and drawn as a
+    // triangle list. A scale (null: none) multiplies the positions of
+    // dynamic data ("Unexpected scale static" for static data; a boned
+    // level warns "*** Scaling not supported for bones (sc==%f)" and draws
+    // nothing).
+    void Render(TLightPoint** lights, int lightCount, float distance, float radius, const MaterialArray& materials,
+                const Matrix4f& matrix, const MeshScale* scale, int f0, int f1, float t) const;
+
+    // ---- Shadows (mesh/shadow/SkinShadows.cpp) ----
+    // Marks the level's shadow geometry in frames (f0, f1, t), placed by
+    // 'transform', as a shadow receiver. 1 when marked, 0 without shadow
+    // faces. "Too many shadow rcv faces (%i)", "No vertices in shad rcv
+    // draw", "Too many shadow rcv verts (%i)".
+    int RenderShadowReceiver(const Matrix4f& transform, int f0, int f1, float t) const;
+    // A boned level's shadow volume, face group by face group from its posed
+    // vertices; always 1. "Too many V shadow verts (%i)", "Too many V shadow
+    // faces (%i)".
+    int RenderShadowVolumeSkinned(const Matrix4f& matrix, int f0, int f1, float t) const;
 
     // ---- Decal geometry (mesh/skin/SkinDecalGeometry.cpp) ----
     // The faces of the face groups with minGroupVertices to maxGroupVertices

@@ -313,6 +313,7 @@ TEST_F(VACache, MeshesWithoutArraysOfTheirOwn) {
         {kVARunShadow | 8, 0, 0, 1, "a static shadow"},
         {kVARunShadow | 8 | kVARunUncached, 0, 0, 0, "a dynamic shadow"},
         {0, 1, 1, 0, "a full cache"},
+        {kVARunInstanced, 2, 1, 0, "an instanced draw into a full cache is still drawn"},
     };
     SetSlider("Shadows", 2);
     for (const Case& c : cases) {
@@ -330,7 +331,10 @@ TEST_F(VACache, MeshesWithoutArraysOfTheirOwn) {
         EXPECT_EQ(cache.vertices.count, 4 * c.kept) << c.why;
         EXPECT_EQ(Counts(recorder), std::vector<std::string>{"6"}) << c.why;
         if (!(c.run & kVARunShadow)) {
-            EXPECT_EQ(AtEye(0.0f, 0.0f, -5.0f), (Pixel{0, 255, 0, 255})) << c.why;
+            // Green through the plain program's colour scale, white through
+            // the instanced one's.
+            const Pixel want = c.run & kVARunInstanced ? Pixel{255, 255, 255, 255} : Pixel{0, 255, 0, 255};
+            EXPECT_EQ(AtEye(0.0f, 0.0f, -5.0f), want) << c.why;
         }
         VAMeshes_End();
         if (!c.kept) continue;
