@@ -151,31 +151,19 @@ public:
     int RenderShadowVolume(float e, const Matrix4f& matrix, const MeshScale* scale, int f0, int f1, float t) const;
 
     // ---- Hook faces (mesh/skin/SkinHookFaces.cpp) ----
-    // Faces of the first level by code (face group << 16 | face in the
-    // group), in the frame state (f0, f1, t).
-    // The face whose corner centroid lies nearest to the placing matrix's
-    // position taken through 'transform' (the first of equal ones); -1 when
-    // the level has no faces. 'distanceSq' (when given) receives the squared
-    // distance of that centroid (FLT_MAX for none).
+    // The first level's SkinLod::HookFaceFind, SkinLod::HookFaceMatrix and
+    // SkinLod::HookFaceUV (faces by code: face group << 16 | face in the
+    // group); without levels no face is found and every code is refused.
     int HookFaceFind(const Matrix4f& placing, const Matrix4f& transform, int f0, int f1, float t,
                      float* distanceSq = nullptr) const;
-    // The frame of a face: its centroid, x towards its first corner, z the
-    // face's normal side ("CFM: Face group/code (%i/%i)" for a code that
-    // names no face).
     void HookFaceMatrix(int code, int f0, int f1, float t, Matrix4f& out) const;
-    // The mean texture coordinates of a face's corners in the current frame
-    // state ("CFUV: Face group/code (%i/%i)" for a code that names no face).
     void HookFaceUV(int code, float* out) const;
     // out = rigid inverse of 'face' x 'placing': the placing in the face's frame.
     static void HookFaceToWorld(Matrix4f& out, const Matrix4f& placing, const Matrix4f& face);
 
     // ---- Visual rays (mesh/skin/SkinVisualRay.cpp) ----
-    // The ray o + t d, t0 <= t <= t1, against level 'lod''s drawn faces in
-    // frames (f0, f1, t): face groups whose material the filter refuses
-    // (asked once per run of equal materials) are passed over; with side 0
-    // faces whose normal points along the ray count, with side 1 those
-    // against it. Mode below 0 keeps the nearest hit, 0 the first found,
-    // above 0 the farthest. 1 with VisualHit filled, else 0.
+    // Level 'lod''s SkinLod::VisualRayHit; 0 (the hit record cleared) for a
+    // level that does not exist.
     int VisualRayHit(int lod, int side, int mode, const Vec3f& o, const Vec3f& d, float t0, float t1,
                      const MaterialArray& materials, int (*filter)(TMaterial*), int f0, int f1, float t) const;
 

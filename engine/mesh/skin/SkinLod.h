@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+class MaterialArray;
 class TMaterial;
 struct Matrix4f;
 struct Vec3f;
@@ -61,6 +62,35 @@ struct SkinLod {
     // face inside the cube of half-edge a about the centre. 1 when a face
     // contributed, else 0 (also without faces or face planes).
     int NormalInBox(float a, const Vec3f& direction, const Vec3f& centre, Vec3f& out) const;
+
+    // ---- Hook faces (mesh/skin/SkinHookFaces.cpp) ----
+    // Faces by code (face group << 16 | face in the group), their corners
+    // taken in the frame state (f0, f1, t) and through the group's blending
+    // table.
+    // The face whose corner centroid lies nearest to the translation of
+    // 'placing' taken through 'transform' (the first of equal ones); -1
+    // without faces. 'distanceSq' (may be null) receives that squared
+    // distance (FLT_MAX for none).
+    int HookFaceFind(float* distanceSq, const Matrix4f& placing, const Matrix4f& transform, int f0, int f1,
+                     float t) const;
+    // The frame of a face: its centroid, x towards its first corner, z the
+    // face's normal side; the identity rotation at the centroid when the
+    // corners give no frame ("CFM: Face group/code (%i/%i)" for a code that
+    // names no face).
+    void HookFaceMatrix(Matrix4f& out, int code, int f0, int f1, float t) const;
+    // The mean texture coordinates of a face's corners in the current frame
+    // state ("CFUV: Face group/code (%i/%i)" for a code that names no face).
+    void HookFaceUV(float* out, int code) const;
+
+    // ---- Visual rays (mesh/skin/SkinVisualRay.cpp) ----
+    // The ray o + t d, t0 <= t <= t1, against the drawn faces in frames (f0,
+    // f1, t): face groups whose material the filter refuses (asked once per
+    // run of equal materials) are passed over; with side 0 faces whose
+    // normal points along the ray count, with side 1 those against it. Mode
+    // below 0 keeps the nearest hit, 0 the first found, above 0 the
+    // farthest. 1 with VisualHit filled, else 0.
+    int VisualRayHit(int side, int mode, const Vec3f& o, const Vec3f& d, float t0, float t1,
+                     const MaterialArray& materials, int (*filter)(TMaterial*), int f0, int f1, float t) const;
 
     // ---- Shared batches (mesh/draw/SharedBatch.cpp) ----
     // One instance of this level (its first face group) placed by 'matrix'

@@ -495,7 +495,8 @@ TEST_F(VACache, TheCombinerColourDuringLandscapePasses) {
 TEST_F(VACache, TheObjectProgramTakesTheLandscapeFog) {
     const FogLayers savedLayers = FogLayerTable;
     const int32_t savedFog = RenderManager.fogEnabled;
-    const int32_t savedMap = Landscape.Light.FogMap.FrontCurrent;
+    FogColorMap& map = Landscape.Light.FogMap;
+    const int32_t savedMap = map.FrontTex[6], savedFace = map.FrontTex[0], savedCurrent = map.FrontCurrent;
     FogLayerTable.h[0] = 10.0f;
     FogLayerTable.h[1] = 200.0f;
     FogLayerTable.h[2] = 1000.0f;
@@ -503,7 +504,10 @@ TEST_F(VACache, TheObjectProgramTakesTheLandscapeFog) {
     FogLayerTable.slope[1] = 0.001f;
     FogLayerTable.offset[0] = 0.25f;
     FogLayerTable.offset[1] = 0.125f;
-    Landscape.Light.FogMap.FrontCurrent = 7;
+    // The fog colour map is the drawn set's seventh texture, after the six
+    // sky-cube faces; the set's first name is a face.
+    map.FrontTex[6] = 7;
+    map.FrontTex[0] = map.FrontCurrent = 9;
     struct Case {
         int fog;
         const char* fade;
@@ -539,7 +543,9 @@ TEST_F(VACache, TheObjectProgramTakesTheLandscapeFog) {
     }
     FogLayerTable = savedLayers;
     RenderManager.fogEnabled = savedFog;
-    Landscape.Light.FogMap.FrontCurrent = savedMap;
+    map.FrontTex[6] = savedMap;
+    map.FrontTex[0] = savedFace;
+    map.FrontCurrent = savedCurrent;
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -626,7 +632,7 @@ class VAObjectFog : public VACache {
 protected:
     void SetUp() override {
         VACache::SetUp();
-        saved = {GpuLevel, WaterAtiShaders, RenderManager.fogEnabled, Landscape.Light.FogMap.FrontCurrent};
+        saved = {GpuLevel, WaterAtiShaders, RenderManager.fogEnabled, Landscape.Light.FogTexture()};
         savedLayers = FogLayerTable;
         savedEye = Landscape.LandEyePos;
         LandPrograms[kVpVAObjectsL0].Release();
@@ -636,7 +642,7 @@ protected:
         ASSERT_EQ(GLExtensions.fragmentShaderATI, 1) << "Mesa's ATI fragment shader";
         WaterAtiShaders = 1;
         Landscape.LandEyePos = Vec3f{0.0f, 0.0f, 0.0f};
-        Landscape.Light.FogMap.FrontCurrent = static_cast<int32_t>(Texture(0xFFFF0000u, 4, 4)->glName);
+        Landscape.Light.FogMap.FrontTex[6] = static_cast<int32_t>(Texture(0xFFFF0000u, 4, 4)->glName);
         // The eye looks along +y, z up; far enough for the far fade.
         Matrix4f& view = RenderManager.viewAlt;
         view.SetIdentity();
@@ -660,7 +666,7 @@ protected:
         GpuLevel = saved.level;
         WaterAtiShaders = saved.ati;
         RenderManager.fogEnabled = saved.fog;
-        Landscape.Light.FogMap.FrontCurrent = saved.map;
+        Landscape.Light.FogMap.FrontTex[6] = saved.map;
         FogLayerTable = savedLayers;
         Landscape.LandEyePos = savedEye;
         VACache::TearDown();
