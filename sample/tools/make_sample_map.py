@@ -11,8 +11,8 @@ Layers (data/MAPS/Sample/), 8-bit grey TGA files, top row (north) first:
   lowland rising from the coast to a hill of code 120 (224 m) around pixel
   (20, 12).
 - type.tga: water (28) in the sea, beach (31) on the pixels that the loader
-  classifies as coast (so the coast tile takes the steep shore's code, with
-  surf and foam),
+  classifies as coast and that are mostly land (so the coast tile takes the
+  steep shore's code, with surf and foam),
   forest (24) at columns 22..27 of rows 18..25, a city (16) at columns
   13..16 of rows 26..29, an airfield (20) at columns 14..17 of rows 5..7,
   lowland variants 0..3 elsewhere; a road (bit 32) along row 16 from
@@ -100,11 +100,14 @@ def coast_kind(i, j):
 
 
 def is_sea(i, j):
-    return coast_kind(i, j) == 28
+    # Open water, and the coast's pixels that are mostly water: the coarse
+    # levels take a pixel's type for the whole of a bigger cell.
+    kind = coast_kind(i, j)
+    return kind == 28 or kind == 31 and coast_level(i + 0.5, j + 0.5) < 128
 
 
 def is_beach(i, j):
-    return coast_kind(i, j) == 31
+    return coast_kind(i, j) == 31 and not is_sea(i, j)
 
 
 # ---- Layers ----

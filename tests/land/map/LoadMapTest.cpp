@@ -475,7 +475,7 @@ TEST_F(LoadMap, SegmentsLevelTheirSurroundings) {
         std::vector<std::pair<int, int>> kept;
         const char* why;
     } cases[] = {
-        {{10, 10, 13, 13}, 2, {{9, 9}, {10, 10}, {11, 11}, {12, 12}}, {{13, 9}, {9, 13}, {16, 16}}, "a diagonal"},
+        {{10, 10, 13, 13}, 2, {{9, 9}, {10, 10}, {11, 11}, {12, 12}}, {{13, 9}, {11, 16}, {16, 16}}, "a diagonal"},
         {{25, 5, 25, 5}, 2, {{24, 4}}, {{23, 5}, {28, 5}, {25, 3}, {25, 8}}, "one position: 4 x 4 from one before"},
         {{31, 0, 31, 0}, 3, {{30, -1}}, {{29, 0}, {30, 3}}, "at the map's corner; three points make one segment"},
         {{20, 20, 26, 20}, 2, {{19, 19}, {25, 19}}, {{18, 20}, {20, 23}}, "a row"},
