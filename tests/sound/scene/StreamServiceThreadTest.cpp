@@ -34,6 +34,7 @@ JNIEXPORT jint JNICALL Java_com_qorvex_sound_Sample_jniCreateStream(JNIEnv*, jcl
 JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniPlay(JNIEnv*, jclass, jint, jint, jint);
 JNIEXPORT jint JNICALL Java_com_qorvex_sound_SoundFX_jniAdd(JNIEnv*, jclass, jint, jint);
 JNIEXPORT jint JNICALL Java_com_qorvex_sound_SoundFX_jniRemove(JNIEnv*, jclass, jint, jint);
+JNIEXPORT void JNICALL Java_com_qorvex_sound_SoundFX_jniSetUsrFlag(JNIEnv*, jclass, jint, jint);
 JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniRelease(JNIEnv*, jclass, jint);
 JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniStop(JNIEnv*, jclass, jint, jint);
 JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniCancel(JNIEnv*, jclass, jint);
@@ -218,10 +219,9 @@ TEST_F(StreamServiceThreadTest, HostStreamsLeaveAPlayingMixerWhileTheTickRuns) {
 TEST_F(StreamServiceThreadTest, HostCallsOnWhatTheTickRendersTakeTheRenderLock) {
     soundtest::writePcmWave("hum.wav", 22050, 1, soundtest::sineSamples(2205, 220.0, 22050, 12000.0));
     soundtest::writePcmWave("pop.wav", 22050, 1, soundtest::sineSamples(300, 900.0, 22050, 8000.0));
-    DsAudioDevice* device = startDevice(true);
+    DsAudioDevice* device = startDevice(false);
     ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(device->streamServiceRunning());
-    MovingCursors cursors(memory(), std::chrono::milliseconds(2));
+    dsx::Device* card = memory();
 
     // A looping hum cut into segments, and an emitter of short pops with a
     // pool of its own; a second emitter picks from the preset's pool.
@@ -244,9 +244,9 @@ TEST_F(StreamServiceThreadTest, HostCallsOnWhatTheTickRendersTakeTheRenderLock) 
     // A third emitter always picks the one sample whose control list grows.
     SourceInfo* tick = new SourceInfo("pop.wav", 0);
     const jint tickListHandle = tick->controls().hostHandle();
-    EmitSource* ticker = new EmitSource(&preset);
-    ticker->set(40.0f, 0.5f, 0.0f, 0.0f, 0.0f);
-    ticker->addSample(tick);
+    EmitSource* picker = new EmitSource(&preset);
+    picker->set(40.0f, 0.5f, 0.0f, 0.0f, 0.0f);
+    picker->addSample(tick);
 
     std::unique_ptr<SoundObject> object(static_cast<SoundObject*>(preset.newObject(0)));
     object->acquire();
@@ -261,69 +261,81 @@ TEST_F(StreamServiceThreadTest, HostCallsOnWhatTheTickRendersTakeTheRenderLock) 
     jint receiver = Java_com_qorvex_sound_SoundReceiver_jniInit(nullptr, nullptr, 0);
     ASSERT_NE(receiver, 0);
 
-    // Each round first does what takes the render lock anyway (the flush,
-    // releasing streams, ending a receiver), then the calls under test, and
-    // then leaves the tick time to come in before the next round's lock.
-    const uint32_t ticks = serviceTickCount();
+    // The stream service's tick on a thread of its own, the card's cursors
+    // moving before each, so that every tick renders. Every host call under
+    // test is followed by a pause in which ticks render: what a call touches
+    // without the render lock meets a tick that touches it too.
+    std::atomic<bool> stopTicking{false};
+    std::thread ticker([&] {
+        while (!stopTicking) {
+            for (dsx::Buffer* b : card->liveSecondaries()) card->Advance(b, 441 * 2);
+            device->rtTick();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    auto thenTicks = [] { std::this_thread::sleep_for(std::chrono::microseconds(400)); };
     char text[kFlushTextSize];
     std::vector<jint> toRelease;
-    jint oldReceiver = 0;
-    for (int round = 0; serviceTickCount() < ticks + 20; ++round) {
-        ASSERT_LT(round, 2000) << "the stream service does not tick";
-        if (round % 4 == 0) {
-            W32_SetTickCount(1, 1000 + 20 * static_cast<uint32_t>(round));
-            flushFrame(text, sizeof text);
-        }
+    for (int round = 0; round < 60; ++round) {
+        W32_SetTickCount(1, 1000 + 20 * static_cast<uint32_t>(round));
+        flushFrame(text, sizeof text);
         for (jint stream : toRelease) Java_com_qorvex_sound_AudioStream_jniRelease(nullptr, nullptr, stream);
         toRelease.clear();
-        if (oldReceiver) Java_com_qorvex_sound_SoundReceiver_jniDone(nullptr, nullptr, oldReceiver);
-        oldReceiver = 0;
 
         // Streams of the pop's source, whose cache the tick's emitters use
         // and its finished pops go back to.
         toRelease.push_back(Java_com_qorvex_sound_Sample_jniCreateStream(nullptr, nullptr, popHandle));
-        ASSERT_NE(toRelease.back(), 0);
+        EXPECT_NE(toRelease.back(), 0);
+        thenTicks();
         Java_com_qorvex_sound_Preset_jniGetFreeObject(nullptr, nullptr, popSourceHandle, 0);
-        if (round % 2 == 0)
-            toRelease.push_back(Java_com_qorvex_sound_Preset_jniCreateObject(nullptr, nullptr, popSourceHandle, 0));
+        thenTicks();
+        toRelease.push_back(Java_com_qorvex_sound_Preset_jniCreateObject(nullptr, nullptr, popSourceHandle, 0));
+        thenTicks();
         // The hum in the playing mixer: played, stopped, cancelled, set, asked.
-        if (round % 4 < 2) Java_com_qorvex_sound_AudioStream_jniPlay(nullptr, nullptr, humStream, 0, 0);
-        else if (round % 4 == 2) Java_com_qorvex_sound_AudioStream_jniStop(nullptr, nullptr, humStream, 0);
-        else Java_com_qorvex_sound_AudioStream_jniCancel(nullptr, nullptr, humStream);
+        if (round % 3 == 0) Java_com_qorvex_sound_AudioStream_jniStop(nullptr, nullptr, humStream, 0);
+        if (round % 3 == 1) Java_com_qorvex_sound_AudioStream_jniCancel(nullptr, nullptr, humStream);
+        thenTicks();
+        Java_com_qorvex_sound_AudioStream_jniPlay(nullptr, nullptr, humStream, 0, 0);
+        Java_com_qorvex_sound_AudioStream_jniIsPlaying(nullptr, nullptr, humStream);  // before the tick starts it
+        thenTicks();
         Java_com_qorvex_sound_AudioStream_jniSetControl(nullptr, nullptr, humStream, kControlVolume,
-                                                        0.5f + 0.001f * static_cast<float>(round % 100));
-        Java_com_qorvex_sound_AudioStream_jniIsPlaying(nullptr, nullptr, humStream);
-        // The object's emitters, through its mixer.
+                                                        0.5f + 0.001f * static_cast<float>(round));
+        thenTicks();
+        // The object's emitters, through its mixer and its masks.
         Java_com_qorvex_sound_AudioStream_jniSetControl(nullptr, nullptr, objectHandle, kEmitRate,
                                                         30.0f + static_cast<float>(round % 20));
+        thenTicks();
+        Java_com_qorvex_sound_SoundFX_jniSetUsrFlag(nullptr, nullptr, objectHandle, round % 32);
+        thenTicks();
         // The hum's segments cut again.
         Java_com_qorvex_sound_Sample_jniSet(nullptr, nullptr, humHandle, kModeLoop, -1, 0, -1, 1.0f, 1.0f, 0.0f,
                                             round % 2 ? 0.02f : 0.03f);
+        thenTicks();
         // Samples for the emitters' pools, and a controller for the streams
-        // of the ticker's sample.
-        if (round % 2 == 0) {
-            Java_com_qorvex_sound_Emitter_jniAddSample(nullptr, nullptr, emitterHandle,
+        // of the third emitter's sample.
+        Java_com_qorvex_sound_Emitter_jniAddSample(nullptr, nullptr, emitterHandle,
+                                                   (new SourceInfo("pop.wav", 0))->hostHandle());
+        thenTicks();
+        Java_com_qorvex_sound_SoundPreset_jniAddSample(nullptr, nullptr, presetHandle,
                                                        (new SourceInfo("pop.wav", 0))->hostHandle());
-            Java_com_qorvex_sound_SoundPreset_jniAddSample(nullptr, nullptr, presetHandle,
-                                                           (new SourceInfo("pop.wav", 0))->hostHandle());
-        }
-        if (round % 2 == 1) Java_com_qorvex_sound_SoundControl_jniCreate(nullptr, nullptr, 67, tickListHandle, 3);
+        thenTicks();
+        Java_com_qorvex_sound_SoundControl_jniCreate(nullptr, nullptr, 67, tickListHandle, 3);
+        thenTicks();
         // A new receiver joins the playing net-phone voice.
-        if (round % 2 == 1) {
-            oldReceiver = receiver;
-            receiver = Java_com_qorvex_sound_SoundReceiver_jniInit(nullptr, nullptr, 0);
-            ASSERT_NE(receiver, 0);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        const jint next = Java_com_qorvex_sound_SoundReceiver_jniInit(nullptr, nullptr, 0);
+        EXPECT_NE(next, 0);
+        thenTicks();
+        Java_com_qorvex_sound_SoundReceiver_jniDone(nullptr, nullptr, receiver);
+        receiver = next;
     }
+    stopTicking = true;
+    ticker.join();
     Java_com_qorvex_sound_AudioStream_jniPlay(nullptr, nullptr, humStream, 0, 0);
     for (jint stream : toRelease) Java_com_qorvex_sound_AudioStream_jniRelease(nullptr, nullptr, stream);
-    if (oldReceiver) Java_com_qorvex_sound_SoundReceiver_jniDone(nullptr, nullptr, oldReceiver);
     EXPECT_NE(object->outputStream(), nullptr);
     EXPECT_EQ(object->mixer()->children().head, handleAs<AudioStream>(humStream)) << "the hum stays in the mixer";
 
     ASSERT_TRUE(initializeDevice(0));
-    cursors.stop();
     Java_com_qorvex_sound_SoundReceiver_jniDone(nullptr, nullptr, receiver);
     const std::string log = drainAll();
     EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
