@@ -66,6 +66,22 @@ TownEntry* NearestTown(double x, double y, int32_t side, TownEntry* towns) {
 
 bool Holds(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
 
+// The fleet entry that a sunk ship's group takes: the first present entry
+// whose class is the group's whole class (after its package, "Ships."),
+// else the first whose class stands anywhere in it. Deliberately the whole
+// class first: a sunk "AKAGI" would otherwise take an "AKA" listed before it.
+ShipEntry* SunkShip(ShipEntry* ships, const char* groupClass) {
+    const char* dot = std::strrchr(groupClass, '.');
+    const char* own = dot ? dot + 1 : groupClass;
+    for (ShipEntry* entry = ships; entry && entry->side != 0; ++entry) {
+        if (entry->present && entry->className == own) return entry;
+    }
+    for (ShipEntry* entry = ships; entry && entry->side != 0; ++entry) {
+        if (entry->present && Holds(groupClass, entry->className.c_str())) return entry;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void CountAtNearestTown(double x, double y, int32_t side, TownEntry* towns) {
@@ -485,12 +501,7 @@ private:
             }
         }
         if (const MovingGroup* ship = GroupOf(object, 0, true)) {
-            for (ShipEntry* entry = carrier_->ships; entry && entry->side != 0; ++entry) {
-                if (entry->present && Holds(ship->className, entry->className.c_str())) {
-                    entry->present = 0;
-                    break;
-                }
-            }
+            if (ShipEntry* entry = SunkShip(carrier_->ships, ship->className)) entry->present = 0;
         }
     }
 

@@ -520,6 +520,45 @@ TEST_F(EventLog, CarrierBattle) {
     EXPECT_EQ(redFuel, 0.0);
 }
 
+// A sunk ship takes the fleet entry of its own whole class before one whose
+// class only stands inside its name ("AKA" inside "AKAGI"), whatever their
+// order; a class that no entry holds whole still takes the first inside it.
+TEST_F(EventLog, ASunkShipTakesItsOwnClassFirst) {
+    Add("r0", "P_40E");
+    auto group = [&](const char* name, const char* className) {
+        mp::MovingGroup& g = record->groups[record->groupCount++];
+        CopyText(g.name, name);
+        CopyText(g.className, className);
+        g.side = 2;
+    };
+    group("4_Ship", "Ships.AKAGI");
+    group("5_Ship", "Ships.AKAGI2");
+    mp::ShipEntry ships[3];
+    for (int i = 0; i < 2; ++i) {
+        ships[i].side = 2;
+        ships[i].present = 1;
+    }
+    ships[0].className = "AKA";
+    ships[1].className = "AKAGI";
+    mp::CampaignPlane planes[1];
+    planes[0].loadout = mp::FindPlaneKeyNoCase("P_40E");
+    planes[0].count = 3;
+    double redFuel = 50, blueFuel = 50, redBase = 3, blueBase = 3;
+    dir.Write("events.log", std::string(kStart) + "12:12:00 4_Ship0 destroyed by r0 at 1 1\n");
+    ASSERT_EQ(record->ParseEventLogCarrier("events.log", kMission, towns.Entries(), ships, planes, 1, redFuel, blueFuel,
+                                           redBase, blueBase),
+              0);
+    EXPECT_EQ(ships[1].present, 0) << "the AKAGI sinks";
+    EXPECT_EQ(ships[0].present, 1) << "the AKA listed before it sails on";
+
+    record->ResetMission(towns.Entries());
+    dir.Write("events.log", std::string(kStart) + "12:13:00 5_Ship0 destroyed by r0 at 1 1\n");
+    ASSERT_EQ(record->ParseEventLogCarrier("events.log", kMission, towns.Entries(), ships, planes, 1, redFuel, blueFuel,
+                                           redBase, blueBase),
+              0);
+    EXPECT_EQ(ships[0].present, 0) << "no entry is AKAGI2 whole: the first class inside it";
+}
+
 // A damaged or hostile log: over-long lines and lines that hold an event's
 // words without its form are passed over with a note; unknown lines are
 // passed over silently; the events that could be read still count.
