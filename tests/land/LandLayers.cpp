@@ -101,7 +101,7 @@ void SetWaterMask(int w, int h, const std::vector<uint8_t>& texels) { Fill(Lands
 
 void NextFrame() { RenderManager.frameCounter++; }
 
-bool ScreenOf(const Vec3f& world, int width, int height, int* x, int* y) {
+bool ScreenAt(const Vec3f& world, int width, int height, float* x, float* y) {
     Vec3f relative{world.x - Camera.virtOrigin.x, world.y - Camera.virtOrigin.y, world.z};
     Vec3f eye;
     Camera.virtView.TransformPoint(relative, eye);
@@ -111,8 +111,16 @@ bool ScreenOf(const Vec3f& world, int width, int height, int* x, int* y) {
     const float cy = projection[1] * eye.x + projection[5] * eye.y + projection[9] * eye.z + projection[13];
     const float cw = projection[3] * eye.x + projection[7] * eye.y + projection[11] * eye.z + projection[15];
     if (cw <= 0.0f) return false;
-    *x = static_cast<int>((cx / cw + 1.0f) * 0.5f * static_cast<float>(width));
-    *y = static_cast<int>((cy / cw + 1.0f) * 0.5f * static_cast<float>(height));
+    *x = (cx / cw + 1.0f) * 0.5f * static_cast<float>(width);
+    *y = (cy / cw + 1.0f) * 0.5f * static_cast<float>(height);
+    return true;
+}
+
+bool ScreenOf(const Vec3f& world, int width, int height, int* x, int* y) {
+    float fx = 0.0f, fy = 0.0f;
+    if (!ScreenAt(world, width, height, &fx, &fy)) return false;
+    *x = static_cast<int>(fx);
+    *y = static_cast<int>(fy);
     return *x >= 0 && *x < width && *y >= 0 && *y < height;
 }
 

@@ -31,6 +31,8 @@ void NextFrame();
 // the camera's view relative to its origin and the GL projection; false
 // behind the eye or off the screen.
 bool ScreenOf(const Vec3f& world, int width, int height, int* x, int* y);
+// The same unrounded and unbounded; false only behind the eye.
+bool ScreenAt(const Vec3f& world, int width, int height, float* x, float* y);
 
 class LandTest : public ::testing::Test {
 protected:

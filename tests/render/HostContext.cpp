@@ -16,6 +16,21 @@ std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines
     return found;
 }
 
+void WindowSpace() {
+    gl.MatrixMode(GL_PROJECTION);
+    gl.LoadIdentity();
+    gl.MatrixMode(GL_MODELVIEW);
+    gl.LoadIdentity();
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_BLEND);
+}
+
+std::vector<unsigned char> DrawnPixels(int width, int height) {
+    gl.Finish();
+    const unsigned char* p = WvkTest_ColorBuffer();
+    return std::vector<unsigned char>(p, p + 4 * width * height);
+}
+
 void ForceCard(const ForcedCard& card) {
     WvkTest_ForceExtensions(card.extensions);
     WvkTest_ForceRenderer(card.renderer);

@@ -126,6 +126,12 @@ std::vector<std::string> PrintedLines(Call call) {
     return lines;
 }
 
+// Window coordinates for a quad from -1 to 1: both matrices identity,
+// depth test and blending off.
+void WindowSpace();
+// The window's pixels as they are drawn (RGBA rows from the bottom).
+std::vector<unsigned char> DrawnPixels(int width, int height);
+
 // The lines of 'lines' that begin with 'prefix'.
 std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines, const std::string& prefix);
 

@@ -10,6 +10,8 @@ import javax.imageio.ImageIO;
 public final class SeaPixels {
     // Rows of the band as fractions of the height (the sea lies between the coast and the map's west edge).
     private static final double SEA_TOP = 0.37, SEA_BOTTOM = 0.42, LAND_TOP = 0.85;
+    // The host window's clear colour (0.55, 0.7, 0.9).
+    private static final int[] CLEAR = {140, 178, 230};
 
     public static void main(String[] args) throws Exception {
         BufferedImage image = ImageIO.read(new File(args[0]));
@@ -26,9 +28,11 @@ public final class SeaPixels {
         for (int y = (int) (top * h); y < Math.min(h, (int) Math.ceil(bottom * h)); y++) {
             for (int x = w / 10; x < w - w / 10; x++) {
                 final int p = image.getRGB(x, y), r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
-                // Light and blue: the water's colour lit under the sky; the land is green or dark, and the
-                // window's clear colour, where nothing is drawn, is redder.
-                if (b >= 150 && b >= r + 60 && b >= g + 25 && r <= 130) water++;
+                // The water lit under the sky, blue or blue-grey as the sky it reflects: not green and not
+                // dark, as the land is, not as bright as the sky's haze at the horizon, and not the window's
+                // clear colour, where nothing is drawn.
+                final boolean clear = Math.abs(r - CLEAR[0]) <= 6 && Math.abs(g - CLEAR[1]) <= 6 && Math.abs(b - CLEAR[2]) <= 6;
+                if (g <= Math.max(r, b) + 10 && r + g + b >= 150 && r + g + b <= 480 && !clear) water++;
                 all++;
             }
         }

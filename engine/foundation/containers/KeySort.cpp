@@ -4,6 +4,8 @@
 
 namespace {
 
+// Keys are compared with <: for int keys the sign of their 32-bit difference
+// while they lie within 2^31 of each other, and a total order beyond that.
 template <class Pair>
 inline void OrderTwo(Pair& a, Pair& b) {
     if (b.key < a.key) std::swap(a, b);

@@ -12,15 +12,15 @@ namespace {
 const float kDepthLimit = static_cast<float>(std::log(256.0) * std::log(256.0));
 
 struct FogAlphaTables {
-    float depthLimit;
-    float invDepthLimit;
-    float far[256];   // 1 - exp(-sqrt(DepthLimit i / 255))
-    float near[256];  // 1 - exp(-sqrt(i / 510))
+    float DepthLimit;
+    float InvDepthLimit;
+    float FarTable[256];   // 1 - exp(-sqrt(DepthLimit i / 255))
+    float NearTable[256];  // 1 - exp(-sqrt(i / 510))
 
-    FogAlphaTables() : depthLimit(kDepthLimit), invDepthLimit(1.0f / kDepthLimit) {
+    FogAlphaTables() : DepthLimit(kDepthLimit), InvDepthLimit(1.0f / kDepthLimit) {
         for (int i = 0; i < 256; ++i) {
-            far[i] = static_cast<float>(1.0 - std::exp(-std::sqrt(double{depthLimit} * i / 255.0)));
-            near[i] = static_cast<float>(1.0 - std::exp(-std::sqrt(i / 510.0)));
+            FarTable[i] = static_cast<float>(1.0 - std::exp(-std::sqrt(double{DepthLimit} * i / 255.0)));
+            NearTable[i] = static_cast<float>(1.0 - std::exp(-std::sqrt(i / 510.0)));
         }
     }
 };
@@ -70,9 +70,9 @@ float FogLayerIntegral(float za, float zb, int layer) {
 float FogAlphaFromDepth(float d) {
     const FogAlphaTables& t = Tables();
     if (d >= 0.4921875f) {
-        if (d >= t.depthLimit) return 1.0f;
-        return Lookup(t.far, d * t.invDepthLimit);
+        if (d >= t.DepthLimit) return 1.0f;
+        return Lookup(t.FarTable, d * t.InvDepthLimit);
     }
     if (d < 1.0f / 64.0f) return 1.0f - std::exp(-std::sqrt(d));
-    return Lookup(t.near, 2.0f * d);
+    return Lookup(t.NearTable, 2.0f * d);
 }

@@ -81,6 +81,9 @@ public:
     void UpdateSkyAndLight(float altitude);
     // No cycle in progress (face and row 0).
     int IsCubeUpdated() const { return FogMap.Face == 0 && FogMap.Row == 0 ? 1 : 0; }
+    // The drawn set's fog colour map texture (the seventh of the set, after
+    // the six cube faces).
+    int32_t FogTexture() const { return FogMap.FrontTex[6]; }
 };
 
 // Each of the three components (0..255) / 255 as a byte by ColorToByte.

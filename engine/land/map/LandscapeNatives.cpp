@@ -153,8 +153,6 @@ JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Landscape_estimateNoWater(JNIE
                       [&] { return jint{LandEstimateNoWater(x, y, threshold)}; });
 }
 
-// Height on the map's triangles at (x, y), 0 outside (before any load every
-// point is outside).
 // ---- The frame ----
 
 JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_Landscape_cPreRender(JNIEnv* env, jclass, jfloat altitude,
@@ -317,6 +315,8 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Landscape_MarkActorCellWithTre
     });
 }
 
+// Height on the map's triangles at (x, y), 0 outside (before any load every
+// point is outside).
 JNIEXPORT float Landscape_HQ(float x, float y) { return Landscape.TriangleHeightAt(x, y); }
 
 // 1 while a map is loaded.

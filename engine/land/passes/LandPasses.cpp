@@ -491,6 +491,9 @@ void TLandscape::RenderShoreLayer(int L, int, int32_t texture, int distanceAlpha
             if (multi) {
                 // Unit 1 follows the ramp set over the cell; the waves run
                 // four times as fast, their offsets those of the plain ramp.
+                // Made per cell, not per tile change: within a tile it is the
+                // same transform, and where tiles share a texture this keeps
+                // the ramp's own values instead of the last tile's.
                 const CellCoords ramp = RampCoords(*this, L, c, r);
                 const float k = waves ? 4.0f : 1.0f;
                 const float su = (ramp.uB - ramp.uA) / (wood.uB - wood.uA);

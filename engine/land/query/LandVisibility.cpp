@@ -194,6 +194,8 @@ void TLandscape::MarkStaticActorsCells(int x0, int y0, int nx, int ny, int cell,
 
 void TLandscape::MarkActorCellWithTrees(int kind, int cx, int cy, const int32_t* list, int n) {
     if (!LandTLMode || n <= 0 || !list) return;
+    // Pairs lie within the n ints: an odd n leaves its last int unpaired
+    // rather than reading one past the host's list.
     int c = 0;
     for (int p = 0; p + 1 < n; p += 2) {
         if ((list[p] & 0x7FFF) == kind) ++c;

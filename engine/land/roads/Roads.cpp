@@ -292,6 +292,15 @@ void BridgeRoadStrip(int a, int b, int dx, int dy, float length, TBridgeStrip& o
     }
 }
 
+float ShadedLight(const Vec3f& point, float level) {
+    const int both = LandClouds.lightAndCloudShadowAt(point);
+    const int shadow = both & 0xFF, light = (both >> 8) & 0xFF;
+    // The two diffuse terms are already per byte (divided by 255 at the frame's set-up).
+    if (shadow) level *= 1.0f - static_cast<float>(shadow) * CloudShadowDiffuse255;
+    if (light) level += static_cast<float>(light) * LandLightDiffuse255;
+    return level;
+}
+
 int IsSegmentVisibleThroughFog(const Vec3f& c, float r) {
     const TLandscape& land = Landscape;
     if (r > 500.0f) return 1;
@@ -442,21 +451,16 @@ private:
         const uint32_t fog = l.FogColorAt(p);
         if (l.FogRecomputed) {
             const int f = ColorToByte(l.FogAlpha(p));
-            int light = d.LandLightByte;
-            if (l.ShadingLevel >= 2) {
-                const float level = l.PerPixelShading ? 1.0f : l.LandLightLevel;
-                const int both = LandClouds.lightAndCloudShadowAt(p);
-                const int shadow = both & 0xFF, point = (both >> 8) & 0xFF;
-                float value = level;
-                // The two diffuse terms are already per byte (divided by 255 at the frame's set-up).
-                if (shadow) value *= 1.0f - static_cast<float>(shadow) * CloudShadowDiffuse255;
-                if (point) value += static_cast<float>(point) * LandLightDiffuse255;
-                light = ColorToByte(value);
-            }
+            const int light = l.ShadingLevel >= 2
+                                  ? ColorToByte(RoadsModule::ShadedLight(p, l.PerPixelShading ? 1.0f : l.LandLightLevel))
+                                  : d.LandLightByte;
             const uint8_t grey = static_cast<uint8_t>((255 - f) * light / 256);
             lastColour[0] = lastColour[1] = lastColour[2] = grey;
             for (int c = 0; c < 3; ++c) lastSecondary[c] = static_cast<uint8_t>(((fog >> (8 * c)) & 0xFFu) * f / 256);
         }
+        // What carries over is the last vertex's fog and light; the alpha is
+        // always this cell's own, so a cell's fade never starts at its
+        // neighbour's.
         lastColour[3] = a;
         gl.Color4ubv(lastColour);
         if (GLProcs.glSecondaryColor3ubvEXT) GLProcs.glSecondaryColor3ubvEXT(lastSecondary);

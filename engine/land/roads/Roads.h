@@ -97,6 +97,10 @@ struct TRoadCell {
     int32_t unused;
 };
 
+// The light level at a road point: lowered by the cloud shadow there and
+// raised by the point lights (each only where its byte is not 0).
+float ShadedLight(const Vec3f& point, float level);
+
 // 1 when a sphere may be seen through the fog.
 int IsSegmentVisibleThroughFog(const Vec3f& centre, float radius);
 

@@ -149,7 +149,7 @@ void RenderOpenSeaTL() {
     // 1. Textures and the clip matrix of the camera-centred space.
     gl.PushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
     gl.Color3f(1.0f, 1.0f, 1.0f);
-    Unit(1, GL_TEXTURE_2D, land.Light.FogMap.FrontCurrent);
+    Unit(1, GL_TEXTURE_2D, land.Light.FogTexture());
     Unit(4, GL_TEXTURE_CUBE_MAP_ARB, land.TexEnvCube[0]);
     Unit(6, GL_TEXTURE_2D, land.TexFoamNV40);
     Unit(7, GL_TEXTURE_2D, land.TexReflection);

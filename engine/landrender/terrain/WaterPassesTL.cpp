@@ -270,7 +270,8 @@ void Caustics() {
     land.UseProgramTL(&LandPrograms[kVpFog4Tex2D]);
     ColourSum(false);
     const float s = BlockTextureScale();
-    float vx = -SunState.sunLightRaw.x, vy = -SunState.sunLightRaw.y;
+    // The sun vector is the direction the light travels.
+    float vx = SunState.sunLightRaw.x, vy = SunState.sunLightRaw.y;
     const float length = std::sqrt(vx * vx + vy * vy);
     if (length > 0.0f) {
         vx *= s / length;

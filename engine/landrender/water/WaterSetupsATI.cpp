@@ -17,20 +17,40 @@ TAtiFsInstr Op(int op, int dstModifier, TAtiFsOperand a, TAtiFsOperand b, TAtiFs
     return TAtiFsInstr{op, dstModifier, {a, b, c}};
 }
 
-// r0 = ((t0.a - c0.a) - (t1.a - c0.a)) x 4 x t2 + c2: the land mask's
-// difference toward and away from the sun lights the bump noise about mid
-// grey.
+TAtiFsOperand Replicated(TAtiFsOperand operand, int component) {
+    operand.component = component;
+    return operand;
+}
+
+// The coast's relief as the combiners' sequence, one value a step: units 0
+// and 1 the land mask shifted toward and away from the sun, 2 and 3 the
+// bump noise; c0.a the threshold, c1 the mask's grey (0.35), c2 the middle
+// grey (0.5). s0 = 4 (t0.a - c0.a) + t2.a and s1 = 4 (t1.a - c0.a) + t3.a;
+// s0 = 2 (s0 - s1) (1 - sat(2 p.a)) t2 (the fog fades it); r0 = s0 x
+// 2 (t0.a - c1) + c2. Scalars ride in the alpha or a replicated colour so
+// that colour and alpha instructions pair up within one pass.
 TAtiFsProgram* BuildCoastBump() {
-    for (int unit = 0; unit < 3; ++unit) TAtiFsReg::Sample(AtiFsReg[unit][0], AtiFsSampleTex[unit]);
-    const TAtiFsOperand c0a = AtiFsConst[0][4];
-    TAtiFsOperand t0a = AtiFsReg[0][0], t1a = AtiFsReg[1][0];
-    t0a.component = 4;
-    t1a.component = 4;
-    TAtiFsReg::Arith(AtiFsReg[0][0], Op(4, 3, t0a, c0a));
-    TAtiFsReg::Arith(AtiFsReg[1][0], Op(4, 3, t1a, c0a));
-    TAtiFsReg::Arith(AtiFsReg[0][0], Op(4, 0, AtiFsReg[0][0], AtiFsReg[1][0]));
-    TAtiFsReg::Arith(AtiFsReg[0][0], Op(8, 0, AtiFsReg[0][0], AtiFsReg[2][0], AtiFsConst[2][0]));
-    TAtiFsReg::Mov(AtiFsReg[0][4], AtiFsZero);
+    for (int unit = 0; unit < 4; ++unit) TAtiFsReg::Sample(AtiFsReg[unit][0], AtiFsSampleTex[unit]);
+    const auto& r = AtiFsReg;
+    const TAtiFsOperand c0a = AtiFsConst[0][4], c1a = AtiFsConst[1][4];
+    const TAtiFsOperand t0a = Replicated(r[0][0], 4), t1a = Replicated(r[1][0], 4);
+    const TAtiFsOperand t2a = Replicated(r[2][0], 4), t3a = Replicated(r[3][0], 4);
+    const TAtiFsOperand pa = AtiFsPrimary[4];
+    const int x2 = 1, x4 = 3, saturate = 10, complement = 3;
+    // s0 (r4) in a replicated colour, s1 in r5's alpha.
+    TAtiFsReg::Arith(r[4][0], Op(4, x4, t0a, c0a));
+    TAtiFsReg::Arith(r[5][4], Op(4, x4, t1a, c0a));
+    TAtiFsReg::Arith(r[4][0], Op(2, 0, r[4][0], t2a));
+    TAtiFsReg::Arith(r[5][4], Op(2, 0, Replicated(r[5][0], 4), t3a));
+    // 2 (t0.a - c1) in r5's colour, sat(2 p.a) in r1's alpha.
+    TAtiFsReg::Arith(r[5][0], Op(4, x2, t0a, c1a));
+    TAtiFsReg::Arith(r[1][4], Op(2, saturate, pa, pa));
+    TAtiFsReg::Arith(r[4][0], Op(4, x2, r[4][0], Replicated(r[5][0], 4)));
+    TAtiFsOperand notP = Replicated(r[1][0], 4);
+    notP.modifier = complement;
+    TAtiFsReg::Arith(r[4][0], Op(3, 0, r[4][0], notP));
+    TAtiFsReg::Arith(r[4][0], Op(3, 0, r[4][0], r[2][0]));
+    TAtiFsReg::Arith(r[0][0], Op(8, 0, r[4][0], r[5][0], AtiFsConst[2][0]));
     auto* program = new TAtiFsProgram;
     program->End();
     return program;

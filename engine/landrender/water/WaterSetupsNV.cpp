@@ -161,20 +161,23 @@ void SetupCoastBumpNV(int enable) {
     const GLenum s0 = GL_SPARE0_NV, s1 = GL_SPARE1_NV, t0 = GL_TEXTURE0_ARB;
     const Term k0a = Alpha(GL_CONSTANT_COLOR0_NV);
     const Term notP = Alpha(GL_PRIMARY_COLOR_NV, GL_UNSIGNED_INVERT_NV);
+    // The results of the stages are signed (the relief darkens as much as
+    // it lights): every later read of them keeps the sign.
+    const GLenum sign = GL_SIGNED_IDENTITY_NV;
     // Each mask against the threshold, then the bump noise added.
     Stage(0, Alpha(t0), kOne, k0a, kMinusOne, s0, GL_SCALE_BY_FOUR_NV);
     Stage(1, Alpha(GL_TEXTURE1_ARB), kOne, k0a, kMinusOne, s1, GL_SCALE_BY_FOUR_NV);
-    Stage(2, Rgb(s0), kOne, Alpha(GL_TEXTURE2_ARB), kOne, s0, GL_NONE);
+    Stage(2, Rgb(s0, sign), kOne, Alpha(GL_TEXTURE2_ARB), kOne, s0, GL_NONE);
     // p.a = 2 p.a in the same stage's alpha portion.
     Input(GL_COMBINER2_NV, GL_ALPHA, GL_VARIABLE_A_NV, GL_PRIMARY_COLOR_NV, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
     Input(GL_COMBINER2_NV, GL_ALPHA, GL_VARIABLE_B_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_ALPHA);
     Output(GL_COMBINER2_NV, GL_ALPHA, GL_PRIMARY_COLOR_NV, GL_DISCARD_NV, GL_DISCARD_NV, GL_SCALE_BY_TWO_NV);
-    Stage(3, Rgb(s1), kOne, Alpha(GL_TEXTURE3_ARB), kOne, s1, GL_NONE);
+    Stage(3, Rgb(s1, sign), kOne, Alpha(GL_TEXTURE3_ARB), kOne, s1, GL_NONE);
     // The difference where the water is not faded.
-    Stage(4, Rgb(s0), notP, Rgb(s1, GL_SIGNED_NEGATE_NV), notP, s0, GL_SCALE_BY_TWO_NV);
-    Stage(5, Rgb(s0), Rgb(GL_TEXTURE2_ARB), Rgb(GL_ZERO), Rgb(GL_ZERO), s0, GL_NONE);
+    Stage(4, Rgb(s0, sign), notP, Rgb(s1, GL_SIGNED_NEGATE_NV), notP, s0, GL_SCALE_BY_TWO_NV);
+    Stage(5, Rgb(s0, sign), Rgb(GL_TEXTURE2_ARB), Rgb(GL_ZERO), Rgb(GL_ZERO), s0, GL_NONE);
     Stage(6, Alpha(t0), kOne, Rgb(GL_FOG, GL_SIGNED_NEGATE_NV), kOne, t0, GL_SCALE_BY_TWO_NV);
-    Stage(7, Rgb(s0), Rgb(t0), kHalf, kOne, t0, GL_NONE);
+    Stage(7, Rgb(s0, sign), Rgb(t0, sign), kHalf, kOne, t0, GL_NONE);
     Final(GL_VARIABLE_A_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
     Final(GL_VARIABLE_B_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
     Final(GL_VARIABLE_C_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);

@@ -32,6 +32,8 @@ bool CopyArrays(JNIEnv* env, jint n, jintArray meshes, jdoubleArray positions, j
     return true;
 }
 
+// The shadow natives store their env too: the host-array checks need it, and
+// on the engine thread it is the env the last native left.
 void Shadows(JNIEnv* env, jint n, jintArray meshes, jdoubleArray positions, jfloatArray angles) {
     NativeCall(env, "render array shared meshes shadows", [&] {
         if (!CopyArrays(env, n, meshes, positions, angles, "MeshShared.RenderArrayShadow", "r_arrsh: too many objs"))

@@ -288,7 +288,8 @@ void DrawCloudBall(Pass& pass, const TSprite& s) {
         }
     }
     const int landPass = LandRenderPass();
-    const float dim = landPass >= 3 ? 0.125f : (landPass >= 2 ? 0.25f : 1.0f);
+    // A quarter of the light in the landscape's passes from 2 on, an eighth in pass 3 alone.
+    const float dim = landPass == 3 ? 0.125f : (landPass >= 2 ? 0.25f : 1.0f);
     const uint32_t a = s.fogColour >> 24;
     uint32_t second = 0;
     uint32_t colour[5];
@@ -298,7 +299,7 @@ void DrawCloudBall(Pass& pass, const TSprite& s) {
         if (a > 4) {
             if (pass.secondary) {
                 c = ScaleRGB(c, 255 - a);
-                const uint32_t fogAmount = landPass >= 3 ? a / 8 : (landPass >= 2 ? a / 4 : a);
+                const uint32_t fogAmount = landPass == 3 ? a / 8 : (landPass >= 2 ? a / 4 : a);
                 second = ScaleBytes(s.fogColour, fogAmount) & 0xFFFFFFu;
             } else {
                 c = ScaleAlpha(c, a < 171 ? 255 - 3 * a / 2 : 0);

@@ -28,6 +28,7 @@ public:
         : TSliderStates(first, last, defaultState, 1, name, names) {}
     void OnStateChanged(int) override {
         RenderManager.ComputeRenderFlags();
+        // Every texture, also those outside the name table (glyph pages, animation frames).
         MarkTexturesForUpload();
         LandConfigChanged();
     }

@@ -127,6 +127,7 @@ int MedianCutQuantise(uint8_t* items, int32_t n, ColourBox* boxes) {
         lastAdded = count++;
         Bounds(items, box);
     }
+    // The box added last when the count reached 256 has no bounds yet.
     Bounds(items, boxes[lastAdded]);
     return count;
 }
@@ -235,6 +236,8 @@ bool BMP8PalToTGA4(const char* bmp, const char* tga) {
     if (s == 0) return false;
     const int64_t n = int64_t{s} * s;
     ColourKey(picture, n, palette, picture[int64_t{s} * (s - 1)], TextureBuffers::A());
+    // A TGA that could not be written fails the conversion: the host is never
+    // told that a file is there when it is not.
     return TGAFile_Save(tga, TextureBuffers::A(), s, s, 4) != 0;
 }
 

@@ -161,6 +161,7 @@ void IMFfile::Read(void* buffer, int size, int first, int count) {
     RequireOpen();
     const DecoderEntry& e = Entry();
     if (static_cast<int64_t>(size) < static_cast<int64_t>(width) * e.storeBytes * count) ErrInternal("IMF: User buffer is too small");
+    // Rows outside the picture would be read from the other plane or past the end.
     if (first < 0 || count < 0 || first > height - count) ErrGeneral("IMF: strip read out of image");
     uint8_t* out = static_cast<uint8_t*>(buffer);
     if (type == Imf::kJpegAlpha) {

@@ -194,6 +194,7 @@ void TGAfile::Read(void* buffer, int size, int first, int count) {
     const int width = LoadLe16(header + Tga::kWidth), height = LoadLe16(header + Tga::kHeight);
     const int64_t outRowBytes = static_cast<int64_t>(width) * e.storeBytes;
     if (static_cast<int64_t>(size) < outRowBytes * count) ErrInternal("TGA: User buffer is too small");
+    // Rows outside the picture would be read from the header or past the end.
     if (first < 0 || count < 0 || first > height - count) ErrGeneral("TGA: strip read out of image");
     if (count == 0) return;
     const int rowsPerChunk = kChunkPixels / width;

@@ -16,14 +16,23 @@
 // The war database readers and the roster know several fields by other names:
 // towns (TownRecord or Site entries, their rows MapTown or MapSite; Sites,
 // SiteCount), townTable (SiteTable), date (CurrentDate), nextDate
-// (nextScheduleDate), sorties (daySorties, SortiesToday), redTownCount and
-// blueTownCount (alliedTownCount and axisTownCount, Side1SiteCount and
-// Side2SiteCount), squadCount and squads (squadronCount and squadrons of
-// SquadronEntry), planeStock (PlaneStockEntry), aces (AceEntry), redSkill and
-// blueSkill (skillRed and skillBlue), opAvailable (objectivePresent,
-// OpPresent), targetStats (auxRecord), redMisPath, blueMisPath and
-// frontMisPath (redPath, bluePath, frontPath), side (PlayerSide), rank
-// (PlayerRank), fighter (FighterUnit), planeKey (PlayerPlane).
+// (nextScheduleDate, NextScheduleDate), lastScheduleDate (LastScheduleDate),
+// sorties (daySorties, SortiesToday), redTownCount and blueTownCount
+// (alliedTownCount and axisTownCount, Side1SiteCount and Side2SiteCount),
+// squadCount and squads (squadronCount and squadrons of SquadronEntry;
+// SquadCount and SquadEntry), planeStockCount and planeStock
+// (PlaneStockCount, PlaneStockEntry), aceCount and aces (AceCount, AceEntry),
+// dbMacroCount and dbMacros (MacroCount, DbMacro), operationCount
+// (OperationCount), linkCount (LinkCount), redSkill and blueSkill (skillRed
+// and skillBlue; each side's SkillDistribution), opAvailable
+// (objectivePresent, OpPresent), targetStats (auxRecord; Stats, a SiteStats),
+// world (World), mapName (MapName), enemyNation (EnemyNation), secondDbName
+// (SuccessorCampaign), campaignDir (CampaignDir), redMisPath, blueMisPath,
+// frontMisPath and topoMisPath (redPath, bluePath, frontPath; RedMisPath,
+// BlueMisPath, FrontMisPath, TopoMisPath), side (PlayerSide), rank
+// (PlayerRank), fighter (FighterUnit), planeKey (PlayerPlane). The record
+// types carry the Pacific reader's names as well (SquadEntry, PlaneStockEntry,
+// AceEntry, DbMacro, SkillDistribution; SiteStats in TargetStats.h).
 #pragma once
 
 #include "common/campaign/CampaignDate.h"
@@ -72,6 +81,7 @@ struct DBMacro {
     char name[20] = {};
     char text[256] = {};
 };
+using DbMacro = DBMacro;
 
 // One line of [Squadrons] and its "skin:" line.
 struct Squad {
@@ -99,6 +109,14 @@ struct Ace {
     char squad[50] = {};
     bool alive = false;  // not listed in "DeadAces.dat"
 };
+
+// The records of [Squadrons], [Planes] and [Aces] by the Pacific reader's names.
+using SquadEntry = Squad;
+using PlaneStockEntry = PlaneStock;
+using AceEntry = Ace;
+
+// One side's percentages of aces, veterans and novices.
+using SkillDistribution = int32_t[3];
 
 // A town (Europe) or site (Pacific) along the front: side, the place's row
 // (Place) and its value (Value).
@@ -166,8 +184,8 @@ struct CampaignContext {
     int32_t killsBlue = 0;
     int32_t killsRed = 0;
     int32_t targetIndex[9] = {};  // targetIndex ... targetIndex9
-    int32_t redSkill[3] = {10, 20, 30};   // Ace, Veteran, Novice percentages of side 1
-    int32_t blueSkill[3] = {10, 20, 30};  // and of side 2
+    SkillDistribution redSkill = {10, 20, 30};   // Ace, Veteran, Novice percentages of side 1
+    SkillDistribution blueSkill = {10, 20, 30};  // and of side 2
     int32_t blueHomeAirfield = 0;
     int32_t redHomeAirfield = 0;
     int32_t blueSecondAirfield = 0;

@@ -1,14 +1,16 @@
 // The mission a campaign turn builds, and the crew of the mission written
 // last.
 //
-// A builder allocates one MissionRecord per mission on the heap (it is far
-// too large for a stack: about 160 MB), fills the objective, the flights of
+// A builder allocates one MissionRecord per mission on the heap (its
+// flights are too large for a stack), fills the objective, the flights of
 // both sides with their routes, the ground and sea groups, the stationary
 // units, buildings and extra targets, hands it to a mission writer and then
 // frees it. Lists are fixed arrays with their counts; entries 0 .. count-1
-// are in use. The builders keep within the capacities (40 flights, 50 extra
-// and 50 named targets, 3,000 moving groups, 40,000 statics and 40,000
-// buildings); the writer adds one crew entry per written aircraft.
+// are in use. The groups, statics and buildings are SlotLists, whose storage
+// grows with the entries written. The builders keep within the capacities
+// (40 flights, 50 extra and 50 named targets, 3,000 moving groups, 40,000
+// statics and 40,000 buildings); the writer adds one crew entry per written
+// aircraft.
 //
 // Other names the builders and the roster know: playerFlightOffset
 // (PlayerFlight), playerNum (PlayerNumber).
@@ -100,11 +102,11 @@ struct MissionRecord {
     int32_t playerFlightOffset = 0;  // the player flies flight playerGroup + this
     int32_t playerNum = 0;           // the player's place in his flight, 0 the leader
     int32_t flightCount = 0;
-    MovingGroup movingGroups[kMaxMovingGroups];  // road point texts are ready mission lines
+    GroupList<kMaxMovingGroups> movingGroups;  // road point texts are ready mission lines
     int32_t movingGroupCount = 0;
-    StaticObject statics[kMaxStatics];  // [NStationary]
+    ObjectList<kMaxStatics> statics;  // [NStationary]
     int32_t staticCount = 0;
-    StaticObject buildings[kMaxBuildings];  // [Buildings]
+    ObjectList<kMaxBuildings> buildings;  // [Buildings]
     int32_t buildingCount = 0;
 
     MissionRecord();

@@ -35,3 +35,6 @@ struct TargetStats {
     int32_t carrierFleets = 0;  // the Pacific: carrier groups on their way to the site
     int32_t amphibFleets = 0;   // the Pacific: landing groups on their way to the site
 };
+
+// The Pacific reader's name for the record: the statistics of one site.
+using SiteStats = TargetStats;

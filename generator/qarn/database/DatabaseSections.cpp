@@ -63,7 +63,7 @@ void RequireSquad(const LoadoutRecord* plane, const std::string& squad) {
 // Fills a skill triple from "<side>:A%d,V%d,N%d"; numbers read before a
 // mismatch are kept unless 'wholeOnly'. All three read: "<side> skill set:
 // a v n\n".
-void ReadSkillLine(const std::string& line, const char* side, int32_t (&skill)[3], bool wholeOnly) {
+void ReadSkillLine(const std::string& line, const char* side, SkillDistribution& skill, bool wholeOnly) {
     TextScanner s(line.c_str());
     const std::string head = std::string(side) + ":A";
     const char* const separators[3] = {head.c_str(), ",V", ",N"};
@@ -81,7 +81,7 @@ void ReadSkillLine(const std::string& line, const char* side, int32_t (&skill)[3
 
 }  // namespace
 
-void ReadSquadrons(DatabaseFile& file, CampaignContext& context) {
+void ReadSquadronsSection(DatabaseFile& file, CampaignContext& context) {
     if (!file.Begins("[Squadrons]")) return;
     context.squadCount = 0;
     file.Next();
@@ -93,7 +93,7 @@ void ReadSquadrons(DatabaseFile& file, CampaignContext& context) {
             DatabaseStop("Cannot parse squad description", file.Line(), "\n");
         }
         CheckRoom(context.squadCount, CampaignContext::kMaxSquads, "Error - more than 100 squadrons\n");
-        Squad& squad = context.squads[context.squadCount];
+        SquadEntry& squad = context.squads[context.squadCount];
         CopyText(squad.name, name.c_str());
         squad.planeClass = PlaneRecordOrStop(plane.c_str());
         RequireSquad(squad.planeClass, name);
@@ -102,7 +102,7 @@ void ReadSquadrons(DatabaseFile& file, CampaignContext& context) {
     }
 }
 
-void ReadPlanes(DatabaseFile& file, CampaignContext& context) {
+void ReadPlanesSection(DatabaseFile& file, CampaignContext& context) {
     if (!file.Begins("[Plane")) DatabaseStop("Error - [Planes] header was expected\n");
     context.planeStockCount = 0;
     file.Next();
@@ -119,7 +119,7 @@ void ReadPlanes(DatabaseFile& file, CampaignContext& context) {
         }
         if (fields < 2 || tooLong) DatabaseStop("Cannot parse plane description ", file.Line(), "\n");
         CheckRoom(context.planeStockCount, CampaignContext::kMaxPlaneStock, "Error - more than 100 planes\n");
-        PlaneStock& stock = context.planeStock[context.planeStockCount];
+        PlaneStockEntry& stock = context.planeStock[context.planeStockCount];
         stock.count = inStock;
         stock.planeClass = PlaneRecordOrStop(plane.c_str());
         if (fields >= 3) {
@@ -132,7 +132,7 @@ void ReadPlanes(DatabaseFile& file, CampaignContext& context) {
     if (context.planeStockCount == 0) DatabaseStop("No planes found\n");
 }
 
-void ReadSkill(DatabaseFile& file, CampaignContext& context, bool wholeLinesOnly) {
+void ReadSkillSection(DatabaseFile& file, CampaignContext& context, bool wholeLinesOnly) {
     if (!file.Begins("[Skill]")) return;
     for (int i = 0; i < 2; ++i) {
         file.Next();
@@ -142,7 +142,7 @@ void ReadSkill(DatabaseFile& file, CampaignContext& context, bool wholeLinesOnly
     file.Next();
 }
 
-void ReadAces(DatabaseFile& file, CampaignContext& context) {
+void ReadAcesSection(DatabaseFile& file, CampaignContext& context) {
     if (!file.Begins("[Aces]")) return;
     context.aceCount = 0;
     file.Next();
@@ -156,7 +156,7 @@ void ReadAces(DatabaseFile& file, CampaignContext& context) {
             DatabaseStop("Cannot parse ace description", file.Line(), "\n");
         }
         CheckRoom(context.aceCount, CampaignContext::kMaxAces, "Error - more than 50 aces\n");
-        Ace& ace = context.aces[context.aceCount];
+        AceEntry& ace = context.aces[context.aceCount];
         CopyText(ace.name, name.c_str());
         ace.planeClass = PlaneRecordOrStop(plane.c_str());
         ace.planeClass2 = PlaneRecordOrStop(secondPlane.c_str());
@@ -168,7 +168,7 @@ void ReadAces(DatabaseFile& file, CampaignContext& context) {
     }
 }
 
-void ReadLinks(DatabaseFile& file, CampaignContext& context, int32_t (*opCode)(const char* name),
+void ReadLinksSection(DatabaseFile& file, CampaignContext& context, int32_t (*opCode)(const char* name),
                bool followersKnown) {
     if (!file.Begins("[Links]")) return;
     context.linkCount = 0;

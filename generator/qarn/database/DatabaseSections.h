@@ -1,6 +1,9 @@
 // The [Squadrons], [Planes], [Skill], [Aces] and [Links] sections of a war
-// database: steps of ReadDB, each entered with the current line of the file
-// and leaving the line that ended it (the next header) as the current line.
+// database: steps of both readers (ReadDB, ReadPacificDB), each entered with
+// the current line of the file and leaving the line that ended it (the next
+// header) as the current line. They fill the context's squads (SquadEntry,
+// SquadCount), planeStock (PlaneStockEntry, PlaneStockCount), both sides'
+// SkillDistribution, aces (AceEntry, AceCount) and links (LinkCount).
 //
 // Plane keys are bound to the first record of the active loadout table with
 // that key in any letter case; squads are checked against the order of
@@ -15,20 +18,20 @@ class DatabaseFile;
 struct CampaignContext;
 
 // Each optional section is read only when the current line is its header.
-void ReadSquadrons(DatabaseFile& file, CampaignContext& context);
+void ReadSquadronsSection(DatabaseFile& file, CampaignContext& context);
 // Required: a current line that does not begin with "[Plane" stops the run
 // ("Error - [Planes] header was expected\n").
-void ReadPlanes(DatabaseFile& file, CampaignContext& context);
+void ReadPlanesSection(DatabaseFile& file, CampaignContext& context);
 // The two lines after [Skill] set a side's skill triple when they read
 // "Blue:A%d,V%d,N%d" (side 2) or "Red:..." (side 1). Europe keeps the numbers
 // read before a line stops matching; with 'wholeLinesOnly' (the Pacific) a
 // line sets its side only when all three numbers are read.
-void ReadSkill(DatabaseFile& file, CampaignContext& context, bool wholeLinesOnly);
-void ReadAces(DatabaseFile& file, CampaignContext& context);
+void ReadSkillSection(DatabaseFile& file, CampaignContext& context, bool wholeLinesOnly);
+void ReadAcesSection(DatabaseFile& file, CampaignContext& context);
 // Links ("%s %s %d %s %d") name objectives of the theatre's vocabulary
 // ('opCode': GetOpCode or GetPacificOpCode). The first objective must be
 // known, the two that follow only when 'followersKnown' (Europe); the Pacific
 // keeps an unknown follower as -1. 99 links are kept; later lines are checked
 // all the same.
-void ReadLinks(DatabaseFile& file, CampaignContext& context, int32_t (*opCode)(const char* name),
+void ReadLinksSection(DatabaseFile& file, CampaignContext& context, int32_t (*opCode)(const char* name),
                bool followersKnown);

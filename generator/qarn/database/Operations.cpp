@@ -162,6 +162,8 @@ void ReadOperationGroups(OperationRecord& record, const std::vector<std::string>
     ReadElementGroup(record.blue, second, words, i, words.size(), nullptr);
 }
 
+// Not N alone: a group of n-words only (nF, nB) flies from carriers too, and
+// mission generation tests the flag for its carrier rules.
 bool IsNavalElement(int32_t code) {
     return code == ElementCode::N || code == ElementCode::nBx || code == ElementCode::nFf || code == ElementCode::nF ||
            code == ElementCode::nB || code == ElementCode::nBr;

@@ -94,27 +94,29 @@ int32_t ReadPacificDB(CampaignContext& context, const char* path, CampaignDate d
     ReadTowns(file, context);
     const ScheduleRules rules{kFirstScheduleDate, kLastScheduleDate, false, !condensed};
     const int64_t sum = ReadSchedule(file, context, rules);
+    // The turn drivers hand the mission balance along with the date; it moves
+    // the front as the schedule's points do (0 for a new campaign).
     DivideTowns(context, sum + adjustment);
     if (!WarGoesOn(context, ignoreLoss)) {
         context.nextDate = 0;
         return 0;
     }
 
-    ReadPacificOrderOfBattle(file, carrierPlayer, fighterPlayer);
-    ReadSquadrons(file, context);
-    ReadPlanes(file, context);
-    ReadSkill(file, context, true);
-    ReadAces(file, context);
-    ReadLinks(file, context, GetPacificOpCode, false);
+    ReadOobSection(file, carrierPlayer, fighterPlayer);
+    ReadSquadronsSection(file, context);
+    ReadPlanesSection(file, context);
+    ReadSkillSection(file, context, true);
+    ReadAcesSection(file, context);
+    ReadLinksSection(file, context, GetPacificOpCode, false);
     const PacificOperationsRead operations{parts.Folder(), date == 0, carrierPlayer, Settings.MissionDifficulty};
-    ReadPacificOperations(file, context, operations);
+    ReadOperationsSection(file, context, operations);
     file.Close();
 
     context.world = new WarDB();
     // A map file without a MAP line does not stop the Pacific reader.
     context.world->ReadMapMission(context.redMisPath, context.blueMisPath, context.frontMisPath,
                                   FrontMarkers::Of(context), context.topoMisPath, context.date);
-    context.targetStats = new TargetStats();
+    context.targetStats = new SiteStats();
     LogLine("2");
     return 1;
 }

@@ -20,12 +20,20 @@
 //
 // The context fields the reader fills are those of ReadDB, by the names the
 // Pacific knows them: towns are the sites (Sites), townTable the map's site
-// table (SiteTable), date CurrentDate, nextDate NextScheduleDate, sorties
-// SortiesToday, blueTownCount and redTownCount Side2SiteCount and
-// Side1SiteCount, secondDbName the successor (SuccessorCampaign),
-// targetStats the site statistics (Stats), enemyNation EnemyNation,
-// dbMacros the macros, an OpGroup's naval flag its HasN. UnitName is the
-// player's squadron (PlayerSquad).
+// table (SiteTable), date CurrentDate, nextDate NextScheduleDate,
+// lastScheduleDate LastScheduleDate, sorties SortiesToday, blueTownCount and
+// redTownCount Side2SiteCount and Side1SiteCount, mapName MapName,
+// secondDbName the successor (SuccessorCampaign), redMisPath, blueMisPath,
+// frontMisPath and topoMisPath RedMisPath, BlueMisPath, FrontMisPath and
+// TopoMisPath, world World, targetStats the site statistics (Stats, a
+// SiteStats), enemyNation EnemyNation, redSkill and blueSkill each side's
+// SkillDistribution, dbMacros the macros (DbMacro, MacroCount),
+// operationCount OperationCount, an OpGroup's naval flag its HasN. It reads
+// campaignDir (CampaignDir). UnitName is the player's squadron (PlayerSquad).
+// The sections are read by ReadOobSection (PacificOrderOfBattle.h),
+// ReadSquadronsSection, ReadPlanesSection, ReadSkillSection, ReadAcesSection,
+// ReadLinksSection (DatabaseSections.h) and ReadOperationsSection with
+// ReadMacrosSection and ReadOperationLine (PacificOperations.h).
 #pragma once
 
 #include "common/campaign/CampaignDate.h"

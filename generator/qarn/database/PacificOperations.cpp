@@ -79,7 +79,7 @@ std::string InheritedName(const std::string& header, const PacificOperationsRead
 
 // [Macros] of the inherited file, from its header (the current line) to the
 // next line that begins with "[", which is left current.
-void ReadMacros(DatabaseFile& file, CampaignContext& context) {
+void ReadMacrosSection(DatabaseFile& file, CampaignContext& context) {
     context.dbMacroCount = 0;
     for (file.Next(); !file.SectionOver(); file.Next()) {
         // "%s %[^\n]"
@@ -89,7 +89,7 @@ void ReadMacros(DatabaseFile& file, CampaignContext& context) {
             DatabaseStop("Cannot parse macro description", file.Line(), "\n");
         }
         if (context.dbMacroCount == CampaignContext::kMaxDbMacros) DatabaseStop("Error - more than 100 macros\n");
-        DBMacro& macro = context.dbMacros[context.dbMacroCount++];
+        DbMacro& macro = context.dbMacros[context.dbMacroCount++];
         CopyText(macro.name, name.c_str());
         CopyText(macro.text, text.c_str());
     }
@@ -105,7 +105,7 @@ void CheckFields(const std::string& text, const std::vector<std::string>& words)
 }
 
 // One operation line, expanded, into the record; false when it is skipped.
-bool ReadOperation(const std::string& line, OperationRecord& record, bool roomLeft, CampaignContext& context,
+bool ReadOperationLine(const std::string& line, OperationRecord& record, bool roomLeft, CampaignContext& context,
                    bool carrierPlayer) {
     const std::string text = ExpandDBMacro(context, line.c_str(), carrierPlayer);
     CopyText(record.text, text.c_str());
@@ -148,7 +148,7 @@ int32_t PacificOperationCode(const char* name) {
     return landing ? GetOpCode(name) : -1;
 }
 
-void ReadPacificOperations(DatabaseFile& file, CampaignContext& context, const PacificOperationsRead& read) {
+void ReadOperationsSection(DatabaseFile& file, CampaignContext& context, const PacificOperationsRead& read) {
     if (!file.Begins("[Operations]")) DatabaseStop("Error - [Operations] header was expected\n");
     const std::string inherited = InheritedName(file.Line(), read);
     if (!inherited.empty()) {
@@ -159,7 +159,7 @@ void ReadPacificOperations(DatabaseFile& file, CampaignContext& context, const P
         LogText("\n");
         if (!file.Open(path.c_str())) DatabaseStop("Error - can't open ", path, "\n");
         while (file.Next()) {
-            if (file.Begins("[Macros]")) ReadMacros(file, context);
+            if (file.Begins("[Macros]")) ReadMacrosSection(file, context);
             if (file.Begins("[Operations]")) break;
         }
     }
@@ -171,6 +171,6 @@ void ReadPacificOperations(DatabaseFile& file, CampaignContext& context, const P
     while (file.Next()) {
         const bool roomLeft = context.operationCount < CampaignContext::kMaxOperations;
         OperationRecord& record = roomLeft ? context.operations[context.operationCount] : spare;
-        if (ReadOperation(file.Line(), record, roomLeft, context, read.carrierPlayer)) ++context.operationCount;
+        if (ReadOperationLine(file.Line(), record, roomLeft, context, read.carrierPlayer)) ++context.operationCount;
     }
 }

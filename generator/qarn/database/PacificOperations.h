@@ -43,8 +43,9 @@ struct PacificOperationsRead {
 // The [Operations] step of ReadPacificDB: the current line must begin with
 // "[Operations]" ("Error - [Operations] header was expected\n"). Chooses and
 // opens an inherited file (the file then holds it; "Inherits operations from
-// %s\n"), reads its [Macros], and keeps every operation line to the end of
-// the file that holds on the context's date for the player's service
-// (operationCount, operations, the opAvailable slots of their objectives but
-// the four transfers). Every error stops the run.
-void ReadPacificOperations(DatabaseFile& file, CampaignContext& context, const PacificOperationsRead& read);
+// %s\n"), reads its [Macros] (ReadMacrosSection: dbMacroCount and dbMacros),
+// and passes every operation line to the end of the file to
+// ReadOperationLine, which keeps those that hold on the context's date for
+// the player's service (operationCount, operations, the opAvailable slots of
+// their objectives but the four transfers). Every error stops the run.
+void ReadOperationsSection(DatabaseFile& file, CampaignContext& context, const PacificOperationsRead& read);

@@ -130,11 +130,11 @@ int32_t ReadDB(CampaignContext& context, const char* path, CampaignDate date, in
 
     ReadOrderOfBattle(file, context);
     file.Next();
-    ReadSquadrons(file, context);
-    ReadPlanes(file, context);
-    ReadSkill(file, context, false);
-    ReadAces(file, context);
-    ReadLinks(file, context, GetOpCode, true);
+    ReadSquadronsSection(file, context);
+    ReadPlanesSection(file, context);
+    ReadSkillSection(file, context, false);
+    ReadAcesSection(file, context);
+    ReadLinksSection(file, context, GetOpCode, true);
     ReadOperations(file, context, parts.Folder(), context.date, Settings.MissionDifficulty);
     file.Close();
 

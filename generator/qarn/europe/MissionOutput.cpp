@@ -73,7 +73,8 @@ bool NearAirfieldOfSide(const WarDB& world, int32_t side, Vec2 p) {
 
 // A world object copied into the next entry of a mission list; the entry
 // starts without the world's flags.
-void CopyObject(StaticObject* list, int32_t& count, int32_t capacity, const StaticObject& object) {
+template <class List>
+void CopyObject(List& list, int32_t& count, int32_t capacity, const StaticObject& object) {
     if (count >= capacity) return;
     StaticObject& entry = list[count++];
     entry = object;

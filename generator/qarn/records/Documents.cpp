@@ -40,6 +40,8 @@ void AppendDocument(const char* campaignDir, const char* name, const char* text)
     std::FILE* file = platform::OpenFile(path.c_str(), "ab");
     if (!file) return;
     if (isNew) {
+        // The title is the text of "title" joined with the document's name
+        // ("titlePersonnel", "titleAirKills"), the document's first line.
         const std::string title = TheMessages.GetExpanded((std::string("title") + name).c_str());
         WriteText(file, (title + "\n").c_str());
     }

@@ -110,7 +110,7 @@ void StackRoute(Route& route, const Flight& leader, int n) {
 }
 
 void ShiftedRoute(Route& route, const Flight& leader) {
-    const double shift = 100.0 * ++RouteCounts().shiftedRouteCalls;
+    const double shift = 100.0 * ++RouteCounts().ShiftedRouteCounter;
     CopyLeader(route, leader.Route, [&](Waypoint& point) {
         if (point.kind != NORMFLY && point.kind != GATTACK) return;
         point.x += shift;

@@ -71,8 +71,8 @@ void InterceptRoute(Route& route, const Route& reference, double referenceSpeed,
 
 void FortInterceptRoute(Route& route, const Route& reference, double referenceSpeed, Vec2 s, Vec2 t, Vec2 f, Vec2 h,
                         Vec2 m, const LoadoutRecord& loadout, double altitude) {
-    const double shiftX = 1000.0 * RouteCounts().fortInterceptCalls;
-    ++RouteCounts().fortInterceptCalls;
+    const double shiftX = 1000.0 * RouteCounts().FortInterceptCounter;
+    ++RouteCounts().FortInterceptCounter;
     InterceptPoints(route, reference, referenceSpeed, s, t, f, h, m, loadout, shiftX, kFortError);
     SetInterceptAltitudes(route, loadout, altitude);
 }

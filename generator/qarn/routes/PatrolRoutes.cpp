@@ -81,7 +81,7 @@ void OneWayAttackRoute(Route& route, Vec2 p, Vec2 q, const LoadoutRecord& loadou
 }
 
 void RandomLegRoute(Route& route, Vec2 e1, Vec2 e2, Vec2 q, const LoadoutRecord& loadout, double distance) {
-    int& calls = RouteCounts().randomLegCalls;
+    int& calls = RouteCounts().RandomLegCounter;
     const int c = calls;
     const Vec2 bearing = RotateVector(e2 - q, RandomBearing());
     const double length = (distance < 15000.0 ? 15000.0 : distance) + 1000.0 * c;

@@ -6,11 +6,11 @@
 #pragma once
 
 struct RouteRunCounts {
-    int flightsPlaced = 0;       // counted air starts of the main routes; each 400 m further back
-    int shiftedRouteCalls = 0;   // ShiftedRoute: the s-th moves its points by 100 m x s
-    int offsetStartStagger = 1;  // the next air-started OffsetStartRoute: 500 m x this off
-    int fortInterceptCalls = 0;  // FortInterceptRoute: each starts 1,000 m further along x
-    int randomLegCalls = 0;      // RandomLegRoute: each 1 km further out and 300 m higher
+    int flightsPlaced = 0;         // counted air starts of the main routes; each 400 m further back
+    int ShiftedRouteCounter = 0;   // ShiftedRoute: the s-th moves its points by 100 m x s
+    int offsetStartStagger = 1;    // the next air-started OffsetStartRoute: 500 m x this off
+    int FortInterceptCounter = 0;  // FortInterceptRoute: each starts 1,000 m further along x
+    int RandomLegCounter = 0;      // RandomLegRoute: each 1 km further out and 300 m higher
 };
 
 RouteRunCounts& RouteCounts();

@@ -37,7 +37,7 @@ std::string ProbeText(const PacificSquad& squad) {
     return std::string();
 }
 
-void ReadPacificOrderOfBattle(DatabaseFile& file, bool carrierPlayer, bool fighterPlayer) {
+void ReadOobSection(DatabaseFile& file, bool carrierPlayer, bool fighterPlayer) {
     if (!file.Begins("[OO")) DatabaseStop("Error - [OOB] header was expected\n");
     std::string text;
     for (file.Next(); !file.SectionOver(); file.Next()) {

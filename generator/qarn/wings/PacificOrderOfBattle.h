@@ -45,4 +45,4 @@ std::string ProbeText(const PacificSquad& squad);
 // (2 for a Japanese player, else 1) is named UnitName, replaces UnitName by
 // the squad FindSquad gives for the player's plane. Always: MarkSquadWings
 // for UnitName. A text beyond 9,999 characters stops the run.
-void ReadPacificOrderOfBattle(DatabaseFile& file, bool carrierPlayer, bool fighterPlayer);
+void ReadOobSection(DatabaseFile& file, bool carrierPlayer, bool fighterPlayer);

@@ -73,65 +73,45 @@ int ScanObjectLine(const std::string& text, ObjectLine& out) {
     return fields;
 }
 
-void ReadGroupDefinitions(MisFile& file, MovingGroup* groups, int32_t& count, int32_t capacity) {
+void ParseGroupDefinition(const MisFile& file, MovingGroup& group) {
+    const std::string text = file.Text();
+    TextScanner s(text.c_str());
+    std::string name, className;
+    int32_t side = 0;
+    if (!s.Word(name, kAnyLength) || !s.Word(className, kAnyLength) || !s.Int(side)) {
+        StopWith("Can't parse moving group definition\n");
+    }
+    if (side != 1 && side != 2) StopWith("Can't assign faction to moving group\n");
+    CopyField(group.Name, name, file.Line());
+    CopyField(group.Class, className, file.Line());
+    group.Side = side;
+    group.RoadPointCount = 0;
+}
+
+// The line continues the group's name after its first character, and
+// "_Road" follows the name. (Only the name's own header matches: "[Chief1..."
+// is no header of a group "Chief", nor "[Chief10_Road]" of a group "Chief1".)
+bool OpensRoadOf(const MisFile& file, const MovingGroup& group) {
+    const std::string& line = file.Line();
+    if (line.empty() || !file.Contains("_Road")) return false;
+    const std::size_t length = std::strlen(group.Name);
+    return line.compare(1, length, group.Name) == 0 && line.compare(1 + length, 5, "_Road") == 0;
+}
+
+void ReadRoadPoints(MisFile& file, MovingGroup& group) {
+    group.RoadPointCount = 0;
     while (file.Continues()) {
         file.Next();
-        if (count >= capacity) StopAtCapacity("Maximum %d moving groups allowed\n", capacity);
+        if (group.RoadPointCount >= MovingGroup::kMaxRoadPoints) continue;
         const std::string text = file.Text();
         TextScanner s(text.c_str());
-        std::string name, className;
-        int32_t side = 0;
-        if (!s.Word(name, kAnyLength) || !s.Word(className, kAnyLength) || !s.Int(side)) {
-            StopWith("Can't parse moving group definition\n");
-        }
-        if (side != 1 && side != 2) StopWith("Can't assign faction to moving group\n");
-        MovingGroup& group = groups[count];
-        CopyField(group.Name, name, file.Line());
-        CopyField(group.Class, className, file.Line());
-        group.Side = side;
-        group.RoadPointCount = 0;
-        ++count;
-    }
-}
-
-namespace {
-
-// The group whose road section the line opens: the line continues the
-// group's name after its first character, and "_Road" follows the name.
-// (Only the name's own header matches: "[Chief1..." is no header of a
-// group "Chief", nor "[Chief10_Road]" of a group "Chief1".)
-MovingGroup* RoadOwner(const MisFile& file, MovingGroup* groups, int32_t first, int32_t count) {
-    const std::string& line = file.Line();
-    if (line.empty() || !file.Contains("_Road")) return nullptr;
-    for (int32_t i = first; i < count; ++i) {
-        const std::size_t length = std::strlen(groups[i].Name);
-        if (line.compare(1, length, groups[i].Name) == 0 && line.compare(1 + length, 5, "_Road") == 0) {
-            return &groups[i];
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-void ReadRoads(MisFile& file, MovingGroup* groups, int32_t first, int32_t count) {
-    file.Next();
-    while (MovingGroup* group = RoadOwner(file, groups, first, count)) {
-        group->RoadPointCount = 0;
-        while (file.Continues()) {
-            file.Next();
-            if (group->RoadPointCount >= MovingGroup::kMaxRoadPoints) continue;
-            const std::string text = file.Text();
-            TextScanner s(text.c_str());
-            RoadPoint& point = group->RoadPoints[group->RoadPointCount];
-            double x = 0.0, y = 0.0;
-            if (!s.Real(x) || !s.Real(y)) StopWith("Can't parse moving group roadpoint\n");
-            point.X = x;
-            point.Y = y;
-            CopyField(point.Text, text, file.Line());
-            ++group->RoadPointCount;
-        }
-        file.Next();
+        RoadPoint& point = group.RoadPoints[group.RoadPointCount];
+        double x = 0.0, y = 0.0;
+        if (!s.Real(x) || !s.Real(y)) StopWith("Can't parse moving group roadpoint\n");
+        point.X = x;
+        point.Y = y;
+        CopyField(point.Text, text, file.Line());
+        ++group.RoadPointCount;
     }
 }
 

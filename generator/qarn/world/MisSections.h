@@ -59,14 +59,16 @@ struct ObjectLine {
 int ScanObjectLine(const std::string& text, ObjectLine& out);
 
 // The group definitions of [Chiefs] ("  %s %s %d": name, class, side 1 or
-// 2), appended while lines continue the section.
-void ReadGroupDefinitions(MisFile& file, MovingGroup* groups, int32_t& count, int32_t capacity);
+// 2), appended to the list of groups while lines continue the section.
+template <class Groups>
+void ReadGroupDefinitions(MisFile& file, Groups& groups, int32_t& count, int32_t capacity);
 
 // The road sections that follow: reads the next line, and while it is the
 // road header ("[", a group's name, "_Road]") of one of groups[first ..
 // count), reads that group's points (up to its capacity; later ones are
 // skipped) and the next line. Ends on the first line that is no such header.
-void ReadRoads(MisFile& file, MovingGroup* groups, int32_t first, int32_t count);
+template <class Groups>
+void ReadRoads(MisFile& file, Groups& groups, int32_t first, int32_t count);
 
 // How a reader takes the lines of [NStationary].
 struct StaticRules {
@@ -80,20 +82,50 @@ struct StaticRules {
 // that begins with "[" (which is then current). Each unit is built in
 // list[count] and counted when keep(unit) is true; a name pattern takes the
 // index of that slot.
-template <class Keep>
-void ReadStatics(MisFile& file, StaticObject* list, int32_t& count, const StaticRules& rules, Keep keep);
+template <class List, class Keep>
+void ReadStatics(MisFile& file, List& list, int32_t& count, const StaticRules& rules, Keep keep);
 
 // The [Buildings] that follow the same way: name "%d_bld", the given side.
-template <class Keep>
-void ReadBuildings(MisFile& file, StaticObject* list, int32_t& count, int32_t capacity, int32_t side, Keep keep);
+template <class List, class Keep>
+void ReadBuildings(MisFile& file, List& list, int32_t& count, int32_t capacity, int32_t side, Keep keep);
 
 // --- Implementation ---
+
+// One line of [Chiefs] into the group; its road points are none.
+void ParseGroupDefinition(const MisFile& file, MovingGroup& group);
+// The line is the road header of the group.
+bool OpensRoadOf(const MisFile& file, const MovingGroup& group);
+// The lines of the group's road section, the header being current.
+void ReadRoadPoints(MisFile& file, MovingGroup& group);
+
+template <class Groups>
+void ReadGroupDefinitions(MisFile& file, Groups& groups, int32_t& count, int32_t capacity) {
+    while (file.Continues()) {
+        file.Next();
+        if (count >= capacity) StopAtCapacity("Maximum %d moving groups allowed\n", capacity);
+        ParseGroupDefinition(file, groups[count]);
+        ++count;
+    }
+}
+
+template <class Groups>
+void ReadRoads(MisFile& file, Groups& groups, int32_t first, int32_t count) {
+    file.Next();
+    for (;;) {
+        // The first group of the range whose header the line is.
+        int32_t owner = first;
+        while (owner < count && !OpensRoadOf(file, groups[owner])) ++owner;
+        if (owner >= count) return;
+        ReadRoadPoints(file, groups[owner]);
+        file.Next();
+    }
+}
 
 void ParseStatic(const MisFile& file, StaticObject& unit, int32_t index, const StaticRules& rules);
 void ParseBuilding(const MisFile& file, StaticObject& building, int32_t index, int32_t side);
 
-template <class Keep>
-void ReadStatics(MisFile& file, StaticObject* list, int32_t& count, const StaticRules& rules, Keep keep) {
+template <class List, class Keep>
+void ReadStatics(MisFile& file, List& list, int32_t& count, const StaticRules& rules, Keep keep) {
     while (file.Next() && !file.Begins("[")) {
         if (count >= rules.capacity) StopAtCapacity("Maximum %d stationary units allowed\n", rules.capacity);
         StaticObject& unit = list[count];
@@ -103,8 +135,8 @@ void ReadStatics(MisFile& file, StaticObject* list, int32_t& count, const Static
     }
 }
 
-template <class Keep>
-void ReadBuildings(MisFile& file, StaticObject* list, int32_t& count, int32_t capacity, int32_t side, Keep keep) {
+template <class List, class Keep>
+void ReadBuildings(MisFile& file, List& list, int32_t& count, int32_t capacity, int32_t side, Keep keep) {
     while (file.Next() && !file.Begins("[")) {
         if (count >= capacity) StopAtCapacity("Maximum %d buildings allowed\n", capacity);
         StaticObject& building = list[count];

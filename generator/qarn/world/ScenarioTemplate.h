@@ -4,7 +4,7 @@
 // lines mark the scenario's special points (a landing beach, an ice road).
 //
 // Names stay as the file writes them, and nothing is filtered by the front.
-// The record is large (about 5 MB): its user creates it on the heap.
+// The lists hold what was read (SlotList); their capacities are limits.
 #pragma once
 
 #include "qarn/world/WorldRecords.h"
@@ -17,11 +17,11 @@ struct ScenarioTemplate {
     static constexpr int kMaxBuildings = 200;
     static constexpr int kMaxPoints = 10;
 
-    MovingGroup MovingGroups[kMaxMovingGroups];
+    GroupList<kMaxMovingGroups> MovingGroups;
     int32_t MovingGroupCount = 0;
-    StaticObject Statics[kMaxStatics];
+    ObjectList<kMaxStatics> Statics;
     int32_t StaticCount = 0;
-    StaticObject Buildings[kMaxBuildings];
+    ObjectList<kMaxBuildings> Buildings;
     int32_t BuildingCount = 0;
     MapPoint Points[kMaxPoints];
     int32_t PointCount = 0;

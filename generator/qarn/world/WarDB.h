@@ -3,13 +3,15 @@
 // map, and the features derived from them (zones, clusters, fleets, carrier
 // lists, dangerous areas).
 //
-// One large record of fixed-capacity lists, each with its count in front:
+// One record of fixed-capacity lists, each with its count in front:
 // entries 0 .. count-1 are in use, later ones hold stale or default data.
 // Lists are compacted in place when entries go, so an index or pointer into a
-// list goes stale then. The database reader creates one per run on the heap
-// (about 160 MB; never on the stack), ReadMapMission fills it, and mission
-// generation asks it questions. After construction nothing allocates but
-// the short-lived working lists of the feature builders (a grid of the
+// list goes stale then. The moving groups (with their roads), stationary
+// units and buildings are SlotLists: every entry reads as constructed, and
+// storage grows with what is read up to the capacities, which stay limits. The database reader creates one
+// per run on the heap, ReadMapMission fills it, and mission generation asks
+// it questions. Beyond the growth of those lists nothing allocates but the
+// short-lived working lists of the feature builders (a grid of the
 // stationary units) and of ApplyDamage (the sorted names of the damage).
 //
 // Queries: "within r" is a distance strictly below r; among equal distances
@@ -60,11 +62,11 @@ struct WarDB {
     int32_t AirfieldCount = 0;
     Airfield Airfields[kMaxAirfields];
     int32_t MovingGroupCount = 0;
-    MovingGroup MovingGroups[kMaxMovingGroups];
+    GroupList<kMaxMovingGroups> MovingGroups;
     int32_t StaticCount = 0;
-    StaticObject Statics[kMaxStatics];  // stationary units, front statics, airfield dressing
+    ObjectList<kMaxStatics> Statics;  // stationary units, front statics, airfield dressing
     int32_t BuildingCount = 0;
-    StaticObject Buildings[kMaxBuildings];
+    ObjectList<kMaxBuildings> Buildings;
     int32_t BridgeCount = 0;
     BridgeEntry Bridges[kMaxBridges];
     int32_t ShipCount = 0;

@@ -1,6 +1,5 @@
 #include "qarn/world/WorldRecords.h"
 
-#include <algorithm>
 #include <cstring>
 
 int32_t OppositeSide(int32_t side) { return side == 1 ? 2 : 1; }
@@ -27,5 +26,5 @@ void MoveGroupBody(MovingGroup& to, const MovingGroup& from) {
     std::memcpy(to.Class, from.Class, sizeof to.Class);
     to.Side = from.Side;
     to.RoadPointCount = from.RoadPointCount;
-    std::copy(from.RoadPoints, from.RoadPoints + from.RoadPointCount, to.RoadPoints);
+    for (int32_t p = 0; p < from.RoadPointCount; ++p) to.RoadPoints[p] = from.RoadPoints[p];
 }

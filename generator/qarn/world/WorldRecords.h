@@ -7,6 +7,7 @@
 // another record) and never freed through the record.
 #pragma once
 
+#include "common/campaign/SlotList.h"
 #include "common/geometry/Geometry.h"
 #include "common/geometry/Route.h"
 
@@ -66,12 +67,16 @@ struct MovingGroup {
     int32_t RoadPointCount = 0;
     uint8_t Marked = 0;    // put into the mission being built
     uint8_t Targeted = 0;  // chosen as the mission's target
-    RoadPoint RoadPoints[kMaxRoadPoints];
+    SlotList<RoadPoint, kMaxRoadPoints, 16> RoadPoints;
 };
 
 // Copies a group's name, class, side and the road points in use into
 // another slot; the slot keeps its own flags.
 void MoveGroupBody(MovingGroup& to, const MovingGroup& from);
+
+// The lists of moving groups of the records: storage for the groups written.
+template <int32_t Capacity>
+using GroupList = SlotList<MovingGroup, Capacity, 16>;
 
 // A stationary unit or a building.
 struct StaticObject {
@@ -87,6 +92,10 @@ struct StaticObject {
     int32_t Skill = 2;       // 0 to 3
     int32_t Delay = 0;       // 0 to 5,940
 };
+
+// The lists of stationary units and buildings of the records.
+template <int32_t Capacity>
+using ObjectList = SlotList<StaticObject, Capacity, 256>;
 
 // A runway of a map table: its two ends and its name. A row whose End2X is
 // 0.0 ends a table.

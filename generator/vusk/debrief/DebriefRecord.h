@@ -2,9 +2,9 @@
 // played, the pilots' lasting statistics, and the moving groups and static
 // objects that stood on the map.
 //
-// The record is large (the two object lists take about 60 MB): the debrief
-// driver (Debriefing.h) creates one on the heap per run. Its lists have
-// fixed capacities; entries 0 .. count-1 are in use.
+// The debrief driver (Debriefing.h) creates one on the heap per run. Its
+// lists have fixed capacities; entries 0 .. count-1 are in use. The two
+// object lists are SlotLists, whose storage grows with the objects read.
 //
 // A sortie's wing, role, task, plane and route points are set once when the
 // played mission is read and never change afterwards; its pilot, state, time
@@ -115,9 +115,9 @@ struct DebriefRecord {
     WarriorRecord warriors[kMaxWarriors];
     int32_t sortieCount = 0;
     int32_t warriorCount = 0;
-    MovingGroup groups[kMaxGroups];  // name, class and side only
+    GroupList<kMaxGroups> groups;  // name, class and side only
     int32_t groupCount = 0;
-    StaticObject statics[kMaxStatics];
+    ObjectList<kMaxStatics> statics;
     int32_t staticCount = 0;
 
     DebriefRecord() = default;

@@ -3,11 +3,12 @@
 // model, the map, and the start hour and weather the mission file writer
 // draws.
 //
-// One record per run, on the heap (about 63 MB, every entry initialised):
-// the mission builder creates it, fills it through the target choice and the
-// flight builders, the mission file and the briefings are written from it,
-// and the builder frees it. The lists hold fixed capacities; the builders'
-// appends stop the run beyond them.
+// One record per run, on the heap: the mission builder creates it, fills it
+// through the target choice and the flight builders, the mission file and
+// the briefings are written from it, and the builder frees it. The lists
+// hold fixed capacities; the builders' appends stop the run beyond them. The
+// chiefs and statics are SlotLists: every entry reads as constructed, but
+// storage is built only for the entries written.
 #pragma once
 
 #include "vusk/mission/Flight.h"
@@ -35,9 +36,9 @@ struct MissionRecord {
     Flight blueFlights[kMaxFlights];
     int32_t redFlightCount = 0;
     int32_t blueFlightCount = 0;
-    MovingGroup chiefs[kMaxChiefs];
+    GroupList<kMaxChiefs> chiefs;
     int32_t chiefCount = 0;
-    StaticObject statics[kMaxStatics];
+    ObjectList<kMaxStatics> statics;
     int32_t staticCount = 0;
 
     MissionRecord() = default;

@@ -1,11 +1,13 @@
 // Vusk's picture of the theatre for one run: the airfields, moving groups,
 // stationary units, bridges, fleets and target clusters of both sides.
 //
-// One large record of fixed-capacity lists, each with its count: entries
-// 0 .. count-1 are in use. The campaign database reader creates one per run
-// on the heap (about 60 MB; never on the stack), the map template reader
-// fills it (MapTemplate.h) and ends by running the three collectors, and the
-// mission builders and the debriefing ask it questions.
+// One record of fixed-capacity lists, each with its count: entries
+// 0 .. count-1 are in use. The moving groups (with their roads) and the
+// stationary units are SlotLists: every entry reads as constructed, and
+// storage grows with what is read up to the capacities. The campaign database reader creates one per run on
+// the heap, the map template reader fills it (MapTemplate.h) and ends by
+// running the three collectors, and the mission builders and the debriefing
+// ask it questions.
 //
 // Queries: "within r" is a distance strictly below r; the k-th entry counts
 // from 0 in list order among the entries that pass, and -1 means none. A
@@ -51,9 +53,9 @@ struct WarDB {
     int32_t convoyCount = 0;
     FleetEntry convoys[kMaxConvoys];  // filled by the carrier battle builder
     int32_t groupCount = 0;
-    MovingGroup groups[kMaxGroups];
+    GroupList<kMaxGroups> groups;
     int32_t staticCount = 0;
-    StaticObject statics[kMaxStatics];
+    ObjectList<kMaxStatics> statics;
     int32_t bridgeCount = 0;
     BridgeRef bridges[kMaxBridges];
     int32_t shipCount = 0;

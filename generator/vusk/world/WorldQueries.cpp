@@ -19,8 +19,8 @@ bool Has(const char* text, const char* part) { return std::strstr(text, part) !=
 
 // The entries of list[0 .. count) that pass, counted; or the index of the
 // k-th of them (-1 when there are fewer).
-template <class Entry, class Pass>
-int32_t CountPassing(const Entry* list, int32_t count, Pass pass) {
+template <class List, class Pass>
+int32_t CountPassing(const List& list, int32_t count, Pass pass) {
     int32_t n = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (pass(list[i])) ++n;
@@ -28,8 +28,8 @@ int32_t CountPassing(const Entry* list, int32_t count, Pass pass) {
     return n;
 }
 
-template <class Entry, class Pass>
-int32_t KthPassing(const Entry* list, int32_t count, int32_t k, Pass pass) {
+template <class List, class Pass>
+int32_t KthPassing(const List& list, int32_t count, int32_t k, Pass pass) {
     if (k < 0) return -1;
     for (int32_t i = 0; i < count; ++i) {
         if (pass(list[i]) && k-- == 0) return i;

@@ -5,6 +5,7 @@
 // A pointer text is owned elsewhere (a theatre table or another record).
 #pragma once
 
+#include "common/campaign/SlotList.h"
 #include "common/geometry/Geometry.h"
 #include "common/geometry/Route.h"
 
@@ -43,7 +44,7 @@ struct MovingGroup {
     char className[50] = {};
     int32_t side = 1;
     int32_t roadPointCount = 0;
-    RoadPoint roadPoints[kMaxRoadPoints];
+    SlotList<RoadPoint, kMaxRoadPoints, 16> roadPoints;
     uint8_t used = 0;  // joined the carrier list
 
     bool HasPosition() const { return roadPointCount > 0; }
@@ -55,6 +56,10 @@ struct MovingGroup {
 // slot; the slot keeps its own `used` flag.
 void MoveGroupBody(MovingGroup& to, const MovingGroup& from);
 
+// The lists of moving groups of the records: storage for the groups written.
+template <int32_t Capacity>
+using GroupList = SlotList<MovingGroup, Capacity, 16>;
+
 // A stationary unit of a template, or a campfire or siren by an airfield.
 struct StaticObject {
     double x = 0.0;
@@ -65,6 +70,10 @@ struct StaticObject {
     double heading = 360.0;
     int32_t isDressing = 0;  // 1: placed around an airfield by the template reader
 };
+
+// The lists of stationary units of the records.
+template <int32_t Capacity>
+using ObjectList = SlotList<StaticObject, Capacity, 256>;
 
 // A carrier among the moving groups, or a convoy group of the carrier
 // battle.

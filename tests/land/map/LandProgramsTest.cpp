@@ -5,6 +5,7 @@
 
 #include "foundation/files/SectFile.h"
 #include "land/map/Landscape.h"
+#include "landrender/water/WaterSetups.h"
 #include "render/gl/GLExtensions.h"
 
 #include "GLRecorder.h"
@@ -92,8 +93,75 @@ TEST_F(LandPrograms_, TagsAndNv3xVariants) {
     EXPECT_NE(text.find("*** Loading: [fpCoastFoam] -> NV3X Optimized!"), std::string::npos);
     EXPECT_NE(text.find("*** Loading: [fpCoastBump] \n"), std::string::npos) << "no variant section";
     EXPECT_EQ(LandPrograms[kFpWaterSunLight].nvFragment, 1);
-    EXPECT_EQ(LandPrograms[kFpWaterSunLight].loaded, 1);
     EXPECT_EQ(LandPrograms[kFpCoastBump].nvFragment, 0);
+    // The variant is an NV fragment program, which Mesa's ARB compiler
+    // refuses: it stays unloaded here.
+    EXPECT_EQ(LandPrograms[kFpWaterSunLight].loaded, 0);
+    EXPECT_EQ(LandPrograms[kFpCoastBump].loaded, 1);
+}
+
+// The text of a section of the program table, its lines joined.
+std::string SectionText(const char* section) {
+    char name[64];
+    EXPECT_EQ(MemSectFileName(LandProgramTable, name, sizeof name), 1);
+    SectFile file;
+    file.Load(name, '#');
+    const int index = file.FindSect(section);
+    EXPECT_GE(index, 0) << section;
+    std::string text;
+    char line[SectFile::kNameSize];
+    for (int i = 0; index >= 0 && i < file.NumLines(index); ++i) {
+        file.GetElemByIdx(index, i, line, sizeof line);
+        text += line;
+    }
+    return text;
+}
+
+// The NV3X variants are NV fragment programs that declare every named
+// parameter their set-up sends (a name not declared is an error of the
+// driver and the parameter never arrives), and nothing else.
+TEST_F(LandPrograms_, TheNv3xVariantsDeclareWhatTheirSetUpsSend) {
+    GLRecorder::InstallExtensionRecorders();
+    Card("GL_NV_fragment_program", true);
+    Compile();
+    const int savedLevel = WaterLevel;
+    struct Case {
+        LandProgram program;
+        const char* variant;
+        int level;
+        void (*setup)();
+    } cases[] = {
+        {kFpWaterSunLight, "[f3WaterSunLight]", 1, [] { SetupWaterSunLightARB(1, 0.5f, 0.2f); }},
+        {kFpCoastFoam, "[f3CoastFoam]", 2, [] { SetupCoastFoamARB(1); }},
+    };
+    for (const Case& c : cases) {
+        GpuProgramDesc& program = LandPrograms[c.program];
+        ASSERT_EQ(program.nvFragment, 1) << c.variant;
+        const std::string text = SectionText(c.variant);
+        EXPECT_EQ(text.rfind("!!FP1.0 ", 0), 0u) << c.variant;
+        std::set<std::string> declared;
+        for (size_t at = text.find("DECLARE "); at != std::string::npos; at = text.find("DECLARE ", at + 1)) {
+            const size_t end = text.find_first_of(" ;=", at + 8);
+            declared.insert(text.substr(at + 8, end - (at + 8)));
+        }
+        // As the card would have taken it.
+        program.loaded = 1;
+        WaterLevel = c.level;
+        GLRecorder recorder;
+        c.setup();
+        std::set<std::string> sent;
+        for (const std::string& call : recorder.Named("glProgramNamedParameter4fNV")) {
+            const size_t comma = call.find(", ");
+            sent.insert(call.substr(comma + 2, call.find(',', comma + 2) - (comma + 2)));
+        }
+        EXPECT_FALSE(sent.empty()) << c.variant;
+        EXPECT_EQ(declared, sent) << c.variant;
+        program.Enable(0);
+        program.loaded = 0;
+    }
+    WaterLevel = savedLevel;
+    while (glGetError() != GL_NO_ERROR) {
+    }
 }
 
 TEST_F(LandPrograms_, NothingWithoutVertexPrograms) {

@@ -326,10 +326,12 @@ void LandscapeFrame::ExpectWater(const std::vector<uint8_t>& pixels, float x, fl
     int sx = 0, sy = 0;
     ASSERT_TRUE(landtest::ScreenOf(Vec3f{x, y, z}, w, h, &sx, &sy)) << x << " " << y;
     const uint8_t* p = &pixels[(static_cast<size_t>(sy) * w + sx) * 4];
-    // The sample's water is blue (lighter on the classic path); its land greens
-    // and dark blue-greens.
-    const bool blue = p[2] > 110 && p[2] > p[0] + 40 && p[2] > p[1] + 20;
-    EXPECT_EQ(blue, water) << x << " " << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+    // The sample's water is lit blue or blue-grey (the sky it reflects, lighter
+    // on the classic path), darker than the sky's haze; its land greens and
+    // dark blue-greens.
+    const int r = p[0], g = p[1], b = p[2];
+    const bool lit = g <= std::max(r, b) + 10 && r + g + b >= 150 && r + g + b <= 480;
+    EXPECT_EQ(lit, water) << x << " " << y << ": " << r << " " << g << " " << b;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -149,8 +150,65 @@ protected:
         return std::max(draws, 0);
     }
 
+    // The camera at a world point, looking along the azimuth, the frame's
+    // light, fog colours and levels prepared for it, the blocks chosen.
+    void Look(float x, float y, float z, float azimuth, float tangage, float far = 50000.0f) {
+        Camera.SetViewportCrop(1.0f, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+        Camera.SetFOV(90.0f, 1.0f, far);
+        const double position[3] = {x, y, z};
+        Camera.SetCameraPos(position, azimuth, tangage, 0.0f);
+        Camera.ComputeFrustumPlanes();
+        const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+        land.PreRender(300.0f, 1, view);
+        land.LandEyePos = Camera.positionF;
+        land.LandVirtOrigin = Camera.virtOrigin;
+        Select();
+    }
+    static bool Screen(const Vec3f& world, float* x, float* y) {
+        return landtest::ScreenAt(world, kWidth, kHeight, x, y);
+    }
+    static std::vector<int> Pixel(int sx, int sy) {
+        const unsigned char* p = WvkTest_ColorBuffer() + 4 * (sy * kWidth + sx);
+        return std::vector<int>{p[0], p[1], p[2]};
+    }
+    static std::vector<int> Pixel(const Vec3f& world) {
+        float x = 0.0f, y = 0.0f;
+        const bool seen = Screen(world, &x, &y) && x >= 0.0f && x < kWidth && y >= 0.0f && y < kHeight;
+        EXPECT_TRUE(seen);
+        return seen ? Pixel(static_cast<int>(x), static_cast<int>(y)) : std::vector<int>{0, 0, 0};
+    }
+    // A texture's image made one colour (a level of one texel).
+    static void Repaint(int32_t texture, uint8_t r, uint8_t g, uint8_t b) {
+        const GLubyte texel[4] = {r, g, b, 255};
+        gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    static std::vector<unsigned char> Frame0() { return DrawnPixels(kWidth, kHeight); }
+
     int32_t savedFlagWord = 0;
     int x0 = 0, y0 = 0;
+};
+
+// The passes of a test's frames: the land's only (the water passes left
+// out), the fog switch as given, the sun in the south-east; both put back
+// at the end.
+class LandOnly {
+public:
+    explicit LandOnly(int fog) : water(LandWaterPassTL), fogSwitch(RenderManager.fogEnabled) {
+        LandWaterPassTL = nullptr;
+        RenderManager.fogEnabled = fog;
+        SetSun(0.0f, -0.6f, 0.8f, 0.4f, 0.6f, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    ~LandOnly() {
+        LandWaterPassTL = water;
+        RenderManager.fogEnabled = fogSwitch;
+    }
+
+private:
+    void (*water)();
+    int32_t fogSwitch;
 };
 
 TEST_F(SampleTL, BlocksAreBuiltOnceAndKeptWhileTheCameraStays) {
@@ -269,6 +327,267 @@ TEST_F(SampleTL, AFrameOfTheSampleMapShowsItsLandTypesAndLeavesTheSea) {
     EXPECT_GT(ground[0], 2 * ground[2]);
     const std::vector<int> sea = at(3.5f, 10.5f);
     EXPECT_LT(sea[0], 64) << "no land texel over open water";
+}
+
+
+// The fog of the terrain: every land pass mixes the fog colour of the
+// place into the land by the fog's opacity there, as the landscape's point
+// query gives it (the layered fog, then the far fade from 20 to 32 km):
+// near land under the haze, the far-blend's ring, far land, and beyond
+// 32 km the fog colour alone. The camera is 3 km over the flat land east
+// of the map looking east; each pixel of the middle column is checked
+// against the ground point under its centre, in a thick and a thin haze.
+TEST_F(SampleTL, TheFogRisesWithDistanceToTheFogColourAtTheFarEdge) {
+    LandOnly landOnly(0);
+    const int savedHaze = RenderManager.sliderFogHaze->current;
+    // The window of blocks reaches 36 km east of a camera at map column 30.
+    const float cx = 6100.0f, cy = 3000.0f, cz = 3000.0f;
+    for (int haze : {1, 4}) {
+        RenderManager.sliderFogHaze->current = haze;
+        RenderManager.fogEnabled = 0;
+        Look(cx, cy, cz, 0.0f, -20.0f);
+        Frame();
+        const std::vector<unsigned char> clear = Frame0();
+        RenderManager.fogEnabled = 1;
+        Look(cx, cy, cz, 0.0f, -20.0f);
+        Frame();
+        gl.Finish();
+        EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+        // The ground point under a pixel's centre of the middle column.
+        const auto ground = [&](int row) {
+            float lo = 100.0f, hi = 60000.0f;
+            for (int k = 0; k < 60; ++k) {
+                const float mid = 0.5f * (lo + hi);
+                float x = 0.0f, y = 0.0f;
+                Screen(Vec3f{cx + mid, cy, 0.0f}, &x, &y);
+                (y < static_cast<float>(row) + 0.5f ? lo : hi) = mid;
+            }
+            return Vec3f{cx + lo, cy, 0.0f};
+        };
+        float last = -1.0f;
+        int checked = 0, faded = 0;
+        for (int row = 0; row < kHeight; ++row) {
+            const Vec3f p = ground(row);
+            float sx = 0.0f, sy = 0.0f;
+            const int column = kWidth / 2;
+            const unsigned char* land0 = clear.data() + 4 * (row * kWidth + column);
+            if (!Screen(p, &sx, &sy) || std::fabs(sy - (row + 0.5f)) > 0.05f || land0[0] + land0[1] + land0[2] == 0) {
+                break;  // beyond the window of blocks
+            }
+            const float a = land.FogAlpha(p);
+            const uint32_t fog = land.FogColorAt(p);
+            const std::vector<int> got = Pixel(column, row);
+            const float distance = p.x - cx;
+            for (int c = 0; c < 3; ++c) {
+                const float want = land0[c] * (1.0f - a) + static_cast<float>((fog >> (8 * c)) & 0xFF) * a;
+                EXPECT_NEAR(got[c], want, 8.0f) << "haze " << haze << " at " << distance << " m, channel " << c << " a " << a << " clear " << int(land0[c]) << " fog " << ((fog >> (8 * c)) & 0xFF);
+            }
+            EXPECT_GE(a, last) << "the fog rises with distance";
+            last = a;
+            ++checked;
+            if (a >= 0.999f) ++faded;
+        }
+        EXPECT_GE(checked, 10) << "haze " << haze;
+        EXPECT_GE(faded, 1) << "the fog colour alone at the far edge";
+        EXPECT_GT(last, 0.999f);
+    }
+    RenderManager.sliderFogHaze->current = savedHaze;
+}
+
+// A beach-foam corner (the grid colour's alpha 255) is a mark for the water
+// passes: the land passes draw it as any other vertex. With the fog off a
+// block whose every grid vertex is so marked looks as it did unmarked (the
+// haze paints no fog colour over it, the far-blend no colour of its own).
+TEST_F(SampleTL, NoFogColourAtABeachFoamCorner) {
+    LandOnly landOnly(0);
+    Look(3000.0f, 3000.0f, 8000.0f, 0.0f, -60.0f);
+    Frame();
+    const std::vector<unsigned char> unmarked = Frame0();
+    ASSERT_GT(std::count_if(unmarked.begin(), unmarked.end(), [](unsigned char c) { return c > 40; }), 1000)
+        << "the frame drawn";
+    // Every grid vertex of every visible block marked, as beach foam marks
+    // its corners.
+    int marked = 0;
+    for (int v = 0; v < VisibleBlockCountTL; ++v) {
+        TVBO& grid = BlockRingTL[VisibleBlocksTL[v]].gridVertices;
+        if (grid.count <= 0 || grid.systemCopy) continue;
+        std::vector<VertexTL16> vertices(static_cast<size_t>(grid.count));
+        const GLsizeiptrARB bytes = static_cast<GLsizeiptrARB>(vertices.size() * sizeof(VertexTL16));
+        GLProcs.glBindBufferARB(GL_ARRAY_BUFFER_ARB, grid.name);
+        GLProcs.glGetBufferSubDataARB(GL_ARRAY_BUFFER_ARB, 0, bytes, vertices.data());
+        for (VertexTL16& vertex : vertices) vertex.colour |= 0xFF000000u;
+        GLProcs.glBufferSubDataARB(GL_ARRAY_BUFFER_ARB, 0, bytes, vertices.data());
+        GLProcs.glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+        ++marked;
+    }
+    ASSERT_GT(marked, 0);
+    Frame();
+    const std::vector<unsigned char> foam = Frame0();
+    int differing = 0;
+    for (size_t i = 0; i < foam.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) differing += std::abs(foam[i + c] - unmarked[i + c]) > 2 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+// Between 8 and 12 km the far-blend lays the far look (the block's colour
+// and light textures) over the detailed near blocks, wholly from 12 km:
+// where near blocks meet far ones both look alike. The ground layers' own
+// textures are made blue after the blocks were built, so that the detail
+// shows; the far look is the colour textures'.
+TEST_F(SampleTL, TheFarBlendHidesTheSeamOfNearAndFar) {
+    LandOnly landOnly(0);
+    const float cx = 9000.0f, cy = 3000.0f, cz = 2000.0f;
+    Look(cx, cy, cz, 0.0f, -10.0f);
+    for (int32_t t : land.FieldTex) Repaint(t, 0, 0, 255);
+    Frame();
+    gl.Finish();
+    struct Case {
+        const char* what;
+        float distance;
+        bool detailed;  // blue: the near look
+    } cases[] = {
+        {"close: the detail", 3000.0f, true},
+        {"beyond the blend's reach: the far look over a near block", 13500.0f, false},
+        {"a far block", 19000.0f, false},
+    };
+    for (const Case& c : cases) {
+        const Vec3f p{cx + c.distance, cy, 0.0f};
+        // A block near the camera (within 12 km of its radius) or far.
+        const std::vector<int> got = Pixel(p);
+        const int blue = got[2] - std::max(got[0], got[1]);
+        if (c.detailed) {
+            EXPECT_GT(blue, 60) << c.what;
+        } else {
+            EXPECT_LT(blue, 25) << c.what << " " << got[0] << " " << got[1] << " " << got[2];
+        }
+    }
+    // Near the camera the block at 13.5 km is near: it draws the detail,
+    // which the far-blend covers.
+    int near13 = 0;
+    for (int v = 0; v < VisibleBlockCountTL; ++v) {
+        const TBlockTL& b = BlockRingTL[VisibleBlocksTL[v]];
+        if (std::fabs(b.centre.x - (cx + 13500.0f)) <= 3000.0f && std::fabs(b.centre.y - cy) <= 3000.0f) {
+            near13 = b.nearFlag;
+        }
+    }
+    EXPECT_EQ(near13, 1);
+}
+
+// The roads take the block's light at each point (unit 1 from the block's
+// planes): with a light texture dark west of the block's middle and bright
+// east of it, a road running across shows dark and then bright.
+TEST_F(SampleTL, RoadsTakeTheLightOfTheirPlace) {
+    LandOnly landOnly(0);
+    // The road along map row 16, around the middle of the block of columns 0
+    // to 29 (x = 3,000 m).
+    const float y = (31.0f - 16.0f - 0.5f) * 200.0f;
+    Look(3000.0f, y, land.TriangleHeightAt(3000.0f, y) + 250.0f, 0.0f, -90.0f);
+    for (int32_t t : land.FieldTex) Repaint(t, 0, 0, 0);
+    for (int32_t t : {land.TexRoad, land.TexHighway, land.TexRail}) Repaint(t, 255, 255, 255);
+    const TBlockTL& block = BlockRingTL[BlockRingSlot(x0, y0, (16 - y0) / 30, (15 - x0) / 30)];
+    ASSERT_NEAR(block.centre.x, 3000.0f, 1.0f);
+    ASSERT_GT(block.roadGroups[0].pairs, 0);
+    std::vector<uint8_t> light(64 * 64 * 3);
+    for (int t = 0; t < 64; ++t) {
+        for (int s = 0; s < 64; ++s) {
+            const uint8_t v = s < 32 ? 30 : 120;
+            for (int c = 0; c < 3; ++c) light[3 * (64 * t + s) + c] = v;
+        }
+    }
+    gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(block.lightTexture));
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, light.data());
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    Frame();
+    gl.Finish();
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // The brightest pixel of each half along the road's row of pixels.
+    const auto brightest = [&](float from, float to) {
+        int best = 0;
+        for (float x = from; x <= to; x += 5.0f) {
+            for (float dy = -20.0f; dy <= 20.0f; dy += 5.0f) {
+                const std::vector<int> p = Pixel(Vec3f{x, y + dy, land.TriangleHeightAt(x, y + dy)});
+                best = std::max(best, p[0] + p[1] + p[2]);
+            }
+        }
+        return best;
+    };
+    const int west = brightest(2850.0f, 2960.0f), east = brightest(3040.0f, 3150.0f);
+    EXPECT_GT(west, 30) << "the road drawn";
+    EXPECT_GT(east, west + 2 * west) << "the shaded part darker";
+}
+
+// The forest's edge shells take the block's light at their own place too
+// (unit 1 from the block's planes, as the forest cells do): with the light
+// texture dark over the wood's western edge and bright elsewhere, the edge
+// shells' pixels (those the edges change) are darker than under a light
+// bright everywhere. The ground is black, so that only the shells show.
+TEST_F(SampleTL, ForestEdgesTakeTheLightOfTheirPlace) {
+    LandOnly landOnly(0);
+    // Over the wood's western edge (map column 22, rows 18 to 25).
+    const float x = 22.0f * 200.0f, y = (31.0f - 21.0f) * 200.0f;
+    Look(x, y, land.TriangleHeightAt(x, y) + 400.0f, 0.0f, -90.0f);
+    for (int32_t t : land.FieldTex) Repaint(t, 0, 0, 0);
+    TBlockTL& block = BlockRingTL[BlockRingSlot(x0, y0, (21 - y0) / 30, (22 - x0) / 30)];
+    ASSERT_EQ(block.forestFlag, 1);
+    ASSERT_FALSE(block.edgesTwo.IsEmpty() && block.edgesThree.IsEmpty());
+    // The block's texture spans its 30 pixels and one more on each side:
+    // s = 0.5 + (x - centre) / 6,400 m, so texels 42 to 48 cover x = 4,100
+    // to 4,500 m.
+    const auto light = [&](bool band) {
+        std::vector<uint8_t> texels(64 * 64 * 3, 250);
+        for (int t = 0; band && t < 64; ++t) std::fill_n(texels.begin() + 3 * (64 * t + 42), 3 * 7, 20);
+        gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(block.lightTexture));
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        Frame();
+        return Frame0();
+    };
+    const std::vector<unsigned char> bright = light(false), banded = light(true);
+    // The same without the edges: the pixels that differ are the edges'.
+    const TVBOBinding two = block.edgesTwo, three = block.edgesThree;
+    block.edgesTwo.Set(two.vertices, nullptr, 0, 0);
+    block.edgesThree.Set(three.vertices, nullptr, 0, 0);
+    Frame();
+    const std::vector<unsigned char> bare = Frame0();
+    block.edgesTwo = two;
+    block.edgesThree = three;
+    int edgePixels = 0, brightSum = 0, bandedSum = 0;
+    for (size_t i = 0; i < bare.size(); i += 4) {
+        const int b = bright[i] + bright[i + 1] + bright[i + 2];
+        if (std::abs(b - (bare[i] + bare[i + 1] + bare[i + 2])) < 30) continue;
+        ++edgePixels;
+        brightSum += b;
+        bandedSum += banded[i] + banded[i + 1] + banded[i + 2];
+    }
+    ASSERT_GE(edgePixels, 5) << "the edges seen";
+    EXPECT_LT(2 * bandedSum, brightSum) << "the edges in the dark band";
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The grid has no second colour: the programs make their own, so the one
+// the last immediate draw left (the detail noise's) never adds to the far
+// land, the shells or the far-blend.
+TEST_F(SampleTL, NoWashOutFromASecondColourLeftBehind) {
+    LandOnly landOnly(0);
+    Look(9000.0f, 3000.0f, 8000.0f, 180.0f, -30.0f);
+    ASSERT_NE(GLProcs.glSecondaryColor3ubvEXT, nullptr);
+    std::vector<std::vector<unsigned char>> frames;
+    for (GLubyte grey : {0, 127}) {
+        const GLubyte left[3] = {grey, grey, grey};
+        GLProcs.glSecondaryColor3ubvEXT(left);
+        Frame();
+        frames.push_back(Frame0());
+    }
+    int differing = 0;
+    for (size_t i = 0; i < frames[0].size(); i += 4) {
+        for (int c = 0; c < 3; ++c) differing += std::abs(frames[0][i + c] - frames[1][i + c]) > 2 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+    const GLubyte black[3] = {0, 0, 0};
+    GLProcs.glSecondaryColor3ubvEXT(black);
 }
 
 }  // namespace

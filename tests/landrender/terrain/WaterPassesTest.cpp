@@ -6,6 +6,7 @@
 // the mirrored pass draws no water.
 #include "landrender/terrain/BlockRing.h"
 #include "landrender/terrain/LandPassesTL.h"
+#include "landrender/terrain/RenderSupportTL.h"
 #include "landrender/terrain/WaterPassesTL.h"
 
 #include "land/LandState.h"
@@ -17,15 +18,19 @@
 #include "render/gl/GLExtensions.h"
 #include "render/lighting/Sun.h"
 #include "render/manager/RenderManager.h"
+#include "landrender/water/WaterSetups.h"
+#include "texture/pixels/PixelOps.h"
 #include "texture/textures/TextureLoaders.h"
 
 #include "GLRecorder.h"
+#include "HostContext.h"
 #include "LandLayers.h"
 #include "map/MapTest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -109,17 +114,68 @@ protected:
     static bool Has(const std::vector<int>& programs, int k) {
         return std::find(programs.begin(), programs.end(), k) != programs.end();
     }
-    static int32_t Plain(uint8_t r, uint8_t g, uint8_t b) {
+    static int32_t Plain(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
         std::vector<uint8_t> texels(8 * 8 * 4);
         for (size_t i = 0; i < texels.size(); i += 4) {
             texels[i] = r;
             texels[i + 1] = g;
             texels[i + 2] = b;
-            texels[i + 3] = 255;
+            texels[i + 3] = a;
         }
         uint32_t name = 0;
         EXPECT_EQ(CreateTextureFromData(0x1Fu, texels.data(), 4, 8, 8, &name), 1);
         return LandTexMan.Push(static_cast<int32_t>(name));
+    }
+
+    // The camera 400 m over the sample's coast (map column 6, row 12),
+    // looking down, the frame prepared.
+    void OverTheCoast() {
+        const double position[3] = {6.0 * 200.0, (31.0 - 12.0) * 200.0, 400.0};
+        Camera.SetCameraPos(position, 0.0f, -90.0f, 0.0f);
+        const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+        land.PreRender(300.0f, 1, view);
+    }
+    // The programs compiled again for a card of the highest program level,
+    // which the open sea's need.
+    static void CompileForTheOpenSea() {
+        const int32_t savedVp3 = GLExtensions.vertexProgram3NV;
+        GLExtensions.vertexProgram3NV = 1;
+        ReleaseLandPrograms();
+        CompileLandPrograms();
+        GLExtensions.vertexProgram3NV = savedVp3;
+    }
+    // The camera 600 m over the open sea (map column 2.5, row 16), looking
+    // down; the glint 450 m toward the sun of the fixture. The frame
+    // prepared.
+    static constexpr float kSeaX = 2.5f * 200.0f, kSeaY = (31.0f - 16.0f) * 200.0f;
+    void OverTheOpenSea() {
+        const double position[3] = {kSeaX, kSeaY, 600.0};
+        Camera.SetCameraPos(position, 0.0f, -90.0f, 0.0f);
+        const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+        land.PreRender(300.0f, 1, view);
+    }
+    // The drawn colour at a point of the water (height 0).
+    static std::vector<int> WaterAt(float wx, float wy) {
+        int sx = 0, sy = 0;
+        EXPECT_TRUE(landtest::ScreenOf(Vec3f{wx, wy, 0.0f}, kWidth, kHeight, &sx, &sy));
+        const unsigned char* p = WvkTest_ColorBuffer() + 4 * (sy * kWidth + sx);
+        return std::vector<int>{p[0], p[1], p[2]};
+    }
+    static int Sum(const std::vector<int>& p) { return p[0] + p[1] + p[2]; }
+    // A frame drawn, its pixels.
+    std::vector<unsigned char> Drawn() {
+        Frame();
+        EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return DrawnPixels(kWidth, kHeight);
+    }
+    // How many pixels of 'lit' are brighter than those of 'dark' by more
+    // than 'margin' (the sum of the three colours).
+    static int Brighter(const std::vector<unsigned char>& dark, const std::vector<unsigned char>& lit, int margin) {
+        int n = 0;
+        for (size_t i = 0; i < dark.size(); i += 4) {
+            n += lit[i] + lit[i + 1] + lit[i + 2] > dark[i] + dark[i + 1] + dark[i + 2] + margin ? 1 : 0;
+        }
+        return n;
     }
 
     int32_t savedFlagWord = 0, savedAti = 0, savedFrag = 0;
@@ -270,12 +326,7 @@ TEST_F(WaterTL, TheOpenSeaAtTheHighestWaterQuality) {
     WaterFragPrograms = 1;
     WaterLevel = 3;
     ASSERT_GE(land.WaterFrames, 1);
-    // The sea's programs need a card of the highest program level.
-    const int32_t savedVp3 = GLExtensions.vertexProgram3NV;
-    GLExtensions.vertexProgram3NV = 1;
-    ReleaseLandPrograms();
-    CompileLandPrograms();
-    GLExtensions.vertexProgram3NV = savedVp3;
+    CompileForTheOpenSea();
     ASSERT_TRUE(LandPrograms[kVpWaterDM].loaded && LandPrograms[kFpWaterDM].loaded);
     GLRecorder recorder;
     Frame();
@@ -297,14 +348,30 @@ TEST_F(WaterTL, TheOpenSeaAtTheHighestWaterQuality) {
         }
     }
     EXPECT_GT(rings, 0) << "some band drawn";
+    // Unit 1 holds the fog colour map (the drawn set's seventh texture, not
+    // the sky face that opens the set), then unit 4 the environment cube.
+    const std::vector<std::string> texts = recorder.Texts();
+    const FogColorMap& map = land.Light.FogMap;
+    ASSERT_NE(map.FrontTex[6], map.FrontCurrent);
+    char fogBind[64], cubeBind[64];
+    std::snprintf(fogBind, sizeof fogBind, "BindTexture(0xDE1, 0x%X)", static_cast<unsigned>(map.FrontTex[6]));
+    std::snprintf(cubeBind, sizeof cubeBind, "BindTexture(0x8513, 0x%X)", static_cast<unsigned>(land.TexEnvCube[0]));
+    int seaUnits = 0;
+    for (size_t i = 0; i + 3 < texts.size(); ++i) {
+        if (texts[i] != "glActiveTextureARB(0x84C1)" || texts[i + 2] != "glActiveTextureARB(0x84C4)" ||
+            texts[i + 3] != cubeBind) {
+            continue;
+        }
+        ++seaUnits;
+        EXPECT_EQ(texts[i + 1], fogBind) << "the fog colour map on unit 1";
+    }
+    EXPECT_EQ(seaUnits, 1);
     gl.Finish();
     int sx = 0, sy = 0;
     const float x = 3.5f * 200.0f, y = (31.0f - 10.5f) * 200.0f;
     ASSERT_TRUE(landtest::ScreenOf(Vec3f{x, y, 0.0f}, kWidth, kHeight, &sx, &sy));
     const unsigned char* sea = WvkTest_ColorBuffer() + 4 * (sy * kWidth + sx);
-    // The map's water colour (more red than blue) over the sea.
     EXPECT_GT(sea[0] + sea[1] + sea[2], 60) << "the sea drawn";
-    EXPECT_GT(sea[0], sea[2]);
 
     // From 60 m the full-resolution rings: the whole part under the camera.
     const double low[3] = {x, y, 60.0};
@@ -322,6 +389,56 @@ TEST_F(WaterTL, TheOpenSeaAtTheHighestWaterQuality) {
     }
     EXPECT_TRUE(full);
     WaterLevel = savedLevel;
+}
+
+// The open sea's programs: over flat wave maps without foam, reflection or
+// environment, the map's water colour lit by the sun below the camera and
+// away from the sun, the glint where the view mirrors toward the sun (the
+// water blocks blended over it at half, black here); with the fog on, the
+// sea at the far edge of the view is the fog colour of its place.
+TEST_F(WaterTL, TheOpenSeaIsLitAndFogged) {
+    WaterAtiShaders = 1;
+    WaterFragPrograms = 1;
+    CompileForTheOpenSea();
+    ASSERT_TRUE(LandPrograms[kVpWaterDM].loaded && LandPrograms[kFpWaterDM].loaded);
+    const int32_t savedFog = RenderManager.fogEnabled;
+    RenderManager.sliderWater->current = RenderManager.sliderWater->CountStates() - 1;
+    RenderManager.sliderFogHaze->current = 0;
+    std::fill(land.TexWaterNormal, land.TexWaterNormal + 64, Plain(0, 128, 128, 0));
+    land.TexShoreMap = Plain(0, 0, 0, 0);
+    land.TexReflection = Plain(0, 0, 0);
+    land.TexWater = Plain(0, 0, 0);
+    land.TexEnvCube[0] = 0;
+    const float x = kSeaX, y = kSeaY;
+    OverTheOpenSea();
+    ASSERT_GE(WaterLevel, 3);
+    Frame();
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    gl.Finish();
+    const std::vector<int> below = WaterAt(x, y), away = WaterAt(x, y + 450.0f), glint = WaterAt(x, y - 450.0f);
+    // c0 = 0.25 (0.75 W' + 0.25) of the water colour, W' at least 0.1, four
+    // times it by n . sun; half of it under the blocks' blend.
+    const float lit = 0.5f * 4.0f * 0.25f * (0.75f * 0.1f + 0.25f) * 0.8f;
+    for (const std::vector<int>& water : {below, away}) {
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(water[c], 255.0f * lit * WaterColorATI[c], 3.0f) << c;
+    }
+    EXPECT_GT(Sum(glint), Sum(below) + 90) << "the glint";
+
+    // From 150 m looking west over the sea to 35 km, the fog on.
+    RenderManager.fogEnabled = 1;
+    Camera.SetFOV(90.0f, 1.0f, 45000.0f);
+    const double low[3] = {x, y, 150.0};
+    Camera.SetCameraPos(low, 180.0f, -2.0f, 0.0f);
+    const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+    land.PreRender(300.0f, 1, view);
+    Frame();
+    gl.Finish();
+    const Vec3f far{x - 34000.0f, y, 0.0f};
+    ASSERT_GT(land.FogAlpha(far), 0.999f);
+    const uint32_t fog = land.FogColorAt(far);
+    const std::vector<int> edge = WaterAt(far.x, far.y);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(edge[c], static_cast<float>((fog >> (8 * c)) & 0xFF), 6.0f) << c;
+    RenderManager.fogEnabled = savedFog;
 }
 
 // The caustics multiply the near water on the shader paths, through the
@@ -361,6 +478,52 @@ TEST_F(WaterTL, CausticsThroughTheCoastBumpOfThePath) {
     GLExtensions.registerCombinersNV = savedCombiners;
 }
 
+// The planes every unit was given, in order, with the unit active then.
+struct PlaneSet {
+    GLint unit;
+    GLenum coord;
+    std::vector<float> plane;
+};
+std::vector<PlaneSet> planesSet;
+void APIENTRY KeepPlane(GLenum coord, GLenum pname, const GLfloat* params) {
+    if (pname == GL_OBJECT_PLANE) {
+        GLint unit = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &unit);
+        planesSet.push_back(PlaneSet{unit - static_cast<GLint>(GL_TEXTURE0_ARB), coord,
+                                     std::vector<float>(params, params + 4)});
+    }
+    glTexGenfv(coord, pname, params);
+}
+
+// The caustics shift the land mask on unit 0 against the direction the
+// sunlight travels and on unit 1 with it (by 0.35 of the block's texture
+// scale on the fragment-program path): with the sun in the east the light
+// travels west.
+TEST_F(WaterTL, TheCausticsShiftTheMaskAlongTheSunlight) {
+    WaterAtiShaders = 1;
+    WaterFragPrograms = 1;
+    SetSun(0.6f, 0.0f, 0.8f, 0.4f, 0.6f, 1.0f, 1.0f, 1.0f, 1.0f);
+    const auto saved = wvk::gl.TexGenfv;
+    wvk::gl.TexGenfv = &KeepPlane;
+    planesSet.clear();
+    Frame();
+    wvk::gl.TexGenfv = saved;
+    const float s = 2.0f / (64.0f * land.PixelSize);
+    const float dx = -0.35f * -s;  // -0.35 times the light's x, scaled to s
+    // The caustics' planes: S of unit 0 and unit 1 about 0.5005.
+    float unit0 = 0.0f, unit1 = 0.0f;
+    int found = 0;
+    for (const PlaneSet& p : planesSet) {
+        if (p.coord != GL_S || std::fabs(p.plane[0] - s) > 1e-9f || std::fabs(p.plane[3] - 0.5005f) > 0.0002f) continue;
+        if (p.unit == 0) unit0 = p.plane[3], found |= 1;
+        if (p.unit == 1) unit1 = p.plane[3], found |= 2;
+    }
+    ASSERT_EQ(found, 3) << "the caustics drew";
+    EXPECT_NEAR(unit0, 0.5005f - dx, 1e-6f);
+    EXPECT_NEAR(unit1, 0.5005f + dx, 1e-6f);
+    EXPECT_LT(unit0, unit1);
+}
+
 // Mesa runs the ATI path's water shader. Over flat bump layers, black
 // water beneath and no environment, the water shows the map's water colour
 // lit by the sun straight below the camera and on the side away from the
@@ -382,36 +545,25 @@ TEST_F(WaterTL, TheAtiWaterShowsTheSunsGlint) {
     land.TexWater = Plain(0, 0, 0);
     land.TexReflection = Plain(0, 0, 0);
     land.TexEnvCube[0] = 0;
-    SetSun(0.0f, -0.6f, 0.8f, 0.4f, 0.6f, 1.0f, 1.0f, 1.0f, 1.0f);
     // 600 m over the open sea; the glint 450 m toward the sun.
-    const float x = 2.5f * 200.0f, y = (31.0f - 16.0f) * 200.0f;
-    const double position[3] = {x, y, 600.0};
-    Camera.SetCameraPos(position, 0.0f, -90.0f, 0.0f);
-    const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
-    land.PreRender(300.0f, 1, view);
-    const auto at = [this](float wx, float wy) {
-        int sx = 0, sy = 0;
-        EXPECT_TRUE(landtest::ScreenOf(Vec3f{wx, wy, land.TriangleHeightAt(wx, wy)}, kWidth, kHeight, &sx, &sy));
-        const unsigned char* p = WvkTest_ColorBuffer() + 4 * (sy * kWidth + sx);
-        return std::vector<int>{p[0], p[1], p[2]};
-    };
-    const auto sum = [](const std::vector<int>& p) { return p[0] + p[1] + p[2]; };
+    const float x = kSeaX, y = kSeaY;
+    OverTheOpenSea();
     Frame();
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
     gl.Finish();
     // Lit water: the map's water colour by the sun's level and n . sun.
-    const std::vector<int> below = at(x, y), away = at(x, y + 450.0f), glint = at(x, y - 450.0f);
+    const std::vector<int> below = WaterAt(x, y), away = WaterAt(x, y + 450.0f), glint = WaterAt(x, y - 450.0f);
     for (const std::vector<int>& water : {below, away}) {
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(water[c], 255.0f * 0.6f * 0.8f * WaterColorATI[c], 3.0f) << c;
     }
-    EXPECT_GT(sum(glint), sum(below) + 120) << "the glint";
+    EXPECT_GT(Sum(glint), Sum(below) + 120) << "the glint";
 
     // A white reflection image: a twentieth of it straight down, more on
     // the slant.
     land.TexReflection = Plain(255, 255, 255);
     Frame();
     gl.Finish();
-    const int belowGain = sum(at(x, y)) - sum(below), awayGain = sum(at(x, y + 450.0f)) - sum(away);
+    const int belowGain = Sum(WaterAt(x, y)) - Sum(below), awayGain = Sum(WaterAt(x, y + 450.0f)) - Sum(away);
     EXPECT_NEAR(belowGain, 3 * 0.75f * 0.05f * 255.0f, 6.0f);
     EXPECT_GT(awayGain, belowGain + 30);
 
@@ -420,6 +572,180 @@ TEST_F(WaterTL, TheAtiWaterShowsTheSunsGlint) {
     land.TexReflection = savedReflection;
     land.TexEnvCube[0] = savedEnv;
     RenderManager.sliderWater->current = savedSlider;
+}
+
+// The fragment programs' water does the ATI shader's work: over flat bump
+// layers, with no reflection or environment, the map's water colour lit by
+// the sun (E = (h + 1) / 2 of the sun's level, h the haze at least a
+// tenth; n . sun, and at the highest level c5's ambient share) straight
+// below the camera and on the side away from the sun, the sun's glint where
+// the view mirrors toward the sun; from level 1 the light of the place
+// (half in a cloud's shadow); the reflection image the more the flatter
+// the view. The open water is opaque (the blocks drawn without
+// blending match the others): the black water texture beneath shows
+// nowhere.
+TEST_F(WaterTL, TheProgramsWaterShowsTheSunsGlint) {
+    WaterAtiShaders = 1;
+    WaterFragPrograms = 1;
+    ASSERT_GE(land.WaterFrames, 1);
+    std::fill(land.TexWaterDot3, land.TexWaterDot3 + 32, Plain(128, 128, 255));
+    land.TexWater = Plain(0, 0, 0);
+    land.TexEnvCube[0] = 0;
+    land.TexShadeNoise = Plain(128, 128, 128);
+    const float x = kSeaX, y = kSeaY;
+    for (int level : {0, 1, 2}) {
+        RenderManager.sliderWater->current = level;
+        RenderManager.sliderFogHaze->current = 0;  // h = 0.1
+        OverTheOpenSea();
+        ASSERT_EQ(WaterLevel, level);
+        land.TexReflection = Plain(0, 0, 0);
+        Frame();
+        // From level 1 the water takes the light of its place against the
+        // land's: the blocks' light made a cloud's shadow, half the land's.
+        const uint8_t shadow = ColorToByte(0.25f * WaterLandLight());
+        const std::vector<uint8_t> light(64 * 64 * 3, shadow);
+        for (int v = 0; v < VisibleBlockCountTL; ++v) {
+            gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(BlockRingTL[VisibleBlocksTL[v]].lightTexture));
+            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, light.data());
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        }
+        const float shade = level >= 1 ? static_cast<float>(shadow) / 255.0f / (0.5f * WaterLandLight()) : 1.0f;
+        Frame();
+        EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+        gl.Finish();
+        const std::vector<int> below = WaterAt(x, y), away = WaterAt(x, y + 450.0f), glint = WaterAt(x, y - 450.0f);
+        const float E = 0.55f * 0.6f, lit = (0.8f + (level >= 2 ? 0.35f * 0.4f : 0.0f)) * shade;
+        for (const std::vector<int>& water : {below, away}) {
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(water[c], 255.0f * E * lit * WaterColorATI[c], 4.0f) << "level " << level << " " << c;
+            }
+        }
+        EXPECT_GT(Sum(glint), Sum(below) + 90) << "the glint at level " << level;
+
+        // A white reflection image (the environment black): a tenth of its
+        // share straight down in the thickest haze, more on the slant.
+        RenderManager.sliderFogHaze->current = RenderManager.sliderFogHaze->CountStates() - 1;
+        OverTheOpenSea();
+        Frame();
+        gl.Finish();
+        const std::vector<int> plainBelow = WaterAt(x, y), plainAway = WaterAt(x, y + 450.0f);
+        land.TexReflection = Plain(255, 255, 255);
+        Frame();
+        gl.Finish();
+        const float share = level == 0 ? 0.5f : level == 1 ? 0.5f : 0.9f;
+        const int belowGain = Sum(WaterAt(x, y)) - Sum(plainBelow), awayGain = Sum(WaterAt(x, y + 450.0f)) - Sum(plainAway);
+        EXPECT_NEAR(belowGain, 3 * 0.1f * share * 255.0f, 6.0f) << "level " << level;
+        EXPECT_GT(awayGain, belowGain + 15) << "level " << level;
+    }
+}
+
+// The surf of the fragment programs: a band of foam along the coast cells,
+// on the sea side of the waterline, moved by the foam curve (here held at
+// its middle). White foam lights the band, black foam darkens it, both
+// over the same water. The sample's shore is beach foam: it becomes coast
+// here (the surf runs along coast cells).
+TEST_F(WaterTL, TheProgramsSurfIsSeen) {
+    WaterAtiShaders = 1;
+    WaterFragPrograms = 1;
+    for (int id = 2; id < land.WaterTiles.count; ++id) {
+        for (uint8_t& code : land.WaterTiles[id].Cells8) code = code == 30 ? 29 : code;
+    }
+    for (TBlockTL& block : BlockRingTL) block.radius = -1.0f;
+    land.TexFoamCurve = Plain(128, 128, 128);
+    RenderManager.sliderFogHaze->current = 0;
+    for (int level : {1, 2}) {
+        RenderManager.sliderWater->current = level;
+        OverTheCoast();
+        land.TexBeachFoam = Plain(0, 0, 0);
+        const std::vector<unsigned char> dark = Drawn();
+        land.TexBeachFoam = Plain(255, 255, 255);
+        EXPECT_GE(Brighter(dark, Drawn(), 60), 8) << "the foam's pixels at level " << level;
+        int coast = 0;
+        for (int v = 0; v < VisibleBlockCountTL; ++v) coast += (BlockRingTL[VisibleBlocksTL[v]].waterKinds & 2) ? 1 : 0;
+        EXPECT_GT(coast, 0) << "coast cells in view";
+    }
+}
+
+// The coast waves of the fragment programs draw the shallow floor of the
+// beach-foam cells, lit by the caustic frame where the land level says the
+// floor shows (c0); the surface lets that floor through at the foam's
+// marks. White caustics light pixels there that black ones leave.
+TEST_F(WaterTL, TheProgramsCoastWavesShowTheCaustics) {
+    WaterAtiShaders = 1;
+    WaterFragPrograms = 1;
+    RenderManager.sliderWater->current = 1;
+    OverTheCoast();
+    std::fill(land.TexWaterCaustic, land.TexWaterCaustic + 32, Plain(0, 0, 0));
+    const std::vector<unsigned char> dark = Drawn();
+    std::fill(land.TexWaterCaustic, land.TexWaterCaustic + 32, Plain(255, 255, 255));
+    EXPECT_GE(Brighter(dark, Drawn(), 30), 8);
+}
+
+// The polar grid's program (the grid gives positions and colours only):
+// units 0 and 2 take their coordinates from their object planes, units 1
+// and 3 the reflection image's through unit 1's texture matrix, divided by
+// its q (the texture shaders' offset look-up does not divide). Run on
+// Mesa's fixed fragment stage: each unit in turn maps a texture red in its
+// left half and green in its right across a quad over the window.
+TEST_F(WaterTL, ThePolarGridProgramGivesEveryUnitItsCoordinates) {
+    const GpuProgramDesc& program = LandPrograms[kVpWaterGrid_NV];
+    ASSERT_TRUE(program.loaded);
+    GLuint halves = 0;
+    gl.GenTextures(1, &halves);
+    gl.BindTexture(GL_TEXTURE_2D, halves);
+    const GLubyte texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // s = 0.5 x + 0.5 from the planes; (x + 1, y + 1, 0, 2) from the matrix.
+    const GLfloat S[4] = {0.5f, 0.0f, 0.0f, 0.5f}, T[4] = {0.0f, 0.5f, 0.0f, 0.5f};
+    const GLfloat matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0, 2};
+    for (int unit = 0; unit < 4; ++unit) {
+        ActiveTextureUnit(unit);
+        gl.TexGenfv(GL_S, GL_OBJECT_PLANE, S);
+        gl.TexGenfv(GL_T, GL_OBJECT_PLANE, T);
+        gl.MatrixMode(GL_TEXTURE);
+        gl.LoadIdentity();
+        if (unit == 1) gl.LoadMatrixf(matrix);
+        gl.MatrixMode(GL_MODELVIEW);
+        gl.BindTexture(GL_TEXTURE_2D, halves);
+        gl.TexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(GL_REPLACE));
+        gl.Disable(GL_TEXTURE_2D);
+    }
+    WindowSpace();
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_ALPHA_TEST);
+    program.Bind();
+    program.Enable(1);
+    for (int unit = 0; unit < 4; ++unit) {
+        ActiveTextureUnit(unit);
+        gl.Enable(GL_TEXTURE_2D);
+        gl.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
+        gl.Begin(GL_QUADS);
+        gl.Vertex3f(-1.0f, -1.0f, 0.0f);
+        gl.Vertex3f(1.0f, -1.0f, 0.0f);
+        gl.Vertex3f(1.0f, 1.0f, 0.0f);
+        gl.Vertex3f(-1.0f, 1.0f, 0.0f);
+        gl.End();
+        gl.Finish();
+        gl.Disable(GL_TEXTURE_2D);
+        const unsigned char* left = WvkTest_ColorBuffer() + 4 * ((kHeight / 2) * kWidth + kWidth / 4);
+        const unsigned char* right = WvkTest_ColorBuffer() + 4 * ((kHeight / 2) * kWidth + 3 * kWidth / 4);
+        EXPECT_GT(left[0], 200) << "unit " << unit;
+        EXPECT_LT(left[1], 50) << "unit " << unit;
+        EXPECT_GT(right[1], 200) << "unit " << unit;
+        EXPECT_LT(right[0], 50) << "unit " << unit;
+    }
+    program.Enable(0);
+    ActiveTextureUnit(1);
+    gl.MatrixMode(GL_TEXTURE);
+    gl.LoadIdentity();
+    gl.MatrixMode(GL_MODELVIEW);
+    ActiveTextureUnit(0);
+    gl.DeleteTextures(1, &halves);
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(WaterTL, SurfAlongTheCoastOutsideWinter) {

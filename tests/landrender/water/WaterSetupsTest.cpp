@@ -19,6 +19,7 @@
 #include "land/LandState.h"
 
 #include "GLRecorder.h"
+#include "HostContext.h"
 #include "map/MapTest.h"
 #include "platform/WvkTest.h"
 
@@ -414,6 +415,154 @@ TEST_F(WaterSetups, TheSunlitWaterThroughTheRegisterCombiners) {
     LandLoaded = savedLoaded;
     GLProcs = savedProcs;
     GLExtensions.registerCombinersNV = savedCombiners;
+}
+
+// ---- The coast bump ----
+
+// The six steps of the coast bump for one fragment, every register kept
+// within -1..1 as the combiners keep them: s0 = 4 (t0.a - k) + t2.a, s1 =
+// 4 (t1.a - k) + t3.a, s0 = 2 (1 - 2 p.a) (s0 - s1) x t2, out s0 x
+// 2 (t0.a - 0.35) + 0.5 (k the path's threshold). 'clamped' tells whether a
+// step left -1..1 (the ATI shader does not clamp its registers).
+struct BumpFragment {
+    const char* what;
+    float t0a, t1a;  // the land mask toward and away from the sun, above the threshold
+    Rgba t2;         // the bump noise (colour, alpha)
+    float t3a;
+    float pa;        // the fog
+};
+Rgba CoastBumpSteps(const BumpFragment& f, float k, bool* clamped) {
+    *clamped = false;
+    const auto c = [clamped](float x) {
+        if (x < -1.0f || x > 1.0f) *clamped = true;
+        return std::clamp(x, -1.0f, 1.0f);
+    };
+    const float t0a = k + f.t0a, t1a = k + f.t1a;
+    const float s0 = c(c(4.0f * (t0a - k)) + f.t2[3]);
+    const float s1 = c(c(4.0f * (t1a - k)) + f.t3a);
+    const float notP = 1.0f - std::clamp(2.0f * f.pa, 0.0f, 1.0f);
+    const float d = c(2.0f * notP * (s0 - s1));
+    const float t0 = c(2.0f * (t0a - 0.35f));
+    Rgba out{};
+    for (int i = 0; i < 3; ++i) out[i] = std::clamp(c(d * f.t2[i] * t0 + 0.5f), 0.0f, 1.0f);
+    return out;
+}
+const BumpFragment kBumpFragments[] = {
+    {"lit toward the sun", 0.1f, 0.05f, {0.5f, 0.4f, 0.3f, 0.1f}, 0.1f, 0.0f},
+    {"shaded away from the sun", 0.05f, 0.15f, {0.6f, 0.6f, 0.6f, 0.2f}, 0.2f, 0.0f},
+    {"deep shade, the steps at their ends", -0.1f, 0.2f, {0.9f, 0.9f, 0.9f, 0.0f}, 0.3f, 0.0f},
+    {"half faded by the fog", 0.05f, 0.15f, {0.6f, 0.6f, 0.6f, 0.2f}, 0.2f, 0.25f},
+    {"faded out", 0.05f, 0.15f, {0.6f, 0.6f, 0.6f, 0.2f}, 0.2f, 0.6f},
+    {"the mask's grey above the mask", -0.2f, -0.3f, {0.5f, 0.5f, 0.5f, 0.0f}, 0.6f, 0.0f},
+};
+
+// The register combiners' coast bump gives the six steps with signed
+// registers: the relief darkens the side turned from the sun as much as it
+// lights the other (an unsigned read of the spare registers only lit).
+TEST_F(WaterSetups, TheCombinersCoastBumpKeepsTheSigns) {
+    const TGLEntryPoints savedProcs = GLProcs;
+    const int32_t savedCombiners = GLExtensions.registerCombinersNV;
+    InstallCombinerModel();
+    SetSun(0.0f, -0.6f, 0.8f, 0.4f, 0.6f, 0.8f, 1.0f, 1.0f, 1.0f);
+    SetupCoastBumpNV(1);
+    const Rgba K0 = model.constants[GL_CONSTANT_COLOR0_NV];
+    EXPECT_FLOAT_EQ(K0[3], 0.55f);
+    GLfloat fog[4];
+    gl.GetFloatv(GL_FOG_COLOR, fog);
+    for (const BumpFragment& c : kBumpFragments) {
+        Fragment f;
+        f.t[0] = Rgba{0.3f, 0.3f, 0.3f, K0[3] + c.t0a};
+        f.t[1] = Rgba{0.3f, 0.3f, 0.3f, K0[3] + c.t1a};
+        f.t[2] = c.t2;
+        f.t[3] = Rgba{0.0f, 0.0f, 0.0f, c.t3a};
+        f.primary = Rgba{1.0f, 1.0f, 1.0f, c.pa};
+        f.fog = Rgba{fog[0], fog[1], fog[2], fog[3]};
+        bool clamped = false;
+        const Rgba want = CoastBumpSteps(c, K0[3], &clamped);
+        const Rgba got = RunCombiners(f);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 1e-5f) << c.what << " " << k;
+    }
+    SetupCoastBumpNV(0);
+    while (gl.GetError() != GL_NO_ERROR) {
+    }
+    GLProcs = savedProcs;
+    GLExtensions.registerCombinersNV = savedCombiners;
+}
+
+// The coast bump of the fragment programs and of Mesa's own ATI fragment
+// shader, drawn: a quad over the window with one texel a unit, the fog in
+// the primary alpha. Both give the combiners' six steps with their own
+// threshold (the ATI shader's registers are not clamped, so it is held to
+// the fragments whose steps stay within -1..1).
+TEST_F(WaterSetups, TheCoastBumpOfTheProgramAndOfTheAtiShader) {
+    ASSERT_TRUE(LandPrograms[kFpCoastBump].loaded);
+    ASSERT_TRUE(GLExtensions.fragmentShaderATI);
+    SetSun(0.0f, -0.6f, 0.8f, 0.4f, 0.6f, 0.8f, 1.0f, 1.0f, 1.0f);
+    GLuint textures[4];
+    gl.GenTextures(4, textures);
+    const auto texel = [](const Rgba& c) {
+        return std::array<GLubyte, 4>{static_cast<GLubyte>(std::lround(c[0] * 255.0f)),
+                                      static_cast<GLubyte>(std::lround(c[1] * 255.0f)),
+                                      static_cast<GLubyte>(std::lround(c[2] * 255.0f)),
+                                      static_cast<GLubyte>(std::lround(c[3] * 255.0f))};
+    };
+    // What the quad shows through the set-up, for the texels of the four units.
+    const auto draw = [&](void (*setup)(int), const std::array<Rgba, 4>& units, float pa) {
+        for (int u = 0; u < 4; ++u) {
+            GLProcs.glActiveTextureARB(GL_TEXTURE0_ARB + u);
+            gl.BindTexture(GL_TEXTURE_2D, textures[u]);
+            const std::array<GLubyte, 4> bytes = texel(units[u]);
+            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            gl.Enable(GL_TEXTURE_2D);
+        }
+        GLProcs.glActiveTextureARB(GL_TEXTURE0_ARB);
+        WindowSpace();
+        gl.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        setup(1);
+        gl.Color4f(1.0f, 1.0f, 1.0f, pa);
+        gl.Begin(GL_QUADS);
+        for (const auto& corner : {std::array<float, 2>{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+            for (int u = 0; u < 4; ++u) GLProcs.glMultiTexCoord2fARB(GL_TEXTURE0_ARB + u, 0.5f, 0.5f);
+            gl.Vertex3f(corner[0], corner[1], 0.0f);
+        }
+        gl.End();
+        setup(0);
+        gl.Finish();
+        const unsigned char* p = WvkTest_ColorBuffer() + 4 * ((kHeight / 2) * kWidth + kWidth / 2);
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    struct Path {
+        const char* name;
+        void (*setup)(int);
+        float threshold;
+        bool clamps;
+    } paths[] = {{"fragment program", &SetupCoastBumpARB, 0.45f, true}, {"ATI shader", &SetupCoastBumpATI, 0.6f, false}};
+    for (const Path& path : paths) {
+        for (const BumpFragment& c : kBumpFragments) {
+            bool clamped = false;
+            const Rgba want = CoastBumpSteps(c, path.threshold, &clamped);
+            if (clamped && !path.clamps) continue;
+            const std::array<Rgba, 4> units = {Rgba{0.3f, 0.3f, 0.3f, path.threshold + c.t0a},
+                                               Rgba{0.3f, 0.3f, 0.3f, path.threshold + c.t1a}, c.t2,
+                                               Rgba{0.0f, 0.0f, 0.0f, c.t3a}};
+            const std::array<int, 3> got = draw(path.setup, units, c.pa);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(got[k], want[k] * 255.0f, 3.0f) << path.name << ": " << c.what << " " << k;
+            }
+        }
+    }
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    for (int u = 3; u >= 0; --u) {
+        GLProcs.glActiveTextureARB(GL_TEXTURE0_ARB + u);
+        gl.Disable(GL_TEXTURE_2D);
+    }
+    gl.DeleteTextures(4, textures);
+    land.AtiPrograms[0]->Delete();
+    delete land.AtiPrograms[0];
+    land.AtiPrograms[0] = nullptr;
 }
 
 // The glint takes half the landscape's light colour once a map is in; the

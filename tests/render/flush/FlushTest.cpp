@@ -3,6 +3,7 @@
 // grid, the smoke's self-shadows, cloud balls, the shadow quads through a
 // real pbuffer, precipitation, and a stage that throws.
 #include "effects/CloudBalls.h"
+#include "effects/CloudLayerState.h"
 #include "foundation/host/ErrorReport.h"
 #include "land/LandState.h"
 #include "render/flush/Flush.h"
@@ -17,7 +18,11 @@
 #include "GLRecorder.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -256,6 +261,60 @@ TEST_F(Flush, CloudBallsAreFansWithTheirOwnLight) {
     const auto vertices = recorder.Named("Vertex3f");
     ASSERT_EQ(vertices.size(), 6u);
     EXPECT_EQ(vertices[0], "Vertex3f(0, 0, -15)") << "the centre raised by half the half width";
+}
+
+// In the landscape's own passes a ball keeps a quarter of its light (from
+// pass 2 on, the water reflection's pass 5 among them) and an eighth in pass
+// 3; the fog's share of its secondary colour goes down likewise.
+TEST_F(Flush, CloudBallsDimInTheLandscapesPasses) {
+    SetFlagWord(kRfSecondaryColorExt);
+    CloudBall balls[1] = {};
+    balls[0].direction = Vec3f{0.0f, 0.0f, 1.0f};
+    CloudRenderEntry entry{};
+    entry.sun[2] = -1.0f;
+    entry.frame[0] = entry.frame[4] = entry.frame[8] = 1.0f;
+    const CloudBallSet set{1000.0f, balls, 1, &entry, 1};
+    TMaterial* cloud = Material({kTransparent}, tfShouldSort | tfSpriteLight);
+    // The centre vertex: no sun on its normal, level 0.1 x (0.3 + 1).
+    float rgb[3];
+    SunAmbientColor(rgb, 0.13f);
+    const struct {
+        int pass;
+        float dim;
+        unsigned fogShare;
+    } cases[] = {{0, 1.0f, 128}, {1, 1.0f, 128}, {2, 0.25f, 32}, {3, 0.125f, 16}, {4, 0.25f, 32},
+                 {5, 0.25f, 32}, {6, 0.25f, 32}};
+    for (const auto& c : cases) {
+        CurrentCloudBalls = &set;
+        RenderManager.material = cloud;
+        RenderManager.SpritesBegin(4, 0);
+        const float ball[4] = {0.0f, 0.0f, -20.0f, 20.0f};
+        RenderManager.PushSprite(ball, 0, 0);
+        RenderManager.SpritesEnd();
+        RenderManager.sprites[0].fogColour = 0x80FFFFFFu;  // half fogged, in white
+        LandPassCode = c.pass;
+        GLRecorder recorder;
+        Flushed();
+        LandPassCode = 0;
+        const std::vector<std::string> calls = recorder.Texts();
+        const auto fan = std::find(calls.begin(), calls.end(), "Begin(0x6)");
+        ASSERT_NE(fan, calls.end()) << c.pass;
+        const auto colour = std::find_if(fan, calls.end(), [](const std::string& t) { return t.rfind("Color4ubv", 0) == 0; });
+        ASSERT_NE(colour, calls.end()) << c.pass;
+        unsigned r = 0, g = 0, b = 0, a = 0;
+        ASSERT_EQ(std::sscanf(colour->c_str(), "Color4ubv(%x, %x, %x, %x)", &r, &g, &b, &a), 4) << *colour;
+        // The lit byte, then its share left by the fog: (255 - 128) / 256.
+        const float lit = std::nearbyint(rgb[0] * c.dim * 255.0f);
+        EXPECT_NEAR(static_cast<float>(r), std::floor(lit * 127.0f / 256.0f), 1.0f) << "pass " << c.pass;
+        const auto second = std::find_if(std::make_reverse_iterator(fan), calls.rend(), [](const std::string& t) {
+            return t.rfind("glSecondaryColor3ubvEXT", 0) == 0;
+        });
+        ASSERT_NE(second, calls.rend()) << c.pass;
+        char expected[64];
+        const unsigned fog = (255u * c.fogShare) >> 8;
+        std::snprintf(expected, sizeof expected, "glSecondaryColor3ubvEXT(0x%X, 0x%X, 0x%X)", fog, fog, fog);
+        EXPECT_EQ(*second, expected) << "pass " << c.pass;
+    }
 }
 
 TEST_F(Flush, ShadowQuadsDarkenTheSceneThroughThePbuffer) {

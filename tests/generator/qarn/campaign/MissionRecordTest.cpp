@@ -1,4 +1,6 @@
 #include "qarn/campaign/MissionRecord.h"
+#include "qarn/world/ScenarioTemplate.h"
+#include "qarn/world/WarDB.h"
 
 #include "fixtures/QarnFixture.h"
 
@@ -44,6 +46,23 @@ TEST_F(MissionRecordTest, Fresh) {
     EXPECT_EQ(group.Targeted, 0);
     EXPECT_EQ(mission->statics[39999].Heading, 360.0);
     EXPECT_EQ(mission->buildings[39999].Side, 1);
+}
+
+// A run holds what it reads: the lists of 3,000 groups of 500 road points
+// and of 40,000 objects take room only for the entries written, so no record
+// comes near a megabyte however large its capacities.
+TEST(RecordSizes, ListsTakeNoRoomUntilWritten) {
+    const struct {
+        const char* record;
+        std::size_t size;
+    } cases[] = {
+        {"MovingGroup", sizeof(MovingGroup)},
+        {"WarDB", sizeof(WarDB)},
+        {"MissionRecord", sizeof(MissionRecord)},
+        {"ScenarioTemplate", sizeof(ScenarioTemplate)},
+    };
+    for (const auto& c : cases) EXPECT_LT(c.size, std::size_t{1} << 20) << c.record;
+    EXPECT_LT(sizeof(MovingGroup), sizeof(RoadPoint) * 10) << "the road points lie outside the group";
 }
 
 TEST_F(MissionRecordTest, IsWaypointAt) {

@@ -27,7 +27,7 @@ protected:
         file.Next();
         file.Next();
         const PacificOperationsRead read{"Qarn\\", newCampaign, carrier, difficulty};
-        ReadPacificOperations(file, *context, read);
+        ReadOperationsSection(file, *context, read);
         EXPECT_TRUE(file.AtEnd());
     }
     void ExpectStop(const std::string& header, const std::string& lines, const std::string& message) {

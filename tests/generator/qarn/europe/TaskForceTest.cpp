@@ -135,7 +135,7 @@ TEST_F(TaskForceTest, ThePlayersGroupIsCutToTheAvailablePilots) {
 }
 
 TEST_F(TaskForceTest, AnAttackingPlayerGroupLeadsAsBombersAndItsFollowersShift) {
-    const int before = RouteCounts().shiftedRouteCalls;
+    const int before = RouteCounts().ShiftedRouteCounter;
     SetTaskForce(*context, Group(1, {{Y, 8}}), TaskKind::PointTarget);
     ASSERT_EQ(mission->flightCount, 2);
     const Flight& lead = At(0);
@@ -161,8 +161,8 @@ TEST_F(TaskForceTest, AnAttackingPlayerGroupLeadsAsBombersAndItsFollowersShift) 
     BomberLeaderRoute(expected, Point(0, 0), Point(0, 1), Point(0, 2), Point(0, 3), context->targetPos, attack,
                       Flak(), FlakCount());
     ExpectSamePath(lead.Route, expected, "bomber leader");
-    ASSERT_EQ(RouteCounts().shiftedRouteCalls, before + 1);
-    const double shift = 100.0 * RouteCounts().shiftedRouteCalls;
+    ASSERT_EQ(RouteCounts().ShiftedRouteCounter, before + 1);
+    const double shift = 100.0 * RouteCounts().ShiftedRouteCounter;
     for (int32_t i = 0; i < lead.Route.count; ++i) {
         const Waypoint& p = lead.Route.points[i];
         const bool moves = p.kind == NORMFLY || p.kind == GATTACK;
@@ -410,9 +410,9 @@ TEST_F(TaskForceTest, FightersByTaskKind) {
     UseMission();
     EnemyLead();
     BomberElementSet = true;
-    const int fort = RouteCounts().fortInterceptCalls;
+    const int fort = RouteCounts().FortInterceptCounter;
     SetTaskForce(*context, Group(1, {{F, 2}}), TaskKind::Against);
-    EXPECT_EQ(RouteCounts().fortInterceptCalls, fort + 1);
+    EXPECT_EQ(RouteCounts().FortInterceptCounter, fort + 1);
     BomberElementSet = false;
 
     // Attacking the target itself: bombs, and the references in turn.

@@ -101,7 +101,7 @@ TEST_F(FollowerRoutes, ShiftedRoutesSpreadByTheRunCount) {
     ShiftedRoute(*first, *leader);
     NextShiftedRoute(*second, *leader);
     // The run's first two: s = 1 and 2.
-    EXPECT_EQ(RouteCounts().shiftedRouteCalls, 2);
+    EXPECT_EQ(RouteCounts().ShiftedRouteCounter, 2);
     struct Shifted {
         const Route* route;
         double shift;

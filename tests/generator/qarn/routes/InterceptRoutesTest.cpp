@@ -140,7 +140,7 @@ TEST_F(InterceptRoutes, FortInterceptMovesEachStartAlongX) {
     auto second = NewRoute();
     FortInterceptRoute(*first, *reference, 450, s, t, kNearApproach, kNearLanding, kMeet, Plane(450, 800, 300), 600);
     FortInterceptRoute(*second, *reference, 450, s, t, kNearApproach, kNearLanding, kMeet, Plane(450, 800, 300), 600);
-    EXPECT_EQ(RouteCounts().fortInterceptCalls, 2);
+    EXPECT_EQ(RouteCounts().FortInterceptCounter, 2);
     // The run's first starts on s and t, the second 1,000 m on.
     const double shift = 0.0;
     // The intercept profile: one altitude, the descent to the landing point

@@ -150,7 +150,7 @@ TEST_F(PatrolRoutes, RandomLegsStartFurtherOutAndHigherEachCall) {
         EXPECT_EQ(route->points[route->mark].kind, NORMFLY);
         EXPECT_EQ(route->points[route->mark].altitude, 300.0 + 300.0 * k) << k;
     }
-    EXPECT_EQ(RouteCounts().randomLegCalls, 3);
+    EXPECT_EQ(RouteCounts().RandomLegCounter, 3);
 }
 
 TEST_F(PatrolRoutes, PropertiesForEverySeed) {

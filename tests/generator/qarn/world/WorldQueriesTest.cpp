@@ -34,13 +34,14 @@ TEST(WorldRecordsTest, NewWorldDefaults) {
         ASSERT_EQ(a.Points[1].altitude, 300.0);
         ASSERT_EQ(a.Points[2].altitude, 1000.0);
     }
-    for (const MovingGroup& g : world->MovingGroups) ASSERT_EQ(g.Side, 1);
-    EXPECT_EQ(world->MovingGroups[2999].RoadPoints[499].Text[0], '\0');
-    for (const StaticObject* list : {world->Statics, world->Buildings}) {
+    const WarDB& read = *world;
+    for (int i = 0; i < WarDB::kMaxMovingGroups; ++i) ASSERT_EQ(read.MovingGroups[i].Side, 1);
+    EXPECT_EQ(read.MovingGroups[2999].RoadPoints[499].Text[0], '\0');
+    for (const auto* list : {&read.Statics, &read.Buildings}) {
         for (int i = 0; i < WarDB::kMaxStatics; ++i) {
-            ASSERT_EQ(list[i].Heading, 360.0);
-            ASSERT_EQ(list[i].Skill, 2);
-            ASSERT_EQ(list[i].Side, 1);
+            ASSERT_EQ((*list)[i].Heading, 360.0);
+            ASSERT_EQ((*list)[i].Skill, 2);
+            ASSERT_EQ((*list)[i].Side, 1);
         }
     }
     EXPECT_EQ(world->TemplateFlight.Planes, 4);

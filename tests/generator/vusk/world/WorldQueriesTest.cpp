@@ -1,6 +1,8 @@
 #include "fixtures/VuskFixture.h"
 #include "fixtures/VuskWorld.h"
 
+#include "vusk/debrief/DebriefRecord.h"
+#include "vusk/mission/MissionRecord.h"
 #include "vusk/world/Front.h"
 #include "vusk/world/ObjectNames.h"
 #include "vusk/world/WarDB.h"
@@ -13,6 +15,22 @@ using vuskworld::AddAirfield;
 using vuskworld::AddGroup;
 using vuskworld::AddStatic;
 using vuskworld::TownList;
+
+// The lists of 3,000 groups of 200 road points and of 30,300 statics take
+// room only for the entries written.
+TEST(VuskRecordSizes, ListsTakeNoRoomUntilWritten) {
+    const struct {
+        const char* record;
+        std::size_t size;
+    } cases[] = {
+        {"MovingGroup", sizeof(mp::MovingGroup)},
+        {"WarDB", sizeof(mp::WarDB)},
+        {"MissionRecord", sizeof(mp::MissionRecord)},
+        {"DebriefRecord", sizeof(mp::DebriefRecord)},
+    };
+    for (const auto& c : cases) EXPECT_LT(c.size, std::size_t{1} << 20) << c.record;
+    EXPECT_LT(sizeof(mp::MovingGroup), sizeof(mp::RoadPoint) * 10) << "the road points lie outside the group";
+}
 
 TEST(VuskFront, FrontSide) {
     TownList both{{1, 0, 0}, {2, 10000, 0}, {3, 5000, 1}};
