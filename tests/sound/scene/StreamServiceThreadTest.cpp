@@ -335,8 +335,8 @@ TEST_F(StreamServiceThreadTest, HostCallsOnWhatTheTickRendersTakeTheRenderLock) 
     EXPECT_NE(object->outputStream(), nullptr);
     EXPECT_EQ(object->mixer()->children().head, handleAs<AudioStream>(humStream)) << "the hum stays in the mixer";
 
-    ASSERT_TRUE(initializeDevice(0));
     Java_com_qorvex_sound_SoundReceiver_jniDone(nullptr, nullptr, receiver);
+    ASSERT_TRUE(initializeDevice(0));
     const std::string log = drainAll();
     EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
     object->cancel();
