@@ -348,6 +348,24 @@ TEST_F(WaterTL, TheOpenSeaAtTheHighestWaterQuality) {
         }
     }
     EXPECT_GT(rings, 0) << "some band drawn";
+    // Unit 1 holds the fog colour map (the drawn set's seventh texture, not
+    // the sky face that opens the set), then unit 4 the environment cube.
+    const std::vector<std::string> texts = recorder.Texts();
+    const FogColorMap& map = land.Light.FogMap;
+    ASSERT_NE(map.FrontTex[6], map.FrontCurrent);
+    char fogBind[64], cubeBind[64];
+    std::snprintf(fogBind, sizeof fogBind, "BindTexture(0xDE1, 0x%X)", static_cast<unsigned>(map.FrontTex[6]));
+    std::snprintf(cubeBind, sizeof cubeBind, "BindTexture(0x8513, 0x%X)", static_cast<unsigned>(land.TexEnvCube[0]));
+    int seaUnits = 0;
+    for (size_t i = 0; i + 3 < texts.size(); ++i) {
+        if (texts[i] != "glActiveTextureARB(0x84C1)" || texts[i + 2] != "glActiveTextureARB(0x84C4)" ||
+            texts[i + 3] != cubeBind) {
+            continue;
+        }
+        ++seaUnits;
+        EXPECT_EQ(texts[i + 1], fogBind) << "the fog colour map on unit 1";
+    }
+    EXPECT_EQ(seaUnits, 1);
     gl.Finish();
     int sx = 0, sy = 0;
     const float x = 3.5f * 200.0f, y = (31.0f - 10.5f) * 200.0f;
