@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,11 +25,17 @@ constexpr size_t kSamples = static_cast<size_t>(kSeconds * 8000);
 // 60 s of speech at 8,000 samples per second.
 const std::vector<int16_t>& speech() {
     static const std::vector<int16_t> samples = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::vector<int16_t> phrase = soundtest::spokenPhrase(
-            "Bandits at twelve o clock high, break left now. Mayday, engine on fire, bailing out over the "
-            "channel. Roger, returning to base, fuel is low.",
-            tmp ? tmp : "/tmp");
+        // espeak-ng speaks into a folder of its own, removed at once.
+        std::string folder = (std::filesystem::temp_directory_path() / "ux7-codecbench-XXXXXX").string();
+        std::vector<int16_t> phrase;
+        if (mkdtemp(folder.data())) {
+            phrase = soundtest::spokenPhrase(
+                "Bandits at twelve o clock high, break left now. Mayday, engine on fire, bailing out over the "
+                "channel. Roger, returning to base, fuel is low.",
+                folder);
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
         if (phrase.empty()) {
             for (int s = 0; s < 20; ++s) {
                 const std::vector<int16_t> v = soundtest::voicedSignal(2400, 50.0f + 3.0f * s, 70.0f, 0.6f);

@@ -3,6 +3,11 @@
 // interpolating loop runs with its ramps). "realtime" is seconds of audio
 // per second of one core: how many times faster than real time.
 //
+// The SIMD switch is on as the library loads on a processor with SSE; it
+// picks the pair loop for mono output only. Stereo output runs the
+// interpolating loop of this processor (AVX2 or SSE2 where it has them)
+// whatever the switch; its implementations are also timed on their own.
+//
 // Baseline: copying the same sample bytes (64 sources x one block of 16-bit
 // mono) once per iteration.
 #include "MixBenchSetup.h"
@@ -70,7 +75,7 @@ struct Scene {
 };
 
 void BM_Mix64IntoStereo(benchmark::State& state) {
-    snd::setSimdRender(false);
+    snd::setSimdRender(true);
     Scene scene(2);
     std::vector<int32_t> buffer(2 * kBlockFrames);
     int64_t block = 0;
@@ -86,7 +91,7 @@ BENCHMARK(BM_Mix64IntoStereo);
 
 // The same at unity pitch: the unity loop, no interpolation.
 void BM_Mix64IntoStereoUnity(benchmark::State& state) {
-    snd::setSimdRender(false);
+    snd::setSimdRender(true);
     Scene scene(2);
     for (snd::AudioStream* s = scene.mixer.children().head; s; s = s->nextSibling()) s->setPitch(1.0f);
     float peak = 1.0f;
@@ -114,7 +119,6 @@ void BM_Mix64IntoMonoPairs(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     reportRealtime(state, kBlockFrames);
-    snd::setSimdRender(false);
 }
 BENCHMARK(BM_Mix64IntoMonoPairs);
 
@@ -148,6 +152,45 @@ void BM_PairLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PairLoop<snd::renderPairsPlain>)->Name("BM_PairLoop64/plain");
 BENCHMARK(BM_PairLoop<snd::renderPairsSse2>)->Name("BM_PairLoop64/sse2");
+
+// The interpolating loop's implementations, 64 mono sources into one stereo
+// block, the pitches ramping within the block as they do when they move;
+// the mixers run the widest one this processor has (the AVX2 one is left
+// out where it has not).
+template <snd::LoopResult (*Loop)(snd::SamplerCursor&, const int16_t*, uint32_t, int32_t*, uint32_t, int32_t,
+                                  snd::SegmentEnd&)>
+void BM_InterpolatingLoop(benchmark::State& state) {
+    if (Loop == snd::renderInterpolatingAvx2 && !snd::framesUseAvx2()) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    const Material& m = material();
+    std::vector<int32_t> buffer(2 * kBlockFrames);
+    std::vector<snd::SamplerCursor> cursors(kSources);
+    std::vector<Endless> ends;
+    ends.reserve(kSources);
+    for (int i = 0; i < kSources; ++i) {
+        snd::SamplerCursor& c = cursors[static_cast<size_t>(i)];
+        c.gainNow = 2147418112 / 4;
+        c.step = static_cast<int32_t>(m.pitches[static_cast<size_t>(i)] * (1 << 28));
+        c.stepRamp = 64;
+        c.endPos = (kSampleFrames - 2) << 10;
+        ends.emplace_back(c);
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < kSources; ++i) {
+            snd::SamplerCursor& c = cursors[static_cast<size_t>(i)];
+            c.step = static_cast<int32_t>(m.pitches[static_cast<size_t>(i)] * (1 << 28));
+            Loop(c, m.samples[static_cast<size_t>(i)].data(), 1, buffer.data(), 2, 2 * kBlockFrames,
+                 ends[static_cast<size_t>(i)]);
+        }
+        benchmark::ClobberMemory();
+    }
+    reportRealtime(state, kBlockFrames);
+}
+BENCHMARK(BM_InterpolatingLoop<snd::renderInterpolatingPlain>)->Name("BM_InterpolatingLoop64IntoStereo/plain");
+BENCHMARK(BM_InterpolatingLoop<snd::renderInterpolatingSse2>)->Name("BM_InterpolatingLoop64IntoStereo/sse2");
+BENCHMARK(BM_InterpolatingLoop<snd::renderInterpolatingAvx2>)->Name("BM_InterpolatingLoop64IntoStereo/avx2");
 
 void BM_CopySameBytes(benchmark::State& state) {
     const Material& m = material();

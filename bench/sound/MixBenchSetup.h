@@ -1,6 +1,8 @@
 // The material of the mixing benchmarks: 64 looping mono samples of 44.1 kHz
 // (two seconds of a tone each, a different pitch per source), written as
-// WAVE files into a fresh folder that becomes the data root.
+// WAVE files into a fresh folder that becomes the data root and the working
+// folder (where the library writes its log); the folder is removed when the
+// process exits.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,11 @@ constexpr uint32_t kSampleFrames = 2 * kRate;
 constexpr int32_t kBlockFrames = kRate / 25;
 
 struct Material {
+    Material() = default;
+    Material(const Material&) = delete;
+    Material& operator=(const Material&) = delete;
+    ~Material();
+
     std::string folder;
     std::vector<std::string> names;
     std::vector<std::vector<int16_t>> samples;

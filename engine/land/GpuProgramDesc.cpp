@@ -94,6 +94,10 @@ void GpuProgramDesc::Enable(int on) const {
     }
 }
 
+void GpuProgramDesc::DisableHeld(const GpuProgramDesc* held) {
+    if (held && held->loaded) held->Enable(0);
+}
+
 void GpuProgramDesc::Bind() const {
     if (Current == this) return;
     Current = this;
@@ -140,7 +144,7 @@ void FogMapUnit(int on) {
     ActiveTextureUnit(1);
     if (on) {
         gl.Enable(GL_TEXTURE_2D);
-        gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(Landscape.Light.FogMap.FrontCurrent));
+        gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(Landscape.Light.FogTexture()));
     } else {
         gl.Disable(GL_TEXTURE_2D);
     }

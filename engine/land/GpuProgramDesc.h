@@ -42,6 +42,8 @@ struct GpuProgramDesc {
 
     // Forgets the three caches (the frame's state reset).
     static void ResetCaches();
+    // Switches the held program's target off when it is loaded and on.
+    static void DisableHeld(const GpuProgramDesc* held);
 
     // Binds the program unless it is the one bound last.
     void Bind() const;

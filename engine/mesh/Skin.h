@@ -89,18 +89,6 @@ public:
     int SurfaceNormalInBox(const Vec3f& direction, const Vec3f& point, float size, Vec3f& out) const;
 
     // ---- Drawing (mesh/draw/SkinDraw.cpp) ----
-    // Draws level 'lod' placed by 'matrix' (camera-relative) with the
-    // object's materials (by the level's material map), face group by face
-    // group: a boned level moved by the skinning matrices first; through the
-    // object vertex-array cache when no light reaches it and the material
-    // allows, else culled, lit per vertex by the sun and the lights and
-    // drawn as a triangle list. A scale (null: none) multiplies the
-    // positions of dynamic data ("Unexpected scale static" for static data;
-    // a boned level warns "*** Scaling not supported for bones (sc==%f)"
-    // and draws nothing).
-    void DrawLod(int lod, TLightPoint** lights, int lightCount, float distance, float radius,
-                 const MaterialArray& materials, const Matrix4f& matrix, const MeshScale* scale, int f0, int f1,
-                 float t) const;
     // A static mesh's level at distance d: a scale of exactly 1 counts as
     // none; another makes a single-frame level's data dynamic the first time
     // (unless hardware transform and lighting keeps them).
@@ -140,42 +128,25 @@ public:
     // mesh with scaling".
     int RenderShadowProjective(const Matrix4f& P, float e, const Matrix4f& matrix, const MeshScale* scale, int f0,
                                int f1, float t, int cached) const;
-    // Marks level 'lod''s shadow geometry in frames (f0, f1, t), placed by
-    // 'transform', as a shadow receiver. 1 when marked, 0 without shadow
-    // faces. "Too many shadow rcv faces (%i)", "No vertices in shad rcv
-    // draw", "Too many shadow rcv verts (%i)".
-    int RenderShadowReceiver(int lod, const Matrix4f& transform, int f0, int f1, float t) const;
     // The shadow volume of that level (volumetric shadows only); a boned
     // level's from its posed face groups, never scaled. 1 when built. "Too many shadow vol verts (%i)", "No vertices in shad vol
     // draw", "Too many shadow vol faces (%i)".
     int RenderShadowVolume(float e, const Matrix4f& matrix, const MeshScale* scale, int f0, int f1, float t) const;
 
     // ---- Hook faces (mesh/skin/SkinHookFaces.cpp) ----
-    // Faces of the first level by code (face group << 16 | face in the
-    // group), in the frame state (f0, f1, t).
-    // The face whose corner centroid lies nearest to the placing matrix's
-    // position taken through 'transform' (the first of equal ones); -1 when
-    // the level has no faces. 'distanceSq' (when given) receives the squared
-    // distance of that centroid (FLT_MAX for none).
+    // The first level's SkinLod::HookFaceFind, SkinLod::HookFaceMatrix and
+    // SkinLod::HookFaceUV (faces by code: face group << 16 | face in the
+    // group); without levels no face is found and every code is refused.
     int HookFaceFind(const Matrix4f& placing, const Matrix4f& transform, int f0, int f1, float t,
                      float* distanceSq = nullptr) const;
-    // The frame of a face: its centroid, x towards its first corner, z the
-    // face's normal side ("CFM: Face group/code (%i/%i)" for a code that
-    // names no face).
     void HookFaceMatrix(int code, int f0, int f1, float t, Matrix4f& out) const;
-    // The mean texture coordinates of a face's corners in the current frame
-    // state ("CFUV: Face group/code (%i/%i)" for a code that names no face).
     void HookFaceUV(int code, float* out) const;
     // out = rigid inverse of 'face' x 'placing': the placing in the face's frame.
     static void HookFaceToWorld(Matrix4f& out, const Matrix4f& placing, const Matrix4f& face);
 
     // ---- Visual rays (mesh/skin/SkinVisualRay.cpp) ----
-    // The ray o + t d, t0 <= t <= t1, against level 'lod''s drawn faces in
-    // frames (f0, f1, t): face groups whose material the filter refuses
-    // (asked once per run of equal materials) are passed over; with side 0
-    // faces whose normal points along the ray count, with side 1 those
-    // against it. Mode below 0 keeps the nearest hit, 0 the first found,
-    // above 0 the farthest. 1 with VisualHit filled, else 0.
+    // Level 'lod''s SkinLod::VisualRayHit; 0 (the hit record cleared) for a
+    // level that does not exist.
     int VisualRayHit(int lod, int side, int mode, const Vec3f& o, const Vec3f& d, float t0, float t1,
                      const MaterialArray& materials, int (*filter)(TMaterial*), int f0, int f1, float t) const;
 

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int64_t time : {int64_t{-1}, int64_t{0}, last / 3, last / 2, last - 1, last, last + 1}) {
                 for (float weight : {0.0f, 0.5f, 1.0f}) {
                     try {
-                        animation->AddChannels(time, weight);
+                        animation->Sample(time, weight);
                     } catch (const EngineError&) {
                     }
                 }

@@ -47,8 +47,8 @@ void Ask(SkinedObj& object) {
                 Matrix4f m;
                 object.HookMatrix(h, m);
             }
-            object.DetectPoint(placement, Vec3f{0, 0, 0.5f});
-            object.DetectSegment(placement, Vec3f{-3, 0.1f, 0.5f}, Vec3f{3, 0.1f, 0.5f});
+            object.CollisionPoint(placement, Vec3f{0, 0, 0.5f});
+            object.CollisionLine(placement, Vec3f{-3, 0.1f, 0.5f}, Vec3f{3, 0.1f, 0.5f});
         } catch (const EngineError&) {
         }
     }

@@ -80,6 +80,8 @@ void TAnimatedSprite::Render() {
     SetDrawMatrixByMode(0);
     float r = radius;
     const TAnimatedSpriteParams& p = *params;
+    // Without a distance (its default 0) nothing is compensated: dividing by
+    // it would make the sprite endless.
     if (p.PerspCompensScale > 0.0f && p.PerspCompensDist > 0.0f) {
         // Beyond that depth the sprite keeps its size on the screen.
         const float depth = Camera.ViewDepth(position);

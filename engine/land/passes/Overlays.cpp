@@ -65,7 +65,7 @@ struct OverlayPass {
 
 void TLandscape::RenderFogOverlay(int L, int fogClass) {
     OverlayPass pass(*this, L);
-    BindUnit(0, Light.FogMap.FrontTex[6]);
+    BindUnit(0, Light.FogTexture());
     gl.Color3f(1.0f, 1.0f, 1.0f);
     LandDraw.CornerCacheOn = 1;
     constexpr float k = 1.0f / 64000.0f;

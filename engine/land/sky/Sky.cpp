@@ -194,7 +194,7 @@ void TLandscape::RenderSky(const Vec3f& e) {
 
     if (RenderManager.fogEnabled) {
         gl.Enable(GL_TEXTURE_2D);
-        BindUnit(0, Light.FogMap.FrontTex[6]);
+        BindUnit(0, Light.FogTexture());
         gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         if (LandPassCode == 0) RenderSkyFogDome();
         gl.Disable(GL_BLEND);

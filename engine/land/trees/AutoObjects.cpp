@@ -25,13 +25,12 @@ constexpr float kPi = 3.14159265358979f;
 float Unit() { return static_cast<float>(CrtRand()) / 32767.0f; }
 
 // One step of a random walk over the 64 x 64 grid: a jump on every third
-// draw, else a step of at most 'reach' along each axis.
-uint16_t WalkStep(uint16_t previous, int reach) {
+// draw, else a step of rand() % span - back along each axis.
+uint16_t WalkStep(uint16_t previous, int span, int back) {
     const int d = CrtRand();
     if (d % 3 == 0) return static_cast<uint16_t>(CrtRand() & 4095);
-    const int span = 2 * reach;
-    const int column = std::clamp((previous & 63) + CrtRand() % span - reach, 0, 63);
-    const int row = (previous >> 6) + CrtRand() % span - reach;
+    const int column = std::clamp((previous & 63) + CrtRand() % span - back, 0, 63);
+    const int row = (previous >> 6) + CrtRand() % span - back;
     if (row < 0) return static_cast<uint16_t>(column);
     return static_cast<uint16_t>(std::min(row, 63) * 64 + column);
 }
@@ -47,7 +46,7 @@ void BuildRoadEdgePatterns(const TLandscape& land) {
         uint16_t previous = static_cast<uint16_t>(CrtRand() & 4095);
         int stored = 0;
         for (int tries = 0; stored < 8 && tries < kRoadEdgeTries; ++tries) {
-            const uint16_t candidate = WalkStep(previous, 2);
+            const uint16_t candidate = WalkStep(previous, 5, 2);
             const int mx = 4 * (candidate & 63), my = 4 * (candidate >> 6);
             if ((MaskAt(land.RoadTreeMask, mx, my) >> (p & 7) & 1) && MaskAt(land.RoadMask, mx, my) == 0) {
                 AutoPatterns.roadEdge[p][stored++] = candidate;
@@ -111,7 +110,7 @@ void InitAutoObjectPatterns(TLandscape& land) {
     for (int32_t& v : AutoPatterns.variant) v = CrtRand() & 255;
     for (auto& walk : AutoPatterns.walks) {
         uint16_t position = static_cast<uint16_t>(CrtRand() & 4095);
-        for (uint16_t& step : walk) step = position = WalkStep(position, 5);
+        for (uint16_t& step : walk) step = position = WalkStep(position, 10, 5);
     }
     BuildRoadEdgePatterns(land);
     if (LandTLMode) {
@@ -327,6 +326,7 @@ void UpdateAutoObjectRing(TLandscape& land) {
     InitAutoObjectPatterns(land);
     int px = 0, py = 0;
     AutoRingPixel(land, land.LandEyePos.x, land.LandEyePos.y, &px, &py);
+    // A new map starts from an empty ring even under last frame's eye pixel.
     if (!AutoObjectRingReset && px == AutoRingEyeX && py == AutoRingEyeY) return;
     AutoRingEyeX = px;
     AutoRingEyeY = py;

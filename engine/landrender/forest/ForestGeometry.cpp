@@ -73,7 +73,7 @@ Vec3f Corner(const TLandscape& land, int i, int j) {
 
 int16_t Fixed(float metres) { return static_cast<int16_t>(std::clamp(metres * 64.0f, -32768.0f, 32767.0f)); }
 
-void Add(TArray<TLEAFVertex>& staging, const Vec3f& p, int16_t w, const uint8_t* c, const uint8_t* s) {
+void AddLeafVertex(TArray<TLEAFVertex>& staging, const Vec3f& p, int16_t w, const uint8_t* c, const uint8_t* s) {
     TLEAFVertex* v = staging.AddOne();
     v->x = Fixed(p.x);
     v->y = Fixed(p.y);
@@ -129,7 +129,7 @@ void Crown(const TAutoObject& tree, const TreeFormTL& f, const Vec3f& g, int ste
         for (int k = 0; k < 4; ++k) {
             const int* corner = atlas[(rotation + k) & 3];
             const uint8_t cw[4] = {kTags[k], sizeByte, static_cast<uint8_t>(corner[0]), static_cast<uint8_t>(corner[1])};
-            Add(staging, leaf, w, cw, s);
+            AddLeafVertex(staging, leaf, w, cw, s);
         }
     }
 }
@@ -152,7 +152,7 @@ void Trunk(const TAutoObject& tree, const TreeFormTL& f, const Vec3f& g, const V
         const float v = i == 0 ? 0.0f : 1.0f;
         const uint8_t c[4] = {ColorToByte(u[i]), ColorToByte(v), ColorToByte(u[i] / 2.0f), static_cast<uint8_t>(i == 0 ? 0 : 255)};
         const uint8_t s[4] = {ColorToByte(terms.L * terms.D[i]), 255, water, 0};
-        Add(staging, P[i], 0, c, s);
+        AddLeafVertex(staging, P[i], 0, c, s);
     }
 }
 
@@ -188,7 +188,7 @@ bool Shadow(const TAutoObject& tree, const TreeFormTL& f, const Vec3f& g, const 
         Vec3f p = corners[i];
         p.z = C.z - (n.x * (p.x - C.x) + n.y * (p.y - C.y)) / n.z;
         const uint8_t c[4] = {ColorToByte(kUV[i][0]), ColorToByte(kUV[i][1]), 0, 0};
-        Add(staging, p, 0, c, s2);
+        AddLeafVertex(staging, p, 0, c, s2);
     }
     return true;
 }

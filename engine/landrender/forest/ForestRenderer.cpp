@@ -30,12 +30,17 @@ int32_t ForestShortRange = 0;
 #define GL_SOURCE3_RGB_NV 0x8583
 #define GL_OPERAND3_RGB_NV 0x8593
 #endif
+#ifndef GL_SOURCE3_ALPHA_NV
+#define GL_SOURCE3_ALPHA_NV 0x858B
+#define GL_OPERAND3_ALPHA_NV 0x859B
+#endif
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// The float vertices of one pixel must fit this scratch (as the object
-// vertex-array cache's would hold them).
+// The float vertices of one pixel must fit this scratch. Bounded by what
+// the crowns' 16-bit indices reach rather than by the object vertex-array
+// cache's larger array, so that no pixel is drawn with wrapped indices.
 constexpr int kConvertBytes = 65536 * 20;
 
 TArray<TLEAFVertex> Staging(1024);
@@ -52,6 +57,9 @@ TTreeRendBlock* AddBlock() {
     if (Blocks.count < Blocks.capacity) return &Blocks[Blocks.count++];
     return &Blocks[Blocks.count - 1];
 }
+
+// The third row of a camera matrix applied to a point.
+float ViewDepth(const Matrix4f& m, const Vec3f& p) { return m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]; }
 
 int HeightCodeAt(const TLandscape& land, int i, int j) {
     return land.HeightMap.Inside(i, j) ? *land.HeightMap.At(i, j) : 0;
@@ -103,7 +111,9 @@ void Texture2D(int32_t texture) {
 
 void SelectUnit(int unit) { SelectTextureUnit(unit); }
 
-void CrownCombiners(const TLandscape& land) {
+}  // namespace
+
+void SetupCrownUnitsTL(const TLandscape& land) {
     SelectUnit(0);
     Texture2D(land.TexTreeLight);
     TexCombinerDesc dot = TexUnit0.rgb;
@@ -125,38 +135,47 @@ void CrownCombiners(const TLandscape& land) {
         gl.TexEnvf(GL_TEXTURE_ENV, GL_OPERAND2_RGB_ARB, static_cast<GLfloat>(GL_SRC_COLOR));
         gl.TexEnvf(GL_TEXTURE_ENV, GL_SOURCE3_RGB_NV, static_cast<GLfloat>(GL_PRIMARY_COLOR_ARB));
         gl.TexEnvf(GL_TEXTURE_ENV, GL_OPERAND3_RGB_NV, static_cast<GLfloat>(GL_ONE_MINUS_SRC_COLOR));
+        // Alpha: texture x 1 + 0 x 0, whatever the unit's other sources held.
         gl.TexEnvf(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, static_cast<GLfloat>(GL_ADD));
         gl.TexEnvf(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_ARB, static_cast<GLfloat>(GL_TEXTURE));
         gl.TexEnvf(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA_ARB, static_cast<GLfloat>(GL_SRC_ALPHA));
+        gl.TexEnvf(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA_ARB, static_cast<GLfloat>(GL_ZERO));
+        gl.TexEnvf(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA_ARB, static_cast<GLfloat>(GL_ONE_MINUS_SRC_ALPHA));
+        gl.TexEnvf(GL_TEXTURE_ENV, GL_SOURCE2_ALPHA_ARB, static_cast<GLfloat>(GL_ZERO));
+        gl.TexEnvf(GL_TEXTURE_ENV, GL_OPERAND2_ALPHA_ARB, static_cast<GLfloat>(GL_SRC_ALPHA));
+        gl.TexEnvf(GL_TEXTURE_ENV, GL_SOURCE3_ALPHA_NV, static_cast<GLfloat>(GL_ZERO));
+        gl.TexEnvf(GL_TEXTURE_ENV, GL_OPERAND3_ALPHA_NV, static_cast<GLfloat>(GL_SRC_ALPHA));
         gl.TexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE_ARB, 2.0f);
     } else {
-        // The same over two units: unit 1 previous x texture, unit 2 plus
-        // texture x (1 - primary) (the texture of unit 1 again).
+        // The same over two units: unit 1 halves previous + (1 - primary)
+        // (an interpolation by the constant's alpha 0.5, which nothing
+        // clamps), unit 2 takes it times the crown texture, scaled by 4.
         TexCombinerDesc rgb = TexUnit1.rgb, alpha = TexUnit1.alpha;
-        rgb.op = kCombModulate;
+        rgb.op = kCombInterpolate;
         rgb.source0 = kSrcPrevious;
-        rgb.source1 = kSrcTexture;
-        rgb.scale = 2;
+        rgb.source1 = kSrcPrimary | kSrcOneMinus;
+        rgb.source2 = kSrcConstant | kSrcAlpha;
+        rgb.scale = 1;
+        const float half[4] = {0.0f, 0.0f, 0.0f, 0.5f};
+        std::copy(half, half + 4, rgb.constant);
         rgb.Apply();
         alpha.op = kCombReplace;
         alpha.source0 = kSrcTexture | kSrcAlpha;
         alpha.Apply();
         SelectUnit(2);
         Texture2D(land.TexTree0);
-        TexCombinerDesc add = TexUnit2.rgb, keep = TexUnit2.alpha;
-        add.op = kCombInterpolate;
-        add.source0 = kSrcTexture;
-        add.source1 = kSrcPrevious;
-        add.source2 = kSrcPrimary;
-        add.Apply();
+        TexCombinerDesc crown = TexUnit2.rgb, keep = TexUnit2.alpha;
+        crown.op = kCombModulate;
+        crown.source0 = kSrcTexture;
+        crown.source1 = kSrcPrevious;
+        crown.scale = 4;
+        crown.Apply();
         keep.op = kCombReplace;
         keep.source0 = kSrcPrevious | kSrcAlpha;
         keep.Apply();
     }
     SelectUnit(0);
 }
-
-}  // namespace
 
 const TTreeRendBlock* ForestBlocks(int* count) {
     *count = Blocks.count;
@@ -195,6 +214,8 @@ void RenderForestTL() {
             const int slot = AutoRingSlot(px, py);
             const AutoObjectCell& cell = AutoObjectCells[slot];
             if (cell.count <= 0 || cell.px != px || cell.py != py) continue;
+            // Blocks counted by floor division: a pixel west or north of the
+            // map falls in the block whose sphere holds it.
             const int blockClass = ClassifyBlock(land, px >> 2, py >> 2);
             if (blockClass == 0) continue;
             const float cx = (static_cast<float>(px) + 0.5f) * P, cy = (static_cast<float>(H - 1 - py) - 0.5f) * P;
@@ -247,7 +268,12 @@ void RenderForestTL() {
                      [](const TTreeRendBlock& a, const TTreeRendBlock& b) { return a.key < b.key; });
 
     // ---- The passes ----
-    const Matrix4f& view = Camera.virtView;
+    // The camera's view; in the mirrored passes the world is mirrored in z
+    // before it, as the terrain is drawn there (TCamera::BeginTL).
+    Matrix4f view = Camera.virtView;
+    if (reflection) {
+        for (int i = 8; i < 12; ++i) view[i] = -view[i];
+    }
     const Vec3f& o = land.LandVirtOrigin;
     Vec3f sunView;
     view.TransformVector(SunState.toSun, sunView);
@@ -299,7 +325,7 @@ void RenderForestTL() {
                 const GLubyte black[3] = {0, 0, 0};
                 GLProcs.glSecondaryColor3ubvEXT(black);
             }
-            CrownCombiners(land);
+            SetupCrownUnitsTL(land);
         } else if (pass == 2) {
             BindLandTexture(static_cast<uint32_t>(land.TexTreeTrunk));
             gl.Disable(GL_ALPHA_TEST);
@@ -392,9 +418,8 @@ void RenderForestTL() {
                     ++FrameStats[3];
                 }
                 if (!sortNear) continue;
-                const Matrix4f& m = view;
-                auto depthKey = [&m, &o](float x, float y, float z) {
-                    return -RoundToInt(256.0f * (m[2] * (x - o.x) + m[6] * (y - o.y) + m[10] * z + m[14]));
+                auto depthKey = [&view, &o](float x, float y, float z) {
+                    return -RoundToInt(256.0f * ViewDepth(view, Vec3f{x - o.x, y - o.y, z}));
                 };
                 if (own == 1) {
                     for (size_t q = firstIndex; q < indices.size(); q += 4) {

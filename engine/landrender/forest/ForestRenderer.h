@@ -24,6 +24,13 @@ extern int32_t ForestShortRange;
 
 void RenderForestTL();
 
+class TLandscape;
+// The crown pass's texture units: unit 0 the tree light texture's dot
+// product with the primary colour, then 2 (previous x crown + crown x (1 -
+// primary)) with the crown's alpha, in one unit with the four-input
+// combiner, else over units 1 and 2. Unit 0 active afterwards.
+void SetupCrownUnitsTL(const TLandscape& land);
+
 // The blocks of the last call, nearest first.
 const TTreeRendBlock* ForestBlocks(int* count);
 // The wind strength at game time t (ms) with the FogHaze state f of n.

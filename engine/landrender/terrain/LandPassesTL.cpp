@@ -45,10 +45,7 @@ void Anisotropy(int32_t texture, float most) {
 
 }  // namespace
 
-void ProgramOffTL() {
-    const GpuProgramDesc* held = Land().CurrentProgramTL;
-    if (held && held->loaded) held->Enable(0);
-}
+void ProgramOffTL() { GpuProgramDesc::DisableHeld(Land().CurrentProgramTL); }
 
 void RenderSkyStepTL() {
     gl.Disable(GL_ALPHA_TEST);

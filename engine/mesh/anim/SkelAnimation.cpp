@@ -21,7 +21,7 @@ SkelAnimationLink skelAnimationLink;
 
 CppClassRec* SkelAnimation::GetCppClassRec() { return &skelAnimationRec; }
 
-void SkelAnimation::AddChannels(int64_t time, float weight) {
+void SkelAnimation::Sample(int64_t time, float weight) {
     if (!(weight > 0.0f)) {
         weight = 0.0f;
     } else if (weight > 1.0f) {

@@ -56,7 +56,7 @@ public:
     // weight of 0 or less adds with weight 1 only to an empty list (filling
     // bones that nothing else animates). Raises "animation time is < 0" and
     // "animation time is too big" for a time outside 0 .. LastTime().
-    void AddChannels(int64_t time, float weight);
+    void Sample(int64_t time, float weight);
 
     GObjRef<Skeleton> skeleton;  // the one read for
     int32_t timeIn = 0;          // fade-in length, in key-time units

@@ -20,7 +20,7 @@ void SkinAnimSlot::Evaluate(int64_t now) const {
         k = now >= fadeIn ? 1.0f : static_cast<float>(rel) / static_cast<float>(fadeIn - start);
         if (fadeOut == 0) {
             // Played once, then held at the last key.
-            clip->AddChannels(rel >= last ? last : rel, k * weight);
+            clip->Sample(rel >= last ? last : rel, k * weight);
             return;
         }
         time = Wrap(rel, last);
@@ -37,5 +37,5 @@ void SkinAnimSlot::Evaluate(int64_t now) const {
         }
         time = Wrap(rel, last);
     }
-    clip->AddChannels(time, k * weight);
+    clip->Sample(time, k * weight);
 }

@@ -66,7 +66,9 @@ void DrawCollisionSphere(const Matrix4f& matrix, float radius) {
             toEye.TransformPoint(local, eye);
             Vec3f direction = eye;
             if (!direction.NormalizeSafe()) direction.SetXYZ(0.0f, 0.0f, -1.0f);
-            // Brightest where the sphere faces the eye.
+            // Brightest where the sphere faces the eye: the vertex's unit
+            // direction taken into eye space too, so that both sides of the
+            // dot product are of one space (and the radius does not scale it).
             Vec3f normal;
             toEye.TransformVector(unit, normal);
             float brightness = -direction.Dot(normal);

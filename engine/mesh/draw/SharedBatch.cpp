@@ -76,7 +76,8 @@ struct Batch {
         material = nullptr;
         lod = nullptr;
     }
-    // Whether the instance continues this batch.
+    // Whether the instance continues this batch. Only with the batch's own
+    // material: the batch is drawn with one, so another would repaint it.
     bool Continues(const SkinLod& level, TMaterial* m, int sameLod, int more) const {
         return instances > 0 && sameLod && &level == lod && m == material && vertices + more <= kBatchVertices;
     }

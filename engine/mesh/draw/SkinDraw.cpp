@@ -40,11 +40,10 @@ Vec3f ObjectEye(const Matrix4f& modelView) {
 
 }  // namespace
 
-void Skin::DrawLod(int lod, TLightPoint** lights, int lightCount, float distance, float radius,
-                   const MaterialArray& materials, const Matrix4f& matrix, const MeshScale* scale, int f0, int f1,
-                   float t) const {
-    if (lod < 0 || lod >= lods.count) return;
-    const SkinLod& level = lods[lod];
+void SkinLod::Render(TLightPoint** lights, int lightCount, float distance, float radius,
+                     const MaterialArray& materials, const Matrix4f& matrix, const MeshScale* scale, int f0, int f1,
+                     float t) const {
+    const SkinLod& level = *this;
     TRenderManager& rm = RenderManager;
     Matrix4f modelView;
     modelView.MulAffine(Camera.virtView, matrix);
@@ -116,7 +115,7 @@ int Skin::RenderChunk(TLightPoint** lights, int lightCount, double d, float radi
     Vec3f centre{matrix.m[12], matrix.m[13], matrix.m[14]};
     if (LandRenderPass() != 0) centre.z = -centre.z;
     if (!Camera.IsSphereVisible(centre, r)) return 0;
-    DrawLod(lod, lights, lightCount, static_cast<float>(d), radius, materials, matrix, nullptr, f0, f1, t);
+    lods[lod].Render(lights, lightCount, static_cast<float>(d), radius, materials, matrix, nullptr, f0, f1, t);
     return 1;
 }
 
@@ -166,7 +165,7 @@ void Skin::Render(TLightPoint** lights, int lightCount, double d, float radius, 
         // A scaled draw changes the positions in the vertex scratch.
         if (!HardwareTLFlag) static_cast<VertexDataSimple&>(*level.vertexData).SetDynamic();
     }
-    DrawLod(lod, lights, lightCount, static_cast<float>(d), radius, materials, matrix, scale, f0, f1, t);
+    level.Render(lights, lightCount, static_cast<float>(d), radius, materials, matrix, scale, f0, f1, t);
 }
 
 void Skin::RenderMirror(double d, const MaterialArray& materials, const Vec3f& centre, const Matrix4f& view,

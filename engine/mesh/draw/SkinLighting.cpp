@@ -214,6 +214,8 @@ int LightAndDrawFaceGroup(TMaterial* material, const VertexArrayDesc& desc, cons
         const float k = o.specularFade * mat.specular * o.specular;
         const float S[3] = {k * sunColour[0], k * sunColour[1], k * sunColour[2]};
         const Vec3f& L = s.sunDir;
+        // E: the eye direction the object lighting leaves, its half vector
+        // with the sun (models B and C).
         const Vec3f& E = o.halfVector;
         for (int j = 0; j < count; ++j) {
             VertexLight& r = records[first + j];

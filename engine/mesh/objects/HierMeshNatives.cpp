@@ -815,7 +815,9 @@ JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_ApplyDecal(JNIEnv* en
         for (int i = 0; i < 16; ++i) projector.m[i] = static_cast<float>(f[i]);
         jfloat d[3];
         env->GetFloatArrayRegion(direction, 0, 3, d);
-        // The listed chunk numbers as node bytes, each node checked.
+        // The listed chunk numbers as node bytes, each whole number checked
+        // here (a low byte alone would wrap 256 onto chunk 1), so a bad one is
+        // refused before the decal's own result codes.
         Array<uint8_t> nodes;
         const uint8_t* list = nullptr;
         if (chunks && count >= 1) {

@@ -135,7 +135,7 @@ void ShadowOneReceiver(HierMeshObj& receiver, const jint* casterHandles, int cou
             r.min.Sub(grow, lo);
             hi.SetXYZ(r.max.x + grow.x, r.max.y + grow.y, r.max.z + grow.z);
             if (!RayBoxOverlap(cp, L, 0.0f, FLT_MAX, r.M, lo, hi)) continue;
-            if (!drawn) drawn = chunk.mesh->RenderShadowReceiver(r.lod, r.M, chunk.frame0, chunk.frame1, chunk.blend) != 0;
+            if (!drawn) drawn = chunk.mesh->lods[r.lod].RenderShadowReceiver(r.M, chunk.frame0, chunk.frame1, chunk.blend) != 0;
             // The shadow's distance: where the light through the caster
             // reaches the receiver object's height.
             const float s = (at.z - cp.z) / L.z;

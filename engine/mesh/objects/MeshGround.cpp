@@ -84,6 +84,7 @@ bool MeshObj::GroundPlane(double x, double y, double plane[4]) {
     const GroundPoint at = Locate(*this, x, y);
     const double* pos = placement.position;
     if (at.face < 0) {
+        // No face: the level plane at the default height, the ground's lowest point.
         plane[0] = 0.0;
         plane[1] = 0.0;
         plane[2] = 1.0;

@@ -750,6 +750,8 @@ JNIEXPORT jstring JNICALL Java_com_qorvex_ux7_engine_Mesh_collisionNameMulti(JNI
     return NativeCall(env, kLabel, jstring(nullptr), [&]() -> jstring {
         const CollisHit* hit = HitOf(index, "collisionNameMulti");
         if (!hit) return nullptr;
+        // Both names are the hit record's 16-character fields (a longer second
+        // name would hold nothing more: part names stop at 15 characters).
         return second ? FieldString(env, hit->partName) : FieldString(env, hit->chunkName);
     });
 }

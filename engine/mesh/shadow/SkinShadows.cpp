@@ -19,9 +19,10 @@ constexpr int kVolumeVertices = 10000;
 constexpr int kVolumeFaces = 3000;
 constexpr int kReceiverFaces = 3000;
 
-// A boned level's volume, face group by face group from its posed
-// vertices.
-int RenderShadowVolumeSkinned(const SkinLod& level, const Matrix4f& matrix, int f0, int f1, float t) {
+}  // namespace
+
+int SkinLod::RenderShadowVolumeSkinned(const Matrix4f& matrix, int f0, int f1, float t) const {
+    const SkinLod& level = *this;
     TRenderManager& rm = RenderManager;
     rm.casterEyeMatrix.Mul(Camera.virtView, matrix);
     rm.casterEyeIdentity = 0;
@@ -58,11 +59,8 @@ int RenderShadowVolumeSkinned(const SkinLod& level, const Matrix4f& matrix, int 
     return 1;
 }
 
-}  // namespace
-
-int Skin::RenderShadowReceiver(int lod, const Matrix4f& transform, int f0, int f1, float t) const {
-    if (lod < 0 || lod >= lods.count) return 0;
-    const SkinLod& level = lods[lod];
+int SkinLod::RenderShadowReceiver(const Matrix4f& transform, int f0, int f1, float t) const {
+    const SkinLod& level = *this;
     if (!level.shadowData || level.ShadowFaceCount() == 0) return 0;
     level.shadowData->SetFrames(f0, f1, t);
     const int faces = level.ShadowFaceCount();
@@ -139,7 +137,7 @@ int Skin::RenderShadowVolume(float e, const Matrix4f& matrix, const MeshScale* s
     if (lod < 0) return 0;
     const SkinLod& level = lods[lod];
     // Boned levels cast their volumes from their posed vertices; not scaled.
-    if (IsSkinnedLod(level)) return scale ? 0 : RenderShadowVolumeSkinned(level, matrix, f0, f1, t);
+    if (IsSkinnedLod(level)) return scale ? 0 : level.RenderShadowVolumeSkinned(matrix, f0, f1, t);
     if (!level.shadowData || level.ShadowFaceCount() == 0) return 0;
     rm.casterEyeMatrix.Mul(Camera.virtView, matrix);
     rm.casterEyeIdentity = 0;

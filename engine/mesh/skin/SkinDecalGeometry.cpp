@@ -100,6 +100,10 @@ int SkinLod::BuildDecal(int minGroupVertices, int maxGroupVertices, const Matrix
             polygon.count = 3;
             for (int k = 0; k < 3; ++k) LevelVertex(level, level.faces[3 * f + k], polygon.v[k].p, polygon.v[k].n);
             if (!ClipToBox(polygon, T, h)) continue;
+            // The limits count the polygon as the box leaves it; the corners
+            // added at depth 0 below come on top (the scratch grows).
+            if (scratch.vertices.count + polygon.count > kDecalScratchMaxVertices) return kDecalTooManyVertices;
+            if (scratch.triangles.count + polygon.count - 2 > kDecalScratchMaxTriangles) return kDecalTooManyTriangles;
 
             // Depth along the decal's x axis; a polygon crossing the middle
             // gets a corner there, where it is drawn fully.
@@ -124,8 +128,6 @@ int SkinLod::BuildDecal(int minGroupVertices, int maxGroupVertices, const Matrix
                 }
             }
             const int n = split.count;
-            if (scratch.vertices.count + n > kDecalScratchMaxVertices) return kDecalTooManyVertices;
-            if (scratch.triangles.count + n - 2 > kDecalScratchMaxTriangles) return kDecalTooManyTriangles;
 
             // From the corner nearest the middle.
             int first = 0;

@@ -1,5 +1,6 @@
-// Hook faces: faces of a skin's first level that other objects attach to,
-// found by position and framed by their corners.
+// Hook faces: faces of a skin's level that other objects attach to, found
+// by position and framed by their corners (the skin's own forms: the first
+// level's).
 #include "mesh/Skin.h"
 
 #include "foundation/host/ErrorReport.h"
@@ -32,11 +33,9 @@ Vec3f Centroid(const Vec3f c[3]) {
 
 }  // namespace
 
-int Skin::HookFaceFind(const Matrix4f& placing, const Matrix4f& transform, int f0, int f1, float t,
-                       float* distanceSq) const {
-    if (distanceSq) *distanceSq = FLT_MAX;
-    if (lods.count == 0) return -1;
-    const SkinLod& level = lods[0];
+int SkinLod::HookFaceFind(float* distanceSq, const Matrix4f& placing, const Matrix4f& transform, int f0, int f1,
+                          float t) const {
+    const SkinLod& level = *this;
     level.vertexData->SetFrames(f0, f1, t);
     Vec3f point;
     transform.TransformPoint(Vec3f{placing.m[12], placing.m[13], placing.m[14]}, point);
@@ -57,14 +56,12 @@ int Skin::HookFaceFind(const Matrix4f& placing, const Matrix4f& transform, int f
     return code;
 }
 
-void Skin::HookFaceMatrix(int code, int f0, int f1, float t, Matrix4f& out) const {
+void SkinLod::HookFaceMatrix(Matrix4f& out, int code, int f0, int f1, float t) const {
     const int g = code >> 16, f = code & 0xFFFF;
-    const SkinLod* level = lods.count > 0 ? &lods[0] : nullptr;
-    if (code < 0 || !level || g >= level->groups.count || f >= level->groups[g].faceCount)
-        ErrInternal("CFM: Face group/code (%i/%i)", g, code);
-    level->vertexData->SetFrames(f0, f1, t);
+    if (code < 0 || g >= groups.count || f >= groups[g].faceCount) ErrInternal("CFM: Face group/code (%i/%i)", g, code);
+    vertexData->SetFrames(f0, f1, t);
     Vec3f corners[3];
-    FaceCorners(*level, g, f, corners);
+    FaceCorners(*this, g, f, corners);
     const Vec3f c = Centroid(corners);
     out.SetIdentity();
     out.SetTranslation(c);
@@ -81,23 +78,40 @@ void Skin::HookFaceMatrix(int code, int f0, int f1, float t, Matrix4f& out) cons
     out.m[8] = z.x, out.m[9] = z.y, out.m[10] = z.z;
 }
 
-void Skin::HookFaceUV(int code, float* out) const {
+void SkinLod::HookFaceUV(float* out, int code) const {
     const int g = code >> 16, f = code & 0xFFFF;
-    const SkinLod* level = lods.count > 0 ? &lods[0] : nullptr;
-    if (code < 0 || !level || g >= level->groups.count || f >= level->groups[g].faceCount)
-        ErrInternal("CFUV: Face group/code (%i/%i)", g, code);
-    const FaceGroup& group = level->groups[g];
+    if (code < 0 || g >= groups.count || f >= groups[g].faceCount) ErrInternal("CFUV: Face group/code (%i/%i)", g, code);
+    const FaceGroup& group = groups[g];
     float su = 0.0f, sv = 0.0f;
     for (int k = 0; k < 3; ++k) {
-        const int vertex = level->faces[3 * (group.firstFace + f) + k];
+        const int vertex = faces[3 * (group.firstFace + f) + k];
         float corner[6];
         float u, v;
-        level->vertexData->GetVertex(level->groups, g, vertex - group.firstVertex, corner, u, v);
+        vertexData->GetVertex(groups, g, vertex - group.firstVertex, corner, u, v);
         su += u;
         sv += v;
     }
     out[0] = su * 0.33333334f;
     out[1] = sv * 0.33333334f;
+}
+
+int Skin::HookFaceFind(const Matrix4f& placing, const Matrix4f& transform, int f0, int f1, float t,
+                       float* distanceSq) const {
+    if (lods.count == 0) {
+        if (distanceSq) *distanceSq = FLT_MAX;
+        return -1;
+    }
+    return lods[0].HookFaceFind(distanceSq, placing, transform, f0, f1, t);
+}
+
+void Skin::HookFaceMatrix(int code, int f0, int f1, float t, Matrix4f& out) const {
+    if (lods.count == 0) ErrInternal("CFM: Face group/code (%i/%i)", code >> 16, code);
+    lods[0].HookFaceMatrix(out, code, f0, f1, t);
+}
+
+void Skin::HookFaceUV(int code, float* out) const {
+    if (lods.count == 0) ErrInternal("CFUV: Face group/code (%i/%i)", code >> 16, code);
+    lods[0].HookFaceUV(out, code);
 }
 
 void Skin::HookFaceToWorld(Matrix4f& out, const Matrix4f& placing, const Matrix4f& face) {

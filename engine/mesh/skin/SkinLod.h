@@ -12,8 +12,11 @@
 #include <cstdint>
 #include <memory>
 
+class MaterialArray;
 class TMaterial;
 struct Matrix4f;
+struct MeshScale;
+struct TLightPoint;
 struct Vec3f;
 
 struct SkinLod {
@@ -44,6 +47,30 @@ struct SkinLod {
     int FaceCount() const { return faces.count / 3; }
     int ShadowFaceCount() const { return shadowFaces.count / 3; }
 
+    // ---- Drawing (mesh/draw/SkinDraw.cpp) ----
+    // Draws the level placed by 'matrix' (camera-relative) with the
+    // object's materials (by the material map), face group by face group: a
+    // boned level moved by the skinning matrices first; through the object
+    // vertex-array cache when no light reaches it and the material allows,
+    // else culled, lit per vertex by the sun and the lights and drawn as a
+    // triangle list. A scale (null: none) multiplies the positions of
+    // dynamic data ("Unexpected scale static" for static data; a boned
+    // level warns "*** Scaling not supported for bones (sc==%f)" and draws
+    // nothing).
+    void Render(TLightPoint** lights, int lightCount, float distance, float radius, const MaterialArray& materials,
+                const Matrix4f& matrix, const MeshScale* scale, int f0, int f1, float t) const;
+
+    // ---- Shadows (mesh/shadow/SkinShadows.cpp) ----
+    // Marks the level's shadow geometry in frames (f0, f1, t), placed by
+    // 'transform', as a shadow receiver. 1 when marked, 0 without shadow
+    // faces. "Too many shadow rcv faces (%i)", "No vertices in shad rcv
+    // draw", "Too many shadow rcv verts (%i)".
+    int RenderShadowReceiver(const Matrix4f& transform, int f0, int f1, float t) const;
+    // A boned level's shadow volume, face group by face group from its posed
+    // vertices; always 1. "Too many V shadow verts (%i)", "Too many V shadow
+    // faces (%i)".
+    int RenderShadowVolumeSkinned(const Matrix4f& matrix, int f0, int f1, float t) const;
+
     // ---- Decal geometry (mesh/skin/SkinDecalGeometry.cpp) ----
     // The faces of the face groups with minGroupVertices to maxGroupVertices
     // vertices whose plane passes closer than h to the decal centre, clipped
@@ -61,6 +88,35 @@ struct SkinLod {
     // face inside the cube of half-edge a about the centre. 1 when a face
     // contributed, else 0 (also without faces or face planes).
     int NormalInBox(float a, const Vec3f& direction, const Vec3f& centre, Vec3f& out) const;
+
+    // ---- Hook faces (mesh/skin/SkinHookFaces.cpp) ----
+    // Faces by code (face group << 16 | face in the group), their corners
+    // taken in the frame state (f0, f1, t) and through the group's blending
+    // table.
+    // The face whose corner centroid lies nearest to the translation of
+    // 'placing' taken through 'transform' (the first of equal ones); -1
+    // without faces. 'distanceSq' (may be null) receives that squared
+    // distance (FLT_MAX for none).
+    int HookFaceFind(float* distanceSq, const Matrix4f& placing, const Matrix4f& transform, int f0, int f1,
+                     float t) const;
+    // The frame of a face: its centroid, x towards its first corner, z the
+    // face's normal side; the identity rotation at the centroid when the
+    // corners give no frame ("CFM: Face group/code (%i/%i)" for a code that
+    // names no face).
+    void HookFaceMatrix(Matrix4f& out, int code, int f0, int f1, float t) const;
+    // The mean texture coordinates of a face's corners in the current frame
+    // state ("CFUV: Face group/code (%i/%i)" for a code that names no face).
+    void HookFaceUV(float* out, int code) const;
+
+    // ---- Visual rays (mesh/skin/SkinVisualRay.cpp) ----
+    // The ray o + t d, t0 <= t <= t1, against the drawn faces in frames (f0,
+    // f1, t): face groups whose material the filter refuses (asked once per
+    // run of equal materials) are passed over; with side 0 faces whose
+    // normal points along the ray count, with side 1 those against it. Mode
+    // below 0 keeps the nearest hit, 0 the first found, above 0 the
+    // farthest. 1 with VisualHit filled, else 0.
+    int VisualRayHit(int side, int mode, const Vec3f& o, const Vec3f& d, float t0, float t1,
+                     const MaterialArray& materials, int (*filter)(TMaterial*), int f0, int f1, float t) const;
 
     // ---- Shared batches (mesh/draw/SharedBatch.cpp) ----
     // One instance of this level (its first face group) placed by 'matrix'

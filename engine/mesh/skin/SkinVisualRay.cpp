@@ -47,9 +47,17 @@ void Corner(const SkinLod& level, int g, int f, int k, float* out, float& u, flo
 
 int Skin::VisualRayHit(int lod, int side, int mode, const Vec3f& o, const Vec3f& d, float t0, float t1,
                        const MaterialArray& materials, int (*filter)(TMaterial*), int f0, int f1, float t) const {
+    if (lod < 0 || lod >= lods.count) {
+        VisualHit = VisualHitRec{};
+        return 0;
+    }
+    return lods[lod].VisualRayHit(side, mode, o, d, t0, t1, materials, filter, f0, f1, t);
+}
+
+int SkinLod::VisualRayHit(int side, int mode, const Vec3f& o, const Vec3f& d, float t0, float t1,
+                          const MaterialArray& materials, int (*filter)(TMaterial*), int f0, int f1, float t) const {
     VisualHit = VisualHitRec{};
-    if (lod < 0 || lod >= lods.count) return 0;
-    const SkinLod& level = lods[lod];
+    const SkinLod& level = *this;
     level.vertexData->SetFrames(f0, f1, t);
     VertexArrayDesc desc;
     PrepareLodOutput(level, desc);

@@ -1,4 +1,4 @@
-// The last visual ray hit of a skin level (Skin::VisualRayHit) and what is
+// The last visual ray hit of a skin level (SkinLod::VisualRayHit) and what is
 // worked out from it on demand: the barycentric weights of the hit in its
 // face, and the point, unit normal and texture coordinates they give.
 // One process-wide record, engine thread only.

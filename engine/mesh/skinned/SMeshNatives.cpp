@@ -169,7 +169,7 @@ JNIEXPORT jfloat JNICALL Java_com_qorvex_ux7_engine_SMesh_DetectCollisionLine(JN
         Vec3f a, b;
         if (!frame.Read(env, location, false) || !frame.Point(env, start, a) || !frame.Point(env, end, b))
             return -1.0f;
-        return object.DetectSegment(frame.m, a, b);
+        return object.CollisionLine(frame.m, a, b);
     });
 }
 
@@ -180,7 +180,7 @@ JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_SMesh_DetectCollisionPoint(JNI
         SkinQueryFrame frame;
         Vec3f p;
         if (!frame.Read(env, location, false) || !frame.Point(env, point, p)) return -1;
-        const int hit = object.DetectPoint(frame.m, p);
+        const int hit = object.CollisionPoint(frame.m, p);
         return hit < 0 ? 0 : hit;
     });
 }

@@ -82,8 +82,8 @@ public:
     // ---- Collision (SkinedObjCollision.cpp) ----
     // The pose of now places the bones' blocks (placement x bone matrix);
     // hits are named by their bone. -1 without slots, no pose sampled.
-    int DetectPoint(const Matrix4f& placement, const Vec3f& point);
-    float DetectSegment(const Matrix4f& placement, const Vec3f& start, const Vec3f& end);
+    int CollisionPoint(const Matrix4f& placement, const Vec3f& point);
+    float CollisionLine(const Matrix4f& placement, const Vec3f& start, const Vec3f& end);
 
     // ---- Placement and drawing (SkinedObjDraw.cpp) ----
     // The position, and the angles as the host gives them (yaw as azimuth,

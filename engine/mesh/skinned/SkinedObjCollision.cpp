@@ -18,12 +18,12 @@ private:
 
 }  // namespace
 
-int SkinedObj::DetectPoint(const Matrix4f& placement, const Vec3f& point) {
+int SkinedObj::CollisionPoint(const Matrix4f& placement, const Vec3f& point) {
     if (!skin || !MixNow()) return -1;
     return collisquery::DetectPoint(collision, BoneOwner(placement, *this), point);
 }
 
-float SkinedObj::DetectSegment(const Matrix4f& placement, const Vec3f& start, const Vec3f& end) {
+float SkinedObj::CollisionLine(const Matrix4f& placement, const Vec3f& start, const Vec3f& end) {
     if (!skin || !MixNow()) return -1.0f;
     return collisquery::DetectSegment(collision, BoneOwner(placement, *this), start, end);
 }

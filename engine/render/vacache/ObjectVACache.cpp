@@ -236,8 +236,9 @@ int ObjectVACache::Draw(const void* meshData, TMaterial* material, int faceCount
     ++drawsThisFrame;
     int lo = 0, hi = 0;
     // Taken for dynamic vertices (bit 2) or a full cache, without arrays of
-    // its own: static levels of every run are kept, so that each is copied
-    // once (a run that is merely not instanced never bypasses the cache).
+    // its own: a run that is merely not instanced keeps its static levels,
+    // each copied once. An instanced draw into a full cache comes here too
+    // rather than failing: its callers draw nothing in its place.
     if (((run & kVARunUncached) || full) && !stream.packed) {
         Rebase(faces, 3 * faceCount, &lo, &hi);
         Gather(stream, lo, hi, shadow);

@@ -37,6 +37,7 @@ void AddCorridorFlak(CampaignContext& context) {
     const MissionRecord& mission = *context.mission;
     if (mission.playerGroup < 0 || mission.playerGroup >= mission.flightCount) return;
     const Route& route = mission.flights[mission.playerGroup].Route;
+    // An objective index outside the route counts as none (the builders set 1 or more).
     if (route.mark <= 0 || route.mark >= route.count) return;
     const Vec2 w0 = route.points[0];
     const Vec2 wm = route.points[route.mark];

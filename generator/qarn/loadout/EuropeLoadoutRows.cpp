@@ -24,6 +24,8 @@ const LoadoutRow kEuropeLoadoutRows[] = {
     {E, 1, 0, 30, "LI_2", 350, 500, 500, 4106, 4506, "12xPara", 0},
     {E, 2, 1, 30, "ME_323", 200, 1000, 1000, 4106, 4506, "32xPara", 0},
     {E, 2, 1, 31, "ME_323", 200, 2000, 2000, 4106, 4506, "default", 0},
+    // Decision: the personal-variant fighters that stand here (keys unknown) are left out; a
+    // database naming one stops with "Cannot find plane".
     {N, 2, 2, 11, "HurricaneMkIa", 350, 3000, 3000, 4106, 4506, "default", 1},
     {N, 2, 2, 20, "BLENHEIM1", 300, 3000, 3000, 4106, 4506, "default", 1},
     {N, 2, 2, 1, "BLENHEIM1", 300, 3000, 3000, 4106, 4506, "4x250", 1},
@@ -427,6 +429,8 @@ const LoadoutRow kEuropeLoadoutRows[] = {
     {E, 1, 0, 14, "P_39D2", 350, 3000, 3000, 4206, 4506, "1x500", 1},
     {E, 1, 0, 20, "P_400", 350, 3000, 3000, 4206, 4506, "default", 1},
     {E, 1, 0, 11, "P_400", 350, 3000, 3000, 4206, 4506, "default", 1},
+    // Decision: the personal-variant fighters that stand here (keys unknown) are left out; a
+    // database naming one stops with "Cannot find plane".
     {E, 1, 0, 20, "P_39N", 350, 3000, 3000, 4206, 4506, "default", 1},
     {E, 1, 0, 11, "P_39N", 350, 3000, 3000, 4206, 4506, "default", 1},
     {E, 1, 0, 11, "P_39N", 350, 3000, 3000, 4206, 4506, "extra", 1},
@@ -954,6 +958,8 @@ const LoadoutRow kEuropeLoadoutRows[] = {
     {E, 2, 1, 27, "BF_109G2", 370, 500, 500, 4203, 4305, "R1-SC250", 1},
     {E, 2, 1, 26, "BF_109G2", 370, 500, 500, 4203, 4305, "R1-SC250", 1},
     {E, 2, 1, 28, "BF_109G2", 370, 500, 500, 4203, 4305, "R1-SC250", 1},
+    // Decision: the personal-variant fighters that stand here (keys unknown) are left out; a
+    // database naming one stops with "Cannot find plane".
     {E, 2, 1, 11, "BF_109G6", 400, 5000, 5000, 4301, 4506, "default", 1},
     {E, 2, 1, 12, "BF_109G6", 400, 5000, 5000, 4301, 4506, "R3-DROPTANK", 1},
     {E, 2, 1, 21, "BF_109G6", 400, 5000, 5000, 4301, 4506, "R3-DROPTANK", 1},

@@ -112,6 +112,7 @@ void PlacePacificPlayer(PacificElement& e) {
     const LoadoutRecord* loadout = &plane;
     int32_t routeMode = 0;
     const char* target = nullptr;
+    // Only Y has a task kind 8 rule; U, N and H keep their second-element rule in it.
     const bool second = e.index == 1 && !(kind == ElementCode::Y && tk == TaskKind::Against);
     if (kind == ElementCode::Y && tk == TaskKind::Against) {
         loadout = PickLoadout13(loadout);

@@ -83,7 +83,9 @@ int32_t SetPacificTaskForce(CampaignContext& context, OpGroup group, int32_t tas
     const int32_t elements = group.count < 10 ? group.count : 10;
     Vec2 a, b, c, d;
     bool airStart = false;
-    bool drawn = false;  // the entry/exit or seaplane start of the group is chosen
+    // The entry/exit or seaplane start of the group is chosen. Decision: at the
+    // first element built, so an element 0 of no planes leaves the draw to the next.
+    bool drawn = false;
     bool attack = false;
     for (int32_t i = 0; i < elements; ++i) {
         LogText("SetPacificTaskForce\n");

@@ -92,7 +92,9 @@ bool IsOneOf(const char* text, std::initializer_list<const char*> words) {
 }
 
 // The class bit a plane needs for a rule's objective, by the objective's
-// action and target kind (its name after "oUs" or "oJp").
+// action and target kind (its name after "oUs" or "oJp"). Deliberately the
+// same for both sides: every reconnaissance, rescue and scramble objective
+// needs bit 1, the American rescue and the Japanese scramble included.
 int32_t ClassBitOf(int32_t opCode) {
     const char* what = GetPacificOpName(opCode) + 3;
     if (IsOneOf(what, {"ReconAF", "ReconSub", "ReconCarrier", "ReconConvoy", "Rescue", "Scramble",

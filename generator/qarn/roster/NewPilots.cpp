@@ -27,6 +27,7 @@ bool SameNames(const PilotRecord& pilot, const NameEntry& entry) {
 
 Roster* TheRoster = nullptr;
 
+// Every row starts absent, a free place, until the squadron is read or filled.
 Roster::Roster(int32_t language, int32_t squadronSide) : names(std::make_unique<NameStore>()), side(squadronSide) {
     names->Load(language);
 }

@@ -1,11 +1,13 @@
-// The interpolating frame loop with SSE2, four frames at a time. The
-// positions and gains of the four frames are stepped one by one as in the
-// plain loop; the interpolation (pmaddwd of (a, b) with (-f, f) gives
-// f x (b - a) exactly) and the gain products (pmaddwd of the 16-bit sample
-// and gain) are done together. A group that would reach the segment end is
-// rendered frame by frame by the plain step, so ends, loops and markers
-// behave exactly as there. Compiled for SSE2 whatever the build's baseline;
-// reached only on processors that have it (renderInterpolating).
+// The interpolating frame loop with SSE2, four frames at a time. The four
+// frames' steps, positions and gains stay in vectors from group to group:
+// the position increments (step >> 18) are summed across the lanes, which is
+// the plain loop's stepping with the same wrapping integer arithmetic. The
+// interpolation a + (f x (b - a)) >> 10 is taken as (a x (1024 - f) + b x f)
+// >> 10, the same value, one pmaddwd of the (a, b) pairs with (1024 - f, f);
+// the gain product is a second pmaddwd. A group that would reach the segment
+// end is rendered frame by frame by the plain step, so ends, loops and
+// markers behave exactly as there. Compiled for SSE2 whatever the build's
+// baseline; reached only on processors that have it (renderInterpolating).
 #pragma GCC push_options
 #pragma GCC target("sse2")
 
@@ -29,20 +31,25 @@ inline int32_t load32(const int16_t* p) {
 // Four 16-bit values into the low half.
 inline __m128i load64(const int16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 
-// Lanes of (a, b) 16-bit pairs to a + (f x (b - a)) >> 10, with 'weights'
-// holding (-f, f) per lane.
-inline __m128i interpolate(__m128i pairs, __m128i weights) {
-    const __m128i a = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
-    return _mm_add_epi32(a, _mm_srai_epi32(_mm_madd_epi16(pairs, weights), 10));
-}
-
-// (g x s) >> 7 per lane: the gains' upper halves cleared, pmaddwd gives the
-// product of the two 16-bit values.
-inline __m128i scale(__m128i samples, __m128i gains16) { return _mm_srai_epi32(_mm_madd_epi16(samples, gains16), 7); }
-
 inline void addTo(int32_t* out, __m128i values) {
     __m128i* p = reinterpret_cast<__m128i*>(out);
     _mm_storeu_si128(p, _mm_add_epi32(_mm_loadu_si128(p), values));
+}
+
+// (v, v + r, v + 2r, v + 3r), wrapping.
+inline __m128i ramp4(int32_t v, int32_t r) {
+    const int32_t v1 = wrapAdd(v, r);
+    const int32_t v2 = wrapAdd(v1, r);
+    return _mm_setr_epi32(v, v1, v2, wrapAdd(v2, r));
+}
+
+inline __m128i broadcast(int32_t v) { return _mm_set1_epi32(v); }
+
+// Lane 0 of each vector back into the cursor.
+inline void storeCursor(SamplerCursor& c, __m128i position, __m128i steps, __m128i gains) {
+    c.position = _mm_cvtsi128_si32(position);
+    c.step = _mm_cvtsi128_si32(steps);
+    c.gainNow = _mm_cvtsi128_si32(gains);
 }
 
 template <int SRC, int OUT>
@@ -50,41 +57,42 @@ LoopResult interpolatingLoop(SamplerCursor& cursor, const int16_t* data, int32_t
                              SegmentEnd& end) {
     SamplerCursor c = cursor;
     const int32_t frames = values / OUT;
-    const __m128i low16 = _mm_set1_epi32(0xFFFF);
     const __m128i fraction = _mm_set1_epi32(1023);
+    const __m128i unity = _mm_set1_epi32(1024);
+    const __m128i bias = _mm_set1_epi32(INT32_MIN);
     int32_t i = 0;
     while (i < frames) {
-        // The four frames' positions, stepped as the plain loop steps them.
         if (frames - i >= 4) {
-            int32_t s = c.step;
-            const int32_t p0 = c.position;
-            const int32_t p1 = wrapAdd(p0, s >> 18);
-            s = wrapAdd(s, c.stepRamp);
-            const int32_t p2 = wrapAdd(p1, s >> 18);
-            s = wrapAdd(s, c.stepRamp);
-            const int32_t p3 = wrapAdd(p2, s >> 18);
-            s = wrapAdd(s, c.stepRamp);
-            const int32_t p4 = wrapAdd(p3, s >> 18);
-            s = wrapAdd(s, c.stepRamp);
-            const uint32_t e = c.endPos;
-            if (static_cast<uint32_t>(p1) < e && static_cast<uint32_t>(p2) < e && static_cast<uint32_t>(p3) < e &&
-                static_cast<uint32_t>(p4) < e) {
-                const int32_t g0 = c.gainNow;
-                const int32_t g1 = wrapAdd(g0, c.gainRamp);
-                const int32_t g2 = wrapAdd(g1, c.gainRamp);
-                const int32_t g3 = wrapAdd(g2, c.gainRamp);
-                const __m128i gains =
-                    _mm_and_si128(_mm_srai_epi32(_mm_setr_epi32(g0, g1, g2, g3), 16), low16);
-                const __m128i f = _mm_and_si128(_mm_setr_epi32(p0, p1, p2, p3), fraction);
-                const __m128i weights =
-                    _mm_or_si128(_mm_slli_epi32(f, 16), _mm_and_si128(_mm_sub_epi32(_mm_setzero_si128(), f), low16));
-                const int16_t* f0 = data + (p0 >> 10) * SRC;
-                const int16_t* f1 = data + (p1 >> 10) * SRC;
-                const int16_t* f2 = data + (p2 >> 10) * SRC;
-                const int16_t* f3 = data + (p3 >> 10) * SRC;
+            // Unsigned comparisons with the end as signed ones of biased values.
+            const __m128i endBiased = broadcast(static_cast<int32_t>(c.endPos ^ 0x80000000u));
+            const __m128i stepRamp4 = broadcast(static_cast<int32_t>(static_cast<uint32_t>(c.stepRamp) * 4u));
+            const __m128i gainRamp4 = broadcast(static_cast<int32_t>(static_cast<uint32_t>(c.gainRamp) * 4u));
+            __m128i steps = ramp4(c.step, c.stepRamp);
+            __m128i gains = ramp4(c.gainNow, c.gainRamp);
+            __m128i position = broadcast(c.position);
+            do {
+                // Each frame moves the position by its step >> 18: the
+                // positions after the four frames are the running sums.
+                const __m128i moves = _mm_srai_epi32(steps, 18);
+                __m128i sums = _mm_add_epi32(moves, _mm_slli_si128(moves, 4));
+                sums = _mm_add_epi32(sums, _mm_slli_si128(sums, 8));
+                const __m128i after = _mm_add_epi32(position, sums);
+                if (_mm_movemask_epi8(_mm_cmplt_epi32(_mm_xor_si128(after, bias), endBiased)) != 0xFFFF) break;
+                const __m128i at = _mm_sub_epi32(after, moves);
+                // (1024 - f, f) per lane.
+                const __m128i f = _mm_and_si128(at, fraction);
+                const __m128i weights = _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(f, 16), f), unity);
+                const __m128i gains16 = _mm_srli_epi32(gains, 16);
+                alignas(16) int32_t frame[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(frame), _mm_srai_epi32(at, 10));
+                const int16_t* f0 = data + frame[0] * SRC;
+                const int16_t* f1 = data + frame[1] * SRC;
+                const int16_t* f2 = data + frame[2] * SRC;
+                const int16_t* f3 = data + frame[3] * SRC;
                 __m128i left, right;
                 if constexpr (SRC == 1) {
-                    left = _mm_setr_epi32(load32(f0), load32(f1), load32(f2), load32(f3));
+                    left = _mm_unpacklo_epi64(_mm_unpacklo_epi32(_mm_cvtsi32_si128(load32(f0)), _mm_cvtsi32_si128(load32(f1))),
+                                              _mm_unpacklo_epi32(_mm_cvtsi32_si128(load32(f2)), _mm_cvtsi32_si128(load32(f3))));
                     right = left;
                 } else {
                     // (L0 R0 L1 R1) of each frame to (L0 L1 R0 R1).
@@ -97,7 +105,9 @@ LoopResult interpolatingLoop(SamplerCursor& cursor, const int16_t* data, int32_t
                     left = _mm_unpacklo_epi64(x, y);
                     right = _mm_unpackhi_epi64(x, y);
                 }
-                const __m128i l = scale(interpolate(left, weights), gains);
+                // (g x s) >> 7: the interpolated sample fits 16 bits, the
+                // gain's upper half is cleared.
+                const __m128i l = _mm_srai_epi32(_mm_madd_epi16(_mm_srai_epi32(_mm_madd_epi16(left, weights), 10), gains16), 7);
                 int32_t* o = out + i * OUT;
                 if constexpr (OUT == 1) {
                     addTo(o, l);
@@ -105,16 +115,18 @@ LoopResult interpolatingLoop(SamplerCursor& cursor, const int16_t* data, int32_t
                     addTo(o, _mm_unpacklo_epi32(l, l));
                     addTo(o + 4, _mm_unpackhi_epi32(l, l));
                 } else {
-                    const __m128i r = scale(interpolate(right, weights), gains);
+                    const __m128i r =
+                        _mm_srai_epi32(_mm_madd_epi16(_mm_srai_epi32(_mm_madd_epi16(right, weights), 10), gains16), 7);
                     addTo(o, _mm_unpacklo_epi32(l, r));
                     addTo(o + 4, _mm_unpackhi_epi32(l, r));
                 }
-                c.position = p4;
-                c.step = s;
-                c.gainNow = wrapAdd(g3, c.gainRamp);
+                position = _mm_shuffle_epi32(after, _MM_SHUFFLE(3, 3, 3, 3));
+                steps = _mm_add_epi32(steps, stepRamp4);
+                gains = _mm_add_epi32(gains, gainRamp4);
                 i += 4;
-                continue;
-            }
+            } while (frames - i >= 4);
+            storeCursor(c, position, steps, gains);
+            if (i == frames) break;
         }
         // Near the segment end, and the last frames: one at a time.
         if (!frameStep<SRC, OUT, true>(c, cursor, data, out + i * OUT, end)) return LoopResult{(i + 1) * OUT, true};

@@ -55,15 +55,28 @@ LoopResult renderInterpolatingPlain(SamplerCursor& cursor, const int16_t* data, 
     return pick<Interpolating>(sourceChannels, outChannels)(cursor, data, out, values, end);
 }
 
-// The one place where the SSE2 kernels are chosen: once, from the processor.
+// The one place where the SIMD kernels are chosen: once, from the processor.
 bool pairsUseSse2() {
     static const bool sse2 = (QMX_CpuidLeaf1Edx() & (1u << 26)) != 0;
     return sse2;
 }
 
+// AVX2 in the processor and its registers saved by the system (the
+// compiler's check covers both).
+bool framesUseAvx2() {
+#if defined(__i386__) || defined(__x86_64__)
+    static const bool avx2 = pairsUseSse2() && __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
+
 LoopResult renderInterpolating(SamplerCursor& cursor, const int16_t* data, uint32_t sourceChannels, int32_t* out,
                                uint32_t outChannels, int32_t values, SegmentEnd& end) {
-    static const InterpolatingFunction chosen = pairsUseSse2() ? renderInterpolatingSse2 : renderInterpolatingPlain;
+    static const InterpolatingFunction chosen = framesUseAvx2()  ? renderInterpolatingAvx2
+                                                : pairsUseSse2() ? renderInterpolatingSse2
+                                                                 : renderInterpolatingPlain;
     return chosen(cursor, data, sourceChannels, out, outChannels, values, end);
 }
 

@@ -51,8 +51,8 @@ LoopResult renderUnity(SamplerCursor& cursor, const int16_t* data, uint32_t sour
                        uint32_t outChannels, int32_t values, SegmentEnd& end);
 // The interpolating loop, with the implementation chosen for this
 // processor; and each implementation on its own (tests, benchmarks). The
-// SSE2 one computes four frames at a time with the same integer arithmetic
-// (pmaddwd), so both give the same values.
+// SSE2 one computes four frames at a time, the AVX2 one eight, with the same
+// integer arithmetic (pmaddwd), so all three give the same values.
 LoopResult renderInterpolating(SamplerCursor& cursor, const int16_t* data, uint32_t sourceChannels, int32_t* out,
                                uint32_t outChannels, int32_t values, SegmentEnd& end);
 using InterpolatingFunction = LoopResult (*)(SamplerCursor&, const int16_t*, uint32_t, int32_t*, uint32_t, int32_t,
@@ -60,6 +60,8 @@ using InterpolatingFunction = LoopResult (*)(SamplerCursor&, const int16_t*, uin
 LoopResult renderInterpolatingPlain(SamplerCursor& cursor, const int16_t* data, uint32_t sourceChannels, int32_t* out,
                                     uint32_t outChannels, int32_t values, SegmentEnd& end);
 LoopResult renderInterpolatingSse2(SamplerCursor& cursor, const int16_t* data, uint32_t sourceChannels, int32_t* out,
+                                   uint32_t outChannels, int32_t values, SegmentEnd& end);
+LoopResult renderInterpolatingAvx2(SamplerCursor& cursor, const int16_t* data, uint32_t sourceChannels, int32_t* out,
                                    uint32_t outChannels, int32_t values, SegmentEnd& end);
 
 // The pair loop, with the implementation chosen for this processor.
@@ -69,7 +71,8 @@ LoopResult renderPairsPlain(SamplerCursor& cursor, const int16_t* data, int32_t*
                             SegmentEnd& end);
 LoopResult renderPairsSse2(SamplerCursor& cursor, const int16_t* data, int32_t* out, int32_t values,
                            SegmentEnd& end);
-// Whether this processor runs the SSE2 implementations.
+// Whether this processor runs the SSE2 implementations, and the AVX2 one.
 bool pairsUseSse2();
+bool framesUseAvx2();
 
 }  // namespace snd

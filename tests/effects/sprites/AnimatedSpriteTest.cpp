@@ -140,6 +140,18 @@ TEST_F(AnimatedSprite, BeyondThePerspectiveDistanceTheSpriteGrows) {
     rm.sprites.count = rm.sortedList.count = 0;
 }
 
+TEST_F(AnimatedSprite, AScaleWithoutADistanceCompensatesNothing) {
+    TAnimatedSprite* s = Make("RadiusPeriod 0\nColorPeriod 0\nPerspCompensScale 1\nMatName spark.mat\n");
+    TRenderManager& rm = RenderManager;
+    s->SetPos(Vec3f{100.0f, 0.0f, 0.0f});
+    s->Update();
+    rm.sprites.count = rm.sortedList.count = 0;
+    s->Render();
+    ASSERT_EQ(rm.sprites.count, 1);
+    EXPECT_FLOAT_EQ(rm.sprites[0].halfWidth, 1.0f);
+    rm.sprites.count = rm.sortedList.count = 0;
+}
+
 TEST_F(AnimatedSprite, AFoggedSpriteHasNoMaterialAndLeavesNothing) {
     TAnimatedSprite* s = Make("RadiusPeriod 0\nColorPeriod 0\nMatName spark.mat\n");
     s->SetPos(Vec3f{100.0f, 0.0f, 0.0f});

@@ -6,6 +6,7 @@
 // warning.
 #include "foundation/host/ErrorReport.h"
 #include "land/LandState.h"
+#include "land/map/LandPrograms.h"
 #include "land/map/LandTexMan.h"
 #include "land/map/Landscape.h"
 #include "landrender/forest/ForestRenderer.h"
@@ -13,6 +14,7 @@
 #include "landrender/terrain/LandPassesTL.h"
 #include "render/camera/Camera.h"
 #include "render/gl/GLExtensions.h"
+#include "render/lighting/Sun.h"
 #include "render/manager/RenderManager.h"
 
 #include "GLRecorder.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -214,6 +217,48 @@ TEST_F(RenderDrivers, ASkipLandFrameDrawsTheForestTo750Metres) {
     }
     EXPECT_EQ(ForestShortRange, 0) << "only while the call runs";
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The crowns' sun direction in view space: in the reflection the world is
+// mirrored in z before the camera's view, as the terrain is drawn there.
+TEST_F(RenderDrivers, TheMirroredForestSeesTheSunMirrored) {
+    const TGLEntryPoints savedProcs = GLProcs;
+    GLRecorder::InstallExtensionRecorders();
+    GLExtensions.Load();
+    RenderManager.sliderTexFlags->flags |= static_cast<int32_t>(kRfTexEnvCombineDot3);
+    RenderManager.ComputeRenderFlags();
+    ASSERT_TRUE(LandPrograms[kVpTreeSprite].loaded);
+    const SunStateRec savedSun = SunState;
+    SetSun(0.3f, -0.5f, 0.812404f, 0.4f, 0.6f, 1.0f, 1.0f, 1.0f, 1.0f);
+    WaterLevel = 2;
+    ReflectionOpen = 0;
+    land.ForestLevel = 2;
+    GLRecorder recorder;
+    land.CRender0(0);
+    ASSERT_EQ(ReflectionMade, 1);
+    std::vector<Vec3f> seen;
+    for (const std::string& call : recorder.Named("glProgramLocalParameter4fARB")) {
+        unsigned target = 0, index = 0;
+        float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
+        if (std::sscanf(call.c_str(), "glProgramLocalParameter4fARB(0x%x, 0x%x, %g, %g, %g, %g)", &target, &index, &x,
+                        &y, &z, &w) == 6 &&
+            target == GL_VERTEX_PROGRAM_ARB && index == 13) {
+            seen.push_back(Vec3f{x, y, z});
+        }
+    }
+    ASSERT_EQ(seen.size(), 2u) << "the reflection's crowns, then the main view's";
+    const Vec3f& s = SunState.toSun;
+    Vec3f mirrored, plain;
+    Camera.virtView.TransformVector(Vec3f{s.x, s.y, -s.z}, mirrored);
+    Camera.virtView.TransformVector(s, plain);
+    const Vec3f expected[2] = {mirrored, plain};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(seen[i].x, expected[i].x, 1e-4f) << i;
+        EXPECT_NEAR(seen[i].y, expected[i].y, 1e-4f) << i;
+        EXPECT_NEAR(seen[i].z, expected[i].z, 1e-4f) << i;
+    }
+    SunState = savedSun;
+    GLProcs = savedProcs;
 }
 
 TEST_F(RenderDrivers, TheVertexBufferRendererNeedsFourUnitsAndItsFlags) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -157,6 +158,27 @@ TEST_F(AutoObjectsTest, RoadEdgePatternsStartOnTheirPlaneAndOffTheRoad) {
             EXPECT_GE(my, 128) << p;
         }
     }
+}
+
+// Where the masks admit everything each candidate is stored, so a pattern
+// is its walk: steps of rand() % 5 - 2 along each axis (two either way),
+// or a jump on every third draw.
+TEST_F(AutoObjectsTest, RoadEdgeWalksStepTwoEitherWay) {
+    land.RoadTreeMask.Create(256, 256);
+    land.RoadMask.Create(256, 256);
+    land.RoadTreeMask.Fill(255);
+    land.RoadMask.Fill(0);
+    CrtSrand(7);
+    InitAutoObjectPatterns(land);
+    int byStep[5] = {};
+    for (const auto& pattern : AutoPatterns.roadEdge) {
+        for (int k = 1; k < 8; ++k) {
+            const int dc = (pattern[k] & 63) - (pattern[k - 1] & 63);
+            const int dr = (pattern[k] >> 6) - (pattern[k - 1] >> 6);
+            if (std::abs(dc) <= 2 && std::abs(dr) <= 2) ++byStep[dc + 2];
+        }
+    }
+    for (int d = -2; d <= 2; ++d) EXPECT_GE(byStep[d + 2], 10) << "column step " << d;
 }
 
 TEST_F(AutoObjectsTest, AMaskPlaneThatAdmitsNothingEndsTheSearch) {

@@ -348,6 +348,24 @@ TEST_F(WaterTL, TheOpenSeaAtTheHighestWaterQuality) {
         }
     }
     EXPECT_GT(rings, 0) << "some band drawn";
+    // Unit 1 holds the fog colour map (the drawn set's seventh texture, not
+    // the sky face that opens the set), then unit 4 the environment cube.
+    const std::vector<std::string> texts = recorder.Texts();
+    const FogColorMap& map = land.Light.FogMap;
+    ASSERT_NE(map.FrontTex[6], map.FrontCurrent);
+    char fogBind[64], cubeBind[64];
+    std::snprintf(fogBind, sizeof fogBind, "BindTexture(0xDE1, 0x%X)", static_cast<unsigned>(map.FrontTex[6]));
+    std::snprintf(cubeBind, sizeof cubeBind, "BindTexture(0x8513, 0x%X)", static_cast<unsigned>(land.TexEnvCube[0]));
+    int seaUnits = 0;
+    for (size_t i = 0; i + 3 < texts.size(); ++i) {
+        if (texts[i] != "glActiveTextureARB(0x84C1)" || texts[i + 2] != "glActiveTextureARB(0x84C4)" ||
+            texts[i + 3] != cubeBind) {
+            continue;
+        }
+        ++seaUnits;
+        EXPECT_EQ(texts[i + 1], fogBind) << "the fog colour map on unit 1";
+    }
+    EXPECT_EQ(seaUnits, 1);
     gl.Finish();
     int sx = 0, sy = 0;
     const float x = 3.5f * 200.0f, y = (31.0f - 10.5f) * 200.0f;
@@ -646,6 +664,61 @@ TEST_F(WaterTL, TheProgramsSurfIsSeen) {
         for (int v = 0; v < VisibleBlockCountTL; ++v) coast += (BlockRingTL[VisibleBlocksTL[v]].waterKinds & 2) ? 1 : 0;
         EXPECT_GT(coast, 0) << "coast cells in view";
     }
+}
+
+// The surf's fine foam is shaken by the water's bumps of unit 4, which the
+// pass gives no coordinates of its own: the program looks them up at unit
+// 5's, so the surf does not change with what unit 4's planes happen to
+// hold. Bumps in a coarse checker, foam speckled finer than the shake,
+// both unfiltered, so that a shake the other way shows.
+TEST_F(WaterTL, TheSurfsFoamIsShakenAtCoordinatesItsPassGives) {
+    WaterAtiShaders = 1;
+    WaterFragPrograms = 1;
+    for (int id = 2; id < land.WaterTiles.count; ++id) {
+        for (uint8_t& code : land.WaterTiles[id].Cells8) code = code == 30 ? 29 : code;
+    }
+    for (TBlockTL& block : BlockRingTL) block.radius = -1.0f;
+    land.TexFoamCurve = Plain(128, 128, 128);
+    RenderManager.sliderFogHaze->current = 0;
+    RenderManager.sliderWater->current = 2;  // the surf with the shaken foam
+    const auto unfiltered = [](int32_t texture, int width, int height, const std::vector<uint8_t>& texels) {
+        gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        return texture;
+    };
+    std::vector<uint8_t> checker(2 * 2 * 4, 0);
+    for (int texel : {0, 3}) std::fill_n(checker.begin() + 4 * texel, 4, 255);
+    std::fill(land.TexWaterDot3, land.TexWaterDot3 + 32, unfiltered(Plain(0, 0, 0), 2, 2, checker));
+    std::vector<uint8_t> speckles(256 * 256 * 4, 255);
+    uint32_t seed = 12345u;
+    for (size_t texel = 0; texel < speckles.size(); texel += 4) {
+        seed = seed * 1103515245u + 12345u;
+        if (seed & 0x10000u) std::fill_n(speckles.begin() + texel, 3, 0);
+    }
+    land.TexBeachFoam = unfiltered(Plain(0, 0, 0), 256, 256, speckles);
+    OverTheCoast();
+    // Unit 4's planes as the passes before left them, and otherwise.
+    const auto surf = [&](float along) {
+        ActiveTextureUnit(4);
+        SetTexGenST(along, along, along, along);
+        ActiveTextureUnit(0);
+        return Drawn();
+    };
+    // The environment cube fills two faces a frame: the frames after it.
+    for (int k = 0; k < 4; ++k) surf(1.0f);
+    const std::vector<unsigned char> one = surf(1.0f), other = surf(0.3f);
+    ActiveTextureUnit(4);
+    DisableTexGenST();
+    ActiveTextureUnit(0);
+    int differing = 0;
+    for (size_t i = 0; i < one.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) differing += std::abs(one[i + c] - other[i + c]) > 2 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+    land.TexBeachFoam = Plain(0, 0, 0);
+    EXPECT_GE(Brighter(Drawn(), one, 30), 8) << "the foam seen";
 }
 
 // The coast waves of the fragment programs draw the shallow floor of the

@@ -204,26 +204,26 @@ TEST(AnimationSlots, FadeInHoldAndLoop) {
 TEST(AnimationSlots, WeightRulesOfTheChannelLists) {
     const auto first = Clip({0, 100}), second = Clip({0, 100});
     EmptyLists();
-    first->AddChannels(50, 0.5f);
-    second->AddChannels(50, 0.25f);
+    first->Sample(50, 0.5f);
+    second->Sample(50, 0.25f);
     EXPECT_EQ(BoneChannelLists[0].count, 2);
     // A full-weight slot overrides what the bone had.
-    second->AddChannels(10, 1.0f);
+    second->Sample(10, 1.0f);
     ASSERT_EQ(BoneChannelLists[0].count, 1);
     EXPECT_EQ(BoneChannelLists[0].data[0].animation, second.Get());
     EXPECT_FLOAT_EQ(BoneChannelLists[0].data[0].fraction, 0.1f);
     // A weight-0 slot only fills a bone that nothing else animates.
-    first->AddChannels(20, 0.0f);
+    first->Sample(20, 0.0f);
     EXPECT_EQ(BoneChannelLists[0].count, 1);
     const auto other = Clip({0, 100}, 7);
-    other->AddChannels(20, 0.0f);
+    other->Sample(20, 0.0f);
     ASSERT_EQ(BoneChannelLists[7].count, 1);
     EXPECT_EQ(BoneChannelLists[7].data[0].weight, 1.0f);
 
-    EXPECT_EQ(CaptureRaised([&] { first->AddChannels(-1, 1); }).thrown, "ERROR: animation time is < 0\n");
-    EXPECT_EQ(CaptureRaised([&] { first->AddChannels(101, 1); }).thrown, "ERROR: animation time is too big\n");
+    EXPECT_EQ(CaptureRaised([&] { first->Sample(-1, 1); }).thrown, "ERROR: animation time is < 0\n");
+    EXPECT_EQ(CaptureRaised([&] { first->Sample(101, 1); }).thrown, "ERROR: animation time is too big\n");
     const auto outside = Clip({0, 100}, 250);
-    EXPECT_EQ(CaptureRaised([&] { outside->AddChannels(5, 1); }).thrown, "ERROR: animation bone 250 is out of range\n");
+    EXPECT_EQ(CaptureRaised([&] { outside->Sample(5, 1); }).thrown, "ERROR: animation bone 250 is out of range\n");
     EmptyLists();
 }
 

@@ -281,13 +281,13 @@ TEST_F(CollisionQueries, SkinnedObjectsPoseTheirBones) {
                   object->LoadAnimation("s/still.ani");
               }),
               "(nothing raised)");
-    EXPECT_EQ(object->DetectPoint(identity, Vec3f{0, 0, 1}), -1) << "no slots: no pose";
-    EXPECT_EQ(object->DetectSegment(identity, Vec3f{0, 0, -5}, Vec3f{0, 0, 5}), -1.0f);
+    EXPECT_EQ(object->CollisionPoint(identity, Vec3f{0, 0, 1}), -1) << "no slots: no pose";
+    EXPECT_EQ(object->CollisionLine(identity, Vec3f{0, 0, -5}, Vec3f{0, 0, 5}), -1.0f);
     object->AddAnimation(0, 1, 100);
     // The spine lies at z 1 over the root (at x 0 at time 0).
-    EXPECT_EQ(object->DetectPoint(identity, Vec3f{0, 0, 1}), 1);
+    EXPECT_EQ(object->CollisionPoint(identity, Vec3f{0, 0, 1}), 1);
     EXPECT_EQ(Texts(), "Spine|<point>||");
-    EXPECT_NEAR(object->DetectSegment(identity, Vec3f{0, 0, -4}, Vec3f{0, 0, 6}), 0.45f, 1e-5f);
+    EXPECT_NEAR(object->CollisionLine(identity, Vec3f{0, 0, -4}, Vec3f{0, 0, 6}), 0.45f, 1e-5f);
     QMX_SetGameTime(savedTime);
 }
 

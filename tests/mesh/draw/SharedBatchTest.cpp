@@ -143,6 +143,13 @@ TEST_F(SharedBatchDraw, ABatchContinuesUpTo1024Vertices) {
     MeshSharedBatch_Flush();
     EXPECT_EQ(Draws(recorder), 2);
     EXPECT_GT(Covered(drawtest::Pixel{128, 128, 128, 255}), 0);
+    // The same level with a material of its own (a replaced slot) starts a
+    // batch too: the batch is drawn with one material.
+    recorder.Clear();
+    Add(fan, 0, plain, 0);
+    Add(fan, 1, Mat("b/lit.mat"), 1);
+    MeshSharedBatch_Flush();
+    EXPECT_EQ(Draws(recorder), 2);
 }
 
 TEST_F(SharedBatchDraw, GreyLevels) {

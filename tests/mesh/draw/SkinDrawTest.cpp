@@ -77,7 +77,7 @@ TEST_F(SkinDraw, ScaleRules) {
     // The level's own (static) arrays cannot be scaled in place.
     MeshScale twice;
     twice.Set(2.0f);
-    EXPECT_EQ(RaisedText([&] { skin->DrawLod(0, nullptr, 0, 6.0f, 1.0f, materials, identity, &twice, 0, 0, 0.0f); }),
+    EXPECT_EQ(RaisedText([&] { skin->lods[0].Render(nullptr, 0, 6.0f, 1.0f, materials, identity, &twice, 0, 0, 0.0f); }),
               "ERROR: Unexpected scale static\n");
     // Through Skin::Render the data become dynamic first: twice as large.
     skin->Render(nullptr, 0, 6.0, 1.0f, materials, identity, &twice, 0, 0, 0.0f);
@@ -99,18 +99,18 @@ TEST_F(SkinDraw, ScaleRules) {
     boned->materials.LoadInto(bonedMaterials, nullptr);
     lists = 0;
     const RaisedOutcome outcome = CaptureRaised(
-        [&] { boned->DrawLod(0, nullptr, 0, 6.0f, 1.0f, bonedMaterials, identity, &twice, 0, 0, 0.0f); });
+        [&] { boned->lods[0].Render(nullptr, 0, 6.0f, 1.0f, bonedMaterials, identity, &twice, 0, 0, 0.0f); });
     EXPECT_NE(outcome.printed.find("*** Scaling not supported for bones (sc==2.000000)"), std::string::npos);
     EXPECT_EQ(lists, 0);
 
     // Posed: every vertex follows its bones; one bone lifted by 1 in z.
     for (Matrix4f& m : SkinningMatrices) m.SetIdentity();
     listed.clear();
-    boned->DrawLod(0, nullptr, 0, 6.0f, 1.0f, bonedMaterials, identity, nullptr, 0, 0, 0.0f);
+    boned->lods[0].Render(nullptr, 0, 6.0f, 1.0f, bonedMaterials, identity, nullptr, 0, 0, 0.0f);
     const std::vector<TRenderTriangleVertex> still = listed;
     for (Matrix4f& m : SkinningMatrices) m.m[14] = 1.0f;
     listed.clear();
-    boned->DrawLod(0, nullptr, 0, 6.0f, 1.0f, bonedMaterials, identity, nullptr, 0, 0, 0.0f);
+    boned->lods[0].Render(nullptr, 0, 6.0f, 1.0f, bonedMaterials, identity, nullptr, 0, 0, 0.0f);
     ASSERT_EQ(listed.size(), still.size());
     for (size_t i = 0; i < listed.size(); ++i) EXPECT_FLOAT_EQ(listed[i].z, still[i].z + 1.0f) << i;
     for (Matrix4f& m : SkinningMatrices) m.SetIdentity();
@@ -124,18 +124,18 @@ TEST_F(SkinDraw, TheCachePathOrTheLitImmediatePath) {
     const ObjectVACache& cache = *RenderManager.vaCache[1];
     const int draws = cache.drawsThisFrame;
     // No lights and a plain material: the vertex-array cache.
-    skin->DrawLod(0, nullptr, 0, 6.0f, 1.0f, materials, identity, nullptr, 0, 0, 0.0f);
+    skin->lods[0].Render(nullptr, 0, 6.0f, 1.0f, materials, identity, nullptr, 0, 0, 0.0f);
     EXPECT_EQ(lists, 0);
     EXPECT_EQ(cache.drawsThisFrame, draws + 1) << "one face group";
     EXPECT_EQ(cache.currentMaterial, materials[0].Get());
     // One light that reaches the object: lit at once, whatever the material.
     TLightPoint light{{0.5, 0.5, 1.0}, {0, 0, 0}, {1, 1, 1}, 1.0f, 5.0f, 1.0f};
     TLightPoint* lights[1] = {&light};
-    skin->DrawLod(0, lights, 1, 6.0f, 1.0f, materials, identity, nullptr, 0, 0, 0.0f);
+    skin->lods[0].Render(lights, 1, 6.0f, 1.0f, materials, identity, nullptr, 0, 0, 0.0f);
     EXPECT_EQ(lists, 1);
     // A motion-blurred material is never cached.
     materials[0]->flags |= tfMotionBlur;
-    skin->DrawLod(0, nullptr, 0, 6.0f, 1.0f, materials, identity, nullptr, 0, 0, 0.0f);
+    skin->lods[0].Render(nullptr, 0, 6.0f, 1.0f, materials, identity, nullptr, 0, 0, 0.0f);
     EXPECT_EQ(lists, 2);
     materials[0]->flags &= ~tfMotionBlur;
     VAMeshes_End();
@@ -153,7 +153,7 @@ TEST_F(SkinDraw, ACachedStaticDrawStoresItsEntry) {
     ASSERT_EQ(EnsureObjectVACache(), 1);
     const ObjectVACache& cache = *RenderManager.vaCache[1];
     for (int frame = 0; frame < 3; ++frame) {
-        PrintedLines([&] { skin->DrawLod(0, nullptr, 0, 6.0f, 1.0f, materials, identity, nullptr, 0, 0, 0.0f); });
+        PrintedLines([&] { skin->lods[0].Render(nullptr, 0, 6.0f, 1.0f, materials, identity, nullptr, 0, 0, 0.0f); });
         EXPECT_EQ(cache.entries.count, 1) << "frame " << frame;
         EXPECT_EQ(cache.vertices.count, 4) << "the quad's vertices, frame " << frame;
         EXPECT_EQ(cache.indices.count, 6) << "frame " << frame;
@@ -173,7 +173,7 @@ TEST_F(SkinDraw, ACachedStaticDrawStoresItsEntry) {
     MaterialArray tweenMaterials;
     tween->materials.LoadInto(tweenMaterials, nullptr);
     const int draws = cache.drawsThisFrame;
-    PrintedLines([&] { tween->DrawLod(0, nullptr, 0, 6.0f, 1.0f, tweenMaterials, identity, nullptr, 0, 1, 0.5f); });
+    PrintedLines([&] { tween->lods[0].Render(nullptr, 0, 6.0f, 1.0f, tweenMaterials, identity, nullptr, 0, 1, 0.5f); });
     EXPECT_EQ(cache.drawsThisFrame, draws + 1) << "drawn through the cache's program";
     EXPECT_EQ(cache.entries.count, 1) << "not stored";
     EXPECT_EQ(cache.vertices.count, 4);

@@ -80,7 +80,7 @@ TEST_F(SkinShadows, Limits) {
     P.SetIdentity();
     for (const Case& c : cases) {
         ShadowGeometry(c.vertices, c.faces);
-        EXPECT_EQ(RaisedText([&] { skin->RenderShadowReceiver(0, identity, 0, 0, 0.0f); }), c.receiver)
+        EXPECT_EQ(RaisedText([&] { skin->lods[0].RenderShadowReceiver(identity, 0, 0, 0.0f); }), c.receiver)
             << c.vertices << " " << c.faces;
         RenderManager.ShadowProjective_Begin(P);
         EXPECT_EQ(RaisedText([&] { skin->RenderShadowProjective(P, 1.0f, identity, nullptr, 0, 0, 0.0f, 0); }),
@@ -93,7 +93,7 @@ TEST_F(SkinShadows, Limits) {
     }
     // No shadow faces: nothing to mark, no error.
     skin->lods[1].shadowFaces.Clear();
-    EXPECT_EQ(skin->RenderShadowReceiver(1, identity, 0, 0, 0.0f), 0);
+    EXPECT_EQ(skin->lods[1].RenderShadowReceiver(identity, 0, 0, 0.0f), 0);
 }
 
 TEST_F(SkinShadows, ScaleAndSetting) {

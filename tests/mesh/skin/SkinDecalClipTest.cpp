@@ -73,4 +73,33 @@ TEST_F(SkinDecalClip, DepthFadeAndTheMiddleCorner) {
     EXPECT_EQ(std::count(wide.begin(), wide.end(), 255), 2);
 }
 
+// The limits count the clipped polygon as it comes out of the box, before
+// the corners at depth 0 are added: a triangle that becomes five corners
+// still fits when three more vertices (one more triangle) do.
+TEST_F(SkinDecalClip, TheLimitsCountThePolygonBeforeItsMiddleCorners) {
+    Put("d/limits.msh", OneFace({"-0.6 -0.5 0", "0.6 -0.5 0", "0.6 0.5 0"}));
+    GObjRef<Skin> skin = GetAs<Skin>("d/limits.msh");
+    ASSERT_TRUE(skin);
+    Matrix4f frame;
+    frame.SetIdentity();
+    const struct {
+        int vertices, triangles, result, verticesAfter, trianglesAfter;
+    } cases[] = {
+        {9997, 0, 1, 10002, 3},       // 9997 + 3 fits; the middle corners come on top
+        {9998, 0, -101, 9998, 0},     // 9998 + 3 does not
+        {0, 2999, 1, 5, 3002},        // 2999 + 3 - 2 fits
+        {0, 3000, -102, 0, 3000},     // 3000 + 1 does not
+    };
+    for (const auto& c : cases) {
+        DecalScratch.Clear();
+        DecalScratch.vertices.Exp(c.vertices);
+        DecalScratch.vertexBytes.Exp(c.vertices);
+        DecalScratch.triangles.Exp(c.triangles);
+        EXPECT_EQ(skin->ClipDecal(0, 3, INT_MAX, frame, frame, 1.0f, 0), c.result) << c.vertices << " " << c.triangles;
+        EXPECT_EQ(DecalScratch.vertices.count, c.verticesAfter) << c.vertices << " " << c.triangles;
+        EXPECT_EQ(DecalScratch.triangles.count, c.trianglesAfter) << c.vertices << " " << c.triangles;
+    }
+    DecalScratch.Clear();
+}
+
 }  // namespace

@@ -314,6 +314,7 @@ TEST_F(VACache, MeshesWithoutArraysOfTheirOwn) {
         {kVARunShadow | 8, 0, 0, 1, "a static shadow"},
         {kVARunShadow | 8 | kVARunUncached, 0, 0, 0, "a dynamic shadow"},
         {0, 1, 1, 0, "a full cache"},
+        {kVARunInstanced, 2, 1, 0, "an instanced draw into a full cache is still drawn"},
     };
     SetSlider("Shadows", 2);
     for (const Case& c : cases) {
@@ -331,7 +332,10 @@ TEST_F(VACache, MeshesWithoutArraysOfTheirOwn) {
         EXPECT_EQ(cache.vertices.count, 4 * c.kept) << c.why;
         EXPECT_EQ(Counts(recorder), std::vector<std::string>{"6"}) << c.why;
         if (!(c.run & kVARunShadow)) {
-            EXPECT_EQ(AtEye(0.0f, 0.0f, -5.0f), (Pixel{0, 255, 0, 255})) << c.why;
+            // Green through the plain program's colour scale, white through
+            // the instanced one's.
+            const Pixel want = c.run & kVARunInstanced ? Pixel{255, 255, 255, 255} : Pixel{0, 255, 0, 255};
+            EXPECT_EQ(AtEye(0.0f, 0.0f, -5.0f), want) << c.why;
         }
         VAMeshes_End();
         if (!c.kept) continue;
@@ -496,7 +500,8 @@ TEST_F(VACache, TheCombinerColourDuringLandscapePasses) {
 TEST_F(VACache, TheObjectProgramTakesTheLandscapeFog) {
     const FogLayers savedLayers = FogLayerTable;
     const int32_t savedFog = RenderManager.fogEnabled;
-    const int32_t savedMap = Landscape.Light.FogMap.FrontCurrent;
+    FogColorMap& map = Landscape.Light.FogMap;
+    const int32_t savedMap = map.FrontTex[6], savedFace = map.FrontTex[0], savedCurrent = map.FrontCurrent;
     FogLayerTable.h[0] = 10.0f;
     FogLayerTable.h[1] = 200.0f;
     FogLayerTable.h[2] = 1000.0f;
@@ -504,7 +509,10 @@ TEST_F(VACache, TheObjectProgramTakesTheLandscapeFog) {
     FogLayerTable.slope[1] = 0.001f;
     FogLayerTable.offset[0] = 0.25f;
     FogLayerTable.offset[1] = 0.125f;
-    Landscape.Light.FogMap.FrontCurrent = 7;
+    // The fog colour map is the drawn set's seventh texture, after the six
+    // sky-cube faces; the set's first name is a face.
+    map.FrontTex[6] = 7;
+    map.FrontTex[0] = map.FrontCurrent = 9;
     struct Case {
         int fog;
         const char* fade;
@@ -540,7 +548,9 @@ TEST_F(VACache, TheObjectProgramTakesTheLandscapeFog) {
     }
     FogLayerTable = savedLayers;
     RenderManager.fogEnabled = savedFog;
-    Landscape.Light.FogMap.FrontCurrent = savedMap;
+    map.FrontTex[6] = savedMap;
+    map.FrontTex[0] = savedFace;
+    map.FrontCurrent = savedCurrent;
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -627,7 +637,7 @@ class VAObjectFog : public VACache {
 protected:
     void SetUp() override {
         VACache::SetUp();
-        saved = {GpuLevel, WaterAtiShaders, RenderManager.fogEnabled, Landscape.Light.FogMap.FrontCurrent};
+        saved = {GpuLevel, WaterAtiShaders, RenderManager.fogEnabled, Landscape.Light.FogTexture()};
         savedLayers = FogLayerTable;
         savedEye = Landscape.LandEyePos;
         LandPrograms[kVpVAObjectsL0].Release();
@@ -637,7 +647,7 @@ protected:
         ASSERT_EQ(GLExtensions.fragmentShaderATI, 1) << "Mesa's ATI fragment shader";
         WaterAtiShaders = 1;
         Landscape.LandEyePos = Vec3f{0.0f, 0.0f, 0.0f};
-        Landscape.Light.FogMap.FrontCurrent = static_cast<int32_t>(Texture(0xFFFF0000u, 4, 4)->glName);
+        Landscape.Light.FogMap.FrontTex[6] = static_cast<int32_t>(Texture(0xFFFF0000u, 4, 4)->glName);
         // The eye looks along +y, z up; far enough for the far fade.
         Matrix4f& view = RenderManager.viewAlt;
         view.SetIdentity();
@@ -661,7 +671,7 @@ protected:
         GpuLevel = saved.level;
         WaterAtiShaders = saved.ati;
         RenderManager.fogEnabled = saved.fog;
-        Landscape.Light.FogMap.FrontCurrent = saved.map;
+        Landscape.Light.FogMap.FrontTex[6] = saved.map;
         FogLayerTable = savedLayers;
         Landscape.LandEyePos = savedEye;
         VACache::TearDown();

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace snd;
@@ -453,9 +454,10 @@ TEST_F(SamplerTest, BrokenLoopsAndMarkersStayInsideTheData) {
     EXPECT_LE(static_cast<uint32_t>(marked->cursor().position), 50u * 1024);
 }
 
-// The interpolating loop's two implementations give the same values, ends
-// and cursors for every channel layout, with ramps, loops that jump back at
-// the segment end, and blocks of every length.
+// The interpolating loop's implementations give the same values, ends and
+// cursors for every channel layout, with ramps, loops that jump back at the
+// segment end, and blocks of every length (the AVX2 one where the processor
+// has it).
 TEST_F(SamplerTest, InterpolatingImplementationsAgree) {
     // A segment end that jumps back by a loop length a few times, then stops.
     class LoopBack : public SegmentEnd {
@@ -475,6 +477,8 @@ TEST_F(SamplerTest, InterpolatingImplementationsAgree) {
         int32_t length_;
     };
 
+    std::vector<std::pair<const char*, InterpolatingFunction>> wide{{"sse2", renderInterpolatingSse2}};
+    if (framesUseAvx2()) wide.emplace_back("avx2", renderInterpolatingAvx2);
     std::mt19937 random(20);
     std::vector<int16_t> data(2 * 5000 + 8);
     for (int16_t& v : data) v = static_cast<int16_t>(static_cast<int32_t>(random() % 65536) - 32768);
@@ -494,19 +498,24 @@ TEST_F(SamplerTest, InterpolatingImplementationsAgree) {
         const int32_t loop =
             std::min(static_cast<int32_t>(1024u * (1 + random() % 900)), static_cast<int32_t>(start.endPos) - 1024);
 
-        SamplerCursor plainCursor = start, sseCursor = start;
-        LoopBack plainEnd(plainCursor, passes, loop), sseEnd(sseCursor, passes, loop);
-        std::vector<int32_t> plainOut(static_cast<size_t>(values) + 8, 7), sseOut(static_cast<size_t>(values) + 8, 7);
+        SamplerCursor plainCursor = start;
+        LoopBack plainEnd(plainCursor, passes, loop);
+        std::vector<int32_t> plainOut(static_cast<size_t>(values) + 8, 7);
         LoopResult a = renderInterpolatingPlain(plainCursor, data.data(), src, plainOut.data(), outChannels, values,
                                                 plainEnd);
-        LoopResult b = renderInterpolatingSse2(sseCursor, data.data(), src, sseOut.data(), outChannels, values, sseEnd);
-        ASSERT_EQ(a.written, b.written) << round;
-        ASSERT_EQ(a.ended, b.ended) << round;
-        ASSERT_EQ(plainOut, sseOut) << round;
-        ASSERT_EQ(plainEnd.calls, sseEnd.calls) << round;
-        ASSERT_EQ(plainCursor.position, sseCursor.position) << round;
-        ASSERT_EQ(plainCursor.step, sseCursor.step) << round;
-        ASSERT_EQ(plainCursor.gainNow, sseCursor.gainNow) << round;
-        ASSERT_EQ(plainCursor.endPos, sseCursor.endPos) << round;
+        for (const auto& [name, loopFunction] : wide) {
+            SamplerCursor cursor = start;
+            LoopBack end(cursor, passes, loop);
+            std::vector<int32_t> out(static_cast<size_t>(values) + 8, 7);
+            LoopResult b = loopFunction(cursor, data.data(), src, out.data(), outChannels, values, end);
+            ASSERT_EQ(a.written, b.written) << name << " " << round;
+            ASSERT_EQ(a.ended, b.ended) << name << " " << round;
+            ASSERT_EQ(plainOut, out) << name << " " << round;
+            ASSERT_EQ(plainEnd.calls, end.calls) << name << " " << round;
+            ASSERT_EQ(plainCursor.position, cursor.position) << name << " " << round;
+            ASSERT_EQ(plainCursor.step, cursor.step) << name << " " << round;
+            ASSERT_EQ(plainCursor.gainNow, cursor.gainNow) << name << " " << round;
+            ASSERT_EQ(plainCursor.endPos, cursor.endPos) << name << " " << round;
+        }
     }
 }

@@ -1,0 +1,91 @@
+#include "ScenePath.h"
+
+#include "base/RenderSwitches.h"
+#include "device/AudioControls.h"
+#include "device/DeviceLife.h"
+#include "device/DsAudioDevice.h"
+#include "scene/Object3d.h"
+#include "scene/SoundObject.h"
+#include "source/AudioSource.h"
+#include "source/SamplePool.h"
+#include "source/SoundSource.h"
+
+#include "platform/DirectSoundTest.h"
+#include "platform/Win32Test.h"
+
+namespace mixbench {
+
+namespace {
+
+// 40 ms of 16-bit stereo at 44.1 kHz.
+constexpr uint32_t kBlockBytes = static_cast<uint32_t>(kBlockFrames) * 4;
+
+}  // namespace
+
+EngineScene::EngineScene() {
+    const Material& m = material();
+    snd::setSimdRender(true);  // as the library loads on a processor with SSE
+    W32_SetTimersAvailable(0);  // the benchmark runs the ticks
+    dsx::Script card;
+    card.capsRecord.dwFreeHw3DAllBuffers = 256;
+    dsx::UseMemoryDevice(true, card);
+    snd::setControl(snd::kCtlSoundOn, 1);
+    snd::setControl(snd::kCtlVoiceCount, 4);  // 64 voices
+    ok_ = snd::initializeDevice(1);
+    for (int i = 0; i < kSources; ++i) {
+        presets_.emplace_back(new snd::SoundSource(nullptr));
+        snd::SoundSource* preset = presets_.back().get();
+        preset->splList().add(85.0f, 0.0f, ~0u);
+        snd::SourceInfo* sample = new snd::SourceInfo(m.names[static_cast<size_t>(i)].c_str(), 0);
+        sample->set(snd::kModeLoop, ~0u, ~0u, 1.0f, 1.0f, 0.0f, 0.0f);
+        preset->addSample(sample);
+        snd::SoundObject* object =
+            static_cast<snd::SoundObject*>(preset->newObject(snd::kObjPositional | snd::kObjVelocity));
+        objects_.emplace_back(object);
+        object->acquire();
+        object->setMixerFormat(kRate, 2);
+        // The host pitches and turns down a sound object through its
+        // controls; Doppler moves the pitch from frame to frame.
+        object->setControl(snd::kControlVolume, 0.25f);
+        object->setControl(snd::kControlPitch, m.pitches[static_cast<size_t>(i)]);
+        place(i, 0);
+        object->play();
+    }
+}
+
+EngineScene::~EngineScene() {
+    snd::initializeDevice(0);
+    for (auto& o : objects_) {
+        o->cancel();
+        o->deactivate();
+    }
+    objects_.clear();
+    snd::AudioSource::deleteAll();
+    dsx::ResetMemoryDevice();
+    W32_SetTimersAvailable(1);
+}
+
+void EngineScene::place(int i, int64_t block) {
+    double p[3];
+    float v[3];
+    ringPlace(i, block, p, v);
+    objects_[static_cast<size_t>(i)]->setPosition(p[0], p[1], p[2]);
+    objects_[static_cast<size_t>(i)]->setVelocity(v[0], v[1], v[2]);
+}
+
+void EngineScene::block(int64_t n) {
+    for (int i = 0; i < kSources; ++i) place(i, n);
+    snd::AudioDevice* device = snd::AudioDevice::current();
+    device->flushAll(40);
+    dsx::Device* card = dsx::MemoryDevice();
+    for (dsx::Buffer* b : card->liveSecondaries()) card->Advance(b, kBlockBytes);
+    device->rtTick();
+}
+
+int EngineScene::playingBuffers() const {
+    int playing = 0;
+    for (dsx::Buffer* b : dsx::MemoryDevice()->liveSecondaries()) playing += b->playing;
+    return playing;
+}
+
+}  // namespace mixbench
