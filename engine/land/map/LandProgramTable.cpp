@@ -45,8 +45,8 @@
 //   single meshes, "[vpVAObjectsN]" for instanced runs): the world point from
 //   the instance rows (locals 0 to 2, or from 18 three a copy, the copy index
 //   in the colour's fourth byte; a byte beyond the 24 copies, as the uncached
-//   shadow vertices carry, reads copy 0), the packed normal in the colour lit
-//   by the sun, and the landscape's fog for the object fog of the fragment
+//   shadow vertices carry, reads copy 0), the normal packed in the colour
+//   (2 c - 1) lit by the sun, and the landscape's fog for the object fog of the fragment
 //   stage;
 // - the water surface of the combiner and ATI paths ("[vpWaterSunLight_NV]",
 //   "[vpWaterSunLight_ATI]"): units 0, 1 and 3 from their S and T planes,
@@ -525,9 +525,10 @@ const char* const LandProgramTable[] = {
     "DP4 result.position.y, mvp[1], p;",
     "DP4 result.position.z, mvp[2], p;",
     "DP4 result.position.w, mvp[3], p;",
-    "DP3 n.x, rows[a.x + 0], vertex.color;",
-    "DP3 n.y, rows[a.x + 1], vertex.color;",
-    "DP3 n.z, rows[a.x + 2], vertex.color;",
+    "MAD v.xyz, vertex.color, k2.z, -k.y;",
+    "DP3 n.x, rows[a.x + 0], v;",
+    "DP3 n.y, rows[a.x + 1], v;",
+    "DP3 n.z, rows[a.x + 2], v;",
     OBJECT_LIGHT,
     "ADD result.color.xyz, base, l.y;",
     "MOV result.color.w, base.w;",
@@ -545,9 +546,10 @@ const char* const LandProgramTable[] = {
     "DP4 p.y, rows[1], vertex.position;",
     "DP4 p.z, rows[2], vertex.position;",
     "MOV p.w, k.y;",
-    "DP3 n.x, rows[0], vertex.color;",
-    "DP3 n.y, rows[1], vertex.color;",
-    "DP3 n.z, rows[2], vertex.color;",
+    "MAD v.xyz, vertex.color, k2.z, -k.y;",
+    "DP3 n.x, rows[0], v;",
+    "DP3 n.y, rows[1], v;",
+    "DP3 n.z, rows[2], v;",
     OBJECT_LIGHT,
     "MAD result.color.xyz, tint, l.y, base;",
     "MOV result.color.w, base.w;",

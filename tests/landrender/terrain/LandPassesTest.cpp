@@ -298,7 +298,7 @@ TEST_F(SampleTL, LandPassSequenceThroughTheRecorder) {
 TEST_F(SampleTL, AFrameOfTheSampleMapShowsItsLandTypesAndLeavesTheSea) {
     for (int32_t& t : land.FieldTex) t = Plain(255, 0, 0);
     SetSun(0.0f, -0.6f, 0.8f, 0.4f, 0.6f, 1.0f, 1.0f, 1.0f, 1.0f);
-    Over(6.0f, 10.0f, 1500.0f);
+    Over(8.5f, 10.0f, 1500.0f);
     const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
     land.PreRender(300.0f, 1, view);
     land.LandEyePos = Camera.positionF;
@@ -322,7 +322,7 @@ TEST_F(SampleTL, AFrameOfTheSampleMapShowsItsLandTypesAndLeavesTheSea) {
         const unsigned char* p = WvkTest_ColorBuffer() + 4 * (sy * kWidth + sx);
         return std::vector<int>{p[0], p[1], p[2]};
     };
-    const std::vector<int> ground = at(9.5f, 10.5f);
+    const std::vector<int> ground = at(13.5f, 10.5f);
     EXPECT_GT(ground[0], 2 * ground[1]) << "the land type's texture on a near block";
     EXPECT_GT(ground[0], 2 * ground[2]);
     const std::vector<int> sea = at(3.5f, 10.5f);
