@@ -288,19 +288,28 @@ def fields(colours, seed, side=32):
 
 
 def town(seed, side=32):
-    # Houses and streets: small roofs (tiles, slate) with gardens between
-    # them along grey streets.
+    # Houses and streets, drawn at the city's scale of 4 (the texture spans
+    # 400 m, 12.5 m a texel): grey streets every 8 texels round blocks of
+    # 100 m, houses two texels deep along the streets with a yard here and
+    # there, gardens and trees in the middle of the block. The roofs vary
+    # from house to house (weathered tile, brown, slate, light grey), so that
+    # the town reads grey-brown from afar, not as a rash of red squares.
+    roofs = [(130, 112, 100), (112, 100, 90), (100, 102, 108), (140, 136, 128)]
+
     def colour(x, y):
         n = fbm(x / side, y / side, 8, 2, seed)
-        if x % 8 == 0 or y % 8 == 0:
-            g = 110 + 25 * n
-            return (g, g, g)
-        if x % 8 in (1, 7) or y % 8 in (1, 7):
-            return (85 * (0.9 + 0.2 * n), 115 * (0.9 + 0.2 * n), 60)
-        block = int(lattice(x // 4, y // 4, seed) * 4)
-        roof = [(140, 90, 75), (115, 110, 105), (150, 140, 125), (125, 85, 70)][block]
+        bx, by = x % 8, y % 8
+        if bx == 0 or by == 0:
+            g = 115 + 20 * n
+            return (g, g, g * 0.97)
+        house = lattice(x, y, seed)
+        if (bx in (1, 2, 6, 7) or by in (1, 2, 6, 7)) and house >= 0.15:
+            k = 0.9 + 0.2 * n
+            return tuple(c * k for c in roofs[int(house * 4) % 4])
         k = 0.85 + 0.3 * n
-        return tuple(c * k for c in roof)
+        if lattice(x, y, seed + 1) < 0.35:
+            return (55 * k, 85 * k, 40 * k)
+        return (85 * k, 115 * k, 60 * k)
     return rgb_tga(side, side, colour)
 
 
@@ -559,7 +568,7 @@ def far_colour(t):
     if group == 7:
         # The beach pixels too: far levels draw a coast cell's far colour over all of it.
         return (30, 70, 110)
-    return {0: MEADOWS[t & 3], 1: MIDLAND[t & 3], 2: ROCK[t & 3], 3: CROPS[t & 3][0], 4: (130, 110, 100),
+    return {0: MEADOWS[t & 3], 1: MIDLAND[t & 3], 2: ROCK[t & 3], 3: CROPS[t & 3][0], 4: (110, 112, 98),
             5: (100, 135, 65), 6: (40, 70, 35)}[group]
 
 

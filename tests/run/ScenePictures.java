@@ -15,6 +15,8 @@ import javax.imageio.ImageIO;
  * <li>coast: below the horizon no band of opaque grey or white rows (fog or foam drawn opaque across the view),
  * and the sea meets the beach and the land within a few rows;
  * <li>trees: no trees standing on the sea (dark or green blots in its rows);
+ * <li>town: the town in view, its roofs and streets a patch of grey or brown land (neither grass, sand nor sea);
+ * <li>land: the land in natural colours, no red or pink patch on it (as a town of red squares read from afar);
  * <li>smoke: the smoke over the grass is translucent: the grass shows through it, lightened but green, and
  * hardly any of it is an opaque grey;
  * <li>crate: the crate's two side faces, one turned to the sun and one away from it, differ in brightness, and its
@@ -65,6 +67,8 @@ public final class ScenePictures {
             case "sea": return sea();
             case "coast": return coast();
             case "trees": return trees();
+            case "town": return town();
+            case "land": return land();
             case "smoke": return smoke();
             case "crate": return crate();
             default: throw new IllegalArgumentException("no check " + name);
@@ -116,6 +120,19 @@ public final class ScenePictures {
     /** Sand: yellowish, light. */
     private boolean sand(int i) {
         return r[i] >= b[i] + 25 && g[i] >= b[i] + 10 && sum(i) >= 330;
+    }
+
+    /**
+     * Red or pink: red well above green and blue, and not the yellow of sand or the brown of bark (green well
+     * above blue).
+     */
+    private boolean redOrPink(int i) {
+        return r[i] >= g[i] + 15 && r[i] >= b[i] + 15 && g[i] < b[i] + 20;
+    }
+
+    /** Built-up land: grey or brown, neither grass, sand, sea, sky nor cloud, and not dark. */
+    private boolean builtUp(int i) {
+        return !green(i) && !sand(i) && !water(i) && !skyBlue(i) && !cloud(i) && !clear(i) && sum(i) >= 200;
     }
 
     /** A tree's blot on water: dark, or green. */
@@ -243,6 +260,36 @@ public final class ScenePictures {
         final double share = rows > 0 ? (double) blots / (rows * width) : 1.0;
         System.out.printf("trees on the sea: %d pixels in %d rows of sea (%.2f %%)%n", blots, rows, 100 * share);
         return rows >= height / 20 && share <= 0.002;
+    }
+
+    private boolean town() {
+        // Its roofs and streets lie in a patch: a pixel counts with its eight neighbours grey or brown too, so
+        // that the thin lines of the surf and the railway do not.
+        final int top = skyRows();
+        int n = 0;
+        for (int y = Math.max(top, 1); y < height - 1; y++) {
+            for (int x = 1; x < width - 1; x++) {
+                boolean solid = true;
+                for (int j = -1; j <= 1 && solid; j++) {
+                    for (int i = -1; i <= 1 && solid; i++) solid = builtUp((y + j) * width + x + i);
+                }
+                if (solid) n++;
+            }
+        }
+        final double share = (double) n / (width * height);
+        System.out.printf("town: %.2f %% of the frame a patch of grey or brown land%n", 100 * share);
+        return share >= 0.008;
+    }
+
+    private boolean land() {
+        final int top = skyRows();
+        int n = 0;
+        for (int i = top * width; i < width * height; i++) {
+            if (redOrPink(i)) n++;
+        }
+        final double share = (double) n / (width * height);
+        System.out.printf("land: %d pixels of red or pink land (%.3f %% of the frame)%n", n, 100 * share);
+        return share <= 0.0002;
     }
 
     private boolean smoke() {
