@@ -35,9 +35,12 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-# Frames on the classic terrain path, then on the vertex-buffer path.
+# Frames on the classic terrain path, then on the vertex-buffer path. The
+# short setting draws eight on each, so that each path has a frame at six
+# sevenths of the flight, where the town lies in view, at a size where the
+# town's roofs still show apart.
 if [ "$short" = 1 ]; then
-  frames=6 vb_frames=3 width=160 height=120 sound_seconds=1
+  frames=8 vb_frames=8 width=320 height=240 sound_seconds=1
 else
   frames=100 vb_frames=24 width=640 height=480 sound_seconds=5
 fi

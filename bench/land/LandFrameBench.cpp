@@ -1,12 +1,20 @@
 // Whole landscape frames of the sample map on the off-screen context
 // (Mesa's llvmpipe on Linux), on the classic and on the vertex-buffer path:
 // the frame protocol as the host drives it (pre-render, both passes, the
-// flush), the camera circling the map's middle at 600 m, one step a frame.
-// Each frame ends with glFinish, so the rasterising counts. The counters:
-// frames a second, and the engine's share of the frame, that is the time
-// outside the GL calls of the core table and the closing glFinish (the
-// extension entry points, buffer draws and programs among them, count as
-// the engine's).
+// flush), the camera circling the map's middle at 600 m, one step a frame,
+// a turn in 126 steps. Each frame ends with glFinish, so the rasterising
+// counts.
+//
+// BM_SampleMapFrames: frames a second.
+//
+// BM_SampleMapFramesOverBareGL: the same frames against bare GL. A turn of
+// frames is recorded call by call (GLTape), and every ninth recording is
+// checked to draw the engine's pixels; then each engine frame is followed by
+// the playback of its own recording (from the state that frame left), both
+// timed: engine_ms, bare_ms, their ratio, and the engine's share of its
+// frame, 1 - bare / engine. (A stopwatch around each GL call cannot give
+// that share: the frame switches into the reflection's pbuffer context and
+// back outside the GL tables, and Mesa does much of its drawing there.)
 #include "land/LandState.h"
 #include "land/map/Landscape.h"
 #include "render/camera/Camera.h"
@@ -15,42 +23,28 @@
 #include "render/manager/RenderManager.h"
 #include "texture/textures/TextureState.h"
 
+#include "GLInterpose.h"
+#include "GLTape.h"
 #include "platform/Qmx.h"
 #include "platform/WvkTest.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
 constexpr int kWidth = 320, kHeight = 240;
+constexpr int kStepsPerTurn = 126;
 
 using Clock = std::chrono::steady_clock;
-// Nanoseconds spent inside the GL calls since the last reset.
-int64_t GLNanos = 0;
-
-struct Stopwatch {
-    Clock::time_point start = Clock::now();
-    ~Stopwatch() { GLNanos += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count(); }
-};
-
-#define UX7_TIMED_CALL(result, name, params, args)        \
-    result APIENTRY Timed##name params {                  \
-        Stopwatch watch;                                  \
-        return wvk::SystemGL().name args;                 \
-    }
-WVK_GL_CORE_CALLS(UX7_TIMED_CALL)
-#undef UX7_TIMED_CALL
-
-void TimeGLCalls() {
-#define UX7_INSTALL(result, name, params, args) wvk::gl.name = &Timed##name;
-    WVK_GL_CORE_CALLS(UX7_INSTALL)
-#undef UX7_INSTALL
-}
 
 // The context, the engine's start-up and the sample installation's data.
 void StartUp() {
@@ -70,7 +64,6 @@ void StartUp() {
     Camera.SetViewportCrop(static_cast<float>(kWidth) / kHeight, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0,
                            kWidth, kHeight);
     Camera.SetFOV(60.0f, 1.0f, 30000.0f);
-    TimeGLCalls();
 }
 
 // The sample map on a path: 0 classic, 1 vertex buffers (with the
@@ -89,7 +82,7 @@ void Load(int vertexBuffers) {
 }
 
 void Frame(int step, bool first) {
-    const double angle = step * 0.05;
+    const double angle = 2.0 * 3.14159265358979 * (step % kStepsPerTurn) / kStepsPerTurn;
     const double position[3] = {3200.0 + 1500.0 * std::cos(angle), 3200.0 + 1500.0 * std::sin(angle), 600.0};
     Camera.SetCameraPos(position, static_cast<float>(angle * 57.29578 + 90.0), -12.0f, 0.0f);
     RenderManager.frameCounter++;
@@ -110,14 +103,121 @@ void BM_SampleMapFrames(benchmark::State& state) {
     Load(static_cast<int>(state.range(0)));
     int step = 0;
     Frame(step++, true);
-    GLNanos = 0;
-    const Clock::time_point start = Clock::now();
     for (auto _ : state) Frame(step++, false);
-    const double total = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["engine_share"] = total > 0.0 ? 1.0 - static_cast<double>(GLNanos) / total : 0.0;
     state.SetLabel(state.range(0) ? "vertex buffers" : "classic");
 }
 BENCHMARK(BM_SampleMapFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The GL state a frame starts from, kept while the engine draws it and put
+// back before its recording is played: the attributes and the matrices
+// (what the engine keeps from one frame to the next).
+class StartState {
+public:
+    StartState() {
+        const wvk::GLTable& gl = wvk::SystemGL();
+        gl.PushAttrib(GL_ALL_ATTRIB_BITS);
+        GLint units = 1, active = GL_TEXTURE0_ARB;
+        gl.GetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+        gl.GetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
+        gl.GetFloatv(GL_MODELVIEW_MATRIX, modelview);
+        gl.GetFloatv(GL_PROJECTION_MATRIX, projection);
+        textures.resize(static_cast<size_t>(units));
+        for (GLint u = 0; u < units; ++u) {
+            if (GLProcs.glActiveTextureARB) GLProcs.glActiveTextureARB(GL_TEXTURE0_ARB + u);
+            gl.GetFloatv(GL_TEXTURE_MATRIX, textures[static_cast<size_t>(u)].m);
+        }
+        if (GLProcs.glActiveTextureARB) GLProcs.glActiveTextureARB(static_cast<GLenum>(active));
+    }
+    void PutBack() const {
+        const wvk::GLTable& gl = wvk::SystemGL();
+        gl.MatrixMode(GL_MODELVIEW);
+        gl.LoadMatrixf(modelview);
+        gl.MatrixMode(GL_PROJECTION);
+        gl.LoadMatrixf(projection);
+        gl.MatrixMode(GL_TEXTURE);
+        for (size_t u = 0; u < textures.size(); ++u) {
+            if (GLProcs.glActiveTextureARB) GLProcs.glActiveTextureARB(GL_TEXTURE0_ARB + static_cast<GLenum>(u));
+            gl.LoadMatrixf(textures[u].m);
+        }
+        gl.PopAttrib();
+    }
+
+private:
+    struct Matrix {
+        GLfloat m[16];
+    };
+    GLfloat modelview[16], projection[16];
+    std::vector<Matrix> textures;
+};
+
+std::vector<unsigned char> Pixels() {
+    const unsigned char* colour = WvkTest_ColorBuffer();
+    return std::vector<unsigned char>(colour, colour + kWidth * kHeight * 4);
+}
+
+int PixelsApart(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); i += 4) n += std::memcmp(&a[i], &b[i], 4) != 0;
+    return n;
+}
+
+void BM_SampleMapFramesOverBareGL(benchmark::State& state) {
+    StartUp();
+    Load(static_cast<int>(state.range(0)));
+    int step = 0;
+    Frame(step++, true);
+    // A turn recorded. Every ninth frame is also played back from the state
+    // it was recorded from and must draw the engine's pixels; an odd pixel
+    // where a road meets the ground may come out either way (two playbacks
+    // of the same calls from the same state can differ there).
+    constexpr int kCheckEvery = 9, kPixelsAllowed = 16;
+    std::vector<GLTape> tapes(kStepsPerTurn);
+    size_t calls = 0;
+    int checked = 0, apart = 0;
+    for (int i = 0; i < kStepsPerTurn; ++i, ++step) {
+        GLTape& tape = tapes[static_cast<size_t>(step % kStepsPerTurn)];
+        const bool check = i % kCheckEvery == 0;
+        std::unique_ptr<StartState> start;
+        if (check) start = std::make_unique<StartState>();
+        {
+            GLTapeRecording recording(tape);
+            Frame(step, false);
+        }
+        calls += tape.Calls();
+        if (!check) continue;
+        const std::vector<unsigned char> drawn = Pixels();
+        start->PutBack();
+        tape.Play();
+        const int n = PixelsApart(Pixels(), drawn);
+        if (n > kPixelsAllowed) {
+            state.SkipWithError("a recorded frame does not draw the engine's pixels");
+            return;
+        }
+        apart = std::max(apart, n);
+        ++checked;
+    }
+    std::chrono::duration<double, std::milli> engine{0}, bare{0};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        Frame(step, false);
+        const Clock::time_point drawn = Clock::now();
+        tapes[static_cast<size_t>(step % kStepsPerTurn)].Play();
+        const Clock::time_point played = Clock::now();
+        engine += drawn - start;
+        bare += played - drawn;
+        ++step;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["engine_ms"] = engine.count() / n;
+    state.counters["bare_ms"] = bare.count() / n;
+    state.counters["ratio"] = bare.count() > 0.0 ? engine.count() / bare.count() : 0.0;
+    state.counters["engine_share"] = engine.count() > 0.0 ? 1.0 - bare.count() / engine.count() : 0.0;
+    state.counters["gl_calls"] = static_cast<double>(calls) / kStepsPerTurn;
+    state.counters["frames_checked"] = checked;
+    state.counters["pixels_apart"] = apart;
+    state.SetLabel(state.range(0) ? "vertex buffers" : "classic");
+}
+BENCHMARK(BM_SampleMapFramesOverBareGL)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

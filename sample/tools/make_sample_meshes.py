@@ -11,7 +11,8 @@ data/3do/Sample/Crate/:
 - crate.sim: the static-mesh description of crate.msh.
 - crate.him: a hierarchy of two chunks, "Box" and "Lid" (the same mesh lying
   on the box), with a collision sphere of 2 m.
-- wood.mat, wood.tga: a brown 8 x 8 picture.
+- wood.mat, wood.tga: brown planks (16 x 16), the picture modulated by the
+  light.
 - scorch.mat, scorch.tga: a blue 8 x 8 decal picture with a depth offset.
 
 Run from the sample folder: python3 tools/make_sample_meshes.py
@@ -95,6 +96,17 @@ def tga(width, height, rgb):
     return header + bytes((rgb[2], rgb[1], rgb[0])) * (width * height)
 
 
+def planks(side):
+    # Four planks a side, a dark gap between them, a grain along them.
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, side, side, 24, 0x20)
+    body = bytearray()
+    for y in range(side):
+        for x in range(side):
+            k = 0.55 if y % (side // 4) == 0 else 0.9 + 0.1 * (((x * 7 + y * 3) % 5) / 4.0)
+            body += bytes((int(40 * k), int(90 * k), int(150 * k)))
+    return header + bytes(body)
+
+
 def write(name, data):
     os.makedirs(os.path.dirname(name), exist_ok=True)
     mode = "wb" if isinstance(data, bytes) else "w"
@@ -110,8 +122,8 @@ def main():
           "[Box]\nParent _ROOT_\nMesh crate\nAttaching 1 0 0  0 1 0  0 0 1  0 0 0\n"
           "[Lid]\nParent Box\nMesh crate\nAttaching 1 0 0  0 1 0  0 0 1  0 0 1\nSeparable\n")
     write(CRATE + "wood.mat", "[ClassInfo]\nClassName TMaterial\n[LightParams]\nAmbient 1\nDiffuse 1\n"
-                              "[Layer0]\nTextureName wood.tga\ntfTestZ 1\n")
-    write(CRATE + "wood.tga", tga(8, 8, (150, 90, 40)))
+                              "[Layer0]\nTextureName wood.tga\ntfModulate 1\ntfTestZ 1\n")
+    write(CRATE + "wood.tga", planks(16))
     write(CRATE + "scorch.mat", "[ClassInfo]\nClassName TMaterial\n[General]\ntfDepthOffset 1\n"
                                 "[Layer0]\nTextureName scorch.tga\ntfTestZ 1\n")
     write(CRATE + "scorch.tga", tga(8, 8, (0, 0, 255)))

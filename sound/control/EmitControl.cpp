@@ -86,7 +86,10 @@ void EmitControl::onRender(int32_t count, const AudioFormat* outputFormat) {
     const int32_t channels = outChannels ? static_cast<int32_t>(outChannels) : 1;
     const int32_t frames = count / channels;
     if (frames >= kMaxFrames) return;
-    const uint32_t rate = mixer->format().sampleRate();
+    // Events are spaced at the output stream's rate too: a mixer widened to
+    // a faster sample after its stream was given would otherwise space them
+    // out, while the mean interval is meant to be 1/rate seconds.
+    const uint32_t rate = outputFormat ? outputFormat->sampleRate() : mixer->format().sampleRate();
     if (rate < 1024 || rate > static_cast<uint32_t>(kMaxFrames)) return;
     const int32_t horizon = frames + lookAhead_;
     int32_t t = nextEvent_;

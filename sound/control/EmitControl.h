@@ -63,8 +63,8 @@ public:
     void setControl(int32_t code, float value) override;
     void apply() override {}
     // Schedules the events that fall within the block (count values of the
-    // output format, so count / its channels frames) plus the look-ahead,
-    // each a stream started in the mixer with its delay.
+    // output format, so count / its channels frames at its rate) plus the
+    // look-ahead, each a stream started in the mixer with its delay.
     void onRender(int32_t count, const AudioFormat* outputFormat) override;
 
     // Given when the controller is attached to a sound object: the object's

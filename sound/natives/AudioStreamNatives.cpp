@@ -1,5 +1,10 @@
 // Natives of com.qorvex.sound.AudioStream: any playable stream, or a sound
 // object, by its handle.
+//
+// A stream may sit in a mixer that the stream service renders on its
+// thread: it is played, stopped, cancelled, asked whether it plays and set
+// under the render lock (a sound object takes it itself where it plays,
+// stops or cancels).
 #include "device/RenderLock.h"
 #include "natives/NativeCall.h"
 #include "scene/SoundObject.h"
@@ -12,6 +17,7 @@ extern "C" {
 JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniPlay(JNIEnv* env, jclass, jint handle, jint, jint) {
     static constexpr NativeSite site = NativeSite::numbered("AudioStream.jniPlay", 24);
     runNativeVoid(env, site, [&](NativeCall& call) {
+        RenderRegion locked;
         if (StreamBase* s = call.object<StreamBase>(handle)) s->play(0);
     });
 }
@@ -19,6 +25,7 @@ JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniPlay(JNIEnv* env, jc
 JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniStop(JNIEnv* env, jclass, jint handle, jint) {
     static constexpr NativeSite site = NativeSite::numbered("AudioStream.jniStop", 36);
     runNativeVoid(env, site, [&](NativeCall& call) {
+        RenderRegion locked;
         if (StreamBase* s = call.object<StreamBase>(handle)) s->stop();
     });
 }
@@ -26,6 +33,7 @@ JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniStop(JNIEnv* env, jc
 JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniCancel(JNIEnv* env, jclass, jint handle) {
     static constexpr NativeSite site = NativeSite::numbered("AudioStream.jniCancel", 48);
     runNativeVoid(env, site, [&](NativeCall& call) {
+        RenderRegion locked;
         if (StreamBase* s = call.object<StreamBase>(handle)) s->cancel();
     });
 }
@@ -33,6 +41,7 @@ JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniCancel(JNIEnv* env, 
 JNIEXPORT jboolean JNICALL Java_com_qorvex_sound_AudioStream_jniIsPlaying(JNIEnv* env, jclass, jint handle) {
     static constexpr NativeSite site = NativeSite::numbered("AudioStream.jniIsPlaying", 61);
     return runNative(env, site, jboolean{JNI_FALSE}, [&](NativeCall& call) -> jboolean {
+        RenderRegion locked;
         StreamBase* s = call.object<StreamBase>(handle);
         return s && s->isPlaying() ? JNI_TRUE : JNI_FALSE;
     });
@@ -50,6 +59,8 @@ JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniSetControl(JNIEnv* e
                                                                       jfloat value) {
     static constexpr NativeSite site = NativeSite::numbered("AudioStream.jniSetControl", 88);
     runNativeVoid(env, site, [&](NativeCall& call) {
+        // A sound object hands the code to its mixer and the controllers.
+        RenderRegion locked;
         if (StreamBase* s = call.object<StreamBase>(handle)) s->setControl(code, value);
     });
 }

@@ -1,5 +1,6 @@
 // Natives of com.qorvex.sound.Emitter: emitters on a preset's control list.
 #include "control/EmitControl.h"
+#include "device/RenderLock.h"
 #include "natives/NativeCall.h"
 #include "source/SamplePool.h"
 #include "source/SoundSource.h"
@@ -25,13 +26,16 @@ JNIEXPORT void JNICALL Java_com_qorvex_sound_Emitter_jniSet(JNIEnv* env, jclass,
     });
 }
 
-// Adds the sample to the emitter's own pool; gives the emitter back.
+// Adds the sample to the emitter's own pool; gives the emitter back. Under
+// the render lock: the emitter's controllers pick from the pool on the
+// stream service's thread.
 JNIEXPORT jint JNICALL Java_com_qorvex_sound_Emitter_jniAddSample(JNIEnv* env, jclass, jint handle, jint sample) {
     static constexpr NativeSite site = NativeSite::numbered("Emitter.jniAddSample", 44).offGated();
     return runNative(env, site, jint{0}, [&](NativeCall& call) -> jint {
         EmitSource* e = call.object<EmitSource>(handle);
         SourceInfo* s = call.object<SourceInfo>(sample);
         if (!e || !s) return 0;
+        RenderRegion locked;
         e->addSample(s);
         return handle;
     });

@@ -1,4 +1,5 @@
 // Natives of com.qorvex.sound.Sample: one use of a sound file's data.
+#include "device/RenderLock.h"
 #include "natives/NativeCall.h"
 #include "source/SamplePool.h"
 #include "stream/AudioStream.h"
@@ -17,12 +18,15 @@ JNIEXPORT jint JNICALL Java_com_qorvex_sound_Sample_jniCreate(JNIEnv* env, jclas
     });
 }
 
-// The play parameters; the third value is not used.
+// The play parameters; the third value is not used. The last re-cuts the
+// shared source's segments, which its playing streams read on the stream
+// service's thread: under the render lock.
 JNIEXPORT void JNICALL Java_com_qorvex_sound_Sample_jniSet(JNIEnv* env, jclass, jint handle, jint streamFlags,
                                                           jint mask1, jint, jint mask2, jfloat volume, jfloat pitch,
                                                           jfloat levelDb, jfloat loadingMode) {
     static constexpr NativeSite site = NativeSite::numbered("Sample.jniSet", 41).offGated();
     runNativeVoid(env, site, [&](NativeCall& call) {
+        RenderRegion locked;
         if (SourceInfo* s = call.object<SourceInfo>(handle))
             s->set(static_cast<uint32_t>(streamFlags), static_cast<uint32_t>(mask1), static_cast<uint32_t>(mask2),
                    volume, pitch, levelDb, loadingMode);
@@ -37,9 +41,12 @@ JNIEXPORT jint JNICALL Java_com_qorvex_sound_Sample_jniGetControlList(JNIEnv* en
     });
 }
 
+// Under the render lock: the stream comes off the source's stream cache,
+// which the stream service changes when it releases a finished stream.
 JNIEXPORT jint JNICALL Java_com_qorvex_sound_Sample_jniCreateStream(JNIEnv* env, jclass, jint handle) {
     static constexpr NativeSite site = NativeSite::numbered("Sample.jniCreateStream", 66).offGated();
     return runNative(env, site, jint{0}, [&](NativeCall& call) -> jint {
+        RenderRegion locked;
         SourceInfo* s = call.object<SourceInfo>(handle);
         return s ? handleOf(s->createStream()) : 0;
     });

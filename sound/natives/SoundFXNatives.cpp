@@ -43,9 +43,12 @@ JNIEXPORT void JNICALL Java_com_qorvex_sound_SoundFX_jniSetParent(JNIEnv* env, j
     });
 }
 
+// Under the render lock: the object's emitters test their samples against
+// its masks on the stream service's thread.
 JNIEXPORT void JNICALL Java_com_qorvex_sound_SoundFX_jniSetUsrFlag(JNIEnv* env, jclass, jint handle, jint n) {
     static constexpr NativeSite site = NativeSite::numbered("SoundFX.jniSetUsrFlag", 71).offGated();
     runNativeVoid(env, site, [&](NativeCall& call) {
+        RenderRegion locked;
         if (SoundObject* o = call.object<SoundObject>(handle)) o->setUserFlag(n);
     });
 }

@@ -1,4 +1,5 @@
 // Natives of com.qorvex.sound.SoundPreset: presets and their settings.
+#include "device/RenderLock.h"
 #include "natives/NativeCall.h"
 #include "scene/VGroup.h"
 #include "source/SamplePool.h"
@@ -62,13 +63,16 @@ JNIEXPORT void JNICALL Java_com_qorvex_sound_SoundPreset_jniSetVGroup(JNIEnv* en
     });
 }
 
-// Appends the sample to the preset's pool; gives the preset back.
+// Appends the sample to the preset's pool; gives the preset back. Under the
+// render lock: emitters without samples of their own pick from the preset's
+// pool on the stream service's thread.
 JNIEXPORT jint JNICALL Java_com_qorvex_sound_SoundPreset_jniAddSample(JNIEnv* env, jclass, jint handle, jint sample) {
     static constexpr NativeSite site = NativeSite::numbered("SoundPreset.jniAddSample", 93).offGated();
     return runNative(env, site, jint{0}, [&](NativeCall& call) -> jint {
         SoundSource* p = call.object<SoundSource>(handle);
         SourceInfo* s = call.object<SourceInfo>(sample);
         if (!p || !s) return 0;
+        RenderRegion locked;
         p->addSample(s);
         return handle;
     });

@@ -35,6 +35,9 @@ void playNetPhoneObject() {
 }
 
 Receiver* newReceiver() {
+    // The shared object's mixer may be playing: the new receiver joins it
+    // and starts under the render lock.
+    RenderRegion locked;
     SoundObject* object = ensureObject();
     Receiver* receiver = new Receiver;
     if (object) {

@@ -230,9 +230,10 @@ void releaseAllOutputStreams() {
     }
 }
 
-// Lowered, never raised: raising a slower mixer to the mixing rate would
-// play what its streams write one to one (the net phone's 8,000 Hz voice)
-// 5.5 times too fast after a restart.
+// NOTE: this stands where raiseMixerRates would: the device start lowers
+// faster mixers and never raises slower ones, since raising a slower mixer
+// to the mixing rate would play what its streams write one to one (the net
+// phone's 8,000 Hz voice) 5.5 times too fast after a restart.
 void lowerMixerRates(const AudioFormat& format) {
     VoiceManager& voices = VoiceManager::voices();
     for (int32_t i = 0; i < voices.count(); ++i) {

@@ -45,9 +45,23 @@ short)
   check "Vusk's debriefing: the report page" nonempty "$out/server/land/Report.dat"
   check "the frames as PNG" count_at_least 1 "$out/frames" -name 'frame*.png'
   check "PNG files" grep -q PNG "$out/frames/frame0000.png"
-  last=$(find "$out/frames" -name 'frame*.png' | sort | tail -n 1)
-  check "the last frame shows the sea where it lies ($(basename "${last:-none}"))" \
-    "$java" "$source/tests/run/SeaPixels.java" "${last:-/nonexistent}"
+  # On each terrain path the flight's first frame (the crate, its smoke, the
+  # sky), the one at six sevenths of the path (the town in view, turning
+  # west towards the coast) and its last (the sea from the coast, clouds
+  # over it).
+  pictures() { "$java" "$source/tests/run/ScenePictures.java" "$@"; }
+  paths=0
+  while read -r kind first last; do
+    paths=$((paths + 1))
+    town=$(printf %04d $((10#$first + (10#$last - 10#$first) * 6 / 7)))
+    check "$kind path, first frame ($first): the sky, the smoke translucent, the crate's lit and shaded sides" \
+      pictures "$out/frames/frame$first.png" sky smoke crate
+    check "$kind path, frame $town: the town in view, no red or pink patch on the land" \
+      pictures "$out/frames/frame$town.png" town land
+    check "$kind path, last frame ($last): sky, clouds, the sea's colour, no fog band on the coast, no trees on the sea, no red or pink land" \
+      pictures "$out/frames/frame$last.png" sky clouds sea coast trees land
+  done < <(sed -n 's/^path: \([a-z-]*\) terrain, frames \([0-9]*\) to \([0-9]*\)$/\1 \2 \3/p' "$out/logs/engine.log")
+  check "frames on both terrain paths" [ "$paths" = 2 ]
   check "the sound as WAV, longer than its header" [ "$(stat -c %s "$out/audio/scene.wav" 2>/dev/null || echo 0)" -gt 44 ]
   check "the summary names the frames and the audio" grep -q "frames a second" "$out/summary.txt"
   check "... what the frames show" grep -q "the scene covers [0-9.]* % of a frame" "$out/summary.txt"

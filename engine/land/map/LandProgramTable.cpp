@@ -45,8 +45,8 @@
 //   single meshes, "[vpVAObjectsN]" for instanced runs): the world point from
 //   the instance rows (locals 0 to 2, or from 18 three a copy, the copy index
 //   in the colour's fourth byte; a byte beyond the 24 copies, as the uncached
-//   shadow vertices carry, reads copy 0), the packed normal in the colour lit
-//   by the sun, and the landscape's fog for the object fog of the fragment
+//   shadow vertices carry, reads copy 0), the normal packed in the colour
+//   (2 c - 1) lit by the sun, and the landscape's fog for the object fog of the fragment
 //   stage;
 // - the water surface of the combiner and ATI paths ("[vpWaterSunLight_NV]",
 //   "[vpWaterSunLight_ATI]"): units 0, 1 and 3 from their S and T planes,
@@ -525,9 +525,10 @@ const char* const LandProgramTable[] = {
     "DP4 result.position.y, mvp[1], p;",
     "DP4 result.position.z, mvp[2], p;",
     "DP4 result.position.w, mvp[3], p;",
-    "DP3 n.x, rows[a.x + 0], vertex.color;",
-    "DP3 n.y, rows[a.x + 1], vertex.color;",
-    "DP3 n.z, rows[a.x + 2], vertex.color;",
+    "MAD v.xyz, vertex.color, k2.z, -k.y;",
+    "DP3 n.x, rows[a.x + 0], v;",
+    "DP3 n.y, rows[a.x + 1], v;",
+    "DP3 n.z, rows[a.x + 2], v;",
     OBJECT_LIGHT,
     "ADD result.color.xyz, base, l.y;",
     "MOV result.color.w, base.w;",
@@ -545,9 +546,10 @@ const char* const LandProgramTable[] = {
     "DP4 p.y, rows[1], vertex.position;",
     "DP4 p.z, rows[2], vertex.position;",
     "MOV p.w, k.y;",
-    "DP3 n.x, rows[0], vertex.color;",
-    "DP3 n.y, rows[1], vertex.color;",
-    "DP3 n.z, rows[2], vertex.color;",
+    "MAD v.xyz, vertex.color, k2.z, -k.y;",
+    "DP3 n.x, rows[0], v;",
+    "DP3 n.y, rows[1], v;",
+    "DP3 n.z, rows[2], v;",
     OBJECT_LIGHT,
     "MAD result.color.xyz, tint, l.y, base;",
     "MOV result.color.w, base.w;",
@@ -710,14 +712,15 @@ const char* const LandProgramTable[] = {
     // land level (unit 0), moved in and out by the wave of the foam curve
     // (unit 3: c4.x times it plus c4.y). c0 and c1 raise it from the sea
     // side, c2 and c3 cut it sharply at the land, per channel; the foam of
-    // units 1 and 2 (the fine one shaken by the water's bumps of unit 4 by
-    // c4.w), c4.z its brightness, lit by the light texture of unit 5 at the
+    // units 1 and 2 (the fine one shaken by c4.w by the water's bumps of
+    // unit 4, looked up at unit 5's coordinates: the pass gives unit 4
+    // none), c4.z its brightness, lit by the light texture of unit 5 at the
     // block's coordinates. Blended by ONE, SRC_ALPHA: the colour is the
     // foam's share of light, the alpha the share of the water that stays
     // (never quite 0: the alpha test passes above 0.01).
     "[fpCoastFoam]",
     COAST_FOAM_BAND,
-    "TEX u, fragment.texcoord[4], texture[4], 2D;",
+    "TEX u, fragment.texcoord[5], texture[4], 2D;",
     "MAD u.xy, u, h.z, -h.x;",
     "MAD u.xy, u, c4.w, fragment.texcoord[2];",
     "TEX f, u, texture[2], 2D;",
@@ -725,7 +728,8 @@ const char* const LandProgramTable[] = {
     "MUL f, f, a;",
     "MUL f.xyz, f, h.z;",
     COAST_FOAM_OUT,
-    // The same as an NV fragment program.
+    // The same as an NV fragment program (one program parameter an
+    // instruction, as NV3X cards take them).
     "[f3CoastFoam]",
     "!!FP1.0 DECLARE c0;",
     "DECLARE c1;",
@@ -737,10 +741,12 @@ const char* const LandProgramTable[] = {
     "TEX R1, f[TEX3], TEX3, 2D;",
     "MADR R1.x, R1.x, c4.x, c4.y;",
     "ADDR R1, R0.w, -R1.x;",
-    "MADR_SAT R2, R1, c0, c1;",
-    "MADR_SAT R3, R1, c2, c3;",
+    "MOVR R2, c1;",
+    "MADR_SAT R2, R1, c0, R2;",
+    "MOVR R3, c3;",
+    "MADR_SAT R3, R1, c2, R3;",
     "MULR R3, R2, R3;",
-    "TEX R1, f[TEX4], TEX4, 2D;",
+    "TEX R1, f[TEX5], TEX4, 2D;",
     "MADR R1.xy, R1, h.z, -h.x;",
     "MADR R1.xy, R1, c4.w, f[TEX2];",
     "TEX R4, R1, TEX2, 2D;",

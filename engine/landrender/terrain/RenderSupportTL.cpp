@@ -98,6 +98,9 @@ void SetBlockProgramParamsTL(const GpuProgramDesc* desc, const Vec3f& o, const V
     // Named "c4".."c7" for an NV3X variant, local parameters otherwise: the
     // descriptor's setter chooses, binding first unless current.
     desc->SetParam4f(4, e.x - o.x, e.y - o.y, e.z - o.z, 1.0f);
+    // NOTE: with the fog switch off the far fade starts beyond any view, so the
+    // terrain has none, while the point queries (FogAlpha) still give objects
+    // the far fade alone; these parameters are the terrain's own rule.
     desc->SetParam4f(5, fog ? 4.0e8f : 1.0e10f, 1.602564e-9f, 0.0f, 0.0f);
     desc->SetParam4f(6, f.h[0] - o.z, f.h[1] - o.z, f.h[1] - o.z, f.h[2] - o.z);
     if (fog) {

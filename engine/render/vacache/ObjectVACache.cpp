@@ -71,6 +71,14 @@ void Gather(const VAVertexStream& s, int lo, int hi, bool shadow) {
     }
 }
 
+// The normal as unsigned bytes, each component n as 0.5 + 0.5 n (the object
+// programs take 2 c - 1 back), and the fourth byte: a byte of the normal
+// itself would keep no negative component, and every side of a mesh facing
+// -x, -y or -z in its own axes would go unlit.
+uint32_t PackNormal(const GatheredVertex& g, float fourth) {
+    return PackColor4f(0.5f + 0.5f * g.nx, 0.5f + 0.5f * g.ny, 0.5f + 0.5f * g.nz, fourth);
+}
+
 bool BufferObjects() { return GLExtensions.vertexBufferObject && GLProcs.glBindBufferARB; }
 
 // What a buffer array holds beyond what was uploaded goes to its buffer
@@ -186,8 +194,7 @@ int ObjectVACache::AddEntry(const TObjectVA& descriptor, const GatheredVertex* g
         for (int k = 0; k < vertexCount; ++k) {
             const GatheredVertex& g = gathered[k];
             vertices.data[vertices.count++] =
-                CacheVertex{g.x, g.y, g.z, PackColor4f(g.nx, g.ny, g.nz, static_cast<float>(i) / 32.0f + 1.0f / 256.0f),
-                            g.u, g.v};
+                CacheVertex{g.x, g.y, g.z, PackNormal(g, static_cast<float>(i) / 32.0f + 1.0f / 256.0f), g.u, g.v};
         }
     }
     const int number = entries.count++;
@@ -238,7 +245,7 @@ int ObjectVACache::Draw(const void* meshData, TMaterial* material, int faceCount
         scratchVertices.resize(scratchGathered.size());
         for (size_t i = 0; i < scratchGathered.size(); ++i) {
             const GatheredVertex& g = scratchGathered[i];
-            const uint32_t packed = shadow ? 0xFF000000u : PackColor4f(g.nx, g.ny, g.nz, 1.0f / 256.0f);
+            const uint32_t packed = shadow ? 0xFF000000u : PackNormal(g, 1.0f / 256.0f);
             scratchVertices[i] = CacheVertex{g.x, g.y, g.z, packed, g.u, g.v};
         }
         VADraw = VADrawState{scratchIndices.data(), scratchVertices.data(), instances, 1, instanceCount, 0};

@@ -32,8 +32,9 @@ enum : int32_t {
     kVARunNone = 256,
 };
 
-// A vertex of the cache: position, the packed word (normal x, y, z and the
-// copy index 8 i + 1 as bytes through PackColor4f), texture coordinates.
+// A vertex of the cache: position, the packed word (normal x, y, z as
+// 0.5 + 0.5 n and the copy index 8 i + 1, as bytes through PackColor4f),
+// texture coordinates.
 struct CacheVertex {
     float x, y, z;
     uint32_t packed;

@@ -4,6 +4,10 @@
 // Converters that serve both RGB and RGBA stores write three bytes per pixel
 // when the entry's store bytes are 3, else four; the fourth is the entry's
 // alpha override, or the image's alpha where it has one, or 255.
+//
+// Source and destination rows lie apart, or, where a pixel keeps its size
+// (four bytes into four, three into three, one into one), they may be the
+// same row: it is converted in place.
 #pragma once
 
 #include "texture/images/Decoder.h"

@@ -12,10 +12,15 @@
 
 namespace {
 
-// Rows are read in chunks of this many bytes of pixels (at most 4 bytes a
-// pixel), and converted row by row.
-constexpr int kChunkPixels = 10240;
-constexpr int kChunkBytes = 4 * kChunkPixels;
+// A row holds at most this many pixels (a 10240-pixel row of four bytes fills
+// the scratch row of a second converter stage).
+constexpr int kMaxRowPixels = 10240;
+constexpr int kScratchBytes = 4 * kMaxRowPixels;
+// Rows are read from the file in pieces of about this many bytes (whole
+// rows, at least one) and converted row by row into the caller's buffer.
+// Not 40960-byte chunks: a few large reads cost far less than a hundred
+// small ones, and a piece still stays in the cache for its conversion.
+constexpr int kReadBytes = 262144;
 
 using Tga = TgaImageFile;
 
@@ -197,16 +202,27 @@ void TGAfile::Read(void* buffer, int size, int first, int count) {
     // Rows outside the picture would be read from the header or past the end.
     if (first < 0 || count < 0 || first > height - count) ErrGeneral("TGA: strip read out of image");
     if (count == 0) return;
-    const int rowsPerChunk = kChunkPixels / width;
-    if (rowsPerChunk == 0) ErrInternal("TGA: Too big width: %i (%s)", width, file.Path());
-
-    if (!chunk) chunk.reset(new (std::nothrow) uint8_t[kChunkBytes]);
-    if (!scratch) scratch.reset(new (std::nothrow) uint8_t[kChunkBytes]);
-    if (!chunk || !scratch) ErrNoMemory("TGA: buffers");
+    if (width > kMaxRowPixels) ErrInternal("TGA: Too big width: %i (%s)", width, file.Path());
 
     const bool topDown = (header[Tga::kDescriptor] & Tga::kTopToBottom) != 0;
     const int sourceBytes = kSourceBytesPerPixel[sourceKind];
     const int rowBytes = width * sourceBytes;
+    const int rowsPerRead = std::min(count, std::max(1, kReadBytes / rowBytes));
+    // A pixel that keeps its size (32 bits into RGBA, 24 into RGB, 8 into
+    // 8) is read straight into the caller's buffer and converted there; the
+    // others through the chunk.
+    const bool inPlace = !convert.second && e.storeBytes == sourceBytes;
+    if (!inPlace) {
+        const size_t readBytes = static_cast<size_t>(rowsPerRead) * static_cast<size_t>(rowBytes);
+        if (readBytes > chunkBytes) {
+            chunk.reset(new (std::nothrow) uint8_t[readBytes]);
+            chunkBytes = chunk ? readBytes : 0;
+        }
+        if (!chunk) ErrNoMemory("TGA: buffers");
+    }
+    if (!scratch) scratch.reset(new (std::nothrow) uint8_t[kScratchBytes]);
+    if (!scratch) ErrNoMemory("TGA: buffers");
+
     const int fileRow = topDown ? first : height - first - count;
     const int64_t pixelsAt = PixelsAt(header);
     const int64_t offset = pixelsAt + static_cast<int64_t>(fileRow) * rowBytes;
@@ -214,19 +230,42 @@ void TGAfile::Read(void* buffer, int size, int first, int count) {
     file.LSeek(static_cast<int>(offset), 0);
 
     uint8_t* out = static_cast<uint8_t*>(buffer);
+    auto outRow = [&](int row) { return out + row * outRowBytes; };
     for (int done = 0; done < count;) {
-        const int n = std::min(rowsPerChunk, count - done);
-        file.Read(chunk.get(), n * rowBytes);
-        for (int j = 0; j < n; ++j) {
-            const int row = done + j;  // from the strip's first row in the file
-            const int outRow = topDown ? row : count - 1 - row;
-            const uint8_t* src = chunk.get() + static_cast<ptrdiff_t>(j) * rowBytes;
-            uint8_t* dst = out + outRow * outRowBytes;
-            if (convert.second) {
-                convert.first(src, scratch.get(), width, e);
-                convert.second(scratch.get(), dst, width, e);
+        // File rows done .. done + n - 1 of the strip; in the caller's order
+        // they are rows outFirst .. outFirst + n - 1, reversed for a
+        // bottom-up file.
+        const int n = std::min(rowsPerRead, count - done);
+        const int outFirst = topDown ? done : count - done - n;
+        if (inPlace) {
+            file.Read(outRow(outFirst), n * rowBytes);
+            if (topDown) {
+                for (int j = 0; j < n; ++j) convert.first(outRow(outFirst + j), outRow(outFirst + j), width, e);
             } else {
-                convert.first(src, dst, width, e);
+                // Rows j and k exchange places, one of them through scratch.
+                for (int j = 0, k = n - 1; j <= k; ++j, --k) {
+                    uint8_t* const a = outRow(outFirst + j);
+                    uint8_t* const b = outRow(outFirst + k);
+                    if (j == k) {
+                        convert.first(a, a, width, e);
+                        continue;
+                    }
+                    convert.first(a, scratch.get(), width, e);
+                    convert.first(b, a, width, e);
+                    std::memcpy(b, scratch.get(), static_cast<size_t>(outRowBytes));
+                }
+            }
+        } else {
+            file.Read(chunk.get(), n * rowBytes);
+            for (int j = 0; j < n; ++j) {
+                const uint8_t* src = chunk.get() + static_cast<ptrdiff_t>(j) * rowBytes;
+                uint8_t* dst = outRow(topDown ? outFirst + j : outFirst + n - 1 - j);
+                if (convert.second) {
+                    convert.first(src, scratch.get(), width, e);
+                    convert.second(scratch.get(), dst, width, e);
+                } else {
+                    convert.first(src, dst, width, e);
+                }
             }
         }
         done += n;

@@ -13,6 +13,7 @@
 
 #include "texture/images/Decoder.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -59,5 +60,6 @@ private:
     int sourceKind = -1;
     std::unique_ptr<uint8_t[]> palette;  // 256 RGBA entries, colour-mapped files only
     std::unique_ptr<uint8_t[]> chunk;    // rows as read from the file
+    size_t chunkBytes = 0;
     std::unique_ptr<uint8_t[]> scratch;  // one RGBA row between two converter stages
 };

@@ -135,6 +135,8 @@ bool WriteHistory(const CampaignState& state) {
     file.Write("[History]\n");
     for (const HistoryEntry& entry : state.history) {
         if (entry.date == 0) break;
+        // Deliberately passed over, not the end: a day after it that lies
+        // before today (a file out of date order) is kept.
         if (entry.date >= today) continue;
         file.Format("%d %d %d\n", static_cast<int>(entry.date), static_cast<int>(entry.bluePoints),
                     static_cast<int>(entry.redPoints));

@@ -66,6 +66,22 @@ TownEntry* NearestTown(double x, double y, int32_t side, TownEntry* towns) {
 
 bool Holds(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
 
+// The fleet entry that a sunk ship's group takes: the first present entry
+// whose class is the group's whole class (after its package, "Ships."),
+// else the first whose class stands anywhere in it. Deliberately the whole
+// class first: a sunk "AKAGI" would otherwise take an "AKA" listed before it.
+ShipEntry* SunkShip(ShipEntry* ships, const char* groupClass) {
+    const char* dot = std::strrchr(groupClass, '.');
+    const char* own = dot ? dot + 1 : groupClass;
+    for (ShipEntry* entry = ships; entry && entry->side != 0; ++entry) {
+        if (entry->present && entry->className == own) return entry;
+    }
+    for (ShipEntry* entry = ships; entry && entry->side != 0; ++entry) {
+        if (entry->present && Holds(groupClass, entry->className.c_str())) return entry;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void CountAtNearestTown(double x, double y, int32_t side, TownEntry* towns) {
@@ -160,6 +176,14 @@ public:
     bool TimeAircraftSeat(TextScanner& s, int32_t& t, std::string& aircraft, int32_t& seat) const {
         return Time(s, t) && s.Literal(" ") && s.Until(aircraft, "(") && s.Literal("(") && s.Int(seat) &&
                s.Literal(")");
+    }
+    // The aircraft word after the time: up to a blank or the seat's "(".
+    std::string AircraftWord() const {
+        TextScanner s(text_.c_str());
+        int32_t t = 0;
+        std::string word;
+        if (!Time(s, t) || !s.Literal(" ") || !s.Until(word, " (")) word.clear();
+        return word;
     }
     // "<phrase> %lf %lf" from the phrase's first place in the line.
     bool PointAfter(const char* phrase, Vec2& point) const {
@@ -269,11 +293,35 @@ private:
         }
     }
 
-    // The first sortie named in 'text' whose state is one of 'states'.
-    SortieRecord* NamedIn(const char* text, std::initializer_list<int32_t> states) {
+    // Whether a sortie is one the line names: its name occurs in 'text'.
+    // Deliberately, when some sortie's name is the line's aircraft word
+    // itself, only such sorties are named: else "I_JG1000" would take the
+    // events of "III_JG1000" (squads whose names nest, as the built-in
+    // regiments' do) and leave that aircraft's pilot unscored.
+    class Naming {
+    public:
+        Naming(const DebriefRecord& record, const EventLine& e, const char* text) : text_(text) {
+            aircraft_ = e.AircraftWord();
+            for (int32_t i = 0; i < record.sortieCount && !whole_; ++i) {
+                whole_ = !aircraft_.empty() && aircraft_ == record.sorties[i].aircraftName;
+            }
+        }
+        bool Names(const SortieRecord& sortie) const {
+            return whole_ ? aircraft_ == sortie.aircraftName : Holds(text_, sortie.aircraftName);
+        }
+
+    private:
+        const char* text_;
+        std::string aircraft_;
+        bool whole_ = false;
+    };
+
+    // The first sortie the line names whose state is one of 'states'.
+    SortieRecord* NamedIn(const EventLine& e, std::initializer_list<int32_t> states) {
+        const Naming naming(r_, e, e.c_str());
         for (int32_t i = 0; i < r_.sortieCount; ++i) {
             SortieRecord& sortie = r_.sorties[i];
-            if (!Holds(text, sortie.aircraftName)) continue;
+            if (!naming.Names(sortie)) continue;
             for (int32_t state : states) {
                 if (sortie.state == state) return &sortie;
             }
@@ -292,7 +340,7 @@ private:
         int32_t t = 0;
         Vec2 p;
         if (!TimeAndPoint(e, "bailed out at", t, p)) return;
-        SortieRecord* s = NamedIn(e.c_str(), {PilotState::Disconnected, PilotState::Landed});
+        SortieRecord* s = NamedIn(e, {PilotState::Disconnected, PilotState::Landed});
         if (!s) return;
         if (s->state == PilotState::Disconnected) {
             s->state = IsCapturedAt(p.x, p.y, towns_, s->Side()) ? PilotState::MIA : PilotState::Bailed;
@@ -305,7 +353,7 @@ private:
         int32_t t = 0;
         Vec2 p;
         if (!TimeAndPoint(e, "landed at", t, p)) return;
-        SortieRecord* s = NamedIn(e.c_str(), {PilotState::Disconnected});
+        SortieRecord* s = NamedIn(e, {PilotState::Disconnected});
         if (!s) return;
         if (IsCapturedAt(p.x, p.y, towns_, s->Side())) {
             s->state = PilotState::MIA;
@@ -321,7 +369,7 @@ private:
         Vec2 p;
         if (!TimeAndPoint(e, "crashed at", t, p)) return;
         SortieRecord* s = NamedIn(
-            e.c_str(), {PilotState::Disconnected, PilotState::Landed, PilotState::EmergencyLanding, PilotState::KIA});
+            e, {PilotState::Disconnected, PilotState::Landed, PilotState::EmergencyLanding, PilotState::KIA});
         if (!s || s->state == PilotState::KIA) return;
         if (s->state == PilotState::Disconnected || t - s->eventTime < 10) s->state = PilotState::Crashed;
     }
@@ -333,10 +381,10 @@ private:
         std::string aircraft;
         if (!e.TimeAircraftSeat(s, t, aircraft, seat)) return Note("has no time, aircraft or seat", &e);
         if (seat != 0) return;
-        const char* text = nameInAircraftText ? aircraft.c_str() : e.c_str();
+        const Naming naming(r_, e, nameInAircraftText ? aircraft.c_str() : e.c_str());
         SortieRecord* sortie = nullptr;
         for (int32_t i = 0; i < r_.sortieCount && !sortie; ++i) {
-            if (Holds(text, r_.sorties[i].aircraftName)) sortie = &r_.sorties[i];
+            if (naming.Names(r_.sorties[i])) sortie = &r_.sorties[i];
         }
         if (!sortie) return;
         sortie->state = state;
@@ -453,12 +501,7 @@ private:
             }
         }
         if (const MovingGroup* ship = GroupOf(object, 0, true)) {
-            for (ShipEntry* entry = carrier_->ships; entry && entry->side != 0; ++entry) {
-                if (entry->present && Holds(ship->className, entry->className.c_str())) {
-                    entry->present = 0;
-                    break;
-                }
-            }
+            if (ShipEntry* entry = SunkShip(carrier_->ships, ship->className)) entry->present = 0;
         }
     }
 

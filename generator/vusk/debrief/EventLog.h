@@ -15,7 +15,9 @@
 //   12:41:00 ja01030 crashed at 99000 99000
 //   12:42:00 1_Ship0 destroyed by usa01000 at 139000 139000
 //
-// Every other line is passed over. A kill by an aircraft of the mission whose
+// A line names the sortie whose name is its aircraft word (the word after
+// the time); a word that is no sortie's name names every sortie whose name
+// occurs in the line. Every other line is passed over. A kill by an aircraft of the mission whose
 // victim is none of the mission's aircraft stops the run: "Error - can't
 // parse string:" and the line in the run log, code -100. The log comes from players' machines:
 // names may hold any bytes, so they are only ever compared and written out

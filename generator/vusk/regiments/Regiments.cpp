@@ -46,8 +46,12 @@ bool NamedBySkin(const RegimentRow& row) {
 // back up to the first "]") and names its aircraft in the server's event log
 // ("<aircraft>(<seat>)", read up to the first "("): a squad name holding
 // either character would be read back as another name, so its wings could
-// never be debriefed.
-bool CanNameWings(const std::string& name) { return name.find_first_of("](") == std::string::npos; }
+// never be debriefed. Nor could the kills and losses of a name holding
+// "captured", the one word by which the log marks a line as a capture before
+// it looks for "shot down by" or " destroyed by".
+bool CanNameWings(const std::string& name) {
+    return name.find_first_of("](") == std::string::npos && name.find("captured") == std::string::npos;
+}
 
 // A wing name in an operation's own buffer; null for none.
 const char* Keep(std::string& buffer, int32_t squad) {

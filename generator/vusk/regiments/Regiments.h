@@ -44,8 +44,8 @@ extern WingRegistry Wings;
 // Registers one squad per valid line of the wing file ("side name type":
 // side "Red"/"Allies" or "Blue"/"Axis", a name of up to 31 characters, a
 // wing type word; other words after them are ignored; other lines are passed
-// over, and so, with a line in the run log, is a name holding "]" or "(",
-// which no wing of a mission could carry). True when this call registered
+// over, and so, with a line in the run log, is a name holding "]", "(" or
+// "captured", which no wing of a mission could carry). True when this call registered
 // squads of both sides. A full
 // registry ends the run ("Maximum 300 squads allowed", code -8).
 bool ReadWings(const char* path);

@@ -164,6 +164,43 @@ TEST_F(LandPrograms_, TheNv3xVariantsDeclareWhatTheirSetUpsSend) {
     }
 }
 
+// An NV3X card holds one constant an instruction: every instruction of an
+// NV3X variant reads at most one of the program's named parameters and
+// defined constants (the same one as often as it likes).
+TEST_F(LandPrograms_, TheNv3xVariantsReadOneConstantAnInstruction) {
+    for (const char* variant : {"[f3WaterSunLight]", "[f3CoastFoam]"}) {
+        const std::string text = SectionText(variant);
+        std::set<std::string> constants;
+        for (const char* kind : {"DECLARE ", "DEFINE "}) {
+            for (size_t at = text.find(kind); at != std::string::npos; at = text.find(kind, at + 1)) {
+                const size_t from = at + std::strlen(kind);
+                const size_t end = text.find_first_of(" ;=", from);
+                constants.insert(text.substr(from, end - from));
+            }
+        }
+        ASSERT_FALSE(constants.empty()) << variant;
+        size_t start = text.find(';') + 1;  // after the header's first declaration
+        int instructions = 0;
+        for (size_t end = text.find(';', start); end != std::string::npos; start = end + 1, end = text.find(';', start)) {
+            const std::string instruction = text.substr(start, end - start);
+            if (instruction.rfind("DECLARE", 0) == 0 || instruction.rfind("DEFINE", 0) == 0) continue;
+            std::set<std::string> read;
+            const size_t operands = instruction.find(',');
+            for (size_t i = operands; i != std::string::npos && i < instruction.size();) {
+                const size_t word = instruction.find_first_not_of(" ,-", i);
+                if (word == std::string::npos) break;
+                const size_t stop = instruction.find_first_of(" ,.", word);
+                const std::string name = instruction.substr(word, stop == std::string::npos ? std::string::npos : stop - word);
+                if (constants.count(name)) read.insert(name);
+                i = stop == std::string::npos ? stop : instruction.find(',', stop);
+            }
+            EXPECT_LE(read.size(), 1u) << variant << ": " << instruction;
+            ++instructions;
+        }
+        EXPECT_GT(instructions, 20) << variant;
+    }
+}
+
 TEST_F(LandPrograms_, NothingWithoutVertexPrograms) {
     Card("GL_ARB_multitexture GL_ARB_fragment_program");
     GpuLevel = 3;

@@ -309,8 +309,8 @@ void LandscapeFrame::SampleFrames(int hardwareShaders, const char* picture) {
         EXPECT_GT(p[2], p[0]) << "sky at column " << x;
         EXPECT_GT(p[2], 100) << "sky at column " << x;
     }
-    // Water where the map has water: a sea point ahead is blue; a land point
-    // near the camera is not.
+    // Water where the map has water: a sea point ahead is blue; a point of the
+    // beach nearer the camera is not.
     ExpectWater(pixels, 300.0f, 4100.0f, true);
     ExpectWater(pixels, 2000.0f, 3400.0f, false);
 }
@@ -326,11 +326,11 @@ void LandscapeFrame::ExpectWater(const std::vector<uint8_t>& pixels, float x, fl
     int sx = 0, sy = 0;
     ASSERT_TRUE(landtest::ScreenOf(Vec3f{x, y, z}, w, h, &sx, &sy)) << x << " " << y;
     const uint8_t* p = &pixels[(static_cast<size_t>(sy) * w + sx) * 4];
-    // The sample's water is lit blue or blue-grey (the sky it reflects, lighter
-    // on the classic path), darker than the sky's haze; its land greens and
-    // dark blue-greens.
+    // The sample's water is lit blue or blue-grey (its deep blue under the sky
+    // it reflects), darker than the sky's haze; its land is green, its beach
+    // sand.
     const int r = p[0], g = p[1], b = p[2];
-    const bool lit = g <= std::max(r, b) + 10 && r + g + b >= 150 && r + g + b <= 480;
+    const bool lit = b >= r + 20 && b >= g + 8 && r + g + b >= 90 && r + g + b <= 480;
     EXPECT_EQ(lit, water) << x << " " << y << ": " << r << " " << g << " " << b;
 }
 

@@ -200,14 +200,14 @@ TEST_F(LandscapeNatives, SegmentsOfTheParamsAreLevelled) {
     jintArray params = Ints({10, 10, 13, 13, 99, 99});
     ASSERT_TRUE(LoadMap(kSample, params, 3, true));
     // The blocks whose north-west pixels are (9, 9) .. (12, 12) are code 0;
-    // (13, 9) lies in none of them.
+    // (14, 9) and (11, 16), on either side of them, lie in none of them.
     for (int k = 0; k < 4; ++k) {
         for (int j = 0; j < 4; ++j) {
             for (int i = 0; i < 4; ++i) EXPECT_EQ(Int("getPixelMapH", 9 + k + i, 9 + k + j), 0);
         }
     }
     EXPECT_NE(Int("getPixelMapH", 14, 9), 0);
-    EXPECT_NE(Int("getPixelMapH", 9, 14), 0);
+    EXPECT_NE(Int("getPixelMapH", 11, 16), 0);
 }
 
 TEST_F(LandscapeNatives, ShortOrMissingArraysAreRefused) {

@@ -97,12 +97,15 @@ TEST_F(LoadMap, SampleOnTheClassicPath) {
     // Materials, colour tiles, far tiles, the fog colour map, type tables.
     EXPECT_NE(dynamic_cast<TMaterial*>(land.LandLightMat.Get()), nullptr);
     EXPECT_NE(dynamic_cast<TMaterial*>(land.CloudShadowsMat.Get()), nullptr);
-    EXPECT_EQ(*land.TileId.At(0, 2), 2);
-    EXPECT_EQ(*land.TileTex.At(1, 1), land.TileTexLand);
+    EXPECT_EQ(*land.TileId.At(0, 2), 0) << "open water down the west edge";
+    EXPECT_EQ(*land.TileId.At(1, 2), 2) << "the coast";
+    EXPECT_EQ(*land.TileTex.At(2, 1), land.TileTexLand);
     EXPECT_EQ(land.WaterTiles.count, 3);
     EXPECT_EQ(land.WaterTiles[2].Done, 1);
-    EXPECT_EQ(land.WaterTiles[2].Cells8[1], 28) << "the sea";
-    EXPECT_EQ(land.WaterTiles[2].Cells8[0], 30) << "the west edge's samples wrap to the tile's land side";
+    // The coast tile's first row (map pixels 8..15 of row 0): the sea, the
+    // beach of type 31 (so the steep shore's code), land.
+    EXPECT_EQ(land.WaterTiles[2].Cells8[0], 28) << "the sea";
+    EXPECT_EQ(land.WaterTiles[2].Cells8[1], 31) << "the coast";
     EXPECT_EQ(land.WaterTiles[2].Cells8[7], 0) << "land";
     EXPECT_EQ(land.FarTilesX, 1);
     EXPECT_EQ(land.FarTiles.count, 1);
@@ -141,12 +144,14 @@ TEST_F(LoadMap, SampleOnTheVertexBufferPath) {
     EXPECT_TRUE(IsTexture(land.TexFoamCurve));
     EXPECT_EQ(land.TexShoreMap, 0) << "no NV_vertex_program3";
 
-    // Field samples: the 8 x 8 city texture (scale 4) is its own sample.
+    // Field samples: level 2 (8 x 8) of the 32 x 32 city texture (scale 4),
+    // level 0 of the meadow's (scale 1).
     EXPECT_EQ(land.FieldSamples[16].width, 8);
     EXPECT_EQ(land.FieldSamples[0].width, 32);
-    const fixtures::Bytes city = fixtures::ReadLevel(static_cast<GLuint>(land.FieldTex[16]), 0, GL_RGBA);
+    const fixtures::Bytes city = fixtures::ReadLevel(static_cast<GLuint>(land.FieldTex[16]), 2, GL_RGBA);
     EXPECT_EQ(fixtures::Bytes(land.FieldSamples[16].data, land.FieldSamples[16].data + 256), city);
-    EXPECT_EQ(land.FieldSamples[0].data[0], 0xFF) << "no 32-wide level of an 8 x 8 texture";
+    const fixtures::Bytes meadow = fixtures::ReadLevel(static_cast<GLuint>(land.FieldTex[0]), 0, GL_RGBA);
+    EXPECT_EQ(fixtures::Bytes(land.FieldSamples[0].data, land.FieldSamples[0].data + 32 * 32 * 4), meadow);
 
     // Buffers and block records.
     EXPECT_EQ(BlockRingTL[143].id, 143);
@@ -258,10 +263,10 @@ TEST_F(LoadMap, OffsetMapsForTheAtiWaterWithoutFragmentPrograms) {
     EXPECT_NE(land.TexWaterOffset[0], 0);
     EXPECT_NE(land.TexWaterOffset[1], 0);
     EXPECT_EQ(land.TexWaterOffset[2], 0);
-    // Each 8 x 8 frame: four levels of two signed bytes in GL_DUDV_ATI.
+    // Each 32 x 32 frame: six levels of two signed bytes in GL_DUDV_ATI.
     int offsetLevels = 0;
     for (int format : fixtures::RecordedInternalFormats(recorder)) offsetLevels += format == GL_DUDV_ATI;
-    EXPECT_EQ(offsetLevels, 2 * 4);
+    EXPECT_EQ(offsetLevels, 2 * 6);
     EXPECT_EQ(ForestCacheFar[0].buffer.layout, 0x007u);
 }
 
@@ -470,12 +475,12 @@ TEST_F(LoadMap, SegmentsLevelTheirSurroundings) {
         std::vector<std::pair<int, int>> kept;
         const char* why;
     } cases[] = {
-        {{10, 10, 13, 13}, 2, {{9, 9}, {10, 10}, {11, 11}, {12, 12}}, {{13, 9}, {9, 13}, {16, 16}}, "a diagonal"},
+        {{10, 10, 13, 13}, 2, {{9, 9}, {10, 10}, {11, 11}, {12, 12}}, {{13, 9}, {11, 16}, {16, 16}}, "a diagonal"},
         {{25, 5, 25, 5}, 2, {{24, 4}}, {{23, 5}, {28, 5}, {25, 3}, {25, 8}}, "one position: 4 x 4 from one before"},
         {{31, 0, 31, 0}, 3, {{30, -1}}, {{29, 0}, {30, 3}}, "at the map's corner; three points make one segment"},
         {{20, 20, 26, 20}, 2, {{19, 19}, {25, 19}}, {{18, 20}, {20, 23}}, "a row"},
         {{8, 8, 10, 12}, 2, {{7, 7}, {9, 9}}, {}, "not straight: walked for at most 4 steps"},
-        {{-1000000, 15, 1000000, 15}, 2, {{6, 14}, {28, 14}}, {{6, 18}}, "far outside: only steps over the map"},
+        {{-1000000, 15, 1000000, 15}, 2, {{6, 14}, {28, 14}}, {{14, 18}}, "far outside: only steps over the map"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -200,14 +200,14 @@ protected:
 
 TEST_F(SampleFrame, WaterCoversTheSeaAndNotTheLand) {
     land.TexWater = Plain(255, 0, 0);
-    Over(6.0f, 10.0f, 1500.0f);
+    Over(8.5f, 10.0f, 1500.0f);
     Frame();
     ASSERT_LE(land.FirstDrawnLevel, 1);
     const Rgba sea = At(3.5f, 10.5f, 0.0f);
-    const Rgba land0 = At(9.5f, 10.5f, land.TriangleHeightAt(9.5f * 200.0f, 20.5f * 200.0f));
+    const Rgba land0 = At(13.5f, 10.5f, land.TriangleHeightAt(13.5f * 200.0f, 20.5f * 200.0f));
     EXPECT_GT(sea.r, 2 * sea.g) << "the water pass over open water";
     EXPECT_GT(sea.r, 2 * sea.b);
-    EXPECT_LT(land0.r, land0.b) << "the land keeps its field textures";
+    EXPECT_LT(land0.r, land0.g) << "the land keeps its field textures (green meadows)";
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -276,7 +276,7 @@ TEST_F(SampleFrame, PassOrderOfTheFirstPass) {
     // on land and water.
     RenderManager.sliderLandShading->current = 2;
     RenderManager.sliderLandDetails->current = 1;
-    Over(6.0f, 10.0f, 200.0f);
+    Over(10.0f, 10.0f, 200.0f);
     const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
     land.PreRender(300.0f, 1, view);
     ASSERT_EQ(land.DetailPasses, 1);
@@ -455,9 +455,11 @@ TEST_F(SampleFrame, TheSkyFillsTheViewAboveTheHorizon) {
     Camera.SetCameraPos(position, 90.0f, 20.0f, 0.0f);
     Frame();
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
-    // Every pixel of the upper rows shows the sky cube's colours.
+    // Every pixel of the rows above the horizon (row 12.4 from the bottom:
+    // 20 degrees up, half the view 36.9 degrees high) shows the sky cube's
+    // colours.
     int sky = 0, blue = 0, n = 0;
-    for (int y = kHeight - 40; y < kHeight; y += 8) {
+    for (int y = 16; y < kHeight; y += 8) {
         for (int x = 0; x < kWidth; x += 8) {
             const Rgba p = PixelAt(x, y, kWidth);
             ++n;

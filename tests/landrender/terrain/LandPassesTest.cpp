@@ -298,7 +298,7 @@ TEST_F(SampleTL, LandPassSequenceThroughTheRecorder) {
 TEST_F(SampleTL, AFrameOfTheSampleMapShowsItsLandTypesAndLeavesTheSea) {
     for (int32_t& t : land.FieldTex) t = Plain(255, 0, 0);
     SetSun(0.0f, -0.6f, 0.8f, 0.4f, 0.6f, 1.0f, 1.0f, 1.0f, 1.0f);
-    Over(6.0f, 10.0f, 1500.0f);
+    Over(8.5f, 10.0f, 1500.0f);
     const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
     land.PreRender(300.0f, 1, view);
     land.LandEyePos = Camera.positionF;
@@ -322,7 +322,7 @@ TEST_F(SampleTL, AFrameOfTheSampleMapShowsItsLandTypesAndLeavesTheSea) {
         const unsigned char* p = WvkTest_ColorBuffer() + 4 * (sy * kWidth + sx);
         return std::vector<int>{p[0], p[1], p[2]};
     };
-    const std::vector<int> ground = at(9.5f, 10.5f);
+    const std::vector<int> ground = at(13.5f, 10.5f);
     EXPECT_GT(ground[0], 2 * ground[1]) << "the land type's texture on a near block";
     EXPECT_GT(ground[0], 2 * ground[2]);
     const std::vector<int> sea = at(3.5f, 10.5f);
@@ -521,8 +521,10 @@ TEST_F(SampleTL, RoadsTakeTheLightOfTheirPlace) {
 // The forest's edge shells take the block's light at their own place too
 // (unit 1 from the block's planes, as the forest cells do): with the light
 // texture dark over the wood's western edge and bright elsewhere, the edge
-// shells' pixels (those the edges change) are darker than under a light
-// bright everywhere. The ground is black, so that only the shells show.
+// shells' pixels are darker than under a light bright everywhere. The
+// ground is black and the forest cells' shells are left out, so that only
+// the edges show; the edges' pixels are those they change under the same
+// light.
 TEST_F(SampleTL, ForestEdgesTakeTheLightOfTheirPlace) {
     LandOnly landOnly(0);
     // Over the wood's western edge (map column 22, rows 18 to 25).
@@ -532,26 +534,30 @@ TEST_F(SampleTL, ForestEdgesTakeTheLightOfTheirPlace) {
     TBlockTL& block = BlockRingTL[BlockRingSlot(x0, y0, (21 - y0) / 30, (22 - x0) / 30)];
     ASSERT_EQ(block.forestFlag, 1);
     ASSERT_FALSE(block.edgesTwo.IsEmpty() && block.edgesThree.IsEmpty());
+    const TVBOBinding cells = block.forest, two = block.edgesTwo, three = block.edgesThree;
+    block.forest.Set(cells.vertices, nullptr, 0, 0);
     // The block's texture spans its 30 pixels and one more on each side:
     // s = 0.5 + (x - centre) / 6,400 m, so texels 42 to 48 cover x = 4,100
-    // to 4,500 m.
-    const auto light = [&](bool band) {
+    // to 4,500 m. A frame with the light bright or banded, with the edges
+    // or without.
+    const auto frame = [&](bool band, bool edges) {
         std::vector<uint8_t> texels(64 * 64 * 3, 250);
         for (int t = 0; band && t < 64; ++t) std::fill_n(texels.begin() + 3 * (64 * t + 42), 3 * 7, 20);
         gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(block.lightTexture));
         gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        block.edgesTwo = two;
+        block.edgesThree = three;
+        if (!edges) {
+            block.edgesTwo.Set(two.vertices, nullptr, 0, 0);
+            block.edgesThree.Set(three.vertices, nullptr, 0, 0);
+        }
         Frame();
         return Frame0();
     };
-    const std::vector<unsigned char> bright = light(false), banded = light(true);
-    // The same without the edges: the pixels that differ are the edges'.
-    const TVBOBinding two = block.edgesTwo, three = block.edgesThree;
-    block.edgesTwo.Set(two.vertices, nullptr, 0, 0);
-    block.edgesThree.Set(three.vertices, nullptr, 0, 0);
-    Frame();
-    const std::vector<unsigned char> bare = Frame0();
+    const std::vector<unsigned char> bare = frame(false, false), bright = frame(false, true), banded = frame(true, true);
+    block.forest = cells;
     block.edgesTwo = two;
     block.edgesThree = three;
     int edgePixels = 0, brightSum = 0, bandedSum = 0;

@@ -54,8 +54,8 @@ protected:
         savedAti = WaterAtiShaders;
         savedFrag = WaterFragPrograms;
         SetSun(0.0f, -0.6f, 0.8f, 0.4f, 0.6f, 1.0f, 1.0f, 1.0f, 1.0f);
-        // Over the sea's edge, looking down.
-        const float x = 6.0f * 200.0f, y = (31.0f - 10.0f) * 200.0f;
+        // Over the sea's edge (the coast near map column 10), looking down.
+        const float x = 8.5f * 200.0f, y = (31.0f - 10.0f) * 200.0f;
         Camera.SetViewportCrop(1.0f, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
         Camera.SetFOV(90.0f, 1.0f, 30000.0f);
         const double position[3] = {x, y, 1500.0};
@@ -130,7 +130,7 @@ protected:
     // The camera 400 m over the sample's coast (map column 6, row 12),
     // looking down, the frame prepared.
     void OverTheCoast() {
-        const double position[3] = {6.0 * 200.0, (31.0 - 12.0) * 200.0, 400.0};
+        const double position[3] = {10.0 * 200.0, (31.0 - 12.0) * 200.0, 400.0};
         Camera.SetCameraPos(position, 0.0f, -90.0f, 0.0f);
         const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
         land.PreRender(300.0f, 1, view);
@@ -190,7 +190,7 @@ TEST_F(WaterTL, TheMaskDrawsTheWaterTextureOverTheSeaOnly) {
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(recorder.Count("StencilOp(0x1E00, 0x1E00, 0x150A)"), 1) << "water marks the stencil once";
     gl.Finish();
-    // The sea (map column 3.5) and the land (column 9.5) of row 10.5.
+    // The sea (map column 3.5) and the land (column 13.5) of row 10.5.
     const auto at = [this](float column, float row) {
         const float x = column * 200.0f, y = (31.0f - row) * 200.0f;
         int sx = 0, sy = 0;
@@ -198,7 +198,7 @@ TEST_F(WaterTL, TheMaskDrawsTheWaterTextureOverTheSeaOnly) {
         return WvkTest_ColorBuffer() + 4 * (sy * kWidth + sx);
     };
     const unsigned char* sea = at(3.5f, 10.5f);
-    const unsigned char* ground = at(9.5f, 10.5f);
+    const unsigned char* ground = at(13.5f, 10.5f);
     EXPECT_GT(sea[0], 2 * sea[1]) << "the water texture over the sea";
     EXPECT_LT(ground[0], 2 * ground[1] + 20) << "no water texel over the land";
 }
@@ -642,8 +642,8 @@ TEST_F(WaterTL, TheProgramsWaterShowsTheSunsGlint) {
 // The surf of the fragment programs: a band of foam along the coast cells,
 // on the sea side of the waterline, moved by the foam curve (here held at
 // its middle). White foam lights the band, black foam darkens it, both
-// over the same water. The sample's shore is beach foam: it becomes coast
-// here (the surf runs along coast cells).
+// over the same water. The surf runs along coast cells: a beach-foam shore
+// (code 30) would become coast here.
 TEST_F(WaterTL, TheProgramsSurfIsSeen) {
     WaterAtiShaders = 1;
     WaterFragPrograms = 1;
@@ -666,13 +666,73 @@ TEST_F(WaterTL, TheProgramsSurfIsSeen) {
     }
 }
 
+// The surf's fine foam is shaken by the water's bumps of unit 4, which the
+// pass gives no coordinates of its own: the program looks them up at unit
+// 5's, so the surf does not change with what unit 4's planes happen to
+// hold. Bumps in a coarse checker, foam speckled finer than the shake,
+// both unfiltered, so that a shake the other way shows.
+TEST_F(WaterTL, TheSurfsFoamIsShakenAtCoordinatesItsPassGives) {
+    WaterAtiShaders = 1;
+    WaterFragPrograms = 1;
+    for (int id = 2; id < land.WaterTiles.count; ++id) {
+        for (uint8_t& code : land.WaterTiles[id].Cells8) code = code == 30 ? 29 : code;
+    }
+    for (TBlockTL& block : BlockRingTL) block.radius = -1.0f;
+    land.TexFoamCurve = Plain(128, 128, 128);
+    RenderManager.sliderFogHaze->current = 0;
+    RenderManager.sliderWater->current = 2;  // the surf with the shaken foam
+    const auto unfiltered = [](int32_t texture, int width, int height, const std::vector<uint8_t>& texels) {
+        gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        return texture;
+    };
+    std::vector<uint8_t> checker(2 * 2 * 4, 0);
+    for (int texel : {0, 3}) std::fill_n(checker.begin() + 4 * texel, 4, 255);
+    std::fill(land.TexWaterDot3, land.TexWaterDot3 + 32, unfiltered(Plain(0, 0, 0), 2, 2, checker));
+    std::vector<uint8_t> speckles(256 * 256 * 4, 255);
+    uint32_t seed = 12345u;
+    for (size_t texel = 0; texel < speckles.size(); texel += 4) {
+        seed = seed * 1103515245u + 12345u;
+        if (seed & 0x10000u) std::fill_n(speckles.begin() + texel, 3, 0);
+    }
+    land.TexBeachFoam = unfiltered(Plain(0, 0, 0), 256, 256, speckles);
+    OverTheCoast();
+    // Unit 4's planes as the passes before left them, and otherwise.
+    const auto surf = [&](float along) {
+        ActiveTextureUnit(4);
+        SetTexGenST(along, along, along, along);
+        ActiveTextureUnit(0);
+        return Drawn();
+    };
+    // The environment cube fills two faces a frame: the frames after it.
+    for (int k = 0; k < 4; ++k) surf(1.0f);
+    const std::vector<unsigned char> one = surf(1.0f), other = surf(0.3f);
+    ActiveTextureUnit(4);
+    DisableTexGenST();
+    ActiveTextureUnit(0);
+    int differing = 0;
+    for (size_t i = 0; i < one.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) differing += std::abs(one[i + c] - other[i + c]) > 2 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+    land.TexBeachFoam = Plain(0, 0, 0);
+    EXPECT_GE(Brighter(Drawn(), one, 30), 8) << "the foam seen";
+}
+
 // The coast waves of the fragment programs draw the shallow floor of the
 // beach-foam cells, lit by the caustic frame where the land level says the
 // floor shows (c0); the surface lets that floor through at the foam's
-// marks. White caustics light pixels there that black ones leave.
+// marks. White caustics light pixels there that black ones leave. The
+// sample's shore is steep coast: it becomes beach foam here.
 TEST_F(WaterTL, TheProgramsCoastWavesShowTheCaustics) {
     WaterAtiShaders = 1;
     WaterFragPrograms = 1;
+    for (int id = 2; id < land.WaterTiles.count; ++id) {
+        for (uint8_t& code : land.WaterTiles[id].Cells8) code = code == 31 ? 30 : code;
+    }
+    for (TBlockTL& block : BlockRingTL) block.radius = -1.0f;
     RenderManager.sliderWater->current = 1;
     OverTheCoast();
     std::fill(land.TexWaterCaustic, land.TexWaterCaustic + 32, Plain(0, 0, 0));

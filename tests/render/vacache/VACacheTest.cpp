@@ -70,12 +70,13 @@ struct Mesh {
     int vertices = 0;
     int faceCount = 0;
 
-    Mesh(int n, float size) {
+    // Its normal (0, 0, nz) in its own axes.
+    Mesh(int n, float size, float nz = 1.0f) {
         for (int y = 0; y <= n; ++y) {
             for (int x = 0; x <= n; ++x) {
                 const float px = size * (static_cast<float>(x) / n - 0.5f);
                 const float py = size * (static_cast<float>(y) / n - 0.5f);
-                packed.insert(packed.end(), {px, py, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f});
+                packed.insert(packed.end(), {px, py, 0.0f, 0.0f, 0.0f, nz, 0.0f, 0.0f});
             }
         }
         vertices = (n + 1) * (n + 1);
@@ -733,6 +734,55 @@ TEST_F(VAObjectFog, MeshesTakeTheLandscapesFogOnTheAtiPath) {
         }
     }
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The sun lights the side of a mesh that faces it, whatever the signs of its
+// normal in the mesh's own axes: the square's normal (0, 0, 1) or (0, 0, -1)
+// turned by its matrix to face the eye (-y) or away from it (+y); with the sun
+// toward the normal it is lit, with the sun behind it only the ambient light
+// falls on it, for a single and an instanced run alike.
+TEST_F(VAObjectFog, TheSunLightsTheSideItFacesWhateverTheNormalsSigns) {
+    const SunStateRec savedSun = SunState;
+    SunState.sunAmbient = 0.4f;
+    SunState.sunDiffuse = 0.4f;
+    SunState.sunSpecular = 0.0f;
+    material->ambient = 1.0f;
+    material->diffuse = 1.0f;
+    for (const float nz : {1.0f, -1.0f}) {
+        const Mesh mesh(2, 1.0f, nz);
+        // The world normal: object z goes to -y under the square's matrix.
+        const float normalY = -nz;
+        for (int run : {0, static_cast<int>(kVARunInstanced)}) {
+            int green[2] = {};
+            for (int toward = 0; toward < 2; ++toward) {
+                SunState.toSun = Vec3f{0.0f, toward ? normalY : -normalY, 0.0f};
+                PrintedLines([] { ObjectVACache_Clear(); });
+                ASSERT_EQ(EnsureObjectVACache(), 1);
+                GpuProgramDesc::ResetCaches();
+                ClearScreen(0.0f, 0.0f, 0.0f);
+                Matrix4f at;
+                at.SetIdentity();
+                at.m[0] = 5.0f;
+                at.m[5] = 0.0f;
+                at.m[6] = 5.0f;
+                at.m[9] = -5.0f;
+                at.m[10] = 0.0f;
+                at.m[13] = 10.0f;
+                RenderManager.VAMeshes_Begin(run);
+                ASSERT_EQ(RenderManager.DrawObjectVA(&mesh, material, mesh.faceCount, mesh.vertices, mesh.faces.data(),
+                                                     mesh.packed.data(), &at, 1),
+                          1);
+                VAMeshes_End();
+                gl.Finish();
+                green[toward] = At(kWidth / 2, kHeight / 2).g;
+            }
+            const std::string what = std::string(nz > 0 ? "normal +z" : "normal -z") + (run ? ", instanced" : "");
+            // Ambient 0.2 and diffuse 0.2 (halved by the hardware shaders), doubled by the fragment stage.
+            EXPECT_NEAR(green[0], 0.4 * 255, 8) << what << ": the sun behind it";
+            EXPECT_NEAR(green[1], 0.8 * 255, 8) << what << ": the sun toward it";
+        }
+    }
+    SunState = savedSun;
 }
 
 // What the texture shaders and combiners of the NV path make of the object

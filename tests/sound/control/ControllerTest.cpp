@@ -246,24 +246,27 @@ TEST_F(ControllerTest, EmitterCountsFramesOnAnyMixer) {
     }
 }
 
-// The mixer renders values of its voice's output stream, whose channels
-// stay as they were when the stream was given even after a wider sample
-// widened the mixer: frames are counted in the output's channels.
+// The mixer renders values of its voice's output stream, whose rate and
+// channels stay as they were when the stream was given even after a faster
+// or wider sample widened the mixer: frames are counted in the output's
+// channels and spaced at its rate.
 TEST_F(ControllerTest, EmitterCountsFramesOfTheOutputStream) {
     soundtest::announceRate(22050);
     soundtest::writePcmWave("pop.wav", 22050, 1, soundtest::constantSamples(100, 1));
     struct Case {
+        uint32_t mixerRate;
         uint32_t mixerChannels;
         uint32_t outputChannels;
-    } cases[] = {{2, 1}, {1, 1}, {2, 2}};
+    } cases[] = {{22050, 2, 1}, {22050, 1, 1}, {22050, 2, 2}, {44100, 1, 1}, {44100, 2, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mixer " << c.mixerChannels << ", output " << c.outputChannels);
+        SCOPED_TRACE(testing::Message() << "mixer " << c.mixerRate << " Hz " << c.mixerChannels << ", output 22050 Hz "
+                                        << c.outputChannels);
         SoundSource preset("Guns");
         EmitSource* emitter = new EmitSource(&preset);
         emitter->set(2.0f, 0.0f, 0.0f, 0.0f, 0.0f);
         emitter->addSample(new SourceInfo("pop.wav", 0));
         Mixer mixer;
-        mixer.format().set(22050, c.mixerChannels, 16);
+        mixer.format().set(c.mixerRate, c.mixerChannels, 16);
         preset.attachControllers(&mixer, nullptr);
         EmitControl* control = static_cast<EmitControl*>(mixer.controllers());
         mixer.setControl(kEmitStart, 1.0f);

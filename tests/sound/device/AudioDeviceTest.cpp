@@ -233,6 +233,11 @@ TEST_F(AudioDeviceTest, MasterGain) {
     setControl(kCtlMute, 1);
     device->flushAll(10);
     EXPECT_EQ(masterGain(), 0.0f);
+    // The gain stays as the last flush left it: back to 1.0 for the tests
+    // that run the scene flush by itself.
+    setControl(kCtlMute, 0);
+    device->flushAll(10);
+    EXPECT_EQ(masterGain(), 1.0f);
 }
 
 TEST_F(AudioDeviceTest, StreamService) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 namespace {
@@ -177,10 +179,11 @@ TEST_F(TgaFiles, BottomUpStripsMatchOneRead) {
 }
 
 TEST_F(TgaFiles, WideRowsGoInChunks) {
-    // 10240 / 3000 = 3 rows a chunk; 7 rows need three chunks.
-    TgaSpec spec = TrueColour(3000, 7, 8, 0);
+    // Rows of 3000 pixels, 300,000 bytes: read in several pieces of whole
+    // rows. A row of more than 10240 pixels is refused.
+    TgaSpec spec = TrueColour(3000, 100, 8, 0);
     spec.imageType = 3;
-    const Bytes grey = Noise(3000 * 7, 3);
+    const Bytes grey = Noise(3000 * 100, 3);
     Put("wide.tga", TgaBytes(spec, {}, grey));
     EXPECT_EQ(ReadAll("wide.tga", 8, 8), grey);
 
@@ -191,6 +194,145 @@ TEST_F(TgaFiles, WideRowsGoInChunks) {
     decoder.Open("toowide.tga");
     Bytes out(10241);
     EXPECT_EQ(Raised([&] { decoder.Read(out.data(), 10241, 0, 1); }), "INTERNAL ERROR: TGA: Too big width: 10241 (toowide.tga)\n");
+}
+
+namespace {
+
+// The pixel rules pixel by pixel, as the decoder stored every pixel before
+// its rows were converted in blocks: a file pixel as R, G, B and its alpha
+// (-1: none), and the stored bytes of each store.
+struct Rgba {
+    int r, g, b, a;
+};
+
+int Expand(int v, int bits) {
+    const int top = (1 << bits) - 1;
+    return (v * 255 + top / 2) / top;
+}
+
+// The colour-mapped file's palette: 256 entries of magenta, then the map.
+std::array<Rgba, 256> PaletteOf(const TgaSpec& spec, const Bytes& map) {
+    std::array<Rgba, 256> palette;
+    palette.fill({255, 0, 255, 255});
+    const int entryBytes = spec.entryBits / 8;
+    for (int i = 0; i < spec.mapLength && spec.firstEntry + i < 256; ++i) {
+        const uint8_t* e = map.data() + i * entryBytes;
+        palette[static_cast<size_t>(spec.firstEntry + i)] = {e[2], e[1], e[0], entryBytes == 4 ? e[3] : 255};
+    }
+    return palette;
+}
+
+Rgba FilePixel(int sourceCode, const uint8_t* p, const std::array<Rgba, 256>& palette) {
+    const int v = p[0] | (sourceCode >= 555 && sourceCode <= 5551 ? p[1] << 8 : 0);
+    switch (sourceCode) {
+    case 8: return {p[0], p[0], p[0], -1};
+    case 256: return palette[p[0]];
+    case 555: return {Expand((v >> 10) & 31, 5), Expand((v >> 5) & 31, 5), Expand(v & 31, 5), -1};
+    case 565: return {Expand((v >> 11) & 31, 5), Expand((v >> 5) & 63, 6), Expand(v & 31, 5), -1};
+    case 5551: return {Expand((v >> 10) & 31, 5), Expand((v >> 5) & 31, 5), Expand(v & 31, 5), (v & 0x8000) ? 255 : 0};
+    case 4444: return {Expand((v >> 8) & 15, 4), Expand((v >> 4) & 15, 4), Expand(v & 15, 4), Expand(v >> 12, 4)};
+    case 24: return {p[2], p[1], p[0], -1};
+    default: return {p[2], p[1], p[0], p[3]};
+    }
+}
+
+int BytesOfSource(int sourceCode) {
+    switch (sourceCode) {
+    case 8:
+    case 256: return 1;
+    case 24: return 3;
+    case 8888: return 4;
+    default: return 2;
+    }
+}
+
+// The whole picture, top-down, in a store; the file's rows as given.
+Bytes ExpectedPixels(int sourceCode, int storeCode, int alpha, const TgaSpec& spec, const Bytes& map, const Bytes& pixels) {
+    const std::array<Rgba, 256> palette = PaletteOf(spec, map);
+    const int w = spec.width, h = spec.height, n = BytesOfSource(sourceCode);
+    const bool topDown = (spec.descriptor & 0x20) != 0;
+    Bytes out;
+    for (int row = 0; row < h; ++row) {
+        const int fileRow = topDown ? row : h - 1 - row;
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = pixels.data() + (static_cast<size_t>(fileRow) * w + x) * n;
+            const Rgba c = FilePixel(sourceCode, p, palette);
+            if (storeCode == 256) {
+                out.push_back(p[0]);
+            } else if (storeCode == 8) {
+                out.push_back(static_cast<uint8_t>((c.r + c.g + c.b + 1) / 3));
+            } else {
+                out.insert(out.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b)});
+                if (storeCode == 32) out.push_back(static_cast<uint8_t>(alpha != -1 ? alpha : c.a != -1 ? c.a : 255));
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(TgaFiles, EveryFormatMatchesThePixelRules) {
+    // 301 pixels a row (not a whole number of blocks); the 4-byte pictures
+    // take two reads, the first of an odd number of rows, and every 16-bit
+    // value comes once at least.
+    const uint16_t w = 301, h = 300;
+    TgaSpec grey = TrueColour(w, h, 8, 0);
+    grey.imageType = 3;
+    TgaSpec map24 = ColourMapped(w, 3, 250, 24);
+    map24.height = h;
+    TgaSpec map32 = ColourMapped(w, 0, 256, 32);
+    map32.height = h;
+    const struct {
+        const char* name;
+        TgaSpec spec;
+        int sourceCode;
+    } kinds[] = {
+        {"grey", grey, 8},
+        {"colour map 24", map24, 256},
+        {"colour map 32", map32, 256},
+        {"15-bit", TrueColour(w, h, 15, 0), 555},
+        {"16-bit 565", TrueColour(w, h, 16, 0), 565},
+        {"16-bit 1555", TrueColour(w, h, 16, 1), 5551},
+        {"16-bit 4444", TrueColour(w, h, 16, 4), 4444},
+        {"24-bit", TrueColour(w, h, 24, 0), 24},
+        {"32-bit", TrueColour(w, h, 32, 8), 8888},
+    };
+    for (const auto& kind : kinds) {
+        const int n = BytesOfSource(kind.sourceCode);
+        Bytes pixels = Noise(static_cast<size_t>(w) * h * n, 21);
+        if (n == 2)
+            for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i & 1 ? i >> 9 : i >> 1);
+        const Bytes map = Noise(static_cast<size_t>(kind.spec.mapLength) * kind.spec.entryBits / 8, 22);
+        for (const bool topDown : {true, false}) {
+            TgaSpec spec = kind.spec;
+            spec.descriptor = static_cast<uint8_t>(topDown ? spec.descriptor | 0x20 : spec.descriptor & ~0x20);
+            Put("pic.tga", TgaBytes(spec, map, pixels));
+            for (const int store : {8, 256, 24, 32}) {
+                if (store == 256 && kind.sourceCode != 256) continue;
+                for (const int alpha : {-1, 0, 200}) {
+                    SCOPED_TRACE(testing::Message() << kind.name << (topDown ? " top-down" : " bottom-up") << " into " << store
+                                                    << ", alpha " << alpha);
+                    const Bytes expected = ExpectedPixels(kind.sourceCode, store, alpha, spec, map, pixels);
+                    const Bytes got = ReadAll("pic.tga", kind.sourceCode, store, alpha);
+                    ASSERT_EQ(got.size(), expected.size());
+                    const auto wrong = std::mismatch(got.begin(), got.end(), expected.begin());
+                    EXPECT_TRUE(wrong.first == got.end()) << "first wrong byte " << (wrong.first - got.begin());
+
+                    // A strip across the reads, in place in a larger buffer.
+                    Decoder decoder;
+                    decoder.SetStore(kind.sourceCode, store, 0, 0);
+                    if (alpha != -1) decoder.SetAlpha(alpha);
+                    decoder.Open("pic.tga");
+                    const size_t rowBytes = expected.size() / h;
+                    Bytes strip(rowBytes * 250 + 7, 0xEE);
+                    decoder.Read(strip.data(), static_cast<int>(strip.size()), 31, 250);
+                    EXPECT_TRUE(std::equal(strip.begin(), strip.end() - 7, expected.begin() + static_cast<ptrdiff_t>(rowBytes * 31)));
+                    EXPECT_EQ(Bytes(strip.end() - 7, strip.end()), Bytes(7, 0xEE)) << "nothing written past the strip";
+                }
+            }
+        }
+    }
 }
 
 TEST_F(TgaFiles, RefusedHeaders) {

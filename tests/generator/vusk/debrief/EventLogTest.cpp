@@ -95,15 +95,39 @@ TEST_F(EventLog, StatesOfASortie) {
     EXPECT_EQ(Log(), "");
 }
 
-// The first sortie named in the line in a state the event can move on
-// takes it: "r1" also names "r10"'s line, and a landed "r1" passes the
-// next landing line on to "r10".
-TEST_F(EventLog, FirstSortieInAMovableState) {
-    Add("r1", "P_40E");
-    Add("r10", "P_40E");
-    ASSERT_EQ(Parse(std::string(kStart) + "12:10:00 r10 landed at 97000 0\n12:11:00 r10 landed at 97000 0\n"), 0);
-    EXPECT_EQ(S(0).state, mp::PilotState::Landed);
-    EXPECT_EQ(S(1).state, mp::PilotState::Landed);
+// A line names the sortie whose name is its aircraft word: "r1" (as the
+// names of squads nest, "I_JG1" in "III_JG1") takes none of the events of
+// "r10". Only a line whose word names no sortie goes to the first sortie
+// whose name occurs in it, in a state the event can move on.
+TEST_F(EventLog, SortiesALineNames) {
+    const struct {
+        const char* why;
+        std::string lines;
+        int32_t r1, r10;
+    } cases[] = {
+        {"landed", "12:10:00 r10 landed at 97000 0\n", mp::PilotState::Disconnected, mp::PilotState::Landed},
+        {"landed twice", "12:10:00 r10 landed at 97000 0\n12:11:00 r10 landed at 97000 0\n",
+         mp::PilotState::Disconnected, mp::PilotState::Landed},
+        {"bailed out", "12:10:00 r10(0) bailed out at 90000 0\n", mp::PilotState::Disconnected,
+         mp::PilotState::Bailed},
+        {"crashed", "12:10:00 r10 crashed at 90000 0\n", mp::PilotState::Disconnected, mp::PilotState::Crashed},
+        {"killed", "12:10:00 r10(0) was killed at 90000 0\n", mp::PilotState::Disconnected, mp::PilotState::KIA},
+        {"captured", "12:10:00 r10(0) was captured at 90000 0\n", mp::PilotState::Disconnected,
+         mp::PilotState::MIA},
+        {"the shorter name's own line", "12:10:00 r1 landed at 97000 0\n", mp::PilotState::Landed,
+         mp::PilotState::Disconnected},
+        {"a word that names no sortie", "12:10:00 xr10 landed at 97000 0\n12:11:00 xr10 landed at 97000 0\n",
+         mp::PilotState::Landed, mp::PilotState::Landed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        record = std::make_unique<mp::DebriefRecord>();
+        Add("r1", "P_40E");
+        Add("r10", "P_40E");
+        ASSERT_EQ(Parse(kStart + c.lines), 0);
+        EXPECT_EQ(S(0).state, c.r1);
+        EXPECT_EQ(S(1).state, c.r10);
+    }
 }
 
 TEST_F(EventLog, SeatsAndPilots) {
@@ -494,6 +518,45 @@ TEST_F(EventLog, CarrierBattle) {
     record->ParseEventLogCarrier("events.log", kMission, towns.Entries(), ships, planes, 2, redFuel, blueFuel, redBase,
                                  blueBase);
     EXPECT_EQ(redFuel, 0.0);
+}
+
+// A sunk ship takes the fleet entry of its own whole class before one whose
+// class only stands inside its name ("AKA" inside "AKAGI"), whatever their
+// order; a class that no entry holds whole still takes the first inside it.
+TEST_F(EventLog, ASunkShipTakesItsOwnClassFirst) {
+    Add("r0", "P_40E");
+    auto group = [&](const char* name, const char* className) {
+        mp::MovingGroup& g = record->groups[record->groupCount++];
+        CopyText(g.name, name);
+        CopyText(g.className, className);
+        g.side = 2;
+    };
+    group("4_Ship", "Ships.AKAGI");
+    group("5_Ship", "Ships.AKAGI2");
+    mp::ShipEntry ships[3];
+    for (int i = 0; i < 2; ++i) {
+        ships[i].side = 2;
+        ships[i].present = 1;
+    }
+    ships[0].className = "AKA";
+    ships[1].className = "AKAGI";
+    mp::CampaignPlane planes[1];
+    planes[0].loadout = mp::FindPlaneKeyNoCase("P_40E");
+    planes[0].count = 3;
+    double redFuel = 50, blueFuel = 50, redBase = 3, blueBase = 3;
+    dir.Write("events.log", std::string(kStart) + "12:12:00 4_Ship0 destroyed by r0 at 1 1\n");
+    ASSERT_EQ(record->ParseEventLogCarrier("events.log", kMission, towns.Entries(), ships, planes, 1, redFuel, blueFuel,
+                                           redBase, blueBase),
+              0);
+    EXPECT_EQ(ships[1].present, 0) << "the AKAGI sinks";
+    EXPECT_EQ(ships[0].present, 1) << "the AKA listed before it sails on";
+
+    record->ResetMission(towns.Entries());
+    dir.Write("events.log", std::string(kStart) + "12:13:00 5_Ship0 destroyed by r0 at 1 1\n");
+    ASSERT_EQ(record->ParseEventLogCarrier("events.log", kMission, towns.Entries(), ships, planes, 1, redFuel, blueFuel,
+                                           redBase, blueBase),
+              0);
+    EXPECT_EQ(ships[0].present, 0) << "no entry is AKAGI2 whole: the first class inside it";
 }
 
 // A damaged or hostile log: over-long lines and lines that hold an event's

@@ -87,8 +87,13 @@ TEST_F(LoadoutTableTest, BuiltinTable) {
     const LoadoutRecord& last = *table.back();
     EXPECT_EQ(last.planeKey, "B_25J1");
     EXPECT_EQ(last.weaponsKey, "8x100kg");
+    EXPECT_EQ(last.side, 1);
     EXPECT_EQ(last.classCode, LBomber);
+    EXPECT_EQ(last.speed, 300.0);
+    EXPECT_EQ(last.altitude, 3000.0);
+    EXPECT_EQ(last.fromDate, 10601);
     EXPECT_EQ(last.toDate, 30601);
+    EXPECT_EQ(last.group, 0);
 }
 
 TEST_F(LoadoutTableTest, TellingRows) {

@@ -234,17 +234,22 @@ TEST_F(RegimentsTest, WingsFile) {
 }
 
 // A squad name holding "]" or "(" could name no wing that reads back from
-// the mission file and the server's log: the line is passed over with a
-// word in the run log, and the other lines count as ever.
+// the mission file and the server's log, nor one holding "captured" a wing
+// whose kills and losses the log gives: the line is passed over with a word
+// in the run log, and the other lines count as ever.
 TEST_F(RegimentsTest, SquadNamesThatNoWingCouldCarry) {
-    dir.Write("dbWings.dat", "Red r(1) wFighter\nBlue Bad]Name wFighter\nRed r[2 wFighter\nBlue b)3 wBomber\n");
+    dir.Write("dbWings.dat",
+              "Red r(1) wFighter\nBlue Bad]Name wFighter\nRed r[2 wFighter\nBlue b)3 wBomber\n"
+              "Blue JG_captured wFighter\nRed Captured wFighter\n");
     EXPECT_TRUE(ReadWings("dbWings.dat"));
-    ASSERT_EQ(Wings.Count(), 2);
+    ASSERT_EQ(Wings.Count(), 3);
     EXPECT_STREQ(Wings.At(0).name, "r[2");
     EXPECT_STREQ(Wings.At(1).name, "b)3");
+    EXPECT_STREQ(Wings.At(2).name, "Captured") << "the log's word is in small letters";
     EXPECT_EQ(Log(),
               "Wings.dat: squad name r(1) cannot name a wing, passed over\n"
-              "Wings.dat: squad name Bad]Name cannot name a wing, passed over\n");
+              "Wings.dat: squad name Bad]Name cannot name a wing, passed over\n"
+              "Wings.dat: squad name JG_captured cannot name a wing, passed over\n");
 }
 
 TEST_F(RegimentsTest, OneSidedWingsFileThenBuiltinRows) {

@@ -2,14 +2,19 @@
 // copy of the sample server folder generates missions over the settings that
 // conf.dat, the wing file and the two campaign databases allow (group sizes
 // of every split and above, quick sizes, plane keys, attack types, squad
-// names up to their longest, the land war and every carrier mode, seeds);
-// each mission is then played into the event log from its own wings (every
-// aircraft seated, kills between the armies, a ground unit destroyed, the
-// others landed) and debriefed. Every aircraft of every mission must come
-// back as a sortie of its side in Parsed.dat, and the state files the
-// debriefing writes must serve the next mission.
+// names up to their longest and built-in regiments whose names nest, the
+// theatre's plane catalogue and the built-in loadout table, the land war and
+// every carrier mode, seeds); each mission is then played into the event log
+// from its own wings (every aircraft seated, kills between the armies, a
+// ground unit destroyed, the others landed, the last aircraft first) and
+// debriefed. Every aircraft of every mission must come back as a sortie of
+// its side in Parsed.dat, in the state its events gave it, every kill
+// credited, and the state files the debriefing writes must serve the next
+// mission.
 #include "fixtures/InWorkFolder.h"
 #include "fixtures/SampleServer.h"
+
+#include "vusk/loadout/LoadoutTable.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +36,16 @@ struct Setting {
     bool carrier = false;
     std::vector<std::string> options;  // the [$select] lines
     bool longSquads = false;           // a wing file of squads with names up to 31 characters
+    bool nestedSquads = false;         // skins naming built-in regiments whose names nest
+    bool builtinTable = false;         // no plane catalogue: the built-in loadout table (land)
     unsigned seed = 5;
     int cycles = 1;  // missions generated and debriefed in a row
 };
 
 std::string Describe(const Setting& s) {
     std::string text = std::string(s.carrier ? "carrier" : "land") + " seed " + std::to_string(s.seed) +
-                       (s.longSquads ? " long squads" : "") + ":";
+                       (s.longSquads ? " long squads" : "") + (s.nestedSquads ? " nested squads" : "") +
+                       (s.builtinTable ? " built-in table" : "") + ":";
     for (const std::string& option : s.options) text += " " + option;
     return text;
 }
@@ -82,6 +90,16 @@ std::vector<std::string> SquadSkins() {
     return skins;
 }
 
+// Skins naming built-in regiments of which one's wings and aircraft are
+// named within the other's: "6GvIAP00" in "16GvIAP00", "I_JG100" in
+// "III_JG100". The patrols, whose wings the mission lists first, take the
+// shorter names.
+std::vector<std::string> NestedSkins(bool carrier) {
+    const std::string c = carrier ? "C:" : ":";
+    return {"RedSquadEsc" + c + "16GvIAP", "RedSquadPat" + c + "6GvIAP", "BlueSquadEsc" + c + "III_JG1",
+            "BlueSquadPat" + c + "I_JG1"};
+}
+
 // The settings drawn for case n (a fixed generator: the same cases every run).
 Setting Drawn(int n, bool carrier) {
     std::mt19937 draw(static_cast<std::mt19937::result_type>(1000 + n * 2 + (carrier ? 1 : 0)));
@@ -119,7 +137,9 @@ Setting Drawn(int n, bool carrier) {
               pick({"", "", "AIvsRed", "AIvsBlue"})}) {
             if (!option.empty()) s.options.push_back(option);
         }
+        s.builtinTable = draw() % 3 == 0;
     }
+    s.nestedSquads = !s.longSquads && draw() % 2 == 0;
     return s;
 }
 
@@ -145,6 +165,20 @@ std::vector<Setting> Settings() {
     carrier.longSquads = true;
     carrier.cycles = 2;
     settings.push_back(carrier);
+    // The built-in loadout table with fighter groups of six (split by their
+    // service dates) and built-in regiments whose names nest.
+    Setting builtin;
+    builtin.options = {"HostChoice",  "nAttRed: 6",  "nAttBlue: 6",           "nEscRed: 6",   "nEscBlue: 6",
+                       "nPatRed: 6",  "nPatBlue: 6", "pEscRed:HurricaneMkIIb", "pPatRed:P_40E"};
+    builtin.builtinTable = true;
+    builtin.nestedSquads = true;
+    builtin.cycles = 2;
+    settings.push_back(builtin);
+    Setting nestedCarrier = carrier;
+    nestedCarrier.longSquads = false;
+    nestedCarrier.nestedSquads = true;
+    nestedCarrier.cycles = 1;
+    settings.push_back(nestedCarrier);
     for (int n = 0; n < 10; ++n) settings.push_back(Drawn(n, false));
     for (int n = 0; n < 8; ++n) settings.push_back(Drawn(n, true));
     return settings;
@@ -201,6 +235,15 @@ Played ReadPlayed(const std::string& text) {
     return m;
 }
 
+// The side of every plane key of the built-in loadout table.
+std::map<std::string, int> SidesOfBuiltinKeys() {
+    std::map<std::string, int> sides;
+    for (std::size_t i = 0; i < mp::kBuiltinLoadoutRowCount; ++i) {
+        sides[mp::kBuiltinLoadoutRows[i].planeKey] = mp::kBuiltinLoadoutRows[i].side;
+    }
+    return sides;
+}
+
 // The side of every plane key of a catalogue ("Allies ..." Red, "Axis ..." Blue).
 std::map<std::string, int> SidesOfKeys(const std::string& catalogue) {
     std::map<std::string, int> sides;
@@ -220,50 +263,95 @@ std::string Clock(int hour, int second) {
     return text;
 }
 
+// One aircraft of the played mission and what the log makes of it.
+struct Sortie {
+    std::string name;
+    int side = 0;
+    std::string pilot;  // short enough for Parsed.dat's column of 30
+    bool down = false;
+};
+
 // One section of the server's log for the mission: every aircraft seated,
 // Red's and Blue's aircraft shooting one another down in turn, a ground unit
-// destroyed by an aircraft of the other army, and the others landing at home.
-std::string PlaySection(const std::string& name, const Played& m, const std::map<std::string, int>& sides,
-                        int hour) {
-    std::vector<std::string> aircraft[3];
-    std::map<std::string, const Wing*> wingOf;
+// destroyed by an aircraft of the other army, and the others landing at
+// home, the last aircraft of the mission first.
+struct Section {
+    std::string log;
+    std::vector<Sortie> sorties;  // in the order of the mission
+    int kills = 0;
+};
+
+Section PlaySection(const std::string& name, const Played& m, const std::map<std::string, int>& sides, int hour) {
+    Section section;
+    std::vector<std::size_t> aircraft[3];  // sorties of each side
+    std::vector<const Wing*> wingOf;
     int second = 0;
-    std::string log = Clock(hour, second++) + " Mission: " + name + ".mis is Playing\n";
+    std::string& log = section.log;
+    log = Clock(hour, second++) + " Mission: " + name + ".mis is Playing\n";
     for (const Wing& w : m.wings) {
         const auto side = sides.find(w.plane);
         EXPECT_NE(side, sides.end()) << w.plane;
         for (int i = 0; i < w.planes && side != sides.end(); ++i) {
-            const std::string a = w.name + std::to_string(i);
-            aircraft[side->second].push_back(a);
-            wingOf[a] = &w;
-            log += Clock(hour, second++) + " " + a + "(0) seat occupied by Pilot_" + a + " at 1 1\n";
+            Sortie sortie;
+            sortie.name = w.name + std::to_string(i);
+            sortie.side = side->second;
+            sortie.pilot = "Pilot" + std::to_string(section.sorties.size());
+            aircraft[sortie.side].push_back(section.sorties.size());
+            wingOf.push_back(&w);
+            log += Clock(hour, second++) + " " + sortie.name + "(0) seat occupied by " + sortie.pilot + " at 1 1\n";
+            section.sorties.push_back(sortie);
         }
     }
-    std::map<std::string, bool> down;
     const std::size_t pairs = std::min(aircraft[1].size(), aircraft[2].size());
     for (std::size_t i = 0; i < pairs; i += 2) {
-        const std::string& red = aircraft[1][i];
-        const std::string& blue = aircraft[2][aircraft[2].size() - 1 - i];
+        Sortie& red = section.sorties[aircraft[1][i]];
+        Sortie& blue = section.sorties[aircraft[2][aircraft[2].size() - 1 - i]];
         const bool redWins = i % 4 == 0;
-        const std::string& victim = redWins ? blue : red;
-        log += Clock(hour, second++) + " " + victim + " shot down by " + (redWins ? red : blue) + " at 50000 50000\n";
-        down[victim] = true;
+        Sortie& victim = redWins ? blue : red;
+        log += Clock(hour, second++) + " " + victim.name + " shot down by " + (redWins ? red : blue).name +
+               " at 50000 50000\n";
+        victim.down = true;
+        ++section.kills;
     }
     if (!m.groups.empty()) {
         const auto& group = m.groups.front();
-        const std::vector<std::string>& killers = aircraft[group.second == 1 ? 2 : 1];
+        const std::vector<std::size_t>& killers = aircraft[group.second == 1 ? 2 : 1];
         if (!killers.empty()) {
-            log += Clock(hour, second++) + " " + group.first + "0 destroyed by " + killers.front() + " at 1000 1000\n";
+            log += Clock(hour, second++) + " " + group.first + "0 destroyed by " +
+                   section.sorties[killers.front()].name + " at 1000 1000\n";
         }
     }
-    for (int side : {1, 2}) {
-        for (const std::string& a : aircraft[side]) {
-            if (down[a]) continue;
-            const Wing& w = *wingOf[a];
-            log += Clock(hour, second++) + " " + a + " landed at " + w.landingX + " " + w.landingY + "\n";
-        }
+    for (std::size_t k = section.sorties.size(); k-- > 0;) {
+        const Sortie& sortie = section.sorties[k];
+        if (sortie.down) continue;
+        log += Clock(hour, second++) + " " + sortie.name + " landed at " + wingOf[k]->landingX + " " +
+               wingOf[k]->landingY + "\n";
     }
-    return log;
+    return section;
+}
+
+// The pilot lines of Parsed.dat by pilot name: the state word and the air
+// kills of players' aircraft ("Fgt:%2d+%2d Bmb:%2d+%2d", the first of each).
+struct PilotLine {
+    std::string state;
+    int airKills = 0;
+};
+std::map<std::string, PilotLine> PilotLinesByName(const std::string& parsed) {
+    std::map<std::string, PilotLine> lines;
+    std::istringstream in(parsed.substr(0, parsed.find("SUMMARY\n")));
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t colon = line.find(':');
+        const std::size_t fgt = line.find(" Fgt:");
+        if (colon == std::string::npos || fgt == std::string::npos || line.size() < 45) continue;
+        PilotLine& p = lines[line.substr(0, colon)];
+        p.state = line.substr(30, 15);
+        p.state.erase(p.state.find_last_not_of(' ') + 1);
+        int fgt1 = 0, fgt2 = 0, bmb1 = 0, bmb2 = 0;
+        std::sscanf(line.c_str() + fgt, " Fgt:%d+%d Bmb:%d+%d", &fgt1, &fgt2, &bmb1, &bmb2);
+        p.airKills = fgt1 + bmb1;
+    }
+    return lines;
 }
 
 // The pilot lines Parsed.dat lists under a heading, up to the next heading.
@@ -303,12 +391,21 @@ void RunSetting(const Setting& s) {
         server.Write(database + "Wings.dat", WingFile());
         for (const std::string& skin : SquadSkins()) options.push_back(skin);
     }
+    if (s.nestedSquads) {
+        for (const std::string& skin : NestedSkins(s.carrier)) options.push_back(skin);
+    }
     for (const std::string& option : options) select += "  " + option + "\n";
     text.replace(0, text.find("[$missions]"), select);
     server.Write(conf, text);
     const bool raid = s.carrier && text.find("CarrierRaid") != std::string::npos;
     if (raid) server.Write(database + ".txt", WithConvoy(server.Read(database + ".txt")));
-    const std::map<std::string, int> sides = SidesOfKeys(server.Read(database + "Planes.dat"));
+    std::map<std::string, int> sides;
+    if (s.builtinTable) {
+        std::remove((server.dir / (database + "Planes.dat")).c_str());
+        sides = SidesOfBuiltinKeys();
+    } else {
+        sides = SidesOfKeys(server.Read(database + "Planes.dat"));
+    }
 
     std::string log;
     for (int cycle = 0; cycle < s.cycles; ++cycle) {
@@ -331,7 +428,8 @@ void RunSetting(const Setting& s) {
         }
         EXPECT_LE(planes[1] + planes[2], 64) << "the debriefing reads 64 aircraft";
 
-        log += PlaySection(missionName, played, sides, 10 + cycle);
+        const Section section = PlaySection(missionName, played, sides, 10 + cycle);
+        log += section.log;
         server.Write("events.log", log);
         server.Write(folder + "Vusk.log", "");
         ASSERT_EQ(server.Debrief(conf, s.seed + cycle), 1);
@@ -347,13 +445,26 @@ void RunSetting(const Setting& s) {
         EXPECT_EQ(std::count(parsed.begin() + static_cast<std::ptrdiff_t>(roles), parsed.end(), '\n') - 1,
                   planes[1] + planes[2])
             << parsed;
+        const std::map<std::string, PilotLine> pilots = PilotLinesByName(parsed);
         const std::string warriors = Lf(server.Read(folder + "Warriors.dat"));
-        for (const Wing& w : played.wings) {
-            for (int i = 0; i < w.planes; ++i) {
-                EXPECT_NE(warriors.find(" Pilot_" + w.name + std::to_string(i) + "\n"), std::string::npos)
-                    << "the statistics of the pilot of " << w.name << i;
+        int credited = 0;
+        for (const Sortie& sortie : section.sorties) {
+            SCOPED_TRACE(sortie.name + " flown by " + sortie.pilot);
+            EXPECT_NE(warriors.find(" " + sortie.pilot + "\n"), std::string::npos) << "in the statistics";
+            const auto pilot = pilots.find(sortie.pilot);
+            if (pilot == pilots.end()) {
+                ADD_FAILURE() << "no pilot line in\n" << parsed;
+                continue;
+            }
+            credited += pilot->second.airKills;
+            if (sortie.down) {
+                EXPECT_EQ(pilot->second.state, "Disconnected") << "shot down, nothing more said";
+            } else {
+                EXPECT_TRUE(pilot->second.state == "Landed" || (!s.carrier && pilot->second.state == "Emergency landing"))
+                    << "landed, reads " << pilot->second.state;
             }
         }
+        EXPECT_EQ(credited, section.kills) << "every kill credited to its killer";
     }
 }
 
