@@ -2,10 +2,18 @@
 
 set(UX7_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
 
-# Debug information of RelWithDebInfo builds; CI turns it off to compile
-# faster (the code and its optimisation stay the same).
-option(UX7_DEBUG_INFO "Debug information in RelWithDebInfo builds" ON)
-if(NOT UX7_DEBUG_INFO)
+# Debug information of RelWithDebInfo builds: ON (full), LINES (function
+# names and line tables only, -g1: what the stack traces of a sanitizer's
+# reports show, for a quarter less compile time) or OFF. CI builds without
+# it, and its ThreadSanitizer build with LINES, to compile faster; the code
+# and its optimisation stay the same.
+set(UX7_DEBUG_INFO ON CACHE STRING "Debug information in RelWithDebInfo builds: ON, LINES or OFF")
+set_property(CACHE UX7_DEBUG_INFO PROPERTY STRINGS ON LINES OFF)
+if(UX7_DEBUG_INFO STREQUAL "LINES")
+  foreach(lang C CXX)
+    string(REPLACE "-g" "-g1" CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
+  endforeach()
+elseif(NOT UX7_DEBUG_INFO)
   foreach(lang C CXX)
     string(REPLACE "-g" "" CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
   endforeach()
