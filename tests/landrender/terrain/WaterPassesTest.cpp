@@ -127,6 +127,20 @@ protected:
         return LandTexMan.Push(static_cast<int32_t>(name));
     }
 
+    // The surf on the fragment programs, along coast cells: beach-foam
+    // shores (code 30) become coast (29), every block is drawn, the foam
+    // curve is held at its middle and there is no haze.
+    void SurfOnFragmentPrograms() {
+        WaterAtiShaders = 1;
+        WaterFragPrograms = 1;
+        for (int id = 2; id < land.WaterTiles.count; ++id) {
+            for (uint8_t& code : land.WaterTiles[id].Cells8) code = code == 30 ? 29 : code;
+        }
+        for (TBlockTL& block : BlockRingTL) block.radius = -1.0f;
+        land.TexFoamCurve = Plain(128, 128, 128);
+        RenderManager.sliderFogHaze->current = 0;
+    }
+
     // The camera 400 m over the sample's coast (map column 6, row 12),
     // looking down, the frame prepared.
     void OverTheCoast() {
@@ -645,14 +659,7 @@ TEST_F(WaterTL, TheProgramsWaterShowsTheSunsGlint) {
 // over the same water. The surf runs along coast cells: a beach-foam shore
 // (code 30) would become coast here.
 TEST_F(WaterTL, TheProgramsSurfIsSeen) {
-    WaterAtiShaders = 1;
-    WaterFragPrograms = 1;
-    for (int id = 2; id < land.WaterTiles.count; ++id) {
-        for (uint8_t& code : land.WaterTiles[id].Cells8) code = code == 30 ? 29 : code;
-    }
-    for (TBlockTL& block : BlockRingTL) block.radius = -1.0f;
-    land.TexFoamCurve = Plain(128, 128, 128);
-    RenderManager.sliderFogHaze->current = 0;
+    SurfOnFragmentPrograms();
     for (int level : {1, 2}) {
         RenderManager.sliderWater->current = level;
         OverTheCoast();
@@ -672,14 +679,7 @@ TEST_F(WaterTL, TheProgramsSurfIsSeen) {
 // hold. Bumps in a coarse checker, foam speckled finer than the shake,
 // both unfiltered, so that a shake the other way shows.
 TEST_F(WaterTL, TheSurfsFoamIsShakenAtCoordinatesItsPassGives) {
-    WaterAtiShaders = 1;
-    WaterFragPrograms = 1;
-    for (int id = 2; id < land.WaterTiles.count; ++id) {
-        for (uint8_t& code : land.WaterTiles[id].Cells8) code = code == 30 ? 29 : code;
-    }
-    for (TBlockTL& block : BlockRingTL) block.radius = -1.0f;
-    land.TexFoamCurve = Plain(128, 128, 128);
-    RenderManager.sliderFogHaze->current = 0;
+    SurfOnFragmentPrograms();
     RenderManager.sliderWater->current = 2;  // the surf with the shaken foam
     const auto unfiltered = [](int32_t texture, int width, int height, const std::vector<uint8_t>& texels) {
         gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
