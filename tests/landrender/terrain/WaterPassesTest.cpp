@@ -19,6 +19,7 @@
 #include "render/lighting/Sun.h"
 #include "render/manager/RenderManager.h"
 #include "landrender/water/WaterSetups.h"
+#include "platform/Qmx.h"
 #include "texture/pixels/PixelOps.h"
 #include "texture/textures/TextureLoaders.h"
 
@@ -54,6 +55,9 @@ protected:
         savedAti = WaterAtiShaders;
         savedFrag = WaterFragPrograms;
         SetSun(0.0f, -0.6f, 0.8f, 0.4f, 0.6f, 1.0f, 1.0f, 1.0f, 1.0f);
+        // The water moves with the game clock: held, so that frames drawn
+        // one after another differ only in what a case changes.
+        QMX_SetGameTime(123456);
         // Over the sea's edge (the coast near map column 10), looking down.
         const float x = 8.5f * 200.0f, y = (31.0f - 10.0f) * 200.0f;
         Camera.SetViewportCrop(1.0f, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
