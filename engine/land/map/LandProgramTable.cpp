@@ -238,13 +238,15 @@
 
 // ---- The surf's fragment programs ----
 // b the band of foam by the land level of unit 0 against the wave of unit
-// 3 (per channel).
+// 3, one value in all four components: the fourth components of c0 to c3
+// give it, for the foam's colour and its cover alike (bands per colour
+// channel end apart and tint the band's edge).
 #define COAST_FOAM_BAND                                                                               \
     "!!ARBfp1.0", "PARAM c0 = program.local[0];", "PARAM c1 = program.local[1];",                      \
         "PARAM c2 = program.local[2];", "PARAM c3 = program.local[3];", "PARAM c4 = program.local[4];", \
         "PARAM h = { 1, 0.98, 2, 0 };", "TEMP m, u, a, b, f, l;", "TEX m, fragment.texcoord[0], texture[0], 2D;", \
         "TEX u, fragment.texcoord[3], texture[3], 2D;", "MAD u.x, u.x, c4.x, c4.y;", "SUB u, m.w, u.x;",  \
-        "MAD_SAT a, u, c0, c1;", "MAD_SAT b, u, c2, c3;", "MUL b, a, b;"
+        "MAD_SAT a.w, u.x, c0.w, c1.w;", "MAD_SAT b.w, u.x, c2.w, c3.w;", "MUL b, a.w, b.w;"
 // f the foam (alpha its cover): lit by the light texture of unit 5 at the
 // block's coordinates, brightened by c4.z, in the band, fogged; out as the
 // foam's share of light and the share of the water that stays.
@@ -711,7 +713,7 @@ const char* const LandProgramTable[] = {
     // The surf: the foam band along the waterline of the colour texture's
     // land level (unit 0), moved in and out by the wave of the foam curve
     // (unit 3: c4.x times it plus c4.y). c0 and c1 raise it from the sea
-    // side, c2 and c3 cut it sharply at the land, per channel; the foam of
+    // side, c2 and c3 cut it sharply at the land; the foam of
     // units 1 and 2 (the fine one shaken by c4.w by the water's bumps of
     // unit 4, looked up at unit 5's coordinates: the pass gives unit 4
     // none), c4.z its brightness, lit by the light texture of unit 5 at the
@@ -742,10 +744,10 @@ const char* const LandProgramTable[] = {
     "MADR R1.x, R1.x, c4.x, c4.y;",
     "ADDR R1, R0.w, -R1.x;",
     "MOVR R2, c1;",
-    "MADR_SAT R2, R1, c0, R2;",
+    "MADR_SAT R2.w, R1.x, c0.w, R2.w;",
     "MOVR R3, c3;",
-    "MADR_SAT R3, R1, c2, R3;",
-    "MULR R3, R2, R3;",
+    "MADR_SAT R3.w, R1.x, c2.w, R3.w;",
+    "MULR R3, R2.w, R3.w;",
     "TEX R1, f[TEX5], TEX4, 2D;",
     "MADR R1.xy, R1, h.z, -h.x;",
     "MADR R1.xy, R1, c4.w, f[TEX2];",

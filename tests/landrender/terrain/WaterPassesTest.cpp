@@ -677,6 +677,48 @@ TEST_F(WaterTL, TheProgramsSurfIsSeen) {
     }
 }
 
+// The surf's foam is white wherever its band lies: over coast cells of one
+// land level after another (the blocks' colour textures made plain: the
+// whole surf at one place of the band), what white foam adds to black foam
+// is grey in every pixel, and it shows at some of those levels.
+TEST_F(WaterTL, TheProgramsSurfIsWhiteAcrossItsBand) {
+    SurfOnFragmentPrograms();
+    const auto level = [](uint8_t alpha) {
+        const std::vector<uint8_t> texels(128 * 128 * 4, alpha);
+        for (int v = 0; v < VisibleBlockCountTL; ++v) {
+            gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(BlockRingTL[VisibleBlocksTL[v]].colourTexture));
+            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 128, 128, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        }
+    };
+    for (int water : {1, 2}) {
+        RenderManager.sliderWater->current = water;
+        OverTheCoast();
+        Drawn();  // the blocks built
+        int foam = 0;
+        // With the foam curve at its middle and no haze the band lies
+        // between land levels of about 68 and 89 (of 255).
+        for (int alpha = 64; alpha <= 100; alpha += 3) {
+            level(static_cast<uint8_t>(alpha));
+            land.TexBeachFoam = Plain(0, 0, 0);
+            const std::vector<unsigned char> dark = Drawn();
+            land.TexBeachFoam = Plain(255, 255, 255);
+            const std::vector<unsigned char> lit = Drawn();
+            int tinted = 0;
+            for (size_t i = 0; i < dark.size(); i += 4) {
+                int added[3];
+                for (int c = 0; c < 3; ++c) added[c] = lit[i + c] - dark[i + c];
+                const int most = *std::max_element(added, added + 3), least = *std::min_element(added, added + 3);
+                if (most > 20) ++foam;
+                tinted += most - least > 6 + most / 8 ? 1 : 0;
+            }
+            EXPECT_EQ(tinted, 0) << "water " << water << ", land level " << alpha;
+        }
+        EXPECT_GT(foam, 50) << "the foam seen at water " << water;
+    }
+}
+
 // The surf's fine foam is shaken by the water's bumps of unit 4, which the
 // pass gives no coordinates of its own: the program looks them up at unit
 // 5's, so the surf does not change with what unit 4's planes happen to
