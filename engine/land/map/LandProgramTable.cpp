@@ -184,7 +184,9 @@
 // Units: 0, 1 and 3 the three moving bump layers (unit 1 looked up twice,
 // at S, T and at its turned R, Q), 2 the vector from the camera, 4 the
 // environment cube, 5 the reflection image (projective), 6 the block's
-// light, 7 the map-wide shade noise; coordinate 4's x the beach-foam mark.
+// light, 7 the map-wide shade noise, 8 the block's colour texture (its
+// alpha the land level) at unit 6's coordinates; coordinate 4's x the
+// beach-foam mark.
 // Constants: c0 the lit water colour, c1 (1 / the land's light, the light
 // texture's half), c2 the direction toward the sun, c3 (reflection
 // straight down, added toward the horizon, the image's shift by the
@@ -192,9 +194,11 @@
 // of the image against the environment), c5 (the glint colour, the
 // ambient share), c6 to c8 the reflection image's projection of a
 // direction.
-// The water is opaque but where it marks beach foam: there the floor that
-// the coast waves drew shows through, less toward the horizon (so that
-// the blocks drawn without blending, all open water, match the others).
+// The water is opaque but over the coast's shallows (twice the land level)
+// and where it marks beach foam: there the floor that the coast waves drew
+// shows through, less toward the horizon. Open water, at land level 0,
+// stays opaque, so that the blocks drawn without blending, all open
+// water, match the others.
 #define WATER_FP_START                                                                                \
     "!!ARBfp1.0", "PARAM c0 = program.local[0];", "PARAM c2 = program.local[2];",                      \
         "PARAM c3 = program.local[3];", "PARAM h = { 2, 1, 0.5, 32 };",                                \
@@ -218,9 +222,11 @@
     "DP3 e.x, r, c6;", "DP3 e.y, r, c7;", "DP3 e.w, r, c8;", "MAX e.w, e.w, g.z;", "RCP e.w, e.w;",     \
         "MUL e.xy, e, e.w;", "TEX e, e, texture[" #n "], 2D;"
 // a.xyz the water's body, v.xyz the glint, e the reflection: out with the
-// floor's share at the foam marks and the fog.
+// floor's share in the shallows and at the foam marks, and the fog.
 #define WATER_FP_OUT                                                                                  \
-    "SUB w.x, h.y, s.z;", "MUL w.x, w.x, fragment.texcoord[4].x;", "MAD a.xyz, a, -w.x, a;",           \
+    "TEX w, fragment.texcoord[6], texture[8], 2D;", "MUL_SAT w.w, w.w, h.x;",                         \
+        "MAX w.w, w.w, fragment.texcoord[4].x;", "SUB w.x, h.y, s.z;", "MUL w.x, w.x, w.w;",              \
+        "MAD a.xyz, a, -w.x, a;",                                                                        \
         "ADD a.xyz, a, v;", "MAD a.xyz, e, s.z, a;", "SUB w.y, h.y, fragment.color.w;",                \
         "MAD result.color.xyz, a, w.y, fragment.color.secondary;", "MUL w.x, w.x, w.y;",               \
         "SUB result.color.w, h.y, w.x;", "END"
@@ -635,8 +641,11 @@ const char* const LandProgramTable[] = {
     "MULR R1.xyz, c0, R4.x;",
     "MULR R2.xyz, R4.y, c3.w;",
     "MULR R2.xyz, R2, g.y;",
+    "TEX R6, f[TEX6], TEX8, 2D;",
+    "MULR_SAT R6.w, R6.w, h.x;",
+    "MAXR R6.w, R6.w, f[TEX4].x;",
     "ADDR R6.x, h.y, -R4.z;",
-    "MULR R6.x, R6.x, f[TEX4].x;",
+    "MULR R6.x, R6.x, R6.w;",
     "MADR R1.xyz, R1, -R6.x, R1;",
     "ADDR R1.xyz, R1, R2;",
     "MADR R1.xyz, R5, R4.z, R1;",

@@ -477,9 +477,10 @@ void SurfaceSetup(int enable) {
 
 // Pass 6: the sunlit surface from three moving bump layers and the
 // normalisation cube; on the shader paths with the environment cube and the
-// reflection image, on the fragment-program path per block with its light
-// and the map-wide noise, the layers anchored at each block so that they
-// run on across blocks (the other paths' scales repeat whole in a block).
+// reflection image, on the fragment-program path per block with its light,
+// its land level and the map-wide noise, the layers anchored at each block
+// so that they run on across blocks (the other paths' scales repeat whole
+// in a block).
 void ShadedSurface() {
     TLandscape& land = Land();
     const bool arb = WaterFragPrograms != 0;
@@ -553,6 +554,10 @@ void ShadedSurface() {
         }
         if (arb) {
             BindOn(6, block.lightTexture);
+            // The land level of the block's colour texture, read at unit 6's
+            // coordinates, tells the program the coast's shallows, where the
+            // floor of the coast waves shows through.
+            BindOn(8, block.colourTexture);
             ActiveTextureUnit(0);
             Planes(k0, 0.0f, FModPositive(k0 * cx + f0, 1.0f), 0.0f, k0, FModPositive(k0 * cy + f0, 1.0f));
             ActiveTextureUnit(1);

@@ -787,6 +787,36 @@ TEST_F(WaterTL, TheProgramsCoastWavesShowTheCaustics) {
     EXPECT_GE(Brighter(dark, Drawn(), 30), 8);
 }
 
+// On a plain coast (the sample's steep shore, no beach foam) the coast
+// waves' floor shows through the surface's shallows: white caustics light
+// pixels that black ones leave, through the fragment programs at every
+// water level as through the ATI fragment shader. The open water stays
+// opaque (TheProgramsWaterShowsTheSunsGlint).
+TEST_F(WaterTL, TheCoastWavesShowOnAPlainCoast) {
+    struct Case {
+        int frag, level;
+    } cases[] = {{1, 0}, {1, 1}, {1, 2}, {0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.frag ? "fragment programs, water " : "ATI shader, water ") +
+                     std::to_string(c.level));
+        WaterAtiShaders = 1;
+        WaterFragPrograms = c.frag;
+        RenderManager.sliderWater->current = c.level;
+        OverTheCoast();
+        std::fill(land.TexWaterCaustic, land.TexWaterCaustic + 32, Plain(0, 0, 0));
+        const std::vector<unsigned char> dark = Drawn();
+        std::fill(land.TexWaterCaustic, land.TexWaterCaustic + 32, Plain(255, 255, 255));
+        EXPECT_GE(Brighter(dark, Drawn(), 30), 20);
+        int foam = 0, coast = 0;
+        for (int v = 0; v < VisibleBlockCountTL; ++v) {
+            foam += BlockRingTL[VisibleBlocksTL[v]].waterKinds & 1;
+            coast += (BlockRingTL[VisibleBlocksTL[v]].waterKinds & 2) ? 1 : 0;
+        }
+        EXPECT_GT(coast, 0);
+        EXPECT_EQ(foam, 0) << "no beach foam in view";
+    }
+}
+
 // The polar grid's program (the grid gives positions and colours only):
 // units 0 and 2 take their coordinates from their object planes, units 1
 // and 3 the reflection image's through unit 1's texture matrix, divided by
