@@ -74,7 +74,7 @@ void WaterMask() {
         ActiveTextureUnit(0);
         Combine(GL_MODULATE, 1.0f);
     }
-    const float k = Winter() ? 1.0f / 1875.0f : 1.0f / 15000.0f;
+    const float k = Winter() ? 1.0f / 1875.0f : kWaterTextureScale;
     bool first = true;
     for (int v = 0; v < VisibleBlockCountTL; ++v) {
         TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
@@ -109,12 +109,16 @@ void WaterMask() {
             }
             BindOn(1, block.lightTexture);
             ActiveTextureUnit(0);
-            SetTexGenST(k * block.centre.x, k, k * block.centre.y, k);
+            WaterTextureGeneration(block, k);
             if (!Winter()) {
                 ActiveTextureUnit(2);
-                SetTexGenST(4.0f * k * block.centre.x, 4.0f * k, 4.0f * k * block.centre.y, 4.0f * k);
+                WaterTextureGeneration(block, 4.0f * k);
             }
             ActiveTextureUnit(0);
+        } else {
+            // The water texture on the same world-anchored planes.
+            ActiveTextureUnit(0);
+            WaterTextureGeneration(block);
         }
         Params(block);
         PushBlockMatrix(block);

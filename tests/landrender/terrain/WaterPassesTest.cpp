@@ -496,21 +496,64 @@ TEST_F(WaterTL, CausticsThroughTheCoastBumpOfThePath) {
     GLExtensions.registerCombinersNV = savedCombiners;
 }
 
-// The planes every unit was given, in order, with the unit active then.
+// The planes every unit was given, in order, with the unit active then and
+// the vertex program bound.
 struct PlaneSet {
     GLint unit;
     GLenum coord;
     std::vector<float> plane;
+    GLint program;
 };
 std::vector<PlaneSet> planesSet;
 void APIENTRY KeepPlane(GLenum coord, GLenum pname, const GLfloat* params) {
     if (pname == GL_OBJECT_PLANE) {
-        GLint unit = 0;
+        GLint unit = 0, program = 0;
         glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &unit);
+        GLProcs.glGetProgramivARB(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_BINDING_ARB, &program);
         planesSet.push_back(PlaneSet{unit - static_cast<GLint>(GL_TEXTURE0_ARB), coord,
-                                     std::vector<float>(params, params + 4)});
+                                     std::vector<float>(params, params + 4), program});
     }
     glTexGenfv(coord, pname, params);
+}
+
+// The water texture lies on its world-anchored planes, one texture every
+// 15 km (s = k x + k cx, t = k y + k cy on a block of centre cx, cy), where
+// the water mask draws it on the fragment-program path and where the
+// blocks are blended over the open sea, not on what unit 0's planes held
+// before: every water block gets them under the pass's program.
+TEST_F(WaterTL, TheWaterTextureLiesOnItsWorldPlanes) {
+    const int savedLevel = WaterLevel;
+    WaterAtiShaders = 1;
+    WaterFragPrograms = 1;
+    WaterLevel = 3;
+    const auto saved = wvk::gl.TexGenfv;
+    wvk::gl.TexGenfv = &KeepPlane;
+    planesSet.clear();
+    Frame();
+    wvk::gl.TexGenfv = saved;
+    WaterLevel = savedLevel;
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const float k = 1.0f / 15000.0f;
+    int blocks = 0;
+    for (int v = 0; v < VisibleBlockCountTL; ++v) {
+        const TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
+        if (block.waterState == 0) continue;
+        ++blocks;
+        for (int program : {kVp4Tex2D, kVpFogFar2Tex2D}) {
+            int found = 0;
+            for (const PlaneSet& p : planesSet) {
+                if (p.unit != 0 || p.program != static_cast<GLint>(LandPrograms[program].program)) continue;
+                const float offset = p.coord == GL_S ? k * block.centre.x : k * block.centre.y;
+                const std::vector<float> want =
+                    p.coord == GL_S ? std::vector<float>{k, 0, 0, offset} : std::vector<float>{0, k, 0, offset};
+                bool same = true;
+                for (int i = 0; i < 4; ++i) same = same && std::fabs(p.plane[i] - want[i]) <= 1e-6f * (std::fabs(want[i]) + 1e-3f);
+                found |= same ? (p.coord == GL_S ? 1 : 2) : 0;
+            }
+            EXPECT_EQ(found, 3) << "block " << VisibleBlocksTL[v] << " under program " << program;
+        }
+    }
+    EXPECT_GT(blocks, 0);
 }
 
 // The caustics shift the land mask on unit 0 against the direction the
