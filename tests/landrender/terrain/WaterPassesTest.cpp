@@ -14,6 +14,7 @@
 #include "land/map/LandTexMan.h"
 #include "land/map/Landscape.h"
 #include "land/map/MapFileNames.h"
+#include "foundation/files/SectFile.h"
 #include "render/camera/Camera.h"
 #include "render/gl/GLExtensions.h"
 #include "render/lighting/Sun.h"
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -154,13 +156,40 @@ protected:
         land.PreRender(300.0f, 1, view);
     }
     // The programs compiled again for a card of the highest program level,
-    // which the open sea's need.
+    // which the open sea's need. Mesa reads no textures in vertex
+    // programs and refuses the open sea's: in its place the same program
+    // with its texture reads answered by a flat sea (every height a half,
+    // the shore map at the waterline), which Mesa runs.
     static void CompileForTheOpenSea() {
         const int32_t savedVp3 = GLExtensions.vertexProgram3NV;
         GLExtensions.vertexProgram3NV = 1;
         ReleaseLandPrograms();
         CompileLandPrograms();
         GLExtensions.vertexProgram3NV = savedVp3;
+        GpuProgramDesc& sea = LandPrograms[kVpWaterDM];
+        if (sea.loaded) return;
+        char name[64];
+        ASSERT_EQ(MemSectFileName(LandProgramTable, name, sizeof name), 1);
+        SectFile file;
+        file.Load(name, '#');
+        const int section = file.GetSect("[vpWaterDM]");
+        std::string text;
+        char line[SectFile::kNameSize];
+        for (int i = 0; i < file.NumLines(section); ++i) {
+            file.GetElemByIdx(section, i, line, sizeof line);
+            text += line;
+        }
+        const std::string option = "OPTION NV_vertex_program3;";
+        ASSERT_NE(text.find(option), std::string::npos);
+        text.erase(text.find(option), option.size());
+        text = std::regex_replace(text, std::regex("TXL (\\w+), \\w+, texture\\[\\d+\\], 2D;"),
+                                  "MOV $1, {0.5, 0.5, 0.5, 0.5};");
+        ASSERT_EQ(text.find("TXL"), std::string::npos);
+        sea.Release();
+        testing::internal::CaptureStderr();
+        sea.Load(text.c_str());
+        const std::string printed = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(sea.loaded, 1) << printed;
     }
     // The camera 600 m over the open sea (map column 2.5, row 16), looking
     // down; the glint 450 m toward the sun of the fixture. The frame
