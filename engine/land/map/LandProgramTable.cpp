@@ -59,14 +59,18 @@
 //   look-up), units 6 and 7 from their planes, and in coordinate 4 the
 //   vertex's beach-foam mark (its colour's alpha), where the sea floor
 //   shows through;
-// - the open sea's "[vpWaterDM]": ring vertices (cos, sin, ring) put at the
-//   band's radius about the camera (local 9: camera x, y, the radius
-//   factor, the band's first ring) under the clip rows of locals 0 to 3;
-//   the fog from locals 4 to 7 set for the world origin; coordinates: 0 the
-//   wave maps' (local 8's x per metre), 1 the fog colour map about the eye,
-//   2 the map-wide shore map (local 11), 3 the vector from the camera
-//   (local 10's z its height), 4 the wide wave layer drifting by local 11's
-//   phase;
+// - the open sea's "[vpWaterDM]" (an NV_vertex_program3 program: it reads
+//   textures): ring vertices (cos, sin, ring) put at the band's radius
+//   about the camera (local 9: camera x, y, the radius factor, the band's
+//   first ring) and raised by the displacement maps of units 0 and 3 (local
+//   8: per metre, texels a side, the waves' height in metres, metres a
+//   map), calmed toward the shore by the shore map of unit 2, under the
+//   clip rows of locals 0 to 3; the fog from locals 4 to 7 set for the
+//   world origin; coordinates: 0 the first wave layer's (unit 0's heights,
+//   unit 8's normals), 1 the fog colour map about the eye, 2 the map-wide
+//   shore map (local 11), 3 the vector from the camera (local 10's z its
+//   height), 4 the second, wide wave layer drifting by local 11's phase
+//   (unit 3's heights, unit 9's normals);
 // - the fragment programs, each described at its section below.
 // Two have NV3X variant sections ("[f3...]", NV fragment programs), which
 // declare the named parameters "c0".."c4" that their set-ups send.
@@ -140,6 +144,26 @@
         "MUL result.color.secondary.xyz, vertex.color, f.w;", "MOV result.color.secondary.w, k.x;",      \
         "MOV result.fogcoord.x, k.x;"
 
+// The open sea's waves, read in its vertex program. Each displacement map
+// texel holds four heights, its own and those of its right, lower and
+// right-lower neighbours, and is read unfiltered, so that the program
+// blends them itself. The mipmap level is the one whose texels lie as far
+// apart as the ring's vertices there (g.w of them at level 0; local 8's y
+// texels a side, its w metres a map): the far sea takes the mean of its
+// waves instead of shimmering. g.y the nearest level (at most the last,
+// one texel), g.x its texels a side.
+#define WAVE_LEVEL                                                                                    \
+    "MAX g.y, g.w, k.y;", "LG2 g.y, g.y;", "ADD g.y, g.y, k.z;", "FLR g.y, g.y;", "LG2 g.z, scale.y;",   \
+        "MIN g.y, g.y, g.z;", "EX2 g.x, -g.y;", "MUL g.x, g.x, scale.y;"
+// d.x the height of unit n's map at c.xy (in maps) on that level: the
+// texel whose centre lies at or before c, its four heights blended by
+// where c lies toward the next centres.
+#define WAVE_HEIGHT(n)                                                                                \
+    "MAD z.xy, c, g.x, -k.z;", "FRC f.xy, z;", "SUB z.xy, z, f;", "ADD z.xy, z, k.z;", "RCP z.z, g.x;", \
+        "MUL z.xy, z, z.z;", "MOV z.z, k.x;", "MOV z.w, g.y;", "TXL d, z, texture[" #n "], 2D;",           \
+        "SUB t.xy, d.ywww, d.xzzz;", "MAD d.xy, f.x, t, d.xzzz;", "SUB t.x, d.y, d.x;",                 \
+        "MAD d.x, f.y, t.x, d.x;"
+
 // A terrain program's start: the vertex (relative to the block's origin,
 // w 1) in p.
 #define LAND_PROLOGUE "!!ARBvp1.0 OPTION ARB_position_invariant;", FOG_PARAMS, "TEMP p, d, t, z, f;", \
@@ -184,7 +208,9 @@
 // Units: 0, 1 and 3 the three moving bump layers (unit 1 looked up twice,
 // at S, T and at its turned R, Q), 2 the vector from the camera, 4 the
 // environment cube, 5 the reflection image (projective), 6 the block's
-// light, 7 the map-wide shade noise; coordinate 4's x the beach-foam mark.
+// light, 7 the map-wide shade noise, 8 the block's colour texture (its
+// alpha the land level) at unit 6's coordinates; coordinate 4's x the
+// beach-foam mark.
 // Constants: c0 the lit water colour, c1 (1 / the land's light, the light
 // texture's half), c2 the direction toward the sun, c3 (reflection
 // straight down, added toward the horizon, the image's shift by the
@@ -192,9 +218,11 @@
 // of the image against the environment), c5 (the glint colour, the
 // ambient share), c6 to c8 the reflection image's projection of a
 // direction.
-// The water is opaque but where it marks beach foam: there the floor that
-// the coast waves drew shows through, less toward the horizon (so that
-// the blocks drawn without blending, all open water, match the others).
+// The water is opaque but over the coast's shallows (twice the land level)
+// and where it marks beach foam: there the floor that the coast waves drew
+// shows through, less toward the horizon. Open water, at land level 0,
+// stays opaque, so that the blocks drawn without blending, all open
+// water, match the others.
 #define WATER_FP_START                                                                                \
     "!!ARBfp1.0", "PARAM c0 = program.local[0];", "PARAM c2 = program.local[2];",                      \
         "PARAM c3 = program.local[3];", "PARAM h = { 2, 1, 0.5, 32 };",                                \
@@ -218,9 +246,11 @@
     "DP3 e.x, r, c6;", "DP3 e.y, r, c7;", "DP3 e.w, r, c8;", "MAX e.w, e.w, g.z;", "RCP e.w, e.w;",     \
         "MUL e.xy, e, e.w;", "TEX e, e, texture[" #n "], 2D;"
 // a.xyz the water's body, v.xyz the glint, e the reflection: out with the
-// floor's share at the foam marks and the fog.
+// floor's share in the shallows and at the foam marks, and the fog.
 #define WATER_FP_OUT                                                                                  \
-    "SUB w.x, h.y, s.z;", "MUL w.x, w.x, fragment.texcoord[4].x;", "MAD a.xyz, a, -w.x, a;",           \
+    "TEX w, fragment.texcoord[6], texture[8], 2D;", "MUL_SAT w.w, w.w, h.x;",                         \
+        "MAX w.w, w.w, fragment.texcoord[4].x;", "SUB w.x, h.y, s.z;", "MUL w.x, w.x, w.w;",              \
+        "MAD a.xyz, a, -w.x, a;",                                                                        \
         "ADD a.xyz, a, v;", "MAD a.xyz, e, s.z, a;", "SUB w.y, h.y, fragment.color.w;",                \
         "MAD result.color.xyz, a, w.y, fragment.color.secondary;", "MUL w.x, w.x, w.y;",               \
         "SUB result.color.w, h.y, w.x;", "END"
@@ -238,13 +268,15 @@
 
 // ---- The surf's fragment programs ----
 // b the band of foam by the land level of unit 0 against the wave of unit
-// 3 (per channel).
+// 3, one value in all four components: the fourth components of c0 to c3
+// give it, for the foam's colour and its cover alike (bands per colour
+// channel end apart and tint the band's edge).
 #define COAST_FOAM_BAND                                                                               \
     "!!ARBfp1.0", "PARAM c0 = program.local[0];", "PARAM c1 = program.local[1];",                      \
         "PARAM c2 = program.local[2];", "PARAM c3 = program.local[3];", "PARAM c4 = program.local[4];", \
         "PARAM h = { 1, 0.98, 2, 0 };", "TEMP m, u, a, b, f, l;", "TEX m, fragment.texcoord[0], texture[0], 2D;", \
         "TEX u, fragment.texcoord[3], texture[3], 2D;", "MAD u.x, u.x, c4.x, c4.y;", "SUB u, m.w, u.x;",  \
-        "MAD_SAT a, u, c0, c1;", "MAD_SAT b, u, c2, c3;", "MUL b, a, b;"
+        "MAD_SAT a.w, u.x, c0.w, c1.w;", "MAD_SAT b.w, u.x, c2.w, c3.w;", "MUL b, a.w, b.w;"
 // f the foam (alpha its cover): lit by the light texture of unit 5 at the
 // block's coordinates, brightened by c4.z, in the band, fogged; out as the
 // foam's share of light and the share of the water that stays.
@@ -633,8 +665,11 @@ const char* const LandProgramTable[] = {
     "MULR R1.xyz, c0, R4.x;",
     "MULR R2.xyz, R4.y, c3.w;",
     "MULR R2.xyz, R2, g.y;",
+    "TEX R6, f[TEX6], TEX8, 2D;",
+    "MULR_SAT R6.w, R6.w, h.x;",
+    "MAXR R6.w, R6.w, f[TEX4].x;",
     "ADDR R6.x, h.y, -R4.z;",
-    "MULR R6.x, R6.x, f[TEX4].x;",
+    "MULR R6.x, R6.x, R6.w;",
     "MADR R1.xyz, R1, -R6.x, R1;",
     "ADDR R1.xyz, R1, R2;",
     "MADR R1.xyz, R5, R4.z, R1;",
@@ -711,7 +746,7 @@ const char* const LandProgramTable[] = {
     // The surf: the foam band along the waterline of the colour texture's
     // land level (unit 0), moved in and out by the wave of the foam curve
     // (unit 3: c4.x times it plus c4.y). c0 and c1 raise it from the sea
-    // side, c2 and c3 cut it sharply at the land, per channel; the foam of
+    // side, c2 and c3 cut it sharply at the land; the foam of
     // units 1 and 2 (the fine one shaken by c4.w by the water's bumps of
     // unit 4, looked up at unit 5's coordinates: the pass gives unit 4
     // none), c4.z its brightness, lit by the light texture of unit 5 at the
@@ -742,10 +777,10 @@ const char* const LandProgramTable[] = {
     "MADR R1.x, R1.x, c4.x, c4.y;",
     "ADDR R1, R0.w, -R1.x;",
     "MOVR R2, c1;",
-    "MADR_SAT R2, R1, c0, R2;",
+    "MADR_SAT R2.w, R1.x, c0.w, R2.w;",
     "MOVR R3, c3;",
-    "MADR_SAT R3, R1, c2, R3;",
-    "MULR R3, R2, R3;",
+    "MADR_SAT R3.w, R1.x, c2.w, R3.w;",
+    "MULR R3, R2.w, R3.w;",
     "TEX R1, f[TEX5], TEX4, 2D;",
     "MADR R1.xy, R1, h.z, -h.x;",
     "MADR R1.xy, R1, c4.w, f[TEX2];",
@@ -792,8 +827,12 @@ const char* const LandProgramTable[] = {
     "TEX c, fragment.texcoord[0], texture[0], 2D;",
     "MUL result.color, c, fragment.color;",
     "END",
+    // The open sea, for cards that read textures in vertex programs: the
+    // ring vertex (cos, sin, its ring within the band) at the radius of its
+    // ring index, cut at 40 km, about the camera; raised by the two wave
+    // layers and calmed toward the shore.
     "[vpWaterDM]",
-    "!!ARBvp1.0",
+    "!!ARBvp1.0 OPTION NV_vertex_program3;",
     "PARAM C[4] = { program.local[0..3] };",
     FOG_PARAMS,
     "PARAM scale = program.local[8];",
@@ -801,8 +840,9 @@ const char* const LandProgramTable[] = {
     "PARAM lift = program.local[10];",
     "PARAM map = program.local[11];",
     "PARAM kr = { 0.07, 440, 40000, 0.000013157895 };",
-    "PARAM kd = { 0.1591549, 0.37, 0, 0 };",
-    "TEMP i, a, r, p, d, t, z, f;",
+    "PARAM kd = { 0.15915494, 0.37, 0.016362462, 512 };",
+    "TEMP i, a, r, p, d, t, z, f, c, e, g, q, s, w;",
+    // The radius of ring index k: max(k - 440, 0)^4 + band.z k^4 + 0.07 k.
     "ADD i.x, vertex.position.z, band.w;",
     "MUL a.x, i.x, i.x;",
     "MUL a.x, a.x, a.x;",
@@ -815,40 +855,87 @@ const char* const LandProgramTable[] = {
     "ADD r.x, r.x, a.y;",
     "MIN r.x, r.x, kr.z;",
     "MUL a.xy, vertex.position, r.x;",
-    "MOV a.zw, k.xxxy;",
+    "ADD p.xy, a, band;",
+    // The shore map at the world point, bilinear over its 512 texels a
+    // side: s.z the calm, 1 - 2 s, from 1 on open water to 0 at the
+    // waterline.
+    "MUL s.xy, p, map;",
+    "MAD e.xy, s, kd.w, -k.z;",
+    "FRC c.xy, e;",
+    "SUB e.xy, e, c;",
+    "ADD e.xy, e, k.z;",
+    "RCP e.z, kd.w;",
+    "MUL e.xy, e, e.z;",
+    "MOV e.zw, k.x;",
+    "TXL w, e, texture[2], 2D;",
+    "SUB t.xy, w.ywww, w.xzzz;",
+    "MAD w.xy, c.x, t, w.xzzz;",
+    "SUB t.x, w.y, w.x;",
+    "MAD w.x, c.y, t.x, w.x;",
+    "MAD s.z, w.x, -k2.z, k.y;",
+    "MAX s.z, s.z, k.x;",
+    "MIN s.z, s.z, k.y;",
+    // e.x: the metres between a ring's neighbouring vertices in texels of
+    // the first layer's maps.
+    "MUL e.x, r.x, kd.z;",
+    "MUL e.x, e.x, scale.y;",
+    "RCP e.y, scale.w;",
+    "MUL e.x, e.x, e.y;",
+    // The first layer (unit 0) at q.xy, the second (unit 3) at q.zw.
+    "MUL q.xy, p, scale.x;",
+    "MOV g.w, e.x;",
+    WAVE_LEVEL,
+    "MOV c.xy, q;",
+    WAVE_HEIGHT(0),
+    "MOV w.z, d.x;",
+    "MUL q.zw, q.xxxy, kd.y;",
+    "MUL t.x, map.z, kd.x;",
+    "ADD q.zw, q, t.x;",
+    "MUL g.w, e.x, kd.y;",
+    WAVE_LEVEL,
+    "MOV c.xy, q.zwzw;",
+    WAVE_HEIGHT(3),
+    // Their sum about its middle, times the waves' height, calmed.
+    "ADD w.z, w.z, d.x;",
+    "SUB w.z, w.z, k.y;",
+    "MUL w.z, w.z, scale.z;",
+    "MUL w.z, w.z, k.z;",
+    "MUL a.z, w.z, s.z;",
+    "MOV a.w, k.y;",
     "DP4 result.position.x, C[0], a;",
     "DP4 result.position.y, C[1], a;",
     "DP4 result.position.z, C[2], a;",
     "DP4 result.position.w, C[3], a;",
-    "ADD p.xy, a, band;",
-    "MOV p.zw, k.xxxy;",
+    "MOV p.zw, a;",
     LAND_FOG,
     "SUB result.color.w, k.y, f.z;",
     "MOV result.color.xyz, k.y;",
     "MOV result.color.secondary, k.x;",
     "MOV result.fogcoord.x, k.x;",
-    "MUL result.texcoord[0].xy, p, scale.x;",
+    "MOV result.texcoord[0].xy, q;",
     "MOV result.texcoord[0].zw, k.xxxy;",
     "MAD result.texcoord[1].xy, a, kr.w, k.z;",
     "MOV result.texcoord[1].zw, k.xxxy;",
     "MUL result.texcoord[2].xy, p, map;",
     "MOV result.texcoord[2].zw, k.xxxy;",
     "MOV result.texcoord[3].xy, a;",
-    "SUB result.texcoord[3].z, k.x, lift.z;",
+    "SUB result.texcoord[3].z, a.z, lift.z;",
     "MOV result.texcoord[3].w, k.y;",
-    "MUL t.x, map.z, kd.x;",
-    "MUL t.yz, p.xxyy, scale.x;",
-    "MAD result.texcoord[4].xy, t.yzzz, kd.y, t.x;",
+    "MOV result.texcoord[4].xy, q.zwzw;",
     "MOV result.texcoord[4].zw, k.xxxy;",
     "END",
-    // The open sea. Units: 5, 9 and 8 the moving wave maps (height, slope
-    // x and y about 0.5, foam), 1 the fog colour map (the sky's colour at
-    // the place), 2 the shore map, 4 the environment cube, 6 the foam, 7
-    // the reflection image. c0 the water colour, c2 the direction toward
-    // the sun, c3 as the surface's (reflection straight down and toward the
-    // horizon, unused, the glint's strength), c6 to c8 the image's
-    // projection of a direction, c9 the horizon's haze (b, -a b over the
-    // view's flatness; its w 0 within 150 m, no haze). Opaque.
+    // The open sea. Units: 8 and 9 the normal maps of the vertex program's
+    // two wave layers at their coordinates 0 and 4, 5 a finer layer
+    // (height, slope x and y about 0.5, foam), 1 the fog colour map (the
+    // sky's colour at the place), 2 the shore map, 4 the environment cube,
+    // 6 the foam, 7 the reflection image, 10 the water texture (the colour
+    // of the shallows, one texture every 15 km as on the blocks), 11 the
+    // normalisation cube (the view's direction). c0 the water colour, c2 the
+    // direction toward the sun, c3 as the surface's (reflection straight
+    // down and toward the horizon, the image's shift by the waves, the
+    // glint's strength), c6 to c8 the image's projection of a direction, c9
+    // the horizon's haze (b, -a b over the view's flatness; its w 0 within
+    // 150 m, no haze). Opaque.
     "[fpWaterDM]",
     "!!ARBfp1.0",
     "PARAM c0 = program.local[0];",
@@ -860,13 +947,13 @@ const char* const LandProgramTable[] = {
     "PARAM c9 = program.local[9];",
     "PARAM h = { 2, 1, 0.5, 32 };",
     "PARAM g = { 4, 2.3, 0.000001, 0.75 };",
-    "PARAM j = { 1.5, 0.3333333, 0.45, 0 };",
+    "PARAM j = { 1.5, 0.3333333, 0.45, 0.0088888889 };",
     "TEMP n, a, v, r, s, e, w, q;",
-    "TEX n, fragment.texcoord[0], texture[5], 2D;",
+    "TEX n, fragment.texcoord[0], texture[8], 2D;",
     "TEX a, fragment.texcoord[4], texture[9], 2D;",
     "ADD n, n, a;",
     "MUL e.xy, fragment.texcoord[0], g.y;",
-    "TEX a, e, texture[8], 2D;",
+    "TEX a, e, texture[5], 2D;",
     "ADD n, n, a;",
     "SUB n.yz, n, j.x;",
     "MUL n.xy, n.yzzz, -g.x;",
@@ -874,9 +961,8 @@ const char* const LandProgramTable[] = {
     "DP3 w.x, n, n;",
     "RSQ w.x, w.x;",
     "MUL n.xyz, n, w.x;",
-    "DP3 v.w, fragment.texcoord[3], fragment.texcoord[3];",
-    "RSQ v.w, v.w;",
-    "MUL v.xyz, fragment.texcoord[3], v.w;",
+    "TEX v, fragment.texcoord[3], texture[11], CUBE;",
+    "MAD v.xyz, v, h.x, -h.y;",
     "DP3 r.w, n, v;",
     "MUL r.xyz, n, r.w;",
     "MAD r.xyz, r, -h.x, v;",
@@ -885,15 +971,29 @@ const char* const LandProgramTable[] = {
     "POW s.y, s.y, h.w;",
     "ADD s.z, r.w, h.y;",
     "MAD_SAT s.z, s.z, c3.y, c3.x;",
-    WATER_FP_MIRRORED_IMAGE(7),
+    "DP3 e.x, r, c6;",
+    "DP3 e.y, r, c7;",
+    "DP3 e.w, r, c8;",
+    "MAX e.w, e.w, g.z;",
+    "RCP e.w, e.w;",
+    "MUL e.xy, e, e.w;",
+    "MAD e.xy, n, c3.z, e;",
+    "TEX e, e, texture[7], 2D;",
     "TEX w, r, texture[4], CUBE;",
     "LRP e, g.w, e, w;",
     "MUL a.xyz, c0, s.x;",
     "MUL a.xyz, a, g.x;",
+    // The shallows (shore map above a quarter, 1 at the waterline) take
+    // the water texture, lit alike.
+    "TEX w, fragment.texcoord[2], texture[2], 2D;",
+    "MAD_SAT q.y, w.x, g.x, -h.y;",
+    "MUL v.xy, fragment.texcoord[0], j.w;",
+    "TEX v, v, texture[10], 2D;",
+    "MUL v.xyz, v, s.x;",
+    "LRP a.xyz, q.y, v, a;",
     "MUL s.w, s.y, c3.w;",
     "MAD a.xyz, s.w, j.z, a;",
     "MAD a.xyz, e, s.z, a;",
-    "TEX w, fragment.texcoord[2], texture[2], 2D;",
     "MUL q.x, n.w, j.y;",
     "MAD_SAT q.x, w.x, h.z, q.x;",
     "MAD_SAT q.x, q.x, h.x, -h.y;",

@@ -13,10 +13,12 @@ struct ForestGeometryCache {
     uint32_t key = 0;
     // Game time in whole seconds when the geometry was built.
     int32_t stamp = 0;
-    int16_t trunkStart = 0;
-    int16_t trunkQuads = 0;
-    int16_t shadowStart = 0;
-    int16_t shadowQuads = 0;
+    // The ranges of trunk and shadow quads in the buffer. 32-bit: the trunks
+    // of a near pixel of 128 trees already start past 32,767 vertices.
+    int32_t trunkStart = 0;
+    int32_t trunkQuads = 0;
+    int32_t shadowStart = 0;
+    int32_t shadowQuads = 0;
     TVBO buffer;
 };
 

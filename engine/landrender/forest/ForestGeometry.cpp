@@ -217,18 +217,18 @@ void BuildPixelTrees(const TLandscape& land, int px, int py, const AutoObjectCel
         Crown(tree, TreeFormOf(tree), place(tree).ground, step, staging);
     }
     if (step == 16) return;
-    record.trunkStart = static_cast<int16_t>(staging.count);
+    record.trunkStart = staging.count;
     for (int i = 0; i < cell.count; ++i) {
         const TAutoObject& tree = AutoObjects[cell.first + i];
         Trunk(tree, TreeFormOf(tree), place(tree).ground, origin, terms, staging);
-        record.trunkQuads = static_cast<int16_t>(record.trunkQuads + 2);
+        record.trunkQuads += 2;
     }
-    record.shadowStart = static_cast<int16_t>(staging.count);
+    record.shadowStart = staging.count;
     for (int i = 0; i < cell.count; ++i) {
         const TAutoObject& tree = AutoObjects[cell.first + i];
         const Placed p = place(tree);
         if (Shadow(tree, TreeFormOf(tree), p.ground, p.normal, terms, staging)) {
-            record.shadowQuads = static_cast<int16_t>(record.shadowQuads + 1);
+            ++record.shadowQuads;
         }
     }
 }

@@ -40,7 +40,8 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 // The float vertices of one pixel must fit this scratch. Bounded by what
 // the crowns' 16-bit indices reach rather than by the object vertex-array
-// cache's larger array, so that no pixel is drawn with wrapped indices.
+// cache's larger array, so that no pixel is drawn with wrapped indices; the
+// packed vertices of the fragment-program path keep the same bound.
 constexpr int kConvertBytes = 65536 * 20;
 
 TArray<TLEAFVertex> Staging(1024);
@@ -241,16 +242,16 @@ void RenderForestTL() {
                 Staging.ResetCount();
                 BuildPixelTrees(land, px, py, cell, step, terms, Staging, record);
                 const int keep = SliderState(RenderManager.sliderForest) <= 2 ? 1 : 0;
+                if (static_cast<int64_t>(Staging.count) * 20 >= kConvertBytes) {
+                    ErrWarning("To Many vertexes in tree block %i", Staging.count);
+                    record.key = 0;
+                    continue;
+                }
                 if (WaterFragProgramsCopy) {
                     CheckGLError("SetData0");
                     record.buffer.SetData(Staging.data, Staging.count, keep);
                     CheckGLError("SetData");
                 } else {
-                    if (static_cast<int64_t>(Staging.count) * 20 >= kConvertBytes) {
-                        ErrWarning("To Many vertexes in tree block %i", Staging.count);
-                        record.key = 0;
-                        continue;
-                    }
                     Converted.resize(static_cast<size_t>(Staging.count));
                     ConvertLeafVertices(Staging.data, Staging.count, Converted.data());
                     CheckGLError("SetData0");

@@ -293,7 +293,10 @@ void RenderOpenSeaTL() {
         TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
         if (block.waterState == 0) continue;
         BindOn(1, block.lightTexture);
+        // The water texture on its world-anchored planes, as the water mask
+        // lays it.
         ActiveTextureUnit(0);
+        WaterTextureGeneration(block);
         Params(block);
         PushBlockMatrix(block);
         DrawWaterGeometry(block);

@@ -21,6 +21,14 @@ inline void BlockGeneration() {
     SetTexGenST(0.5f, s, 0.5f, -s);
 }
 
+// The water texture's planes on a block: s = k x + k cx, t = k y + k cy
+// (cx, cy the block's centre), one texture every 1 / k metres anchored to
+// the world, so that it runs on across blocks: every 15 km outside winter.
+constexpr float kWaterTextureScale = 1.0f / 15000.0f;
+inline void WaterTextureGeneration(const TBlockTL& block, float k = kWaterTextureScale) {
+    SetTexGenST(k * block.centre.x, k, k * block.centre.y, k);
+}
+
 inline void PushBlockMatrix(const TBlockTL& block, float lift = 0.0f) {
     gl.PushMatrix();
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

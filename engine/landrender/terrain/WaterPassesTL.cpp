@@ -74,7 +74,7 @@ void WaterMask() {
         ActiveTextureUnit(0);
         Combine(GL_MODULATE, 1.0f);
     }
-    const float k = Winter() ? 1.0f / 1875.0f : 1.0f / 15000.0f;
+    const float k = Winter() ? 1.0f / 1875.0f : kWaterTextureScale;
     bool first = true;
     for (int v = 0; v < VisibleBlockCountTL; ++v) {
         TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
@@ -109,12 +109,16 @@ void WaterMask() {
             }
             BindOn(1, block.lightTexture);
             ActiveTextureUnit(0);
-            SetTexGenST(k * block.centre.x, k, k * block.centre.y, k);
+            WaterTextureGeneration(block, k);
             if (!Winter()) {
                 ActiveTextureUnit(2);
-                SetTexGenST(4.0f * k * block.centre.x, 4.0f * k, 4.0f * k * block.centre.y, 4.0f * k);
+                WaterTextureGeneration(block, 4.0f * k);
             }
             ActiveTextureUnit(0);
+        } else {
+            // The water texture on the same world-anchored planes.
+            ActiveTextureUnit(0);
+            WaterTextureGeneration(block);
         }
         Params(block);
         PushBlockMatrix(block);
@@ -477,9 +481,10 @@ void SurfaceSetup(int enable) {
 
 // Pass 6: the sunlit surface from three moving bump layers and the
 // normalisation cube; on the shader paths with the environment cube and the
-// reflection image, on the fragment-program path per block with its light
-// and the map-wide noise, the layers anchored at each block so that they
-// run on across blocks (the other paths' scales repeat whole in a block).
+// reflection image, on the fragment-program path per block with its light,
+// its land level and the map-wide noise, the layers anchored at each block
+// so that they run on across blocks (the other paths' scales repeat whole
+// in a block).
 void ShadedSurface() {
     TLandscape& land = Land();
     const bool arb = WaterFragPrograms != 0;
@@ -553,6 +558,10 @@ void ShadedSurface() {
         }
         if (arb) {
             BindOn(6, block.lightTexture);
+            // The land level of the block's colour texture, read at unit 6's
+            // coordinates, tells the program the coast's shallows, where the
+            // floor of the coast waves shows through.
+            BindOn(8, block.colourTexture);
             ActiveTextureUnit(0);
             Planes(k0, 0.0f, FModPositive(k0 * cx + f0, 1.0f), 0.0f, k0, FModPositive(k0 * cy + f0, 1.0f));
             ActiveTextureUnit(1);

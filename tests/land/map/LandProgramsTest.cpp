@@ -8,12 +8,16 @@
 #include "landrender/water/WaterSetups.h"
 #include "render/gl/GLExtensions.h"
 
+#include "ArbProgram.h"
 #include "GLRecorder.h"
 #include "HostContext.h"
 #include "SampleFiles.h"
 #include "TextureFixtures.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,13 +66,15 @@ TEST_F(LandPrograms_, TheLevelDecidesWhatCompiles) {
         {kVertexOnly, false, 0, 4, {0, 1, 2, 4, 5, 6, 7, 9, 10, 11, 14, 15, 16, 17}, "vertex programs only"},
         {kVertexOnly, false, 1, 6, {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17}, "with ATI water shaders"},
         {"", true, 0, 8, {}, "Mesa: vertex and fragment programs"},
+        // All but the open sea's vertex program, which reads textures: an
+        // NV_vertex_program3 program that Mesa's compiler refuses.
         {"GL_NV_vertex_program3", true, 0, 16, {}, "with NV_vertex_program3 all 31"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.why);
         if (c.loaded.empty()) {
             for (int i = 0; i < kLandProgramCount; ++i) {
-                if (LandPrograms[i].minLevel <= c.level) c.loaded.insert(i);
+                if (LandPrograms[i].minLevel <= c.level && i != kVpWaterDM) c.loaded.insert(i);
             }
         }
         Card(c.extensions, c.extra);
@@ -77,11 +83,18 @@ TEST_F(LandPrograms_, TheLevelDecidesWhatCompiles) {
         const std::string text = Compile();
         EXPECT_EQ(GpuLevel, c.level);
         EXPECT_EQ(Loaded(), c.loaded);
-        EXPECT_EQ(text.find("PROGRAM_ERROR"), std::string::npos) << text;
+        // The only complaint: Mesa's about the open sea's vertex program.
+        const size_t complaint = text.find("PROGRAM_ERROR");
+        EXPECT_EQ(complaint == std::string::npos, c.level < 16) << text;
+        if (complaint != std::string::npos) {
+            const size_t vp = text.find("*** Loading: [vpWaterDM]"), fp = text.find("*** Loading: [fpWaterDM]");
+            EXPECT_GT(complaint, vp) << text;
+            EXPECT_LT(text.rfind("PROGRAM_ERROR"), fp) << text;
+        }
         EXPECT_NE(text.find("Loading vertex/fragment programs: *"), std::string::npos) << text;
         EXPECT_NE(text.find("*** Loading: [vpFogNoTex] \n"), std::string::npos) << "level 0 always";
     }
-    EXPECT_EQ(Loaded().size(), 31u);
+    EXPECT_EQ(Loaded().size(), 30u);
 }
 
 TEST_F(LandPrograms_, TagsAndNv3xVariants) {
@@ -309,6 +322,172 @@ TEST_F(LandPrograms_, EveryDescriptorHasItsSection) {
     SectFile file;
     file.Load(name, '#');
     for (const GpuProgramDesc& program : LandPrograms) EXPECT_GE(file.FindSect(program.section), 0) << program.section;
+}
+
+}  // namespace
+
+namespace {
+
+// The open sea's two programs read every texture unit their pass binds (the
+// vertex program those below 4, the units that cards reading textures in
+// vertex programs offer there), and every parameter the pass sets, in each
+// component it gives a value (locals 4 to 7 are the fog's, whatever of them
+// it needs).
+TEST_F(LandPrograms_, TheOpenSeasProgramsReadWhatTheirPassSets) {
+    const arbtest::Program vp(SectionText("[vpWaterDM]")), fp(SectionText("[fpWaterDM]"));
+    EXPECT_EQ(vp.TexturesRead(), (std::set<int>{0, 2, 3}));
+    std::set<int> units = vp.TexturesRead(), all;
+    for (int unit : fp.TexturesRead()) units.insert(unit);
+    for (int unit = 0; unit < 12; ++unit) all.insert(unit);
+    EXPECT_EQ(units, all);
+    struct Case {
+        const arbtest::Program& program;
+        const char* what;
+        std::map<int, unsigned> given;  // local -> components (bit 0 x .. 3 w)
+    } cases[] = {
+        {vp, "[vpWaterDM]", {{0, 15}, {1, 15}, {2, 15}, {3, 15}, {8, 15}, {9, 15}, {10, 4}, {11, 7}}},
+        {fp, "[fpWaterDM]", {{0, 7}, {2, 7}, {3, 15}, {6, 7}, {7, 7}, {8, 7}, {9, 11}}},
+    };
+    for (const Case& c : cases) {
+        const std::map<int, unsigned> read = c.program.LocalsRead();
+        for (const auto& [local, components] : c.given) {
+            const auto found = read.find(local);
+            EXPECT_EQ((found == read.end() ? 0u : found->second) & components, components) << c.what << " local " << local;
+        }
+    }
+    const std::map<int, unsigned> fog = vp.LocalsRead();
+    for (int local = 4; local <= 7; ++local) EXPECT_TRUE(fog.count(local)) << "the fog's local " << local;
+}
+
+// The open sea's wave maps as the test gives them: a height of every texel
+// of every level, and the shore map's values.
+double WaveHeight(int unit, int level, int i, int j) {
+    const uint32_t h = static_cast<uint32_t>(i * 73856093) ^ static_cast<uint32_t>(j * 19349663) ^
+                       static_cast<uint32_t>((unit * 16 + level) * 83492791);
+    return static_cast<double>(h % 1000u) / 999.0;
+}
+double Shore(int i, int j) { return 0.3 + 0.3 * std::sin(0.05 * i) * std::cos(0.07 * j); }
+
+// A texel of 'side' texels a side read unfiltered at (s, t), wrapping: its
+// value and those of its right, lower and right-lower neighbours.
+template <typename F>
+arbtest::Vec4 Texel(double s, double t, int side, F value) {
+    const auto wrap = [side](double c) { return ((static_cast<int>(std::floor(c * side)) % side) + side) % side; };
+    const int i = wrap(s), j = wrap(t);
+    arbtest::Vec4 texel;
+    texel[0] = value(i, j);
+    texel[1] = value((i + 1) % side, j);
+    texel[2] = value(i, (j + 1) % side);
+    texel[3] = value((i + 1) % side, (j + 1) % side);
+    return texel;
+}
+
+// Bilinear filtering at (s, t) over 'side' texels a side, wrapping.
+template <typename F>
+double Bilinear(double s, double t, int side, F value) {
+    const double u = s * side - 0.5, v = t * side - 0.5;
+    const double i0 = std::floor(u), j0 = std::floor(v), fu = u - i0, fv = v - j0;
+    const auto at = [&](double i, double j) {
+        const int wi = ((static_cast<int>(i) % side) + side) % side, wj = ((static_cast<int>(j) % side) + side) % side;
+        return value(wi, wj);
+    };
+    return (1 - fv) * ((1 - fu) * at(i0, j0) + fu * at(i0 + 1, j0)) + fv * ((1 - fu) * at(i0, j0 + 1) + fu * at(i0 + 1, j0 + 1));
+}
+
+// The open sea's vertex program, run on the processor (Mesa has no vertex
+// texture reads), against the sea it is to make: a ring vertex at the
+// radius of its ring index (cut at 40 km) about the camera, raised by the
+// two wave layers (the first at the wave maps' scale, the second 0.37 of it
+// drifting by the phase), each filtered bilinearly at the mipmap level whose
+// texel spacing is nearest the spacing of the ring's vertices there, their
+// sum about its middle times half the waves' height, calmed by 1 - 2 s of
+// the shore map (none from the waterline on), and the coordinates the
+// fragment program reads.
+TEST_F(LandPrograms_, TheOpenSeasVertexProgramRaisesTheWaves) {
+    const arbtest::Program vp(SectionText("[vpWaterDM]"));
+    const double kPi = 3.14159265358979323846;
+    const double camX = 5230.0, camY = 2710.0, camZ = 420.0, W = 0.3, phase = 2.1;
+    const double perMetre = 0.0075, side = 256, height = 1.875 * (1 - W) + 0.9375, metres = 133.33333;
+    const double mapX = 1.0 / 6400.0, mapY = 1.0 / 12800.0, fourth = 6.548362e-8;
+    std::vector<arbtest::Vec4> locals(12);
+    const double clip[4][4] = {{0.9, 0.1, 0.0, 3.0}, {0.0, 0.8, 0.3, -2.0}, {0.01, 0.02, -1.0, 5.0}, {0.0, 0.0, -1.0, 0.0}};
+    for (int row = 0; row < 4; ++row) {
+        for (int c = 0; c < 4; ++c) locals[row][c] = clip[row][c];
+    }
+    locals[4] = {{camX, camY, camZ, 0}};
+    locals[5] = {{1.0e10, 1.602564e-9, 0, 0}};
+    locals[8] = {{perMetre, side, height, metres}};
+    locals[10] = {{0, 0, camZ, 0}};
+    locals[11] = {{mapX, mapY, phase, 0}};
+    // What the program read: levels on integers within the maps' chain.
+    const auto fetch = [&](int unit, const arbtest::Vec4& c, const std::string& op) {
+        EXPECT_EQ(op, "TXL");
+        if (unit == 2) {
+            EXPECT_EQ(c[3], 0.0);
+            return Texel(c[0], c[1], 512, Shore);
+        }
+        EXPECT_TRUE(unit == 0 || unit == 3) << unit;
+        const int level = static_cast<int>(c[3]);
+        EXPECT_EQ(c[3], level);
+        EXPECT_GE(level, 0);
+        EXPECT_LE(level, 8);
+        return Texel(c[0], c[1], 256 >> level, [&](int i, int j) { return WaveHeight(unit, level, i, j); });
+    };
+    int raised = 0, calm = 0, cut = 0;
+    for (int first : {0, 31 * 7, 31 * 14}) {
+        locals[9] = {{camX, camY, fourth, static_cast<double>(first)}};
+        for (int step : {0, 37, 100, 255}) {
+            for (int ring : {0, 1, 7, 19, 31}) {
+                SCOPED_TRACE("ring index " + std::to_string(first + ring) + ", step " + std::to_string(step));
+                const double angle = 2 * kPi * step / 384, k = first + ring;
+                // The ring mesh's vertex as its buffer holds it (floats).
+                const arbtest::Vec4 vertex{{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)), k - first, 1}};
+                const std::map<std::string, arbtest::Vec4> out = vp.Run(vertex, locals, fetch);
+
+                double R = std::pow(std::max(k - 440, 0.0), 4) + fourth * std::pow(k, 4) + 0.07 * k;
+                if (R > 40000) ++cut;
+                R = std::min(R, 40000.0);
+                const double x = vertex[0] * R, y = vertex[1] * R, wx = camX + x, wy = camY + y;
+                const double s = Bilinear(wx * mapX, wy * mapY, 512, Shore);
+                const double calming = std::clamp(1 - 2 * s, 0.0, 1.0);
+                const double spacing = R * 2 * kPi / 384 * side / metres;
+                const auto layer = [&](int unit, double u, double v, double scale) {
+                    const int level = std::min(static_cast<int>(std::floor(std::log2(std::max(spacing * scale, 1.0)) + 0.5)), 8);
+                    return Bilinear(u, v, 256 >> level, [&](int i, int j) { return WaveHeight(unit, level, i, j); });
+                };
+                const double u0 = wx * perMetre, v0 = wy * perMetre;
+                const double u3 = 0.37 * u0 + phase / (2 * kPi), v3 = 0.37 * v0 + phase / (2 * kPi);
+                const double z = (layer(0, u0, v0, 1.0) + layer(3, u3, v3, 0.37) - 1) * height / 2 * calming;
+                raised += std::fabs(z) > 0.1 ? 1 : 0;
+                calm += calming == 0.0 ? 1 : 0;
+
+                const double point[4] = {x, y, z, 1};
+                const arbtest::Vec4& position = out.at("result.position");
+                for (int row = 0; row < 4; ++row) {
+                    double expected = 0;
+                    for (int c = 0; c < 4; ++c) expected += clip[row][c] * point[c];
+                    EXPECT_NEAR(position[row], expected, 1e-3 + 1e-6 * (std::fabs(expected) + R)) << "row " << row;
+                }
+                const arbtest::Vec4 t0 = out.at("result.texcoord[0]"), t2 = out.at("result.texcoord[2]");
+                const arbtest::Vec4 t3 = out.at("result.texcoord[3]"), t4 = out.at("result.texcoord[4]");
+                EXPECT_NEAR(t0[0], u0, 1e-6 * (std::fabs(u0) + 1));
+                EXPECT_NEAR(t0[1], v0, 1e-6 * (std::fabs(v0) + 1));
+                EXPECT_NEAR(t4[0], u3, 1e-6 * (std::fabs(u3) + 1));
+                EXPECT_NEAR(t4[1], v3, 1e-6 * (std::fabs(v3) + 1));
+                EXPECT_NEAR(t2[0], wx * mapX, 1e-12);
+                EXPECT_NEAR(t2[1], wy * mapY, 1e-12);
+                EXPECT_NEAR(t3[0], x, 1e-6 * (R + 1));
+                EXPECT_NEAR(t3[1], y, 1e-6 * (R + 1));
+                EXPECT_NEAR(t3[2], z - camZ, 1e-3);
+                const double fogged = out.at("result.color")[3];
+                EXPECT_GE(fogged, 0.0);
+                EXPECT_LE(fogged, 1.0);
+            }
+        }
+    }
+    EXPECT_GT(raised, 20) << "the waves raise the sea";
+    EXPECT_GT(calm, 0) << "and calm down at the shore";
+    EXPECT_GT(cut, 0) << "rings beyond 40 km";
 }
 
 }  // namespace

@@ -20,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,6 +171,90 @@ TEST_F(ForestFrame, WithoutTheCombinersNothingIsDrawn) {
     GLRecorder recorder;
     Draw();
     EXPECT_TRUE(recorder.Named("DrawElements").empty());
+}
+
+// The largest index of the crowns' client-side index lists drawn while the
+// hook is in place.
+void (APIENTRY* savedDrawElements)(GLenum, GLsizei, GLenum, const GLvoid*) = nullptr;
+int largestIndex = -1;
+void APIENTRY KeepLargestIndex(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) {
+    if (type == GL_UNSIGNED_SHORT && indices) {
+        const auto* list = static_cast<const uint16_t*>(indices);
+        for (GLsizei i = 0; i < count; ++i) largestIndex = std::max(largestIndex, static_cast<int>(list[i]));
+    }
+    savedDrawElements(mode, count, type, indices);
+}
+
+// One pixel under the eye holds many trees, no other pixel any. Its
+// vertices are drawn only from what was uploaded for it: a pixel of 130
+// trees (its trunks start past 32,767 vertices) is drawn whole, one of 300
+// (past the 16-bit indices of its crowns) is left out with a warning, on
+// both upload paths: the packed vertices of the fragment programs and the
+// float ones.
+TEST_F(ForestFrame, APixelOfManyTreesDrawsOnlyWhatItUploaded) {
+    for (int32_t& v : AutoPatterns.variant) v = 0;  // no scattered trees
+    struct Case {
+        int trees;
+        int packed;
+        bool drawn;
+    } cases[] = {{130, 0, true}, {130, 1, true}, {300, 0, false}, {300, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.trees) + " trees, packed " + std::to_string(c.packed));
+        WaterFragProgramsCopy = c.packed;
+        AutoObjectRingReset = 1;
+        Eye(32.0f, 32.0f, 120.0f);
+        Draw();
+        // Fill the eye's pixel.
+        AutoObjectCell& cell = AutoObjectCells[AutoRingSlot(32, 32)];
+        ASSERT_EQ(cell.px, 32);
+        ASSERT_EQ(cell.count, 0);
+        cell.first = AutoObjects.count;
+        for (int t = 0; t < c.trees; ++t) {
+            TAutoObject* tree = AutoObjects.AddOne();
+            tree->position = static_cast<uint16_t>(((t * 7) % 64) * 64 + (t * 13) % 64);
+            tree->kind = 4;
+            tree->variant = 0x06;
+        }
+        cell.count = static_cast<int16_t>(c.trees);
+
+        GLRecorder recorder;
+        savedDrawElements = wvk::gl.DrawElements;
+        wvk::gl.DrawElements = &KeepLargestIndex;
+        largestIndex = -1;
+        testing::internal::CaptureStderr();
+        Draw();
+        const std::string printed = testing::internal::GetCapturedStderr();
+        wvk::gl.DrawElements = savedDrawElements;
+
+        int n = 0;
+        const TTreeRendBlock* blocks = ForestBlocks(&n);
+        const std::vector<std::string> arrays = recorder.Named("DrawArrays");
+        const std::vector<std::string> crowns = recorder.Named("DrawElements");
+        if (!c.drawn) {
+            EXPECT_EQ(n, 0);
+            EXPECT_TRUE(arrays.empty());
+            EXPECT_TRUE(crowns.empty());
+            EXPECT_NE(printed.find("To Many vertexes in tree block "), std::string::npos) << printed;
+            continue;
+        }
+        EXPECT_EQ(printed.find("To Many vertexes"), std::string::npos) << printed;
+        ASSERT_EQ(n, 1);
+        ASSERT_EQ(blocks[0].step, 1);
+        const int uploaded = blocks[0].cache->buffer.count;
+        EXPECT_GE(uploaded, c.trees * (4 * 64 + 8));
+        ASSERT_EQ(crowns.size(), 1u);
+        EXPECT_GE(largestIndex, 0);
+        EXPECT_LT(largestIndex, uploaded);
+        ASSERT_EQ(arrays.size(), 2u) << "trunks and shadows";
+        for (const std::string& call : arrays) {
+            int mode = 0, first = 0, count = 0;
+            ASSERT_EQ(std::sscanf(call.c_str(), "DrawArrays(0x%x, %d, %d)", &mode, &first, &count), 3) << call;
+            EXPECT_GE(first, 0) << call;
+            EXPECT_LE(first + count, uploaded) << call;
+        }
+        EXPECT_EQ(blocks[0].cache->trunkStart, c.trees * 4 * 64) << "the trunks after every crown";
+        EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 TEST_F(ForestFrame, TreesShowInTheFrame) {

@@ -14,6 +14,7 @@
 #include "land/map/LandTexMan.h"
 #include "land/map/Landscape.h"
 #include "land/map/MapFileNames.h"
+#include "foundation/files/SectFile.h"
 #include "render/camera/Camera.h"
 #include "render/gl/GLExtensions.h"
 #include "render/lighting/Sun.h"
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -154,13 +156,40 @@ protected:
         land.PreRender(300.0f, 1, view);
     }
     // The programs compiled again for a card of the highest program level,
-    // which the open sea's need.
+    // which the open sea's need. Mesa reads no textures in vertex
+    // programs and refuses the open sea's: in its place the same program
+    // with its texture reads answered by a flat sea (every height a half,
+    // the shore map at the waterline), which Mesa runs.
     static void CompileForTheOpenSea() {
         const int32_t savedVp3 = GLExtensions.vertexProgram3NV;
         GLExtensions.vertexProgram3NV = 1;
         ReleaseLandPrograms();
         CompileLandPrograms();
         GLExtensions.vertexProgram3NV = savedVp3;
+        GpuProgramDesc& sea = LandPrograms[kVpWaterDM];
+        if (sea.loaded) return;
+        char name[64];
+        ASSERT_EQ(MemSectFileName(LandProgramTable, name, sizeof name), 1);
+        SectFile file;
+        file.Load(name, '#');
+        const int section = file.GetSect("[vpWaterDM]");
+        std::string text;
+        char line[SectFile::kNameSize];
+        for (int i = 0; i < file.NumLines(section); ++i) {
+            file.GetElemByIdx(section, i, line, sizeof line);
+            text += line;
+        }
+        const std::string option = "OPTION NV_vertex_program3;";
+        ASSERT_NE(text.find(option), std::string::npos);
+        text.erase(text.find(option), option.size());
+        text = std::regex_replace(text, std::regex("TXL (\\w+), \\w+, texture\\[\\d+\\], 2D;"),
+                                  "MOV $1, {0.5, 0.5, 0.5, 0.5};");
+        ASSERT_EQ(text.find("TXL"), std::string::npos);
+        sea.Release();
+        testing::internal::CaptureStderr();
+        sea.Load(text.c_str());
+        const std::string printed = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(sea.loaded, 1) << printed;
     }
     // The camera 600 m over the open sea (map column 2.5, row 16), looking
     // down; the glint 450 m toward the sun of the fixture. The frame
@@ -496,21 +525,64 @@ TEST_F(WaterTL, CausticsThroughTheCoastBumpOfThePath) {
     GLExtensions.registerCombinersNV = savedCombiners;
 }
 
-// The planes every unit was given, in order, with the unit active then.
+// The planes every unit was given, in order, with the unit active then and
+// the vertex program bound.
 struct PlaneSet {
     GLint unit;
     GLenum coord;
     std::vector<float> plane;
+    GLint program;
 };
 std::vector<PlaneSet> planesSet;
 void APIENTRY KeepPlane(GLenum coord, GLenum pname, const GLfloat* params) {
     if (pname == GL_OBJECT_PLANE) {
-        GLint unit = 0;
+        GLint unit = 0, program = 0;
         glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &unit);
+        GLProcs.glGetProgramivARB(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_BINDING_ARB, &program);
         planesSet.push_back(PlaneSet{unit - static_cast<GLint>(GL_TEXTURE0_ARB), coord,
-                                     std::vector<float>(params, params + 4)});
+                                     std::vector<float>(params, params + 4), program});
     }
     glTexGenfv(coord, pname, params);
+}
+
+// The water texture lies on its world-anchored planes, one texture every
+// 15 km (s = k x + k cx, t = k y + k cy on a block of centre cx, cy), where
+// the water mask draws it on the fragment-program path and where the
+// blocks are blended over the open sea, not on what unit 0's planes held
+// before: every water block gets them under the pass's program.
+TEST_F(WaterTL, TheWaterTextureLiesOnItsWorldPlanes) {
+    const int savedLevel = WaterLevel;
+    WaterAtiShaders = 1;
+    WaterFragPrograms = 1;
+    WaterLevel = 3;
+    const auto saved = wvk::gl.TexGenfv;
+    wvk::gl.TexGenfv = &KeepPlane;
+    planesSet.clear();
+    Frame();
+    wvk::gl.TexGenfv = saved;
+    WaterLevel = savedLevel;
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const float k = 1.0f / 15000.0f;
+    int blocks = 0;
+    for (int v = 0; v < VisibleBlockCountTL; ++v) {
+        const TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
+        if (block.waterState == 0) continue;
+        ++blocks;
+        for (int program : {kVp4Tex2D, kVpFogFar2Tex2D}) {
+            int found = 0;
+            for (const PlaneSet& p : planesSet) {
+                if (p.unit != 0 || p.program != static_cast<GLint>(LandPrograms[program].program)) continue;
+                const float offset = p.coord == GL_S ? k * block.centre.x : k * block.centre.y;
+                const std::vector<float> want =
+                    p.coord == GL_S ? std::vector<float>{k, 0, 0, offset} : std::vector<float>{0, k, 0, offset};
+                bool same = true;
+                for (int i = 0; i < 4; ++i) same = same && std::fabs(p.plane[i] - want[i]) <= 1e-6f * (std::fabs(want[i]) + 1e-3f);
+                found |= same ? (p.coord == GL_S ? 1 : 2) : 0;
+            }
+            EXPECT_EQ(found, 3) << "block " << VisibleBlocksTL[v] << " under program " << program;
+        }
+    }
+    EXPECT_GT(blocks, 0);
 }
 
 // The caustics shift the land mask on unit 0 against the direction the
@@ -677,6 +749,48 @@ TEST_F(WaterTL, TheProgramsSurfIsSeen) {
     }
 }
 
+// The surf's foam is white wherever its band lies: over coast cells of one
+// land level after another (the blocks' colour textures made plain: the
+// whole surf at one place of the band), what white foam adds to black foam
+// is grey in every pixel, and it shows at some of those levels.
+TEST_F(WaterTL, TheProgramsSurfIsWhiteAcrossItsBand) {
+    SurfOnFragmentPrograms();
+    const auto level = [](uint8_t alpha) {
+        const std::vector<uint8_t> texels(128 * 128 * 4, alpha);
+        for (int v = 0; v < VisibleBlockCountTL; ++v) {
+            gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(BlockRingTL[VisibleBlocksTL[v]].colourTexture));
+            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 128, 128, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        }
+    };
+    for (int water : {1, 2}) {
+        RenderManager.sliderWater->current = water;
+        OverTheCoast();
+        Drawn();  // the blocks built
+        int foam = 0;
+        // With the foam curve at its middle and no haze the band lies
+        // between land levels of about 68 and 89 (of 255).
+        for (int alpha = 64; alpha <= 100; alpha += 3) {
+            level(static_cast<uint8_t>(alpha));
+            land.TexBeachFoam = Plain(0, 0, 0);
+            const std::vector<unsigned char> dark = Drawn();
+            land.TexBeachFoam = Plain(255, 255, 255);
+            const std::vector<unsigned char> lit = Drawn();
+            int tinted = 0;
+            for (size_t i = 0; i < dark.size(); i += 4) {
+                int added[3];
+                for (int c = 0; c < 3; ++c) added[c] = lit[i + c] - dark[i + c];
+                const int most = *std::max_element(added, added + 3), least = *std::min_element(added, added + 3);
+                if (most > 20) ++foam;
+                tinted += most - least > 6 + most / 8 ? 1 : 0;
+            }
+            EXPECT_EQ(tinted, 0) << "water " << water << ", land level " << alpha;
+        }
+        EXPECT_GT(foam, 50) << "the foam seen at water " << water;
+    }
+}
+
 // The surf's fine foam is shaken by the water's bumps of unit 4, which the
 // pass gives no coordinates of its own: the program looks them up at unit
 // 5's, so the surf does not change with what unit 4's planes happen to
@@ -743,6 +857,36 @@ TEST_F(WaterTL, TheProgramsCoastWavesShowTheCaustics) {
     const std::vector<unsigned char> dark = Drawn();
     std::fill(land.TexWaterCaustic, land.TexWaterCaustic + 32, Plain(255, 255, 255));
     EXPECT_GE(Brighter(dark, Drawn(), 30), 8);
+}
+
+// On a plain coast (the sample's steep shore, no beach foam) the coast
+// waves' floor shows through the surface's shallows: white caustics light
+// pixels that black ones leave, through the fragment programs at every
+// water level as through the ATI fragment shader. The open water stays
+// opaque (TheProgramsWaterShowsTheSunsGlint).
+TEST_F(WaterTL, TheCoastWavesShowOnAPlainCoast) {
+    struct Case {
+        int frag, level;
+    } cases[] = {{1, 0}, {1, 1}, {1, 2}, {0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.frag ? "fragment programs, water " : "ATI shader, water ") +
+                     std::to_string(c.level));
+        WaterAtiShaders = 1;
+        WaterFragPrograms = c.frag;
+        RenderManager.sliderWater->current = c.level;
+        OverTheCoast();
+        std::fill(land.TexWaterCaustic, land.TexWaterCaustic + 32, Plain(0, 0, 0));
+        const std::vector<unsigned char> dark = Drawn();
+        std::fill(land.TexWaterCaustic, land.TexWaterCaustic + 32, Plain(255, 255, 255));
+        EXPECT_GE(Brighter(dark, Drawn(), 30), 20);
+        int foam = 0, coast = 0;
+        for (int v = 0; v < VisibleBlockCountTL; ++v) {
+            foam += BlockRingTL[VisibleBlocksTL[v]].waterKinds & 1;
+            coast += (BlockRingTL[VisibleBlocksTL[v]].waterKinds & 2) ? 1 : 0;
+        }
+        EXPECT_GT(coast, 0);
+        EXPECT_EQ(foam, 0) << "no beach foam in view";
+    }
 }
 
 // The polar grid's program (the grid gives positions and colours only):
