@@ -27,10 +27,11 @@ Layers (data/MAPS/Sample/), 8-bit grey TGA files, top row (north) first:
   types, the beach's the sea's), refl.tga (RGB 16 x 16, the sky's
   reflection).
 
-Textures (data/MAPS/_Tex/), all tiling: the land types 32 x 32 in natural
-colours (meadows, fields, rock, town, airfield, forest floor; the sea's blue
+Textures (data/MAPS/_Tex/), all tiling: the land types in natural colours
+(meadows, fields, rock, town, airfield, forest floor; the sea's blue
 for the water types, which the classic path shows in the shallows of coast
-cells, wet sand for the coast waves' floor and sand for the beach), grey
+cells, wet sand for the coast waves' floor and sand for the beach), 32 x 32
+pictures written at 64 x 64 with each texel doubled (see write_land), grey
 detail textures; the forest shells (crowns with transparent gaps
 between them) and edge masks, a leafy crown with transparent corners for the
 single trees of the classic path, four crowns and four trunks for the
@@ -219,6 +220,28 @@ def rgba_tga(w, h, colour):
             r, g, b, a = colour(x, y)
             body += bytes((byte(b), byte(g), byte(r), byte(a)))
     return header + bytes(body)
+
+
+def doubled(tga):
+    # The same true-colour picture at twice the side, each texel repeated 2 x 2.
+    w, h, bits = struct.unpack("<HHB", tga[12:17])
+    p = bits // 8
+    header = tga[:12] + struct.pack("<HH", 2 * w, 2 * h) + tga[16:18]
+    body = bytearray()
+    for y in range(h):
+        row = tga[18 + y * w * p:18 + (y + 1) * w * p]
+        line = b"".join(row[x * p:(x + 1) * p] * 2 for x in range(w))
+        body += line * 2
+    return header + bytes(body)
+
+
+def write_land(path, tga):
+    # A land type's texture at 64 x 64, each texel of its 32 x 32 picture
+    # doubled: the texture quality the settings start with halves textures,
+    # and the vertex-buffer path reads each type's colours from the level of
+    # 32 / scale texels (32 for scale 1), so the picture drawn is the 32 x 32
+    # one on both paths at that quality.
+    write(path, doubled(tga))
 
 
 def write(path, data):
@@ -627,19 +650,20 @@ def main():
     write(MAP + "refl.tga", rgb_tga(16, 16, textured(16, (150, 175, 210), 0.1, 2, 5)))
 
     for k in range(4):
-        write(TEX + "terrain/low%i.tga" % k, meadow(MEADOWS[k], 10 + k))
-        write(TEX + "terrain/mid%i.tga" % k, meadow(MIDLAND[k], 20 + k))
-        write(TEX + "terrain/mount%i.tga" % k, rgb_tga(32, 32, textured(32, ROCK[k], 0.25, 4, 30 + k)))
-        write(TEX + "terrain/%s.tga" % ("field0" if k == 0 else "country%i" % k), fields(CROPS[k], 40 + k))
-        write(TEX + "terrain/city%i.tga" % k, town(50 + k))
-        write(TEX + "terrain/air%i.tga" % k, airfield(60 + k))
-        write(TEX + "terrain/wood%i.tga" % k, rgb_tga(32, 32, textured(32, FOREST_FLOOR, 0.3, 8, 70 + k)))
+        write_land(TEX + "terrain/low%i.tga" % k, meadow(MEADOWS[k], 10 + k))
+        write_land(TEX + "terrain/mid%i.tga" % k, meadow(MIDLAND[k], 20 + k))
+        write_land(TEX + "terrain/mount%i.tga" % k, rgb_tga(32, 32, textured(32, ROCK[k], 0.25, 4, 30 + k)))
+        write_land(TEX + "terrain/%s.tga" % ("field0" if k == 0 else "country%i" % k), fields(CROPS[k], 40 + k))
+        write_land(TEX + "terrain/city%i.tga" % k, town(50 + k))
+        write_land(TEX + "terrain/air%i.tga" % k, airfield(60 + k))
+        write_land(TEX + "terrain/wood%i.tga" % k, rgb_tga(32, 32, textured(32, FOREST_FLOOR, 0.3, 8, 70 + k)))
     for k, base in enumerate([SEA, SEA, WET_SAND, SAND]):
-        write(TEX + "terrain/water%i.tga" % k, rgb_tga(32, 32, textured(32, base, 0.15, 4, 80 + k)))
-    write(TEX + "terrain/wood0TL.tga", rgb_tga(32, 32, textured(32, FOREST_FLOOR, 0.3, 8, 75)))
+        write_land(TEX + "terrain/water%i.tga" % k, rgb_tga(32, 32, textured(32, base, 0.15, 4, 80 + k)))
+    write_land(TEX + "terrain/wood0TL.tga", rgb_tga(32, 32, textured(32, FOREST_FLOOR, 0.3, 8, 75)))
     write(TEX + "terrain/field0.tree.tga", grey_tga(tree_mask()))
-    write(TEX + "terrain/low0.BumpH", grey_tga([[byte(255 * fbm(x / 32, y / 32, 4, 3, 11)) for x in range(32)]
-                                                for y in range(32)]))
+    # As wide as its colour picture, which it shades.
+    write(TEX + "terrain/low0.BumpH", grey_tga([[byte(255 * fbm(x / 64, y / 64, 4, 3, 11)) for x in range(64)]
+                                                for y in range(64)]))
     for k in range(4):
         write(TEX + "details/d%i.tga" % k, grey_noise_rgb(32, 4, 100 + k, spread=30))
         write(TEX + "details/s%i.tga" % k, grey_noise_rgb(32, 8, 110 + k, spread=30))

@@ -19,6 +19,7 @@
 #include "GLRecorder.h"
 #include "LandLayers.h"
 #include "map/MapTest.h"
+#include "map/SampleFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -152,9 +153,9 @@ protected:
 
     // The camera at a world point, looking along the azimuth, the frame's
     // light, fog colours and levels prepared for it, the blocks chosen.
-    void Look(float x, float y, float z, float azimuth, float tangage, float far = 50000.0f) {
+    void Look(float x, float y, float z, float azimuth, float tangage, float far = 50000.0f, float fov = 90.0f) {
         Camera.SetViewportCrop(1.0f, kWidth, kHeight, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
-        Camera.SetFOV(90.0f, 1.0f, far);
+        Camera.SetFOV(fov, 1.0f, far);
         const double position[3] = {x, y, z};
         Camera.SetCameraPos(position, azimuth, tangage, 0.0f);
         Camera.ComputeFrustumPlanes();
@@ -571,6 +572,44 @@ TEST_F(SampleTL, ForestEdgesTakeTheLightOfTheirPlace) {
     ASSERT_GE(edgePixels, 5) << "the edges seen";
     EXPECT_LT(2 * bandedSum, brightSum) << "the edges in the dark band";
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Far blocks are drawn from their colour textures, whose texels come from
+// the land types' samples: the level of 32 / scale texels of each type's
+// texture. At the texture quality the settings start with (halved) the
+// sample's land textures still have that level, so the far wood shows the
+// forest floor's green and not the samples' white fill. The wood is seen
+// from 20 km, where its block is far.
+TEST_F(SampleTL, FarLandTakesItsTypesColoursAtTheDefaultTextureQuality) {
+    LandOnly landOnly(0);
+    landtest::ReleaseLoadedMap();
+    SetTexQual(2);
+    ASSERT_EQ(Load(), 1) << printed;
+    LandLoaded = 1;
+    land.ForestLevel = 0;
+    // The wood: map columns 22 to 27 of rows 18 to 25.
+    const float x = 5000.0f, y = 1800.0f;
+    Look(x + 14000.0f, y, 14000.0f, 180.0f, -45.0f, 50000.0f, 8.0f);
+    int drawn = 0;
+    for (int v = 0; v < VisibleBlockCountTL; ++v) {
+        const TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
+        if (std::fabs(block.centre.x - 3000.0f) < 1.0f && std::fabs(block.centre.y - 3200.0f) < 1.0f) drawn = 1;
+    }
+    Frame();
+    gl.Finish();
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const TBlockTL& wood = BlockRingTL[BlockRingSlot(x0, y0, (21 - y0) / 30, (24 - x0) / 30)];
+    ASSERT_EQ(drawn, 1) << "the wood's block drawn";
+    ASSERT_EQ(wood.nearFlag, 0) << "a far block";
+    for (float dx : {-300.0f, 0.0f, 300.0f}) {
+        for (float dy : {-500.0f, 0.0f, 500.0f}) {
+            const std::vector<int> p = Pixel(Vec3f{x + dx, y + dy, land.TriangleHeightAt(x + dx, y + dy)});
+            EXPECT_GT(p[1], std::max(p[0], p[2]) + 8)
+                << "green, not the grey of a white sample under the light, at " << dx << ", " << dy << ": " << p[0]
+                << " " << p[1] << " " << p[2];
+        }
+    }
+    SetTexQual(3);
 }
 
 // The grid has no second colour: the programs make their own, so the one
