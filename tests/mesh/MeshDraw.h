@@ -5,11 +5,15 @@
 // camera placed as the host places it.
 #pragma once
 
+#include "land/LandState.h"
+#include "land/map/LandPrograms.h"
+#include "land/map/Landscape.h"
 #include "mesh/objects/MeshObj.h"
 #include "mesh/shadow/ShadowReceiver.h"
 #include "platform/Qmx.h"
 #include "render/camera/Camera.h"
 #include "render/manager/RenderManager.h"
+#include "render/vacache/ObjectVACache.h"
 
 #include "DrawFixture.h"
 #include "MeshObjectFiles.h"
@@ -61,6 +65,27 @@ protected:
         Camera.SetCameraPos(position, azimuth, tangage, 0.0f);
         RenderManager.PrePreRenders();
         RenderManager.PostPreRenders();
+    }
+    // Hardware shaders with a map loaded: static levels drawn without point
+    // lights go through the object vertex-array cache and an object program
+    // of our own (white, the texture's coordinates). ObjectProgramOff ends it.
+    void ObjectProgramOn() {
+        GpuProgramDesc& objects = LandPrograms[kVpVAObjectsL0];
+        objects.program = drawtest::LoadVertexProgram("!!ARBvp1.0\n" DRAWTEST_MVP_POSITION
+                                                      "MOV result.color, {1, 1, 1, 1};\n"
+                                                      "MOV result.texcoord[0], vertex.texcoord[0];\n"
+                                                      "END\n");
+        objects.loaded = 1;
+        LandLoaded = 1;
+        LandTLMode = 1;
+        SetSlider("HardwareShaders", 1);
+    }
+    void ObjectProgramOff() {
+        VAMeshes_End();
+        LandPrograms[kVpVAObjectsL0].Release();
+        LandTLMode = 0;
+        LandLoaded = 0;
+        SetSlider("HardwareShaders", 0);
     }
     // Pixels of the frame that differ from the background colour.
     static int Covered(const drawtest::Pixel& background) {
