@@ -64,22 +64,12 @@ protected:
         return flags;
     }
     void Draw() { object->Render(nullptr, 0); }
-    // A decal of a red material over the body's triangle at height 1, its
+    // A decal of the red material over the body's triangle at height 1, its
     // centre at (0.5, 0.5); ApplyDecal's result.
     int ApplyRedDecal() {
-        Put("h/red.tga", Tga(2, 2, 255, 0, 0));
-        Put("h/red.mat",
-            "[ClassInfo]\nClassName TMaterial\n[General]\ntfDepthOffset 1\n[Layer0]\nTextureName red.tga\ntfTestZ 1\n");
-        FObj* red = FObj::Get("h/red.mat");
-        if (!red) return 0;
-        DecalMaterials().Add(GObjRef<TMaterial>(static_cast<TMaterial*>(red)));
-        red->Release();
-        Matrix4f frame;
-        frame.SetIdentity();
-        frame.m[0] = 0, frame.m[2] = -1, frame.m[8] = 1, frame.m[10] = 0;  // x down, z along x
-        frame.SetTranslation(Vec3f{0.5f, 0.5f, 1.2f});
+        if (!AddRedDecalMaterial()) return 0;
         std::vector<int32_t> list = {At("Body") - 1};
-        return object->ApplyDecal(0, 0.25f, 0, 0, frame, Vec3f{0, 0, -1}, At("Body") - 1,
+        return object->ApplyDecal(0, 0.25f, 0, 0, OverTheTriangle(), Vec3f{0, 0, -1}, At("Body") - 1,
                                   reinterpret_cast<const uint8_t*>(list.data()), 1, 4, 1);
     }
 

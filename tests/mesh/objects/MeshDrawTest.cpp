@@ -7,7 +7,6 @@
 #include "land/LandState.h"
 #include "land/map/LandPrograms.h"
 #include "land/map/Landscape.h"
-#include "mesh/decals/DecalScratch.h"
 #include "mesh/draw/ObjectDraw.h"
 #include "mesh/shadow/ShadowReceiver.h"
 #include "render/gl/GL.h"
@@ -143,17 +142,8 @@ TEST_F(MeshDraw, DrawnAndScaled) {
 // without and with hardware shaders (the mesh then through the object
 // vertex-array cache, the decal after the cache's run): red either way.
 TEST_F(MeshDraw, DecalsWithAndWithoutTheCache) {
-    Put("h/red.tga", Tga(2, 2, 255, 0, 0));
-    Put("h/red.mat", "[ClassInfo]\nClassName TMaterial\n[General]\ntfDepthOffset 1\n[Layer0]\nTextureName red.tga\ntfTestZ 1\n");
-    FObj* red = FObj::Get("h/red.mat");
-    ASSERT_NE(red, nullptr);
-    DecalMaterials().Add(GObjRef<TMaterial>(static_cast<TMaterial*>(red)));
-    red->Release();
-    Matrix4f frame;
-    frame.SetIdentity();
-    frame.m[0] = 0, frame.m[2] = -1, frame.m[8] = 1, frame.m[10] = 0;  // x down, z along x
-    frame.SetTranslation(Vec3f{0.5f, 0.5f, 1.2f});
-    ASSERT_EQ(mesh->ApplyDecal(0, 0.25f, 0, 0, frame, Vec3f{0, 0, -1}), 1);
+    ASSERT_TRUE(AddRedDecalMaterial());
+    ASSERT_EQ(mesh->ApplyDecal(0, 0.25f, 0, 0, OverTheTriangle(), Vec3f{0, 0, -1}), 1);
     for (int shaders : {0, 1}) {
         if (shaders) ObjectProgramOn();
         ClearScreen(0.5f, 0.5f, 0.5f);
