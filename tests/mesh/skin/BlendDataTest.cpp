@@ -195,8 +195,10 @@ TEST_F(BlendTables, SpaceVectorsTurnWithTheBones) {
             desc.groupFirstVertex = 1;
             desc.groupVertexCount = 1;
             table.BlendGroup(desc, 0, bones.data());
-            for (int k = 0; k < 9; ++k)
-                EXPECT_NEAR(desc.outSpaceVectors[9 + k], want[k], 1e-6f) << c.why << ", static " << isStatic << ", " << k;
+            for (int k = 0; k < 9; ++k) {
+                EXPECT_NEAR(desc.outSpaceVectors[9 + k], want[k], 1e-6f)
+                    << c.why << ", static " << isStatic << ", " << k;
+            }
             if (isStatic) {
                 EXPECT_EQ(space, axes) << "the vertex data's own vectors stay, " << c.why;
             }

@@ -224,7 +224,10 @@ TEST_F(BmpUtils, EveryEntryIsTheMiddleOfItsBox) {
             const int k = out[static_cast<size_t>(y * 32 + x)];
             for (int c = 0; c < 3; ++c) {
                 int sum = 2;
-                for (int q = 0; q < 4; ++q) sum += palette[4 * pixels[static_cast<size_t>((2 * y + q / 2) * 64 + 2 * x + q % 2)] + 2 - c];
+                for (int q = 0; q < 4; ++q) {
+                    const int index = pixels[static_cast<size_t>((2 * y + q / 2) * 64 + 2 * x + q % 2)];
+                    sum += palette[4 * index + 2 - c];
+                }
                 least[3 * k + c] = std::min(least[3 * k + c], sum >> 2);
                 most[3 * k + c] = std::max(most[3 * k + c], sum >> 2);
             }
@@ -233,8 +236,10 @@ TEST_F(BmpUtils, EveryEntryIsTheMiddleOfItsBox) {
     ASSERT_GE(most[3 * 255], 0) << "the last box holds pixels";
     for (int k = 0; k < 256; ++k) {
         if (most[3 * k] < 0) continue;
-        for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(pal[4 * k + 2 - c], (least[3 * k + c] + most[3 * k + c] + 1) >> 1) << "entry " << k << ", channel " << c;
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(pal[4 * k + 2 - c], (least[3 * k + c] + most[3 * k + c] + 1) >> 1)
+                << "entry " << k << ", channel " << c;
+        }
     }
 }
 
