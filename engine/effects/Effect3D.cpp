@@ -108,24 +108,34 @@ bool TEffect3D::AdvanceClock() {
     return true;
 }
 
+void TEffect3D::RestartClock() {
+    time = dt = phase = phaseStep = 0.0f;
+    timeStamp = TimeNow(timerKind);
+    previousPosition = position;
+    velocity.SetXYZ(0.0f, 0.0f, 0.0f);
+}
+
 int TEffect3D::PreRender() {
     if (state == kEffectFinished) return 0;
     const int32_t frame = RenderManager.frameCounter;
     if (lastFrame != frame) {
         const int64_t gap = std::llabs(static_cast<int64_t>(lastFrame) - frame);
         lastFrame = frame;
+        const bool started = state != kEffectNew;
         if (StepOutlivedParticles() || gap > 8) {
             state = state == kEffectFinishing ? kEffectFinished : kEffectRestarting;
         }
         if (state == kEffectNew || state == kEffectRestarting) {
             // Never drawn in the frame it starts or restarts in.
             Update();
-            // A restart counts time from 0 again, as a new effect does: a
-            // limited life would otherwise come back spent, finishing at
-            // once, and its fade-in never play again. (The restart's own
-            // Update still sees the old time: a full regeneration comes
-            // back fully developed, not faded in.)
-            if (state == kEffectRestarting) time = 0.0f;
+            // A restart starts the clock again, as a new effect's starts: a
+            // limited life would otherwise come back spent by the time it was
+            // away, finishing at once, and its fade-in never play again. (The
+            // restart's own Update still sees the old time: a full
+            // regeneration comes back fully developed, not faded in.) A new
+            // effect that takes the restart's road keeps its time since
+            // creation.
+            if (state == kEffectRestarting && started) RestartClock();
             AdvanceClock();
             state = kEffectRunning;
             return 0;

@@ -12,7 +12,8 @@
 // road to it, as its frame -1 lies that far back);
 // running -> finishing when a limited life (the process time) is spent;
 // more than 8 frames without a PreRender restart an effect (a finishing one
-// ends instead), its time counting from 0 again. Paused effects keep their clock but hold their phase. A
+// ends instead), its clock starting again from 0 (the time it was away is
+// not counted). Paused effects keep their clock but hold their phase. A
 // finished effect draws nothing until the host destroys it.
 //
 // Angles are degrees: azimuth, tangage, kren. The host's angles arrive with
@@ -127,4 +128,7 @@ protected:
 private:
     // Reads the clock; true when time advanced (see Effect3D.cpp).
     bool AdvanceClock();
+    // The clock as a new effect's: time, dt and phase 0, the stamp read now,
+    // no move behind it.
+    void RestartClock();
 };

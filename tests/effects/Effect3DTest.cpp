@@ -148,12 +148,13 @@ TEST_F(Effect3D, MoreThanEightFramesAwayRestartOrEnd) {
     NextFrame(100);
     EXPECT_EQ(e->PreRender(), 0);
     EXPECT_EQ(e->states.back(), kEffectRunning);
-    // Nine: a restart (updated while restarting, clock advanced, running).
+    // Nine: a restart (updated while restarting, its clock started again,
+    // running).
     RenderManager.frameCounter += 8;
     NextFrame(300);
     EXPECT_EQ(e->PreRender(), 0);
     EXPECT_EQ(e->states.back(), kEffectRestarting);
-    EXPECT_FLOAT_EQ(e->dt, 0.3f);
+    EXPECT_EQ(e->dt, 0.0f) << "the time it was away is no step";
     EXPECT_EQ(e->state, kEffectRunning);
     // A finishing effect ends instead.
     e->state = kEffectFinishing;
@@ -164,33 +165,38 @@ TEST_F(Effect3D, MoreThanEightFramesAwayRestartOrEnd) {
     EXPECT_EQ(e->states.size(), updates);
 }
 
-// A restart counts the effect's time from 0 again: a limited life comes
-// back whole (its phase the restart's own step), not spent.
+// A restart starts the effect's clock again: a limited life comes back
+// whole, however long the effect was away, not spent.
 TEST_F(Effect3D, ARestartedLimitedLifeStartsItsLifeAgain) {
-    PendingEffect.processTime = 1.0f;
-    Probe* e = Make();
-    NextFrame(100);
-    e->PreRender();
-    NextFrame(400);
-    e->PreRender();
-    NextFrame(400);
-    e->PreRender();
-    ASSERT_NEAR(e->phase, 0.9f, 1e-5f);
-    RenderManager.frameCounter += 20;
-    NextFrame(100);
-    EXPECT_EQ(e->PreRender(), 0);
-    EXPECT_EQ(e->states.back(), kEffectRestarting);
-    EXPECT_NEAR(e->times.back(), 0.9f, 1e-5f) << "the restart's update still sees the old time";
-    EXPECT_NEAR(e->time, 0.1f, 1e-6f);
-    EXPECT_NEAR(e->phase, 0.1f, 1e-6f);
-    EXPECT_EQ(e->state, kEffectRunning);
-    NextFrame(100);
-    e->PreRender();
-    EXPECT_NEAR(e->phase, 0.2f, 1e-6f);
-    EXPECT_EQ(e->state, kEffectRunning) << "not finishing: its life starts again";
-    NextFrame(800);
-    e->PreRender();
-    EXPECT_EQ(e->state, kEffectFinishing);
+    for (int64_t away : {100, 1500}) {  // shorter and longer than the life
+        PendingEffect.processTime = 1.0f;
+        Probe* e = Make();
+        NextFrame(100);
+        e->PreRender();
+        NextFrame(400);
+        e->PreRender();
+        NextFrame(400);
+        e->PreRender();
+        ASSERT_NEAR(e->phase, 0.9f, 1e-5f);
+        RenderManager.frameCounter += 20;
+        NextFrame(away);
+        EXPECT_EQ(e->PreRender(), 0);
+        EXPECT_EQ(e->states.back(), kEffectRestarting);
+        EXPECT_NEAR(e->times.back(), 0.9f, 1e-5f) << "the restart's update still sees the old time";
+        EXPECT_EQ(e->time, 0.0f) << away;
+        EXPECT_EQ(e->phase, 0.0f) << away;
+        EXPECT_EQ(e->state, kEffectRunning);
+        NextFrame(100);
+        e->PreRender();
+        EXPECT_NEAR(e->phase, 0.1f, 1e-6f) << away;
+        EXPECT_EQ(e->state, kEffectRunning) << "not finishing: its life starts again, " << away;
+        NextFrame(800);
+        e->PreRender();
+        EXPECT_EQ(e->state, kEffectRunning) << away;
+        NextFrame(200);
+        e->PreRender();
+        EXPECT_EQ(e->state, kEffectFinishing) << "its whole life, " << away;
+    }
 }
 
 TEST_F(Effect3D, TheSecondCallOfAFrameOnlyTestsVisibility) {

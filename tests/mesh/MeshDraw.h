@@ -5,11 +5,17 @@
 // camera placed as the host places it.
 #pragma once
 
+#include "land/LandState.h"
+#include "land/map/LandPrograms.h"
+#include "land/map/Landscape.h"
+#include "mesh/decals/DecalScratch.h"
 #include "mesh/objects/MeshObj.h"
 #include "mesh/shadow/ShadowReceiver.h"
 #include "platform/Qmx.h"
 #include "render/camera/Camera.h"
 #include "render/manager/RenderManager.h"
+#include "render/vacache/ObjectVACache.h"
+#include "texture/materials/Material.h"
 
 #include "DrawFixture.h"
 #include "MeshObjectFiles.h"
@@ -61,6 +67,48 @@ protected:
         Camera.SetCameraPos(position, azimuth, tangage, 0.0f);
         RenderManager.PrePreRenders();
         RenderManager.PostPreRenders();
+    }
+    // Decal material 0: red, drawn over what lies beneath (a depth offset).
+    // False when it cannot be loaded.
+    bool AddRedDecalMaterial() {
+        Put("h/red.tga", meshtest::Tga(2, 2, 255, 0, 0));
+        Put("h/red.mat",
+            "[ClassInfo]\nClassName TMaterial\n[General]\ntfDepthOffset 1\n[Layer0]\nTextureName red.tga\ntfTestZ 1\n");
+        FObj* red = FObj::Get("h/red.mat");
+        if (!red) return false;
+        DecalMaterials().Add(GObjRef<TMaterial>(static_cast<TMaterial*>(red)));
+        red->Release();
+        return true;
+    }
+    // A decal frame 0.2 above (0.5, 0.5) of the skins' triangle at height 1,
+    // looking down (x down, z along x).
+    static Matrix4f OverTheTriangle() {
+        Matrix4f frame;
+        frame.SetIdentity();
+        frame.m[0] = 0, frame.m[2] = -1, frame.m[8] = 1, frame.m[10] = 0;
+        frame.SetTranslation(Vec3f{0.5f, 0.5f, 1.2f});
+        return frame;
+    }
+    // Hardware shaders with a map loaded: static levels drawn without point
+    // lights go through the object vertex-array cache and an object program
+    // of our own (white, the texture's coordinates). ObjectProgramOff ends it.
+    void ObjectProgramOn() {
+        GpuProgramDesc& objects = LandPrograms[kVpVAObjectsL0];
+        objects.program = drawtest::LoadVertexProgram("!!ARBvp1.0\n" DRAWTEST_MVP_POSITION
+                                                      "MOV result.color, {1, 1, 1, 1};\n"
+                                                      "MOV result.texcoord[0], vertex.texcoord[0];\n"
+                                                      "END\n");
+        objects.loaded = 1;
+        LandLoaded = 1;
+        LandTLMode = 1;
+        SetSlider("HardwareShaders", 1);
+    }
+    void ObjectProgramOff() {
+        VAMeshes_End();
+        LandPrograms[kVpVAObjectsL0].Release();
+        LandTLMode = 0;
+        LandLoaded = 0;
+        SetSlider("HardwareShaders", 0);
     }
     // Pixels of the frame that differ from the background colour.
     static int Covered(const drawtest::Pixel& background) {

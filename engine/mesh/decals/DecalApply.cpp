@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -83,6 +84,19 @@ int DecalFrameOn(const Skin& mesh, const Matrix4f& W, const Matrix4f& frame, flo
     return 1;
 }
 
+// A number plus base, wrapping as the host's 32-bit ints do.
+int PlusBase(uint32_t number, int base) { return static_cast<int>(number + static_cast<uint32_t>(base)); }
+
+// The chunk element i of a list names: its whole number plus base. Elements
+// 4 bytes apart or more are the host's 32-bit numbers, checked whole: their
+// low byte alone would take 256 for 0.
+int ListedChunk(const uint8_t* list, int i, int stride, int base) {
+    const uint8_t* at = list + static_cast<ptrdiff_t>(i) * stride;
+    uint32_t number = *at;
+    if (stride >= 4) std::memcpy(&number, at, sizeof number);
+    return PlusBase(number, base);
+}
+
 // The scratch's result of one object: 1 added, -8 nothing, or the limits'.
 int AddCollected(DecalSet& decals, const Matrix4f& F, float size, const Matrix4f* worlds, int stride) {
     const int r = decals.AddFromScratch(F, size, worlds, stride);
@@ -123,7 +137,7 @@ int Skin::CollectDecalFaces(const Matrix4f& T, const Matrix4f& U, float size, in
 int HierMeshObj::ApplyDecal(int material, float size, float angle, int flags, const Matrix4f& frame,
                             const Vec3f& direction, int hitChunk, const uint8_t* list, int count, int stride,
                             int base) {
-    const int hit = hitChunk + base;
+    const int hit = PlusBase(static_cast<uint32_t>(hitChunk), base);
     if (!(size > 0.0f)) return -1;
     if (hit < 1) return -2;
     if (count < 1) return -3;
@@ -144,7 +158,7 @@ int HierMeshObj::ApplyDecal(int material, float size, float angle, int flags, co
     DecalItem item{};
     item.code = static_cast<uint16_t>(material << 1);
     for (int i = 0; i < count; ++i) {
-        const int c = list[static_cast<ptrdiff_t>(i) * stride] + base;
+        const int c = ListedChunk(list, i, stride, base);
         CheckChunk(c);
         const HierChunk& chunk = chunks[c];
         if (chunk.Hidden() || !chunk.mesh) continue;

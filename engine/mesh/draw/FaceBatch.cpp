@@ -4,6 +4,8 @@
 #include "mesh/draw/SkinLighting.h"
 #include "mesh/skin/FaceGroup.h"
 #include "mesh/skin/VertexArrayDesc.h"
+#include "render/vacache/ObjectVACache.h"
+#include "texture/materials/Material.h"
 
 #include <algorithm>
 
@@ -12,6 +14,10 @@ void DrawMaterialFaceBatch(TMaterial* material, const FaceBatchStream& stream, c
     const int n = stream.vertexCount;
     if (n <= 0 || stream.triangleCount <= 0 || !material) return;
     if (n > kDrawScratchVertices) return;
+    // Drawn at once, as the immediate path draws: outside a run of the
+    // vertex-array cache, whose program would place these eye-space vertices
+    // a second time. A sorting material's faces wait for the flush.
+    if (!(material->flags & tfShouldSort)) VAMeshes_End();
     // The lighting takes texture coordinates two floats apart.
     float* uv = MeshDrawScratch().packed;
     for (int i = 0; i < n; ++i) {

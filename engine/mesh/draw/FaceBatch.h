@@ -22,5 +22,7 @@ struct FaceBatchStream {
 // beyond the count is left out) with the material, culled and lit per vertex
 // by the object lighting state the mesh's own draw has set up; the bytes,
 // when given, are the vertices' alpha. Nothing without a visible material.
+// An open run of the vertex-array cache is ended first unless the material
+// sorts.
 void DrawMaterialFaceBatch(TMaterial* material, const FaceBatchStream& stream, const uint16_t* triangles,
                            const uint8_t* vertexBytes);

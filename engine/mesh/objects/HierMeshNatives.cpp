@@ -815,26 +815,19 @@ JNIEXPORT jint JNICALL Java_com_qorvex_ux7_engine_HierMesh_ApplyDecal(JNIEnv* en
         for (int i = 0; i < 16; ++i) projector.m[i] = static_cast<float>(f[i]);
         jfloat d[3];
         env->GetFloatArrayRegion(direction, 0, 3, d);
-        // The listed chunk numbers as node bytes, each whole number checked
-        // here (a low byte alone would wrap 256 onto chunk 1), so a bad one is
-        // refused before the decal's own result codes.
-        Array<uint8_t> nodes;
+        // The listed chunk numbers, 4 bytes apart, each plus 1; the decal
+        // checks them whole where it reaches its chunks, after its own
+        // result codes.
+        Array<jint> given;
         const uint8_t* list = nullptr;
         if (chunks && count >= 1) {
             if (!CheckHostArray(env, chunks, count, "HierMesh.ApplyDecal")) return 0;
-            Array<jint> given;
             given.SetSize(count);
             env->GetIntArrayRegion(chunks, 0, count, given.data);
-            nodes.SetSize(count);
-            for (int i = 0; i < count; ++i) {
-                const int p = static_cast<int>(static_cast<uint32_t>(given[i]) + 1u);
-                o.CheckChunk(p);
-                nodes[i] = static_cast<uint8_t>(p);
-            }
-            list = nodes.data;
+            list = reinterpret_cast<const uint8_t*>(given.data);
         }
-        return o.ApplyDecal(material, size, angle, flags, projector, Vec3f{d[0], d[1], d[2]},
-                            static_cast<int>(static_cast<uint32_t>(aimed) + 1u), list, count, 1, 0);
+        return o.ApplyDecal(material, size, angle, flags, projector, Vec3f{d[0], d[1], d[2]}, aimed, list, count,
+                            static_cast<int>(sizeof(jint)), 1);
     });
 }
 

@@ -143,8 +143,9 @@ public:
     // ---- Decals (mesh/decals/DecalApply.cpp) ----
     // Projects a decal (material index, half size, angle about the
     // projection direction in degrees, clipper flags, frame in the object's
-    // space, direction) onto the chunks listed by the bytes at list + i x
-    // stride (each plus base), aimed at chunk hitChunk + base. 1, or -1 size
+    // space, direction) onto the chunks listed at list + i x stride (each
+    // plus base: a byte, or with a stride of 4 or more a whole 32-bit
+    // number), aimed at chunk hitChunk + base. 1, or -1 size
     // not above 0, -2 hit chunk below 1, -3 no chunks, -4 no list, -5 stride
     // below 1, -6 no surface under the decal, -7 no projection direction,
     // -8 nothing added, -101 / -102 too many vertices / triangles.

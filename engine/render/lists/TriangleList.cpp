@@ -279,6 +279,7 @@ void TRenderManager::TriangleList(TRenderTriangleVertex* vertices, int vertexCou
         // A specular map shows the secondary colours themselves.
         if (specularMap) lighting = 0;
         draw.lighting = lighting;
+        // Only the last layer drawn as the map skips doubling: one out of place is an ordinary layer.
         draw.Draw(copy, vertexCount, faces, faceCount, (last && lighting != 0) ? 15 : 13, !specularMap && !multiply);
         // After a specular-map layer, last or not, the layers that follow
         // get no specular of their own.

@@ -235,11 +235,29 @@ int ObjectVACache::Draw(const void* meshData, TMaterial* material, int faceCount
     currentMaterial = material;
     ++drawsThisFrame;
     int lo = 0, hi = 0;
-    // Taken for dynamic vertices (bit 2) or a full cache, without arrays of
-    // its own: a run that is merely not instanced keeps its static levels,
-    // each copied once. An instanced draw into a full cache comes here too
-    // rather than failing: its callers draw nothing in its place.
-    if (((run & kVARunUncached) || full) && !stream.packed) {
+    TObjectVA draw{};
+    draw.meshData = meshData;
+    draw.material = material;
+    draw.descriptorD[0] = 1.0;
+    draw.descriptorD[1] = 2.0;
+    draw.descriptorD[2] = 3.0;
+    draw.descriptorF[0] = 4.0f;
+    draw.descriptorF[1] = 5.0f;
+    draw.descriptorF[2] = 6.0f;
+    draw.faceCount = faceCount;
+    draw.vertexCount = vertexCount;
+    draw.timePart = 0;
+    const int32_t key = EntryKey(draw);
+    // Dynamic vertices (bit 2) without arrays of their own are never kept.
+    const bool dynamic = (run & kVARunUncached) && !stream.packed;
+    int found = dynamic ? -1 : Find(draw, key);
+    if (found >= 0) ++hits;
+    // Drawn from its own vertices: dynamic ones, or a mesh a full cache
+    // lacks (without arrays of its own). A run that is merely not instanced
+    // keeps its static levels, each copied once; an instanced draw into a
+    // full cache comes here too rather than failing, as its callers draw
+    // nothing in its place, and one the cache holds shares its draw calls.
+    if (dynamic || (found < 0 && full && !stream.packed)) {
         Rebase(faces, 3 * faceCount, &lo, &hi);
         Gather(stream, lo, hi, shadow);
         scratchVertices.resize(scratchGathered.size());
@@ -258,22 +276,6 @@ int ObjectVACache::Draw(const void* meshData, TMaterial* material, int faceCount
         currentVertexCount = savedVertices;
         return 1;
     }
-
-    TObjectVA draw{};
-    draw.meshData = meshData;
-    draw.material = material;
-    draw.descriptorD[0] = 1.0;
-    draw.descriptorD[1] = 2.0;
-    draw.descriptorD[2] = 3.0;
-    draw.descriptorF[0] = 4.0f;
-    draw.descriptorF[1] = 5.0f;
-    draw.descriptorF[2] = 6.0f;
-    draw.faceCount = faceCount;
-    draw.vertexCount = vertexCount;
-    draw.timePart = 0;
-    const int32_t key = EntryKey(draw);
-    int found = Find(draw, key);
-    if (found >= 0) ++hits;
     if (found < 0) {
         Rebase(faces, 3 * faceCount, &lo, &hi);
         Gather(stream, lo, hi, shadow);

@@ -88,8 +88,8 @@ public:
 
     // 1 drawn, 0 not (a full cache, or nothing to draw). A mesh without
     // arrays of its own is kept in the cache like the others, except in a
-    // run of dynamic vertices (bit 2) or when the cache is full: then it is
-    // drawn from scratch copies and not kept.
+    // run of dynamic vertices (bit 2) or when a full cache lacks it: then it
+    // is drawn from scratch copies and not kept.
     int Draw(const void* meshData, TMaterial* material, int faceCount, int vertexCount, const uint16_t* faces,
              const VAVertexStream& stream, const Matrix4f* instances, int instanceCount);
     // 1 added, 0 not (not adding, or full: the full flag is set).

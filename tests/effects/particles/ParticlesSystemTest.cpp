@@ -267,8 +267,8 @@ TEST_F(Particles, FullRegenerationAtARestart) {
 }
 
 // A step longer than LiveTime restarts a system at its next frame (its
-// particles gone, its time from 0 again); a step of less does not, and a
-// finishing system ends instead.
+// particles gone, its clock started again, so the frame after is a plain
+// step); a step of less does not, and a finishing system ends instead.
 TEST_F(Particles, AStepThatOutlivedTheParticlesRestartsTheSystem) {
     auto* s = Make<TParticlesSystem>(ParticleFile("TParticlesSystemParams", {{"LiveTime", "0.5"}}));
     s->SetPos(Vec3f{50.0f, 0.0f, 0.0f});
@@ -288,11 +288,13 @@ TEST_F(Particles, AStepThatOutlivedTheParticlesRestartsTheSystem) {
     EXPECT_EQ(s->PreRender(), 0) << "never drawn in the frame it restarts in";
     EXPECT_EQ(s->Live(), 0);
     EXPECT_EQ(s->state, kEffectRunning);
-    EXPECT_NEAR(s->time, 0.1f, 1e-6f);
-
-    // Finishing: the same long step ends it.
+    EXPECT_EQ(s->time, 0.0f);
     NextFrame(100);
     s->PreRender();
+    EXPECT_NEAR(s->time, 0.1f, 1e-6f) << "a step, not another restart";
+    EXPECT_GT(s->Live(), 0);
+
+    // Finishing: the same long step ends it.
     s->Finish();
     NextFrame(800);
     s->PreRender();

@@ -121,6 +121,13 @@ TEST_F(Decals, ResultCodes) {
                                      reinterpret_cast<const uint8_t*>(outside.data()), 1, 4, 1);
               }),
               "INTERNAL ERROR: HierMesh: Wrong chunk idx (41, N:8)\n");
+    // The host's numbers are taken whole: 256 does not name chunk 0.
+    std::vector<int32_t> wrapping = {256};
+    EXPECT_EQ(RaisedText([&] {
+                  object->ApplyDecal(1, 0.25f, 0, 0, over, Vec3f{0, 0, -1}, hit,
+                                     reinterpret_cast<const uint8_t*>(wrapping.data()), 1, 4, 1);
+              }),
+              "INTERNAL ERROR: HierMesh: Wrong chunk idx (257, N:8)\n");
     object->HideChunksInSubtrees("WingR", nullptr, 0);
     EXPECT_EQ(Apply(over, "WingL", {"WingR"}), -8) << "every listed chunk hidden";
     EXPECT_EQ(object->decals.RecordCount(), 0);

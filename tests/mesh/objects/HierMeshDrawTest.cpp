@@ -64,6 +64,14 @@ protected:
         return flags;
     }
     void Draw() { object->Render(nullptr, 0); }
+    // A decal of the red material over the body's triangle at height 1, its
+    // centre at (0.5, 0.5); ApplyDecal's result.
+    int ApplyRedDecal() {
+        if (!AddRedDecalMaterial()) return 0;
+        std::vector<int32_t> list = {At("Body") - 1};
+        return object->ApplyDecal(0, 0.25f, 0, 0, OverTheTriangle(), Vec3f{0, 0, -1}, At("Body") - 1,
+                                  reinterpret_cast<const uint8_t*>(list.data()), 1, 4, 1);
+    }
 
     const Pixel grey{128, 128, 128, 255};
     HierMeshObj* object = nullptr;
@@ -120,20 +128,7 @@ TEST_F(HierMeshDraw, AChunkWithoutALevelAtTheDistance) {
 }
 
 TEST_F(HierMeshDraw, DecalsWithTheirMaterial) {
-    Put("h/red.tga", Tga(2, 2, 255, 0, 0));
-    Put("h/red.mat", "[ClassInfo]\nClassName TMaterial\n[General]\ntfDepthOffset 1\n[Layer0]\nTextureName red.tga\ntfTestZ 1\n");
-    FObj* red = FObj::Get("h/red.mat");
-    ASSERT_NE(red, nullptr);
-    DecalMaterials().Add(GObjRef<TMaterial>(static_cast<TMaterial*>(red)));
-    red->Release();
-    Matrix4f frame;
-    frame.SetIdentity();
-    frame.m[0] = 0, frame.m[2] = -1, frame.m[8] = 1, frame.m[10] = 0;  // x down, z along x
-    frame.SetTranslation(Vec3f{0.5f, 0.5f, 1.2f});  // over the triangle at height 1
-    std::vector<int32_t> list = {At("Body") - 1};
-    ASSERT_EQ(object->ApplyDecal(0, 0.25f, 0, 0, frame, Vec3f{0, 0, -1}, At("Body") - 1,
-                                 reinterpret_cast<const uint8_t*>(list.data()), 1, 4, 1),
-              1);
+    ASSERT_EQ(ApplyRedDecal(), 1);
     Draw();
     const Pixel centre = Under(0.5f, 0.5f, 1.0f);
     EXPECT_EQ(centre.r, 255);
@@ -142,6 +137,22 @@ TEST_F(HierMeshDraw, DecalsWithTheirMaterial) {
     // Hidden, the chunk takes its decal along.
     object->HideChunksInSubtrees("Body", nullptr, 0);
     EXPECT_EQ(object->decals.RecordCount(), 0);
+}
+
+// With hardware shaders the chunks go through the object vertex-array
+// cache; their decals are drawn after the cache's run, where they land as
+// they do without it.
+TEST_F(HierMeshDraw, DecalsOverChunksDrawnThroughTheCache) {
+    ASSERT_EQ(ApplyRedDecal(), 1);
+    ObjectProgramOn();
+    Draw();
+    ASSERT_NE(RenderManager.vaCache[1], nullptr);
+    EXPECT_GT(RenderManager.vaCache[1]->drawsThisFrame, 0) << "the chunks through the cache";
+    const Pixel centre = Under(0.5f, 0.5f, 1.0f);
+    EXPECT_EQ(centre.r, 255);
+    EXPECT_EQ(centre.g, 0) << "the decal over the body's triangle";
+    EXPECT_EQ(Under(1.4f, 0.2f, 1.0f), (Pixel{255, 255, 255, 255})) << "the body itself, outside the decal";
+    ObjectProgramOff();
 }
 
 TEST_F(HierMeshDraw, TheProjectiveShadowOnTheGround) {

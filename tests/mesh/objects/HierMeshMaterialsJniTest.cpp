@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,9 @@ protected:
     jdoubleArray Looking(double x, double y, double z) {
         return Doubles({0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, x, y, z, 1});
     }
-    jint Decal(jint h, float size, jint aimed, jintArray chunks, jint count, jdoubleArray frame) {
-        return HInt("ApplyDecal", "(IIFFI[D[FI[II)I", h, 1, size, 0.0f, 0, frame, Floats({0, 0, -1}), aimed, chunks,
+    jint Decal(jint h, float size, jint aimed, jintArray chunks, jint count, jdoubleArray frame,
+               std::vector<float> direction = {0, 0, -1}) {
+        return HInt("ApplyDecal", "(IIFFI[D[FI[II)I", h, 1, size, 0.0f, 0, frame, Floats(direction), aimed, chunks,
                     count);
     }
 };
@@ -196,22 +198,33 @@ TEST_F(HierMeshMaterials, DecalsOnAChunkAndMovedToAnother) {
     HierMeshObj& o = *Object(h);
     const jint wingL = Find(h, "WingL"), wingR = Find(h, "WingR"), gear1 = Find(h, "Gear1");
     jintArray onlyWingL = Ints({wingL});
+    // A listed number beyond the chunks is met where the decal reaches its
+    // chunks: every result code that comes before stands.
+    jintArray beyond = Ints({0, 300});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* what;
         float size;
         jint aimed;
         jintArray chunks;
         jint count;
+        double over;  // the frame's x
+        std::vector<float> direction;
         jint expected;
     } cases[] = {
-        {"no size", 0.0f, wingL, onlyWingL, 1, -1},
-        {"aimed at the root", 0.25f, -1, onlyWingL, 1, -2},
-        {"no count", 0.25f, wingL, onlyWingL, 0, -3},
-        {"no list", 0.25f, wingL, nullptr, 1, -4},
-        {"applied", 0.25f, wingL, onlyWingL, 1, 1},
+        {"no size", 0.0f, wingL, beyond, 2, 0.5, {0, 0, -1}, -1},
+        {"aimed at the root", 0.25f, -1, beyond, 2, 0.5, {0, 0, -1}, -2},
+        {"no count", 0.25f, wingL, beyond, 0, 0.5, {0, 0, -1}, -3},
+        {"no list", 0.25f, wingL, nullptr, 2, 0.5, {0, 0, -1}, -4},
+        {"no surface under the decal", 0.25f, wingL, beyond, 2, 5.0, {0, 0, -1}, -6},
+        {"no projection direction", 0.25f, wingL, beyond, 2, 0.5, {nan, nan, nan}, -7},
+        {"applied", 0.25f, wingL, onlyWingL, 1, 0.5, {0, 0, -1}, 1},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Decal(h, c.size, c.aimed, c.chunks, c.count, Looking(0.5, 2.5, 0.2)), c.expected) << c.what;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Decal(h, c.size, c.aimed, c.chunks, c.count, Looking(c.over, 2.5, 0.2), c.direction), c.expected)
+            << c.what;
+        EXPECT_EQ(testhost::TakeException(), "") << c.what;
+    }
     EXPECT_EQ(o.decals.RecordCount(), 1);
     Decal(h, 0.25f, 7, onlyWingL, 1, Looking(0.5, 2.5, 0.2));
     EXPECT_EQ(testhost::TakeException(), Internal("HierMesh: Wrong chunk idx (8, N:8)"));

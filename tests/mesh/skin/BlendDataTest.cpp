@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,61 @@ TEST_F(BlendTables, ScratchInputIsBlendedInPlace) {
     EXPECT_NEAR(scratch[1], 1.0f, 1e-6);
     EXPECT_NEAR(scratch[4], 1.0f, 1e-6) << "the normal turns too";
     EXPECT_NEAR(scratch[6], -1.0f, 1e-6);
+}
+
+// Space vectors (three a vertex) turn with the bones as the normals do, by
+// the rotation alone and weighted alike: copied out of static input first
+// (which stays as it was), blended in place in scratch input.
+TEST_F(BlendTables, SpaceVectorsTurnWithTheBones) {
+    BlendData1BoneIdx rigid;
+    BlendData2BoneIdx two;
+    BlendData4BoneIdx four;
+    Sections s;
+    s.Set("[VertexBlending_2Bones]", {"0.25"}).Set("[VertexBlending_4Bones]", {"2  0 0.25  1 0.75"});
+    ASSERT_EQ(Load(two, s), "");
+    ASSERT_EQ(Load(four, s), "");
+    // Bone 7 turns 90 degrees about z, bone 5 only moves.
+    const std::vector<int32_t> bones = Bones({7, 5});
+    struct Case {
+        BlendData* table;
+        float w;  // bone 7's weight
+        const char* why;
+    } cases[] = {{&rigid, 1.0f, "one bone"}, {&two, 0.25f, "two bones"}, {&four, 0.25f, "a four-bone record"}};
+    const std::vector<float> axes = {9, 9, 9, 9, 9, 9, 9, 9, 9, 1, 0, 0, 0, 1, 0, 0, 0, 1};  // vertex 1: x, y, z
+    for (const Case& c : cases) {
+        // x turns to y, y to -x, z stays; the move adds nothing.
+        const float w = c.w;
+        const float want[9] = {1 - w, w, 0, -w, 1 - w, 0, 0, 0, 1};
+        for (int isStatic : {1, 0}) {
+            std::vector<float> vertices = {0, 0, 0, 0, 0, 1, 1, 2, 3, 0, 0, 1};
+            std::vector<float> space = axes;
+            VertexArrayDesc desc = Static(vertices);
+            if (isStatic) {
+                desc.spaceVectors = space.data();
+            } else {
+                float* scratch = VertexScratch.Grow(2);
+                std::copy(vertices.begin(), vertices.end(), scratch);
+                desc.positions = scratch;
+                desc.normals = scratch + 3;
+                desc.isStatic = desc.ownArrays = 0;
+                desc.spaceVectors = SpaceScratch.Grow(2);
+                std::copy(axes.begin(), axes.end(), desc.spaceVectors);
+            }
+            BlendData& table = *c.table;
+            table.PrepareOutput(desc);
+            ASSERT_EQ(desc.outSpaceVectors, isStatic ? SpaceScratch.Data() : desc.spaceVectors) << c.why;
+            desc.groupFirstVertex = 1;
+            desc.groupVertexCount = 1;
+            table.BlendGroup(desc, 0, bones.data());
+            for (int k = 0; k < 9; ++k) {
+                EXPECT_NEAR(desc.outSpaceVectors[9 + k], want[k], 1e-6f)
+                    << c.why << ", static " << isStatic << ", " << k;
+            }
+            if (isStatic) {
+                EXPECT_EQ(space, axes) << "the vertex data's own vectors stay, " << c.why;
+            }
+        }
+    }
 }
 
 TEST_F(BlendTables, PreparationRules) {

@@ -286,6 +286,33 @@ TEST_F(TriangleLists, DoubleBrightnessNeedsHardwareShaders) {
     SetSlider("HardwareShaders", 0);
 }
 
+// Double brightness and specular maps: a map out of place (not the last
+// layer) is drawn as an ordinary layer, doubled like one; only the last
+// layer drawn as the map is not doubled.
+TEST_F(TriangleLists, DoubleBrightnessOfSpecularMapLayers) {
+    SetSlider("HardwareShaders", 1);
+    SetSlider("Specular", 2);
+    const uint32_t plain = tfModulate | tfTestZ | tfIdentityCoords;
+    struct Case {
+        std::vector<uint32_t> layers;
+        int doubled;
+        const char* why;
+    } cases[] = {
+        {{plain | tfSpecularMap, plain}, 2, "out of place: both layers doubled"},
+        {{plain, plain | tfSpecularMap}, 1, "last: the map itself is not"},
+    };
+    for (const Case& c : cases) {
+        RenderManager.material = Material(c.layers);
+        vertices = Quad(-1, -1, 1, 1, -2, 0xFF404040u, 0x00404040u);
+        faces = QuadFaces();
+        GLRecorder recorder;
+        PrintedLines([&] { RenderManager.TriangleList(vertices.data(), 4, faces.data(), 2, 1, 1); });
+        EXPECT_EQ(recorder.Named("Begin").size(), 2u) << c.why;
+        EXPECT_EQ(recorder.Count("TexEnvf(0x2300, 0x8573, 2)"), c.doubled) << c.why;
+    }
+    SetSlider("HardwareShaders", 0);
+}
+
 TEST_F(TriangleLists, SortingMaterialsWaitInTheSortedList) {
     TMaterial* m = Material({tfModulate | tfBlend}, tfShouldSort | tfDepthOffset | tfSortBias);
     RenderManager.fogEnabled = 0;

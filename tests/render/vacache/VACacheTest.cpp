@@ -352,6 +352,36 @@ TEST_F(VACache, MeshesWithoutArraysOfTheirOwn) {
     SetSlider("Shadows", 1);
 }
 
+// Instances of a mesh the cache holds share their draw calls, 24 a call,
+// whether the cache is full or not; a mesh a full cache lacks is drawn from
+// its own vertices, one call an instance.
+TEST_F(VACache, AFullCacheStillDrawsWhatItHoldsInBatches) {
+    Mesh mesh(5, 1.0f), other(4, 1.0f);  // 36 and 25 vertices: 24 copies each
+    // Streams without arrays of their own, as the shared batches give them.
+    VAVertexStream stream = PackedVertexStream(mesh.packed.data());
+    VAVertexStream otherStream = PackedVertexStream(other.packed.data());
+    stream.packed = otherStream.packed = nullptr;
+    const std::vector<Matrix4f> instances(50, Placed(0, 0, -5));
+    ObjectVACache& cache = *RenderManager.vaCache[2];
+    RenderManager.VAMeshes_Begin(kVARunInstanced);
+    for (int full : {0, 1}) {
+        cache.full = full;
+        GLRecorder recorder;
+        EXPECT_EQ(cache.Draw(&mesh, material, mesh.faceCount, mesh.vertices, mesh.faces.data(), stream,
+                             instances.data(), 50),
+                  1);
+        EXPECT_EQ(recorder.Named("glDrawRangeElementsEXT").size(), 3u) << "full " << full;
+        EXPECT_EQ(cache.entries.count, 1) << "full " << full;
+    }
+    EXPECT_EQ(cache.hits, 1);
+    GLRecorder recorder;
+    EXPECT_EQ(cache.Draw(&other, material, other.faceCount, other.vertices, other.faces.data(), otherStream,
+                         instances.data(), 50),
+              1);
+    EXPECT_EQ(recorder.Named("glDrawRangeElementsEXT").size(), 50u) << "not held: one instance a call";
+    EXPECT_EQ(cache.entries.count, 1);
+}
+
 TEST_F(VACache, ProgramParametersOfAPlainRun) {
     SunState.toSun = Vec3f{0.0f, 0.6f, 0.8f};
     SunState.sunDiffuse = 0.5f;

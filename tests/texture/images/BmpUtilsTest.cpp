@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -202,6 +203,44 @@ TEST_F(BmpUtils, ManyColoursGive256Entries) {
     EXPECT_EQ(PaletteEntriesOf("out.bmp"), 256);
     EXPECT_FALSE(Printed([&] { EXPECT_FALSE(BMP8Scale05("missing.bmp", "out2.bmp")); }).empty());
     EXPECT_FALSE(dir.Exists("out2.bmp"));
+}
+
+// Every entry of the new palette is the middle of its box, the colours of
+// the half-size pixels that take it: the box added last, as the count
+// reached 256, too.
+TEST_F(BmpUtils, EveryEntryIsTheMiddleOfItsBox) {
+    const Bytes palette = Noise(1024, 9);
+    const Bytes pixels = Noise(64 * 64, 3);
+    PutBmp("in.bmp", 64, 64, palette, pixels);
+    ASSERT_TRUE(BMP8Scale05("in.bmp", "out.bmp"));
+    int w = 0, h = 0;
+    Bytes out, pal;
+    ASSERT_TRUE(LoadBmp("out.bmp", &w, &h, &out, &pal));
+    ASSERT_EQ(PaletteEntriesOf("out.bmp"), 256);
+    // Per entry and channel (R, G, B) the least and greatest value.
+    std::vector<int> least(3 * 256, 255), most(3 * 256, -1);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const int k = out[static_cast<size_t>(y * 32 + x)];
+            for (int c = 0; c < 3; ++c) {
+                int sum = 2;
+                for (int q = 0; q < 4; ++q) {
+                    const int index = pixels[static_cast<size_t>((2 * y + q / 2) * 64 + 2 * x + q % 2)];
+                    sum += palette[4 * index + 2 - c];
+                }
+                least[3 * k + c] = std::min(least[3 * k + c], sum >> 2);
+                most[3 * k + c] = std::max(most[3 * k + c], sum >> 2);
+            }
+        }
+    }
+    ASSERT_GE(most[3 * 255], 0) << "the last box holds pixels";
+    for (int k = 0; k < 256; ++k) {
+        if (most[3 * k] < 0) continue;
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(pal[4 * k + 2 - c], (least[3 * k + c] + most[3 * k + c] + 1) >> 1)
+                << "entry " << k << ", channel " << c;
+        }
+    }
 }
 
 TEST_F(BmpUtils, ColourKeyedTga) {
