@@ -86,9 +86,10 @@ void EmitControl::onRender(int32_t count, const AudioFormat* outputFormat) {
     const int32_t channels = outChannels ? static_cast<int32_t>(outChannels) : 1;
     const int32_t frames = count / channels;
     if (frames >= kMaxFrames) return;
-    // Events are spaced at the output stream's rate too: a mixer widened to
-    // a faster sample after its stream was given would otherwise space them
-    // out, while the mean interval is meant to be 1/rate seconds.
+    // A fix, not a choice: events are spaced at the output stream's rate,
+    // not the mixer's. A mixer widened to a faster sample after its stream
+    // was given still renders at the stream's rate, and spacing by its own
+    // would stretch the mean interval past 1/rate seconds.
     const uint32_t rate = outputFormat ? outputFormat->sampleRate() : mixer->format().sampleRate();
     if (rate < 1024 || rate > static_cast<uint32_t>(kMaxFrames)) return;
     const int32_t horizon = frames + lookAhead_;

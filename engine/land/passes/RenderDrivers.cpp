@@ -152,7 +152,19 @@ void TLandscape::RenderEnvironmentCube() {
     Camera.SetViewportCrop(saved.aspect, saved.screenWidth, saved.screenHeight, saved.viewX, saved.viewY,
                            saved.viewWidth, saved.viewHeight, saved.cropX, saved.cropY, saved.cropWidth,
                            saved.cropHeight);
-    if (saved.mode != kCameraPerspective) ErrGeneral("Camera setSt(): not perspective");
+    if (saved.mode != kCameraPerspective) {
+        // The faces are drawn through a perspective camera: an orthographic
+        // one gets its own projection and place back before the error, so
+        // the rest of the frame is not drawn from the last face.
+        Camera = saved;
+        gl.MatrixMode(GL_PROJECTION);
+        gl.LoadIdentity();
+        gl.Ortho(saved.extentLeft, saved.extentRight, saved.extentBottom, saved.extentTop, saved.nearDistance,
+                 saved.farDistance);
+        gl.MatrixMode(GL_MODELVIEW);
+        gl.LoadIdentity();
+        ErrGeneral("Camera setSt(): not perspective");
+    }
     Camera.SetFOV(saved.fov, saved.nearDistance, saved.farDistance);
     Camera.SetCameraPos(saved.position, saved.azimuth, saved.tangage, saved.kren);
 }

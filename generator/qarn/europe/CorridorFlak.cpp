@@ -37,7 +37,7 @@ void AddCorridorFlak(CampaignContext& context) {
     const MissionRecord& mission = *context.mission;
     if (mission.playerGroup < 0 || mission.playerGroup >= mission.flightCount) return;
     const Route& route = mission.flights[mission.playerGroup].Route;
-    // An objective index outside the route counts as none (the builders set 1 or more).
+    // NOTE: mark 0 is no objective, as for the mission writer (W0 to W0 is no corridor); nor is one past the route.
     if (route.mark <= 0 || route.mark >= route.count) return;
     const Vec2 w0 = route.points[0];
     const Vec2 wm = route.points[route.mark];

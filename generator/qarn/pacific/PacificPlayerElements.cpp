@@ -129,6 +129,7 @@ void PlacePacificPlayer(PacificElement& e) {
             PacificObjectiveKey = "GenericAttack";
         } else if (kind == ElementCode::U && TaskIn(tk, {0, 3, 4, 5})) {
             loadout = tk == 0 ? FindLoadout8(loadout, 0) : FindTargetLoadout(loadout, tk);
+            // NOTE: U's own routes never read the flag; set, it steers a later Y element of the same group.
             e.attack = true;
             target = c.targetRef[0];
             PacificObjectiveKey = "GenericAttack";

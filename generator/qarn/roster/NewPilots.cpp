@@ -28,6 +28,8 @@ bool SameNames(const PilotRecord& pilot, const NameEntry& entry) {
 Roster* TheRoster = nullptr;
 
 // Every row starts absent, a free place, until the squadron is read or filled.
+// Deliberately absent, not present: a present row of no one would count in the ranks and
+// take the place of a new pilot.
 Roster::Roster(int32_t language, int32_t squadronSide) : names(std::make_unique<NameStore>()), side(squadronSide) {
     names->Load(language);
 }

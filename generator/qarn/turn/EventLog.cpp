@@ -61,6 +61,7 @@ int32_t FindCrewEntry(const CrewEntry* crew, int32_t count, const char* text) {
         const char* name = crew[i].aircraftName;
         const std::size_t length = std::strlen(name);
         if (length == 0) continue;
+        // Deliberately a whole name, not any occurrence: "I_JG5_2000" lies inside "III_JG5_2000".
         for (const char* at = std::strstr(text, name); at; at = std::strstr(at + 1, name)) {
             const bool before = at > text && IsNameChar(at[-1]);
             const bool after = IsNameChar(at[length]);

@@ -607,7 +607,9 @@ TEST_F(CloudFrame, RenderTakesTheLightRatiosAndTheShadowStrength) {
     }
 }
 
-// The landscape's reflection pass: the camera's matrices mirror z.
+// The landscape's reflection pass as the engine draws it: the host places
+// the camera in the normal pass, then the reflection switches to pass 1 and
+// draws the clouds through that same camera.
 class CloudReflection : public CloudFrame {
 protected:
     void SetUp() override {
@@ -618,13 +620,18 @@ protected:
         LandPassCode = 0;
         CloudFrame::TearDown();
     }
+    static void Place(double x, double y, double z, float azimuth, float tangage, float kren) {
+        LandPassCode = 0;
+        const double at[3] = {x, y, z};
+        Camera.SetCameraPos(at, azimuth, tangage, kren);
+        LandPassCode = 1;
+    }
 };
 
 // The captured camera matrix has its third column negated, only the balls of
 // even index within their cloud are drawn, and the roll does not turn them.
 TEST_F(CloudReflection, EvenBallsThroughTheNegatedColumn) {
-    const double at[3] = {2000.0, -1000.0, 0.0};
-    Camera.SetCameraPos(at, 90.0f, 0.0f, 30.0f);
+    Place(2000.0, -1000.0, 0.0, 90.0f, 0.0f, 30.0f);
     ASSERT_EQ(layer->PreRender(), 2);
     TRenderManager& rm = RenderManager;
     rm.sprites.count = rm.sortedList.count = 0;
@@ -649,9 +656,10 @@ TEST_F(CloudReflection, EvenBallsThroughTheNegatedColumn) {
     EXPECT_GT(drawn[5], 0) << "cloud 1's only ball is its ball 0";
 }
 
-// A cell is tested with its centre mirrored in z: looking straight down on
-// the mirrored clouds, a layer 3000 units up still has its cell within reach
-// of the view, one 6000 up lies behind it by more than the cell's 4000.
+// A cell is tested with its centre mirrored in z, below the water: from the
+// water looking straight up, a layer 3000 units up has its mirrored cell
+// behind the eye by less than the cell's 4000 and is drawn; one 6000 up is
+// not, though the layer itself lies in view.
 TEST_F(CloudReflection, TheCellTestIsMirrored) {
     SetOptions(2, 0);  // R 8000
     const struct {
@@ -660,8 +668,8 @@ TEST_F(CloudReflection, TheCellTestIsMirrored) {
     } cases[] = {{3000.0f, true}, {6000.0f, false}};
     for (const auto& c : cases) {
         CloudHeight = c.height;
-        PlaceCamera(2000.0, 2000.0, 0.0, 0.0f, -90.0f);
         Camera.SetFOV(90.0f, 1.0f, 30000.0f);
+        Place(2000.0, 2000.0, 0.0, 0.0f, 90.0f, 0.0f);
         ASSERT_EQ(layer->PreRender(), 2);
         TRenderManager& rm = RenderManager;
         rm.sprites.count = rm.sortedList.count = 0;

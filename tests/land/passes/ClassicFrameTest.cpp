@@ -364,8 +364,15 @@ TEST_F(SampleFrame, TheRoadsStepDrawsTheThreeKindsInTheirOrder) {
     EXPECT_LT(find("Disable(0xDE1)"), magenta) << "untextured";
     const size_t depthOff = find("Disable(0xB71)");
     EXPECT_LT(depthOff, magenta) << "no depth test";
-    EXPECT_LT(find("Enable(0xDE1)", orange), debug.size()) << "texturing back for the passes after";
-    EXPECT_LT(find("Enable(0xB71)", orange), debug.size()) << "the depth test back";
+    // Right after the last debug quads, before anything else of the step.
+    const size_t offsetOff = find("Disable(0x8037)", orange);
+    ASSERT_LT(offsetOff, debug.size());
+    size_t end = offsetOff;
+    while (end > orange && debug[end] != "End()") --end;
+    ASSERT_EQ(debug[end], "End()") << "the highways drawn";
+    ASSERT_LT(end + 2, offsetOff);
+    EXPECT_EQ(debug[end + 1], "Enable(0xDE1)") << "texturing back for the passes after";
+    EXPECT_EQ(debug[end + 2], "Enable(0xB71)") << "the depth test back";
     EXPECT_TRUE(recorder.Named("Color4ub").empty()) << "no colour of their own in the debug view";
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

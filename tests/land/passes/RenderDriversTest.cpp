@@ -124,6 +124,49 @@ TEST_F(RenderDrivers, TheCubeIsRefreshedWholeThenTwoFacesAFrame) {
     EXPECT_EQ(CubeState, 0);
 }
 
+// An orthographic camera cannot be put back through the perspective
+// settings: the pass ends with the error, but the camera the host set is
+// back first, so the rest of the frame is drawn from it and not from the
+// last cube face.
+TEST_F(RenderDrivers, AnOrthographicCameraIsBackBeforeTheCubesError) {
+    Camera.SetOrtho(2000.0f, 1.0f, 30000.0f);
+    const double position[3] = {3200.0, 3200.0, 500.0};
+    Camera.SetCameraPos(position, 30.0f, 0.0f, 0.0f);
+    land.LandEyePos = Camera.positionF;
+    float projection[16], modelview[16];
+    gl.GetFloatv(GL_PROJECTION_MATRIX, projection);
+    GLint viewport[4];
+    gl.GetIntegerv(GL_VIEWPORT, viewport);
+    const Matrix4f worldView = Camera.worldView;
+    CubeState = 7;
+
+    const auto lines = PrintedLines([this] { land.CRender0(0); });
+    EXPECT_EQ(CubeState, 0) << "the six faces were drawn";
+    EXPECT_EQ(LinesStartingWith(lines, "WARNING: cRender0: Exception!").size(), 1u);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("not perspective") != std::string::npos; }),
+              1);
+
+    EXPECT_EQ(Camera.mode, kCameraOrtho);
+    EXPECT_DOUBLE_EQ(Camera.position[0], 3200.0);
+    EXPECT_DOUBLE_EQ(Camera.position[1], 3200.0);
+    EXPECT_DOUBLE_EQ(Camera.position[2], 500.0);
+    EXPECT_FLOAT_EQ(Camera.azimuth, 30.0f);
+    EXPECT_FLOAT_EQ(Camera.tangage, 0.0f);
+    EXPECT_FLOAT_EQ(Camera.kren, 0.0f);
+    EXPECT_EQ(Camera.viewWidth, kWidth);
+    EXPECT_EQ(Camera.worldMode, 0);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(Camera.worldView.m[i], worldView.m[i]) << i;
+    float projectionAfter[16];
+    gl.GetFloatv(GL_PROJECTION_MATRIX, projectionAfter);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(projectionAfter[i], projection[i]) << "GL projection " << i;
+    gl.GetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(modelview[i], i % 5 == 0 ? 1.0f : 0.0f) << "GL model-view " << i;
+    GLint viewportAfter[4];
+    gl.GetIntegerv(GL_VIEWPORT, viewportAfter);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(viewportAfter[i], viewport[i]) << "GL viewport " << i;
+}
+
 TEST_F(RenderDrivers, FramesThatDrawTheReflection) {
     struct Case {
         int waterLevel, made, frame;

@@ -148,20 +148,31 @@ TEST_F(ForestFrame, FarPixelsDrawCoarseCrownsOnly) {
     EXPECT_EQ(static_cast<int>(recorder.Named("DrawArrays").size()), 2 * near);
 }
 
+// One tree of the pixel under the eye stands by the water: the reflection
+// draws its crown alone, within 1,500 m, and no shadows.
 TEST_F(ForestFrame, ReflectionsShowNearWaterTreesOnlyAndNoShadows) {
     Eye(32.0f, 32.0f, 1500.0f);
+    UpdateAutoObjectRing(land);
+    const AutoObjectCell& under = AutoObjectCells[AutoRingSlot(AutoRingEyeX, AutoRingEyeY)];
+    ASSERT_GT(under.count, 1);
+    AutoObjects[under.first].position |= kAutoNearWater;
     LandPassCode = 1;
     GLRecorder recorder;
     Draw();
     LandPassCode = 0;
     int n = 0;
     const TTreeRendBlock* blocks = ForestBlocks(&n);
-    ASSERT_GT(n, 0);
+    ASSERT_GT(n, 1);
     for (int i = 0; i < n; ++i) {
         const int dx = blocks[i].px * 200 + 100 - 6400, dy = (63 - blocks[i].py) * 200 - 100 - 6200;
         EXPECT_LE(dx * dx + dy * dy, 1500 * 1500 + 1);
     }
-    EXPECT_TRUE(recorder.Named("DrawElements").empty()) << "no tree stands near water";
+    const std::vector<std::string> crowns = recorder.Named("DrawElements");
+    ASSERT_EQ(crowns.size(), 1u) << "the one pixel with a tree by the water";
+    int mode = 0, count = 0;
+    ASSERT_EQ(std::sscanf(crowns[0].c_str(), "DrawElements(0x%x, %d", &mode, &count), 2);
+    EXPECT_GT(count, 0);
+    EXPECT_LE(count, 64 * 4) << "the leaves of one tree";
     EXPECT_EQ(recorder.Count("Enable(0x8037)"), 0) << "no shadow pass";
 }
 

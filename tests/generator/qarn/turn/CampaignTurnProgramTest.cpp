@@ -203,6 +203,25 @@ TEST_F(CampaignTurnProgramTest, AWoundedPlayerEndsTheCampaignAndReturnsInTheNext
     EXPECT_NE(text.find("DB read\n"), std::string::npos);
 }
 
+// The next campaign flies a bomber: from the switch on the player is a
+// bomber pilot, as the turn's heading says, not the fighter pilot he was.
+TEST_F(CampaignTurnProgramTest, TheNextCampaignsPlaneGivesThePilotsRole) {
+    std::string conf = dir.Read(std::string(kPath) + "conf.dat");
+    const std::string fighter = "Prokhorovka2 BF_109G6";
+    const std::size_t next = conf.find(fighter);
+    ASSERT_NE(next, std::string::npos) << conf;
+    conf.replace(next, fighter.size(), "Prokhorovka2 JU_87D3");
+    dir.Write(std::string(kPath) + "conf.dat", conf);
+    std::string log = kFirstMission;
+    log.insert(log.find("13:48:00"), "13:47:30 III_JG5_2001(0) was wounded at 80000.00 70000.00\n");
+    dir.Write("eventlog.lst", log);
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    EXPECT_EQ(Lines(File("status.dat"))[1], "Prokhorovka2");
+    const std::string info = File("info.properties");
+    EXPECT_NE(info.find("Name Qarn Ju 87 D-3 Prokhorovka"), std::string::npos) << info;
+    EXPECT_NE(info.find("\nA bomber pilot of the Luftwaffe over Prokhorovka in 1943"), std::string::npos) << info;
+}
+
 TEST_F(CampaignTurnProgramTest, TheLastMissionOfTheLastCampaign) {
     std::string conf = dir.Read(std::string(kPath) + "conf.dat");
     conf.erase(conf.find("Prokhorovka2"));

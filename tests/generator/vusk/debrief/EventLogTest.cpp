@@ -399,12 +399,16 @@ TEST_F(EventLog, CountsAtTheNearestTown) {
 // escape draws that thin out with depth; always from 100 km.
 TEST_F(EventLog, Captures) {
     const mp::TownEntry* t = towns.Entries();
-    // A seed whose first four draws all fail their escapes.
+    // A seed whose first four draws all fail their escapes; about three
+    // seeds in ten do, so a hundred seeds without one is a fault, not bad
+    // luck.
+    constexpr unsigned kSeeds = 100;
     unsigned noEscape = 1;
-    for (;; ++noEscape) {
+    for (; noEscape <= kSeeds; ++noEscape) {
         CrtSrand(noEscape);
         if (CrtRand() % 10 >= 4 && CrtRand() % 10 >= 3 && CrtRand() % 10 >= 2 && CrtRand() % 10 >= 1) break;
     }
+    ASSERT_LE(noEscape, kSeeds) << "no seed fails all four escapes";
     const unsigned escapeAtOnce = testdraws::SeedForFirstDraw(0, 10);
     const struct {
         const char* why;

@@ -11,9 +11,13 @@
 #include "vusk/mission/MissionObjects.h"
 #include "vusk/regiments/Regiments.h"
 #include "vusk/run/VuskLog.h"
+#include "vusk/world/WarDB.h"
+
+#include "common/text/FixedText.h"
 
 #include "platform/CrtRand.h"
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -330,6 +334,25 @@ TEST_F(VuskLandMission, FatalPaths) {
              }
          },
          "Mersa_Tul", "El_Qaf", "Can't find Blue airfield\n", -1001},
+        // The world holds the airfields' dressing beside the template's
+        // statics, the mission no more than the template allows: a world
+        // full of heavy guns at an airfield gives it a 30,001st to take.
+        {"30,001 statics to take",
+         [](mp::CampaignState& s) {
+             mp::WarDB& w = *s.world;
+             const mp::Airfield& field = w.airfields[0];
+             for (int32_t i = w.staticCount; i < mp::WarDB::kMaxStatics; ++i) {
+                 mp::StaticObject& o = w.statics[i];
+                 o = mp::StaticObject();
+                 std::snprintf(o.name, sizeof o.name, "%d_Static", static_cast<int>(i));
+                 CopyText(o.className, "vehicles.artillery.Artillery$Flak18_88mm");
+                 o.side = field.side;
+                 o.x = field.waypoints[0].x;
+                 o.y = field.waypoints[0].y;
+             }
+             w.staticCount = mp::WarDB::kMaxStatics;
+         },
+         "Mersa_Tul", "El_Qaf", "Maximum 30000 stationary units allowed\n", -8},
     };
     for (const Failure& c : cases) ExpectFailure(c);
 }
