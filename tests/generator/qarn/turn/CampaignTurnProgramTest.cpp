@@ -4,6 +4,7 @@
 // then turns in a row, each reading the log of the mission before; debrief
 // runs that change no state; the switch to the career's next campaign and
 // its end; damaged and hostile logs; runs killed at any moment.
+#include "fixtures/FileTree.h"
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleCampaign.h"
@@ -316,6 +317,33 @@ TEST_F(CampaignTurnProgramTest, ATurnKilledAtAnyMomentLeavesWholeFiles) {
         for (const auto& file : StateFiles()) {
             EXPECT_TRUE(file.second == old.at(file.first) || file.second == fresh.at(file.first)) << file.first;
         }
+    }
+}
+
+// A folder where a file is expected is read as a missing file, as on the
+// target: the same messages, exit code and files as without it.
+TEST_F(CampaignTurnProgramTest, AFolderWhereAFileBelongsIsAMissingFile) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const FileTree base = ReadFileTree(dir.Path());
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    int n = 0;
+    const std::string campaign = kPath;
+    for (const std::string& name : {std::string("eventlog.lst"), std::string("conf.ini"), campaign + "status.dat",
+                                    campaign + "conf.dat", campaign + "Squadron.dat"}) {
+        SCOPED_TRACE(name);
+        FileTree without = base;
+        without.erase(name);
+        const std::string missing = dir / ("cases/missing" + std::to_string(n));
+        const std::string folder = dir / ("cases/folder" + std::to_string(n++));
+        WriteFileTree(missing, without);
+        WriteFileTree(folder, without);
+        fs::create_directories(fs::path(folder) / name);
+        std::ofstream(fs::path(folder) / name / "x", std::ios::binary) << "x\r\n";
+        const int code = RunProgram(QARN_PROGRAM, missing, turn);
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, folder, turn), code);
+        FileTree left = ReadFileTree(folder);
+        left.erase(name + "/x");
+        EXPECT_TRUE(left == ReadFileTree(missing)) << Lf(left[code == 1 ? "QarnERROR.log" : "Qarn.log"]);
     }
 }
 

@@ -2,7 +2,9 @@
 // runs it between two missions: generate the next mission, play it (the
 // event log written here from the mission's own aircraft and units), debrief
 // it, and generate again.
+#include "fixtures/FileTree.h"
 #include "fixtures/InWorkFolder.h"
+#include "fixtures/RunProgram.h"
 #include "fixtures/SampleServer.h"
 
 #include <signal.h>
@@ -380,6 +382,37 @@ TEST(VuskDebrief, KilledRunLeavesFilesWhole) {
     }
     EXPECT_GT(sawOld, 0) << "some runs were stopped early";
     EXPECT_EQ(sawOld + sawNew, 20);
+}
+
+// A folder where a file is expected is read as a missing file, as on the
+// target: the same messages, exit code and files as without it.
+TEST(VuskDebrief, AFolderWhereAFileBelongsIsAMissingFile) {
+    Cycles run("land/", "VK(462)");
+    ASSERT_EQ(run.server.Generate(run.Conf()), 0);
+    run.server.Write("events.log", PlaySection(ReadPlayed("VK(462)01", run.File("VK(462)01.mis")), 10));
+    const FileTree base = ReadFileTree(run.server.dir.Path());
+    testhost::TempDir cases;
+    int n = 0;
+    for (const char* name : {"conf.ini", "land/conf.dat", "events.log", "Vusk/US_MessageEn.dat"}) {
+        for (const char* mode : {"generate", "debrief"}) {
+            SCOPED_TRACE(std::string(name) + " in " + mode);
+            FileTree without = base;
+            without.erase(name);
+            const std::string missing = cases / ("missing" + std::to_string(n));
+            const std::string folder = cases / ("folder" + std::to_string(n++));
+            WriteFileTree(missing, without);
+            WriteFileTree(folder, without);
+            WriteFileTree(folder, {{std::string(name) + "/x", "x\r\n"}});
+            const std::vector<std::string> args =
+                std::string(mode) == "debrief" ? std::vector<std::string>{"debrief", "land/conf.dat"}
+                                               : std::vector<std::string>{"land/conf.dat"};
+            const int code = RunProgram(VUSK_PROGRAM, missing, args);
+            EXPECT_EQ(RunProgram(VUSK_PROGRAM, folder, args), code);
+            FileTree left = ReadFileTree(folder);
+            left.erase(std::string(name) + "/x");
+            EXPECT_TRUE(left == ReadFileTree(missing)) << Lf(left["Vusk.log"]) << Lf(left["land/Vusk.log"]);
+        }
+    }
 }
 
 }  // namespace
