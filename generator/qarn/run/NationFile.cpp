@@ -10,8 +10,6 @@
 #include "common/text/TextScanner.h"
 #include "common/text/TrimOrDefault.h"
 
-#include "platform/PathResolve.h"
-
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -49,7 +47,7 @@ bool ParseCampaignLine(const std::string& line, std::string& campaign, std::stri
 }
 
 std::FILE* OpenNationFile(const NationCode& code) {
-    std::FILE* file = platform::OpenFile(code.file, "rb");
+    std::FILE* file = OpenTextFile(code.file);
     if (!file) {
         const char* name = std::strrchr(code.file, '\\');
         Stop(std::string("Can't open ") + (name ? name + 1 : code.file));

@@ -2,6 +2,7 @@
 // copy of the sample installation: the campaign folder's files against
 // golden files, a reproducible run, the mission read back by the map
 // mission reader, runs killed at any moment, and the new campaign's stops.
+#include "fixtures/FileTree.h"
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
 
@@ -233,6 +234,50 @@ TEST_F(NewCampaignProgramTest, DefaultsOfThePlayerAndACommander) {
     EXPECT_NE(squadron.find("Ab"), std::string::npos);
     const std::string briefing = ReadLf(std::string(kCampaign) + "/30705.properties");
     EXPECT_NE(briefing.find("You take command of the squadron."), std::string::npos) << briefing;
+}
+
+// A UTF-8 byte-order mark at the start of a file (what many editors write)
+// is read as nothing: with one at the start of a nation file, a war
+// database, a message, name or map file, a template or the simulator's
+// settings, the new European or Pacific campaign is written as without one.
+TEST_F(NewCampaignProgramTest, AByteOrderMarkIsReadAsNothingInEveryKindOfFile) {
+    const FileTree base = ReadFileTree(Installation("base"));
+    const struct {
+        const char* file;
+        const char* code;
+        const char* rank;
+    } cases[] = {
+        {"Qarn/confDe.ini", "De", "2"},         {"conf.ini", "De", "2"},
+        {"Qarn/Prokhorovka1.DB", "De", "2"},    {"Qarn/Prokhorovka1Blue.mis", "De", "2"},
+        {"Qarn/confUN.ini", "UN", "1"},         {"Qarn/Midway1.DB", "UN", "1"},
+        {"Qarn/Zemt_MessageEn.dat", "UN", "1"}, {"Qarn/Americans.dat", "UN", "1"},
+        {"Qarn/USA.dat", "UN", "1"},            {"Qarn/US(D).mis", "UN", "1"},
+        {"Qarn/US(D).properties", "UN", "1"},   {"Qarn/Maps/Midway.dat", "UN", "1"},
+        {"Qarn/Midway1Red.mis", "UN", "1"},
+    };
+    std::map<std::string, FileTree> expected;
+    for (const char* code : {"De", "UN"}) {
+        const std::string reference = dir / (std::string("reference") + code);
+        WriteFileTree(reference, base);
+        EXPECT_EQ(NewCampaign(reference, code, code[0] == 'D' ? "2" : "1"), 0);
+        expected[code] = ReadFileTree(reference);
+    }
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(base.count(c.file), 1u);
+        const std::string folder = dir / ("case" + std::to_string(n++));
+        FileTree marked = base;
+        marked[c.file] = kByteOrderMark + base.at(c.file);
+        WriteFileTree(folder, marked);
+        EXPECT_EQ(NewCampaign(folder, c.code, c.rank), 0);
+        FileTree written = ReadFileTree(folder);
+        written[c.file] = WithoutByteOrderMark(written[c.file]);
+        EXPECT_EQ(written.size(), expected[c.code].size());
+        for (const auto& out : expected[c.code]) {
+            EXPECT_TRUE(written[out.first] == out.second) << out.first << " differs";
+        }
+    }
 }
 
 }  // namespace

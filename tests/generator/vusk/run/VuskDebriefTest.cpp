@@ -384,6 +384,54 @@ TEST(VuskDebrief, KilledRunLeavesFilesWhole) {
     EXPECT_EQ(sawOld + sawNew, 20);
 }
 
+// A UTF-8 byte-order mark at the start of a file (what many editors write)
+// is read as nothing: with one at the start of a file of any kind (the
+// settings, the campaign database with its templates and plane catalogue,
+// message, town and airfield files, the campaign's state files, Warriors.dat,
+// a report page, the event log), the next mission and its debriefing are
+// written as without one.
+TEST(VuskDebrief, AByteOrderMarkIsReadAsNothingInEveryKindOfFile) {
+    Cycles run("land/", "VK(462)");
+    run.Cycle(1);
+    const FileTree base = ReadFileTree(run.server.dir.Path());
+    testhost::TempDir cases;
+    // The next mission generated, played and debriefed; what the folder then
+    // holds, the marked file and the logs without the mark.
+    const auto cycle = [](const std::string& folder, const std::string& marked) {
+        EXPECT_EQ(RunProgram(VUSK_PROGRAM, folder, {"land/conf.dat"}), 0);
+        FileTree files = ReadFileTree(folder);
+        files["events.log"] += PlaySection(ReadPlayed("VK(462)02", files["land/VK(462)02.mis"]), 12);
+        WriteFileTree(folder, {{"events.log", files["events.log"]}});
+        EXPECT_EQ(RunProgram(VUSK_PROGRAM, folder, {"debrief", "land/conf.dat"}), 1);
+        files = ReadFileTree(folder);
+        for (auto& file : files) {
+            if (file.first == marked || file.first.find("Vusk.log") != std::string::npos) {
+                file.second = WithoutByteOrderMark(file.second);
+            }
+        }
+        return files;
+    };
+    const std::string reference = cases / "reference";
+    WriteFileTree(reference, base);
+    const FileTree expected = cycle(reference, "");
+    ASSERT_NE(expected.at("land/Warriors.dat").find("Alice"), std::string::npos);
+    int n = 0;
+    for (const char* name : {"conf.ini", "land/conf.dat", "desert.txt", "desertRed.mis", "desertBlue.mis",
+                             "desertPlanes.dat", "Vusk/US_MessageEn.dat", "Vusk/TownNames.dat", "Vusk/Towns/Africa.dat",
+                             "Vusk/Maps/SandsOfTime.dat", "land/History.dat", "land/Losses.dat", "land/Casualties.dat",
+                             "land/Airfields.dat", "land/Warriors.dat", "land/Report.dat", "events.log"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(base.count(name), 1u);
+        const std::string folder = cases / std::to_string(n++);
+        FileTree marked = base;
+        marked[name] = kByteOrderMark + base.at(name);
+        WriteFileTree(folder, marked);
+        FileTree written = cycle(folder, name);
+        EXPECT_EQ(written.size(), expected.size());
+        for (const auto& out : expected) EXPECT_TRUE(written[out.first] == out.second) << out.first << " differs";
+    }
+}
+
 // A folder where a file is expected is read as a missing file, as on the
 // target: the same messages, exit code and files as without it.
 TEST(VuskDebrief, AFolderWhereAFileBelongsIsAMissingFile) {
