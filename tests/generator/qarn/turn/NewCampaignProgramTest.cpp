@@ -7,6 +7,7 @@
 #include "fixtures/RunProgram.h"
 
 #include "qarn/run/RunCodes.h"
+#include "qarn/turn/NewCampaign.h"
 #include "qarn/world/FrontMarkers.h"
 #include "qarn/world/WarDB.h"
 
@@ -207,6 +208,64 @@ TEST_F(NewCampaignProgramTest, Stops) {
         EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
         EXPECT_EQ(fs::exists(fs::path(folder) / kCampaign / "status.dat"), !c.folderEmptied)
             << "the folder is emptied only after the plane check";
+    }
+}
+
+// A new campaign empties its folder: a nation file naming any folder but
+// one below "Missions\campaign\" (the installation's data, its maps, the
+// simulator's own folder) stops the run and deletes nothing.
+TEST_F(NewCampaignProgramTest, AFolderOutsideTheCampaignsIsNeverEmptied) {
+    const char* const folders[] = {
+        "Qarn\\",
+        "qarn\\maps\\",
+        "Missions\\..\\",
+        ".\\",
+        "./.",
+        "Missions\\",
+        "Missions\\campaign\\",
+        "Missions\\campaign\\de\\..\\..\\..\\Qarn\\",
+        "Missions/Campaign/de/../..",
+        "Missions\\campaigns\\de\\qarn_b_x\\",
+    };
+    int n = 0;
+    for (const char* folder : folders) {
+        SCOPED_TRACE(folder);
+        const std::string root = Installation("case" + std::to_string(n++));
+        const fs::path nation = fs::path(root) / "Qarn" / "confDe.ini";
+        std::string text = ReadBytes(nation);
+        const std::size_t at = text.find("dir=") + 4;
+        text.replace(at, text.find_first_of("\r\n", at) - at, folder);
+        std::ofstream(nation, std::ios::binary) << text;
+        fs::create_directories(fs::path(root) / "Missions" / "campaign");
+        std::ofstream(fs::path(root) / "Missions" / "campaign" / "keep.txt", std::ios::binary) << "keep";
+        std::map<std::string, std::string> before;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (entry.is_regular_file()) before[entry.path().string()] = ReadBytes(entry.path());
+        }
+
+        EXPECT_EQ(NewCampaign(root), 1);
+        std::string folderLine = folder;
+        if (folderLine.back() != '\\') folderLine += '\\';
+        const std::string tail = "Campaign directory must be a folder under Missions\\campaign\\:\n" + folderLine + "\n";
+        const std::string log = Lf(ReadBytes(fs::path(root) / "QarnERROR.log"));
+        ASSERT_GE(log.size(), tail.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+        for (const auto& file : before) {
+            ASSERT_TRUE(fs::exists(file.first)) << file.first << " deleted";
+            EXPECT_EQ(ReadBytes(file.first), file.second) << file.first;
+        }
+    }
+}
+
+TEST(CampaignFolder, OnlyFoldersBelowTheCampaigns) {
+    for (const char* folder : {"Missions\\campaign\\de\\qarn_b_Sample\\", "missions/CAMPAIGN/de/x/", "Missions\\campaign\\de\\",
+                               ".\\Missions\\campaign\\x\\..\\y\\", "Missions\\campaign\\x"}) {
+        EXPECT_TRUE(IsCampaignFolder(folder)) << folder;
+    }
+    for (const char* folder : {"", "Missions\\campaign\\x\\..\\", "Missions\\campaign\\..\\campaign\\",
+                               "\\Missions\\campaign\\de\\", "C:Missions\\campaign\\de\\", "..\\Missions\\campaign\\de\\",
+                               "Qarn\\Missions\\campaign\\de\\"}) {
+        EXPECT_FALSE(IsCampaignFolder(folder)) << folder;
     }
 }
 
