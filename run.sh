@@ -104,11 +104,21 @@ run_in() {
   shift 3
   (cd "$folder" && "$build/bin/$program" "$@") >"$logs/$name.log" 2>&1
 }
-# Why Qarn stopped: the last line of its QarnERROR.log.
+# Why Qarn stopped, from the end of its QarnERROR.log: the last line, or,
+# when that line is the file or the line the stop is about (a name without
+# blanks that holds a folder or an extension, or a line after one that ends
+# in ":"), the line before it followed by that one.
 qarn_reason() {
-  local reason
-  reason=$(tail -n 1 "$sim/QarnERROR.log" 2>/dev/null | tr -d '\r')
-  echo "${reason:-no reason in $sim/QarnERROR.log}"
+  local last before
+  last=$(tail -n 1 "$sim/QarnERROR.log" 2>/dev/null | tr -d '\r')
+  before=$(tail -n 2 "$sim/QarnERROR.log" 2>/dev/null | tr -d '\r' | sed -n '1{$!p}')
+  if [ -z "$last" ]; then
+    echo "no reason in $sim/QarnERROR.log"
+  elif [ -n "$before" ] && { [[ "$before" == *: ]] || { [[ "$last" != *" "* ]] && [[ "$last" =~ [\\/]|\.[A-Za-z]+$ ]]; }; }; then
+    echo "$before $last"
+  else
+    echo "$last"
+  fi
 }
 # New files under a folder since the marker, one a line.
 new_files() {

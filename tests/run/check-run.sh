@@ -98,21 +98,34 @@ failures)
   check "... saying to run ./setup.sh" grep -q "run ./setup.sh first" "$work/nobuild.log"
 
   # A build whose Qarn stops with its fatal code; the rest is the real build.
+  # Its reason is the log's last line, or, when that line names the file the
+  # stop is about, the line before it with the name.
   fake="$work/build"
   mkdir -p "$fake/bin"
   ln -s "$build/lib" "$fake/lib"
   ln -s "$build/host" "$fake/host"
   ln -s "$build/CMakeCache.txt" "$fake/CMakeCache.txt"
   ln -s "$build/bin/Vusk" "$fake/bin/Vusk"
-  printf '#!/bin/sh\necho "Cannot find plane" >QarnERROR.log\nexit 1\n' >"$fake/bin/Qarn"
+  printf '#!/bin/sh\ncat "%s" >QarnERROR.log\nexit 1\n' "$work/reason.log" >"$fake/bin/Qarn"
   chmod +x "$fake/bin/Qarn"
-  "$source/run.sh" --short --build "$fake" --out "$work/out2" >"$work/qarn.log" 2>&1
-  code=$?
-  cat "$work/qarn.log"
-  check "a failing Qarn: exit 1" [ "$code" = 1 ]
-  check "... naming the step and the code" \
-    grep -q "FAILED in step 'Qarn: a new European campaign (Qarn De 2)': Qarn De 2 ended with code 1: Cannot find plane" "$work/qarn.log"
-  check "... and no later step ran" not_grep "== Vusk" "$work/qarn.log"
+  cases=(
+    "Cannot find plane|Cannot find plane"
+    "Qarn: can't open status.dat|Missions\\campaign\\de\\x\\status.dat|Qarn: can't open status.dat Missions\\campaign\\de\\x\\status.dat"
+    "Can't parse campaign description:|Only one field|Can't parse campaign description: Only one field"
+  )
+  for c in "${cases[@]}"; do
+    IFS='|' read -r -a parts <<<"$c"
+    shown="${parts[${#parts[@]} - 1]}"
+    { printf 'DB read\r\n'; printf '%s\r\n' "${parts[@]:0:${#parts[@]} - 1}"; } >"$work/reason.log"
+    rm -rf "$work/out2"
+    "$source/run.sh" --short --build "$fake" --out "$work/out2" >"$work/qarn.log" 2>&1
+    code=$?
+    cat "$work/qarn.log"
+    check "a failing Qarn (${parts[0]}): exit 1" [ "$code" = 1 ]
+    check "... naming the step, the code and the reason" grep -qxF \
+      "run.sh: FAILED in step 'Qarn: a new European campaign (Qarn De 2)': Qarn De 2 ended with code 1: $shown" "$work/qarn.log"
+    check "... and no later step ran" not_grep "== Vusk" "$work/qarn.log"
+  done
 
   # A build whose engine library is broken: the generators run, the host's
   # engine step fails with the JVM's reason.
