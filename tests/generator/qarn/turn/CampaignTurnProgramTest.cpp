@@ -355,10 +355,7 @@ TEST_F(CampaignTurnProgramTest, AByteOrderMarkIsReadAsNothingInEveryKindOfFile) 
         for (auto& out : written) {
             if (out.first == name) out.second = WithoutByteOrderMark(out.second);
         }
-        EXPECT_EQ(written.size(), expected.size());
-        for (const auto& out : expected) {
-            EXPECT_TRUE(written[out.first] == out.second) << out.first << " differs";
-        }
+        ExpectSameFiles(expected, written);
     }
 }
 
@@ -368,24 +365,12 @@ TEST_F(CampaignTurnProgramTest, AFolderWhereAFileBelongsIsAMissingFile) {
     dir.Write("eventlog.lst", kFirstMission);
     const FileTree base = ReadFileTree(dir.Path());
     const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
-    int n = 0;
     const std::string campaign = kPath;
+    int n = 0;
     for (const std::string& name : {std::string("eventlog.lst"), std::string("conf.ini"), campaign + "status.dat",
                                     campaign + "conf.dat", campaign + "Squadron.dat"}) {
         SCOPED_TRACE(name);
-        FileTree without = base;
-        without.erase(name);
-        const std::string missing = dir / ("cases/missing" + std::to_string(n));
-        const std::string folder = dir / ("cases/folder" + std::to_string(n++));
-        WriteFileTree(missing, without);
-        WriteFileTree(folder, without);
-        fs::create_directories(fs::path(folder) / name);
-        std::ofstream(fs::path(folder) / name / "x", std::ios::binary) << "x\r\n";
-        const int code = RunProgram(QARN_PROGRAM, missing, turn);
-        EXPECT_EQ(RunProgram(QARN_PROGRAM, folder, turn), code);
-        FileTree left = ReadFileTree(folder);
-        left.erase(name + "/x");
-        EXPECT_TRUE(left == ReadFileTree(missing)) << Lf(left[code == 1 ? "QarnERROR.log" : "Qarn.log"]);
+        ExpectFolderReadAsMissingFile(base, name, QARN_PROGRAM, turn, dir / "cases", std::to_string(n++));
     }
 }
 

@@ -332,10 +332,7 @@ TEST_F(NewCampaignProgramTest, AByteOrderMarkIsReadAsNothingInEveryKindOfFile) {
         EXPECT_EQ(NewCampaign(folder, c.code, c.rank), 0);
         FileTree written = ReadFileTree(folder);
         written[c.file] = WithoutByteOrderMark(written[c.file]);
-        EXPECT_EQ(written.size(), expected[c.code].size());
-        for (const auto& out : expected[c.code]) {
-            EXPECT_TRUE(written[out.first] == out.second) << out.first << " differs";
-        }
+        ExpectSameFiles(expected[c.code], written);
     }
 }
 

@@ -427,8 +427,7 @@ TEST(VuskDebrief, AByteOrderMarkIsReadAsNothingInEveryKindOfFile) {
         marked[name] = kByteOrderMark + base.at(name);
         WriteFileTree(folder, marked);
         FileTree written = cycle(folder, name);
-        EXPECT_EQ(written.size(), expected.size());
-        for (const auto& out : expected) EXPECT_TRUE(written[out.first] == out.second) << out.first << " differs";
+        ExpectSameFiles(expected, written);
     }
 }
 
@@ -444,21 +443,10 @@ TEST(VuskDebrief, AFolderWhereAFileBelongsIsAMissingFile) {
     for (const char* name : {"conf.ini", "land/conf.dat", "events.log", "Vusk/US_MessageEn.dat"}) {
         for (const char* mode : {"generate", "debrief"}) {
             SCOPED_TRACE(std::string(name) + " in " + mode);
-            FileTree without = base;
-            without.erase(name);
-            const std::string missing = cases / ("missing" + std::to_string(n));
-            const std::string folder = cases / ("folder" + std::to_string(n++));
-            WriteFileTree(missing, without);
-            WriteFileTree(folder, without);
-            WriteFileTree(folder, {{std::string(name) + "/x", "x\r\n"}});
             const std::vector<std::string> args =
                 std::string(mode) == "debrief" ? std::vector<std::string>{"debrief", "land/conf.dat"}
                                                : std::vector<std::string>{"land/conf.dat"};
-            const int code = RunProgram(VUSK_PROGRAM, missing, args);
-            EXPECT_EQ(RunProgram(VUSK_PROGRAM, folder, args), code);
-            FileTree left = ReadFileTree(folder);
-            left.erase(std::string(name) + "/x");
-            EXPECT_TRUE(left == ReadFileTree(missing)) << Lf(left["Vusk.log"]) << Lf(left["land/Vusk.log"]);
+            ExpectFolderReadAsMissingFile(base, name, VUSK_PROGRAM, args, cases.Path(), std::to_string(n++));
         }
     }
 }
