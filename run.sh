@@ -7,8 +7,10 @@
 #   Vusk   generate, debrief (on an event log written here as the server
 #          would), generate, on the sample server folder;
 #   the Java host (host/com/qorvex/demo): ux7_core draws the sample map's
-#          scene from a camera path into PNG frames; hv_snd plays a positioned
-#          scene with a reverb into a WAV file through the wave-file device.
+#          scene from a camera path into PNG frames, and its Pentium 4 build
+#          ux7_corep4 the same flight in a few frames; hv_snd plays a
+#          positioned scene with a reverb into a WAV file through the
+#          wave-file device, and its SSE build hv_snd_sse the same scene.
 # A step that fails stops the run with a message naming it, and the exit
 # code is 1. A part that the build does not have yet is skipped with a line
 # saying so (not a failure).
@@ -29,7 +31,7 @@ while [ $# -gt 0 ]; do
     --short) short=1 ;;
     --out) out="${2:?--out needs a folder}"; shift ;;
     --build) build="${2:?--build needs a folder}"; shift ;;
-    -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument '$1' (see ./run.sh --help)" >&2; exit 2 ;;
   esac
   shift
@@ -39,10 +41,13 @@ done
 # short setting draws eight on each, so that each path has a frame at six
 # sevenths of the flight, where the town lies in view, at a size where the
 # town's roofs still show apart.
+# The Pentium 4 build draws the flight's first and last frames on each path
+# (a few more in the long setting); the SSE build plays the scene for a
+# second (two in the long setting, against hv_snd's five).
 if [ "$short" = 1 ]; then
-  frames=8 vb_frames=8 width=320 height=240 sound_seconds=1
+  frames=8 vb_frames=8 width=320 height=240 sound_seconds=1 p4_frames=2 sse_seconds=1
 else
-  frames=100 vb_frames=24 width=640 height=480 sound_seconds=5
+  frames=100 vb_frames=24 width=640 height=480 sound_seconds=5 p4_frames=8 sse_seconds=2
 fi
 
 current_step="start"
@@ -66,7 +71,8 @@ skip() {
 # ---- What the run needs from the build ----
 [ -d "$build" ] || { echo "run.sh: no build folder $build: run ./setup.sh first" >&2; exit 1; }
 build="$(cd "$build" && pwd)"
-for f in bin/Qarn bin/Vusk lib/libux7_core.so lib/libhv_snd.so lib/libux7_hostwindow.so \
+for f in bin/Qarn bin/Vusk lib/libux7_core.so lib/libux7_corep4.so lib/libhv_snd.so lib/libhv_snd_sse.so \
+         lib/libux7_hostwindow.so \
          host/classes/com/qorvex/demo/SampleFlight.class; do
   [ -e "$build/$f" ] || { echo "run.sh: $build/$f is missing: build first (./setup.sh, or cmake --build $build)" >&2; exit 1; }
 done
@@ -98,11 +104,21 @@ run_in() {
   shift 3
   (cd "$folder" && "$build/bin/$program" "$@") >"$logs/$name.log" 2>&1
 }
-# Why Qarn stopped: the last line of its QarnERROR.log.
+# Why Qarn stopped, from the end of its QarnERROR.log: the last line, or,
+# when that line is the file or the line the stop is about (a name without
+# blanks that holds a folder or an extension, or a line after one that ends
+# in ":"), the line before it followed by that one.
 qarn_reason() {
-  local reason
-  reason=$(tail -n 1 "$sim/QarnERROR.log" 2>/dev/null | tr -d '\r')
-  echo "${reason:-no reason in $sim/QarnERROR.log}"
+  local last before
+  last=$(tail -n 1 "$sim/QarnERROR.log" 2>/dev/null | tr -d '\r')
+  before=$(tail -n 2 "$sim/QarnERROR.log" 2>/dev/null | tr -d '\r' | sed -n '1{$!p}')
+  if [ -z "$last" ]; then
+    echo "no reason in $sim/QarnERROR.log"
+  elif [ -n "$before" ] && { [[ "$before" == *: ]] || { [[ "$last" != *" "* ]] && [[ "$last" =~ [\\/]|\.[A-Za-z]+$ ]]; }; }; then
+    echo "$before $last"
+  else
+    echo "$last"
+  fi
 }
 # New files under a folder since the marker, one a line.
 new_files() {
@@ -286,9 +302,21 @@ drawn_line=$(grep -m1 '^drawn:' "$logs/engine.log" | sed 's/^drawn: //')
 covers_line=$(grep -m1 '^the scene covers' "$logs/engine.log")
 paths_line=$(grep '^path:' "$logs/engine.log" | sed 's/^path: //' | paste -sd ';' | sed 's/;/; /g')
 while IFS= read -r line; do skipped+=("${line#skipped: }"); done < <(grep '^skipped:' "$logs/engine.log")
-pngs=$(find "$out/frames" -name '*.png' -size +0 | wc -l)
+pngs=$(find "$out/frames" -maxdepth 1 -name '*.png' -size +0 | wc -l)
 expected=$((frames + vb_frames))
 grep -q '^skipped: the vertex-buffer path' "$logs/engine.log" && expected=$frames
+[ "$pngs" = "$expected" ] || fail "$pngs of $expected frames were written as PNG"
+
+step "ux7_corep4: the same flight through the Pentium 4 build, $p4_frames frames on each terrain path, $width x $height"
+(cd "$out" && host_java engine-p4 -Dux7.core=ux7_corep4 com.qorvex.demo.SampleFlight "$out/frames/p4" "$p4_frames" "$width" "$height" "$p4_frames") ||
+  fail "the host's engine run on ux7_corep4 failed: $(grep -m1 'failed:' "$logs/engine-p4-messages.log")"
+grep -qx 'library: ux7_corep4' "$logs/engine-p4.log" || fail "the host did not load ux7_corep4"
+p4_drawn_line=$(grep -m1 '^drawn:' "$logs/engine-p4.log" | sed 's/^drawn: //')
+p4_paths_line=$(grep '^path:' "$logs/engine-p4.log" | sed 's/^path: //' | paste -sd ';' | sed 's/;/; /g')
+while IFS= read -r line; do skipped+=("ux7_corep4: ${line#skipped: }"); done < <(grep '^skipped:' "$logs/engine-p4.log")
+pngs=$(find "$out/frames/p4" -name '*.png' -size +0 | wc -l)
+expected=$((2 * p4_frames))
+grep -q '^skipped: the vertex-buffer path' "$logs/engine-p4.log" && expected=$p4_frames
 [ "$pngs" = "$expected" ] || fail "$pngs of $expected frames were written as PNG"
 
 step "hv_snd: a positioned scene with a reverb, $sound_seconds s through the wave-file device"
@@ -299,6 +327,14 @@ played_line=$(grep -m1 '^played:' "$logs/sound.log" | sed 's/^played: //')
 loudest_line=$(grep -m1 '^its loudest sample:' "$logs/sound.log")
 reverb_line=$(grep -m1 '^reverb:' "$logs/sound.log")
 
+step "hv_snd_sse: the same scene through the SSE build, $sse_seconds s"
+(cd "$out" && UX7_SOUND_WAVE="$out/audio/scene-sse.wav" host_java sound-sse -Dux7.sound=hv_snd_sse com.qorvex.demo.SampleSound "$sse_seconds") ||
+  fail "the host's sound run on hv_snd_sse failed: $(grep -m1 'failed:' "$logs/sound-sse-messages.log")"
+grep -qx 'library: hv_snd_sse' "$logs/sound-sse.log" || fail "the host did not load hv_snd_sse"
+[ -s "$out/audio/scene-sse.wav" ] || fail "no audio/scene-sse.wav was written"
+sse_played_line=$(grep -m1 '^played:' "$logs/sound-sse.log" | sed 's/^played: //')
+sse_loudest_line=$(grep -m1 '^its loudest sample:' "$logs/sound-sse.log")
+
 # ---- Summary ----
 current_step="summary"
 {
@@ -306,7 +342,9 @@ current_step="summary"
   echo "Qarn: $(find "$sim/Missions" -name '*.mis' | wc -l) missions and $(find "$sim/Missions" -name '[0-9]*.properties' | wc -l) briefings under sim/Missions, the debriefing sim/debrief.txt"
   echo "Vusk: $(find "$server/land" -name '*.mis' | wc -l) missions with their briefings in server/land, the debriefing's Parsed.dat, Warriors.dat and report pages"
   echo "ux7_core: $drawn_line ($covers_line); PNG frames in frames/: $paths_line"
+  echo "ux7_corep4: $p4_drawn_line; PNG frames in frames/p4/: $p4_paths_line"
   echo "hv_snd: $played_line ($loudest_line); $reverb_line"
+  echo "hv_snd_sse: $sse_played_line ($sse_loudest_line)"
   echo "files written: $(find "$out" -type f -newer "$logs/.qarn-start" ! -path "$logs/*" | wc -l), beside the copy of the sample (the output folder holds $(du -sh "$out" | cut -f1))"
   for s in "${skipped[@]}"; do echo "skipped: $s"; done
 } >"$out/summary.txt"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -149,7 +150,18 @@ bool ResolveContained(const std::string& root, const std::string& name, std::str
 
 std::FILE* OpenFile(const char* name, const char* mode) {
     if (!name || !mode) return nullptr;
-    return std::fopen(ResolveName("", name).c_str(), mode);
+    std::FILE* file = std::fopen(ResolveName("", name).c_str(), mode);
+#ifndef _WIN32
+    // Linux opens a folder for reading and reads it as an empty file; the
+    // target refuses it.
+    struct stat st;
+    if (file && fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(file);
+        errno = EISDIR;
+        return nullptr;
+    }
+#endif
+    return file;
 }
 
 bool WildcardMatch(const char* pattern, const char* text) {

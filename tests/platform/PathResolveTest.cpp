@@ -89,3 +89,20 @@ TEST(PathResolve, Wildcards) {
     };
     for (const Case& c : cases) EXPECT_EQ(platform::WildcardMatch(c.pattern, c.text), c.match) << c.pattern << " " << c.text;
 }
+
+// A folder where a file is expected does not open, in any mode, as on
+// Windows: it is never read as an empty file.
+TEST(PathResolve, AFolderDoesNotOpenAsAFile) {
+    testhost::TempDir dir;
+    dir.Write("Camp/Status.dat/x", "");
+    dir.Write("Camp/conf.dat", "abc");
+    for (const char* mode : {"rb", "r", "rt", "r+b", "ab", "wb"}) {
+        std::FILE* file = platform::OpenFile((dir.Path() + "/camp/STATUS.DAT").c_str(), mode);
+        EXPECT_EQ(file, nullptr) << mode;
+        if (file) std::fclose(file);
+    }
+    std::FILE* file = platform::OpenFile((dir.Path() + "/camp/CONF.dat").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(std::fgetc(file), 'a');
+    std::fclose(file);
+}

@@ -43,29 +43,43 @@ short)
   check "Vusk's debriefing: Parsed.dat" nonempty "$out/server/Parsed.dat"
   check "Vusk's debriefing: Warriors.dat" nonempty "$out/server/land/Warriors.dat"
   check "Vusk's debriefing: the report page" nonempty "$out/server/land/Report.dat"
-  check "the frames as PNG" count_at_least 1 "$out/frames" -name 'frame*.png'
+  check "the frames as PNG" count_at_least 1 "$out/frames" -maxdepth 1 -name 'frame*.png'
   check "PNG files" grep -q PNG "$out/frames/frame0000.png"
   # On each terrain path the flight's first frame (the crate, its smoke, the
   # sky), the one at six sevenths of the path (the town in view, turning
   # west towards the coast) and its last (the sea from the coast, clouds
-  # over it).
+  # over it); the Pentium 4 build's few frames without the town's.
   pictures() { "$java" "$source/tests/run/ScenePictures.java" "$@"; }
-  paths=0
-  while read -r kind first last; do
-    paths=$((paths + 1))
-    town=$(printf %04d $((10#$first + (10#$last - 10#$first) * 6 / 7)))
-    check "$kind path, first frame ($first): the sky, the smoke translucent, the crate's lit and shaded sides" \
-      pictures "$out/frames/frame$first.png" sky smoke crate
-    check "$kind path, frame $town: the town in view, no red or pink patch on the land" \
-      pictures "$out/frames/frame$town.png" town land
-    check "$kind path, last frame ($last): sky, clouds, the sea's colour, no fog band on the coast, no trees on the sea, no red or pink land" \
-      pictures "$out/frames/frame$last.png" sky clouds sea coast trees land
-  done < <(sed -n 's/^path: \([a-z-]*\) terrain, frames \([0-9]*\) to \([0-9]*\)$/\1 \2 \3/p' "$out/logs/engine.log")
-  check "frames on both terrain paths" [ "$paths" = 2 ]
-  check "the sound as WAV, longer than its header" [ "$(stat -c %s "$out/audio/scene.wav" 2>/dev/null || echo 0)" -gt 44 ]
-  check "the summary names the frames and the audio" grep -q "frames a second" "$out/summary.txt"
+  scene_checks() {  # scene_checks <library> <its log> <its frames folder> <the town's frame: 1 or 0>
+    local library="$1" log="$2" folder="$3" with_town="$4" kind first last town paths=0
+    while read -r kind first last; do
+      paths=$((paths + 1))
+      check "$library, $kind path, first frame ($first): the sky, the smoke translucent, the crate's lit and shaded sides" \
+        pictures "$folder/frame$first.png" sky smoke crate
+      if [ "$with_town" = 1 ]; then
+        town=$(printf %04d $((10#$first + (10#$last - 10#$first) * 6 / 7)))
+        check "$library, $kind path, frame $town: the town in view, no red or pink patch on the land" \
+          pictures "$folder/frame$town.png" town land
+      fi
+      check "$library, $kind path, last frame ($last): sky, clouds, the sea's colour, no fog band on the coast, no trees on the sea, no red or pink land" \
+        pictures "$folder/frame$last.png" sky clouds sea coast trees land
+    done < <(sed -n 's/^path: \([a-z-]*\) terrain, frames \([0-9]*\) to \([0-9]*\)$/\1 \2 \3/p' "$log")
+    check "$library: frames on both terrain paths" [ "$paths" = 2 ]
+  }
+  check "ux7_core was the library loaded" grep -qx "library: ux7_core" "$out/logs/engine.log"
+  scene_checks ux7_core "$out/logs/engine.log" "$out/frames" 1
+  check "ux7_corep4 was the library loaded" grep -qx "library: ux7_corep4" "$out/logs/engine-p4.log"
+  scene_checks ux7_corep4 "$out/logs/engine-p4.log" "$out/frames/p4" 0
+  check "hv_snd's sound as WAV, longer than its header" [ "$(stat -c %s "$out/audio/scene.wav" 2>/dev/null || echo 0)" -gt 44 ]
+  check "hv_snd_sse's sound as WAV, longer than its header" \
+    [ "$(stat -c %s "$out/audio/scene-sse.wav" 2>/dev/null || echo 0)" -gt 44 ]
+  check "hv_snd was the library loaded" grep -qx "library: hv_snd" "$out/logs/sound.log"
+  check "hv_snd_sse was the library loaded" grep -qx "library: hv_snd_sse" "$out/logs/sound-sse.log"
+  check "the summary names the frames and the audio" grep -q "^ux7_core: .*frames a second" "$out/summary.txt"
   check "... what the frames show" grep -q "the scene covers [0-9.]* % of a frame" "$out/summary.txt"
-  check "... and the seconds of audio" grep -q "s of audio" "$out/summary.txt"
+  check "... the Pentium 4 build's frames" grep -q "^ux7_corep4: .*frames a second.*frames/p4/" "$out/summary.txt"
+  check "... and the seconds of audio" grep -q "^hv_snd: .* s of audio" "$out/summary.txt"
+  check "... of the SSE build too" grep -q "^hv_snd_sse: .* s of audio" "$out/summary.txt"
   check "... with the reverb's tail heard after the sounds stop" \
     grep -q "reverb: an EAX 2.0 hall .*its tail after the sounds stop is [0-9.]* dB below full scale" "$out/summary.txt"
   check "the sample itself is untouched" [ "$(sample_sum)" = "$before" ]
@@ -84,21 +98,34 @@ failures)
   check "... saying to run ./setup.sh" grep -q "run ./setup.sh first" "$work/nobuild.log"
 
   # A build whose Qarn stops with its fatal code; the rest is the real build.
+  # Its reason is the log's last line, or, when that line names the file the
+  # stop is about, the line before it with the name.
   fake="$work/build"
   mkdir -p "$fake/bin"
   ln -s "$build/lib" "$fake/lib"
   ln -s "$build/host" "$fake/host"
   ln -s "$build/CMakeCache.txt" "$fake/CMakeCache.txt"
   ln -s "$build/bin/Vusk" "$fake/bin/Vusk"
-  printf '#!/bin/sh\necho "Cannot find plane" >QarnERROR.log\nexit 1\n' >"$fake/bin/Qarn"
+  printf '#!/bin/sh\ncat "%s" >QarnERROR.log\nexit 1\n' "$work/reason.log" >"$fake/bin/Qarn"
   chmod +x "$fake/bin/Qarn"
-  "$source/run.sh" --short --build "$fake" --out "$work/out2" >"$work/qarn.log" 2>&1
-  code=$?
-  cat "$work/qarn.log"
-  check "a failing Qarn: exit 1" [ "$code" = 1 ]
-  check "... naming the step and the code" \
-    grep -q "FAILED in step 'Qarn: a new European campaign (Qarn De 2)': Qarn De 2 ended with code 1: Cannot find plane" "$work/qarn.log"
-  check "... and no later step ran" not_grep "== Vusk" "$work/qarn.log"
+  cases=(
+    "Cannot find plane|Cannot find plane"
+    "Qarn: can't open status.dat|Missions\\campaign\\de\\x\\status.dat|Qarn: can't open status.dat Missions\\campaign\\de\\x\\status.dat"
+    "Can't parse campaign description:|Only one field|Can't parse campaign description: Only one field"
+  )
+  for c in "${cases[@]}"; do
+    IFS='|' read -r -a parts <<<"$c"
+    shown="${parts[${#parts[@]} - 1]}"
+    { printf 'DB read\r\n'; printf '%s\r\n' "${parts[@]:0:${#parts[@]} - 1}"; } >"$work/reason.log"
+    rm -rf "$work/out2"
+    "$source/run.sh" --short --build "$fake" --out "$work/out2" >"$work/qarn.log" 2>&1
+    code=$?
+    cat "$work/qarn.log"
+    check "a failing Qarn (${parts[0]}): exit 1" [ "$code" = 1 ]
+    check "... naming the step, the code and the reason" grep -qxF \
+      "run.sh: FAILED in step 'Qarn: a new European campaign (Qarn De 2)': Qarn De 2 ended with code 1: $shown" "$work/qarn.log"
+    check "... and no later step ran" not_grep "== Vusk" "$work/qarn.log"
+  done
 
   # A build whose engine library is broken: the generators run, the host's
   # engine step fails with the JVM's reason.

@@ -1,6 +1,6 @@
 #include "common/files/BoundedLineReader.h"
 
-#include "platform/PathResolve.h"
+#include "common/files/TextIo.h"
 
 #include <cstring>
 
@@ -9,7 +9,11 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 }
 
 BoundedLineReader::BoundedLineReader(const char* path, std::size_t maxLength)
-    : file_(path ? platform::OpenFile(path, "rb") : nullptr), maxLength_(maxLength), buffer_(kBufferSize) {}
+    : file_(path ? OpenTextFile(path) : nullptr), maxLength_(maxLength), buffer_(kBufferSize) {
+    // Past a byte-order mark the first line does not begin at 0.
+    const long at = file_ ? std::ftell(file_) : 0;
+    base_ = at > 0 ? at : 0;
+}
 
 BoundedLineReader::~BoundedLineReader() {
     if (file_) std::fclose(file_);
@@ -17,6 +21,7 @@ BoundedLineReader::~BoundedLineReader() {
 
 bool BoundedLineReader::Fill() {
     if (!file_) return false;
+    base_ += static_cast<int64_t>(end_);
     begin_ = 0;
     end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
     return end_ > 0;
@@ -25,6 +30,7 @@ bool BoundedLineReader::Fill() {
 bool BoundedLineReader::Next(std::string& line, bool& tooLong) {
     line.clear();
     tooLong = false;
+    lineOffset_ = base_ + static_cast<int64_t>(begin_);
     // One character more than the limit is kept, so that a line of exactly
     // maxLength characters before its CR LF is still known to fit.
     const std::size_t keep = maxLength_ + 1;

@@ -29,6 +29,8 @@ public:
 
     // Lines read so far, the current one included (the first line is 1).
     int64_t LineNumber() const { return number_; }
+    // Where the current line begins in the file, in bytes from its start.
+    int64_t LineOffset() const { return lineOffset_; }
 
 private:
     bool Fill();
@@ -39,4 +41,6 @@ private:
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     int64_t number_ = 0;
+    int64_t base_ = 0;  // the file offset of buffer_[0]
+    int64_t lineOffset_ = 0;
 };

@@ -2,11 +2,9 @@
 
 #include "common/files/TextIo.h"
 
-#include "platform/PathResolve.h"
-
 #include <cstring>
 
-LineReader::LineReader(const char* path) : file_(path ? platform::OpenFile(path, "rb") : nullptr) {}
+LineReader::LineReader(const char* path) : file_(path ? OpenTextFile(path) : nullptr) {}
 
 LineReader::~LineReader() {
     if (file_) std::fclose(file_);

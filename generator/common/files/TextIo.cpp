@@ -1,6 +1,30 @@
 #include "common/files/TextIo.h"
 
+#include "platform/PathResolve.h"
+
 #include <vector>
+
+void SkipByteOrderMark(std::FILE* file) {
+    static const unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+    int c = std::fgetc(file);
+    if (c != kMark[0]) {
+        if (c != EOF) std::ungetc(c, file);
+        return;
+    }
+    for (int i = 1; i < 3; ++i) {
+        if (std::fgetc(file) != kMark[i]) {
+            // Text that merely begins with the mark's first byte.
+            std::rewind(file);
+            return;
+        }
+    }
+}
+
+std::FILE* OpenTextFile(const char* name) {
+    std::FILE* file = name ? platform::OpenFile(name, "rb") : nullptr;
+    if (file) SkipByteOrderMark(file);
+    return file;
+}
 
 bool WriteText(std::FILE* file, const char* text) {
     for (const char* p = text; *p; ++p) {

@@ -76,7 +76,7 @@ void RotateLogs() {
 }
 
 void DumpFileToLog(const char* path) {
-    std::FILE* file = platform::OpenFile(path, "rb");
+    std::FILE* file = OpenTextFile(path);
     LogText("===== ");
     LogText(path);
     LogText(" =====\n");

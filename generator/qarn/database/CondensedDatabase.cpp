@@ -46,7 +46,7 @@ public:
     }
 
     void Write(int32_t factor) {
-        in_ = platform::OpenFile(path_, "rb");
+        in_ = OpenTextFile(path_);
         if (!in_) DatabaseStop("Error - can't open ", path_, "\n");
         out_ = platform::OpenFile(target_.c_str(), "wb");
         if (!out_) DatabaseStop("Error - can't open ", target_, "\n");

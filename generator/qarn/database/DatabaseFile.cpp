@@ -3,13 +3,11 @@
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 
-#include "platform/PathResolve.h"
-
 #include <cstring>
 
 bool DatabaseFile::Open(const char* path) {
     Close();
-    file_ = platform::OpenFile(path, "rb");
+    file_ = OpenTextFile(path);
     atEnd_ = file_ == nullptr;
     line_.clear();
     return file_ != nullptr;

@@ -2,8 +2,6 @@
 
 #include "common/files/TextIo.h"
 
-#include "platform/PathResolve.h"
-
 namespace {
 
 // The separators of the run time's "%s" conversion.
@@ -14,7 +12,7 @@ bool IsSpace(char c) {
 }  // namespace
 
 ClassFile::ClassFile(const char* careerId) {
-    file_ = platform::OpenFile(Name(careerId).c_str(), "rb");
+    file_ = OpenTextFile(Name(careerId).c_str());
 }
 
 ClassFile::~ClassFile() {

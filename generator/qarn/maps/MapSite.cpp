@@ -5,8 +5,6 @@
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"
 
-#include "platform/PathResolve.h"
-
 #include <cstdio>
 #include <cstring>
 #include <list>
@@ -54,7 +52,7 @@ const MapSite* LoadPlaceTable(const char* mapName) {
 
     const std::string path = "Qarn\\Places\\" + map + ".dat";
     RequireContainedName(path.c_str());
-    std::FILE* file = map.empty() ? nullptr : platform::OpenFile(path.c_str(), "rb");
+    std::FILE* file = map.empty() ? nullptr : OpenTextFile(path.c_str());
     if (!file) {
         LogText("Can't open place table:\n");
         LogLine(path.c_str());

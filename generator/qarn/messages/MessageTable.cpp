@@ -9,7 +9,6 @@
 #include "common/text/TextScanner.h"
 
 #include "platform/CrtRand.h"
-#include "platform/PathResolve.h"
 
 #include <cstdio>
 #include <cstring>
@@ -148,7 +147,7 @@ void MessageTable::Parse(const char* path) { ParseFile(path, false); }
 void MessageTable::ParsePacific(const char* path) { ParseFile(path, true); }
 
 void MessageTable::ParseFile(const char* path, bool pacific) {
-    std::FILE* file = platform::OpenFile(path, "rb");
+    std::FILE* file = OpenTextFile(path);
     if (!file) {
         LogText("Can't open Message file ");
         LogLine(path ? path : "");

@@ -15,8 +15,6 @@
 #include "common/run/RunLog.h"
 #include "common/text/SafeFormat.h"
 
-#include "platform/PathResolve.h"
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -132,7 +130,7 @@ private:
 
     void Kills(const char* killListPath, Calendar calendar) {
         if (!killListPath) return;
-        std::FILE* list = platform::OpenFile(killListPath, "rb");
+        std::FILE* list = OpenTextFile(killListPath);
         if (!list) return;
         file_.Write(Text("YOURKILLS").c_str());
         char line[1025];

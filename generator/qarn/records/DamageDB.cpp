@@ -11,8 +11,6 @@
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"
 
-#include "platform/PathResolve.h"
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -154,7 +152,7 @@ void DamageDB::Read(const char* campaignDir, CampaignDate today) {
     const std::string path = DamagePath(campaignDir);
     worldCount = 0;
     DumpFileToLog(path.c_str());
-    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    std::FILE* file = OpenTextFile(path.c_str());
     if (!file) return;
     char line[kLineSize];
     auto next = [&]() { return ReadText(line, sizeof line, file) != nullptr; };

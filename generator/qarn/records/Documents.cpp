@@ -50,7 +50,7 @@ void AppendDocument(const char* campaignDir, const char* name, const char* text)
 }
 
 void AppendDiaryFile(const char* target, const char* source) {
-    std::FILE* in = platform::OpenFile(source, "rb");
+    std::FILE* in = OpenTextFile(source);
     if (!in) return;
     std::FILE* out = platform::OpenFile(target, "ab");
     if (!out) {

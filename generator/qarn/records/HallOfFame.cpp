@@ -28,7 +28,7 @@ std::string EntryLine(int32_t score, const char* text) {
 }  // namespace
 
 void HallOfFame::Read() {
-    std::FILE* file = platform::OpenFile(kHallOfFameFile, "rb");
+    std::FILE* file = OpenTextFile(kHallOfFameFile);
     if (!file) return;
     count = 0;
     char line[kLineSize];

@@ -11,8 +11,6 @@
 #include "common/text/SafeFormat.h"
 #include "common/text/TextScanner.h"
 
-#include "platform/PathResolve.h"
-
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -75,7 +73,7 @@ void KillSummary::Read(const char* campaignDir) {
     RequireContainedName(campaignDir);
     const std::string path = SummaryPath(campaignDir);
     DumpFileToLog(path.c_str());
-    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    std::FILE* file = OpenTextFile(path.c_str());
     if (!file) return;
     std::string line;
     ReadLine(file, line);

@@ -7,11 +7,10 @@
 
 #include "common/files/DataName.h"
 #include "common/files/StateFile.h"
+#include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/FixedText.h"
 #include "common/text/SafeFormat.h"
-
-#include "platform/PathResolve.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -32,7 +31,7 @@ void AppendToLogbook(const char* campaignDir, const std::string& lines) {
     RequireContainedName(campaignDir);
     const std::string name = std::string(campaignDir) + "logbook.dat";
     std::string old;
-    if (std::FILE* in = platform::OpenFile(name.c_str(), "rb")) {
+    if (std::FILE* in = OpenTextFile(name.c_str())) {
         char chunk[4096];
         size_t n;
         while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) old.append(chunk, n);

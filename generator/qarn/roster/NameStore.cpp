@@ -8,7 +8,6 @@
 #include "common/text/TextScanner.h"
 
 #include "platform/CrtRand.h"
-#include "platform/PathResolve.h"
 
 #include <cstdio>
 #include <cstring>
@@ -101,7 +100,7 @@ struct Place {
 }
 
 std::vector<Place> ReadPlaces(const std::string& path) {
-    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    std::FILE* file = OpenTextFile(path.c_str());
     if (!file) StopAt("Can't open location file:\n", path);
     std::vector<Place> places;
     std::string line;
@@ -176,7 +175,7 @@ void NameStore::Load(int32_t language) {
     count = 0;
     const std::vector<Place> places = ReadPlaces(PlacesFileName(Nation, language));
     const std::string path = NamesFileName(Nation, language);
-    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    std::FILE* file = OpenTextFile(path.c_str());
     if (!file) StopAt("Can't open bio file:\n", path);
     std::string line;
     while (ReadLine(file, line)) {

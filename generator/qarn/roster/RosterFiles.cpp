@@ -168,7 +168,7 @@ void Roster::AppendArchive(const char* campaignDir) const {
 void Roster::ReadSquadron(const char* campaignDir) {
     const std::string path = CampaignFile(campaignDir, "Squadron.dat");
     DumpFileToLog(path.c_str());
-    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    std::FILE* file = OpenTextFile(path.c_str());
     if (!file) StopWithPath("Can't open roster file for reading\n", path);
     PilotLines lines(path, side);
     int count = 0;
@@ -195,7 +195,7 @@ void Roster::ReadSquadron(const char* campaignDir) {
 void Roster::ReadArchive(const char* campaignDir) {
     const std::string path = CampaignFile(campaignDir, "Archive.dat");
     hospitalCount = 0;
-    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    std::FILE* file = OpenTextFile(path.c_str());
     if (!file) {
         LogText("Archive file does not exist yet.\n");
         LogLine(path.c_str());
@@ -219,7 +219,7 @@ void Roster::ReleaseFromHospital(const char* campaignDir, const PilotRecord& rec
     LogText("Release from Hospital\n");
     const std::string path = CampaignFile(campaignDir, "Archive.dat");
     const std::string temporary = CampaignFile(campaignDir, "Archive2.dat");
-    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    std::FILE* file = OpenTextFile(path.c_str());
     if (!file) StopWithPath("Can't open Archive file for reading\n", path);
     // "Archive2.dat" takes the place of "Archive.dat" in one rename, so the
     // archive is never missing.
@@ -245,7 +245,7 @@ void Roster::ReleaseFromHospital(const char* campaignDir, const PilotRecord& rec
 
 bool AceNotDead(const char* campaignDir, const char* name) {
     const std::string path = CampaignFile(campaignDir, "DeadAces.dat");
-    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    std::FILE* file = OpenTextFile(path.c_str());
     if (!file) return true;
     const std::size_t length = std::strlen(name ? name : "");
     char line[kAceLineSize];

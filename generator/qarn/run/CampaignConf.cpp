@@ -9,8 +9,6 @@
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
 
-#include "platform/PathResolve.h"
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,7 +34,7 @@ CampaignConf ReadCampaignConf(const char* campaignDir, const char* campaign, Con
     RequireContainedName(campaignDir);
     const std::string path = std::string(campaignDir) + "conf.dat";
     DumpFileToLog(path.c_str());
-    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    std::FILE* file = OpenTextFile(path.c_str());
     if (!file) {
         LogText("Can't open conf.dat");
         FatalError();

@@ -35,7 +35,7 @@ bool MatchCampaignPath(const char* path, std::string& nation, char& letter) {
 // Reads a whole file as lines kept byte for byte (each with its own line end,
 // the last perhaps without one).
 bool ReadRawLines(const std::string& path, std::vector<std::string>& lines) {
-    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    std::FILE* file = OpenTextFile(path.c_str());
     if (!file) {
         LogText("Can't open ");
         LogLine(path.c_str());
@@ -113,7 +113,7 @@ void GetCareerId(char* campaignDir) {
 
 int ReadMissionTime(const char* missionPath) {
     RequireContainedName(missionPath);
-    std::FILE* file = platform::OpenFile(missionPath, "rb");
+    std::FILE* file = OpenTextFile(missionPath);
     if (!file) {
         LogText("Can't open mission file\n");
         FatalError();
@@ -137,7 +137,7 @@ int ReadMissionTime(const char* missionPath) {
 }
 
 bool CopyTextFile(const char* source, const char* target, const char* (*edit)(const char* line)) {
-    std::FILE* in = platform::OpenFile(source, "rb");
+    std::FILE* in = OpenTextFile(source);
     if (!in) return false;
     std::FILE* out = platform::OpenFile(target, "wb");
     if (!out) {
@@ -152,7 +152,7 @@ bool CopyTextFile(const char* source, const char* target, const char* (*edit)(co
 }
 
 void CopyFileOrDie(const char* source, const char* target) {
-    std::FILE* in = platform::OpenFile(source, "rb");
+    std::FILE* in = OpenTextFile(source);
     if (!in) {
         LogText("Can't open source file to copy:\n");
         LogLine(source ? source : "");

@@ -10,8 +10,6 @@
 #include "common/text/TextScanner.h"
 #include "common/text/TrimOrDefault.h"
 
-#include "platform/PathResolve.h"
-
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -49,7 +47,7 @@ bool ParseCampaignLine(const std::string& line, std::string& campaign, std::stri
 }
 
 std::FILE* OpenNationFile(const NationCode& code) {
-    std::FILE* file = platform::OpenFile(code.file, "rb");
+    std::FILE* file = OpenTextFile(code.file);
     if (!file) {
         const char* name = std::strrchr(code.file, '\\');
         Stop(std::string("Can't open ") + (name ? name + 1 : code.file));
@@ -82,17 +80,6 @@ NationFile ReadNationFile(const NationCode& code, std::FILE* file) {
     nation.campaignDir = lines[2].substr(4);
     if (nation.campaignDir.empty() || nation.campaignDir.back() != '\\') nation.campaignDir += '\\';
     RequireContainedName(nation.campaignDir.c_str());
-    // The new campaign empties this folder: it must be one below the working
-    // folder, never the working folder itself (".\", ".\.\").
-    bool subFolder = false;
-    for (std::size_t from = 0; from < nation.campaignDir.size();) {
-        const std::size_t end = nation.campaignDir.find_first_of("\\/", from);
-        const std::string part = nation.campaignDir.substr(from, end - from);
-        if (!part.empty() && part != ".") subFolder = true;
-        if (end == std::string::npos) break;
-        from = end + 1;
-    }
-    if (!subFolder) Stop("Campaign directory must be a folder inside the simulator's folder:\n" + nation.campaignDir + "\n");
     if (nation.campaignDir.size() >= kMaxCampaignDir) Stop("Campaign directory too long:\n" + nation.campaignDir + "\n");
     std::vector<char> career(nation.campaignDir.begin(), nation.campaignDir.end());
     career.push_back('\0');

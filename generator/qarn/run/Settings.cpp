@@ -6,8 +6,6 @@
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"
 
-#include "platform/PathResolve.h"
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -118,7 +116,7 @@ const char* LevelWord(const char* const (&words)[3], int32_t level) {
 }
 
 std::FILE* OpenConfIniOrDie() {
-    std::FILE* file = platform::OpenFile(kConfIni, "rb");
+    std::FILE* file = OpenTextFile(kConfIni);
     if (!file) {
         LogText("Can't open conf.ini\n");
         FatalError();

@@ -12,8 +12,6 @@
 #include "common/text/FixedText.h"
 #include "common/text/TextScanner.h"
 
-#include "platform/PathResolve.h"
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -44,7 +42,7 @@ public:
         : run_(run), missionWord_(missionWord ? missionWord : ""), status_(status) {
         RequireContainedName(campaignDir);
         path_ = std::string(campaignDir ? campaignDir : "") + "status.dat";
-        file_ = platform::OpenFile(path_.c_str(), "rb");
+        file_ = OpenTextFile(path_.c_str());
         if (!file_) {
             LogText("Qarn: can't open status.dat");
             LogLine(path_.c_str());

@@ -26,7 +26,7 @@ bool CodeIs(const char* word, const char* code) {
 // The first campaign of the nation file: line 6, "%s %[^\n]".
 std::string FirstCampaignOf(const char* code) {
     const std::string name = std::string("conf") + code + ".ini";
-    std::FILE* file = platform::OpenFile(("Qarn\\" + name).c_str(), "rb");
+    std::FILE* file = OpenTextFile(("Qarn\\" + name).c_str());
     if (!file) {
         LogText(("Can't open " + name).c_str());
         FatalError();
@@ -52,7 +52,7 @@ std::string FirstCampaignOf(const char* code) {
 // Line 2 of "<folder>status.dat", up to its line end.
 std::string CampaignOfFolder(const char* folder) {
     const std::string path = std::string(folder) + "status.dat";
-    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    std::FILE* file = OpenTextFile(path.c_str());
     if (!file) {
         LogText("Qarn: can't open status.dat");
         LogLine(path.c_str());

@@ -20,8 +20,6 @@
 #include "common/run/RunLog.h"
 #include "common/text/SafeFormat.h"
 
-#include "platform/PathResolve.h"
-
 #include <cstring>
 #include <string>
 
@@ -352,7 +350,7 @@ void WriteKillRecord(const char* campaignDir, const EventLogPass& pass) {
     const std::string path = dir + "kills.dat";
     RequireContainedName(path.c_str());
     std::string old;
-    if (std::FILE* in = platform::OpenFile(path.c_str(), "rb")) {
+    if (std::FILE* in = OpenTextFile(path.c_str())) {
         char buffer[4096];
         std::size_t got;
         while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) old.append(buffer, got);

@@ -19,6 +19,7 @@
 #include "qarn/turn/CampaignStart.h"
 
 #include "common/run/RunLog.h"
+#include "common/text/AsciiCase.h"
 #include "common/text/FixedText.h"
 #include "common/text/SafeFormat.h"
 #include "common/text/TextScanner.h"
@@ -30,6 +31,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,8 +118,33 @@ bool WarDatabaseOpens(const std::string& path) {
     return file != nullptr;
 }
 
+bool IsCampaignFolder(const std::string& folder) {
+    if (!platform::IsContainedName(folder)) return false;
+    std::vector<std::string> parts;
+    for (std::size_t from = 0; from <= folder.size();) {
+        std::size_t end = folder.find_first_of("\\/", from);
+        if (end == std::string::npos) end = folder.size();
+        const std::string part = folder.substr(from, end - from);
+        if (part == "..") {
+            parts.pop_back();  // a contained name never climbs above its root
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        from = end + 1;
+    }
+    return parts.size() >= 3 && ascii::EqualNoCase(parts[0].c_str(), "Missions") &&
+           ascii::EqualNoCase(parts[1].c_str(), "campaign");
+}
+
 void EmptyCampaignFolder(const char* campaignDir) {
     const std::string folder = campaignDir ? campaignDir : "";
+    // A new campaign deletes the folder's files: never those of the
+    // installation, whatever the nation file names.
+    if (!IsCampaignFolder(folder)) {
+        LogText("Campaign directory must be a folder under Missions\\campaign\\:\n");
+        LogLine(folder.c_str());
+        FatalError();
+    }
     WIN32_FIND_DATAA found;
     HANDLE find = FindFirstFileA((folder + "*.*").c_str(), &found);
     if (find != INVALID_HANDLE_VALUE) {

@@ -35,8 +35,16 @@ void NewEuropeCampaign(CommandVector& argv);
 // quietly after "War DB not found or bad".
 [[noreturn]] void RunPacificNewCampaign(CommandVector& argv);
 
+// A folder below "Missions\campaign\" (the two words in any case, either
+// separator; "." and ".." taken as they move), relative, and not that
+// folder itself.
+bool IsCampaignFolder(const std::string& folder);
+
 // Deletes every file directly inside the campaign folder (nothing below
-// it), then creates the folder and any of its parents that are missing.
+// it), then creates the folder and any of its parents that are missing. Any
+// folder but one below "Missions\campaign\" stops the run with nothing
+// deleted ("Campaign directory must be a folder under Missions\campaign\:"
+// and the folder).
 void EmptyCampaignFolder(const char* campaignDir);
 
 // The nation file's player, unit, language and instant-success setting

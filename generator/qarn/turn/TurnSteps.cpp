@@ -15,6 +15,7 @@
 #include "qarn/world/WarDB.h"
 
 #include "common/files/DataName.h"
+#include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
 #include "common/text/FixedText.h"
@@ -173,7 +174,7 @@ void OpenEventLog(TurnState& turn, bool debrief) {
     DumpFileToLog(path.c_str());
     ReadSettings();
     // The player's own setting: it may name a file anywhere, and is only read.
-    turn.eventLog = platform::OpenFile(path.c_str(), "rb");
+    turn.eventLog = OpenTextFile(path.c_str());
     if (!turn.eventLog) {
         LogText(debrief ? "Debrief:Can't open\n" : "Daemon: Can't open\n");
         LogLine(path.c_str());

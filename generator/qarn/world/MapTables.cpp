@@ -7,8 +7,6 @@
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"
 
-#include "platform/PathResolve.h"
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -179,7 +177,7 @@ public:
     MapDataReader(const MapTableRow& row, WarDB& world) : row_(row), world_(world), path_(MapDataPath(row)) {}
 
     void Read() {
-        std::FILE* file = platform::OpenFile(path_.c_str(), "rb");
+        std::FILE* file = OpenTextFile(path_.c_str());
         if (!file) {
             LogFormat("Error - can't open %s\n", path_.c_str());
             FatalError();

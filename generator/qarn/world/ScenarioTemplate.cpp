@@ -3,11 +3,11 @@
 #include "qarn/world/MisSections.h"
 
 #include "common/campaign/CompactList.h"
+#include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"
 
 #include "platform/CrtRand.h"
-#include "platform/PathResolve.h"
 
 #include <string>
 
@@ -57,7 +57,7 @@ void ReadTemplate(MisFile& file, ScenarioTemplate& t, bool targets) {
 ScenarioTemplate::ScenarioTemplate() = default;
 
 void ScenarioTemplate::Read(const char* path) {
-    MisFile file(platform::OpenFile(path, "rb"));
+    MisFile file(OpenTextFile(path));
     if (!file.IsOpen()) {
         LogFormat("Error - can't open %s\n", path);
         FatalError();
@@ -66,7 +66,7 @@ void ScenarioTemplate::Read(const char* path) {
 }
 
 void ScenarioTemplate::ReadNear(const char* path, double x, double y, int32_t side, double radius) {
-    MisFile file(platform::OpenFile(path, "rb"));
+    MisFile file(OpenTextFile(path));
     if (!file.IsOpen()) return;
     ReadTemplate(file, *this, false);
 

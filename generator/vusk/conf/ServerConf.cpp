@@ -489,7 +489,7 @@ private:
 };
 
 bool ReadWholeFile(const char* name, std::string& bytes) {
-    std::FILE* file = platform::OpenFile(name, "rb");
+    std::FILE* file = OpenTextFile(name);
     if (!file) return false;
     char buffer[4096];
     std::size_t n;
@@ -512,7 +512,7 @@ bool ReplaceConf(const char* confPath) {
 }  // namespace
 
 void RewriteServerConf(const char* confPath, const char* missionName) {
-    std::FILE* in = platform::OpenFile(confPath, "rb");
+    std::FILE* in = OpenTextFile(confPath);
     if (!in) {
         LogText("Can't open ");
         LogLine(confPath);

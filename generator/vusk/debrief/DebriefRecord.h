@@ -115,6 +115,10 @@ struct DebriefRecord {
     WarriorRecord warriors[kMaxWarriors];
     int32_t sortieCount = 0;
     int32_t warriorCount = 0;
+    // Where the lines of Warriors.dat that did not fit begin, in bytes from
+    // the file's start (-1: every line was read); they are written back as
+    // they were.
+    int64_t unreadWarriors = -1;
     GroupList<kMaxGroups> groups;  // name, class and side only
     int32_t groupCount = 0;
     ObjectList<kMaxStatics> statics;
@@ -164,8 +168,10 @@ struct DebriefRecord {
     // ---- Pilot statistics and report pages (Warriors.cpp) ----
 
     // The statistics of "<campaign folder>Warriors.dat"; none without it.
+    // Reading stops when the records are full.
     void ReadWarriors();
-    // Writes them back and copies the file into the run log.
+    // Writes them back, followed by the file's lines that were not read, and
+    // copies the file into the run log.
     void WriteWarriors();
     // One sortie added to a pilot's statistics (a new pilot at the end).
     void AddPilotResult(int32_t side, const char* name, int32_t state, int32_t airKills, int32_t groundKills,

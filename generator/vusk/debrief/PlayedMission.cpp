@@ -24,8 +24,6 @@
 #include "common/text/FixedText.h"
 #include "common/text/TextScanner.h"
 
-#include "platform/PathResolve.h"
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -46,7 +44,7 @@ namespace {
 
 class MissionLines {
 public:
-    explicit MissionLines(const char* path) : file_(platform::OpenFile(path, "rb")) {}
+    explicit MissionLines(const char* path) : file_(OpenTextFile(path)) {}
     ~MissionLines() {
         if (file_) std::fclose(file_);
     }

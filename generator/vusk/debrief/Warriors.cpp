@@ -4,10 +4,11 @@
 // sort: "side rank airKills groundKills sorties points kiaMia name", the
 // name being the rest of the line (it may hold blanks). Lines that do not
 // give all eight values, or whose name does not fit a record, are passed
-// over. A report page lists the best twenty pilots under the title of
-// "TOP_LIST": "n. <rank word><name> <sorties word>n <kills word>n <KIA
-// word>n" (in DiD mode without the KIA pair, and without the pilots lost in
-// this mission).
+// over. Past the thousandth pilot the file is not read on; its rewrite keeps
+// those lines after the records, byte for byte. A report page lists the
+// best twenty pilots under the title of "TOP_LIST": "n. <rank word><name>
+// <sorties word>n <kills word>n <KIA word>n" (in DiD mode without the KIA
+// pair, and without the pilots lost in this mission).
 #include "vusk/debrief/DebriefRecord.h"
 
 #include "vusk/campaign/StateFiles.h"
@@ -22,7 +23,11 @@
 #include "common/text/TextScanner.h"
 #include "common/text/TrimOrDefault.h"
 
+#include "platform/PathResolve.h"
+
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -48,6 +53,19 @@ int32_t SaturatedSum(int32_t a, int32_t b) {
     return static_cast<int32_t>(sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : sum);
 }
 
+// The old file's bytes from 'offset' on, after the new records.
+bool CopyUnreadLines(StateFile& file, const std::string& path, int64_t offset) {
+    std::FILE* old = platform::OpenFile(path.c_str(), "rb");
+    if (!old) return false;
+    bool copied = offset <= LONG_MAX && std::fseek(old, static_cast<long>(offset), SEEK_SET) == 0;
+    char chunk[4096];
+    std::size_t n;
+    while (copied && (n = std::fread(chunk, 1, sizeof chunk, old)) > 0) file.WriteBytes(std::string(chunk, n));
+    if (std::ferror(old)) copied = false;
+    std::fclose(old);
+    return copied;
+}
+
 void LogFull(const char* name) {
     LogFormat("Maximum %d pilots allowed, ", DebriefRecord::kMaxWarriors);
     LogText(name);
@@ -58,6 +76,7 @@ void LogFull(const char* name) {
 
 void DebriefRecord::ReadWarriors() {
     warriorCount = 0;
+    unreadWarriors = -1;
     BoundedLineReader lines(CampaignFile("Warriors.dat").c_str(), kMaxWarriorLine);
     std::string line;
     bool tooLong = false;
@@ -74,6 +93,7 @@ void DebriefRecord::ReadWarriors() {
         }
         if (warriorCount >= kMaxWarriors) {
             LogFormat("Warriors.dat: Maximum %d pilots allowed, the rest is not read\n", kMaxWarriors);
+            unreadWarriors = lines.LineOffset();
             return;
         }
         w.side = side == 1 ? 1 : 2;
@@ -95,6 +115,11 @@ void DebriefRecord::WriteWarriors() {
         if (TheConf.DiDmode && LostInAction(w.lastState)) continue;
         file.Format("%d %d %d %d %d %d %d %s\n", w.side == 1 ? 1 : 2, w.rank, w.airKills, w.groundKills, w.sorties,
                     w.points, w.kiaMia, w.name);
+    }
+    if (unreadWarriors >= 0 && !CopyUnreadLines(file, path, unreadWarriors)) {
+        file.Abandon();
+        LogFormat("Can't write %s\n", path.c_str());
+        return;
     }
     if (!file.Commit()) {
         LogFormat("Can't write %s\n", path.c_str());

@@ -6,8 +6,6 @@
 #include "common/text/AsciiCase.h"
 #include "common/text/TextScanner.h"
 
-#include "platform/PathResolve.h"
-
 #include <cstring>
 
 namespace mp {
@@ -145,13 +143,14 @@ int32_t CountLines(std::FILE* file) {
     char piece[256];
     while (ReadText(piece, sizeof piece, file)) ++lines;
     std::rewind(file);
+    SkipByteOrderMark(file);
     return lines;
 }
 
 const LoadoutList& ReadPlaneCatalogue(const char* path) {
     ActiveTable& table = Table();
     if (!table.builtin || !path) return table.list;
-    std::FILE* file = platform::OpenFile(path, "rb");
+    std::FILE* file = OpenTextFile(path);
     if (!file) return table.list;
     if (CountLines(file) == 0) {
         std::fclose(file);

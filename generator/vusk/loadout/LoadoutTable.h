@@ -102,7 +102,7 @@ int32_t SideCodeOfName(const char* word);
 std::unique_ptr<LoadoutRecord> ParsePlaneCatalogueLine(const char* line);
 
 // The lines of an open file, counted in pieces of up to 255 characters as
-// they are read; the file is rewound.
+// they are read; the file is rewound (past a byte-order mark).
 int32_t CountLines(std::FILE* file);
 
 // Offers the theatre's catalogue: while the built-in table is active, a

@@ -7,7 +7,6 @@
 #include "common/text/CodePageEscape.h"
 
 #include "platform/CrtRand.h"
-#include "platform/PathResolve.h"
 
 #include <array>
 #include <cstdio>
@@ -74,8 +73,8 @@ void MessageTable::Load(int32_t language) {
 void MessageTable::Parse(const char* path) {
     const std::string fallback = FileName(prefix_, language::English);
     Free();
-    std::FILE* file = platform::OpenFile(path, "rb");
-    if (!file) file = platform::OpenFile(fallback.c_str(), "rb");
+    std::FILE* file = OpenTextFile(path);
+    if (!file) file = OpenTextFile(fallback.c_str());
     if (!file) {
         LogText("Can't open Message file ");
         LogLine(path);

@@ -15,8 +15,6 @@
 #include "common/text/FixedText.h"
 #include "common/text/SafeFormat.h"
 
-#include "platform/PathResolve.h"
-
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -116,7 +114,7 @@ bool WesternMap(const MissionRecord& mission) {
 // characters followed by the Description's break; a missing file adds
 // nothing.
 void CopyLines(BriefingFile& out, const std::string& path, int size) {
-    std::FILE* in = platform::OpenFile(path.c_str(), "rb");
+    std::FILE* in = OpenTextFile(path.c_str());
     if (!in) return;
     std::string piece(static_cast<std::size_t>(size), '\0');
     while (ReadText(&piece[0], size, in)) {

@@ -8,8 +8,6 @@
 #include "common/campaign/NameTests.h"
 #include "common/files/TextIo.h"
 
-#include "platform/PathResolve.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -158,7 +156,7 @@ void WriteTarget(MissionWriter& out, const MissionRecord& mission, int32_t side)
 // Every line of the template after its first line that begins with
 // "[House]", as read.
 void CopyTemplateTail(MissionWriter& out, const char* templatePath) {
-    std::FILE* in = platform::OpenFile(templatePath, "rb");
+    std::FILE* in = OpenTextFile(templatePath);
     if (!in) out.Stop("Can't open ", templatePath);
     char piece[1024];
     bool copying = false;

@@ -47,7 +47,8 @@ void MissionOutput::Stop(const char* text, const char* path) {
 }
 
 void MissionOutput::Fail() {
-    const std::string path = path_;
+    // Our own message, a line of its own (the template's "Can't open" has none).
+    const std::string path = path_ + "\n";
     Stop("Can't write ", path.c_str());
 }
 

@@ -1,8 +1,8 @@
 // A file of the mission being generated: the ".mis" file or one of its
 // briefings, written in CR LF. Such a file that cannot be created or
-// written ends the run with code -1104 ("Can't write <path>") before
-// conf.dat names the mission, so the server is never pointed at a mission
-// whose files are missing or cut short.
+// written ends the run with code -1104 ("Can't write <path>", a line of its
+// own) before conf.dat names the mission, so the server is never pointed at
+// a mission whose files are missing or cut short.
 #pragma once
 
 #include "platform/PrintfFormat.h"

@@ -8,8 +8,6 @@
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"
 
-#include "platform/PathResolve.h"
-
 #include <cstring>
 #include <memory>
 #include <string>
@@ -72,7 +70,7 @@ int32_t WingTypeCode(const char* word) {
 }
 
 bool ReadWings(const char* path) {
-    std::FILE* file = platform::OpenFile(path, "rb");
+    std::FILE* file = OpenTextFile(path);
     if (!file) return false;
     int32_t red = 0, blue = 0;
     // Lines are read 255 characters at a time; the rest of a longer line is

@@ -17,7 +17,6 @@
 #include "common/run/RunClock.h"
 #include "common/run/RunLog.h"
 
-#include "platform/PathResolve.h"
 #include "platform/Win32.h"
 
 #include <cstdio>
@@ -32,7 +31,7 @@ constexpr std::size_t kConfNameLength = 8;  // "conf.dat"
 // does not open, or one too short or too long to give a folder, ends the run
 // with code 0.
 std::FILE* OpenConf(const char* path) {
-    std::FILE* file = platform::OpenFile(path, "rb");
+    std::FILE* file = OpenTextFile(path);
     if (!file) {
         LogText("Can't open ");
         LogLine(path);
@@ -131,7 +130,7 @@ void RunServerTurn(int32_t argc, CommandVector& argv) {
 namespace mp {
 
 std::string GetEventLogPath() {
-    std::FILE* file = platform::OpenFile("conf.ini", "rb");
+    std::FILE* file = OpenTextFile("conf.ini");
     if (!file) {
         LogText("Can't open conf.ini\n");
         EndRun(exitcode::Generated);

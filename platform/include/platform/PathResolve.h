@@ -24,7 +24,8 @@ std::string ResolveName(const std::string& root, const std::string& name);
 bool ResolveContained(const std::string& root, const std::string& name, std::string& out,
                       std::string* why = nullptr);
 
-// fopen of a resolved name (relative names from the working folder).
+// fopen of a resolved name (relative names from the working folder). A
+// folder is no file: opening one fails in every mode, as on Windows.
 std::FILE* OpenFile(const char* name, const char* mode);
 
 // Case-insensitive wildcard match of '*' and '?' (ASCII case).

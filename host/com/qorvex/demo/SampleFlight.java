@@ -35,7 +35,8 @@ import javax.imageio.ImageIO;
  * the classic ones in the folder.
  *
  * <p>Arguments: the folder for the frames, the number of frames on the classic path, the window's width and
- * height, and optionally the number of frames on the vertex-buffer path (0 by default).
+ * height, and optionally the number of frames on the vertex-buffer path (0 by default). The system property
+ * ux7.core names the engine library: ux7_core (the default) or its Pentium 4 build ux7_corep4.
  */
 public final class SampleFlight {
     private static final String MAP = "Sample/load.ini";
@@ -80,7 +81,9 @@ public final class SampleFlight {
         if (!folder.isDirectory() && !folder.mkdirs()) throw new IOException("cannot make " + folder);
         System.loadLibrary("ux7_hostwindow");
         if (!HostWindow.open(width, height)) throw new IllegalStateException("cannot open a " + width + " x " + height + " window");
-        System.loadLibrary("ux7_core");
+        final String library = System.getProperty("ux7.core", "ux7_core");
+        System.loadLibrary(library);
+        System.out.println("library: " + library);
         RenderContext.Begin(32, 24);
         // The classic terrain path: the vertex-buffer path needs the hardware shaders setting at load. The
         // classic path draws the single trees from the Forest setting 2 up.

@@ -21,7 +21,8 @@ import java.nio.file.Paths;
  * a frame; after the sounds stop, the flush goes on for the reverb's tail. The device plays into a WAV file
  * (UX7_SOUND_WAVE on this platform), in real time; there it is the device's own reverb that is heard.
  *
- * <p>Arguments: the seconds to play.
+ * <p>Arguments: the seconds to play. The system property ux7.sound names the sound library: hv_snd (the default)
+ * or its SSE build hv_snd_sse.
  */
 public final class SampleSound {
     private static final int FRAME_MILLIS = 20;
@@ -48,8 +49,10 @@ public final class SampleSound {
     private static void run(double seconds) throws InterruptedException, IOException {
         if (!(seconds > 0.0 && seconds <= 600.0)) throw new IllegalArgumentException("seconds out of 0..600");
         final String wave = System.getenv("UX7_SOUND_WAVE");
-        System.loadLibrary("hv_snd");
-        if (BaseObject.libVersion(102) != 101) throw new IllegalStateException("hv_snd is not the version this host knows");
+        final String library = System.getProperty("ux7.sound", "hv_snd");
+        System.loadLibrary(library);
+        System.out.println("library: " + library);
+        if (BaseObject.libVersion(102) != 101) throw new IllegalStateException(library + " is not the version this host knows");
         BaseObject.libInit(0x221);
         AudioDevice.setControl(1, 1);
         if (!AudioDevice.initialize(1, 0)) throw new IllegalStateException("no sound device");

@@ -52,6 +52,25 @@ TEST_F(BoundedLineReaderTest, LinesWholeOrNotAtAll) {
     EXPECT_FALSE(none.Next(text, tooLong));
 }
 
+// A byte-order mark is read as nothing; each line's place in the file counts
+// every byte, the mark's included.
+TEST_F(BoundedLineReaderTest, AByteOrderMarkAndWhereEachLineBegins) {
+    std::string file = "\xEF\xBB\xBF" "first\r\n" + std::string(100000, 'x') + "\nlast";
+    dir.Write("lines.txt", file);
+    BoundedLineReader reader("lines.txt", 10);
+    std::string text;
+    bool tooLong = false;
+    ASSERT_TRUE(reader.Next(text, tooLong));
+    EXPECT_EQ(text, "first");
+    EXPECT_EQ(reader.LineOffset(), 3);
+    ASSERT_TRUE(reader.Next(text, tooLong));
+    EXPECT_TRUE(tooLong);
+    EXPECT_EQ(reader.LineOffset(), 10);
+    ASSERT_TRUE(reader.Next(text, tooLong));
+    EXPECT_EQ(text, "last");
+    EXPECT_EQ(reader.LineOffset(), static_cast<int64_t>(file.size() - 4));
+}
+
 // Lines across the reader's buffer, and one far longer than it.
 TEST_F(BoundedLineReaderTest, LongFiles) {
     std::string file;

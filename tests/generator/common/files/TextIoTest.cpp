@@ -65,3 +65,38 @@ TEST_F(TextIo, PrintToStringOfAnyLength) {
     EXPECT_EQ(Print("%s %d", "seed:", -1), "seed: -1");
     EXPECT_EQ(Print("%s", std::string(3000, 'z').c_str()), std::string(3000, 'z'));
 }
+
+// A leading UTF-8 byte-order mark is read as nothing; anything else at the
+// start, the mark's first bytes included, is read as it stands.
+TEST_F(TextIo, AByteOrderMarkIsReadAsNothing) {
+    const struct {
+        std::string file;
+        std::string text;
+    } cases[] = {
+        {"\xEF\xBB\xBFline\r\n", "line\n"},
+        {"line\r\n", "line\n"},
+        {"\xEF\xBB\xBF", ""},
+        {"", ""},
+        {"\xEF\xBB", "\xEF\xBB"},
+        {"\xEFx\n", "\xEFx\n"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBFx", "\xEF\xBB\xBFx"},  // only the first
+        {"a\xEF\xBB\xBF", "a\xEF\xBB\xBF"},
+    };
+    for (const auto& c : cases) {
+        dir.Write("in.txt", c.file);
+        std::FILE* f = OpenTextFile("IN.TXT");
+        ASSERT_TRUE(f);
+        std::string text, line;
+        while (ReadLine(f, line)) text += line;
+        EXPECT_EQ(text, c.text) << c.file;
+        std::rewind(f);
+        SkipByteOrderMark(f);
+        text.clear();
+        while (ReadLine(f, line)) text += line;
+        EXPECT_EQ(text, c.text) << "read again: " << c.file;
+        std::fclose(f);
+    }
+    EXPECT_EQ(OpenTextFile("missing.txt"), nullptr);
+    dir.Write("folder.txt/x", "");
+    EXPECT_EQ(OpenTextFile("folder.txt"), nullptr) << "a folder is no file";
+}

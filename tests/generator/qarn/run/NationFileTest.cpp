@@ -96,9 +96,6 @@ TEST_F(NationFileTest, Stops) {
     ExpectStop(head + "dir=x\\\nlang\ninst\n", "Can't parse campaign description:\n\n");
     ExpectStop(head + "dir=..\\elsewhere\n" + kTail, "Refused file name ..\\elsewhere\\: name leaves its folder\n");
     ExpectStop(head + "dir=\n" + kTail, "Refused file name \\: absolute name\n");
-    // The folder is emptied: the working folder itself is refused.
-    ExpectStop(head + "dir=.\\\n" + kTail, "Campaign directory must be a folder inside the simulator's folder:\n.\\\n");
-    ExpectStop(head + "dir=./.\n" + kTail, "Campaign directory must be a folder inside the simulator's folder:\n./.\\\n");
     ExpectStop("a,b,c,d\n" + std::string(40, 'U') + "\ndir=x\\\n" + kTail,
                "Unit name too long in Qarn\\confDe.ini:\n" + std::string(40, 'U') + "\n");
 

@@ -4,6 +4,7 @@
 // then turns in a row, each reading the log of the mission before; debrief
 // runs that change no state; the switch to the career's next campaign and
 // its end; damaged and hostile logs; runs killed at any moment.
+#include "fixtures/FileTree.h"
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleCampaign.h"
@@ -335,6 +336,60 @@ TEST_F(CampaignTurnProgramTest, ATurnKilledAtAnyMomentLeavesWholeFiles) {
         for (const auto& file : StateFiles()) {
             EXPECT_TRUE(file.second == old.at(file.first) || file.second == fresh.at(file.first)) << file.first;
         }
+    }
+}
+
+// A UTF-8 byte-order mark at the start of a file (what many editors write)
+// is read as nothing: with one at the start of a file of any kind the turn
+// reads, the turn writes exactly what it writes without one (the file itself
+// compared without its mark, which an append keeps).
+TEST_F(CampaignTurnProgramTest, AByteOrderMarkIsReadAsNothingInEveryKindOfFile) {
+    dir.Write("eventlog.lst", kFirstMission);
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    dir.Write("eventlog.lst", LogOfLastMission());
+    const FileTree base = ReadFileTree(dir.Path());
+    const std::vector<std::string> turn = {"x", kFolder, "3", "0", "0", "2"};
+    const std::string reference = dir / "cases/reference";
+    WriteFileTree(reference, base);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const FileTree expected = ReadFileTree(reference);
+    const std::string campaign = kPath;
+    const char* const state[] = {"status.dat", "conf.dat",    "campaign.ini", "Squadron.dat", "Archive.dat",
+                                 "Damage.dat", "Summary.dat", "kills.dat",    "logbook.dat",  "30706.mis"};
+    std::vector<std::string> files = {"conf.ini",          "eventlog.lst",          "Qarn/Prokhorovka1.DB",
+                                      "Qarn/MessageEn.dat", "Qarn/Germans.dat",     "Qarn/Germany.dat",
+                                      "Qarn/TownNames.dat", "Qarn/Maps/Prokhorovka.dat", "Qarn/Places/Prokhorovka.dat",
+                                      "Qarn/Prokhorovka1Red.mis", "Qarn/Prokhorovka1Front.mis"};
+    for (const char* name : state) files.push_back(campaign + name);
+    int n = 0;
+    for (const std::string& name : files) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(base.count(name), 1u);
+        const std::string folder = dir / ("cases/" + std::to_string(n++));
+        FileTree marked = base;
+        marked[name] = kByteOrderMark + base.at(name);
+        WriteFileTree(folder, marked);
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
+        FileTree written = ReadFileTree(folder);
+        for (auto& out : written) {
+            if (out.first == name) out.second = WithoutByteOrderMark(out.second);
+        }
+        ExpectSameFiles(expected, written);
+    }
+}
+
+// A folder where a file is expected is read as a missing file, as on the
+// target: the same messages, exit code and files as without it.
+TEST_F(CampaignTurnProgramTest, AFolderWhereAFileBelongsIsAMissingFile) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const FileTree base = ReadFileTree(dir.Path());
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    const std::string campaign = kPath;
+    int n = 0;
+    for (const std::string& name : {std::string("eventlog.lst"), std::string("conf.ini"), campaign + "status.dat",
+                                    campaign + "conf.dat", campaign + "Squadron.dat"}) {
+        SCOPED_TRACE(name);
+        ExpectFolderReadAsMissingFile(base, name, QARN_PROGRAM, turn, dir / "cases", std::to_string(n++));
     }
 }
 

@@ -2,10 +2,12 @@
 // copy of the sample installation: the campaign folder's files against
 // golden files, a reproducible run, the mission read back by the map
 // mission reader, runs killed at any moment, and the new campaign's stops.
+#include "fixtures/FileTree.h"
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
 
 #include "qarn/run/RunCodes.h"
+#include "qarn/turn/NewCampaign.h"
 #include "qarn/world/FrontMarkers.h"
 #include "qarn/world/WarDB.h"
 
@@ -209,6 +211,64 @@ TEST_F(NewCampaignProgramTest, Stops) {
     }
 }
 
+// A new campaign empties its folder: a nation file naming any folder but
+// one below "Missions\campaign\" (the installation's data, its maps, the
+// simulator's own folder) stops the run and deletes nothing.
+TEST_F(NewCampaignProgramTest, AFolderOutsideTheCampaignsIsNeverEmptied) {
+    const char* const folders[] = {
+        "Qarn\\",
+        "qarn\\maps\\",
+        "Missions\\..\\",
+        ".\\",
+        "./.",
+        "Missions\\",
+        "Missions\\campaign\\",
+        "Missions\\campaign\\de\\..\\..\\..\\Qarn\\",
+        "Missions/Campaign/de/../..",
+        "Missions\\campaigns\\de\\qarn_b_x\\",
+    };
+    int n = 0;
+    for (const char* folder : folders) {
+        SCOPED_TRACE(folder);
+        const std::string root = Installation("case" + std::to_string(n++));
+        const fs::path nation = fs::path(root) / "Qarn" / "confDe.ini";
+        std::string text = ReadBytes(nation);
+        const std::size_t at = text.find("dir=") + 4;
+        text.replace(at, text.find_first_of("\r\n", at) - at, folder);
+        std::ofstream(nation, std::ios::binary) << text;
+        fs::create_directories(fs::path(root) / "Missions" / "campaign");
+        std::ofstream(fs::path(root) / "Missions" / "campaign" / "keep.txt", std::ios::binary) << "keep";
+        std::map<std::string, std::string> before;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (entry.is_regular_file()) before[entry.path().string()] = ReadBytes(entry.path());
+        }
+
+        EXPECT_EQ(NewCampaign(root), 1);
+        std::string folderLine = folder;
+        if (folderLine.back() != '\\') folderLine += '\\';
+        const std::string tail = "Campaign directory must be a folder under Missions\\campaign\\:\n" + folderLine + "\n";
+        const std::string log = Lf(ReadBytes(fs::path(root) / "QarnERROR.log"));
+        ASSERT_GE(log.size(), tail.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+        for (const auto& file : before) {
+            ASSERT_TRUE(fs::exists(file.first)) << file.first << " deleted";
+            EXPECT_EQ(ReadBytes(file.first), file.second) << file.first;
+        }
+    }
+}
+
+TEST(CampaignFolder, OnlyFoldersBelowTheCampaigns) {
+    for (const char* folder : {"Missions\\campaign\\de\\qarn_b_Sample\\", "missions/CAMPAIGN/de/x/", "Missions\\campaign\\de\\",
+                               ".\\Missions\\campaign\\x\\..\\y\\", "Missions\\campaign\\x"}) {
+        EXPECT_TRUE(IsCampaignFolder(folder)) << folder;
+    }
+    for (const char* folder : {"", "Missions\\campaign\\x\\..\\", "Missions\\campaign\\..\\campaign\\",
+                               "\\Missions\\campaign\\de\\", "C:Missions\\campaign\\de\\", "..\\Missions\\campaign\\de\\",
+                               "Qarn\\Missions\\campaign\\de\\"}) {
+        EXPECT_FALSE(IsCampaignFolder(folder)) << folder;
+    }
+}
+
 TEST_F(NewCampaignProgramTest, AnAxisPlaneForASovietPilot) {
     const std::string folder = Installation();
     std::ofstream(fs::path(folder) / "Qarn" / "confPl.ini", std::ios::binary)
@@ -233,6 +293,47 @@ TEST_F(NewCampaignProgramTest, DefaultsOfThePlayerAndACommander) {
     EXPECT_NE(squadron.find("Ab"), std::string::npos);
     const std::string briefing = ReadLf(std::string(kCampaign) + "/30705.properties");
     EXPECT_NE(briefing.find("You take command of the squadron."), std::string::npos) << briefing;
+}
+
+// A UTF-8 byte-order mark at the start of a file (what many editors write)
+// is read as nothing: with one at the start of a nation file, a war
+// database, a message, name or map file, a template or the simulator's
+// settings, the new European or Pacific campaign is written as without one.
+TEST_F(NewCampaignProgramTest, AByteOrderMarkIsReadAsNothingInEveryKindOfFile) {
+    const FileTree base = ReadFileTree(Installation("base"));
+    const struct {
+        const char* file;
+        const char* code;
+        const char* rank;
+    } cases[] = {
+        {"Qarn/confDe.ini", "De", "2"},         {"conf.ini", "De", "2"},
+        {"Qarn/Prokhorovka1.DB", "De", "2"},    {"Qarn/Prokhorovka1Blue.mis", "De", "2"},
+        {"Qarn/confUN.ini", "UN", "1"},         {"Qarn/Midway1.DB", "UN", "1"},
+        {"Qarn/Zemt_MessageEn.dat", "UN", "1"}, {"Qarn/Americans.dat", "UN", "1"},
+        {"Qarn/USA.dat", "UN", "1"},            {"Qarn/US(D).mis", "UN", "1"},
+        {"Qarn/US(D).properties", "UN", "1"},   {"Qarn/Maps/Midway.dat", "UN", "1"},
+        {"Qarn/Midway1Red.mis", "UN", "1"},
+    };
+    std::map<std::string, FileTree> expected;
+    for (const char* code : {"De", "UN"}) {
+        const std::string reference = dir / (std::string("reference") + code);
+        WriteFileTree(reference, base);
+        EXPECT_EQ(NewCampaign(reference, code, code[0] == 'D' ? "2" : "1"), 0);
+        expected[code] = ReadFileTree(reference);
+    }
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(base.count(c.file), 1u);
+        const std::string folder = dir / ("case" + std::to_string(n++));
+        FileTree marked = base;
+        marked[c.file] = kByteOrderMark + base.at(c.file);
+        WriteFileTree(folder, marked);
+        EXPECT_EQ(NewCampaign(folder, c.code, c.rank), 0);
+        FileTree written = ReadFileTree(folder);
+        written[c.file] = WithoutByteOrderMark(written[c.file]);
+        ExpectSameFiles(expected[c.code], written);
+    }
 }
 
 }  // namespace

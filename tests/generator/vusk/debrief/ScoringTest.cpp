@@ -274,6 +274,36 @@ TEST_F(Scoring, WarriorsFile) {
     EXPECT_EQ(record->warriorCount, 0);
 }
 
+// The statistics hold 1,000 pilots: the lines of Warriors.dat beyond them
+// are not read, and its rewrite keeps them after the records as they were
+// (their line ends, a line the reader would pass over, a last line without
+// its end), in DiD mode too.
+TEST_F(Scoring, WarriorsBeyondTheRecordsAreKept) {
+    std::string file = "\xEF\xBB\xBF";
+    std::string before, after;  // the records written before and after P1's
+    for (int i = 0; i < mp::DebriefRecord::kMaxWarriors; ++i) {
+        const std::string line = "1 0 0 0 1 0 0 P" + std::to_string(i);
+        file += line + (i % 2 ? "\n" : "\r\n");
+        if (i != 1) (i < 1 ? before : after) += line + "\r\n";
+    }
+    const std::string unread = "2 0 0 0 1 5 0 Late\r\ngarbage\n2 0 0 0 3 7 0 Later\n1 0 0 0 1 9 0 Last";
+    file += unread;
+    for (bool did : {false, true}) {
+        SCOPED_TRACE(did ? "DiD mode" : "normal");
+        dir.Write("camp/Warriors.dat", file);
+        TheConf.DiDmode = did;
+        record->ReadWarriors();
+        ASSERT_EQ(record->warriorCount, mp::DebriefRecord::kMaxWarriors);
+        EXPECT_STREQ(record->warriors[0].name, "P0") << "the byte-order mark read as nothing";
+        record->AddPilotResult(1, "P1", mp::PilotState::KIA, 0, 0, 0);
+        record->SortPilots();
+        record->WriteWarriors();
+        const std::string expected = before + (did ? "" : "1 0 0 0 2 0 1 P1\r\n") + after + unread;
+        const std::string written = dir.Read("camp/Warriors.dat");
+        EXPECT_TRUE(written == expected) << "its end: " << written.substr(written.size() > 200 ? written.size() - 200 : 0);
+    }
+}
+
 // In DiD mode a pilot lost in this mission leaves the file and the pages;
 // otherwise the pages show his losses.
 TEST_F(Scoring, ReportPages) {

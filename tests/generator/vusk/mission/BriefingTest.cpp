@@ -236,7 +236,7 @@ TEST_F(VuskBriefing, LongLinesInPieces) {
 
 TEST_F(VuskBriefing, BriefingThatCannotBeWritten) {
     EXPECT_EXIT(Write("nofolder/x.properties"), ExitCode(-1104), "");
-    EXPECT_EQ(Log(), "Can't write nofolder/x.properties");
+    EXPECT_EQ(Log(), "Can't write nofolder/x.properties\n");
 }
 
 // The lookups that find their key draw: on the escort line the arguments

@@ -335,7 +335,7 @@ TEST_F(VuskMissionFile, MissionFileThatCannotBeCreated) {
             mp::WriteServerMission(*mission, "nofolder/m.mis", "tpl.mis", calendar, towns);
         },
         ExitCode(-1104), "");
-    EXPECT_EQ(Log(), "Can't write nofolder/m.mis");
+    EXPECT_EQ(Log(), "Can't write nofolder/m.mis\n");
 }
 
 TEST_F(VuskMissionFile, FrontMarkersUpToTheEndEntry) {

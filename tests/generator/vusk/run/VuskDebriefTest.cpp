@@ -2,7 +2,9 @@
 // runs it between two missions: generate the next mission, play it (the
 // event log written here from the mission's own aircraft and units), debrief
 // it, and generate again.
+#include "fixtures/FileTree.h"
 #include "fixtures/InWorkFolder.h"
+#include "fixtures/RunProgram.h"
 #include "fixtures/SampleServer.h"
 
 #include <signal.h>
@@ -380,6 +382,73 @@ TEST(VuskDebrief, KilledRunLeavesFilesWhole) {
     }
     EXPECT_GT(sawOld, 0) << "some runs were stopped early";
     EXPECT_EQ(sawOld + sawNew, 20);
+}
+
+// A UTF-8 byte-order mark at the start of a file (what many editors write)
+// is read as nothing: with one at the start of a file of any kind (the
+// settings, the campaign database with its templates and plane catalogue,
+// message, town and airfield files, the campaign's state files, Warriors.dat,
+// a report page, the event log), the next mission and its debriefing are
+// written as without one.
+TEST(VuskDebrief, AByteOrderMarkIsReadAsNothingInEveryKindOfFile) {
+    Cycles run("land/", "VK(462)");
+    run.Cycle(1);
+    const FileTree base = ReadFileTree(run.server.dir.Path());
+    testhost::TempDir cases;
+    // The next mission generated, played and debriefed; what the folder then
+    // holds, the marked file and the logs without the mark.
+    const auto cycle = [](const std::string& folder, const std::string& marked) {
+        EXPECT_EQ(RunProgram(VUSK_PROGRAM, folder, {"land/conf.dat"}), 0);
+        FileTree files = ReadFileTree(folder);
+        files["events.log"] += PlaySection(ReadPlayed("VK(462)02", files["land/VK(462)02.mis"]), 12);
+        WriteFileTree(folder, {{"events.log", files["events.log"]}});
+        EXPECT_EQ(RunProgram(VUSK_PROGRAM, folder, {"debrief", "land/conf.dat"}), 1);
+        files = ReadFileTree(folder);
+        for (auto& file : files) {
+            if (file.first == marked || file.first.find("Vusk.log") != std::string::npos) {
+                file.second = WithoutByteOrderMark(file.second);
+            }
+        }
+        return files;
+    };
+    const std::string reference = cases / "reference";
+    WriteFileTree(reference, base);
+    const FileTree expected = cycle(reference, "");
+    ASSERT_NE(expected.at("land/Warriors.dat").find("Alice"), std::string::npos);
+    int n = 0;
+    for (const char* name : {"conf.ini", "land/conf.dat", "desert.txt", "desertRed.mis", "desertBlue.mis",
+                             "desertPlanes.dat", "Vusk/US_MessageEn.dat", "Vusk/TownNames.dat", "Vusk/Towns/Africa.dat",
+                             "Vusk/Maps/SandsOfTime.dat", "land/History.dat", "land/Losses.dat", "land/Casualties.dat",
+                             "land/Airfields.dat", "land/Warriors.dat", "land/Report.dat", "events.log"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(base.count(name), 1u);
+        const std::string folder = cases / std::to_string(n++);
+        FileTree marked = base;
+        marked[name] = kByteOrderMark + base.at(name);
+        WriteFileTree(folder, marked);
+        FileTree written = cycle(folder, name);
+        ExpectSameFiles(expected, written);
+    }
+}
+
+// A folder where a file is expected is read as a missing file, as on the
+// target: the same messages, exit code and files as without it.
+TEST(VuskDebrief, AFolderWhereAFileBelongsIsAMissingFile) {
+    Cycles run("land/", "VK(462)");
+    ASSERT_EQ(run.server.Generate(run.Conf()), 0);
+    run.server.Write("events.log", PlaySection(ReadPlayed("VK(462)01", run.File("VK(462)01.mis")), 10));
+    const FileTree base = ReadFileTree(run.server.dir.Path());
+    testhost::TempDir cases;
+    int n = 0;
+    for (const char* name : {"conf.ini", "land/conf.dat", "events.log", "Vusk/US_MessageEn.dat"}) {
+        for (const char* mode : {"generate", "debrief"}) {
+            SCOPED_TRACE(std::string(name) + " in " + mode);
+            const std::vector<std::string> args =
+                std::string(mode) == "debrief" ? std::vector<std::string>{"debrief", "land/conf.dat"}
+                                               : std::vector<std::string>{"land/conf.dat"};
+            ExpectFolderReadAsMissingFile(base, name, VUSK_PROGRAM, args, cases.Path(), std::to_string(n++));
+        }
+    }
 }
 
 }  // namespace
