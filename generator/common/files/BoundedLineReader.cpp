@@ -1,6 +1,6 @@
 #include "common/files/BoundedLineReader.h"
 
-#include "platform/PathResolve.h"
+#include "common/files/FileCommit.h"
 
 #include <cstring>
 
@@ -9,7 +9,7 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 }
 
 BoundedLineReader::BoundedLineReader(const char* path, std::size_t maxLength)
-    : file_(path ? platform::OpenFile(path, "rb") : nullptr), maxLength_(maxLength), buffer_(kBufferSize) {}
+    : file_(OpenForReading(path)), maxLength_(maxLength), buffer_(kBufferSize) {}
 
 BoundedLineReader::~BoundedLineReader() {
     if (file_) std::fclose(file_);

@@ -1,12 +1,11 @@
 #include "common/files/LineReader.h"
 
+#include "common/files/FileCommit.h"
 #include "common/files/TextIo.h"
-
-#include "platform/PathResolve.h"
 
 #include <cstring>
 
-LineReader::LineReader(const char* path) : file_(path ? platform::OpenFile(path, "rb") : nullptr) {}
+LineReader::LineReader(const char* path) : file_(OpenForReading(path)) {}
 
 LineReader::~LineReader() {
     if (file_) std::fclose(file_);
