@@ -9,13 +9,12 @@
 #include "qarn/roster/Roster.h"
 #include "qarn/run/RunCodes.h"
 
+#include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunClock.h"
 #include "common/run/RunLog.h"
 #include "common/text/SafeFormat.h"
-
-#include "platform/PathResolve.h"
 
 #include <cstdio>
 #include <cstring>
@@ -132,7 +131,7 @@ private:
 
     void Kills(const char* killListPath, Calendar calendar) {
         if (!killListPath) return;
-        std::FILE* list = platform::OpenFile(killListPath, "rb");
+        std::FILE* list = OpenForReading(killListPath);
         if (!list) return;
         file_.Write(Text("YOURKILLS").c_str());
         char line[1025];

@@ -3,13 +3,12 @@
 #include "qarn/roster/Roster.h"
 
 #include "common/files/DataName.h"
+#include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/FixedText.h"
 #include "common/text/TextScanner.h"
-
-#include "platform/PathResolve.h"
 
 #include <cstdio>
 #include <cstring>
@@ -156,19 +155,20 @@ void Roster::WriteSquadron(const char* campaignDir) const {
 
 void Roster::AppendArchive(const char* campaignDir) const {
     const std::string path = CampaignFile(campaignDir, "Archive.dat");
-    std::FILE* file = platform::OpenFile(path.c_str(), "ab");
-    if (!file) StopWithPath("Can't open archive file for appending\n", path);
+    // An append that replaces the archive whole, as the run's other files.
+    StateFile out;
+    if (!out.OpenAppending(path.c_str())) StopWithPath("Can't open archive file for appending\n", path);
     bool written = true;
     for (int i = 1; i < kRows; ++i) {
-        if (rows[i].absent) written = rows[i].Write(file) && written;
+        if (rows[i].absent) written = rows[i].Write(out.Stream()) && written;
     }
-    if (std::fclose(file) != 0 || !written) StopWithPath("Can't write archive file\n", path);
+    if (!out.Commit() || !written) StopWithPath("Can't write archive file\n", path);
 }
 
 void Roster::ReadSquadron(const char* campaignDir) {
     const std::string path = CampaignFile(campaignDir, "Squadron.dat");
     DumpFileToLog(path.c_str());
-    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    std::FILE* file = OpenForReading(path.c_str());
     if (!file) StopWithPath("Can't open roster file for reading\n", path);
     PilotLines lines(path, side);
     int count = 0;
@@ -195,7 +195,7 @@ void Roster::ReadSquadron(const char* campaignDir) {
 void Roster::ReadArchive(const char* campaignDir) {
     const std::string path = CampaignFile(campaignDir, "Archive.dat");
     hospitalCount = 0;
-    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    std::FILE* file = OpenForReading(path.c_str());
     if (!file) {
         LogText("Archive file does not exist yet.\n");
         LogLine(path.c_str());
@@ -219,7 +219,7 @@ void Roster::ReleaseFromHospital(const char* campaignDir, const PilotRecord& rec
     LogText("Release from Hospital\n");
     const std::string path = CampaignFile(campaignDir, "Archive.dat");
     const std::string temporary = CampaignFile(campaignDir, "Archive2.dat");
-    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    std::FILE* file = OpenForReading(path.c_str());
     if (!file) StopWithPath("Can't open Archive file for reading\n", path);
     // "Archive2.dat" takes the place of "Archive.dat" in one rename, so the
     // archive is never missing.
@@ -245,7 +245,7 @@ void Roster::ReleaseFromHospital(const char* campaignDir, const PilotRecord& rec
 
 bool AceNotDead(const char* campaignDir, const char* name) {
     const std::string path = CampaignFile(campaignDir, "DeadAces.dat");
-    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    std::FILE* file = OpenForReading(path.c_str());
     if (!file) return true;
     const std::size_t length = std::strlen(name ? name : "");
     char line[kAceLineSize];
@@ -259,12 +259,12 @@ bool AceNotDead(const char* campaignDir, const char* name) {
 
 void AddDeadAce(const char* campaignDir, const char* name) {
     const std::string path = CampaignFile(campaignDir, "DeadAces.dat");
-    std::FILE* file = platform::OpenFile(path.c_str(), "ab");
+    // An append that replaces the list whole, as the run's other files.
+    StateFile out;
     bool written = false;
-    if (file) {
-        const std::string line = std::string(name ? name : "") + "\n";
-        written = WriteText(file, line.c_str());
-        written = std::fclose(file) == 0 && written;
+    if (out.OpenAppending(path.c_str())) {
+        out.Write((std::string(name ? name : "") + "\n").c_str());
+        written = out.Commit();
     }
     if (!written) {
         LogText("Can't add dead ace\n");

@@ -3,6 +3,7 @@
 #include "qarn/world/NameClassTables.h"
 
 #include "common/files/DataName.h"
+#include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
@@ -35,7 +36,7 @@ bool MatchCampaignPath(const char* path, std::string& nation, char& letter) {
 // Reads a whole file as lines kept byte for byte (each with its own line end,
 // the last perhaps without one).
 bool ReadRawLines(const std::string& path, std::vector<std::string>& lines) {
-    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    std::FILE* file = OpenForReading(path.c_str());
     if (!file) {
         LogText("Can't open ");
         LogLine(path.c_str());
@@ -137,18 +138,17 @@ int ReadMissionTime(const char* missionPath) {
 }
 
 bool CopyTextFile(const char* source, const char* target, const char* (*edit)(const char* line)) {
-    std::FILE* in = platform::OpenFile(source, "rb");
+    std::FILE* in = OpenForReading(source);
     if (!in) return false;
-    std::FILE* out = platform::OpenFile(target, "wb");
-    if (!out) {
+    StateFile out;
+    if (!out.Open(target)) {
         std::fclose(in);
         return false;
     }
     std::string line;
-    while (ReadLine(in, line)) WriteText(out, edit ? edit(line.c_str()) : line.c_str());
+    while (ReadLine(in, line)) out.Write(edit ? edit(line.c_str()) : line.c_str());
     std::fclose(in);
-    std::fclose(out);
-    return true;
+    return out.Commit();
 }
 
 void CopyFileOrDie(const char* source, const char* target) {

@@ -23,8 +23,8 @@ void GetCareerId(char* campaignDir);
 int ReadMissionTime(const char* missionPath);
 
 // Copies a text file line by line (CR LF line ends), each line passed
-// through 'edit' when one is given; false, with nothing logged, when either
-// file cannot be opened.
+// through 'edit' when one is given, into a StateFile; false, with nothing
+// logged, when either file cannot be opened or the copy cannot be written.
 bool CopyTextFile(const char* source, const char* target, const char* (*edit)(const char* line) = nullptr);
 
 // Copies a text file line by line; after every line that begins with

@@ -11,6 +11,7 @@
 #include "qarn/run/RunCodes.h"
 #include "qarn/run/RunSeed.h"
 #include "qarn/run/Settings.h"
+#include "qarn/run/TurnCommit.h"
 #include "qarn/run/TurnEnd.h"
 #include "qarn/world/WarDB.h"
 
@@ -73,6 +74,7 @@ void CheckPacificStatus(TurnState& turn) {
     }
     if (turn.status.missionDate != 0) return;
     DropLastCampaignLine(turn.campaignDir.c_str());
+    CommitTurn();
     LogLine("\nCampaign Finalized OK\n");
     EndTurn(QarnExit::WarOver);
 }
@@ -83,6 +85,7 @@ void ReadTurnState(TurnState& turn, int32_t argc, CommandVector& argv) {
     OpenEventLog(turn, false);
     CheckArgumentCount(argc, argv);
     TakeCommandWords(turn, argv);
+    BeginTurnCommit(turn.campaignDir);
     ReadTurnStatus(turn, argv[3], StatusRun::Turn);
     if (PacificTheatre) CheckPacificStatus(turn);
     ClassifyPlayerPlane(turn);
