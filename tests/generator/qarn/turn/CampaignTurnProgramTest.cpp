@@ -219,6 +219,16 @@ TEST_F(CampaignTurnProgramTest, TheLastMissionOfTheLastCampaign) {
     EXPECT_EQ(File("campaign.ini").substr(File("campaign.ini").find("[list]")), "[list]\n30705.mis\n");
     EXPECT_EQ(dir.Read(std::string(kPath) + "status.dat"), status) << "no other state file";
     EXPECT_FALSE(dir.Exists(std::string(kPath) + "Damage.dat"));
+
+    // The same last turn again (the status still names its mission) changes
+    // nothing: no second debriefing, no mission dropped from the list.
+    const auto ended = FolderFiles(dir / kPath);
+    EXPECT_EQ(ended.at("kills.dat"), "30705 LA_5\r\n");
+    for (int again = 0; again < 3; ++again) {
+        ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+        EXPECT_NE(ReadLf("Qarn.log").find("It was the last mission\n"), std::string::npos);
+        EXPECT_TRUE(FolderFiles(dir / kPath) == ended) << File("campaign.ini") << File("kills.dat");
+    }
 }
 
 // A war database that leaves a side without towns at the status date (here

@@ -124,12 +124,14 @@ TEST_F(PacificCampaignProgramTest, ANewCampaignToTheWarsEnd) {
     EXPECT_NE(File("last.properties").find("Description "), std::string::npos);
     EXPECT_NE(File("campaign.ini").find("20605-0.mis\nlast.mis\nend.mis\n"), std::string::npos) << File("campaign.ini");
 
-    // And the turn after: the campaign is finalised.
+    // And the turn after: the campaign is finalised, however often it is run.
     LogOfLastMission();
-    EXPECT_EQ(Turn(number), 2);
-    ExpectLogEnd("\n\nCampaign Finalized OK\n\n");
-    EXPECT_EQ(File("campaign.ini").substr(File("campaign.ini").find("[list]")),
-              "[list]\n20604-0.mis\n20604-1.mis\n20604-2.mis\n20605-0.mis\nlast.mis\n");
+    for (int again = 0; again < 3; ++again) {
+        EXPECT_EQ(Turn(number), 2);
+        ExpectLogEnd("\n\nCampaign Finalized OK\n\n");
+        EXPECT_EQ(File("campaign.ini").substr(File("campaign.ini").find("[list]")),
+                  "[list]\n20604-0.mis\n20604-1.mis\n20604-2.mis\n20605-0.mis\nlast.mis\n");
+    }
 }
 
 // The war's end changes files of the campaign folder and of the data folder
