@@ -15,7 +15,8 @@
 
 class BoundedLineReader {
 public:
-    // Opens a Windows-style name (relative names from the working folder).
+    // Opens a Windows-style name (relative names from the working folder), as
+    // the run sees it (OpenForReading of FileCommit.h).
     BoundedLineReader(const char* path, std::size_t maxLength);
     ~BoundedLineReader();
     BoundedLineReader(const BoundedLineReader&) = delete;

@@ -1,5 +1,6 @@
 #include "common/files/LineReader.h"
 
+#include "common/files/FileCommit.h"
 #include "common/files/TextIo.h"
 
 #include <cstring>

@@ -9,7 +9,8 @@
 
 class LineReader {
 public:
-    // Opens a Windows-style name (relative names from the working folder).
+    // Opens a Windows-style name (relative names from the working folder), as
+    // the run sees it (OpenForReading of FileCommit.h).
     explicit LineReader(const char* path);
     explicit LineReader(const std::string& path) : LineReader(path.c_str()) {}
     ~LineReader();

@@ -1,5 +1,6 @@
 #include "common/files/StateFile.h"
 
+#include "common/files/FileCommit.h"
 #include "common/files/TextIo.h"
 
 #include "platform/PathResolve.h"
@@ -13,10 +14,31 @@ bool StateFile::Open(const char* name, const char* temporaryName) {
     Abandon();
     if (!name || !*name) return false;
     target_ = platform::ResolveName("", name);
-    temporary_ = temporaryName && *temporaryName ? platform::ResolveName("", temporaryName) : target_ + ".tmp";
+    staged_ = FileCommitOpen();
+    if (staged_) {
+        temporary_ = filecommit::StagingName(target_);
+    } else {
+        temporary_ = temporaryName && *temporaryName ? platform::ResolveName("", temporaryName) : target_ + ".tmp";
+    }
     file_ = std::fopen(temporary_.c_str(), "wb");
     failed_ = false;
+    if (!file_ && staged_) filecommit::StageFailed(target_);
     return file_ != nullptr;
+}
+
+bool StateFile::OpenAppending(const char* name, bool* existed) {
+    std::string old;
+    std::FILE* in = OpenTextFile(name);
+    if (existed) *existed = in != nullptr;
+    if (in) {
+        char chunk[4096];
+        std::size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) old.append(chunk, got);
+        std::fclose(in);
+    }
+    if (!Open(name)) return false;
+    WriteBytes(old);
+    return true;
 }
 
 void StateFile::Write(const char* text) {
@@ -41,9 +63,18 @@ void StateFile::Format(const char* format, ...) {
 bool StateFile::Commit() {
     if (!file_) return false;
     if (std::fflush(file_) != 0 || std::ferror(file_)) failed_ = true;
+    // A commit that closed while this version was written takes it no more.
+    if (staged_ && (!FileCommitOpen() || filecommit::TestStep())) failed_ = true;
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
-    if (!failed_ &&
+    if (staged_) {
+        if (!failed_) {
+            filecommit::Stage(target_, temporary_);
+            temporary_.clear();
+            return true;
+        }
+        filecommit::StageFailed(target_);
+    } else if (!failed_ &&
         MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         temporary_.clear();
         return true;

@@ -5,6 +5,11 @@
 // the same folder); Commit closes it and renames it over the target in one
 // step. Until then the old file stays as it was, so a run that stops half-way
 // never leaves half a file. Text is written with CR LF line ends.
+//
+// While a run's commit is open (FileCommit.h), the new version is
+// "<name>.staged" and Commit only finishes it: it waits beside the target
+// until the run commits all its files, and a failed one makes that commit
+// refuse.
 #pragma once
 
 #include "platform/PrintfFormat.h"
@@ -21,8 +26,13 @@ public:
 
     // Starts the new version of the file 'name' (a Windows-style name);
     // false when the temporary file cannot be created. A file format may name
-    // its own temporary file (also a Windows-style name, in the same folder).
+    // its own temporary file (also a Windows-style name, in the same folder;
+    // not while a commit is open).
     bool Open(const char* name, const char* temporaryName = nullptr);
+    // Starts the new version with the bytes of the file as the run sees it
+    // (OpenTextFile, so without a byte-order mark): what is written next is
+    // appended, and the file is replaced whole. 'existed' tells whether there was a file.
+    bool OpenAppending(const char* name, bool* existed = nullptr);
     bool IsOpen() const { return file_ != nullptr; }
     // The new version as an open file, for writers that take one (they write
     // CR LF themselves); their failed writes show at Commit.
@@ -49,4 +59,5 @@ private:
     std::string target_;
     std::string temporary_;
     bool failed_ = false;
+    bool staged_ = false;  // the new version waits for the run's commit
 };

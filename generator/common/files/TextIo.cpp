@@ -1,6 +1,7 @@
 #include "common/files/TextIo.h"
 
-#include "platform/PathResolve.h"
+#include "common/files/FileCommit.h"
+
 
 #include <vector>
 
@@ -21,7 +22,7 @@ void SkipByteOrderMark(std::FILE* file) {
 }
 
 std::FILE* OpenTextFile(const char* name) {
-    std::FILE* file = name ? platform::OpenFile(name, "rb") : nullptr;
+    std::FILE* file = OpenForReading(name);
     if (file) SkipByteOrderMark(file);
     return file;
 }

@@ -8,9 +8,10 @@
 #include <string>
 
 // Opens a text file for reading (a Windows-style name, relative names from
-// the working folder), past a leading UTF-8 byte-order mark, which many
-// editors write and which is read as nothing. Null when the file does not
-// open (a folder never does).
+// the working folder) as the run sees it (OpenForReading: a new version
+// waiting in the run's commit, else the file), past a leading UTF-8
+// byte-order mark, which many editors write and which is read as nothing.
+// Null when the file does not open (a folder never does).
 std::FILE* OpenTextFile(const char* name);
 // The same step for a file read again from its start (after a rewind).
 void SkipByteOrderMark(std::FILE* file);

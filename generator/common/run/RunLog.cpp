@@ -1,5 +1,6 @@
 #include "common/run/RunLog.h"
 
+#include "common/files/FileCommit.h"
 #include "common/files/TextIo.h"
 
 #include "platform/PathResolve.h"
@@ -76,6 +77,7 @@ void RotateLogs() {
 }
 
 void DumpFileToLog(const char* path) {
+    // As the run sees it: a state file it has written shows its new text.
     std::FILE* file = OpenTextFile(path);
     LogText("===== ");
     LogText(path);
@@ -94,6 +96,8 @@ void DumpFileToLog(const char* path) {
 void SetFatalHandler(FatalHandler handler) { fatalHandler = handler; }
 
 void FatalError() {
+    // A run that stops changes none of its state files.
+    AbandonFiles();
     if (fatalHandler) fatalHandler();
     QarnFatalStop();
 }

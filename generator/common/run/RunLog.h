@@ -25,12 +25,14 @@ void LogFormat(const char* format, ...) UX7_PRINTF(1, 2);
 void RotateLogs();
 
 // Copies a text file into the log between a header and an end line; a missing
-// file is noted, not an error.
+// file is noted, not an error. A state file shows as the run sees it
+// (OpenForReading of FileCommit.h).
 void DumpFileToLog(const char* path);
 
-// The fatal stop: the caller has logged the reason. Qarn beeps, keeps its logs
-// as "QarnERROR.log" and "QarnERROR2.log" and exits with code 1. A program can
-// install its own stop (it must not return).
+// The fatal stop: the caller has logged the reason. The run's open commit is
+// abandoned (FileCommit.h). Qarn beeps, keeps its logs as "QarnERROR.log"
+// and "QarnERROR2.log" and exits with code 1. A program can install its own
+// stop (it must not return).
 using FatalHandler = void (*)();
 void SetFatalHandler(FatalHandler handler);
 [[noreturn]] void FatalError();

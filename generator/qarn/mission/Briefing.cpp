@@ -9,6 +9,7 @@
 #include "qarn/roster/Roster.h"
 #include "qarn/run/RunCodes.h"
 
+#include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunClock.h"

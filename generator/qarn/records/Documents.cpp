@@ -3,10 +3,9 @@
 #include "qarn/messages/MessageTable.h"
 
 #include "common/files/DataName.h"
+#include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 #include "common/files/TextIo.h"
-
-#include "platform/PathResolve.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,7 +24,7 @@ const Document kDocuments[] = {
 };
 
 bool Exists(const std::string& path) {
-    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    std::FILE* file = OpenForReading(path.c_str());
     if (!file) return false;
     std::fclose(file);
     return true;
@@ -36,34 +35,35 @@ bool Exists(const std::string& path) {
 void AppendDocument(const char* campaignDir, const char* name, const char* text) {
     RequireContainedName(campaignDir);
     const std::string path = std::string(campaignDir) + name + ".txt";
-    const bool isNew = !Exists(path);
-    std::FILE* file = platform::OpenFile(path.c_str(), "ab");
-    if (!file) return;
-    if (isNew) {
+    // An append that replaces the document whole, as the run's other files.
+    StateFile file;
+    bool existed = false;
+    if (!file.OpenAppending(path.c_str(), &existed)) return;
+    if (!existed) {
         // The title is the text of "title" joined with the document's name
         // ("titlePersonnel", "titleAirKills"), the document's first line.
         const std::string title = TheMessages.GetExpanded((std::string("title") + name).c_str());
-        WriteText(file, (title + "\n").c_str());
+        file.Write((title + "\n").c_str());
     }
-    WriteText(file, text ? text : "");
-    std::fclose(file);
+    file.Write(text ? text : "");
+    file.Commit();
 }
 
 void AppendDiaryFile(const char* target, const char* source) {
     std::FILE* in = OpenTextFile(source);
     if (!in) return;
-    std::FILE* out = platform::OpenFile(target, "ab");
-    if (!out) {
+    StateFile out;
+    if (!out.OpenAppending(target)) {
         std::fclose(in);
         return;
     }
-    WriteText(out, "-------------------------------------\n");
+    out.Write("-------------------------------------\n");
     std::string line;
     while (ReadLine(in, line)) {
-        if (line.compare(0, 5, "SOUND") != 0) WriteText(out, line.c_str());
+        if (line.compare(0, 5, "SOUND") != 0) out.Write(line.c_str());
     }
-    std::fclose(out);
     std::fclose(in);
+    out.Commit();
 }
 
 void WriteDocumentsList(const char* campaignDir) {

@@ -3,12 +3,11 @@
 #include "qarn/messages/MessageTable.h"
 
 #include "common/files/DataName.h"
+#include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 #include "common/files/TextIo.h"
 #include "common/text/FixedText.h"
 #include "common/text/TextScanner.h"
-
-#include "platform/PathResolve.h"
 
 #include <cstdio>
 #include <string>
@@ -46,17 +45,17 @@ void HallOfFame::Read() {
 
 void HallOfFame::WriteCampaignCopy(const char* campaignDir) const {
     RequireContainedName(campaignDir);
-    std::FILE* file = platform::OpenFile((std::string(campaignDir) + "HallOfFame.txt").c_str(), "wb");
-    if (!file) return;
-    WriteText(file, (std::string(TheMessages.GetExpanded("titleHall")) + "\n\n").c_str());
+    StateFile file;
+    if (!file.Open((std::string(campaignDir) + "HallOfFame.txt").c_str())) return;
+    file.Write((std::string(TheMessages.GetExpanded("titleHall")) + "\n\n").c_str());
     for (int i = 0; i < count && i < kMaxEntries; ++i) {
         char place[16];
         std::snprintf(place, sizeof place, "%d. ", i + 1);
-        WriteText(file, (place + std::string(entries[i].text) + "\n").c_str());
+        file.Write((place + std::string(entries[i].text) + "\n").c_str());
     }
-    WriteText(file, "\n\n");
-    WriteText(file, ("* " + std::string(TheMessages.GetExpanded("recHall")) + "\n").c_str());
-    std::fclose(file);
+    file.Write("\n\n");
+    file.Write(("* " + std::string(TheMessages.GetExpanded("recHall")) + "\n").c_str());
+    file.Commit();
 }
 
 void HallOfFame::Insert(int32_t score, const char* text) const {

@@ -30,16 +30,8 @@ const int32_t kDefaultFlightTime = 30;
 void AppendToLogbook(const char* campaignDir, const std::string& lines) {
     RequireContainedName(campaignDir);
     const std::string name = std::string(campaignDir) + "logbook.dat";
-    std::string old;
-    if (std::FILE* in = OpenTextFile(name.c_str())) {
-        char chunk[4096];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) old.append(chunk, n);
-        std::fclose(in);
-    }
     StateFile file;
-    if (!file.Open(name.c_str())) return;
-    file.WriteBytes(old);
+    if (!file.OpenAppending(name.c_str())) return;
     file.Write(lines.c_str());
     if (!file.Commit()) LogFormat("Can't write %s\n", name.c_str());
 }

@@ -8,6 +8,9 @@
 //   "Archive.dat"   records of the pilots who left, appended to; a hospital
 //                   release rewrites it through "Archive2.dat"
 //   "DeadAces.dat"  one enemy ace's name per line, appended to
+// An append writes a new version of the whole file (StateFile), so that a
+// run's commit takes it with the run's other files; the files are read as the
+// run sees them (OpenForReading).
 #pragma once
 
 #include "qarn/campaign/MissionRecord.h"

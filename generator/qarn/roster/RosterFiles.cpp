@@ -3,13 +3,12 @@
 #include "qarn/roster/Roster.h"
 
 #include "common/files/DataName.h"
+#include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/FixedText.h"
 #include "common/text/TextScanner.h"
-
-#include "platform/PathResolve.h"
 
 #include <cstdio>
 #include <cstring>
@@ -156,13 +155,14 @@ void Roster::WriteSquadron(const char* campaignDir) const {
 
 void Roster::AppendArchive(const char* campaignDir) const {
     const std::string path = CampaignFile(campaignDir, "Archive.dat");
-    std::FILE* file = platform::OpenFile(path.c_str(), "ab");
-    if (!file) StopWithPath("Can't open archive file for appending\n", path);
+    // An append that replaces the archive whole, as the run's other files.
+    StateFile out;
+    if (!out.OpenAppending(path.c_str())) StopWithPath("Can't open archive file for appending\n", path);
     bool written = true;
     for (int i = 1; i < kRows; ++i) {
-        if (rows[i].absent) written = rows[i].Write(file) && written;
+        if (rows[i].absent) written = rows[i].Write(out.Stream()) && written;
     }
-    if (std::fclose(file) != 0 || !written) StopWithPath("Can't write archive file\n", path);
+    if (!out.Commit() || !written) StopWithPath("Can't write archive file\n", path);
 }
 
 void Roster::ReadSquadron(const char* campaignDir) {
@@ -259,12 +259,12 @@ bool AceNotDead(const char* campaignDir, const char* name) {
 
 void AddDeadAce(const char* campaignDir, const char* name) {
     const std::string path = CampaignFile(campaignDir, "DeadAces.dat");
-    std::FILE* file = platform::OpenFile(path.c_str(), "ab");
+    // An append that replaces the list whole, as the run's other files.
+    StateFile out;
     bool written = false;
-    if (file) {
-        const std::string line = std::string(name ? name : "") + "\n";
-        written = WriteText(file, line.c_str());
-        written = std::fclose(file) == 0 && written;
+    if (out.OpenAppending(path.c_str())) {
+        out.Write((std::string(name ? name : "") + "\n").c_str());
+        written = out.Commit();
     }
     if (!written) {
         LogText("Can't add dead ace\n");

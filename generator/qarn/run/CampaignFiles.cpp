@@ -3,6 +3,7 @@
 #include "qarn/world/NameClassTables.h"
 
 #include "common/files/DataName.h"
+#include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
@@ -71,14 +72,37 @@ bool ReadRawLines(const std::string& path, std::vector<std::string>& lines) {
     FatalError();
 }
 
-// Rewrites the list without its last line ("end.mis" after a turn) and
-// appends the given lines.
-void RewriteCampaignList(const char* campaignDir, std::initializer_list<const char*> appended) {
+std::string CampaignListPath(const char* campaignDir) {
     RequireContainedName(campaignDir);
-    const std::string path = std::string(campaignDir) + "campaign.ini";
+    return std::string(campaignDir) + "campaign.ini";
+}
+
+// The list's lines, byte for byte; a list that cannot be read stops the run.
+std::vector<std::string> CampaignList(const std::string& path) {
     std::vector<std::string> lines;
     if (!ReadRawLines(path, lines)) FatalError();
-    if (!lines.empty()) lines.pop_back();
+    return lines;
+}
+
+bool IsEndMission(const std::string& line) {
+    std::string name = WithoutLineEnd(line.c_str());
+    if (!name.empty() && name.back() == '\r') name.pop_back();
+    static const char kEnd[] = "end.mis";
+    if (name.size() != sizeof kEnd - 1) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(name[i])) != kEnd[i]) return false;
+    }
+    return true;
+}
+
+// Rewrites the list without its last line ("end.mis" after a turn) and
+// appends the given lines. Deliberately, only "end.mis" is dropped: a list
+// that no longer ends with it (the campaign has ended) keeps every line, so
+// that a repeated last turn cannot eat the missions flown.
+void RewriteCampaignList(const char* campaignDir, std::initializer_list<const char*> appended) {
+    const std::string path = CampaignListPath(campaignDir);
+    std::vector<std::string> lines = CampaignList(path);
+    if (!lines.empty() && IsEndMission(lines.back())) lines.pop_back();
     StateFile out;
     if (out.Open(path.c_str())) {
         for (const std::string& line : lines) out.WriteBytes(line);
@@ -139,16 +163,15 @@ int ReadMissionTime(const char* missionPath) {
 bool CopyTextFile(const char* source, const char* target, const char* (*edit)(const char* line)) {
     std::FILE* in = OpenTextFile(source);
     if (!in) return false;
-    std::FILE* out = platform::OpenFile(target, "wb");
-    if (!out) {
+    StateFile out;
+    if (!out.Open(target)) {
         std::fclose(in);
         return false;
     }
     std::string line;
-    while (ReadLine(in, line)) WriteText(out, edit ? edit(line.c_str()) : line.c_str());
+    while (ReadLine(in, line)) out.Write(edit ? edit(line.c_str()) : line.c_str());
     std::fclose(in);
-    std::fclose(out);
-    return true;
+    return out.Commit();
 }
 
 void CopyFileOrDie(const char* source, const char* target) {
@@ -184,6 +207,11 @@ void CopyFileOrDie(const char* source, const char* target) {
 
 void DropLastCampaignLine(const char* campaignDir) { RewriteCampaignList(campaignDir, {}); }
 
+bool CampaignListEnded(const char* campaignDir) {
+    const std::vector<std::string> lines = CampaignList(CampaignListPath(campaignDir));
+    return lines.empty() || !IsEndMission(lines.back());
+}
+
 void EndCampaignList(const char* campaignDir) { RewriteCampaignList(campaignDir, {"last.mis", "end.mis"}); }
 
 void AddCampaignMission(const char* campaignDir, const char* missionName) {
@@ -191,8 +219,7 @@ void AddCampaignMission(const char* campaignDir, const char* missionName) {
 }
 
 void WriteCampaignList(const char* campaignDir, int32_t side, bool fighter, const char* firstMission) {
-    RequireContainedName(campaignDir);
-    const std::string path = std::string(campaignDir) + "campaign.ini";
+    const std::string path = CampaignListPath(campaignDir);
     StateFile out;
     if (out.Open(path.c_str())) {
         out.Write("[Main]\n");

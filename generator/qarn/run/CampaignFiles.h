@@ -23,8 +23,8 @@ void GetCareerId(char* campaignDir);
 int ReadMissionTime(const char* missionPath);
 
 // Copies a text file line by line (CR LF line ends), each line passed
-// through 'edit' when one is given; false, with nothing logged, when either
-// file cannot be opened.
+// through 'edit' when one is given, into a StateFile; false, with nothing
+// logged, when either file cannot be opened or the copy cannot be written.
 bool CopyTextFile(const char* source, const char* target, const char* (*edit)(const char* line) = nullptr);
 
 // Copies a text file line by line; after every line that begins with
@@ -40,18 +40,23 @@ void CopyFileOrDie(const char* source, const char* target);
 //   (AwardsRUbomber; side 2 AwardsDEfighter) / [list] / missions / end.mis
 // Every rewrite goes through StateFile; a file that cannot be written stops
 // the run ("Can't write " and the path). A missing list is fatal ("Can't
-// open " and the path).
+// open " and the path). A rewrite drops the last line only while it is
+// "end.mis" (any case): once a campaign has ended, its list keeps its
+// missions however often the last turn is run.
 
 // The new campaign's list with its first mission.
 void WriteCampaignList(const char* campaignDir, int32_t side, bool fighter, const char* firstMission);
-// After a turn: the list without its last line, then the new mission and
-// "end.mis".
+// After a turn: the list without its last line ("end.mis"), then the new
+// mission and "end.mis".
 void AddCampaignMission(const char* campaignDir, const char* missionName);
-// Rewrites "<campaignDir>campaign.ini" without its last line; the other lines
-// stay byte for byte.
+// Rewrites "<campaignDir>campaign.ini" without its last line when that is
+// "end.mis"; the other lines stay byte for byte.
 void DropLastCampaignLine(const char* campaignDir);
 // The same, then appends the lines "last.mis" and "end.mis".
 void EndCampaignList(const char* campaignDir);
+// The list no longer ends with "end.mis": the campaign's last turn has been
+// run.
+bool CampaignListEnded(const char* campaignDir);
 
 // The most lines "campaign.ini" may hold.
 constexpr std::size_t kMaxCampaignLines = 3000;

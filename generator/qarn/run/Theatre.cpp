@@ -2,6 +2,7 @@
 
 #include "qarn/run/NationFile.h"
 #include "qarn/run/RunCodes.h"
+#include "qarn/run/TurnCommit.h"
 #include "qarn/run/TurnEnd.h"
 #include "qarn/turn/EuropeTurn.h"
 #include "qarn/turn/PacificTurn.h"
@@ -113,6 +114,9 @@ int32_t RunQarn(const char* commandLine) {
         LogText(asGiven.c_str());
         EndTurn(QarnExit::Done);
     }
+    // A turn or debrief run reads its campaign folder as the last whole turn
+    // left it: before anything reads it, even the theatre's choice.
+    if (argc >= 4 && platform::IsContainedName(argv[2])) RecoverTurnFiles(argv[2]);
     PacificTheatre = ChooseTheatre(argc, argv);
     if (PacificTheatre) {
         RunPacificTurn(argc, argv);

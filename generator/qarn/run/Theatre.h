@@ -11,8 +11,9 @@ constexpr int32_t kQarnCommandWords = 19;
 // The whole entry as WinMain does it: splits the command line, chooses the
 // theatre once (PacificTheatre) and runs that theatre's turn driver. An empty
 // line or one of more than 19 words is logged as "Wrong command line" and
-// the line as given, and the process ends with code 0. Returns 0 when the
-// driver returns.
+// the line as given, and the process ends with code 0. A line of three
+// words or more whose second word is a contained folder first recovers that
+// campaign folder (RecoverTurnFiles). Returns 0 when the driver returns.
 int32_t RunQarn(const char* commandLine);
 
 // True for the Pacific theatre, from the new campaign's nation code (three

@@ -2,6 +2,7 @@
 
 #include "qarn/run/RunCodes.h"
 
+#include "common/files/FileCommit.h"
 #include "common/run/RunLog.h"
 
 #include <cstdlib>
@@ -15,6 +16,8 @@ EndTurnHandler endTurnHandler = nullptr;
 void SetEndTurnHandler(EndTurnHandler handler) { endTurnHandler = handler; }
 
 void EndTurn(int32_t code) {
+    // What the turn has not committed (CommitTurn) stays as it was.
+    AbandonFiles();
     if (endTurnHandler) endTurnHandler(code);
     std::exit(code);
 }

@@ -13,7 +13,8 @@ constexpr int32_t Fatal = 1;
 constexpr int32_t WarOver = 2;
 }  // namespace QarnExit
 
-// Ends the process with the code; the caller has logged why.
+// Ends the process with the code; the caller has logged why. Files of the
+// turn not yet committed (TurnCommit.h) are thrown away.
 [[noreturn]] void EndTurn(int32_t code);
 
 // A program or a test can end the turn its own way (the handler must not

@@ -349,20 +349,12 @@ void WriteKillRecord(const char* campaignDir, const EventLogPass& pass) {
     LogText("reporting a kill\n");
     const std::string path = dir + "kills.dat";
     RequireContainedName(path.c_str());
-    std::string old;
-    if (std::FILE* in = OpenTextFile(path.c_str())) {
-        char buffer[4096];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) old.append(buffer, got);
-        std::fclose(in);
-    }
     StateFile out;
-    if (!out.Open(path.c_str())) {
+    if (!out.OpenAppending(path.c_str())) {
         LogText("Can't open ");
         LogLine(path.c_str());
         FatalError();
     }
-    out.WriteBytes(old);
     out.Write(pass.killText.c_str());
     if (!out.Commit()) {
         LogText("Can't write ");

@@ -3,6 +3,7 @@
 #include "qarn/database/WarDatabase.h"
 #include "qarn/messages/MessageTable.h"
 #include "qarn/run/RunCodes.h"
+#include "qarn/run/TurnCommit.h"
 #include "qarn/turn/CampaignStart.h"
 #include "qarn/turn/DebriefRun.h"
 #include "qarn/turn/NewCampaign.h"
@@ -28,4 +29,5 @@ void RunEuropeTurn(int32_t argc, CommandVector& argv) {
     LoadCampaignMessages(*turn.context, UiLanguage);
     TurnDebriefing(turn);
     EuropeProgression(turn);
+    CommitTurn();
 }

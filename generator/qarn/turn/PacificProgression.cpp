@@ -22,6 +22,7 @@
 #include "qarn/run/RunCodes.h"
 #include "qarn/run/Settings.h"
 #include "qarn/run/StatusFile.h"
+#include "qarn/run/TurnCommit.h"
 #include "qarn/run/TurnEnd.h"
 #include "qarn/turn/Progression.h"
 #include "qarn/turn/SquadronUpdate.h"
@@ -126,6 +127,7 @@ void WriteDebriefingText(const char* text) {
     hall.Insert(turn.points, TheMessages.GetExpanded("recHall"));
     ClearPlaneClassCache();
     FreeMessageTables();
+    CommitTurn();
     LogLine("\nLast Mission OK\n");
     EndTurn(QarnExit::Done);
 }
@@ -403,6 +405,7 @@ void PacificProgression(TurnState& turn, PacificBuilder build) {
     second.reset();
     turn.context.reset();
     FreeMessageTables();
+    CommitTurn();
     LogLine("\nNext Mission OK\n");
     EndTurn(QarnExit::Done);
 }

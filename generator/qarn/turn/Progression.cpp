@@ -19,6 +19,7 @@
 #include "qarn/run/Nations.h"
 #include "qarn/run/RunCodes.h"
 #include "qarn/run/StatusFile.h"
+#include "qarn/run/TurnCommit.h"
 #include "qarn/run/TurnEnd.h"
 #include "qarn/turn/CampaignStart.h"
 #include "qarn/turn/TurnSteps.h"
@@ -237,6 +238,7 @@ void EuropeProgression(TurnState& turn) {
         if (turn.conf.nextCampaign.empty()) {
             LogText("It was the last mission\n");
             DropLastCampaignLine(dir);
+            CommitTurn();
             turn.context.reset();
             FreeMessageTables();
             EndTurn(QarnExit::Done);

@@ -11,6 +11,7 @@
 #include "qarn/run/RunCodes.h"
 #include "qarn/run/RunSeed.h"
 #include "qarn/run/Settings.h"
+#include "qarn/run/TurnCommit.h"
 #include "qarn/run/TurnEnd.h"
 #include "qarn/world/WarDB.h"
 
@@ -74,8 +75,20 @@ void CheckPacificStatus(TurnState& turn) {
     }
     if (turn.status.missionDate != 0) return;
     DropLastCampaignLine(turn.campaignDir.c_str());
+    CommitTurn();
     LogLine("\nCampaign Finalized OK\n");
     EndTurn(QarnExit::WarOver);
+}
+
+// Deliberately a quiet end when a European campaign's last turn has been run
+// (its list no longer ends with "end.mis" while the status still names the
+// last mission): a second run would debrief the same mission against a
+// roster that has moved on, and cut the list further.
+void CheckCampaignGoesOn(const TurnState& turn) {
+    if (!CampaignListEnded(turn.campaignDir.c_str())) return;
+    LogText("It was the last mission\n");
+    LogText("The campaign has ended already: nothing changed\n");
+    EndTurn(QarnExit::Done);
 }
 
 }  // namespace
@@ -84,8 +97,13 @@ void ReadTurnState(TurnState& turn, int32_t argc, CommandVector& argv) {
     OpenEventLog(turn, false);
     CheckArgumentCount(argc, argv);
     TakeCommandWords(turn, argv);
+    BeginTurnCommit(turn.campaignDir);
     ReadTurnStatus(turn, argv[3], StatusRun::Turn);
-    if (PacificTheatre) CheckPacificStatus(turn);
+    if (PacificTheatre) {
+        CheckPacificStatus(turn);
+    } else {
+        CheckCampaignGoesOn(turn);
+    }
     ClassifyPlayerPlane(turn);
     ReadTurnConf(turn, ConfRun::Turn);
     ReadTurnRoster(turn);

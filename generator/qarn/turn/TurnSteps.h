@@ -61,10 +61,14 @@ struct TurnState {
     CampaignDate ReadDate() const;
 };
 
-// Steps 1 to 10 of a campaign turn, in the order below. In the Pacific the
-// status is checked after step 6: a sortie outside 0..8 is fatal, and the
-// status of the war's end ("last.mis") drops the last line of
-// "campaign.ini" and ends the run with code 2 ("Campaign Finalized OK").
+// Steps 1 to 10 of a campaign turn, in the order below; from step 6 on the
+// turn's files wait for its commit (TurnCommit.h). In the Pacific the status
+// is checked after step 6: a sortie outside 0..8 is fatal, and the status of
+// the war's end ("last.mis") drops the last line of "campaign.ini" (while it
+// is "end.mis") and ends the run with code 2 ("Campaign Finalized OK"). In
+// Europe a campaign whose list no longer ends with "end.mis" has had its last
+// turn: the run logs "It was the last mission" and that nothing changed, and
+// ends with code 0.
 void ReadTurnState(TurnState& turn, int32_t argc, CommandVector& argv);
 
 // Step 1: the settings and the event log ("eventlog=" of "conf.ini"), copied

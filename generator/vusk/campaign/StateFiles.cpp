@@ -4,14 +4,12 @@
 #include "vusk/messages/Calendar.h"
 #include "vusk/run/RunExit.h"
 
+#include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 #include "common/files/LineReader.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"
-
-#include "platform/PathResolve.h"
-#include "platform/Win32.h"
 
 #include <cstdio>
 #include <string>
@@ -192,7 +190,7 @@ bool WriteLosses(CampaignState& state) {
 
 // ---- Airfields.dat ----
 
-void DeleteAirfields() { DeleteFileA(CampaignFile("Airfields.dat").c_str()); }
+void DeleteAirfields() { DeleteStateFile(CampaignFile("Airfields.dat").c_str()); }
 
 void ReadAirfields(CampaignState& state) {
     if (!state.world) return;

@@ -17,6 +17,7 @@
 #include "vusk/messages/MessageTable.h"
 
 #include "common/files/BoundedLineReader.h"
+#include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 #include "common/run/RunLog.h"
 #include "common/text/FixedText.h"
@@ -53,9 +54,10 @@ int32_t SaturatedSum(int32_t a, int32_t b) {
     return static_cast<int32_t>(sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : sum);
 }
 
-// The old file's bytes from 'offset' on, after the new records.
+// The old file's bytes from 'offset' on, after the new records; the version
+// the reader read (a new one waiting in the run's commit, else the file).
 bool CopyUnreadLines(StateFile& file, const std::string& path, int64_t offset) {
-    std::FILE* old = platform::OpenFile(path.c_str(), "rb");
+    std::FILE* old = OpenForReading(path.c_str());
     if (!old) return false;
     bool copied = offset <= LONG_MAX && std::fseek(old, static_cast<long>(offset), SEEK_SET) == 0;
     char chunk[4096];

@@ -1,5 +1,6 @@
 #include "vusk/run/RunExit.h"
 
+#include "common/files/FileCommit.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 
@@ -14,6 +15,8 @@ EndRunHandler endRunHandler = nullptr;
 void SetEndRunHandler(EndRunHandler handler) { endRunHandler = handler; }
 
 void EndRun(int32_t code) {
+    // A debriefing that stops before its commit changes nothing.
+    AbandonFiles();
     if (endRunHandler) endRunHandler(code);
     std::exit(code);
 }

@@ -29,7 +29,8 @@ constexpr int32_t NoRedTemplate = -1104;
 constexpr int32_t NoBlueTemplate = -1105;
 }  // namespace exitcode
 
-// Ends the process with the code; the caller has logged the reason.
+// Ends the process with the code; the caller has logged the reason. Files
+// of a commit still open are thrown away (FileCommit.h).
 [[noreturn]] void EndRun(int32_t code);
 
 // Logs a printf-style text of the program's own (texts from files go in as

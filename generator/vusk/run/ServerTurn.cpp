@@ -13,6 +13,7 @@
 #include "vusk/run/RunExit.h"
 #include "vusk/run/VuskLog.h"
 
+#include "common/files/FileCommit.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunClock.h"
 #include "common/run/RunLog.h"
@@ -69,6 +70,15 @@ std::unique_ptr<mp::CampaignState> ReadCampaign() {
     return state;
 }
 
+// A debriefing interrupted on the way is undone before the run reads the
+// campaign, and new versions left by one that stopped are removed (the
+// campaign folder and the working folder, where "Parsed.dat" lies).
+void RecoverCampaignFiles() {
+    if (RecoverFiles(CommitJournalOf(TheConf.campaignDir), {TheConf.campaignDir, ""})) {
+        LogText("Interrupted debriefing undone\n");
+    }
+}
+
 // What a run holds until its end: the campaign state with its world model,
 // the wing registry, the loadout table and the message tables.
 void FreeRun(std::unique_ptr<mp::CampaignState> state) {
@@ -82,6 +92,7 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
 [[noreturn]] void GenerateMission(const char* confPath) {
     TheConf.eventLogPath = mp::GetEventLogPath();
     ReadServerConf(OpenConf(confPath), ConfForm::Generate);
+    RecoverCampaignFiles();
     // Only the "random" settings of conf.dat draw from the first seeding.
     SeedRunRandom();
     if (TheConf.missionCount == 0) ResetCampaignFiles(TheConf.campaignDir);
@@ -106,9 +117,15 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
 [[noreturn]] void DebriefMission(const char* confPath) {
     TheConf.eventLogPath = mp::GetEventLogPath();
     ReadServerConf(OpenConf(confPath), ConfForm::Debrief);
+    RecoverCampaignFiles();
     if (TheConf.missionCount == 0) EndRun(exitcode::Debriefed);
+    // The debriefing's files (the state files, Warriors.dat, the report
+    // pages, Parsed.dat) are put in place together at its end, or none.
+    BeginFileCommit(CommitJournalOf(TheConf.campaignDir));
     std::unique_ptr<mp::CampaignState> state = ReadCampaign();
     mp::DebriefServerLog(*state, TheConf.eventLogPath.c_str(), TheConf.playedMissionPath.c_str());
+    std::string failed;
+    if (!CommitFiles(failed)) LogFormat("Can't write %s: the debriefing changed nothing\n", failed.c_str());
     DumpFileToLog(TheConf.eventLogPath.c_str());
     DumpFileToLog(TheConf.playedMissionPath.c_str());
     DumpFileToLog("Parsed.dat");

@@ -4,6 +4,12 @@
 // turns the event log of the mission just played into statistics and
 // campaign state. Every run ends the process (RunExit.h).
 //
+// A debrief run changes its files all together or none (FileCommit.h of
+// generator/common): its journal lies in the campaign folder, and both modes
+// first undo a debriefing that was interrupted on the way. Debriefing the
+// same mission twice on purpose scores it twice, as a second debrief run
+// always has.
+//
 // The working folder holds "conf.ini" and the message files "Vusk\..."; the
 // campaign folder, conf.dat's path less its last 8 characters, holds every
 // campaign file and "Vusk.log".

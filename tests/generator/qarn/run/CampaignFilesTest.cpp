@@ -90,27 +90,37 @@ TEST_F(CampaignFilesTest, CopyTextFile) {
     EXPECT_EQ(Log(), "");
 }
 
+// Only "end.mis" is dropped: once the campaign has ended, its list keeps its
+// missions however often its last turn runs.
 TEST_F(CampaignFilesTest, DropLastCampaignLine) {
     const struct {
         const char* before;
         const char* after;
     } cases[] = {
-        {"qarn1.mis\r\nqarn2.mis\r\nqarn3.mis\r\n", "qarn1.mis\r\nqarn2.mis\r\n"},
-        {"qarn1.mis\nqarn2.mis\r\nqarn3.mis", "qarn1.mis\nqarn2.mis\r\n"},  // byte for byte; no end on the last
-        {"only.mis\r\n", ""},
+        {"qarn1.mis\r\nqarn2.mis\r\nend.mis\r\n", "qarn1.mis\r\nqarn2.mis\r\n"},
+        {"qarn1.mis\nqarn2.mis\r\nend.mis", "qarn1.mis\nqarn2.mis\r\n"},  // byte for byte; no end on the last
+        {"qarn1.mis\nEND.MIS\n", "qarn1.mis\n"},
+        {"end.mis\r\n", ""},
+        {"qarn1.mis\r\nqarn2.mis\r\n", "qarn1.mis\r\nqarn2.mis\r\n"},  // ended already
+        {"qarn1.mis\r\nlast.mis\r\n", "qarn1.mis\r\nlast.mis\r\n"},
+        {"qarn1.mis\r\nend.mis \r\n", "qarn1.mis\r\nend.mis \r\n"},
         {"", ""},
     };
     for (const auto& c : cases) {
         dir.Write("Camp/campaign.ini", c.before);
+        EXPECT_EQ(CampaignListEnded("camp\\"), std::string(c.before) == std::string(c.after)) << c.before;
         DropLastCampaignLine("camp\\");
         EXPECT_EQ(dir.Read("Camp/campaign.ini"), c.after) << c.before;
+        DropLastCampaignLine("camp\\");
+        EXPECT_EQ(dir.Read("Camp/campaign.ini"), c.after) << "again: " << c.before;
+        EXPECT_TRUE(CampaignListEnded("camp\\"));
     }
 }
 
 TEST_F(CampaignFilesTest, EndCampaignList) {
-    dir.Write("Camp/campaign.ini", "qarn1.mis\r\nqarn2.mis\r\n");
+    dir.Write("Camp/campaign.ini", "qarn1.mis\r\nqarn2.mis\r\nend.mis\r\n");
     EndCampaignList("Camp\\");
-    EXPECT_EQ(dir.Read("Camp/campaign.ini"), "qarn1.mis\r\nlast.mis\r\nend.mis\r\n");
+    EXPECT_EQ(dir.Read("Camp/campaign.ini"), "qarn1.mis\r\nqarn2.mis\r\nlast.mis\r\nend.mis\r\n");
 }
 
 TEST_F(CampaignFilesTest, CampaignListProblemsStop) {
@@ -118,10 +128,11 @@ TEST_F(CampaignFilesTest, CampaignListProblemsStop) {
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't open Camp\\campaign.ini\n");
 
     std::string lines;
-    for (size_t i = 0; i < kMaxCampaignLines; ++i) lines += "m.mis\r\n";
+    for (size_t i = 1; i < kMaxCampaignLines; ++i) lines += "m.mis\r\n";
+    lines += "end.mis\r\n";
     dir.Write("Camp/campaign.ini", lines);
     DropLastCampaignLine("Camp\\");  // 3,000 lines fit
-    EXPECT_EQ(dir.Read("Camp/campaign.ini").size(), lines.size() - 7);
+    EXPECT_EQ(dir.Read("Camp/campaign.ini").size(), lines.size() - 9);
 
     dir.Write("Camp/campaign.ini", lines + "m.mis\r\n");
     EXPECT_EXIT(EndCampaignList("Camp\\"), ::testing::ExitedWithCode(1), "");

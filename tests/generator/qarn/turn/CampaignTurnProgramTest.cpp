@@ -9,9 +9,12 @@
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleCampaign.h"
 
+#include "common/files/FileCommit.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -236,6 +239,16 @@ TEST_F(CampaignTurnProgramTest, TheLastMissionOfTheLastCampaign) {
     EXPECT_EQ(File("campaign.ini").substr(File("campaign.ini").find("[list]")), "[list]\n30705.mis\n");
     EXPECT_EQ(dir.Read(std::string(kPath) + "status.dat"), status) << "no other state file";
     EXPECT_FALSE(dir.Exists(std::string(kPath) + "Damage.dat"));
+
+    // The same last turn again (the status still names its mission) changes
+    // nothing: no second debriefing, no mission dropped from the list.
+    const auto ended = FolderFiles(dir / kPath);
+    EXPECT_EQ(ended.at("kills.dat"), "30705 LA_5\r\n");
+    for (int again = 0; again < 3; ++again) {
+        ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+        EXPECT_NE(ReadLf("Qarn.log").find("It was the last mission\n"), std::string::npos);
+        EXPECT_TRUE(FolderFiles(dir / kPath) == ended) << File("campaign.ini") << File("kills.dat");
+    }
 }
 
 // A war database that leaves a side without towns at the status date (here
@@ -391,6 +404,68 @@ TEST_F(CampaignTurnProgramTest, AFolderWhereAFileBelongsIsAMissingFile) {
         SCOPED_TRACE(name);
         ExpectFolderReadAsMissingFile(base, name, QARN_PROGRAM, turn, dir / "cases", std::to_string(n++));
     }
+}
+
+// A turn stopped before any step of its commit (the test hook ends the run
+// there as a kill would), then run again, ends exactly as a turn that was
+// never stopped; stopped past the commit's point of no return, it has ended
+// so already, and the next start (a debrief run) only tidies up.
+TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbedTurn) {
+    dir.Write("eventlog.lst", kFirstMission);
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, {"x", kFolder, "2", "0", "0", "2"}), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+
+    int undone = 0, finished = 0;
+    const int steps = ForEachCommitStep(
+        "UX7_TEST_COMMIT_STOP", QARN_PROGRAM, dir.Path(), work / "run", turn, undisturbed,
+        [&](const std::string& folder, int code) {
+            if (code == filecommit::kStoppedExit) {
+                ++undone;
+                ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
+            } else {
+                ++finished;
+                ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"debrief", kFolder, "0", "250", "2", "d.txt"}), 0);
+                std::remove((folder + "/d.txt").c_str());
+            }
+            EXPECT_TRUE(FolderFiles(folder) == undisturbed);
+            EXPECT_EQ(Lf(ReadBytes(fs::path(folder) / kPath / "kills.dat")), "30705 LA_5\n");
+        });
+    EXPECT_GT(undone, 30) << "a new version of each file, a copy of each old one, their renames";
+    EXPECT_GT(finished, 5);
+    EXPECT_EQ(steps, undone + finished);
+}
+
+// A turn on a full disk stops on its first write that fails, and the
+// campaign is as it was; run again with room, the turn is the undisturbed
+// one.
+TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const auto before = FolderFiles(dir.Path());
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, {"x", kFolder, "2", "0", "0", "2"}), 0);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+
+    const int failures = ForEachCommitStep("UX7_TEST_COMMIT_FAIL", QARN_PROGRAM, dir.Path(), work / "run", turn,
+                                           FolderFiles(reference), [&](const std::string& folder, int code) {
+                                               EXPECT_EQ(code, 1);
+                                               EXPECT_TRUE(FolderFiles(folder) == before);
+                                           });
+    EXPECT_GT(failures, 30);
+
+    // A real disk that fills: no file may grow beyond 4 KiB.
+    const std::string full = work / "full";
+    CopyFolder(dir.Path(), full);
+    EXPECT_EQ(RunProgramWith(QARN_PROGRAM, full, turn, {}, 4096), 1);
+    EXPECT_TRUE(FolderFiles(full) == before);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, full, turn), 0);
+    EXPECT_TRUE(FolderFiles(full) == FolderFiles(reference));
+    EXPECT_EQ(Lf(ReadBytes(fs::path(full) / kPath / "kills.dat")), "30705 LA_5\n");
 }
 
 }  // namespace

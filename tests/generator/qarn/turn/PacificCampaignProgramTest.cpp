@@ -7,6 +7,8 @@
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleCampaign.h"
 
+#include "common/files/FileCommit.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -122,12 +124,52 @@ TEST_F(PacificCampaignProgramTest, ANewCampaignToTheWarsEnd) {
     EXPECT_NE(File("last.properties").find("Description "), std::string::npos);
     EXPECT_NE(File("campaign.ini").find("20605-0.mis\nlast.mis\nend.mis\n"), std::string::npos) << File("campaign.ini");
 
-    // And the turn after: the campaign is finalised.
+    // And the turn after: the campaign is finalised, however often it is run.
     LogOfLastMission();
-    EXPECT_EQ(Turn(number), 2);
-    ExpectLogEnd("\n\nCampaign Finalized OK\n\n");
-    EXPECT_EQ(File("campaign.ini").substr(File("campaign.ini").find("[list]")),
-              "[list]\n20604-0.mis\n20604-1.mis\n20604-2.mis\n20605-0.mis\nlast.mis\n");
+    for (int again = 0; again < 3; ++again) {
+        EXPECT_EQ(Turn(number), 2);
+        ExpectLogEnd("\n\nCampaign Finalized OK\n\n");
+        EXPECT_EQ(File("campaign.ini").substr(File("campaign.ini").find("[list]")),
+                  "[list]\n20604-0.mis\n20604-1.mis\n20604-2.mis\n20605-0.mis\nlast.mis\n");
+    }
+}
+
+// The war's end changes files of the campaign folder and of the data folder
+// (the hall of fame, the last debriefing): stopped before any step of its
+// commit and run again, it ends as a turn that was never stopped.
+TEST_F(PacificCampaignProgramTest, TheWarsEndStoppedAtEveryCommitStep) {
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    int number = 1;
+    for (; number <= 3; ++number) {
+        LogOfLastMission();
+        ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
+    }
+    LogOfLastMission();
+    const std::vector<std::string> turn = {"x", kFolder, std::to_string(number), "0", "0", "1"};
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    ASSERT_EQ(undisturbed.count("Qarn/HallOfFame.txt"), 1u);
+    ASSERT_NE(undisturbed.at(std::string(kPath) + "campaign.ini").find("last.mis"), std::string::npos);
+
+    // Past the point of no return the war has ended: the next start, a
+    // debrief run (which then writes no report), only tidies up.
+    int undone = 0, finished = 0;
+    ForEachCommitStep("UX7_TEST_COMMIT_STOP", QARN_PROGRAM, dir.Path(), work / "run", turn, undisturbed,
+                      [&](const std::string& folder, int code) {
+                          const bool stoppedBefore = code == filecommit::kStoppedExit;
+                          ++(stoppedBefore ? undone : finished);
+                          ASSERT_EQ(RunProgram(QARN_PROGRAM, folder,
+                                               stoppedBefore ? turn
+                                                             : std::vector<std::string>{"debrief", kFolder, "0",
+                                                                                        "250", "1", "d.txt"}),
+                                    0);
+                          EXPECT_TRUE(FolderFiles(folder) == undisturbed);
+                      });
+    EXPECT_GT(undone, 20);
+    EXPECT_GT(finished, 3);
 }
 
 // A debrief run takes a status date from 0 to the war's end; the war

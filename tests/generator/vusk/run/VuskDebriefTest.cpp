@@ -7,6 +7,8 @@
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleServer.h"
 
+#include "common/files/FileCommit.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +18,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -449,6 +453,96 @@ TEST(VuskDebrief, AFolderWhereAFileBelongsIsAMissingFile) {
             ExpectFolderReadAsMissingFile(base, name, VUSK_PROGRAM, args, cases.Path(), std::to_string(n++));
         }
     }
+}
+
+// The server's folder with the first land mission generated and played
+// (its event log written), ready to be debriefed.
+void PlayFirstLandMission(const ServerCopy& server) {
+    ASSERT_EQ(server.Generate("land/conf.dat"), 0);
+    server.Write("events.log", PlaySection(ReadPlayed("VK(462)01", server.Read("land/VK(462)01.mis")), 10));
+}
+
+// A debriefing stopped before any step of its commit (the test hook ends the
+// run there as a kill would) and run again scores the mission once, as a
+// debriefing that was never stopped. Past the commit's point of no return it
+// has scored it already, and what is left beside the files the next run
+// removes. A second debriefing on purpose scores the mission again.
+TEST(VuskDebrief, ADebriefingStoppedAtEveryCommitStepScoresTheMissionOnce) {
+    ServerCopy start;
+    PlayFirstLandMission(start);
+    ServerCopy reference;
+    CopyFolder(start.dir.Path(), reference.dir.Path());
+    ASSERT_EQ(reference.Debrief("land/conf.dat"), 1);
+    const auto undisturbed = FolderFiles(reference.dir.Path());
+    ASSERT_EQ(Warriors(reference.Read("land/Warriors.dat"))["Alice"][4], 1) << "one sortie";
+
+    testhost::TempDir work;
+    int undone = 0, finished = 0;
+    const int steps = ForEachCommitStep(
+        "UX7_TEST_COMMIT_STOP", VUSK_PROGRAM, start.dir.Path(), work / "run", {"debrief", "land/conf.dat"},
+        undisturbed, [&](const std::string& folder, int code) {
+            if (code == filecommit::kStoppedExit) {
+                ++undone;
+                ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"debrief", "land/conf.dat"}), 1);
+                EXPECT_TRUE(FolderFiles(folder) == undisturbed);
+                return;
+            }
+            ++finished;
+            auto now = FolderFiles(folder);
+            for (auto file = now.begin(); file != now.end();) {
+                const bool left = file->first.find(".previous") != std::string::npos ||
+                                  file->first == "land/commit.journal";
+                file = left ? now.erase(file) : std::next(file);
+            }
+            EXPECT_TRUE(now == undisturbed);
+        });
+    EXPECT_GT(undone, 25) << "a new version of each file, a copy of each old one, their renames";
+    EXPECT_GE(finished, 2);
+    EXPECT_EQ(steps, undone + finished);
+
+    // The next run tidies up after a debriefing stopped past its point of no
+    // return; a second debriefing on purpose scores the mission again.
+    ServerCopy again;
+    CopyFolder(start.dir.Path(), again.dir.Path());
+    ASSERT_EQ(RunProgramWith(VUSK_PROGRAM, again.dir.Path(), {"debrief", "land/conf.dat"},
+                             {"UX7_TEST_COMMIT_STOP=" + std::to_string(steps)}),
+              filecommit::kStoppedAfterCommitExit);
+    ASSERT_EQ(again.Debrief("land/conf.dat"), 1);
+    EXPECT_FALSE(again.Exists("land/commit.journal"));
+    EXPECT_FALSE(again.Exists("land/Warriors.dat.previous"));
+    EXPECT_EQ(Warriors(again.Read("land/Warriors.dat"))["Alice"][4], 2);
+}
+
+// A debriefing on a full disk changes no file: the campaign's state, the
+// pilots' statistics, the report pages and Parsed.dat stay as they were, and
+// the log says why. Run again with room, it is the undisturbed one.
+TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
+    ServerCopy start;
+    PlayFirstLandMission(start);
+    const auto before = FolderFiles(start.dir.Path());
+    ServerCopy reference;
+    CopyFolder(start.dir.Path(), reference.dir.Path());
+    ASSERT_EQ(reference.Debrief("land/conf.dat"), 1);
+
+    testhost::TempDir work;
+    const int failures = ForEachCommitStep(
+        "UX7_TEST_COMMIT_FAIL", VUSK_PROGRAM, start.dir.Path(), work / "run", {"debrief", "land/conf.dat"},
+        FolderFiles(reference.dir.Path()), [&](const std::string& folder, int code) {
+            EXPECT_EQ(code, 1) << "the debriefing's end, as always";
+            EXPECT_TRUE(FolderFiles(folder) == before);
+            std::ifstream log(folder + "/land/Vusk.log");
+            std::stringstream text;
+            text << log.rdbuf();
+            EXPECT_NE(text.str().find(": the debriefing changed nothing\r\n"), std::string::npos);
+        });
+    EXPECT_GT(failures, 25);
+
+    ServerCopy full;
+    CopyFolder(start.dir.Path(), full.dir.Path());
+    EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, full.dir.Path(), {"debrief", "land/conf.dat"}, {}, 512), 1);
+    EXPECT_TRUE(FolderFiles(full.dir.Path()) == before);
+    ASSERT_EQ(full.Debrief("land/conf.dat"), 1);
+    EXPECT_TRUE(FolderFiles(full.dir.Path()) == FolderFiles(reference.dir.Path()));
 }
 
 }  // namespace

@@ -1,0 +1,348 @@
+#include "common/files/FileCommit.h"
+
+#include "common/files/TextIo.h"
+
+#include "platform/PathResolve.h"
+#include "platform/Win32.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+const char kStaged[] = ".staged";
+const char kStagedAgain[] = ".staged2";
+const char kPrevious[] = ".previous";
+const char kJournalName[] = "commit.journal";
+// The journal's last line: "commit" while the files are being put in place,
+// "done" once they all are (the commit's point of no return).
+const char kCommitting[] = "commit";
+const char kDone[] = "done";
+
+struct Entry {
+    std::string target;   // resolved path
+    std::string version;  // resolved path of the new version; empty: the target goes
+    bool failed = false;
+    bool existed = false;  // known once the journal is written
+};
+
+struct Commit {
+    bool open = false;
+    std::string journal;  // resolved path
+    std::vector<Entry> entries;
+    // The test hook (TestStep).
+    bool committed = false;  // past the point of no return
+    long step = 0;
+    long stopAt = 0;
+    long failAt = 0;
+};
+
+Commit commit;
+
+std::string Key(const std::string& path) {
+    std::string key = path;
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+Entry* Find(const std::string& target) {
+    const std::string key = Key(target);
+    for (Entry& entry : commit.entries) {
+        if (Key(entry.target) == key) return &entry;
+    }
+    return nullptr;
+}
+
+Entry& EntryOf(const std::string& target) {
+    if (Entry* entry = Find(target)) return *entry;
+    commit.entries.push_back(Entry{target, std::string(), false, false});
+    return commit.entries.back();
+}
+
+bool Exists(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
+// Replaces 'to' in one step; the data is on the disk before it bears the name.
+bool Move(const std::string& from, const std::string& to) {
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
+// Copies a target to "<target>.previous" (written beside it, then renamed),
+// so that the target itself is replaced in one step later and is never
+// missing, and a copy the commit can go back to is whole.
+bool KeepPrevious(const std::string& target) {
+    const std::string previous = target + kPrevious;
+    const std::string temporary = previous + kStaged;
+    bool ok = !filecommit::TestStep();
+    std::FILE* in = ok ? std::fopen(target.c_str(), "rb") : nullptr;
+    std::FILE* out = in ? std::fopen(temporary.c_str(), "wb") : nullptr;
+    ok = out != nullptr;
+    char chunk[4096];
+    std::size_t got;
+    while (ok && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0) ok = std::fwrite(chunk, 1, got, out) == got;
+    if (in && std::ferror(in)) ok = false;
+    if (in) std::fclose(in);
+    if (out && (std::fflush(out) != 0 || std::ferror(out))) ok = false;
+    if (out && std::fclose(out) != 0) ok = false;
+    ok = ok && !filecommit::TestStep() && Move(temporary, previous);
+    if (!ok) std::remove(temporary.c_str());
+    return ok;
+}
+
+long EnvNumber(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::strtol(value, nullptr, 10) : 0;
+}
+
+void RemoveVersions(const std::vector<Entry>& entries) {
+    for (const Entry& entry : entries) {
+        if (!entry.version.empty()) std::remove(entry.version.c_str());
+    }
+}
+
+void Close() {
+    commit.open = false;
+    commit.entries.clear();
+}
+
+// Writes the journal whole beside its place, then puts it there.
+bool WriteJournal(const std::string& journal, const std::vector<Entry>& entries, const char* state) {
+    const std::string temporary = journal + kStaged;
+    bool ok = !filecommit::TestStep();
+    std::FILE* file = ok ? std::fopen(temporary.c_str(), "wb") : nullptr;
+    ok = file != nullptr;
+    for (const Entry& entry : entries) {
+        if (!ok) break;
+        const std::string line =
+            std::string(entry.existed ? "1" : "0") + "\t" + entry.version + "\t" + entry.target + "\n";
+        ok = WriteText(file, line.c_str());
+    }
+    ok = ok && WriteText(file, (std::string(state) + "\n").c_str());
+    if (file) {
+        if (std::fflush(file) != 0 || std::ferror(file)) ok = false;
+        if (std::fclose(file) != 0) ok = false;
+    }
+    ok = ok && !filecommit::TestStep() && Move(temporary, journal);
+    if (!ok) std::remove(temporary.c_str());
+    return ok;
+}
+
+// Reads a journal: its entries and its last line. False when there is none,
+// or when it does not end as a journal ends.
+bool ReadJournal(const std::string& journal, std::vector<Entry>& entries, std::string& state) {
+    std::FILE* file = std::fopen(journal.c_str(), "rb");
+    if (!file) return false;
+    std::string line;
+    state.clear();
+    while (ReadLine(file, line)) {
+        line = WithoutLineEnd(line.c_str());
+        const std::size_t first = line.find('\t');
+        const std::size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+        if (second == std::string::npos) {
+            state = line;
+            break;
+        }
+        Entry entry;
+        entry.existed = line.compare(0, first, "1") == 0;
+        entry.version = line.substr(first + 1, second - first - 1);
+        entry.target = line.substr(second + 1);
+        entries.push_back(entry);
+    }
+    std::fclose(file);
+    return state == kCommitting || state == kDone;
+}
+
+// Takes back what a commit did: every target it kept a copy of gets it back
+// (no target is replaced before every copy is kept), every file it created
+// goes, the new versions and the journal go.
+void Undo(const std::vector<Entry>& entries, const std::string& journal) {
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        const std::string previous = entry->target + kPrevious;
+        if (entry->existed && Exists(previous)) {
+            Move(previous, entry->target);
+        } else if (!entry->existed && !entry->version.empty() && !Exists(entry->version)) {
+            std::remove(entry->target.c_str());
+        }
+        std::remove((previous + kStaged).c_str());
+    }
+    RemoveVersions(entries);
+    std::remove(journal.c_str());
+}
+
+// The commit stands: the old versions and the journal go.
+void Finish(const std::vector<Entry>& entries, const std::string& journal) {
+    for (const Entry& entry : entries) {
+        if (!entry.existed) continue;
+        filecommit::TestStep();
+        std::remove((entry.target + kPrevious).c_str());
+    }
+    filecommit::TestStep();
+    std::remove(journal.c_str());
+}
+
+void RemoveMatching(const std::string& folder, const char* pattern) {
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + pattern).c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        DeleteFileA((folder + found.cFileName).c_str());
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+}
+
+}  // namespace
+
+std::string CommitJournalOf(const std::string& campaignFolder) { return campaignFolder + kJournalName; }
+
+void BeginFileCommit(const std::string& journal) {
+    AbandonFiles();
+    commit.open = true;
+    commit.journal = platform::ResolveName("", journal);
+    commit.committed = false;
+    commit.step = 0;
+    commit.stopAt = EnvNumber("UX7_TEST_COMMIT_STOP");
+    commit.failAt = EnvNumber("UX7_TEST_COMMIT_FAIL");
+}
+
+bool FileCommitOpen() { return commit.open; }
+
+bool CommitFiles(std::string& failed) {
+    failed.clear();
+    if (!commit.open) return true;
+    std::vector<Entry> entries;
+    for (const Entry& entry : commit.entries) {
+        if (entry.failed) {
+            failed = entry.target;
+            AbandonFiles();
+            return false;
+        }
+        // A removal of a file that is not there changes nothing.
+        if (!entry.version.empty() || Exists(entry.target)) entries.push_back(entry);
+    }
+    for (Entry& entry : entries) entry.existed = Exists(entry.target);
+    const std::string journal = commit.journal;
+    if (entries.empty()) {
+        Close();
+        return true;
+    }
+    if (!WriteJournal(journal, entries, kCommitting)) {
+        failed = journal;
+        AbandonFiles();
+        return false;
+    }
+    for (const Entry& entry : entries) {
+        if (!entry.existed || KeepPrevious(entry.target)) continue;
+        failed = entry.target;
+        Undo(entries, journal);
+        Close();
+        return false;
+    }
+    for (const Entry& entry : entries) {
+        bool done = !filecommit::TestStep();
+        if (done && entry.version.empty()) {
+            done = std::remove(entry.target.c_str()) == 0;
+        } else if (done) {
+            done = Move(entry.version, entry.target);
+        }
+        if (!done) {
+            failed = entry.target;
+            Undo(entries, journal);
+            Close();
+            return false;
+        }
+    }
+    // Once the journal says so, the commit stands; what follows only tidies
+    // up, and a run stopped on the way is tidied at the next start.
+    if (!WriteJournal(journal, entries, kDone)) {
+        failed = journal;
+        Undo(entries, journal);
+        Close();
+        return false;
+    }
+    commit.committed = true;
+    Finish(entries, journal);
+    Close();
+    return true;
+}
+
+void AbandonFiles() {
+    RemoveVersions(commit.entries);
+    Close();
+}
+
+bool RecoverFiles(const std::string& journal, const std::vector<std::string>& folders) {
+    const std::string path = platform::ResolveName("", journal);
+    std::vector<Entry> entries;
+    std::string state;
+    bool undone = false;
+    if (ReadJournal(path, entries, state)) {
+        if (state == kDone) {
+            Finish(entries, path);
+        } else {
+            Undo(entries, path);
+            undone = true;
+        }
+    } else {
+        // Not a whole journal (none, or one damaged): nothing to take back.
+        std::remove(path.c_str());
+    }
+    for (const std::string& folder : folders) {
+        RemoveMatching(folder, "*.staged");
+        RemoveMatching(folder, "*.staged2");
+    }
+    return undone;
+}
+
+std::FILE* OpenForReading(const char* name) {
+    if (!name) return nullptr;
+    if (!commit.open) return platform::OpenFile(name, "rb");
+    const std::string path = platform::ResolveName("", name);
+    if (const Entry* entry = Find(path)) {
+        if (entry->version.empty()) return nullptr;
+        return platform::OpenFile(entry->version.c_str(), "rb");
+    }
+    return platform::OpenFile(path.c_str(), "rb");
+}
+
+void DeleteStateFile(const char* name) {
+    if (!name || !*name) return;
+    if (!commit.open) {
+        DeleteFileA(name);
+        return;
+    }
+    Entry& entry = EntryOf(platform::ResolveName("", name));
+    if (!entry.version.empty()) std::remove(entry.version.c_str());
+    entry.version.clear();
+}
+
+namespace filecommit {
+
+std::string StagingName(const std::string& target) {
+    const Entry* entry = Find(target);
+    if (entry && Key(entry->version) == Key(target + kStaged)) return target + kStagedAgain;
+    return target + kStaged;
+}
+
+void Stage(const std::string& target, const std::string& version) {
+    if (!commit.open) return;
+    Entry& entry = EntryOf(target);
+    if (!entry.version.empty() && Key(entry.version) != Key(version)) std::remove(entry.version.c_str());
+    entry.version = version;
+}
+
+void StageFailed(const std::string& target) {
+    if (commit.open) EntryOf(target).failed = true;
+}
+
+bool TestStep() {
+    if (!commit.open) return false;
+    ++commit.step;
+    if (commit.step == commit.stopAt) std::_Exit(commit.committed ? kStoppedAfterCommitExit : kStoppedExit);
+    return !commit.committed && commit.step == commit.failAt;
+}
+
+}  // namespace filecommit

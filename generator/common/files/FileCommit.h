@@ -1,0 +1,90 @@
+// A run that changes several state files (a campaign turn, a debriefing)
+// changes them all or none.
+//
+// While a commit is open (BeginFileCommit), a StateFile that is committed does
+// not replace its target yet: its new version waits beside it
+// ("<name>.staged"), and OpenForReading gives that version in place of the
+// target, so the run reads what it has written. A file written again gets a
+// newer version that takes the place of the waiting one; a file the run
+// deletes waits the same way (DeleteStateFile).
+//
+// CommitFiles puts them all in place: it writes a journal (the targets, their
+// new versions and whether each target existed, then "commit"), keeps a copy
+// of every existing target ("<name>.previous"), renames every new version
+// over its target (so that each file is whole, old or new, at every moment),
+// and rewrites the journal with "done", the commit's point of no return;
+// then the old versions and the journal go. The next run's start
+// (RecoverFiles) finishes that for a "done" journal, and undoes a "commit"
+// journal: the old versions go back, files the commit created go, the
+// waiting versions and the journal go. Undone rather than finished: after a
+// failed run the simulator and the server run the same step again, and that
+// run must not count the mission a second time. A run that ends before its
+// commit changes nothing.
+//
+// One commit per process, one thread.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The journal of the run's campaign folder ("<folder>commit.journal").
+std::string CommitJournalOf(const std::string& campaignFolder);
+
+// Opens the commit; 'journal' is a Windows-style name in the folder that holds
+// the run's state. A commit still open from before is abandoned first.
+void BeginFileCommit(const std::string& journal);
+bool FileCommitOpen();
+
+// Puts every waiting version in place, and closes the commit. False when a
+// new version could not be written (then nothing is put in place) or the
+// commit itself failed (then everything it had done is undone); 'failed'
+// names the file. True, with nothing to do, when no commit is open.
+bool CommitFiles(std::string& failed);
+// Throws every waiting version away and closes the commit.
+void AbandonFiles();
+
+// At a run's start: the journal of the last commit is finished ("done": its
+// old versions go) or undone ("commit"), then new versions that a run which
+// stopped before its commit left in the folders (Windows-style folder names
+// with their separator, "" for the working folder) are removed. Returns true
+// when a commit was undone.
+bool RecoverFiles(const std::string& journal, const std::vector<std::string>& folders);
+
+// Opens a file for reading as the run sees it: the waiting version while a
+// commit holds one, else the file itself; null when there is none (or the
+// commit removes it).
+std::FILE* OpenForReading(const char* name);
+
+// Deletes a file (a Windows-style name): at the commit while one is open,
+// else at once.
+void DeleteStateFile(const char* name);
+
+// What StateFile uses.
+namespace filecommit {
+
+// The name of a new version of 'target' (a resolved path): beside it, and
+// other than the version waiting now, so that the waiting one can still be
+// read while the new one is written.
+std::string StagingName(const std::string& target);
+// The new version is complete: it waits in place of the one before.
+void Stage(const std::string& target, const std::string& version);
+// A new version of 'target' could not be written: the commit will refuse.
+void StageFailed(const std::string& target);
+
+// Tests stop or fail a run at one step of a commit, counted from 1 in the
+// order the steps come: each new version finished, the journal written and
+// put in place, each old version copied and put in place, each new version
+// renamed over its target (or a target deleted), the "done" journal written
+// and put in place; then, past the point of no return, each old version
+// removed and the journal removed. UX7_TEST_COMMIT_STOP=k ends the process at
+// once before step k, as a kill would, with exit code kStoppedExit (or
+// kStoppedAfterCommitExit past the point of no return);
+// UX7_TEST_COMMIT_FAIL=k makes step k fail as a full disk or a refused
+// rename would. Without them, and outside a commit, nothing changes.
+constexpr int kStoppedExit = 99;
+constexpr int kStoppedAfterCommitExit = 98;
+// Counts the step; true when it must fail.
+bool TestStep();
+
+}  // namespace filecommit

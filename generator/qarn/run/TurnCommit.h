@@ -1,0 +1,21 @@
+// A campaign turn changes its files all together or not at all (FileCommit.h
+// of generator/common): every file it writes waits beside its target until
+// the turn's end commits them, and a turn interrupted on the way is undone at
+// the next start. The journal lies in the campaign folder; the files of the
+// data folder "Qarn\" that a turn writes (the hall of fame, the war's last
+// debriefing) go with the rest.
+#pragma once
+
+#include <string>
+
+// At the start of a run on a campaign folder (a contained name, with its
+// trailing backslash): an interrupted turn is undone, and new versions left
+// by a turn that stopped are removed. Logs "Interrupted turn undone" when
+// there was one.
+void RecoverTurnFiles(const char* campaignDir);
+// From here on the turn's files wait for CommitTurn.
+void BeginTurnCommit(const std::string& campaignDir);
+// Puts the turn's files in place. A file that could not be written, or a
+// commit that failed, changes nothing: "Can't write " and the path, and the
+// fatal stop. Does nothing when no commit is open.
+void CommitTurn();

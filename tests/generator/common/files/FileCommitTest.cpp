@@ -1,0 +1,192 @@
+#include "common/files/FileCommit.h"
+
+#include "common/files/LineReader.h"
+#include "common/files/StateFile.h"
+
+#include "fixtures/InWorkFolder.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Files = std::map<std::string, std::string>;
+
+const char kJournal[] = "camp\\commit.journal";
+
+class FileCommitTest : public InWorkFolder {
+protected:
+    void SetUp() override {
+        InWorkFolder::SetUp();
+        dir.Write("camp/a.dat", "old a\r\n");
+        dir.Write("camp/gone.dat", "gone\r\n");
+        dir.Write("camp/keep.dat", "kept\r\n");
+        before_ = Folder();
+    }
+    void TearDown() override {
+        AbandonFiles();
+        InWorkFolder::TearDown();
+    }
+
+    // Every file of "camp/" with its bytes.
+    Files Folder() const {
+        Files files;
+        for (const auto& entry : fs::directory_iterator(fs::path(dir.Path()) / "camp")) {
+            files[entry.path().filename().string()] = dir.Read("camp/" + entry.path().filename().string());
+        }
+        return files;
+    }
+    static Files After() {
+        return {{"a.dat", "old a\r\nmore\r\nagain\r\n"}, {"b.dat", "new b\r\n"}, {"keep.dat", "kept\r\n"}};
+    }
+
+    // A run's changes: "a.dat" appended to twice (the second append reads
+    // the first), "b.dat" new, "gone.dat" deleted. False when a write failed.
+    static bool Changes() {
+        bool ok = true;
+        for (const char* line : {"more\n", "again\n"}) {
+            StateFile a;
+            ok = a.OpenAppending("camp\\a.dat") && ok;
+            a.Write(line);
+            ok = a.Commit() && ok;
+        }
+        StateFile b;
+        ok = b.Open("camp\\b.dat") && ok;
+        b.Write("new b\n");
+        ok = b.Commit() && ok;
+        DeleteStateFile("camp\\gone.dat");
+        return ok;
+    }
+
+    // The run in a process of its own with the test hook set to step k:
+    // its exit code (the hook's, or 0 for a commit made, 1 for one refused).
+    static int Child(const char* hook, int k) {
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv(hook, std::to_string(k).c_str(), 1);
+            BeginFileCommit(kJournal);
+            Changes();
+            std::string failed;
+            _exit(CommitFiles(failed) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    Files before_;
+};
+
+TEST_F(FileCommitTest, FilesWaitForTheCommitAndTheRunReadsThemAsWritten) {
+    BeginFileCommit(kJournal);
+    ASSERT_TRUE(Changes());
+    EXPECT_EQ(dir.Read("camp/a.dat"), "old a\r\n") << "nothing in place before the commit";
+    EXPECT_FALSE(dir.Exists("camp/b.dat"));
+    EXPECT_TRUE(dir.Exists("camp/gone.dat"));
+
+    // The run's readers see what it wrote.
+    LineReader lines("Camp\\A.DAT");
+    std::string text;
+    while (lines.Next()) text += lines.Raw();
+    EXPECT_EQ(text, "old a\nmore\nagain\n");
+    EXPECT_EQ(OpenForReading("camp\\gone.dat"), nullptr) << "deleted for the run";
+    std::FILE* kept = OpenForReading("camp\\keep.dat");
+    ASSERT_NE(kept, nullptr);
+    std::fclose(kept);
+
+    std::string failed;
+    EXPECT_TRUE(CommitFiles(failed)) << failed;
+    EXPECT_EQ(Folder(), After()) << "all in place, nothing left beside them";
+    EXPECT_FALSE(FileCommitOpen());
+}
+
+TEST_F(FileCommitTest, AnAbandonedOrRefusedCommitChangesNothing) {
+    BeginFileCommit(kJournal);
+    ASSERT_TRUE(Changes());
+    AbandonFiles();
+    EXPECT_EQ(Folder(), before_);
+
+    // A file that cannot be written (its folder is missing) refuses them all.
+    BeginFileCommit(kJournal);
+    ASSERT_TRUE(Changes());
+    StateFile lost;
+    EXPECT_FALSE(lost.Open("camp\\missing\\c.dat"));
+    std::string failed;
+    EXPECT_FALSE(CommitFiles(failed));
+    EXPECT_EQ(failed, "camp/missing/c.dat");
+    EXPECT_EQ(Folder(), before_);
+    EXPECT_FALSE(FileCommitOpen());
+}
+
+TEST_F(FileCommitTest, WithoutACommitFilesChangeAtOnce) {
+    ASSERT_FALSE(FileCommitOpen());
+    ASSERT_TRUE(Changes());
+    EXPECT_EQ(Folder(), After());
+    std::string failed;
+    EXPECT_TRUE(CommitFiles(failed));
+}
+
+// Stopped before any step, the run leaves each file whole, old or new; the
+// next start undoes it (or, past the point of no return, tidies it up).
+TEST_F(FileCommitTest, StoppedAtEveryStepTheNextStartUndoesOrFinishes) {
+    int undone = 0, finished = 0;
+    for (int k = 1; k < 100; ++k) {
+        SCOPED_TRACE("stopped before step " + std::to_string(k));
+        fs::remove_all(fs::path(dir.Path()) / "camp");
+        for (const auto& file : before_) dir.Write("camp/" + file.first, file.second);
+        const int code = Child("UX7_TEST_COMMIT_STOP", k);
+        if (code == 0) break;
+        ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << code;
+        const Files now = Folder();
+        const std::string a = now.count("a.dat") ? now.at("a.dat") : "";
+        EXPECT_TRUE(a == before_.at("a.dat") || a == After().at("a.dat")) << a;
+        if (now.count("b.dat")) {
+            EXPECT_EQ(now.at("b.dat"), After().at("b.dat"));
+        }
+
+        EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}), code == filecommit::kStoppedExit && now.count("commit.journal"));
+        if (code == filecommit::kStoppedExit) {
+            EXPECT_EQ(Folder(), before_);
+            ++undone;
+        } else {
+            EXPECT_EQ(Folder(), After());
+            ++finished;
+        }
+    }
+    EXPECT_GT(undone, 10);
+    EXPECT_GT(finished, 2);
+}
+
+// A write or a rename that fails at any step (a full disk, a folder that
+// refuses) changes nothing, and leaves nothing beside the files.
+TEST_F(FileCommitTest, FailingAtEveryStepChangesNothing) {
+    int failures = 0;
+    for (int k = 1; k < 100; ++k) {
+        SCOPED_TRACE("failed at step " + std::to_string(k));
+        const int code = Child("UX7_TEST_COMMIT_FAIL", k);
+        if (code == 0) break;
+        ASSERT_EQ(code, 1);
+        EXPECT_EQ(Folder(), before_);
+        ++failures;
+    }
+    EXPECT_GT(failures, 10);
+    EXPECT_EQ(Folder(), After()) << "past the point of no return nothing fails";
+}
+
+TEST_F(FileCommitTest, TheNextStartRemovesVersionsOfARunThatStoppedBeforeItsCommit) {
+    dir.Write("camp/a.dat.staged", "half");
+    dir.Write("camp/b.dat.staged2", "half");
+    dir.Write("c.dat.staged", "half");
+    EXPECT_FALSE(RecoverFiles(kJournal, {"camp\\", ""}));
+    EXPECT_EQ(Folder(), before_);
+    EXPECT_FALSE(dir.Exists("c.dat.staged"));
+}
+
+}  // namespace
