@@ -790,7 +790,8 @@ void RenderWaterPassesTL() {
     Caustics();
     BindReflection();
     PolarGridPass();
-    if (SurfaceApplies() && WaterLevel >= 3) {
+    // NOTE: without the open sea's programs the blocks' surface of pass 6 stands in for the sea, as below level 3.
+    if (SurfaceApplies() && WaterLevel >= 3 && OpenSeaProgramsLoaded()) {
         // Pass 7: the open sea in place of the per-block surface.
         SurfaceState();
         RenderOpenSeaTL();
