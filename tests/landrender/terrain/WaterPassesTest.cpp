@@ -492,6 +492,41 @@ TEST_F(WaterTL, WithoutTheOpenSeasProgramsTheBlocksSurfaceStandsIn) {
     WaterLevel = savedLevel;
 }
 
+// On a card of eight texture image units the surface's programs do without
+// the shallows' land level and the surface's pass binds nothing on unit 8:
+// over the plain coast the surface stays opaque, and the coast waves' floor
+// shows through nowhere (it would at beach-foam marks alone, none in view
+// here). From nine units on, unit 8 holds the blocks' colour textures and
+// the floor shows in the shallows.
+TEST_F(WaterTL, OnACardOfEightImageUnitsTheSurfaceLeavesUnit8) {
+    const int32_t savedUnits = GLExtensions.textureImageUnits;
+    WaterAtiShaders = 1;
+    WaterFragPrograms = 1;
+    RenderManager.sliderWater->current = 1;
+    for (int units : {8, 16}) {
+        SCOPED_TRACE(std::to_string(units) + " image units");
+        GLExtensions.textureImageUnits = units;
+        ReleaseLandPrograms();
+        CompileLandPrograms();
+        ASSERT_TRUE(LandPrograms[kFpWaterSunLight].loaded);
+        OverTheCoast();
+        ASSERT_EQ(WaterLevel, 1);
+        std::fill(land.TexWaterCaustic, land.TexWaterCaustic + 32, Plain(0, 0, 0));
+        GLRecorder recorder;
+        const std::vector<unsigned char> dark = Drawn();
+        EXPECT_EQ(recorder.Count("glActiveTextureARB(0x84C8)") > 0, units >= 9);
+        EXPECT_TRUE(Has(ProgramsAfterTheMask(recorder), kFpWaterSunLight)) << "the surface of the programs";
+        std::fill(land.TexWaterCaustic, land.TexWaterCaustic + 32, Plain(255, 255, 255));
+        const int through = Brighter(dark, Drawn(), 30);
+        if (units >= 9) {
+            EXPECT_GE(through, 20);
+        } else {
+            EXPECT_EQ(through, 0);
+        }
+    }
+    GLExtensions.textureImageUnits = savedUnits;
+}
+
 // The open sea's programs: over flat wave maps without foam, reflection or
 // environment, the map's water colour lit by the sun below the camera and
 // away from the sun, the glint where the view mirrors toward the sun (the
