@@ -245,10 +245,16 @@
 #define WATER_FP_MIRRORED_IMAGE(n)                                                                    \
     "DP3 e.x, r, c6;", "DP3 e.y, r, c7;", "DP3 e.w, r, c8;", "MAX e.w, e.w, g.z;", "RCP e.w, e.w;",     \
         "MUL e.xy, e, e.w;", "TEX e, e, texture[" #n "], 2D;"
+// The land level of the shallows (alpha of unit 8), and what stands for it
+// on a card of eight image units: level 0, open water.
+#define WATER_FP_FLOOR "TEX w, fragment.texcoord[6], texture[8], 2D;"
+#define WATER_FP_NO_FLOOR "MOV w, g.w;"
+#define WATER_NV_FLOOR "TEX R6, f[TEX6], TEX8, 2D;"
+#define WATER_NV_NO_FLOOR "MOVR R6, g.w;"
 // a.xyz the water's body, v.xyz the glint, e the reflection: out with the
 // floor's share in the shallows and at the foam marks, and the fog.
 #define WATER_FP_OUT                                                                                  \
-    "TEX w, fragment.texcoord[6], texture[8], 2D;", "MUL_SAT w.w, w.w, h.x;",                         \
+    WATER_FP_FLOOR, "MUL_SAT w.w, w.w, h.x;",                                                         \
         "MAX w.w, w.w, fragment.texcoord[4].x;", "SUB w.x, h.y, s.z;", "MUL w.x, w.x, w.w;",              \
         "MAD a.xyz, a, -w.x, a;",                                                                        \
         "ADD a.xyz, a, v;", "MAD a.xyz, e, s.z, a;", "SUB w.y, h.y, fragment.color.w;",                \
@@ -665,7 +671,7 @@ const char* const LandProgramTable[] = {
     "MULR R1.xyz, c0, R4.x;",
     "MULR R2.xyz, R4.y, c3.w;",
     "MULR R2.xyz, R2, g.y;",
-    "TEX R6, f[TEX6], TEX8, 2D;",
+    WATER_NV_FLOOR,
     "MULR_SAT R6.w, R6.w, h.x;",
     "MAXR R6.w, R6.w, f[TEX4].x;",
     "ADDR R6.x, h.y, -R4.z;",
@@ -1029,4 +1035,10 @@ const char* const LandProgramTable[] = {
     "MOV result.color.w, k.y;",
     "END",
     nullptr,
+};
+
+const LandProgramStandIn LandUnit8StandIns[] = {
+    {WATER_FP_FLOOR, WATER_FP_NO_FLOOR},
+    {WATER_NV_FLOOR, WATER_NV_NO_FLOOR},
+    {nullptr, nullptr},
 };

@@ -13,7 +13,18 @@ namespace {
 constexpr uint32_t kVertex = GL_VERTEX_PROGRAM_ARB;
 constexpr uint32_t kFragment = GL_FRAGMENT_PROGRAM_ARB;
 
+// A line of the table as the card is given it.
+const char* ForTheCard(const char* line, bool unit8) {
+    if (unit8) return line;
+    for (const LandProgramStandIn* s = LandUnit8StandIns; s->line; ++s) {
+        if (std::strcmp(line, s->line) == 0) return s->standIn;
+    }
+    return line;
+}
+
 }  // namespace
+
+int32_t WaterSurfaceUnit8 = 0;
 
 GpuProgramDesc LandPrograms[kLandProgramCount] = {
     {kVertex, 2, "[vpFogFar2Tex2D]"},
@@ -54,6 +65,10 @@ void ReleaseLandPrograms() {
 }
 
 void CompileLandPrograms() {
+    // The water surface's shallows read unit 8: a card of eight image units
+    // (the fragment programs' least) takes the programs without that read.
+    const bool unit8 = GLExtensions.textureImageUnits >= 9;
+    WaterSurfaceUnit8 = unit8 ? 1 : 0;
     if (!IsGpuProgramTargetSupported(GL_VERTEX_PROGRAM_ARB)) return;
     GpuLevel = WaterAtiShaders ? 6 : 4;
     if (IsGpuProgramTargetSupported(GL_FRAGMENT_PROGRAM_ARB)) GpuLevel = GLExtensions.vertexProgram3NV ? 16 : 8;
@@ -80,7 +95,7 @@ void CompileLandPrograms() {
         const int lines = file.NumLines(section);
         for (int i = 0; i < lines; ++i) {
             file.GetElemByIdx(section, i, line, sizeof line);
-            text += line;
+            text += ForTheCard(line, unit8);
         }
         program.Load(text.c_str());
     }

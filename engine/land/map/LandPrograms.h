@@ -50,6 +50,19 @@ extern GpuProgramDesc LandPrograms[kLandProgramCount];
 // The program table: text lines ending with a null pointer.
 extern const char* const LandProgramTable[];
 
+// The table's lines that read texture image unit 8 (the water surface's land
+// level of the shallows), each with the line that stands for it on a card of
+// fewer than nine image units (land level 0: the coast waves' floor then
+// shows only at the beach-foam marks); a null line ends the list.
+struct LandProgramStandIn {
+    const char* line;
+    const char* standIn;
+};
+extern const LandProgramStandIn LandUnit8StandIns[];
+// Set by the compile: the water surface's programs read unit 8, and its pass
+// binds the block's colour texture there.
+extern int32_t WaterSurfaceUnit8;
+
 // Release (every map load): each program's GL program deleted, loaded and
 // variant cleared.
 void ReleaseLandPrograms();

@@ -19,6 +19,8 @@ struct ForestGeometryCache {
     int32_t trunkQuads = 0;
     int32_t shadowStart = 0;
     int32_t shadowQuads = 0;
+    // The ring cell's tree count the geometry was built from.
+    int32_t trees = 0;
     TVBO buffer;
 };
 

@@ -54,8 +54,9 @@ uint32_t ForestCacheKey(int px, int py) {
     return static_cast<uint32_t>(py + 32760) * 65536u + static_cast<uint32_t>(px + 32760);
 }
 
-bool ForestCacheStale(const ForestGeometryCache& record, int px, int py, int32_t now) {
-    if (record.key != ForestCacheKey(px, py)) return true;
+bool ForestCacheStale(const ForestGeometryCache& record, int px, int py, int trees, int32_t now) {
+    // NOTE: a cell built again with another tree count is stale too: the crowns' indices follow its count.
+    if (record.key != ForestCacheKey(px, py) || record.trees != trees) return true;
     return std::abs(static_cast<int64_t>(record.stamp) - now) > 120 + ((px + py) & 31);
 }
 

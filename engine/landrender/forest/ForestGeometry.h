@@ -49,8 +49,9 @@ int ForestLeafStep(float distanceSq);
 // The cache record of that step for ring column i and row j.
 ForestGeometryCache& ForestCacheRecord(int step, int i, int j);
 uint32_t ForestCacheKey(int px, int py);
-// The record must be built again (another pixel, or too old).
-bool ForestCacheStale(const ForestGeometryCache& record, int px, int py, int32_t nowSeconds);
+// The record must be built again (another pixel, another tree count, or too
+// old).
+bool ForestCacheStale(const ForestGeometryCache& record, int px, int py, int trees, int32_t nowSeconds);
 
 // The drawing origin of pixel (px, py): its corner point.
 Vec3f ForestDrawingOrigin(const TLandscape& land, int px, int py);

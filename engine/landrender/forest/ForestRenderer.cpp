@@ -238,7 +238,7 @@ void RenderForestTL() {
             const int step = ForestLeafStep(d2);
             const int i = slot % kAutoRingSide, j = slot / kAutoRingSide;
             ForestGeometryCache& record = ForestCacheRecord(step, i, j);
-            if (ForestCacheStale(record, px, py, now)) {
+            if (ForestCacheStale(record, px, py, cell.count, now)) {
                 Staging.ResetCount();
                 BuildPixelTrees(land, px, py, cell, step, terms, Staging, record);
                 const int keep = SliderState(RenderManager.sliderForest) <= 2 ? 1 : 0;
@@ -260,6 +260,7 @@ void RenderForestTL() {
                 }
                 record.key = ForestCacheKey(px, py);
                 record.stamp = now;
+                record.trees = cell.count;
             }
             TTreeRendBlock* block = AddBlock();
             *block = TTreeRendBlock{RoundToInt(d2), i, j, px, py, step, &record};

@@ -135,6 +135,10 @@ int CollectOpenSeaRanges(const int* sectorScores, const int (*quarterScores)[4],
     return n;
 }
 
+bool OpenSeaProgramsLoaded() {
+    return LandPrograms[kVpWaterDM].loaded && LandPrograms[kFpWaterDM].loaded && LandPrograms[kFpWaterLFogDM].loaded;
+}
+
 void RenderOpenSeaTL() {
     TLandscape& land = Land();
     const GpuProgramDesc& vp = LandPrograms[kVpWaterDM];

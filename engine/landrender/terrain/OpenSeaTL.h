@@ -30,5 +30,8 @@ struct SeaRange {
 // touch. Returns the number of ranges, in the order collected.
 int CollectOpenSeaRanges(const int* sectorScores, const int (*quarterScores)[4], bool half, SeaRange* out);
 
+// The sea's programs and the blocks' blend over it are all loaded (they need
+// the highest program level, and a driver may refuse one).
+bool OpenSeaProgramsLoaded();
 // Pass 7 of the water: the sea, then the water blocks blended over it.
 void RenderOpenSeaTL();

@@ -560,8 +560,9 @@ void ShadedSurface() {
             BindOn(6, block.lightTexture);
             // The land level of the block's colour texture, read at unit 6's
             // coordinates, tells the program the coast's shallows, where the
-            // floor of the coast waves shows through.
-            BindOn(8, block.colourTexture);
+            // floor of the coast waves shows through (not on a card of eight
+            // image units, whose programs do without it).
+            if (WaterSurfaceUnit8) BindOn(8, block.colourTexture);
             ActiveTextureUnit(0);
             Planes(k0, 0.0f, FModPositive(k0 * cx + f0, 1.0f), 0.0f, k0, FModPositive(k0 * cy + f0, 1.0f));
             ActiveTextureUnit(1);
@@ -790,7 +791,8 @@ void RenderWaterPassesTL() {
     Caustics();
     BindReflection();
     PolarGridPass();
-    if (SurfaceApplies() && WaterLevel >= 3) {
+    // NOTE: without the open sea's programs the blocks' surface of pass 6 stands in for the sea, as below level 3.
+    if (SurfaceApplies() && WaterLevel >= 3 && OpenSeaProgramsLoaded()) {
         // Pass 7: the open sea in place of the per-block surface.
         SurfaceState();
         RenderOpenSeaTL();

@@ -151,6 +151,12 @@ void TGLExtensions::Load() {
     fragmentProgramARB = HasExtension("GL_ARB_fragment_program") && vertexProgramARB;
     fragmentProgramNV = HasExtension("GL_NV_fragment_program") && fragmentProgramARB;
     if (fragmentProgramNV) UX7_BIND(UX7_GL_PROCS_NV_FRAGMENT_PROGRAM);
+    textureImageUnits = 0;
+    if (fragmentProgramARB) {
+        value = 0;
+        gl.GetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS_ARB, &value);
+        textureImageUnits = value;
+    }
 
     vertexBufferObject = HasExtension("GL_ARB_vertex_buffer_object");
     if (vertexBufferObject) UX7_BIND(UX7_GL_PROCS_VERTEX_BUFFER_OBJECT);

@@ -42,6 +42,7 @@ struct TGLExtensions {
     int32_t vertexProgramARB;     // GL_ARB_vertex_program
     int32_t vertexBufferObject;   // GL_ARB_vertex_buffer_object
     int32_t fragmentProgramARB;   // GL_ARB_fragment_program
+    int32_t textureImageUnits;    // what fragment programs may read (0 without them)
     int32_t vertexArrayObjectATI; // GL_ATI_vertex_array_object (+ element_array, map_object_buffer)
     int32_t pbuffer;              // WGL_ARB_pbuffer, make_current_read, render_texture, pixel_format
     int32_t pixelFormatWGL;       // WGL_ARB_pixel_format

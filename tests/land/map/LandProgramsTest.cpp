@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -266,6 +267,71 @@ TEST_F(LandPrograms_, BrokenProgramShowsWhereAndWhy) {
     EXPECT_EQ(high.Load("!!ARBfp1.0 END"), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(high.program, 0u);
+}
+
+// The driver of a card with 'cardUnits' texture image units: it refuses a
+// fragment program that reads a unit past them, as such a card's does. The
+// fragment programs' texts as it got them, in order.
+int cardUnits = 0;
+std::vector<std::string> fragmentTexts;
+PFNGLPROGRAMSTRINGARBPROC realProgramString = nullptr;
+void APIENTRY CardsProgramString(GLenum target, GLenum format, GLsizei length, const void* text) {
+    const std::string program(static_cast<const char*>(text), static_cast<size_t>(length));
+    int highest = -1;
+    for (size_t at = program.find("texture["); at != std::string::npos; at = program.find("texture[", at + 1)) {
+        highest = std::max(highest, std::atoi(program.c_str() + at + 8));
+    }
+    if (target == GL_FRAGMENT_PROGRAM_ARB) fragmentTexts.push_back(program);
+    if (target == GL_FRAGMENT_PROGRAM_ARB && highest >= cardUnits) {
+        const char* refused = "!!ARBfp1.0 refused;END";
+        realProgramString(target, format, static_cast<GLsizei>(std::strlen(refused)), refused);
+        return;
+    }
+    realProgramString(target, format, length, text);
+}
+
+// A card of eight texture image units, the least that fragment programs
+// offer, takes the water surface's three programs without their read of
+// unit 8 (the shallows' land level), and all three load; from nine units on
+// they read it. The surface's pass binds unit 8 only then. An NV3X card
+// (sixteen units) gets the NV variant the same way: without its read of
+// unit 8 where the units say so.
+TEST_F(LandPrograms_, TheWaterSurfaceFitsACardOfEightImageUnits) {
+    const LandProgram surface[3] = {kFpWaterSunLightFast, kFpWaterSunLight, kFpWaterSunLightBest};
+    for (bool nv : {false, true}) {
+        for (int units : {8, 9, 16}) {
+            SCOPED_TRACE(std::to_string(units) + " image units" + (nv ? ", NV fragment programs" : ""));
+            WvkTest_ForceInteger(GL_MAX_TEXTURE_IMAGE_UNITS_ARB, units);
+            Card(nv ? "GL_NV_fragment_program" : "", true);
+            ASSERT_EQ(GLExtensions.textureImageUnits, units);
+            cardUnits = units;
+            fragmentTexts.clear();
+            realProgramString = GLProcs.glProgramStringARB;
+            GLProcs.glProgramStringARB = &CardsProgramString;
+            ReleaseLandPrograms();
+            const std::string printed = Compile();
+            GLProcs.glProgramStringARB = realProgramString;
+            ASSERT_EQ(GpuLevel, 8);
+            EXPECT_EQ(WaterSurfaceUnit8, units >= 9 ? 1 : 0);
+            // The surface's three are the first fragment programs of the table.
+            ASSERT_GE(fragmentTexts.size(), 3u);
+            if (nv) {
+                // Mesa compiles no NV fragment program: the text as given.
+                const std::string& text = fragmentTexts[1];
+                ASSERT_EQ(text.rfind("!!FP1.0", 0), 0u) << text;
+                EXPECT_EQ(text.find("TEX8") != std::string::npos, units >= 9) << text;
+                EXPECT_NE(text.find("TEX7"), std::string::npos) << "the rest of the surface stays";
+                continue;
+            }
+            EXPECT_EQ(printed.find("PROGRAM_ERROR"), std::string::npos) << printed;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(LandPrograms[surface[k]].loaded, 1) << LandPrograms[surface[k]].section;
+                const std::string& text = fragmentTexts[static_cast<size_t>(k)];
+                EXPECT_EQ(text.find("texture[8]") != std::string::npos, units >= 9) << text;
+                EXPECT_NE(text.find("texture[5]"), std::string::npos) << "the rest of the surface stays";
+            }
+        }
+    }
 }
 
 // A driver that says something even about a valid program.

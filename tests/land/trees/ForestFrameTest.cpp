@@ -268,6 +268,147 @@ TEST_F(ForestFrame, APixelOfManyTreesDrawsOnlyWhatItUploaded) {
     }
 }
 
+// Every draw of the forest checked against the cache record whose buffer
+// its vertex array reads: a crown's indices, a trunk's or shadow's range,
+// all inside the vertices uploaded to that record.
+struct ReadCheck {
+    int draws = 0;
+    int outside = 0;
+    int last = -1, uploaded = 0;  // of the first draw outside
+};
+ReadCheck readCheck;
+void (APIENTRY* realDrawElements)(GLenum, GLsizei, GLenum, const GLvoid*) = nullptr;
+void (APIENTRY* realDrawArrays)(GLenum, GLint, GLsizei) = nullptr;
+
+// The vertices uploaded to the record whose buffer the vertex array reads
+// (a GL buffer bound, or a system copy pointed at); -1 when none does.
+int UploadedOfTheRecordRead() {
+    GLint bound = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING_ARB, &bound);
+    GLvoid* pointer = nullptr;
+    glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pointer);
+    const struct {
+        ForestGeometryCache* records;
+        int n;
+    } caches[] = {{ForestCacheFar, kForestFarSide * kForestFarSide},
+                  {ForestCacheMiddle, kForestMiddleSide * kForestMiddleSide},
+                  {ForestCacheNear, kForestNearSide * kForestNearSide}};
+    for (const auto& cache : caches) {
+        for (int k = 0; k < cache.n; ++k) {
+            const TVBO& buffer = cache.records[k].buffer;
+            const bool read = bound != 0 ? !buffer.systemCopy && buffer.name == static_cast<uint32_t>(bound)
+                                         : buffer.systemCopy && buffer.systemCopy == pointer;
+            if (read) return buffer.count;
+        }
+    }
+    return -1;
+}
+void CheckRead(int last) {
+    ++readCheck.draws;
+    const int uploaded = UploadedOfTheRecordRead();
+    if (uploaded >= 0 && last < uploaded) return;
+    if (readCheck.outside++ == 0) {
+        readCheck.last = last;
+        readCheck.uploaded = uploaded;
+    }
+}
+void APIENTRY CheckedDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) {
+    int last = -1;
+    if (type == GL_UNSIGNED_SHORT && indices) {
+        const auto* list = static_cast<const uint16_t*>(indices);
+        for (GLsizei i = 0; i < count; ++i) last = std::max(last, static_cast<int>(list[i]));
+    }
+    CheckRead(last);
+    // Mesa would read what lies past the buffer: the draw is left out
+    // where it would.
+    if (readCheck.outside == 0) realDrawElements(mode, count, type, indices);
+}
+void APIENTRY CheckedDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    CheckRead(first + count - 1);
+    if (readCheck.outside == 0) realDrawArrays(mode, first, count);
+}
+
+// A ring cell built again with more trees while its pixel's geometry is
+// young (its key and age would let it stand) has that geometry built again
+// before it is drawn: no crown index and no trunk or shadow range reads past
+// the vertices uploaded for the pixel. The cell grows by the host's tree
+// lines (one row of three trees, then 43 rows) or by the Forest setting (8
+// scattered trees at 2, 32 at 3), on both upload paths (the fragment
+// programs' packed vertices and the floats); the eye goes 23 pixels away,
+// so that the ring builds the cell anew, and comes back.
+TEST_F(ForestFrame, ACellBuiltAgainWithMoreTreesIsDrawnFromGeometryOfThatMany) {
+    const auto rows = [](int n) {
+        std::vector<int32_t> list;
+        for (int p = 0; p < n; ++p) {
+            list.push_back(5 | (((p * 700) % 32000) << 16));
+            list.push_back((8000 + (p % 7) * 2500) | ((8000 + (p / 7) * 2500) << 16));
+        }
+        return list;
+    };
+    const int H = land.SizeYpix();
+    struct Case {
+        bool treeLines;
+        int packed;
+    } cases[] = {{true, 0}, {true, 1}, {false, 0}, {false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.treeLines ? "tree lines" : "the Forest setting") + ", packed " +
+                     std::to_string(c.packed));
+        WaterFragProgramsCopy = c.packed;
+        AutoObjectRingReset = 1;
+        land.ActorCellBitsW = land.ActorCellBitsH = 64;
+        land.ActorCellBits.Reset(8 * 64);
+        land.ActorCellBits.count = 8 * 64;
+        for (int i = 0; i < land.ActorCellBits.count; ++i) land.ActorCellBits[i] = 0;
+        land.ActorCellHash.SetSize(1024);
+        land.ActorCellList.Reset(1024);
+        if (c.treeLines) {
+            land.ActorCellBits[32 * 8 + 32 / 8] = 1u << (32 & 7);
+            const std::vector<int32_t> one = rows(1);
+            land.MarkActorCellWithTrees(5, 32, H - 32 - 2, one.data(), static_cast<int>(one.size()));
+            RenderManager.sliderForest->current = 3;
+        } else {
+            RenderManager.sliderForest->current = 2;
+        }
+        Eye(32.0f, 32.0f, 120.0f);
+        Draw();
+        const AutoObjectCell& cell = AutoObjectCells[AutoRingSlot(32, 32)];
+        ASSERT_EQ(cell.px, 32);
+        ASSERT_EQ(cell.count, c.treeLines ? 3 : 8);
+
+        if (c.treeLines) {
+            const std::vector<int32_t> many = rows(43);
+            land.MarkActorCellWithTrees(5, 32, H - 32 - 2, many.data(), static_cast<int>(many.size()));
+        } else {
+            RenderManager.sliderForest->current = 3;
+        }
+        Eye(55.0f, 55.0f, 120.0f);
+        Draw();
+        ASSERT_NE(cell.px, 32) << "the slot holds another pixel";
+        Eye(32.0f, 32.0f, 120.0f);
+        UpdateAutoObjectRing(land);
+        ASSERT_EQ(cell.px, 32);
+        ASSERT_EQ(cell.count, c.treeLines ? 129 : 32);
+        const ForestGeometryCache& record = ForestCacheRecord(1, 32 % kAutoRingSide, 32 % kAutoRingSide);
+        ASSERT_EQ(record.key, ForestCacheKey(32, 32)) << "the pixel's geometry of before still stands";
+
+        readCheck = ReadCheck{};
+        realDrawElements = wvk::gl.DrawElements;
+        realDrawArrays = wvk::gl.DrawArrays;
+        wvk::gl.DrawElements = &CheckedDrawElements;
+        wvk::gl.DrawArrays = &CheckedDrawArrays;
+        Draw();
+        wvk::gl.DrawElements = realDrawElements;
+        wvk::gl.DrawArrays = realDrawArrays;
+        EXPECT_GT(readCheck.draws, 0);
+        EXPECT_EQ(readCheck.outside, 0) << "the first read vertex " << readCheck.last << " of "
+                                        << readCheck.uploaded << " uploaded";
+        EXPECT_GE(record.buffer.count, cell.count * (4 * 64 + 8)) << "every tree's crown and trunk";
+        EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    land.ActorCellBits.Reset(0);
+    land.ActorCellBitsW = land.ActorCellBitsH = 0;
+}
+
 TEST_F(ForestFrame, TreesShowInTheFrame) {
     Eye(32.0f, 32.0f, 120.0f);
     land.TexTree0 = 0;

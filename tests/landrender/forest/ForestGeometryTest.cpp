@@ -78,9 +78,12 @@ TEST(ForestModel, RecordsAgeBySpreadSeconds) {
     ForestGeometryCache record;
     record.key = ForestCacheKey(3, 4);
     record.stamp = 1000;
-    EXPECT_FALSE(ForestCacheStale(record, 3, 4, 1127));  // 120 + 7
-    EXPECT_TRUE(ForestCacheStale(record, 3, 4, 1128));
-    EXPECT_TRUE(ForestCacheStale(record, 4, 4, 1000)) << "another pixel";
+    record.trees = 8;
+    EXPECT_FALSE(ForestCacheStale(record, 3, 4, 8, 1127));  // 120 + 7
+    EXPECT_TRUE(ForestCacheStale(record, 3, 4, 8, 1128));
+    EXPECT_TRUE(ForestCacheStale(record, 4, 4, 8, 1000)) << "another pixel";
+    EXPECT_TRUE(ForestCacheStale(record, 3, 4, 32, 1000)) << "the cell built again with more trees";
+    EXPECT_TRUE(ForestCacheStale(record, 3, 4, 3, 1000)) << "and with fewer";
     EXPECT_EQ(ForestCacheKey(-1, 0), 32760u * 65536u + 32759u);
 }
 

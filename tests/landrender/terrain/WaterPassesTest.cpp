@@ -438,6 +438,95 @@ TEST_F(WaterTL, TheOpenSeaAtTheHighestWaterQuality) {
     WaterLevel = savedLevel;
 }
 
+// At the highest water quality without the open sea's programs (a card
+// below their level, or a driver that refuses the sea's vertex program, as
+// Mesa does) no ring is drawn without them: the blocks' shaded surface
+// stands in for the sea, as at water quality 2.
+TEST_F(WaterTL, WithoutTheOpenSeasProgramsTheBlocksSurfaceStandsIn) {
+    const int savedLevel = WaterLevel;
+    WaterAtiShaders = 1;
+    WaterFragPrograms = 1;
+    for (bool highest : {false, true}) {
+        SCOPED_TRACE(highest ? "the sea's vertex program refused" : "a card below their level");
+        if (highest) {
+            const int32_t savedVp3 = GLExtensions.vertexProgram3NV;
+            GLExtensions.vertexProgram3NV = 1;
+            ReleaseLandPrograms();
+            testing::internal::CaptureStderr();
+            CompileLandPrograms();
+            testing::internal::GetCapturedStderr();
+            GLExtensions.vertexProgram3NV = savedVp3;
+            ASSERT_EQ(GpuLevel, 16);
+            ASSERT_TRUE(LandPrograms[kFpWaterDM].loaded && LandPrograms[kFpWaterLFogDM].loaded);
+        } else {
+            ASSERT_EQ(GpuLevel, 8);
+        }
+        ASSERT_FALSE(LandPrograms[kVpWaterDM].loaded);
+        const float x = 3.5f * 200.0f, y = (31.0f - 10.5f) * 200.0f;
+        WaterLevel = 2;
+        Frame();
+        gl.Finish();
+        const std::vector<int> surface = WaterAt(x, y);
+        WaterLevel = 3;
+        GLRecorder recorder;
+        Frame();
+        EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+        gl.Finish();
+        int rings = 0;
+        for (const std::string& call : recorder.Named("glDrawRangeElementsEXT")) {
+            unsigned mode = 0, start = 0, end = 0;
+            if (std::sscanf(call.c_str(), "glDrawRangeElementsEXT(0x%x, 0x%x, 0x%x", &mode, &start, &end) == 3 &&
+                end == 384u * 32u - 1u) {
+                ++rings;
+            }
+        }
+        EXPECT_EQ(rings, 0) << "no ring drawn";
+        const std::vector<int> programs = ProgramsAfterTheMask(recorder);
+        EXPECT_TRUE(Has(programs, kVpWaterSunLight_FP)) << "the blocks' surface";
+        EXPECT_TRUE(Has(programs, kFpWaterSunLightBest));
+        EXPECT_FALSE(Has(programs, kVpFogFar2Tex2D)) << "neither the plain water nor the blend over a sea";
+        const std::vector<int> sea = WaterAt(x, y);
+        EXPECT_GT(Sum(sea), 30) << "the sea drawn";
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(sea[c], surface[c], 3) << c;
+    }
+    WaterLevel = savedLevel;
+}
+
+// On a card of eight texture image units the surface's programs do without
+// the shallows' land level and the surface's pass binds nothing on unit 8:
+// over the plain coast the surface stays opaque, and the coast waves' floor
+// shows through nowhere (it would at beach-foam marks alone, none in view
+// here). From nine units on, unit 8 holds the blocks' colour textures and
+// the floor shows in the shallows.
+TEST_F(WaterTL, OnACardOfEightImageUnitsTheSurfaceLeavesUnit8) {
+    const int32_t savedUnits = GLExtensions.textureImageUnits;
+    WaterAtiShaders = 1;
+    WaterFragPrograms = 1;
+    RenderManager.sliderWater->current = 1;
+    for (int units : {8, 16}) {
+        SCOPED_TRACE(std::to_string(units) + " image units");
+        GLExtensions.textureImageUnits = units;
+        ReleaseLandPrograms();
+        CompileLandPrograms();
+        ASSERT_TRUE(LandPrograms[kFpWaterSunLight].loaded);
+        OverTheCoast();
+        ASSERT_EQ(WaterLevel, 1);
+        std::fill(land.TexWaterCaustic, land.TexWaterCaustic + 32, Plain(0, 0, 0));
+        GLRecorder recorder;
+        const std::vector<unsigned char> dark = Drawn();
+        EXPECT_EQ(recorder.Count("glActiveTextureARB(0x84C8)") > 0, units >= 9);
+        EXPECT_TRUE(Has(ProgramsAfterTheMask(recorder), kFpWaterSunLight)) << "the surface of the programs";
+        std::fill(land.TexWaterCaustic, land.TexWaterCaustic + 32, Plain(255, 255, 255));
+        const int through = Brighter(dark, Drawn(), 30);
+        if (units >= 9) {
+            EXPECT_GE(through, 20);
+        } else {
+            EXPECT_EQ(through, 0);
+        }
+    }
+    GLExtensions.textureImageUnits = savedUnits;
+}
+
 // The open sea's programs: over flat wave maps without foam, reflection or
 // environment, the map's water colour lit by the sun below the camera and
 // away from the sun, the glint where the view mirrors toward the sun (the
@@ -555,6 +644,7 @@ TEST_F(WaterTL, TheWaterTextureLiesOnItsWorldPlanes) {
     WaterAtiShaders = 1;
     WaterFragPrograms = 1;
     WaterLevel = 3;
+    CompileForTheOpenSea();
     const auto saved = wvk::gl.TexGenfv;
     wvk::gl.TexGenfv = &KeepPlane;
     planesSet.clear();
