@@ -28,22 +28,22 @@ Layers (data/MAPS/Sample/), 8-bit grey TGA files, top row (north) first:
   reflection).
 
 Textures (data/MAPS/_Tex/), all tiling: the land types in natural colours
-(meadows, fields, rock, town, airfield, forest floor; the sea's blue
-for the water types, which the classic path shows in the shallows of coast
-cells, wet sand for the coast waves' floor and sand for the beach), 32 x 32
+(meadows, fields, rock, town, airfield, forest floor; the sea's blue for the
+water types, which the classic path shows in the shallows of coast cells,
+wet sand for the coast waves' floor and sand for the beach), 32 x 32
 pictures written at 64 x 64 with each texel doubled (see write_land), grey
-detail textures; the forest shells (crowns with transparent gaps
-between them) and edge masks, a leafy crown with transparent corners for the
-single trees of the classic path, four crowns and four trunks for the
-vertex-buffer path's trees; the high clouds (wisps over clear sky) and their
-noise; sky, moon of phase 13 and sun; the water: a deep blue, partly
-transparent surface, sand for the beach, white foam and surf with
-transparent gaps, two frames of animated water with their Dot3 (normals),
-caustic, height and foam maps; roads; the two [LIGHT] materials; 16 x 256
-wood mini masks; a 512 x 512 tree mask of the field texture; Land noise and
-flash maps; 256 x 256 road masks; the 1024-byte foam curve and the 256 x 256
-tree light map (raw); ".BumpH" height maps beside one field texture and the
-first water frame.
+detail textures; the forest shells (crowns with transparent gaps between
+them) and edge masks, a leafy crown with transparent corners for the single
+trees of the classic path, four crowns and four trunks for the vertex-buffer
+path's trees; the high clouds (wisps over clear sky) and their noise; sky,
+moon of phase 13 and sun; the water: a deep blue, partly transparent
+surface, sand for the beach, white foam with transparent gaps, the surf zone
+(the shallows with white breakers, see surf), two frames of animated water
+with their Dot3 (normals), caustic, height and foam maps; roads; the two
+[LIGHT] materials; 16 x 256 wood mini masks; a 512 x 512 tree mask of the
+field texture; Land noise and flash maps; 256 x 256 road masks; the
+1024-byte foam curve and the 256 x 256 tree light map (raw); ".BumpH" height
+maps beside one field texture and the first water frame.
 
 Run from the sample folder: python3 tools/make_sample_map.py
 """
@@ -519,12 +519,24 @@ def foam(side, seed, coverage):
 
 
 def surf(side, seed):
-    # Breaking waves: white bands along the shore's direction, broken by noise.
+    # The surf zone's own picture, which the classic path draws opaque over
+    # the water side of the coast cells (the picture spans 400 m there)
+    # wherever the colour tile's land level times this alpha (times a wave
+    # of 0.9 to 1) is below a half: the shallows' blue with white breakers
+    # 50 m apart along the shore's direction, wavy and broken. The alpha says
+    # how far up the beach a texel reaches: 1 in the sea between the breakers
+    # (up to the waterline, no further), down to 0.6 in their foam, which
+    # washes up the beach but not onto dry land (land level 1 times 0.6 times
+    # the wave stays above a half).
     def colour(x, y):
-        n = fbm(x / side, y / side, 4, 2, seed)
-        band = 0.5 + 0.5 * math.cos(2.0 * math.pi * (x / side * 4 + n * 0.8))
-        a = max(0.0, min(1.0, (band - 0.45) * 2.5))
-        return (245, 248, 250, 255 * a)
+        u, v = x / side, y / side
+        n = fbm(u, v, 4, 3, seed)
+        crest = 0.5 + 0.5 * math.cos(2.0 * math.pi * (8.0 * u + 1.2 * n))
+        broken = fbm(u, v, 8, 2, seed + 1)
+        f = max(0.0, min(1.0, (crest - 0.75) * 5.0)) * max(0.0, min(1.0, (broken - 0.3) * 5.0))
+        k = 0.94 + 0.12 * n
+        sea = tuple(c * k for c in SURF_SEA)
+        return tuple(s + (w - s) * f for s, w in zip(sea, SURF_FOAM)) + (255 * (1.0 - 0.4 * f),)
     return rgba_tga(side, side, colour)
 
 
@@ -581,6 +593,10 @@ ROCK = [(125, 115, 100), (110, 100, 90), (135, 125, 110), (120, 112, 95)]
 CROPS = [[(190, 170, 90), (120, 150, 60)], [(150, 130, 80), (170, 160, 90)],
          [(110, 145, 55), (185, 165, 95)], [(160, 145, 85), (105, 135, 60)]]
 SEA = (30, 62, 104)
+# The surf's shallows (a shade lighter than the open sea as the classic water
+# pass shows it beside them) and its foam.
+SURF_SEA = (32, 64, 102)
+SURF_FOAM = (240, 244, 246)
 SAND = (205, 190, 145)
 WET_SAND = (170, 155, 115)
 FOREST_FLOOR = (45, 75, 35)
@@ -702,7 +718,7 @@ def main():
     write(TEX + "Water/beachland.tga", rgb_tga(32, 32, textured(32, SAND, 0.12, 8, 144)))
     write(TEX + "Water/foam.tga", foam(32, 145, 0.5))
     write(TEX + "Water/foamTL.tga", foam(32, 146, 0.5))
-    write(TEX + "Water/surf.tga", surf(32, 147))
+    write(TEX + "Water/surf.tga", surf(128, 147))
     for m in range(2):
         h = water_heights(32, 150 + m)
         write(TEX + "Water/anim%02i.tga" % m, grey_noise_rgb(32, 4, 150 + m, spread=25))
