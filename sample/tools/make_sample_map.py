@@ -31,7 +31,7 @@ Textures (data/MAPS/_Tex/), all tiling: the land types in natural colours
 (meadows, fields, rock, town, airfield, forest floor; the sea's blue for the
 water types, which the classic path shows in the shallows of coast cells,
 wet sand for the coast waves' floor and sand for the beach), 32 x 32
-pictures written at 64 x 64 with each texel doubled (see write_land), grey
+pictures written at 128 / scale texels a side (see write_land), grey
 detail textures; the forest shells (crowns with transparent gaps between
 them) and edge masks, a leafy crown with transparent corners for the single
 trees of the classic path, four crowns and four trunks for the vertex-buffer
@@ -222,26 +222,35 @@ def rgba_tga(w, h, colour):
     return header + bytes(body)
 
 
-def doubled(tga):
-    # The same true-colour picture at twice the side, each texel repeated 2 x 2.
+def repeated(tga, k):
+    # The same true-colour picture at k times the side, each texel repeated k x k.
     w, h, bits = struct.unpack("<HHB", tga[12:17])
     p = bits // 8
-    header = tga[:12] + struct.pack("<HH", 2 * w, 2 * h) + tga[16:18]
+    header = tga[:12] + struct.pack("<HH", k * w, k * h) + tga[16:18]
     body = bytearray()
     for y in range(h):
         row = tga[18 + y * w * p:18 + (y + 1) * w * p]
-        line = b"".join(row[x * p:(x + 1) * p] * 2 for x in range(w))
-        body += line * 2
+        line = b"".join(row[x * p:(x + 1) * p] * k for x in range(w))
+        body += line * k
     return header + bytes(body)
 
 
-def write_land(path, tga):
-    # A land type's texture at 64 x 64, each texel of its 32 x 32 picture
-    # doubled: the texture quality the settings start with halves textures,
-    # and the vertex-buffer path reads each type's colours from the level of
-    # 32 / scale texels (32 for scale 1), so the picture drawn is the 32 x 32
-    # one on both paths at that quality.
-    write(path, doubled(tga))
+# The texture qualities (TexQual states) at which the land types keep their
+# far colours: the vertex-buffer path reads each type's colours from the mip
+# level of 32 / scale texels, and the states Downscaled2x (the default) and
+# Downscaled4x upload textures halved and quartered, so a land type's 32 x 32
+# picture is written at 4 x 32 / scale texels (128 for scale 1). Downscaled8x
+# would need twice that side (four times the bytes, over 5 MB for the
+# sample's land textures): below it the far land takes the white of a sample
+# not found.
+LAND_REPEAT = 4
+
+
+def write_land(path, tga, scale=1):
+    # A land type's texture, each texel of its 32 x 32 picture repeated
+    # LAND_REPEAT / scale times each way, so that halving gives the picture's
+    # own texels back down to the level the far colours come from.
+    write(path, repeated(tga, LAND_REPEAT // scale))
 
 
 def write(path, data):
@@ -611,15 +620,21 @@ def far_colour(t):
             5: (100, 135, 65), 6: (40, 70, 35)}[group]
 
 
+def field_scale(group, k):
+    # The [FIELDS] scales: the last two lowland meadows at 2, the city at 4,
+    # every other type at 1.
+    return {"LowLand": [1, 1, 2, 2], "City": [4] * 4}.get(group, [1] * 4)[k]
+
+
 def load_ini():
     fields = []
-    groups = [("LowLand", "low%i", ["", "", ", 2", ", 2"]), ("MidLand", "mid%i", [""] * 4),
-              ("Mount", "mount%i", [""] * 4), ("Country", None, [""] * 4), ("City", "city%i", [", 4"] * 4),
-              ("AirField", "air%i", [""] * 4), ("Wood", "wood%i", [""] * 4), ("Water", "water%i", [""] * 4)]
-    for group, pattern, scales in groups:
+    groups = [("LowLand", "low%i"), ("MidLand", "mid%i"), ("Mount", "mount%i"), ("Country", None),
+              ("City", "city%i"), ("AirField", "air%i"), ("Wood", "wood%i"), ("Water", "water%i")]
+    for group, pattern in groups:
         for k in range(4):
             name = ("field0" if k == 0 else "country%i" % k) if pattern is None else pattern % k
-            fields.append("  %s%i = terrain/%s.tga%s" % (group, k, name, scales[k]))
+            scale = field_scale(group, k)
+            fields.append("  %s%i = terrain/%s.tga%s" % (group, k, name, ", %i" % scale if scale != 1 else ""))
     details = ["  LowLand_Details = 0, 0, 1, 1", "  MidLand_Details = 1, 1, 1, 1", "  Mount_Details = 2, 2, 2, 2",
                "  Country_Details = 0, 1, 0, 1", "  City_Details = 3, 3, 3, 3", "  AirField_Details = 0, 0, 0, 0",
                "  Wood_Details = 1, 1, 1, 1", "  Water_Details = 0, 0, 0, 0"]
@@ -666,11 +681,11 @@ def main():
     write(MAP + "refl.tga", rgb_tga(16, 16, textured(16, (150, 175, 210), 0.1, 2, 5)))
 
     for k in range(4):
-        write_land(TEX + "terrain/low%i.tga" % k, meadow(MEADOWS[k], 10 + k))
+        write_land(TEX + "terrain/low%i.tga" % k, meadow(MEADOWS[k], 10 + k), field_scale("LowLand", k))
         write_land(TEX + "terrain/mid%i.tga" % k, meadow(MIDLAND[k], 20 + k))
         write_land(TEX + "terrain/mount%i.tga" % k, rgb_tga(32, 32, textured(32, ROCK[k], 0.25, 4, 30 + k)))
         write_land(TEX + "terrain/%s.tga" % ("field0" if k == 0 else "country%i" % k), fields(CROPS[k], 40 + k))
-        write_land(TEX + "terrain/city%i.tga" % k, town(50 + k))
+        write_land(TEX + "terrain/city%i.tga" % k, town(50 + k), field_scale("City", k))
         write_land(TEX + "terrain/air%i.tga" % k, airfield(60 + k))
         write_land(TEX + "terrain/wood%i.tga" % k, rgb_tga(32, 32, textured(32, FOREST_FLOOR, 0.3, 8, 70 + k)))
     for k, base in enumerate([SEA, SEA, WET_SAND, SAND]):
@@ -678,8 +693,9 @@ def main():
     write_land(TEX + "terrain/wood0TL.tga", rgb_tga(32, 32, textured(32, FOREST_FLOOR, 0.3, 8, 75)))
     write(TEX + "terrain/field0.tree.tga", grey_tga(tree_mask()))
     # As wide as its colour picture, which it shades.
-    write(TEX + "terrain/low0.BumpH", grey_tga([[byte(255 * fbm(x / 64, y / 64, 4, 3, 11)) for x in range(64)]
-                                                for y in range(64)]))
+    side = 32 * LAND_REPEAT // field_scale("LowLand", 0)
+    write(TEX + "terrain/low0.BumpH", grey_tga([[byte(255 * fbm(x / side, y / side, 4, 3, 11)) for x in range(side)]
+                                                for y in range(side)]))
     for k in range(4):
         write(TEX + "details/d%i.tga" % k, grey_noise_rgb(32, 4, 100 + k, spread=30))
         write(TEX + "details/s%i.tga" % k, grey_noise_rgb(32, 8, 110 + k, spread=30))
