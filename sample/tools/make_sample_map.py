@@ -28,22 +28,22 @@ Layers (data/MAPS/Sample/), 8-bit grey TGA files, top row (north) first:
   reflection).
 
 Textures (data/MAPS/_Tex/), all tiling: the land types in natural colours
-(meadows, fields, rock, town, airfield, forest floor; the sea's blue
-for the water types, which the classic path shows in the shallows of coast
-cells, wet sand for the coast waves' floor and sand for the beach), 32 x 32
-pictures written at 64 x 64 with each texel doubled (see write_land), grey
-detail textures; the forest shells (crowns with transparent gaps
-between them) and edge masks, a leafy crown with transparent corners for the
-single trees of the classic path, four crowns and four trunks for the
-vertex-buffer path's trees; the high clouds (wisps over clear sky) and their
-noise; sky, moon of phase 13 and sun; the water: a deep blue, partly
-transparent surface, sand for the beach, white foam and surf with
-transparent gaps, two frames of animated water with their Dot3 (normals),
-caustic, height and foam maps; roads; the two [LIGHT] materials; 16 x 256
-wood mini masks; a 512 x 512 tree mask of the field texture; Land noise and
-flash maps; 256 x 256 road masks; the 1024-byte foam curve and the 256 x 256
-tree light map (raw); ".BumpH" height maps beside one field texture and the
-first water frame.
+(meadows, fields, rock, town, airfield, forest floor; the sea's blue for the
+water types, which the classic path shows in the shallows of coast cells,
+wet sand for the coast waves' floor and sand for the beach), 32 x 32
+pictures written at 128 / scale texels a side (see write_land), grey
+detail textures; the forest shells (crowns with transparent gaps between
+them) and edge masks, a leafy crown with transparent corners for the single
+trees of the classic path, four crowns and four trunks for the vertex-buffer
+path's trees; the high clouds (wisps over clear sky) and their noise; sky,
+moon of phase 13 and sun; the water: a deep blue, partly transparent
+surface, sand for the beach, white foam with transparent gaps, the surf zone
+(the shallows with white breakers, see surf), two frames of animated water
+with their Dot3 (normals), caustic, height and foam maps; roads; the two
+[LIGHT] materials; 16 x 256 wood mini masks; a 512 x 512 tree mask of the
+field texture; Land noise and flash maps; 256 x 256 road masks; the
+1024-byte foam curve and the 256 x 256 tree light map (raw); ".BumpH" height
+maps beside one field texture and the first water frame.
 
 Run from the sample folder: python3 tools/make_sample_map.py
 """
@@ -222,26 +222,35 @@ def rgba_tga(w, h, colour):
     return header + bytes(body)
 
 
-def doubled(tga):
-    # The same true-colour picture at twice the side, each texel repeated 2 x 2.
+def repeated(tga, k):
+    # The same true-colour picture at k times the side, each texel repeated k x k.
     w, h, bits = struct.unpack("<HHB", tga[12:17])
     p = bits // 8
-    header = tga[:12] + struct.pack("<HH", 2 * w, 2 * h) + tga[16:18]
+    header = tga[:12] + struct.pack("<HH", k * w, k * h) + tga[16:18]
     body = bytearray()
     for y in range(h):
         row = tga[18 + y * w * p:18 + (y + 1) * w * p]
-        line = b"".join(row[x * p:(x + 1) * p] * 2 for x in range(w))
-        body += line * 2
+        line = b"".join(row[x * p:(x + 1) * p] * k for x in range(w))
+        body += line * k
     return header + bytes(body)
 
 
-def write_land(path, tga):
-    # A land type's texture at 64 x 64, each texel of its 32 x 32 picture
-    # doubled: the texture quality the settings start with halves textures,
-    # and the vertex-buffer path reads each type's colours from the level of
-    # 32 / scale texels (32 for scale 1), so the picture drawn is the 32 x 32
-    # one on both paths at that quality.
-    write(path, doubled(tga))
+# The texture qualities (TexQual states) at which the land types keep their
+# far colours: the vertex-buffer path reads each type's colours from the mip
+# level of 32 / scale texels, and the states Downscaled2x (the default) and
+# Downscaled4x upload textures halved and quartered, so a land type's 32 x 32
+# picture is written at 4 x 32 / scale texels (128 for scale 1). Downscaled8x
+# would need twice that side (four times the bytes, over 5 MB for the
+# sample's land textures): below it the far land takes the white of a sample
+# not found.
+LAND_REPEAT = 4
+
+
+def write_land(path, tga, scale=1):
+    # A land type's texture, each texel of its 32 x 32 picture repeated
+    # LAND_REPEAT / scale times each way, so that halving gives the picture's
+    # own texels back down to the level the far colours come from.
+    write(path, repeated(tga, LAND_REPEAT // scale))
 
 
 def write(path, data):
@@ -519,12 +528,24 @@ def foam(side, seed, coverage):
 
 
 def surf(side, seed):
-    # Breaking waves: white bands along the shore's direction, broken by noise.
+    # The surf zone's own picture, which the classic path draws opaque over
+    # the water side of the coast cells (the picture spans 400 m there)
+    # wherever the colour tile's land level times this alpha (times a wave
+    # of 0.9 to 1) is below a half: the shallows' blue with white breakers
+    # 50 m apart along the shore's direction, wavy and broken. The alpha says
+    # how far up the beach a texel reaches: 1 in the sea between the breakers
+    # (up to the waterline, no further), down to 0.6 in their foam, which
+    # washes up the beach but not onto dry land (land level 1 times 0.6 times
+    # the wave stays above a half).
     def colour(x, y):
-        n = fbm(x / side, y / side, 4, 2, seed)
-        band = 0.5 + 0.5 * math.cos(2.0 * math.pi * (x / side * 4 + n * 0.8))
-        a = max(0.0, min(1.0, (band - 0.45) * 2.5))
-        return (245, 248, 250, 255 * a)
+        u, v = x / side, y / side
+        n = fbm(u, v, 4, 3, seed)
+        crest = 0.5 + 0.5 * math.cos(2.0 * math.pi * (8.0 * u + 1.2 * n))
+        broken = fbm(u, v, 8, 2, seed + 1)
+        f = max(0.0, min(1.0, (crest - 0.75) * 5.0)) * max(0.0, min(1.0, (broken - 0.3) * 5.0))
+        k = 0.94 + 0.12 * n
+        sea = tuple(c * k for c in SURF_SEA)
+        return tuple(s + (w - s) * f for s, w in zip(sea, SURF_FOAM)) + (255 * (1.0 - 0.4 * f),)
     return rgba_tga(side, side, colour)
 
 
@@ -581,6 +602,10 @@ ROCK = [(125, 115, 100), (110, 100, 90), (135, 125, 110), (120, 112, 95)]
 CROPS = [[(190, 170, 90), (120, 150, 60)], [(150, 130, 80), (170, 160, 90)],
          [(110, 145, 55), (185, 165, 95)], [(160, 145, 85), (105, 135, 60)]]
 SEA = (30, 62, 104)
+# The surf's shallows (a shade lighter than the open sea as the classic water
+# pass shows it beside them) and its foam.
+SURF_SEA = (32, 64, 102)
+SURF_FOAM = (240, 244, 246)
 SAND = (205, 190, 145)
 WET_SAND = (170, 155, 115)
 FOREST_FLOOR = (45, 75, 35)
@@ -595,15 +620,21 @@ def far_colour(t):
             5: (100, 135, 65), 6: (40, 70, 35)}[group]
 
 
+def field_scale(group, k):
+    # The [FIELDS] scales: the last two lowland meadows at 2, the city at 4,
+    # every other type at 1.
+    return {"LowLand": [1, 1, 2, 2], "City": [4] * 4}.get(group, [1] * 4)[k]
+
+
 def load_ini():
     fields = []
-    groups = [("LowLand", "low%i", ["", "", ", 2", ", 2"]), ("MidLand", "mid%i", [""] * 4),
-              ("Mount", "mount%i", [""] * 4), ("Country", None, [""] * 4), ("City", "city%i", [", 4"] * 4),
-              ("AirField", "air%i", [""] * 4), ("Wood", "wood%i", [""] * 4), ("Water", "water%i", [""] * 4)]
-    for group, pattern, scales in groups:
+    groups = [("LowLand", "low%i"), ("MidLand", "mid%i"), ("Mount", "mount%i"), ("Country", None),
+              ("City", "city%i"), ("AirField", "air%i"), ("Wood", "wood%i"), ("Water", "water%i")]
+    for group, pattern in groups:
         for k in range(4):
             name = ("field0" if k == 0 else "country%i" % k) if pattern is None else pattern % k
-            fields.append("  %s%i = terrain/%s.tga%s" % (group, k, name, scales[k]))
+            scale = field_scale(group, k)
+            fields.append("  %s%i = terrain/%s.tga%s" % (group, k, name, ", %i" % scale if scale != 1 else ""))
     details = ["  LowLand_Details = 0, 0, 1, 1", "  MidLand_Details = 1, 1, 1, 1", "  Mount_Details = 2, 2, 2, 2",
                "  Country_Details = 0, 1, 0, 1", "  City_Details = 3, 3, 3, 3", "  AirField_Details = 0, 0, 0, 0",
                "  Wood_Details = 1, 1, 1, 1", "  Water_Details = 0, 0, 0, 0"]
@@ -650,11 +681,11 @@ def main():
     write(MAP + "refl.tga", rgb_tga(16, 16, textured(16, (150, 175, 210), 0.1, 2, 5)))
 
     for k in range(4):
-        write_land(TEX + "terrain/low%i.tga" % k, meadow(MEADOWS[k], 10 + k))
+        write_land(TEX + "terrain/low%i.tga" % k, meadow(MEADOWS[k], 10 + k), field_scale("LowLand", k))
         write_land(TEX + "terrain/mid%i.tga" % k, meadow(MIDLAND[k], 20 + k))
         write_land(TEX + "terrain/mount%i.tga" % k, rgb_tga(32, 32, textured(32, ROCK[k], 0.25, 4, 30 + k)))
         write_land(TEX + "terrain/%s.tga" % ("field0" if k == 0 else "country%i" % k), fields(CROPS[k], 40 + k))
-        write_land(TEX + "terrain/city%i.tga" % k, town(50 + k))
+        write_land(TEX + "terrain/city%i.tga" % k, town(50 + k), field_scale("City", k))
         write_land(TEX + "terrain/air%i.tga" % k, airfield(60 + k))
         write_land(TEX + "terrain/wood%i.tga" % k, rgb_tga(32, 32, textured(32, FOREST_FLOOR, 0.3, 8, 70 + k)))
     for k, base in enumerate([SEA, SEA, WET_SAND, SAND]):
@@ -662,8 +693,9 @@ def main():
     write_land(TEX + "terrain/wood0TL.tga", rgb_tga(32, 32, textured(32, FOREST_FLOOR, 0.3, 8, 75)))
     write(TEX + "terrain/field0.tree.tga", grey_tga(tree_mask()))
     # As wide as its colour picture, which it shades.
-    write(TEX + "terrain/low0.BumpH", grey_tga([[byte(255 * fbm(x / 64, y / 64, 4, 3, 11)) for x in range(64)]
-                                                for y in range(64)]))
+    side = 32 * LAND_REPEAT // field_scale("LowLand", 0)
+    write(TEX + "terrain/low0.BumpH", grey_tga([[byte(255 * fbm(x / side, y / side, 4, 3, 11)) for x in range(side)]
+                                                for y in range(side)]))
     for k in range(4):
         write(TEX + "details/d%i.tga" % k, grey_noise_rgb(32, 4, 100 + k, spread=30))
         write(TEX + "details/s%i.tga" % k, grey_noise_rgb(32, 8, 110 + k, spread=30))
@@ -702,7 +734,7 @@ def main():
     write(TEX + "Water/beachland.tga", rgb_tga(32, 32, textured(32, SAND, 0.12, 8, 144)))
     write(TEX + "Water/foam.tga", foam(32, 145, 0.5))
     write(TEX + "Water/foamTL.tga", foam(32, 146, 0.5))
-    write(TEX + "Water/surf.tga", surf(32, 147))
+    write(TEX + "Water/surf.tga", surf(128, 147))
     for m in range(2):
         h = water_heights(32, 150 + m)
         write(TEX + "Water/anim%02i.tga" % m, grey_noise_rgb(32, 4, 150 + m, spread=25))

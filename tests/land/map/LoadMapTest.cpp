@@ -144,13 +144,13 @@ TEST_F(LoadMap, SampleOnTheVertexBufferPath) {
     EXPECT_TRUE(IsTexture(land.TexFoamCurve));
     EXPECT_EQ(land.TexShoreMap, 0) << "no NV_vertex_program3";
 
-    // Field samples: level 3 (8 x 8) of the 64 x 64 city texture (scale 4),
-    // level 1 (32 x 32) of the meadow's (scale 1).
+    // Field samples: level 2 (8 x 8) of the 32 x 32 city texture (scale 4),
+    // level 2 (32 x 32) of the meadow's 128 x 128 (scale 1).
     EXPECT_EQ(land.FieldSamples[16].width, 8);
     EXPECT_EQ(land.FieldSamples[0].width, 32);
-    const fixtures::Bytes city = fixtures::ReadLevel(static_cast<GLuint>(land.FieldTex[16]), 3, GL_RGBA);
+    const fixtures::Bytes city = fixtures::ReadLevel(static_cast<GLuint>(land.FieldTex[16]), 2, GL_RGBA);
     EXPECT_EQ(fixtures::Bytes(land.FieldSamples[16].data, land.FieldSamples[16].data + 256), city);
-    const fixtures::Bytes meadow = fixtures::ReadLevel(static_cast<GLuint>(land.FieldTex[0]), 1, GL_RGBA);
+    const fixtures::Bytes meadow = fixtures::ReadLevel(static_cast<GLuint>(land.FieldTex[0]), 2, GL_RGBA);
     EXPECT_EQ(fixtures::Bytes(land.FieldSamples[0].data, land.FieldSamples[0].data + 32 * 32 * 4), meadow);
 
     // Buffers and block records.

@@ -1,8 +1,9 @@
 // The classic frame drawn into the off-screen buffer and probed: a lit flat
 // cell takes its land-type texture times its light byte; on the sample map
 // the water pass covers the sea and not the land, the forest shells stand
-// over the wood, and a whole frame through the render manager's protocol
-// draws without a GL error.
+// over the wood, the surf shows the sea with its foam and no pale sheet, and
+// a whole frame through the render manager's protocol draws without a GL
+// error.
 #include "land/LandState.h"
 #include "land/light/LightLevels.h"
 #include "land/map/GeneratedTextures.h"
@@ -20,6 +21,7 @@
 #include "texture/textures/TextureLoaders.h"
 
 #include "platform/CrtRand.h"
+#include "platform/Qmx.h"
 
 #include "GLRecorder.h"
 #include "LandLayers.h"
@@ -269,6 +271,79 @@ TEST_F(SampleFrame, WithoutFogThePointsCarryNone) {
     land.RenderLand0Classic();
     const uint32_t* fog = land.LevelFog[land.FrameParity & 1u][3];
     EXPECT_EQ(*std::max_element(fog, fog + kLevelCells), 0u) << "no earlier frame's fog left for the passes";
+}
+
+// The surf over the sample's coast, the extensions on: the surf layer draws
+// its texture opaque wherever the colour tile's land level times the
+// texture's alpha (times the wave) is below a half, so the sample's surf
+// picture is the sea with white breakers, its alpha high between them. Two
+// plain red surf textures mark where the layer draws: with alpha 1 the water
+// side of the coast cells, with alpha 0 the whole cells. With the sample's
+// own texture the water side shows the sea with some foam, not a pale
+// sheet, and the dry land of the coast cells none of it.
+TEST_F(SampleFrame, TheSurfShowsTheSeaWithFoamAndNoPalePatches) {
+    QMX_SetGameTime(4096);
+    const int32_t surf = land.TexBeachSurf;
+    // Over the shore of row 12, 150 m up, looking down.
+    Over(10.3f, 12.0f, 150.0f);
+    const auto frame = [this] {
+        Frame();
+        EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+        gl.Finish();
+        return DrawnPixels(kWidth, kHeight);
+    };
+    const auto red = [](uint8_t alpha) {
+        std::vector<uint8_t> texels(8 * 8 * 4, 0);
+        for (size_t i = 0; i < texels.size(); i += 4) {
+            texels[i] = 255;
+            texels[i + 3] = alpha;
+        }
+        uint32_t name = 0;
+        EXPECT_EQ(CreateTextureFromData(0x1Fu, texels.data(), 4, 8, 8, &name), 1);
+        return LandTexMan.Push(static_cast<int32_t>(name));
+    };
+    const std::vector<unsigned char> sample = frame();
+    ASSERT_LE(land.FirstDrawnLevel, 1) << "the surf drawn";
+    land.TexBeachSurf = red(255);
+    const std::vector<unsigned char> sea = frame();
+    land.TexBeachSurf = red(0);
+    const std::vector<unsigned char> cells = frame();
+    land.TexBeachSurf = surf;
+    const auto isRed = [](const unsigned char* p) { return p[0] > 100 && p[1] < 40 && p[2] < 40; };
+    // Foam and the pale sheet alike: bright, and not the sand's yellow.
+    const auto pale = [](const unsigned char* p) {
+        return std::min({p[0], p[1], p[2]}) > 120 && p[2] + 10 >= p[0];
+    };
+    int seaPixels = 0, foam = 0, blue = 0, dryLand = 0, paleOnDryLand = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t i = 4 * (static_cast<size_t>(y) * kWidth + x);
+            const unsigned char* p = &sample[i];
+            if (isRed(&sea[i])) {
+                ++seaPixels;
+                foam += pale(p) ? 1 : 0;
+                blue += p[2] > p[0] + 30 ? 1 : 0;
+            }
+        }
+    }
+    // The dry land of the coast cells, on a grid of world points.
+    for (float wx = 1900.0f; wx <= 2300.0f; wx += 10.0f) {
+        for (float wy = 3600.0f; wy <= 4000.0f; wy += 10.0f) {
+            if (land.NoWaterAt(wx, wy) < 250) continue;
+            int sx = 0, sy = 0;
+            if (!ScreenOf(Vec3f{wx, wy, land.TriangleHeightAt(wx, wy)}, kWidth, kHeight, &sx, &sy)) continue;
+            const size_t i = 4 * (static_cast<size_t>(sy) * kWidth + sx);
+            if (!isRed(&cells[i])) continue;
+            ++dryLand;
+            paleOnDryLand += pale(&sample[i]) ? 1 : 0;
+        }
+    }
+    ASSERT_GT(seaPixels, kWidth * kHeight / 8) << "the surf's sea in view";
+    EXPECT_GT(foam, 0) << "breakers";
+    EXPECT_LT(foam, seaPixels / 3) << "foam, not a pale sheet";
+    EXPECT_GT(blue, seaPixels / 2) << "the sea between the breakers";
+    ASSERT_GT(dryLand, 20) << "dry land in the coast cells";
+    EXPECT_EQ(paleOnDryLand, 0);
 }
 
 TEST_F(SampleFrame, PassOrderOfTheFirstPass) {

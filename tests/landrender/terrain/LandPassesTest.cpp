@@ -576,37 +576,48 @@ TEST_F(SampleTL, ForestEdgesTakeTheLightOfTheirPlace) {
 
 // Far blocks are drawn from their colour textures, whose texels come from
 // the land types' samples: the level of 32 / scale texels of each type's
-// texture. At the texture quality the settings start with (halved) the
-// sample's land textures still have that level, so the far wood shows the
-// forest floor's green and not the samples' white fill. The wood is seen
-// from 20 km, where its block is far.
-TEST_F(SampleTL, FarLandTakesItsTypesColoursAtTheDefaultTextureQuality) {
+// texture. At the texture quality the settings start with (halved) and at
+// the next one down (quartered) the sample's land textures still have that
+// level, so the far wood shows the forest floor's green and not the
+// samples' white fill. The wood is seen from 20 km, where its block is far.
+TEST_F(SampleTL, FarLandTakesItsTypesColoursAtTheTextureQualitiesTheSampleServes) {
     LandOnly landOnly(0);
-    landtest::ReleaseLoadedMap();
-    SetTexQual(2);
-    ASSERT_EQ(Load(), 1) << printed;
-    LandLoaded = 1;
-    land.ForestLevel = 0;
-    // The wood: map columns 22 to 27 of rows 18 to 25.
-    const float x = 5000.0f, y = 1800.0f;
-    Look(x + 14000.0f, y, 14000.0f, 180.0f, -45.0f, 50000.0f, 8.0f);
-    int drawn = 0;
-    for (int v = 0; v < VisibleBlockCountTL; ++v) {
-        const TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
-        if (std::fabs(block.centre.x - 3000.0f) < 1.0f && std::fabs(block.centre.y - 3200.0f) < 1.0f) drawn = 1;
-    }
-    Frame();
-    gl.Finish();
-    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
-    const TBlockTL& wood = BlockRingTL[BlockRingSlot(x0, y0, (21 - y0) / 30, (24 - x0) / 30)];
-    ASSERT_EQ(drawn, 1) << "the wood's block drawn";
-    ASSERT_EQ(wood.nearFlag, 0) << "a far block";
-    for (float dx : {-300.0f, 0.0f, 300.0f}) {
-        for (float dy : {-500.0f, 0.0f, 500.0f}) {
-            const std::vector<int> p = Pixel(Vec3f{x + dx, y + dy, land.TriangleHeightAt(x + dx, y + dy)});
-            EXPECT_GT(p[1], std::max(p[0], p[2]) + 8)
-                << "green, not the grey of a white sample under the light, at " << dx << ", " << dy << ": " << p[0]
-                << " " << p[1] << " " << p[2];
+    for (int quality : {2, 1}) {
+        SCOPED_TRACE("TexQual " + std::to_string(quality));
+        landtest::ReleaseLoadedMap();
+        SetTexQual(quality);
+        ASSERT_EQ(Load(), 1) << printed;
+        LandLoaded = 1;
+        land.ForestLevel = 0;
+        // Every type's sample found (scales 1, 2 and 4), none left white.
+        for (int m = 0; m < 32; ++m) {
+            const TPixelBuffer& sample = land.FieldSamples[m];
+            const int64_t bytes = sample.Size() * sample.BytesPerTexel();
+            ASSERT_GT(bytes, 0) << "type " << m;
+            EXPECT_FALSE(std::all_of(sample.data, sample.data + bytes, [](uint8_t b) { return b == 0xFF; }))
+                << "type " << m;
+        }
+        // The wood: map columns 22 to 27 of rows 18 to 25.
+        const float x = 5000.0f, y = 1800.0f;
+        Look(x + 14000.0f, y, 14000.0f, 180.0f, -45.0f, 50000.0f, 8.0f);
+        int drawn = 0;
+        for (int v = 0; v < VisibleBlockCountTL; ++v) {
+            const TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
+            if (std::fabs(block.centre.x - 3000.0f) < 1.0f && std::fabs(block.centre.y - 3200.0f) < 1.0f) drawn = 1;
+        }
+        Frame();
+        gl.Finish();
+        EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+        const TBlockTL& wood = BlockRingTL[BlockRingSlot(x0, y0, (21 - y0) / 30, (24 - x0) / 30)];
+        ASSERT_EQ(drawn, 1) << "the wood's block drawn";
+        ASSERT_EQ(wood.nearFlag, 0) << "a far block";
+        for (float dx : {-300.0f, 0.0f, 300.0f}) {
+            for (float dy : {-500.0f, 0.0f, 500.0f}) {
+                const std::vector<int> p = Pixel(Vec3f{x + dx, y + dy, land.TriangleHeightAt(x + dx, y + dy)});
+                EXPECT_GT(p[1], std::max(p[0], p[2]) + 8)
+                    << "green, not the grey of a white sample under the light, at " << dx << ", " << dy << ": "
+                    << p[0] << " " << p[1] << " " << p[2];
+            }
         }
     }
     SetTexQual(3);
