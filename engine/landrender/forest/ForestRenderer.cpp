@@ -258,6 +258,12 @@ void RenderForestTL() {
                     record.buffer.SetData(Converted.data(), Staging.count, keep);
                     CheckGLError("SetData");
                 }
+                // A buffer that could not take the vertices (no memory for
+                // its copy) holds none: the pixel is left out, not drawn past it.
+                if (record.buffer.count != Staging.count) {
+                    record.key = 0;
+                    continue;
+                }
                 record.key = ForestCacheKey(px, py);
                 record.stamp = now;
                 record.trees = cell.count;
