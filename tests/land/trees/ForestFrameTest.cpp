@@ -22,8 +22,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
+
+// Array allocations without exceptions fail while this is set: the forest's
+// vertex copies kept in system memory are made that way.
+static bool FailNothrowArrays = false;
+
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    if (FailNothrowArrays) return nullptr;
+    try {
+        return ::operator new[](n);
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 namespace {
 
@@ -448,6 +462,23 @@ TEST_F(ForestFrame, FarCrownsStayBelowTheHorizon) {
     }
     EXPECT_EQ(above, 0) << "crowns over the sky";
     EXPECT_GT(below, 0) << "the near crowns are drawn";
+}
+
+// A pixel whose vertex copy finds no memory is left out of the frame (its
+// record holds no key) instead of being drawn from vertices that are not
+// there, and is built at the next frame that has the memory.
+TEST_F(ForestFrame, APixelWhoseVerticesFindNoMemoryIsLeftOut) {
+    RenderManager.sliderForest->current = 2;  // vertices kept in system memory
+    Eye(32.0f, 32.0f, 120.0f);
+    FailNothrowArrays = true;
+    Draw();
+    FailNothrowArrays = false;
+    const ForestGeometryCache& record = ForestCacheRecord(1, 32 % kAutoRingSide, 32 % kAutoRingSide);
+    EXPECT_EQ(record.key, 0) << "a record without its vertices";
+    EXPECT_EQ(record.buffer.count, 0);
+    Draw();
+    EXPECT_EQ(record.key, ForestCacheKey(32, 32));
+    EXPECT_GT(record.buffer.count, 0);
 }
 
 }  // namespace
