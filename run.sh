@@ -104,16 +104,18 @@ run_in() {
   shift 3
   (cd "$folder" && "$build/bin/$program" "$@") >"$logs/$name.log" 2>&1
 }
-# Why Qarn stopped, from the end of its QarnERROR.log: the last line, or,
-# when that line is the file or the line the stop is about (a name without
-# blanks that holds a folder or an extension, or a line after one that ends
-# in ":"), the line before it followed by that one.
+# Why Qarn stopped, from the end of its log (QarnERROR.log, or the log of
+# the simulator's folder named): the last line that is not empty (a stop
+# that quotes a line of a file quotes it with its own line end), or, when
+# that line is the file or the line the stop is about (a name without blanks
+# that holds a folder or an extension, or a line after one that ends in
+# ":"), the line before it followed by that one.
 qarn_reason() {
-  local last before
-  last=$(tail -n 1 "$sim/QarnERROR.log" 2>/dev/null | tr -d '\r')
-  before=$(tail -n 2 "$sim/QarnERROR.log" 2>/dev/null | tr -d '\r' | sed -n '1{$!p}')
+  local log="$sim/${1:-QarnERROR.log}" last="" before=""
+  { IFS= read -r before; IFS= read -r last; } < <(tr -d '\r' <"$log" 2>/dev/null |
+    awk 'NF { end = NR } { line[NR] = $0 } END { if (end) { print line[end - 1]; print line[end] } }')
   if [ -z "$last" ]; then
-    echo "no reason in $sim/QarnERROR.log"
+    echo "no reason in $log"
   elif [ -n "$before" ] && { [[ "$before" == *: ]] || { [[ "$last" != *" "* ]] && [[ "$last" =~ [\\/]|\.[A-Za-z]+$ ]]; }; }; then
     echo "$before $last"
   else
@@ -166,7 +168,9 @@ show_missions() {
 step "Qarn: a new European campaign (Qarn De 2)"
 marker="$logs/.qarn-start"; touch "$marker"
 run_in "$sim" qarn-new-campaign Qarn De 2 || fail "Qarn De 2 ended with code $?: $(qarn_reason)"
-[ -s "$sim/${campaign_path}status.dat" ] || fail "Qarn De 2 wrote no status.dat"
+# A run that ends with 0 before it writes the campaign (no usable war
+# database) says why only in Qarn.log.
+[ -s "$sim/${campaign_path}status.dat" ] || fail "Qarn De 2 wrote no status.dat; Qarn.log ends: $(qarn_reason Qarn.log)"
 show_missions "$marker"
 
 for turn in 2 3; do
