@@ -110,16 +110,23 @@ failures)
   ln -s "$build/bin/Vusk" "$fake/bin/Vusk"
   new_campaign="Qarn: a new European campaign (Qarn De 2)"
   first_turn="Qarn: campaign turn 1 after the mission's event log (Qarn x ... 2 0 0 2)"
+  second_turn="Qarn: campaign turn 2 after the mission's event log (Qarn x ... 3 0 0 2)"
   folder='Missions\campaign\de\qarn_b_Sample\'
+  other='Missions\campaign\de\qarn_b_Other\'
   # what the case damages | the step that fails | what run.sh gives after the step's name
   cases=(
     "sed -i 's/BF_109G6/LA_5/' Qarn/confDe.ini|$new_campaign|Qarn De 2 ended with code 1: Russian plane (LA_5) selected for German campaign"
     "sed -i 's/^30706 0 2/30706 x y/' Qarn/Prokhorovka1.DB|$new_campaign|Qarn De 2 ended with code 1: Cannot parse point 30706 x y"
     "sed -i 's/^10 Oboyan/999 Oboyan/' Qarn/Prokhorovka1.DB|$new_campaign|Qarn De 2 ended with code 1: Wrong town value: 999 Oboyan"
     "sed -i '6s/ .*//' Qarn/confDe.ini|$new_campaign|Qarn De 2 ended with code 1: Can't parse campaign description: Prokhorovka1"
-    "rm Qarn/Prokhorovka1.DB|$new_campaign|Qarn De 2 wrote no status.dat; Qarn.log ends: War DB not found or bad"
+    "rm Qarn/Prokhorovka1.DB|$new_campaign|Qarn De 2 wrote no status.dat; sim/Qarn.log ends: War DB not found or bad"
     "if [ \"\$1\" = x ]; then rm Missions/campaign/de/qarn_b_Sample/status.dat; fi|$first_turn|the turn ended with code 1: Qarn: can't open status.dat${folder}status.dat"
     "if [ \"\$1\" = x ]; then rm Missions/campaign/de/qarn_b_Sample/Squadron.dat; fi|$first_turn|the turn ended with code 1: Can't open roster file for reading ${folder}Squadron.dat"
+    "if [ \"\$1\" = x ]; then rm eventlog.lst; fi|$first_turn|the turn did not debrief the event log; sim/Qarn.log ends: Daemon: Can't open eventlog.lst"
+    # a nation file that names another campaign folder: the first turn
+    # debriefs the event log written from that folder's status.dat, and the
+    # debriefing before the second turn is given that folder
+    "sed -i 's/qarn_b_Sample/qarn_b_Other/' Qarn/confDe.ini; if [ \"\$1\" = debrief ]; then rm Missions/campaign/de/qarn_b_Other/Squadron.dat; fi|$second_turn|the debrief run ended with code 1: Can't open roster file for reading ${other}Squadron.dat"
   )
   for c in "${cases[@]}"; do
     IFS='|' read -r damage failing shown <<<"$c"
