@@ -104,16 +104,18 @@ run_in() {
   shift 3
   (cd "$folder" && "$build/bin/$program" "$@") >"$logs/$name.log" 2>&1
 }
-# Why Qarn stopped, from the end of its QarnERROR.log: the last line, or,
-# when that line is the file or the line the stop is about (a name without
-# blanks that holds a folder or an extension, or a line after one that ends
-# in ":"), the line before it followed by that one.
+# Why Qarn stopped, from the end of its log (QarnERROR.log, or the log of
+# the simulator's folder named): the last line that is not empty (a stop
+# that quotes a line of a file quotes it with its own line end), or, when
+# that line is the file or the line the stop is about (a name without blanks
+# that holds a folder or an extension, or a line after one that ends in
+# ":"), the line before it followed by that one.
 qarn_reason() {
-  local last before
-  last=$(tail -n 1 "$sim/QarnERROR.log" 2>/dev/null | tr -d '\r')
-  before=$(tail -n 2 "$sim/QarnERROR.log" 2>/dev/null | tr -d '\r' | sed -n '1{$!p}')
+  local log="$sim/${1:-QarnERROR.log}" last="" before=""
+  { IFS= read -r before; IFS= read -r last; } < <(tr -d '\r' <"$log" 2>/dev/null |
+    awk 'NF { end = NR } { line[NR] = $0 } END { if (end) { print line[end - 1]; print line[end] } }')
   if [ -z "$last" ]; then
-    echo "no reason in $sim/QarnERROR.log"
+    echo "no reason in $log"
   elif [ -n "$before" ] && { [[ "$before" == *: ]] || { [[ "$last" != *" "* ]] && [[ "$last" =~ [\\/]|\.[A-Za-z]+$ ]]; }; }; then
     echo "$before $last"
   else
@@ -127,14 +129,14 @@ new_files() {
 
 # ---- Qarn ----
 sim="$out/sim"
-campaign='Missions\campaign\de\qarn_b_Sample\'
-campaign_path="Missions/campaign/de/qarn_b_Sample/"
 
-# The event log of the mission status.dat names last, as the simulator
-# writes it after the player flew it: he shoots down the first aircraft of
-# the other side, the first target is done, he lands.
+# The event log of the mission that the status.dat of a European campaign
+# folder (its path under sim/, with "/") names last, as the simulator writes
+# it after the player flew it: he shoots down the first aircraft of the
+# other side, the first target is done, he lands.
 write_qarn_event_log() {
-  tr -d '\r' <"$sim/${campaign_path}status.dat" | awk -v path="$campaign_path" '
+  local folder="$1"
+  tr -d '\r' <"$sim/${folder}status.dat" | awk -v path="$folder" '
     NR == 3 { mission = $1 }
     NR == 9 { split($0, p, ","); player = p[1] "," p[2] }
     NR >= 10 { side[NR] = $1; plane[NR] = $2; if ($4 == player) { me = $2; my_side = $1 } }
@@ -166,12 +168,21 @@ show_missions() {
 step "Qarn: a new European campaign (Qarn De 2)"
 marker="$logs/.qarn-start"; touch "$marker"
 run_in "$sim" qarn-new-campaign Qarn De 2 || fail "Qarn De 2 ended with code $?: $(qarn_reason)"
-[ -s "$sim/${campaign_path}status.dat" ] || fail "Qarn De 2 wrote no status.dat"
+# The campaign folder is the one that the nation file the run read names
+# on its dir= line (with a "\" put at its end when it has none): the turns,
+# the debriefing and their event logs follow it.
+campaign=$(tr -d '\r' <"$sim/Qarn/confDe.ini" | sed -n '3s/^dir=//p')
+[ -n "$campaign" ] || fail "Qarn/confDe.ini names no campaign folder on its dir= line"
+[[ "$campaign" == *\\ ]] || campaign+='\'
+campaign_path="${campaign//\\//}"
+# A run that ends with 0 before it writes the campaign (no usable war
+# database) says why only in Qarn.log.
+[ -s "$sim/${campaign_path}status.dat" ] || fail "Qarn De 2 wrote no status.dat; sim/Qarn.log ends: $(qarn_reason Qarn.log)"
 show_missions "$marker"
 
 for turn in 2 3; do
   step "Qarn: campaign turn $((turn - 1)) after the mission's event log (Qarn x ... $turn 0 0 2)"
-  write_qarn_event_log || fail "cannot write an event log from ${campaign_path}status.dat"
+  write_qarn_event_log "$campaign_path" || fail "cannot write an event log from ${campaign_path}status.dat"
   echo "   event log: sim/eventlog.lst ($(wc -l <"$sim/eventlog.lst") lines)"
   if [ "$turn" = 3 ]; then
     run_in "$sim" qarn-debrief Qarn debrief "$campaign" 0 250 2 debrief.txt ||
@@ -182,7 +193,10 @@ for turn in 2 3; do
   marker="$logs/.qarn-turn$turn"; touch "$marker"
   run_in "$sim" "qarn-turn$turn" Qarn x "$campaign" "$turn" 0 0 2 ||
     fail "the turn ended with code $?: $(qarn_reason)"
-  grep -q "Debriefing done" "$sim/Qarn.log" || fail "the turn did not debrief the event log (see $sim/Qarn.log)"
+  # A turn that ends with 0 before it debriefs (no event log to read) says
+  # why only in Qarn.log.
+  grep -q "Debriefing done" "$sim/Qarn.log" ||
+    fail "the turn did not debrief the event log; sim/Qarn.log ends: $(qarn_reason Qarn.log)"
   show_missions "$marker"
 done
 

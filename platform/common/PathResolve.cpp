@@ -7,6 +7,8 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "platform/Win32.h"
+
 #include <sys/stat.h>
 #else
 #include <dirent.h>
@@ -162,6 +164,18 @@ std::FILE* OpenFile(const char* name, const char* mode) {
     }
 #endif
     return file;
+}
+
+bool IsLink(const std::string& name) {
+    if (name.empty()) return false;
+    const std::string path = ResolveName("", name);
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+#else
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+#endif
 }
 
 bool WildcardMatch(const char* pattern, const char* text) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <system_error>
+
 using platform::IsContainedName;
 using platform::ResolveContained;
 using platform::ResolveName;
@@ -105,4 +108,27 @@ TEST(PathResolve, AFolderDoesNotOpenAsAFile) {
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(std::fgetc(file), 'a');
     std::fclose(file);
+}
+
+// A link is told from what it points to: a link to a folder, to a file or to
+// nothing is a link; the folder and the file themselves, a name reached
+// through a linked folder and a missing name are not.
+TEST(PathResolve, LinksAreToldFromWhatTheyPointTo) {
+    namespace fs = std::filesystem;
+    testhost::TempDir dir;
+    dir.Write("Data/Maps/a.dat", "a");
+    std::error_code error;
+    fs::create_directory_symlink(dir / "Data", dir / "Camp", error);
+    if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+    fs::create_symlink(dir / "Data/Maps/a.dat", dir / "file.lnk");
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+
+    for (const char* name : {"/camp", "\\CAMP\\", "/Camp/", "/FILE.LNK", "/dangling"}) {
+        EXPECT_TRUE(platform::IsLink(dir.Path() + name)) << name;
+    }
+    for (const char* name : {"/Data", "/data/maps/", "/Data/Maps/a.dat", "/Camp/Maps", "/Camp/Maps/a.dat", "/missing",
+                             "/missing/camp"}) {
+        EXPECT_FALSE(platform::IsLink(dir.Path() + name)) << name;
+    }
+    EXPECT_FALSE(platform::IsLink(""));
 }

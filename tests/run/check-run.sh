@@ -97,33 +97,48 @@ failures)
   check "no build folder: exit 1" [ "$code" = 1 ]
   check "... saying to run ./setup.sh" grep -q "run ./setup.sh first" "$work/nobuild.log"
 
-  # A build whose Qarn stops with its fatal code; the rest is the real build.
-  # Its reason is the log's last line, or, when that line names the file the
-  # stop is about, the line before it with the name.
+  # A build whose Qarn damages the simulator's folder the way each case
+  # says, then runs the real Qarn; the rest is the real build. The stop's
+  # reason is what the program itself logged: the end of QarnERROR.log (or,
+  # for a run that ends with 0 before it writes the campaign, of Qarn.log),
+  # as run.sh reads it.
   fake="$work/build"
   mkdir -p "$fake/bin"
   ln -s "$build/lib" "$fake/lib"
   ln -s "$build/host" "$fake/host"
   ln -s "$build/CMakeCache.txt" "$fake/CMakeCache.txt"
   ln -s "$build/bin/Vusk" "$fake/bin/Vusk"
-  printf '#!/bin/sh\ncat "%s" >QarnERROR.log\nexit 1\n' "$work/reason.log" >"$fake/bin/Qarn"
-  chmod +x "$fake/bin/Qarn"
+  new_campaign="Qarn: a new European campaign (Qarn De 2)"
+  first_turn="Qarn: campaign turn 1 after the mission's event log (Qarn x ... 2 0 0 2)"
+  second_turn="Qarn: campaign turn 2 after the mission's event log (Qarn x ... 3 0 0 2)"
+  folder='Missions\campaign\de\qarn_b_Sample\'
+  other='Missions\campaign\de\qarn_b_Other\'
+  # what the case damages | the step that fails | what run.sh gives after the step's name
   cases=(
-    "Cannot find plane|Cannot find plane"
-    "Qarn: can't open status.dat|Missions\\campaign\\de\\x\\status.dat|Qarn: can't open status.dat Missions\\campaign\\de\\x\\status.dat"
-    "Can't parse campaign description:|Only one field|Can't parse campaign description: Only one field"
+    "sed -i 's/BF_109G6/LA_5/' Qarn/confDe.ini|$new_campaign|Qarn De 2 ended with code 1: Russian plane (LA_5) selected for German campaign"
+    "sed -i 's/^30706 0 2/30706 x y/' Qarn/Prokhorovka1.DB|$new_campaign|Qarn De 2 ended with code 1: Cannot parse point 30706 x y"
+    "sed -i 's/^10 Oboyan/999 Oboyan/' Qarn/Prokhorovka1.DB|$new_campaign|Qarn De 2 ended with code 1: Wrong town value: 999 Oboyan"
+    "sed -i '6s/ .*//' Qarn/confDe.ini|$new_campaign|Qarn De 2 ended with code 1: Can't parse campaign description: Prokhorovka1"
+    "rm Qarn/Prokhorovka1.DB|$new_campaign|Qarn De 2 wrote no status.dat; sim/Qarn.log ends: War DB not found or bad"
+    "if [ \"\$1\" = x ]; then rm Missions/campaign/de/qarn_b_Sample/status.dat; fi|$first_turn|the turn ended with code 1: Qarn: can't open status.dat${folder}status.dat"
+    "if [ \"\$1\" = x ]; then rm Missions/campaign/de/qarn_b_Sample/Squadron.dat; fi|$first_turn|the turn ended with code 1: Can't open roster file for reading ${folder}Squadron.dat"
+    "if [ \"\$1\" = x ]; then rm eventlog.lst; fi|$first_turn|the turn did not debrief the event log; sim/Qarn.log ends: Daemon: Can't open eventlog.lst"
+    # a nation file that names another campaign folder: the first turn
+    # debriefs the event log written from that folder's status.dat, and the
+    # debriefing before the second turn is given that folder
+    "sed -i 's/qarn_b_Sample/qarn_b_Other/' Qarn/confDe.ini; if [ \"\$1\" = debrief ]; then rm Missions/campaign/de/qarn_b_Other/Squadron.dat; fi|$second_turn|the debrief run ended with code 1: Can't open roster file for reading ${other}Squadron.dat"
   )
   for c in "${cases[@]}"; do
-    IFS='|' read -r -a parts <<<"$c"
-    shown="${parts[${#parts[@]} - 1]}"
-    { printf 'DB read\r\n'; printf '%s\r\n' "${parts[@]:0:${#parts[@]} - 1}"; } >"$work/reason.log"
+    IFS='|' read -r damage failing shown <<<"$c"
+    printf '#!/bin/sh\n%s\nexec "%s" "$@"\n' "$damage" "$build/bin/Qarn" >"$fake/bin/Qarn"
+    chmod +x "$fake/bin/Qarn"
     rm -rf "$work/out2"
     "$source/run.sh" --short --build "$fake" --out "$work/out2" >"$work/qarn.log" 2>&1
     code=$?
     cat "$work/qarn.log"
-    check "a failing Qarn (${parts[0]}): exit 1" [ "$code" = 1 ]
+    check "a failing Qarn ($damage): exit 1" [ "$code" = 1 ]
     check "... naming the step, the code and the reason" grep -qxF \
-      "run.sh: FAILED in step 'Qarn: a new European campaign (Qarn De 2)': Qarn De 2 ended with code 1: $shown" "$work/qarn.log"
+      "run.sh: FAILED in step '$failing': $shown" "$work/qarn.log"
     check "... and no later step ran" not_grep "== Vusk" "$work/qarn.log"
   done
 

@@ -132,8 +132,18 @@ bool IsCampaignFolder(const std::string& folder) {
         }
         from = end + 1;
     }
-    return parts.size() >= 3 && ascii::EqualNoCase(parts[0].c_str(), "Missions") &&
-           ascii::EqualNoCase(parts[1].c_str(), "campaign");
+    if (parts.size() < 3 || !ascii::EqualNoCase(parts[0].c_str(), "Missions") ||
+        !ascii::EqualNoCase(parts[1].c_str(), "campaign")) {
+        return false;
+    }
+    // A link below the campaigns may lead anywhere; "Missions" and its
+    // "campaign" may live elsewhere.
+    std::string path = parts[0] + "\\" + parts[1];
+    for (std::size_t i = 2; i < parts.size(); ++i) {
+        path += "\\" + parts[i];
+        if (platform::IsLink(path)) return false;
+    }
+    return true;
 }
 
 void EmptyCampaignFolder(const char* campaignDir) {

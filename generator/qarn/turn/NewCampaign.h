@@ -36,15 +36,17 @@ void NewEuropeCampaign(CommandVector& argv);
 [[noreturn]] void RunPacificNewCampaign(CommandVector& argv);
 
 // A folder below "Missions\campaign\" (the two words in any case, either
-// separator; "." and ".." taken as they move), relative, and not that
-// folder itself.
+// separator; "." and ".." taken as they move), relative, not that folder
+// itself, and with no link (a junction on Windows) among its parts below
+// "Missions\campaign\", whose files could lie anywhere.
 bool IsCampaignFolder(const std::string& folder);
 
 // Deletes every file directly inside the campaign folder (nothing below
-// it), then creates the folder and any of its parents that are missing. Any
-// folder but one below "Missions\campaign\" stops the run with nothing
-// deleted ("Campaign directory must be a folder under Missions\campaign\:"
-// and the folder).
+// it; a link inside goes, never what it points to, and a link to a folder
+// stays as a folder does), then creates the folder and any of its parents
+// that are missing. Any folder but one IsCampaignFolder takes stops the run
+// with nothing deleted ("Campaign directory must be a folder under
+// Missions\campaign\:" and the folder).
 void EmptyCampaignFolder(const char* campaignDir);
 
 // The nation file's player, unit, language and instant-success setting

@@ -28,6 +28,12 @@ bool ResolveContained(const std::string& root, const std::string& name, std::str
 // folder is no file: opening one fails in every mode, as on Windows.
 std::FILE* OpenFile(const char* name, const char* mode);
 
+// True when the name (resolved as ResolveName does from the working folder)
+// is a link to somewhere else: a symbolic link here, a reparse point (a
+// symbolic link or a junction) on Windows. The link itself is looked at, not
+// what it points to; a missing name is no link.
+bool IsLink(const std::string& name);
+
 // Case-insensitive wildcard match of '*' and '?' (ASCII case).
 bool WildcardMatch(const char* pattern, const char* text);
 

@@ -257,6 +257,85 @@ TEST_F(NewCampaignProgramTest, AFolderOutsideTheCampaignsIsNeverEmptied) {
     }
 }
 
+// A link below "Missions\campaign\" (a junction on Windows) may lead
+// anywhere: a campaign folder reached through one is refused as a folder
+// outside the campaigns is, and nothing is deleted. A linked "Missions" or
+// "Missions\campaign" is where the installation keeps its missions, and
+// the campaign is written there.
+TEST_F(NewCampaignProgramTest, AFolderReachedThroughALinkIsNeverEmptied) {
+    const struct {
+        const char* link;
+        const char* to;
+        const char* folder;
+        bool refused;
+    } cases[] = {
+        {"Missions/campaign/lnk", "../../Qarn", "Missions\\campaign\\lnk\\", true},
+        {"Missions/campaign/de/maps", "../../../Qarn/Maps", "Missions\\campaign\\de\\maps\\", true},
+        {"Missions/campaign/lnk", "../../Qarn", "missions\\CAMPAIGN\\LNK\\x\\", true},
+        {"Missions/campaign/de", "../../Qarn", "Missions\\campaign\\de\\qarn_b_Sample\\", true},
+        {"Missions", "elsewhere/Missions", "Missions\\campaign\\de\\qarn_b_Sample\\", false},
+        {"Missions/campaign", "../elsewhere/campaign", "Missions\\campaign\\de\\qarn_b_Sample\\", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.link) + " -> " + c.to + ", dir=" + c.folder);
+        const std::string root = Installation("case" + std::to_string(n++));
+        const fs::path link = fs::path(root) / c.link;
+        // The link points to a folder that exists: one of the installation,
+        // or a new one.
+        fs::create_directories((link.parent_path() / c.to).lexically_normal());
+        fs::create_directories(link.parent_path());
+        fs::create_directory_symlink(c.to, link);
+        const fs::path nation = fs::path(root) / "Qarn" / "confDe.ini";
+        std::string text = ReadBytes(nation);
+        const std::size_t at = text.find("dir=") + 4;
+        text.replace(at, text.find_first_of("\r\n", at) - at, c.folder);
+        std::ofstream(nation, std::ios::binary) << text;
+        FileTree before = ReadFileTree(root);
+
+        if (!c.refused) {
+            EXPECT_EQ(NewCampaign(root), 0) << Lf(ReadBytes(fs::path(root) / "QarnERROR.log"));
+            EXPECT_TRUE(fs::exists(fs::path(root) / kCampaign / "status.dat"));
+            continue;
+        }
+        EXPECT_EQ(NewCampaign(root), 1);
+        const std::string tail =
+            "Campaign directory must be a folder under Missions\\campaign\\:\n" + std::string(c.folder) + "\n";
+        const std::string log = Lf(ReadBytes(fs::path(root) / "QarnERROR.log"));
+        EXPECT_TRUE(log.size() >= tail.size() && log.compare(log.size() - tail.size(), tail.size(), tail) == 0)
+            << log;
+        FileTree after = ReadFileTree(root);
+        for (const char* logFile : {"Qarn.log", "Qarn2.log", "QarnERROR.log", "QarnERROR2.log"}) {
+            before.erase(logFile);
+            after.erase(logFile);
+        }
+        ExpectSameFiles(before, after);
+    }
+}
+
+// Emptying a campaign folder deletes a link inside it, never what the link
+// points to, and leaves a link to a folder as it leaves a folder.
+TEST_F(NewCampaignProgramTest, EmptyingAFolderNeverFollowsALinkInside) {
+    const std::string root = Installation();
+    const fs::path campaign = fs::path(root) / kCampaign;
+    fs::create_directories(campaign / "sub");
+    std::ofstream(campaign / "sub" / "keep.txt", std::ios::binary) << "keep";
+    std::ofstream(campaign / "old.txt", std::ios::binary) << "old";
+    fs::create_directory_symlink("../../../../Qarn", campaign / "data");
+    fs::create_symlink("../../../../Qarn/confUN.ini", campaign / "conf.lnk");
+    const std::string nationFile = ReadBytes(fs::path(root) / "Qarn" / "confUN.ini");
+    const auto qarn = Files(fs::path(root) / "Qarn");
+
+    ASSERT_EQ(NewCampaign(root), 0) << Lf(ReadBytes(fs::path(root) / "QarnERROR.log"));
+    EXPECT_FALSE(fs::exists(campaign / "old.txt"));
+    EXPECT_FALSE(fs::is_symlink(campaign / "conf.lnk")) << "the link to a file goes";
+    EXPECT_EQ(ReadBytes(fs::path(root) / "Qarn" / "confUN.ini"), nationFile) << "the file it pointed to stays";
+    EXPECT_TRUE(fs::is_symlink(campaign / "data")) << "a link to a folder stays, as a folder does";
+    EXPECT_TRUE(Files(fs::path(root) / "Qarn") == qarn) << "the folder it points to keeps its files";
+    EXPECT_EQ(ReadBytes(campaign / "sub" / "keep.txt"), "keep");
+    EXPECT_TRUE(fs::exists(campaign / "status.dat"));
+}
+
 TEST(CampaignFolder, OnlyFoldersBelowTheCampaigns) {
     for (const char* folder : {"Missions\\campaign\\de\\qarn_b_Sample\\", "missions/CAMPAIGN/de/x/", "Missions\\campaign\\de\\",
                                ".\\Missions\\campaign\\x\\..\\y\\", "Missions\\campaign\\x"}) {
