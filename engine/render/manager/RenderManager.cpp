@@ -195,6 +195,12 @@ void TRenderManager::Begin(int colour, int depth) {
         RegisterVisibilitySlider();
         firstBegin = 0;
     }
+    // Pixel rows packed from here on, as every frame's reset leaves them: a
+    // map or texture loaded before the first frame would otherwise be read
+    // with the context's 4-byte rows, its small mip levels (2 x 2 RGB)
+    // shifted and read past their data.
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
 }
 
 // ---- Frame ----

@@ -28,6 +28,7 @@
 #include "HostContext.h"
 #include "LandLayers.h"
 #include "map/MapTest.h"
+#include "map/SampleFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -1044,6 +1045,66 @@ TEST_F(WaterTL, ThePolarGridProgramGivesEveryUnitItsCoordinates) {
     ActiveTextureUnit(0);
     gl.DeleteTextures(1, &halves);
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A map loaded right after the render start, before any frame, draws its
+// sea as one loaded after a frame. The water's bump maps are mipmapped
+// pictures of three bytes a texel: their 2 x 2 level, read with a new
+// context's 4-byte rows, had its second row shifted (normals tilted flat),
+// and where the surface used that level the sun's glint became a comb of
+// thin white stripes across the sea. 300 m over the open sea in the
+// thickest haze (the fine bump layer at its largest scale), looking down,
+// the glint in view: one patch, drawn alike after both starts.
+TEST_F(WaterTL, TheSeaLoadedBeforeTheFirstFrameIsDrawnAsAfterIt) {
+    const auto sea = [&] {
+        WaterAtiShaders = 1;
+        WaterFragPrograms = 1;
+        RenderManager.sliderWater->current = 1;
+        RenderManager.sliderFogHaze->current = RenderManager.sliderFogHaze->CountStates() - 1;
+        const double position[3] = {kSeaX, kSeaY, 300.0};
+        Camera.SetCameraPos(position, 0.0f, -90.0f, 0.0f);
+        const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+        land.PreRender(300.0f, 1, view);
+        // The environment cube fills two faces a frame: the frames after it.
+        for (int k = 0; k < 4; ++k) Drawn();
+        return Drawn();
+    };
+    const auto bright = [](const std::vector<unsigned char>& p, int x, int y) {
+        const unsigned char* t = &p[4 * (y * kWidth + x)];
+        return t[0] + t[1] + t[2] > 600;
+    };
+    // Glint pixels with dark pixels on both sides: the comb's teeth.
+    const auto teeth = [&](const std::vector<unsigned char>& p) {
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 1; x + 1 < kWidth; ++x) n += bright(p, x, y) && !bright(p, x - 1, y) && !bright(p, x + 1, y);
+        }
+        return n;
+    };
+    const std::vector<unsigned char> afterAFrame = sea();
+    int glint = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) glint += bright(afterAFrame, x, y) ? 1 : 0;
+    }
+    EXPECT_GT(glint, 100) << "the glint in view";
+    EXPECT_LT(teeth(afterAFrame), 10);
+
+    landtest::ReleaseLoadedMap();
+    // The pixel rows of a new context; then the start and the load.
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    testing::internal::CaptureStderr();
+    RenderManager.Begin(32, 24);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Load(), 1) << printed;
+    LandLoaded = 1;
+    const std::vector<unsigned char> beforeAnyFrame = sea();
+    EXPECT_LT(teeth(beforeAnyFrame), 10);
+    int differing = 0;
+    for (size_t i = 0; i < afterAFrame.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) differing += std::abs(afterAFrame[i + c] - beforeAnyFrame[i + c]) > 2 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(WaterTL, SurfAlongTheCoastOutsideWinter) {

@@ -368,4 +368,17 @@ TEST_F(BeginTest, AlphaBitsComeFromTheContext) {
     EXPECT_EQ(RenderManager.depthBits, 32);
 }
 
+// What loads between the start and the first frame is read as packed rows,
+// as after every frame's reset: a new context's rows are 4-byte aligned.
+TEST_F(BeginTest, LeavesPixelRowsPacked) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    Begin();
+    GLint unpack = 0, pack = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
+    EXPECT_EQ(unpack, 1);
+    EXPECT_EQ(pack, 1);
+}
+
 }  // namespace
