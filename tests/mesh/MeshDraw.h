@@ -68,18 +68,27 @@ protected:
         RenderManager.PrePreRenders();
         RenderManager.PostPreRenders();
     }
-    // Decal material 0: red, drawn over what lies beneath (a depth offset).
-    // False when it cannot be loaded.
-    bool AddRedDecalMaterial() {
-        Put("h/red.tga", meshtest::Tga(2, 2, 255, 0, 0));
-        Put("h/red.mat",
-            "[ClassInfo]\nClassName TMaterial\n[General]\ntfDepthOffset 1\n[Layer0]\nTextureName red.tga\ntfTestZ 1\n");
-        FObj* red = FObj::Get("h/red.mat");
+    // Decal material 0: red, drawn over what lies beneath (a depth offset),
+    // with 'general' as further flag lines of its own file 'name'. False
+    // when it cannot be loaded.
+    bool AddRedDecalMaterial(const std::string& name = "h/red.mat", const std::string& general = "") {
+        PutRedMaterial(name, general);
+        FObj* red = FObj::Get(name.c_str());
         if (!red) return false;
         DecalMaterials().Add(GObjRef<TMaterial>(static_cast<TMaterial*>(red)));
         red->Release();
         return true;
     }
+    // A red material of one layer under "h/", with a depth offset and
+    // 'general' as further flag lines.
+    void PutRedMaterial(const std::string& name, const std::string& general = "") {
+        Put("h/red.tga", meshtest::Tga(2, 2, 255, 0, 0));
+        Put(name, "[ClassInfo]\nClassName TMaterial\n[General]\ntfDepthOffset 1\n" + general +
+                      "[Layer0]\nTextureName red.tga\ntfTestZ 1\n");
+    }
+    // A material that has the sorting flag but is drawn at once: motion blur
+    // takes it out of the sorted pass.
+    static constexpr const char* kUnsortedSortFlag = "tfShouldSort 1\ntfMotionBlur 1\n";
     // A decal frame 0.2 above (0.5, 0.5) of the skins' triangle at height 1,
     // looking down (x down, z along x).
     static Matrix4f OverTheTriangle() {

@@ -36,6 +36,15 @@ bool reflection = false;
 
 int Mod360(int64_t v) { return static_cast<int>(((v % 360) + 360) % 360); }
 
+// Whether the camera sees a sphere of the layer. A reflection pass draws
+// with the mirrored matrix through the camera as placed for the normal
+// pass, so the cell, each cloud and each ball are tested where the water
+// shows them, mirrored in z: mirroring the cell's test alone would leave
+// every cloud out of the water.
+bool SphereInView(const Vec3f& centre, float radius) {
+    return Camera.IsSphereVisibleAbs(reflection ? Vec3f{centre.x, centre.y, -centre.z} : centre, radius);
+}
+
 }  // namespace
 
 void Clouds1::Render() {
@@ -123,8 +132,7 @@ void Clouds1::Render() {
             const float y0 = static_cast<float>(st.windowY + dy) * kCloudCellSize;
             const Vec3f centre{x0 + 2000.0f, y0 + 2000.0f, H};
             if (centre.DistanceSq(eye) > reach * reach) continue;
-            const Vec3f tested{centre.x, centre.y, reflection ? -centre.z : centre.z};
-            if (!Camera.IsSphereVisibleAbs(tested, kCloudCellSize)) continue;
+            if (!SphereInView(centre, kCloudCellSize)) continue;
             cellOrigin[0] = x0;
             cellOrigin[1] = y0;
             cellOrigin[2] = H;
@@ -166,7 +174,7 @@ void Clouds1::BuildCell() {
     for (int ci = 0; ci < cloudCount; ++ci) {
         const CloudRecord& c = clouds[ci];
         const Vec3f centre{origin.x + c.x, origin.y + c.y, origin.z + c.z};
-        if (!Camera.IsSphereVisibleAbs(centre, c.radius)) continue;
+        if (!SphereInView(centre, c.radius)) continue;
         Vec3f cc;
         cameraMatrix.TransformPoint(centre, cc);
         const float distance = std::sqrt(cc.LengthSq());
@@ -233,7 +241,7 @@ void Clouds1::BuildCell() {
                 st.insideAmount = std::max(st.insideAmount, 3.0f * (half - std::sqrt(distanceSq)) / half);
                 if (st.insideAmount >= 1.0f) return;
             }
-            if (!Camera.IsSphereVisibleAbs(world, s * 0.5f)) continue;
+            if (!SphereInView(world, s * 0.5f)) continue;
             const int sprite = Mod360(static_cast<int64_t>(ballIndex) * 113 + st.spinOffset) | entryIndex << 10;
             if (nearCloud && st.nearCount < kNearBalls) {
                 NearBall& n = st.nearBalls[st.nearCount++];

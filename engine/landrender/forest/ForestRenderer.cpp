@@ -342,6 +342,8 @@ void RenderForestTL() {
             if (program.loaded) {
                 program.Bind();
                 program.Enable(1);
+                // The least water byte of a trunk drawn: the reflection
+                // shows the trees by the water alone.
                 program.SetParam4f(0, reflection ? 0.5f : 0.0f, 0.0f, 0.0f, 0.0f);
             }
         } else {

@@ -17,7 +17,7 @@ void DrawMaterialFaceBatch(TMaterial* material, const FaceBatchStream& stream, c
     // Drawn at once, as the immediate path draws: outside a run of the
     // vertex-array cache, whose program would place these eye-space vertices
     // a second time. A sorting material's faces wait for the flush.
-    if (!(material->flags & tfShouldSort)) VAMeshes_End();
+    if (!MaterialSorts(material->flags)) VAMeshes_End();
     // The lighting takes texture coordinates two floats apart.
     float* uv = MeshDrawScratch().packed;
     for (int i = 0; i < n; ++i) {

@@ -102,7 +102,7 @@ void SkinLod::Render(TLightPoint** lights, int lightCount, float distance, float
                         level.faces.data + 3 * group.firstFace, stream, &matrix, 1);
             continue;
         }
-        if (!(material->flags & tfShouldSort)) VAMeshes_End();
+        if (!MaterialSorts(material->flags)) VAMeshes_End();
         LightAndDrawFaceGroup(material, desc, group, level.faces.data, planes, nullptr, 0);
     }
 }

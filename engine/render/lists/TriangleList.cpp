@@ -68,7 +68,7 @@ void TRenderManager::TriangleList(TRenderTriangleVertex* vertices, int vertexCou
         return;
     }
     TMaterial* m = material;
-    const bool sorts = (m->flags & tfShouldSort) && !(m->flags & tfMotionBlur);
+    const bool sorts = MaterialSorts(m->flags);
 
     if (flags & kRfShowMaterials) {
         for (int i = 0; i < vertexCount; ++i) vertices[i].colour = m->idColor;

@@ -35,6 +35,10 @@ enum : uint32_t {
     tfSpriteLight = 0x40000000,
 };
 
+// Whether a material's faces wait for the sorted pass: tfShouldSort without
+// tfMotionBlur. Every other material is drawn at once.
+inline bool MaterialSorts(uint32_t flags) { return (flags & tfShouldSort) && !(flags & tfMotionBlur); }
+
 struct MaterialLightParams {
     float ambient;
     float diffuse;

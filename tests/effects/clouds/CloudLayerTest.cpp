@@ -658,24 +658,54 @@ TEST_F(CloudReflection, EvenBallsThroughTheNegatedColumn) {
 
 // A cell is tested with its centre mirrored in z, below the water: from the
 // water looking straight up, a layer 3000 units up has its mirrored cell
-// behind the eye by less than the cell's 4000 and is drawn; one 6000 up is
-// not, though the layer itself lies in view.
+// behind the eye by less than the cell's 4000 and is passed on to its
+// clouds; one 6000 up is not, though the layer itself lies in view.
 TEST_F(CloudReflection, TheCellTestIsMirrored) {
     SetOptions(2, 0);  // R 8000
     const struct {
         float height;
-        bool drawn;
+        bool passed;
     } cases[] = {{3000.0f, true}, {6000.0f, false}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
         CloudHeight = c.height;
         Camera.SetFOV(90.0f, 1.0f, 30000.0f);
         Place(2000.0, 2000.0, 0.0, 0.0f, 90.0f, 0.0f);
         ASSERT_EQ(layer->PreRender(), 2);
+        layer->cellOrigin[2] = -1.0f;  // no cell passed yet
+        layer->Render();
+        EXPECT_EQ(layer->cellOrigin[2] == c.height, c.passed);
+    }
+}
+
+// Cells, clouds and balls are tested where the water shows them, mirrored
+// in z: from 300 over the water, the layer at 1000 shows below the eye
+// looking down, with cloud 0 in the middle of the view, and not at all
+// looking up, though the layer itself lies in view there.
+TEST_F(CloudReflection, TheLayerIsTestedWhereTheWaterShowsIt) {
+    const struct {
+        double y;
+        float tangage;
+        bool drawn;
+    } cases[] = {
+        {700.0, -45.0f, true},   // cloud 0's image 1300 ahead and 1300 below
+        {2000.0, -90.0f, true},  // its image straight below
+        {2000.0, 90.0f, false},  // the layer overhead, its image behind the eye
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tangage);
+        Place(2000.0, c.y, 300.0, 90.0f, c.tangage, 0.0f);
+        ASSERT_EQ(layer->PreRender(), 2);
         TRenderManager& rm = RenderManager;
         rm.sprites.count = rm.sortedList.count = 0;
         layer->Render();
-        EXPECT_EQ(layer->renderUsed > 0, c.drawn) << c.height;
-        EXPECT_EQ(rm.sprites.count > 0, c.drawn) << c.height;
+        EXPECT_EQ(layer->renderUsed > 0, c.drawn);
+        int centred = 0;
+        for (int i = 0; i < rm.sprites.count; ++i) {
+            const TSprite& s = rm.sprites[i];
+            if (s.colour == 0 && std::fabs(s.cx) < 1.0f && std::fabs(s.cy) < 1.0f) ++centred;
+        }
+        EXPECT_EQ(centred > 0, c.drawn) << "cloud 0 in the middle of the view";
     }
 }
 

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -450,6 +451,26 @@ TEST_F(SampleFrame, TheRoadsStepDrawsTheThreeKindsInTheirOrder) {
     EXPECT_EQ(debug[end + 2], "Enable(0xB71)") << "the depth test back";
     EXPECT_TRUE(recorder.Named("Color4ub").empty()) << "no colour of their own in the debug view";
     EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // With textures off for the frame the debug view gives back the depth
+    // test alone: texturing stays off.
+    RoadsModule::RoadsFunDrawing = 1;
+    land.PreRender(300.0f, 0, view);
+    BeginClassicFrame();
+    const uint32_t flags = RenderFlags;
+    RenderFlags |= kRfDisableTextures;
+    recorder.Clear();
+    land.RenderLand0Classic();
+    RenderFlags = flags;
+    RoadsModule::RoadsFunDrawing = 0;
+    const std::vector<std::string> bare = recorder.Texts();
+    const auto last = std::find(bare.begin(), bare.end(), "Color3f(1, 0.2, 0)");
+    const auto off = std::find(last, bare.end(), "Disable(0x8037)");
+    ASSERT_NE(off, bare.end()) << "the debug view drawn";
+    const auto closed = std::find(std::make_reverse_iterator(off), std::make_reverse_iterator(last), "End()").base() - 1;
+    ASSERT_EQ(*closed, "End()") << "the highways drawn";
+    EXPECT_EQ(*(closed + 1), "Enable(0xB71)") << "the depth test back, texturing left off";
+    EXPECT_EQ(std::find(closed, off, "Enable(0xDE1)"), off);
 }
 
 // The fog overlay of the second pass in its three branches, looking down on

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -81,18 +82,30 @@ protected:
     }
     // Each draw is a frame of its own, also across cases (the render manager
     // starts afresh in each): the forest keeps its block classes for the frame
-    // it computed them in.
+    // it computed them in. The view as the terrain renderer sets it, mirrored
+    // in the water-reflection passes.
     void Draw() {
         static int32_t frames = 1000;
         RenderManager.frameCounter = ++frames;
-        gl.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        gl.ClearColor(background, background, background, 0.0f);
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         gl.Enable(GL_DEPTH_TEST);
         gl.DepthFunc(GL_LEQUAL);
-        Camera.ActivateWCM(1, nullptr, nullptr);
+        Camera.BeginTL(1);
         RenderForestTL();
-        Camera.DeactivateWCM();
+        Camera.EndTL();
     }
+    // Pixels of the frame that differ from the cleared background.
+    int DrawnPixels() const {
+        gl.Finish();
+        const unsigned char* p = WvkTest_ColorBuffer();
+        unsigned char clear[4] = {};
+        for (int k = 0; k < 3; ++k) clear[k] = static_cast<unsigned char>(background * 255.0f + 0.5f);
+        int drawn = 0;
+        for (int i = 0; i < kWidth * kHeight; ++i) drawn += std::memcmp(p + 4 * i, clear, 3) != 0 ? 1 : 0;
+        return drawn;
+    }
+    float background = 0.0f;
     int32_t savedTL = 0;
     uint32_t savedFlags = 0;
 };
@@ -163,13 +176,17 @@ TEST_F(ForestFrame, FarPixelsDrawCoarseCrownsOnly) {
 }
 
 // One tree of the pixel under the eye stands by the water: the reflection
-// draws its crown alone, within 1,500 m, and no shadows.
+// draws its crown alone, at its level of detail, within 1,500 m, and no
+// shadows.
 TEST_F(ForestFrame, ReflectionsShowNearWaterTreesOnlyAndNoShadows) {
     Eye(32.0f, 32.0f, 1500.0f);
     UpdateAutoObjectRing(land);
     const AutoObjectCell& under = AutoObjectCells[AutoRingSlot(AutoRingEyeX, AutoRingEyeY)];
     ASSERT_GT(under.count, 1);
-    AutoObjects[under.first].position |= kAutoNearWater;
+    TAutoObject& tree = AutoObjects[under.first];
+    tree.position |= kAutoNearWater;
+    tree.kind = 5;  // a normal tree 14.0625 m high
+    tree.variant = 254;
     LandPassCode = 1;
     GLRecorder recorder;
     Draw();
@@ -185,8 +202,9 @@ TEST_F(ForestFrame, ReflectionsShowNearWaterTreesOnlyAndNoShadows) {
     ASSERT_EQ(crowns.size(), 1u) << "the one pixel with a tree by the water";
     int mode = 0, count = 0;
     ASSERT_EQ(std::sscanf(crowns[0].c_str(), "DrawElements(0x%x, %d", &mode, &count), 2);
-    EXPECT_GT(count, 0);
-    EXPECT_LE(count, 64 * 4) << "the leaves of one tree";
+    // About 1,490 m from the eye: s = 1,490^2 x (4 / 14.0625)^2, some
+    // 180,000, every 16th of its 64 leaves, four quads.
+    EXPECT_EQ(count, 16);
     EXPECT_EQ(recorder.Count("Enable(0x8037)"), 0) << "no shadow pass";
 }
 
@@ -421,6 +439,56 @@ TEST_F(ForestFrame, ACellBuiltAgainWithMoreTreesIsDrawnFromGeometryOfThatMany) {
     }
     land.ActorCellBits.Reset(0);
     land.ActorCellBitsW = land.ActorCellBitsH = 0;
+}
+
+// The crowns' draws skipped and the trunks' counted while the hooks are in
+// place (no recorder then: it draws through the system's own entries), so
+// that a frame shows the trunks alone.
+void APIENTRY SkipDraw(GLenum, GLsizei, GLenum, const GLvoid*) {}
+void (APIENTRY* savedDrawArrays)(GLenum, GLint, GLsizei) = nullptr;
+int trunkDraws = 0;
+void APIENTRY CountDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    ++trunkDraws;
+    savedDrawArrays(mode, first, count);
+}
+
+// One large tree in the middle of the eye's pixel, its image in the water
+// seen through a narrow view from 20 m west of it and 10 m over the ground:
+// the reflection draws its trunk only when it stands by the water.
+TEST_F(ForestFrame, ReflectionsDrawTheTrunksOfTreesByTheWaterAlone) {
+    for (int32_t& v : AutoPatterns.variant) v = 0;  // no scattered trees
+    Eye(32.4f, 32.5f, 20.0f, -60.0f);
+    Camera.SetFOV(40.0f, 1.0f, 30000.0f);
+    const double at[3] = {32.4 * 200.0, 30.5 * 200.0, 20.0};
+    Camera.SetCameraPos(at, 0.0f, -60.0f, 0.0f);
+    Draw();
+    AutoObjectCell& cell = AutoObjectCells[AutoRingSlot(32, 32)];
+    ASSERT_EQ(cell.px, 32);
+    ASSERT_EQ(cell.count, 0);
+    cell.first = AutoObjects.count;
+    TAutoObject* tree = AutoObjects.AddOne();
+    tree->kind = 9;  // 25 m high, its trunk 0.84 m wide
+    tree->variant = 0x06;
+    cell.count = 1;
+    background = 0.5f;  // a black trunk shows too
+    for (bool nearWater : {false, true}) {
+        SCOPED_TRACE(nearWater ? "by the water" : "inland");
+        tree->position = static_cast<uint16_t>((32 << 6 | 32) | (nearWater ? kAutoNearWater : 0));
+        for (ForestGeometryCache& r : ForestCacheNear) r.key = 0;  // built again with the tree's bit
+        savedDrawElements = wvk::gl.DrawElements;
+        savedDrawArrays = wvk::gl.DrawArrays;
+        wvk::gl.DrawElements = &SkipDraw;
+        wvk::gl.DrawArrays = &CountDrawArrays;
+        trunkDraws = 0;
+        LandPassCode = 1;
+        Draw();
+        LandPassCode = 0;
+        wvk::gl.DrawElements = savedDrawElements;
+        wvk::gl.DrawArrays = savedDrawArrays;
+        ASSERT_EQ(trunkDraws, 1) << "the trunks handed to the program, no shadows";
+        EXPECT_EQ(DrawnPixels() > 0, nearWater);
+    }
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ForestFrame, TreesShowInTheFrame) {

@@ -141,18 +141,64 @@ TEST_F(HierMeshDraw, DecalsWithTheirMaterial) {
 
 // With hardware shaders the chunks go through the object vertex-array
 // cache; their decals are drawn after the cache's run, where they land as
-// they do without it.
+// they do without it, also in a material with the sorting flag and motion
+// blur, which is drawn at once. The chunks after the body's decal (the
+// wings) go through the cache again and are drawn.
 TEST_F(HierMeshDraw, DecalsOverChunksDrawnThroughTheCache) {
-    ASSERT_EQ(ApplyRedDecal(), 1);
-    ObjectProgramOn();
-    Draw();
-    ASSERT_NE(RenderManager.vaCache[1], nullptr);
-    EXPECT_GT(RenderManager.vaCache[1]->drawsThisFrame, 0) << "the chunks through the cache";
-    const Pixel centre = Under(0.5f, 0.5f, 1.0f);
-    EXPECT_EQ(centre.r, 255);
-    EXPECT_EQ(centre.g, 0) << "the decal over the body's triangle";
-    EXPECT_EQ(Under(1.4f, 0.2f, 1.0f), (Pixel{255, 255, 255, 255})) << "the body itself, outside the decal";
-    ObjectProgramOff();
+    ASSERT_GT(At("WingL"), At("Body")) << "the wing drawn after the body and its decal";
+    const struct {
+        const char* name;
+        const char* general;
+    } materials[] = {{"h/red.mat", ""}, {"h/redblur.mat", kUnsortedSortFlag}};
+    for (const auto& m : materials) {
+        SCOPED_TRACE(m.name);
+        DecalMaterials().Free();
+        if (m.general[0] == '\0') {
+            ASSERT_EQ(ApplyRedDecal(), 1);
+        } else {
+            ASSERT_TRUE(AddRedDecalMaterial(m.name, m.general));
+        }
+        ClearScreen(0.5f, 0.5f, 0.5f);
+        ObjectProgramOn();
+        Draw();
+        ASSERT_NE(RenderManager.vaCache[1], nullptr);
+        EXPECT_GT(RenderManager.vaCache[1]->drawsThisFrame, 0) << "the chunks through the cache";
+        const Pixel centre = Under(0.5f, 0.5f, 1.0f);
+        EXPECT_EQ(centre.r, 255);
+        EXPECT_EQ(centre.g, 0) << "the decal over the body's triangle";
+        EXPECT_EQ(Under(1.4f, 0.2f, 1.0f), (Pixel{255, 255, 255, 255})) << "the body itself, outside the decal";
+        EXPECT_EQ(Under(0.5f, 2.5f), (Pixel{255, 255, 255, 255})) << "WingL's quad, after the decal";
+        EXPECT_EQ(Under(0.5f, -1.5f), (Pixel{255, 255, 255, 255})) << "WingR's quad, after the decal";
+        ObjectProgramOff();
+    }
+}
+
+// A chunk's face group in a material with the sorting flag and motion blur
+// is drawn at once, also after a group of the chunk that went through the
+// cache: the body's quad is cached, its red triangle above drawn outside
+// the cache's run.
+TEST_F(HierMeshDraw, AGroupDrawnAtOnceAfterACachedGroup) {
+    Sections skin = StaticSkin();
+    skin.Set("[Materials]", {"skin1", "redblur"});
+    Put("h/blur.msh", skin.Text());
+    PutRedMaterial("h/redblur.mat", kUnsortedSortFlag);
+    Put("h/blur.him", "[_ROOT_]\nVisibilitySphere 20\n" + HimChunk("Blur", "_ROOT_", "blur", 0, 0, 0));
+    ASSERT_EQ(RaisedText([&] { object->LoadHIM("h/blur.him"); }), "(nothing raised)");
+    for (int shaders : {0, 1}) {
+        SCOPED_TRACE(shaders);
+        if (shaders) ObjectProgramOn();
+        ClearScreen(0.5f, 0.5f, 0.5f);
+        Draw();
+        if (shaders) {
+            ASSERT_NE(RenderManager.vaCache[1], nullptr);
+            EXPECT_GT(RenderManager.vaCache[1]->drawsThisFrame, 0) << "the quad through the cache";
+        }
+        const Pixel triangle = Under(1.4f, 0.2f, 1.0f);
+        EXPECT_EQ(triangle.r, 255);
+        EXPECT_EQ(triangle.g, 0) << "the red triangle drawn";
+        EXPECT_EQ(Under(-1.0f, 0.5f), grey) << "nothing beside it";
+        if (shaders) ObjectProgramOff();
+    }
 }
 
 TEST_F(HierMeshDraw, TheProjectiveShadowOnTheGround) {

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace meshtest;
 
 namespace {
@@ -140,23 +142,35 @@ TEST_F(MeshDraw, DrawnAndScaled) {
 
 // A decal over the mesh's triangle at height 1, drawn after the mesh
 // without and with hardware shaders (the mesh then through the object
-// vertex-array cache, the decal after the cache's run): red either way.
+// vertex-array cache, the decal after the cache's run): red either way, also
+// in a material with the sorting flag and motion blur, which is drawn at
+// once.
 TEST_F(MeshDraw, DecalsWithAndWithoutTheCache) {
-    ASSERT_TRUE(AddRedDecalMaterial());
-    ASSERT_EQ(mesh->ApplyDecal(0, 0.25f, 0, 0, OverTheTriangle(), Vec3f{0, 0, -1}), 1);
-    for (int shaders : {0, 1}) {
-        if (shaders) ObjectProgramOn();
-        ClearScreen(0.5f, 0.5f, 0.5f);
-        mesh->Render(nullptr, 0);
-        if (shaders) {
-            ASSERT_NE(RenderManager.vaCache[1], nullptr);
-            EXPECT_GT(RenderManager.vaCache[1]->drawsThisFrame, 0) << "the mesh through the cache";
+    const struct {
+        const char* name;
+        const char* general;
+    } materials[] = {{"h/red.mat", ""}, {"h/redblur.mat", kUnsortedSortFlag}};
+    for (const auto& m : materials) {
+        DecalMaterials().Free();
+        ASSERT_TRUE(AddRedDecalMaterial(m.name, m.general));
+        if (m.general[0] == '\0') {
+            ASSERT_EQ(mesh->ApplyDecal(0, 0.25f, 0, 0, OverTheTriangle(), Vec3f{0, 0, -1}), 1);
         }
-        const Pixel centre = Under(0.5f, 0.5f, 1.0f);
-        EXPECT_EQ(centre.r, 255) << "shaders " << shaders;
-        EXPECT_EQ(centre.g, 0) << "the decal, shaders " << shaders;
-        EXPECT_EQ(Under(1.4f, 0.2f, 1.0f), white) << "the mesh outside the decal, shaders " << shaders;
-        if (shaders) ObjectProgramOff();
+        for (int shaders : {0, 1}) {
+            SCOPED_TRACE(std::string(m.name) + ", shaders " + std::to_string(shaders));
+            if (shaders) ObjectProgramOn();
+            ClearScreen(0.5f, 0.5f, 0.5f);
+            mesh->Render(nullptr, 0);
+            if (shaders) {
+                ASSERT_NE(RenderManager.vaCache[1], nullptr);
+                EXPECT_GT(RenderManager.vaCache[1]->drawsThisFrame, 0) << "the mesh through the cache";
+            }
+            const Pixel centre = Under(0.5f, 0.5f, 1.0f);
+            EXPECT_EQ(centre.r, 255);
+            EXPECT_EQ(centre.g, 0) << "the decal";
+            EXPECT_EQ(Under(1.4f, 0.2f, 1.0f), white) << "the mesh outside the decal";
+            if (shaders) ObjectProgramOff();
+        }
     }
     DecalMaterials().Free();
 }

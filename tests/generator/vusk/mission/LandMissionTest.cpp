@@ -18,9 +18,11 @@
 #include "platform/CrtRand.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -355,6 +357,50 @@ TEST_F(VuskLandMission, FatalPaths) {
          "Mersa_Tul", "El_Qaf", "Maximum 30000 stationary units allowed\n", -8},
     };
     for (const Failure& c : cases) ExpectFailure(c);
+}
+
+// The mission takes at most 30,000 statics: in a world whose only statics
+// are heavy guns at an airfield, every one of them taken, 30,001 stop the
+// run with -8 before anything is written, and 30,000 make the mission with
+// them all.
+TEST_F(VuskLandMission, TheStaticsTakenStopAtThe30001st) {
+    auto guns = [](int32_t count) {
+        return [count](mp::CampaignState& s) {
+            mp::WarDB& w = *s.world;
+            const mp::Airfield& field = w.airfields[0];
+            for (int32_t i = 0; i < count; ++i) {
+                mp::StaticObject& o = w.statics[i];
+                o = mp::StaticObject();
+                std::snprintf(o.name, sizeof o.name, "%d_Gun", static_cast<int>(i));
+                CopyText(o.className, "vehicles.artillery.Artillery$Flak18_88mm");
+                o.side = field.side;
+                o.x = field.waypoints[0].x;
+                o.y = field.waypoints[0].y;
+            }
+            w.staticCount = count;
+        };
+    };
+    ExpectFailure({"30,001 guns", guns(30001), "Mersa_Tul", "El_Qaf", "Maximum 30000 stationary units allowed\n", -8});
+
+    // Built apart, so that a stop fails the case alone.
+    EXPECT_EXIT(
+        {
+            guns(30000)(*state);
+            Build();
+            std::exit(0);
+        },
+        ExitCode(0), "");
+    ASSERT_TRUE(dir.Exists("land/VK(462)01.mis"));
+    const std::string mission = ReadLf("land/VK(462)01.mis");
+    const size_t from = mission.find("[NStationary]\n");
+    ASSERT_NE(from, std::string::npos);
+    std::istringstream section(mission.substr(from + std::strlen("[NStationary]\n")));
+    std::string line;
+    int taken = 0;
+    while (std::getline(section, line) && line.compare(0, 1, "[") != 0) {
+        taken += line.find("_Gun vehicles.artillery.Artillery$Flak18_88mm ") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(taken, 30000) << "every gun in the mission";
 }
 
 }  // namespace
