@@ -15,6 +15,7 @@
 #include "common/files/DataName.h"
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"
+#include "common/text/TextSearch.h"
 
 #include "platform/PathResolve.h"
 
@@ -23,8 +24,6 @@
 #include <string>
 
 namespace {
-
-bool Has(const char* text, const char* word) { return std::strstr(text, word) != nullptr; }
 
 // What differs between the two sides' map files.
 struct SideFile {
