@@ -26,6 +26,7 @@ function(ux7_static_library name)
   endif()
   add_library(${name} STATIC ${sources})
   ux7_warnings(${name})
+  ux7_unity(${name})
 endfunction()
 
 # A host-loaded shared library made of whole static libraries.

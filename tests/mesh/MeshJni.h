@@ -19,6 +19,9 @@
 class MeshJni : public RenderNatives {
 protected:
     static constexpr const char* kMesh = "com/qorvex/ux7/engine/Mesh";
+    // What a native says of a handle that is no Mesh.
+    static constexpr const char* kMeshCorrupted =
+        "java.lang.RuntimeException: internal pointer to object Mesh is corrupted";
 
     void SetUp() override {
         RenderNatives::SetUp();

@@ -4,6 +4,7 @@
 #include "landrender/terrain/OpenSeaTL.h"
 
 #include "foundation/math/Box3f.h"
+#include "foundation/math/MathConstants.h"
 #include "foundation/math/Matrix4f.h"
 #include "land/light/LightLevels.h"
 #include "land/map/LandPrograms.h"
@@ -25,8 +26,6 @@
 using namespace passtl;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // Segments of the solid spanned by eight corners (bit 0 angle, bit 1
 // radius, bit 2 height): its 12 edges and 4 body diagonals.

@@ -7,6 +7,9 @@
 // therefore also matches longer ones ("T34" matches "T34_85").
 #pragma once
 
+// What the class text of an aircraft begins with, its key after it.
+inline constexpr char kPlaneClassPrefix[] = "vehicles.planes.Plane$";
+
 // True when 'text' contains one of the names of 'table' (ended by null).
 bool ContainsAnyName(const char* text, const char* const* table);
 

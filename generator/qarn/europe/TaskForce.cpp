@@ -24,7 +24,7 @@ const Airfield& SideAirfield(const WarDB& world, int32_t index) {
     return world.Airfields[index];
 }
 
-Vec2 P(const Airfield& field, int n) { return Vec2{field.Points[n].x, field.Points[n].y}; }
+Vec2 FieldPoint(const Airfield& field, int n) { return Vec2{field.Points[n].x, field.Points[n].y}; }
 
 // The element's four points, and the target point of transfers and
 // transports.
@@ -43,8 +43,9 @@ void ChoosePoints(TaskElement& e) {
     if (e.taskKind == TaskKind::Transfer) {
         const Airfield& from = SideAirfield(e.world, home);
         const Airfield& to = SideAirfield(e.world, second);
-        e.a = P(from, 0), e.b = P(from, 1), e.c = P(to, 2), e.d = P(to, 3);
-        c.targetPos = Vec2{(P(to, 2).x + P(from, 1).x) * 0.5, (P(to, 2).y + P(from, 1).y) * 0.5};
+        e.a = FieldPoint(from, 0), e.b = FieldPoint(from, 1), e.c = FieldPoint(to, 2), e.d = FieldPoint(to, 3);
+        c.targetPos = Vec2{(FieldPoint(to, 2).x + FieldPoint(from, 1).x) * 0.5,
+                           (FieldPoint(to, 2).y + FieldPoint(from, 1).y) * 0.5};
         return;
     }
     if (e.taskKind == TaskKind::Transport) {
@@ -52,12 +53,13 @@ void ChoosePoints(TaskElement& e) {
         const int32_t slot = OppositeSide(side) - 1;
         const Airfield& from = SideAirfield(e.world, c.transportFar[slot]);
         const Airfield& to = SideAirfield(e.world, c.transportNear[slot]);
-        e.a = P(from, 0), e.b = P(from, 1), e.c = P(to, 2), e.d = P(to, 3);
-        c.targetPos = Vec2{(4.0 * P(to, 2).x + P(from, 1).x) * 0.2, (4.0 * P(to, 2).y + P(from, 1).y) * 0.2};
+        e.a = FieldPoint(from, 0), e.b = FieldPoint(from, 1), e.c = FieldPoint(to, 2), e.d = FieldPoint(to, 3);
+        c.targetPos = Vec2{(4.0 * FieldPoint(to, 2).x + FieldPoint(from, 1).x) * 0.2,
+                           (4.0 * FieldPoint(to, 2).y + FieldPoint(from, 1).y) * 0.2};
         return;
     }
     const Airfield& field = SideAirfield(e.world, e.index < 2 && e.group.count > 2 ? second : home);
-    e.a = P(field, 0), e.b = P(field, 1), e.c = P(field, 2), e.d = P(field, 3);
+    e.a = FieldPoint(field, 0), e.b = FieldPoint(field, 1), e.c = FieldPoint(field, 2), e.d = FieldPoint(field, 3);
 }
 
 }  // namespace

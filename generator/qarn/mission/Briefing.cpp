@@ -6,6 +6,7 @@
 #include "qarn/mission/MissionWriter.h"
 #include "qarn/pacific/PacificFlightSizes.h"
 #include "qarn/mission/Weather.h"
+#include "qarn/objectives/EuropeObjectives.h"
 #include "qarn/roster/Roster.h"
 #include "qarn/run/RunCodes.h"
 
@@ -21,8 +22,6 @@
 #include <string>
 
 namespace {
-
-constexpr int32_t kDDayEve = 79;
 
 // The objectives whose briefing has no route line.
 bool HasRouteLine(int32_t opCode) {
@@ -48,7 +47,7 @@ void BeginBriefing(MissionRecord& mission, StateFile& file, const std::string& p
     const int32_t cloudClass = mission.cloudType >= 0 && mission.cloudType < kCloudClasses ? mission.cloudType : 0;
     mission.weatherKey = (mission.winter == 1 ? kWinterWeatherWords : kSummerWeatherWords)[cloudClass];
     file.Write(BriefingDateLine().c_str());
-    if (mission.opCode == kDDayEve) mission.time = 23.75;
+    if (mission.opCode == EuropeOp::oUsDDayPara) mission.time = 23.75;
 }
 
 class BriefingWriter {

@@ -5,6 +5,7 @@
 #include "qarn/run/RunCodes.h"
 #include "qarn/world/NameClassTables.h"
 
+#include "common/campaign/NameTests.h"
 #include "common/files/DataName.h"
 #include "common/files/StateFile.h"
 #include "common/files/TextIo.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-const char kPlanePrefix[] = "vehicles.planes.Plane$";
 // Lines of the file are read in pieces of up to 131 characters.
 const int kLineSize = 132;
 
@@ -49,8 +49,8 @@ void SetEntry(DamageEntry& entry, const char* name, int32_t kind, CampaignDate d
 // plane key after the class prefix).
 int32_t Classify(const char* id, const char* className, const char*& storedName) {
     storedName = id;
-    if (StartsWith(className, kPlanePrefix)) {
-        storedName = className + std::strlen(kPlanePrefix);
+    if (StartsWith(className, kPlaneClassPrefix)) {
+        storedName = className + std::strlen(kPlaneClassPrefix);
         return DamageKind::Aircraft;
     }
     if (IsCarrier(className)) {

@@ -28,8 +28,6 @@ int32_t ClampedCount(int64_t sum) {
 
 int32_t AddCounts(int32_t a, int32_t b) { return ClampedCount(int64_t{a} + b); }
 
-const char kPlanePrefix[] = "vehicles.planes.Plane$";
-
 std::string SummaryPath(const char* campaignDir) { return std::string(campaignDir) + "Summary.dat"; }
 
 struct Category {
@@ -112,7 +110,7 @@ void KillSummary::CountKill(const char* className) {
     const char* name = className ? className : "";
     auto has = [name](const char* word) { return std::strstr(name, word) != nullptr; };
     ++missionCount;
-    if (std::strncmp(name, kPlanePrefix, std::strlen(kPlanePrefix)) == 0) {
+    if (std::strncmp(name, kPlaneClassPrefix, std::strlen(kPlaneClassPrefix)) == 0) {
         ++ground.mission;
     } else if (has("Plane")) {
         ++air.mission;

@@ -11,6 +11,7 @@
 #include "common/run/RunLog.h"
 #include "common/text/FixedText.h"
 #include "common/text/SafeFormat.h"
+#include "common/text/TextSearch.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -35,8 +36,6 @@ void AppendToLogbook(const char* campaignDir, const std::string& lines) {
     file.Write(lines.c_str());
     if (!file.Commit()) LogFormat("Can't write %s\n", name.c_str());
 }
-
-bool Has(const char* className, const char* word) { return std::strstr(className, word) != nullptr; }
 
 }  // namespace
 

@@ -92,13 +92,13 @@ double FighterStartAltitude(double altitude) {
     return altitude;
 }
 
-enum class Flight { Bomber, Fighter };
+enum class ProfileKind { Bomber, Fighter };
 
-void ApplyProfile(Flight flight, Route& route, const LoadoutRecord& aircraft, int selector, double altitude,
+void ApplyProfile(ProfileKind flight, Route& route, const LoadoutRecord& aircraft, int selector, double altitude,
                   bool takeoff) {
     if (route.count < 1) return;
     double climb = kClimb;
-    if (flight == Flight::Bomber && aircraft.plane && std::strstr(aircraft.plane, "HE_111")) climb = kHe111Climb;
+    if (flight == ProfileKind::Bomber && aircraft.plane && std::strstr(aircraft.plane, "HE_111")) climb = kHe111Climb;
     if (altitude == -1.0) altitude = DerivedAltitude(aircraft);
     RemoveRepeatedPoints(route);
     SplitLongLegs(route);
@@ -111,12 +111,13 @@ void ApplyProfile(Flight flight, Route& route, const LoadoutRecord& aircraft, in
     } else {
         points[0].kind = NORMFLY;
         points[0].speed = aircraft.speed;
-        points[0].altitude = flight == Flight::Fighter ? FighterStartAltitude(altitude) : std::min(altitude, 1000.0);
+        points[0].altitude =
+            flight == ProfileKind::Fighter ? FighterStartAltitude(altitude) : std::min(altitude, 1000.0);
     }
     for (int j = 1; j < last; ++j) {
         Waypoint& point = points[j];
         point.speed = aircraft.speed;
-        if (flight == Flight::Fighter) {
+        if (flight == ProfileKind::Fighter) {
             // The builder's own attack points keep their altitude even when
             // the profile is given no target.
             double height = point.kind == GATTACK ? aircraft.attackAltitude : altitude;
@@ -146,11 +147,11 @@ double DerivedAltitude(const LoadoutRecord& aircraft) {
 }
 
 void SetRouteAltitudes(Route& route, const LoadoutRecord& aircraft, int selector, double altitude, bool takeoff) {
-    ApplyProfile(Flight::Bomber, route, aircraft, selector, altitude, takeoff);
+    ApplyProfile(ProfileKind::Bomber, route, aircraft, selector, altitude, takeoff);
 }
 
 void SetFighterAltitudes(Route& route, const LoadoutRecord& aircraft, int selector, double altitude, bool takeoff) {
-    ApplyProfile(Flight::Fighter, route, aircraft, selector, altitude, takeoff);
+    ApplyProfile(ProfileKind::Fighter, route, aircraft, selector, altitude, takeoff);
 }
 
 void SetInterceptAltitudes(Route& route, const LoadoutRecord& aircraft, double altitude) {

@@ -18,6 +18,7 @@
 #include "common/run/RunLog.h"
 #include "common/text/SafeFormat.h"
 #include "common/text/TextScanner.h"
+#include "common/text/TextSearch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,8 +38,6 @@ const char kSession[] = "Mission: ";
 const char kPlaying[] = "is Playing";
 const char kEndSession[] = "END log session";
 const char kMissionEnd[] = "Mission END";
-
-bool Has(const char* line, const char* pattern) { return std::strstr(line, pattern) != nullptr; }
 
 bool IsNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';

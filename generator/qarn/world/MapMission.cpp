@@ -16,14 +16,13 @@
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"
+#include "common/text/TextSearch.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
-
-bool Has(const char* text, const char* word) { return std::strstr(text, word) != nullptr; }
 
 // What differs between the two sides' map files.
 struct SideFile {

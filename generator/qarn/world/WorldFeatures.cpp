@@ -15,6 +15,7 @@
 
 #include "common/geometry/PointGrid.h"
 #include "common/run/RunLog.h"
+#include "common/text/TextSearch.h"
 
 #include "platform/CrtRand.h"
 
@@ -23,8 +24,6 @@
 #include <vector>
 
 namespace {
-
-bool Has(const char* text, const char* word) { return std::strstr(text, word) != nullptr; }
 
 // A table point takes the side of the nearest front marker within 200 km
 // (the first of equals). The map data always has one; failing that, the

@@ -9,6 +9,7 @@
 #include "qarn/world/NameClassTables.h"
 
 #include "common/run/RunLog.h"
+#include "common/text/TextSearch.h"
 
 #include "platform/CrtRand.h"
 
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-bool Has(const char* text, const char* word) { return std::strstr(text, word) != nullptr; }
 
 bool Within(double x1, double y1, double x2, double y2, double r) { return Distance(x1, y1, x2, y2) < r; }
 

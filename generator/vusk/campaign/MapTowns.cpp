@@ -30,7 +30,7 @@ namespace {
 // The longest key a [Towns] line can name.
 const std::size_t kMaxTownKey = 79;
 
-std::map<std::string, std::vector<TownPoint>>& Cache() {
+std::map<std::string, std::vector<TownPoint>>& TownTableCache() {
     static std::map<std::string, std::vector<TownPoint>> cache;
     return cache;
 }
@@ -74,11 +74,11 @@ const MapRow* FindMapOfLine(const char* line, const MapRow* maps, int count) {
 std::string TownTablePath(const MapRow& map) { return std::string("Vusk\\Towns\\") + map.name + ".dat"; }
 
 const TownPoint* MapTownTable(const MapRow& map) {
-    auto found = Cache().find(map.name);
-    if (found == Cache().end()) {
+    auto found = TownTableCache().find(map.name);
+    if (found == TownTableCache().end()) {
         std::vector<TownPoint> table = ReadTownTable(map);
         table.push_back(TownPoint{});
-        found = Cache().emplace(map.name, std::move(table)).first;
+        found = TownTableCache().emplace(map.name, std::move(table)).first;
     }
     return found->second.data();
 }
@@ -90,6 +90,6 @@ const TownPoint* FindMapTown(const TownPoint* table, const char* name) {
     return nullptr;
 }
 
-void ForgetMapTownTables() { Cache().clear(); }
+void ForgetMapTownTables() { TownTableCache().clear(); }
 
 }  // namespace mp

@@ -7,6 +7,7 @@
 
 #include "common/campaign/NameTests.h"
 #include "common/files/TextIo.h"
+#include "common/text/TextSearch.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,8 +19,6 @@ namespace mp {
 namespace {
 
 using MissionWriter = MissionOutput;
-
-bool Has(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
 
 int32_t Army(int32_t side) { return side == 1 ? 1 : 2; }
 

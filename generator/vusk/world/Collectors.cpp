@@ -7,6 +7,7 @@
 
 #include "common/campaign/NameTests.h"
 #include "common/geometry/PointGrid.h"
+#include "common/text/TextSearch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,8 +15,6 @@
 
 namespace mp {
 namespace {
-
-bool Has(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
 
 const double kAirfieldClear = 3000.0;    // no cluster seed this near a take-off point
 const double kClusterSpacing = 2000.0;   // nor this near a cluster found before

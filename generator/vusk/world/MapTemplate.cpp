@@ -22,6 +22,7 @@
 #include "common/run/RunLog.h"
 #include "common/text/FixedText.h"
 #include "common/text/TextScanner.h"
+#include "common/text/TextSearch.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,8 +38,6 @@ const double kCoastReach = 75000.0;
 
 const char kCampfire[] = "vehicles.stationary.Campfire$CampfireAirfield";
 const char kSiren[] = "vehicles.stationary.Siren$SirenCity";
-
-bool Has(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
 
 [[noreturn]] void BadTemplate(const char* message) { StopRun(exitcode::BadTemplate, "%s", message); }
 

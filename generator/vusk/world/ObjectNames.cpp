@@ -3,13 +3,12 @@
 #include "vusk/world/WorldRecords.h"
 
 #include "common/campaign/NameTests.h"
+#include "common/text/TextSearch.h"
 
 #include <cstring>
 
 namespace mp {
 namespace {
-
-bool Has(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
 
 const char* const kFlakNames[] = {"Flaq", "Zenit", nullptr};
 

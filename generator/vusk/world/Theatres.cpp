@@ -61,7 +61,7 @@ struct StoredTables {
     }
 };
 
-std::map<std::string, std::unique_ptr<StoredTables>>& Cache() {
+std::map<std::string, std::unique_ptr<StoredTables>>& TheatreCache() {
     static std::map<std::string, std::unique_ptr<StoredTables>> cache;
     return cache;
 }
@@ -143,7 +143,7 @@ const TheatreRow* FindTheatre(const char* mapPath) {
 std::string TheatreDataPath(const TheatreRow& row) { return std::string("Vusk\\Maps\\") + row.keyword + ".dat"; }
 
 TheatreTables LoadTheatreTables(const TheatreRow& row) {
-    auto& slot = Cache()[row.keyword];
+    auto& slot = TheatreCache()[row.keyword];
     if (!slot) {
         auto tables = std::make_unique<StoredTables>();
         tables->hasBridges = row.bridgeCount >= 0;
@@ -159,6 +159,6 @@ TheatreTables LoadTheatreTables(const TheatreRow& row) {
     return TheatreTables{slot->airfields.data(), slot->hasBridges ? slot->bridges.data() : nullptr};
 }
 
-void ForgetTheatreTables() { Cache().clear(); }
+void ForgetTheatreTables() { TheatreCache().clear(); }
 
 }  // namespace mp

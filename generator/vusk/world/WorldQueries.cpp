@@ -4,6 +4,8 @@
 
 #include "vusk/world/Front.h"
 
+#include "common/text/TextSearch.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,8 +16,6 @@ namespace {
 const double kAirfieldReach = 300000.0;
 const double kRearDistance = 10000.0;
 const double kStaticReach = 2000.0;
-
-bool Has(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
 
 // The entries of list[0 .. count) that pass, counted; or the index of the
 // k-th of them (-1 when there are fewer).

@@ -75,6 +75,24 @@ struct Script {
 
 class Device;
 
+// A region handed out by a buffer's Lock: a copy of the buffer's bytes from
+// 'offset' on (wrapping at the end), as a software buffer may give. The
+// threads that play or record the buffer never touch it: a playing buffer
+// takes the bytes written into it back at Unlock, a capture buffer drops it.
+struct LockedCopy {
+    DWORD offset = 0;
+    DWORD first = 0;  // bytes up to the buffer's end; the rest from its start
+    std::vector<uint8_t> bytes;
+
+    // A copy of 'count' bytes of 'data' from 'offset' (offset < size,
+    // count <= size).
+    static LockedCopy Take(const std::vector<uint8_t>& data, DWORD offset, DWORD count);
+    // Whether Unlock's parts and counts are this copy's.
+    bool Matches(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD bytes2) const;
+    // Writes the counts' bytes of both parts back into 'data'.
+    void PutBack(std::vector<uint8_t>& data, DWORD bytes1, DWORD bytes2) const;
+};
+
 // A buffer's 3-D values, as set; 'deferred' ones wait for the listener's
 // CommitDeferredSettings.
 struct Buffer3dValues {
@@ -163,6 +181,7 @@ public:
     int threeDReferences = 0;
     int propertyReferences = 0;
     int locks = 0;                     // Lock calls not yet unlocked
+    std::vector<LockedCopy> lockedCopies;  // their regions, in order
     std::map<PropertyKey, std::vector<uint8_t>> properties;  // the last value of each property set
     double mixPosition = 0.0;          // the wave device's fractional frame
 
@@ -329,6 +348,7 @@ public:
     bool looping = false;
     int references = 1;
     int locks = 0;
+    std::vector<LockedCopy> lockedCopies;
     bool isReleased() const { return references <= 0; }
 
 private:

@@ -64,10 +64,13 @@ HRESULT CaptureBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD by
     if (FAILED(device_->script.lock)) return device_->script.lock;
     const DWORD size = static_cast<DWORD>(data.size());
     if (!part1 || !bytes1 || offset >= size || bytes > size) return DSERR_INVALIDPARAM;
-    const DWORD first = std::min(bytes, size - offset);
-    *part1 = data.data() + offset;
+    // A copy: the feeder goes on writing into the buffer while the region is read.
+    lockedCopies.push_back(LockedCopy::Take(data, offset, bytes));
+    LockedCopy& copy = lockedCopies.back();
+    const DWORD first = copy.first;
+    *part1 = copy.bytes.data();
     *bytes1 = first;
-    if (part2) *part2 = bytes > first ? data.data() : nullptr;
+    if (part2) *part2 = bytes > first ? copy.bytes.data() + first : nullptr;
     if (bytes2) *bytes2 = bytes - first;
     ++locks;
     return DS_OK;
@@ -89,8 +92,12 @@ HRESULT CaptureBuffer::Stop() {
     return DS_OK;
 }
 
-HRESULT CaptureBuffer::Unlock(LPVOID, DWORD, LPVOID, DWORD) {
+HRESULT CaptureBuffer::Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD bytes2) {
     Guard guard(device_->lock);
+    const auto copy = std::find_if(lockedCopies.begin(), lockedCopies.end(), [&](const LockedCopy& c) {
+        return c.Matches(part1, bytes1, part2, bytes2);
+    });
+    if (copy != lockedCopies.end()) lockedCopies.erase(copy);
     if (locks > 0) --locks;
     return DS_OK;
 }

@@ -47,6 +47,30 @@ void applyListener(Listener& listener, DWORD apply, Setter&& set) {
 
 }  // namespace
 
+// ---- Locked regions ----
+
+LockedCopy LockedCopy::Take(const std::vector<uint8_t>& data, DWORD offset, DWORD count) {
+    LockedCopy copy;
+    copy.offset = offset;
+    copy.first = std::min<DWORD>(count, static_cast<DWORD>(data.size()) - offset);
+    copy.bytes.resize(count);
+    std::memcpy(copy.bytes.data(), data.data() + offset, copy.first);
+    std::memcpy(copy.bytes.data() + copy.first, data.data(), count - copy.first);
+    return copy;
+}
+
+bool LockedCopy::Matches(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD bytes2) const {
+    const uint8_t* base = bytes.data();
+    const DWORD second = static_cast<DWORD>(bytes.size()) - first;
+    if (part1 != base || bytes1 > first) return false;
+    return part2 ? part2 == base + first && second > 0 && bytes2 <= second : bytes2 == 0;
+}
+
+void LockedCopy::PutBack(std::vector<uint8_t>& data, DWORD bytes1, DWORD bytes2) const {
+    std::memcpy(data.data() + offset, bytes.data(), bytes1);
+    std::memcpy(data.data(), bytes.data() + first, bytes2);
+}
+
 // ---- Buffer ----
 
 Buffer::Buffer(Device* device, const DSBUFFERDESC& description, const WAVEFORMATEX* wave)
@@ -186,13 +210,14 @@ HRESULT Buffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD bytes1, L
     if (flags & DSBLOCK_ENTIREBUFFER) bytes = size;
     if (flags & DSBLOCK_FROMWRITECURSOR) GetCurrentPosition(nullptr, &offset);
     if (offset >= size || bytes > size || bytes == 0) return DSERR_INVALIDPARAM;
-    DWORD first = std::min(bytes, size - offset);
-    *part1 = data.data() + offset;
-    *bytes1 = first;
-    if (bytes > first) {
-        if (!part2 || !bytes2) return DSERR_INVALIDPARAM;
-        *part2 = data.data();
-        *bytes2 = bytes - first;
+    if (bytes > size - offset && (!part2 || !bytes2)) return DSERR_INVALIDPARAM;
+    lockedCopies.push_back(LockedCopy::Take(data, offset, bytes));
+    LockedCopy& copy = lockedCopies.back();
+    *part1 = copy.bytes.data();
+    *bytes1 = copy.first;
+    if (bytes > copy.first) {
+        *part2 = copy.bytes.data() + copy.first;
+        *bytes2 = bytes - copy.first;
     }
     ++locks;
     return DS_OK;
@@ -247,12 +272,15 @@ HRESULT Buffer::Stop() {
 HRESULT Buffer::Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD bytes2) {
     Guard guard(device_->lock);
     if (locks <= 0) return DSERR_INVALIDCALL;
-    auto inside = [this](LPVOID p, DWORD n) {
-        if (!p) return n == 0;
-        const uint8_t* b = static_cast<const uint8_t*>(p);
-        return b >= data.data() && b + n <= data.data() + data.size();
-    };
-    if (!inside(part1, bytes1) || !inside(part2, bytes2)) return DSERR_INVALIDPARAM;
+    const auto copy = std::find_if(lockedCopies.begin(), lockedCopies.end(), [&](const LockedCopy& c) {
+        return c.Matches(part1, bytes1, part2, bytes2);
+    });
+    if (copy == lockedCopies.end()) return DSERR_INVALIDPARAM;
+    // What was due before the written bytes arrive plays what the buffer
+    // held until now.
+    device_->catchUp();
+    copy->PutBack(data, bytes1, bytes2);
+    lockedCopies.erase(copy);
     --locks;
     return DS_OK;
 }

@@ -4,26 +4,27 @@
 // frames' sample pairs fetched by one gather. A group that would reach the
 // segment end, and the last frames of a block, are rendered frame by frame
 // by the plain step, so ends, loops and markers behave exactly as there.
-// Compiled for AVX2 whatever the build's baseline; reached only on
-// processors that have it (renderInterpolating).
-#pragma GCC push_options
-#pragma GCC target("avx2")
-
+// Compiled for AVX2 whatever the build's baseline, function by function
+// (UX7_AVX2: both compilers honour the attribute, and what the headers
+// define stays at the baseline); reached only on processors that have it
+// (renderInterpolating).
 #include <immintrin.h>
 
 #include "mix/kernels/SamplerFrameStep.h"
+
+#define UX7_AVX2 __attribute__((target("avx2")))
 
 namespace snd {
 
 namespace {
 
-inline void addTo(int32_t* out, __m256i values) {
+UX7_AVX2 inline void addTo(int32_t* out, __m256i values) {
     __m256i* p = reinterpret_cast<__m256i*>(out);
     _mm256_storeu_si256(p, _mm256_add_epi32(_mm256_loadu_si256(p), values));
 }
 
 // (v, v + r, ..., v + 7r), wrapping.
-inline __m256i ramp8(int32_t v, int32_t r) {
+UX7_AVX2 inline __m256i ramp8(int32_t v, int32_t r) {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     return _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(r)));
 }
@@ -32,14 +33,14 @@ inline int32_t times8(int32_t v) { return static_cast<int32_t>(static_cast<uint3
 
 // Lanes of (a, b) 16-bit pairs, with (1024 - f, f) in 'weights', to
 // (a + (f x (b - a)) >> 10) at gain g: (g x s) >> 7.
-inline __m256i interpolateScaled(__m256i pairs, __m256i weights, __m256i gains16) {
+UX7_AVX2 inline __m256i interpolateScaled(__m256i pairs, __m256i weights, __m256i gains16) {
     const __m256i s = _mm256_srai_epi32(_mm256_madd_epi16(pairs, weights), 10);
     return _mm256_srai_epi32(_mm256_madd_epi16(s, gains16), 7);
 }
 
 template <int SRC, int OUT>
-LoopResult interpolatingLoop(SamplerCursor& cursor, const int16_t* data, int32_t* out, int32_t values,
-                             SegmentEnd& end) {
+UX7_AVX2 LoopResult interpolatingLoop(SamplerCursor& cursor, const int16_t* data, int32_t* out, int32_t values,
+                                      SegmentEnd& end) {
     SamplerCursor c = cursor;
     const int32_t frames = values / OUT;
     const __m256i fraction = _mm256_set1_epi32(1023);
@@ -120,6 +121,8 @@ LoopResult interpolatingLoop(SamplerCursor& cursor, const int16_t* data, int32_t
 
 }  // namespace
 
+// Declared in SamplerLoops.h without the attribute (which would make it a
+// second version of the function): it only picks the loop.
 LoopResult renderInterpolatingAvx2(SamplerCursor& cursor, const int16_t* data, uint32_t sourceChannels, int32_t* out,
                                    uint32_t outChannels, int32_t values, SegmentEnd& end) {
     const bool stereoIn = sourceChannels >= 2;
@@ -133,5 +136,3 @@ LoopResult renderInterpolatingAvx2(SamplerCursor& cursor, const int16_t* data, u
 }
 
 }  // namespace snd
-
-#pragma GCC pop_options

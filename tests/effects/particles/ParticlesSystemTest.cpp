@@ -23,14 +23,14 @@ namespace {
 
 using fxtest::EffectTest;
 
-using Keys = std::map<std::string, std::string>;
+using KeyMap = std::map<std::string, std::string>;
 
 // [General] of a spiral or particle file (keys in the file's order).
-std::string ParticleFile(const char* className, const Keys& change = {}) {
+std::string ParticleFile(const char* className, const KeyMap& change = {}) {
     const char* order[] = {"nParticles", "FinishTime", "MaxR", "PhiN", "PsiN", "EmitFrq", "EmitVelocity",
                            "EmitTheta", "LiveTime", "TranspTransitionTime", "FullRegenAtTimeout", "Wind",
                            "GasResist", "VertAccel", "Size", "Rnd", "Color0", "Color1", "MatName"};
-    Keys keys = {{"nParticles", "100"}, {"FinishTime", "-1"}, {"MaxR", "0"},     {"PhiN", "0"},
+    KeyMap keys = {{"nParticles", "100"}, {"FinishTime", "-1"}, {"MaxR", "0"},     {"PhiN", "0"},
                  {"PsiN", "0"},         {"EmitFrq", "10"},    {"EmitVelocity", "0 0"}, {"EmitTheta", "0 0"},
                  {"LiveTime", "4"},     {"Wind", "0"},        {"GasResist", "0"}, {"VertAccel", "0"},
                  {"Size", "1 1"},       {"Rnd", "0"},         {"Color0", "1 1 1 1"}, {"Color1", "1 1 1 1"},
@@ -44,10 +44,10 @@ std::string ParticleFile(const char* className, const Keys& change = {}) {
     return text;
 }
 
-std::string TrailFile(const Keys& change = {}) {
+std::string TrailFile(const KeyMap& change = {}) {
     const char* order[] = {"nParticles", "FinishTime", "LiveTime", "TranspTransitionTime", "Wind", "Size", "Rnd",
                            "Color0", "Color1", "MatName", "SegmentLen", "MaxObjectVelocity", "LandComplanar"};
-    Keys keys = {{"nParticles", "64"}, {"FinishTime", "-1"},     {"LiveTime", "2"},    {"Wind", "0"},
+    KeyMap keys = {{"nParticles", "64"}, {"FinishTime", "-1"},     {"LiveTime", "2"},    {"Wind", "0"},
                  {"Size", "1 1"},      {"Rnd", "0"},             {"Color0", "1 1 1 1"}, {"Color1", "1 1 1 1"},
                  {"MatName", "puff.mat"}, {"SegmentLen", "5"}, {"MaxObjectVelocity", "200"}};
     for (const auto& c : change) keys[c.first] = c.second;
@@ -100,7 +100,7 @@ protected:
 TEST_F(Particles, TheBudgetOfRecordsPerKind) {
     const struct {
         int kind;
-        Keys change;
+        KeyMap change;
         int capacity;
     } cases[] = {
         {1, {}, 100},                                             // trunc(4 x 10 x 3) = 120, at most nParticles

@@ -1,17 +1,10 @@
 #include "foundation/containers/ArrayDyn.h"
 #include "foundation/containers/ArrayExp.h"
 
+#include "HugeElement.h"
 #include "Raised.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-struct Huge {
-    char bytes[1 << 20];
-};
-
-}  // namespace
 
 TEST(ArrayExp, AddGrowsByItsStep) {
     ArrayExp<int> a(3);

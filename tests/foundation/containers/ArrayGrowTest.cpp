@@ -1,5 +1,6 @@
 #include "foundation/containers/ArrayGrow.h"
 
+#include "HugeElement.h"
 #include "Raised.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,6 @@
 namespace {
 
 std::vector<int> Contents(const ArrayGrow<int>& a) { return std::vector<int>(a.data, a.data + a.count); }
-
-struct Huge {
-    char bytes[1 << 20];
-};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "foundation/containers/Array.h"
 #include "foundation/containers/TArray.h"
 
+#include "HugeElement.h"
 #include "Raised.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,6 @@ struct Tracked {
     ~Tracked() { --live; }
 };
 int Tracked::live = 0;
-
-struct Huge {
-    char bytes[1 << 20];
-};
 
 }  // namespace
 

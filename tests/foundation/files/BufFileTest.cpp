@@ -19,7 +19,7 @@ namespace {
 // The text an engine call raised ("" when it raised nothing). The printed
 // line is the same text; it is kept off the test's output.
 template <class Call>
-std::string Raised(Call call) {
+std::string Reported(Call call) {
     const RaisedOutcome outcome = CaptureRaised(call);
     EXPECT_EQ(outcome.printed, outcome.thrown);
     return outcome.thrown;
@@ -65,7 +65,7 @@ TEST_F(VfsFiles, NameChecksOfOpenAndCreate) {
     PutData(tooLong, "x");
 
     BufFile file;
-    EXPECT_EQ(Raised([&] { file.Open(longest.c_str(), 0); }), "");
+    EXPECT_EQ(Reported([&] { file.Open(longest.c_str(), 0); }), "");
     EXPECT_STREQ(file.Path(), longest.c_str());
     file.Close();
 
@@ -81,8 +81,8 @@ TEST_F(VfsFiles, NameChecksOfOpenAndCreate) {
          "ERROR: Create(): filename too long (" + tooLong + "). Maxlen is 256.\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Raised([&] { file.Open(c.name, 0); }), c.open);
-        EXPECT_EQ(Raised([&] { file.Create(c.name); }), c.create);
+        EXPECT_EQ(Reported([&] { file.Open(c.name, 0); }), c.open);
+        EXPECT_EQ(Reported([&] { file.Create(c.name); }), c.create);
         EXPECT_FALSE(file.IsOpen());
     }
     EXPECT_EQ(Data(tooLong), "x");  // Create refused before touching it
@@ -98,7 +98,7 @@ TEST_F(VfsFiles, WindowsStyleNamesOpenUnderTheDataRoot) {
     EXPECT_EQ(BufFile::Exists("MAPS\\LAND.ini"), 1);
     EXPECT_EQ(BufFile::Exists("maps\\sea.ini"), 0);
     EXPECT_EQ(BufFile::Exists(nullptr), 0);
-    EXPECT_EQ(Raised([&] { file.Open("maps\\sea.ini", 0); }), "INTERNAL ERROR: Can't open file 'maps\\sea.ini'\n");
+    EXPECT_EQ(Reported([&] { file.Open("maps\\sea.ini", 0); }), "INTERNAL ERROR: Can't open file 'maps\\sea.ini'\n");
 }
 
 TEST_F(VfsFiles, NamesLeavingTheDataRootAreRefused) {
@@ -108,17 +108,20 @@ TEST_F(VfsFiles, NamesLeavingTheDataRootAreRefused) {
         SCOPED_TRACE(name);
         EXPECT_EQ(BufFile::Exists(name), 0);
         BufFile file;
-        EXPECT_EQ(Raised([&] { file.Open(name, 1); }), std::string("INTERNAL ERROR: Can't open file '") + name + "'\n");
+        EXPECT_EQ(Reported([&] { file.Open(name, 1); }),
+                  std::string("INTERNAL ERROR: Can't open file '") + name + "'\n");
         // Create must neither remove the file outside nor make a new one.
-        EXPECT_EQ(Raised([&] { file.Create(name); }), std::string("INTERNAL ERROR: Can't create file '") + name + "'\n");
-        EXPECT_EQ(Raised([&] { file.Delete(); }), std::string("INTERNAL ERROR: Can't delete file '") + name + "'\n");
+        EXPECT_EQ(Reported([&] { file.Create(name); }),
+                  std::string("INTERNAL ERROR: Can't create file '") + name + "'\n");
+        EXPECT_EQ(Reported([&] { file.Delete(); }), std::string("INTERNAL ERROR: Can't delete file '") + name + "'\n");
         EXPECT_EQ(dir.Read("victim.txt"), "keep me");
     }
     const std::string absolute = dir / "victim.txt";
     BufFile file;
-    EXPECT_EQ(Raised([&] { file.Create(absolute.c_str()); }), "INTERNAL ERROR: Can't create file '" + absolute + "'\n");
-    EXPECT_EQ(Raised([&] { file.Delete(); }), "INTERNAL ERROR: Can't delete file '" + absolute + "'\n");
-    EXPECT_EQ(Raised([&] { file.Open("C:\\victim.txt", 0); }), "INTERNAL ERROR: Can't open file 'C:\\victim.txt'\n");
+    EXPECT_EQ(Reported([&] { file.Create(absolute.c_str()); }),
+              "INTERNAL ERROR: Can't create file '" + absolute + "'\n");
+    EXPECT_EQ(Reported([&] { file.Delete(); }), "INTERNAL ERROR: Can't delete file '" + absolute + "'\n");
+    EXPECT_EQ(Reported([&] { file.Open("C:\\victim.txt", 0); }), "INTERNAL ERROR: Can't open file 'C:\\victim.txt'\n");
     EXPECT_EQ(dir.Read("victim.txt"), "keep me");
 }
 
@@ -168,12 +171,12 @@ TEST_F(VfsFiles, ErrorsOfAnOpenFile) {
     BufFile file;
     file.Open("ten.bin", 0);
     char buffer[20];
-    EXPECT_EQ(Raised([&] { file.Write("x", 1); }),
+    EXPECT_EQ(Reported([&] { file.Write("x", 1); }),
               "ERROR: Write() called for file 'ten.bin' opened for reading only\n");
-    EXPECT_EQ(Raised([&] { file.LSeek(-1, 0); }), "INTERNAL ERROR: Error positioning in file 'ten.bin'\n");
+    EXPECT_EQ(Reported([&] { file.LSeek(-1, 0); }), "INTERNAL ERROR: Error positioning in file 'ten.bin'\n");
     EXPECT_EQ(file.LSeek(4, 0), 4);
     // The file ends early: a short read is always an error.
-    EXPECT_EQ(Raised([&] { file.Read(buffer, 7); }), "INTERNAL ERROR: Error reading file 'ten.bin'\n");
+    EXPECT_EQ(Reported([&] { file.Read(buffer, 7); }), "INTERNAL ERROR: Error reading file 'ten.bin'\n");
     file.Close();
     EXPECT_EQ(Data("ten.bin"), "0123456789");
 }
@@ -187,10 +190,10 @@ TEST_F(VfsFiles, ClosedFileOperations) {
     char buffer[4];
     EXPECT_EQ(file.Read(buffer, 0), 0);  // no error for nothing to read
     file.Write(buffer, 0);
-    EXPECT_EQ(Raised([&] { file.Read(buffer, 1); }), "INTERNAL ERROR: Read() internal error 'c.txt'\n");
-    EXPECT_EQ(Raised([&] { file.Write("x", 1); }), "INTERNAL ERROR: Write() internal error 'c.txt'\n");
-    EXPECT_EQ(Raised([&] { file.LSeek(0, 0); }), "INTERNAL ERROR: LSeek internal error 'c.txt'\n");
-    EXPECT_EQ(Raised([&] { file.FileLength(); }), "INTERNAL ERROR: FileLength internal error 'c.txt'\n");
+    EXPECT_EQ(Reported([&] { file.Read(buffer, 1); }), "INTERNAL ERROR: Read() internal error 'c.txt'\n");
+    EXPECT_EQ(Reported([&] { file.Write("x", 1); }), "INTERNAL ERROR: Write() internal error 'c.txt'\n");
+    EXPECT_EQ(Reported([&] { file.LSeek(0, 0); }), "INTERNAL ERROR: LSeek internal error 'c.txt'\n");
+    EXPECT_EQ(Reported([&] { file.FileLength(); }), "INTERNAL ERROR: FileLength internal error 'c.txt'\n");
 }
 
 TEST_F(VfsFiles, CreateReplacesOnlyWritableFiles) {
@@ -205,7 +208,7 @@ TEST_F(VfsFiles, CreateReplacesOnlyWritableFiles) {
 
     PutData("ro.txt", "read only");
     std::filesystem::permissions(dir / "data/ro.txt", std::filesystem::perms::owner_read);
-    EXPECT_EQ(Raised([&] { file.Create("ro.txt"); }), "INTERNAL ERROR: Can't create file 'ro.txt'\n");
+    EXPECT_EQ(Reported([&] { file.Create("ro.txt"); }), "INTERNAL ERROR: Can't create file 'ro.txt'\n");
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(Data("ro.txt"), "read only");
 }
@@ -213,12 +216,12 @@ TEST_F(VfsFiles, CreateReplacesOnlyWritableFiles) {
 TEST_F(VfsFiles, DeleteRemovesTheFileItOpened) {
     PutData("Sub/Del.txt", "x");
     BufFile file;
-    EXPECT_EQ(Raised([&] { file.Delete(); }), "ERROR: Delete(): empty filename\n");
+    EXPECT_EQ(Reported([&] { file.Delete(); }), "ERROR: Delete(): empty filename\n");
     file.Open("sub\\del.txt", 1);
     file.Write("more", 4);
     file.Delete();
     EXPECT_FALSE(dir.Exists("data/Sub/Del.txt"));
-    EXPECT_EQ(Raised([&] { file.Delete(); }), "INTERNAL ERROR: Can't delete file 'sub\\del.txt'\n");
+    EXPECT_EQ(Reported([&] { file.Delete(); }), "INTERNAL ERROR: Can't delete file 'sub\\del.txt'\n");
 }
 
 TEST_F(VfsFiles, DestructorAndReopenFlush) {
@@ -278,7 +281,7 @@ TEST_F(VfsFiles, GetLineLimit) {
     EXPECT_STREQ(line, "abc");
     EXPECT_EQ(file.GetLine(line, 3), 1);  // the comment's slashes never count
     EXPECT_STREQ(line, "ab");
-    EXPECT_EQ(Raised([&] { file.GetLine(line, 4); }), "INTERNAL ERROR: StrF: Too long string in file 'long.txt'\n");
+    EXPECT_EQ(Reported([&] { file.GetLine(line, 4); }), "INTERNAL ERROR: StrF: Too long string in file 'long.txt'\n");
     EXPECT_EQ(file.LineCount(), 3);
 }
 
@@ -292,7 +295,7 @@ TEST_F(VfsFiles, GetLineOnAFileThatEndsEarly) {
     // early, past the first read block.
     std::filesystem::resize_file(dir / "data/short.txt", 5000);
     char line[64];
-    std::string error = Raised([&] {
+    std::string error = Reported([&] {
         while (file.GetLine(line, sizeof line)) {
         }
     });

@@ -9,6 +9,7 @@
 #include "texture/textures/TextureState.h"
 
 #include "LandLayers.h"
+#include "LandscapeJni.h"
 #include "RenderNatives.h"
 #include "SampleFiles.h"
 #include "TempDir.h"
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-constexpr const char* kLandscape = "com/qorvex/ux7/engine/Landscape";
 
 class LandVisibility : public RenderNatives {
 protected:

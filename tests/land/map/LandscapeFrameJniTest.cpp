@@ -16,6 +16,7 @@
 #include "texture/textures/TextureState.h"
 
 #include "LandLayers.h"
+#include "LandscapeJni.h"
 #include "RenderNatives.h"
 #include "SampleFiles.h"
 #include "TempDir.h"
@@ -26,9 +27,6 @@
 #include <vector>
 
 namespace {
-
-constexpr const char* kLandscape = "com/qorvex/ux7/engine/Landscape";
-constexpr const char* kSample = "Sample/load.ini";
 
 std::string Runtime(const std::string& text) { return "java.lang.RuntimeException: " + text; }
 

@@ -10,6 +10,7 @@
 #include "texture/textures/TextureState.h"
 
 #include "LandLayers.h"
+#include "LandscapeJni.h"
 #include "RenderNatives.h"
 #include "SampleFiles.h"
 #include "TempDir.h"
@@ -21,9 +22,6 @@
 #include <vector>
 
 namespace {
-
-constexpr const char* kLandscape = "com/qorvex/ux7/engine/Landscape";
-constexpr const char* kSample = "Sample/load.ini";
 
 class LandscapeNatives : public RenderNatives {
 protected:

@@ -12,9 +12,9 @@
 namespace {
 
 // A block of n parts (only their count matters to a selection).
-struct Block {
+struct PartsBlock {
     CollisMesh mesh;
-    explicit Block(int parts, float radius = 5.0f) {
+    explicit PartsBlock(int parts, float radius = 5.0f) {
         mesh.parts.SetSize(parts);
         mesh.radius = parts > 0 ? radius : -1.0f;
     }
@@ -34,7 +34,7 @@ void Entries(CollisSelection& selection, std::vector<CollisSelectionEntry> entri
 }
 
 TEST(CollisSelection, MasksPickThePartsOfEachList) {
-    Block three(3), two(2);
+    PartsBlock three(3), two(2);
     CollisSelection s;
     Entries(s,
             {{&three.mesh, 0, 128 + 1 + 4, 128 + 2},
@@ -50,7 +50,7 @@ TEST(CollisSelection, MasksPickThePartsOfEachList) {
 }
 
 TEST(CollisSelection, DisablingAnEntryTakesItOutOfBothLists) {
-    Block three(3);
+    PartsBlock three(3);
     CollisSelection s;
     Entries(s, {{&three.mesh, 0, 128 + 7, 128 + 7}, {&three.mesh, 1, 128 + 1, 128 + 1}}, 6);
     EXPECT_EQ(List(s, 0)[0], 2);
@@ -70,7 +70,7 @@ TEST(CollisSelection, DisablingAnEntryTakesItOutOfBothLists) {
 }
 
 TEST(CollisSelection, EntriesTakeTheirMasksFromThePartTypes) {
-    Block block(4);
+    PartsBlock block(4);
     block.mesh.parts[0].type = kCollisExternal;
     block.mesh.parts[1].type = kCollisInternal;
     block.mesh.parts[2].type = kCollisBoth;
@@ -84,7 +84,7 @@ TEST(CollisSelection, EntriesTakeTheirMasksFromThePartTypes) {
 }
 
 TEST(CollisSelection, EntryRadiusAndClear) {
-    Block three(3, 2.5f), empty(0);
+    PartsBlock three(3, 2.5f), empty(0);
     CollisSelection s;
     s.radius = 4.0f;
     Entries(s, {{&three.mesh, 0, 128, 128}, {&empty.mesh, 0, 128, 128}, {nullptr, 0, 128, 128}}, 3);
@@ -99,7 +99,7 @@ TEST(CollisSelection, EntryRadiusAndClear) {
 }
 
 TEST(CollisSelection, AnEntryWithoutBlockFailsTheFillAndStaysStale) {
-    Block two(2);
+    PartsBlock two(2);
     CollisSelection s;
     Entries(s, {{&two.mesh, 0, 128 + 1, 128 + 1}, {nullptr, 0, 128 + 1, 128}}, 2);
     EXPECT_EQ(CaptureRaised([&] { s.Fill(); }).thrown, "ERROR: Fill: Collis block is 0\n");
@@ -109,7 +109,7 @@ TEST(CollisSelection, AnEntryWithoutBlockFailsTheFillAndStaysStale) {
 }
 
 TEST(CollisSelection, ListsSizedTooSmallAreNeverOverrun) {
-    Block three(3);
+    PartsBlock three(3);
     CollisSelection s;
     Entries(s, {{&three.mesh, 0, 128 + 7, 128 + 7}}, 1);  // the block has 3 parts
     EXPECT_EQ(CaptureRaised([&] { s.Fill(); }).thrown, "ERROR: Fill: Collis lists are too small\n");

@@ -19,8 +19,6 @@
 
 namespace {
 
-const char kCorrupted[] = "java.lang.RuntimeException: internal pointer to object Mesh is corrupted";
-
 // The ramp: one face (0, 0, 0), (2, 0, 1), (0, 2, 0), rising by 0.5 along x.
 meshtest::Sections Ramp() {
     meshtest::Sections s;
@@ -125,7 +123,7 @@ TEST_F(MeshGround, MaterialReplacedByName) {
     EXPECT_EQ(mesh->materials[2].Get(), glass);
 
     Void("MaterialReplace", sig, 4321, env->NewStringUTF("glass"), env->NewStringUTF("metal"));
-    EXPECT_EQ(testhost::TakeException(), kCorrupted);
+    EXPECT_EQ(testhost::TakeException(), kMeshCorrupted);
 }
 
 TEST_F(MeshGround, SimilarMeshes) {
@@ -298,7 +296,7 @@ TEST_F(MeshGround, RayHits) {
     EXPECT_EQ(Float("HeightMapMeshGetRayHit", "(I[D)F", ramp, Doubles({x, y, 110.0, x, y, 90.0})), -1.0f);
     EXPECT_EQ(testhost::TakeException(), "");
     Float("HeightMapMeshGetRayHit", "(I[D)F", 0, Doubles({0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(testhost::TakeException(), kCorrupted);
+    EXPECT_EQ(testhost::TakeException(), kMeshCorrupted);
 }
 
 TEST_F(MeshGround, MeshesWithoutAGround) {
@@ -333,11 +331,11 @@ TEST_F(MeshGround, ForgedHandlesAndShortArrays) {
     for (jint h : {0, 4321}) {
         // (What a native returns with an exception pending does not reach the host.)
         Height(h, 0, 0);
-        EXPECT_EQ(testhost::TakeException(), kCorrupted);
+        EXPECT_EQ(testhost::TakeException(), kMeshCorrupted);
         CallBool(kMesh, "HeightMapMeshGetNormal", "(IDD[F)Z", h, 0.0, 0.0, Floats({0, 0, 0}));
-        EXPECT_EQ(testhost::TakeException(), kCorrupted);
+        EXPECT_EQ(testhost::TakeException(), kMeshCorrupted);
         CallBool(kMesh, "HeightMapMeshGetPlane", "(IDD[D)Z", h, 0.0, 0.0, Doubles({0, 0, 0, 0}));
-        EXPECT_EQ(testhost::TakeException(), kCorrupted);
+        EXPECT_EQ(testhost::TakeException(), kMeshCorrupted);
     }
     const struct {
         std::function<void()> call;

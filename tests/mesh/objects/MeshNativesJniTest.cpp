@@ -19,8 +19,6 @@
 
 namespace {
 
-const char kCorrupted[] = "java.lang.RuntimeException: internal pointer to object Mesh is corrupted";
-
 class MeshNatives : public MeshJni {
 protected:
     jdoubleArray At(double x, double y = 0, double z = 0, double a = 0, double t = 0, double k = 0) {
@@ -159,12 +157,12 @@ TEST_F(MeshNatives, ForgedHandles) {
     };
     for (const Case& c : cases) {
         c.call();
-        EXPECT_EQ(testhost::TakeException(), kCorrupted) << c.name;
+        EXPECT_EQ(testhost::TakeException(), kMeshCorrupted) << c.name;
     }
     // The second mesh of DetectCollision is tested too: a handle that is no mesh.
     const jint body = Load("h/body.sim");
     EXPECT_EQ(Int("DetectCollision", "(I[DI[D)I", body, place, 4242, place), 0);
-    EXPECT_EQ(testhost::TakeException(), kCorrupted);
+    EXPECT_EQ(testhost::TakeException(), kMeshCorrupted);
 }
 
 TEST_F(MeshNatives, ShortHostArrays) {

@@ -21,10 +21,12 @@ namespace {
 
 const char kSMesh[] = "com/qorvex/ux7/engine/SMesh";
 const char kSlotClass[] = "com/qorvex/core/AnimationSlot";
-const char kCorrupted[] = "java.lang.RuntimeException: internal pointer to object SkinedObj is corrupted";
 
 class SMeshNatives : public MeshJni {
 protected:
+    static constexpr const char* kCorrupted =
+        "java.lang.RuntimeException: internal pointer to object SkinedObj is corrupted";
+
     void SetUp() override {
         MeshJni::SetUp();
         savedTime = QMX_GetCurrentGameTime();

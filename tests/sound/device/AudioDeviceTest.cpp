@@ -246,8 +246,7 @@ TEST_F(AudioDeviceTest, StreamService) {
     EXPECT_TRUE(device->streamServiceRunning());
     EXPECT_EQ(W32_LiveTimers(), 1);
     const uint32_t ticks = serviceTickCount();
-    for (int i = 0; i < 200 && serviceTickCount() < ticks + 2; ++i) Sleep(10);
-    EXPECT_GE(serviceTickCount(), ticks + 2);
+    EXPECT_TRUE(soundtest::eventually([&] { return serviceTickCount() >= ticks + 2; }));
     deviceDone();
     EXPECT_FALSE(device->streamServiceRunning());
     EXPECT_EQ(W32_LiveTimers(), 0);

@@ -173,14 +173,6 @@ private:
     std::unique_ptr<char[]> memory_;
 };
 
-bool waitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
-
 }  // namespace
 
 TEST_F(SampleLoaderTest, FileTypeFromTheLastThreeLetters) {
@@ -279,8 +271,8 @@ TEST_F(SampleLoaderTest, AsynchronousRequestsRunNewestFirstOnTheThread) {
     EXPECT_TRUE(lc.queued());
     EXPECT_TRUE(log.get().empty());
     blocker.release();
-    ASSERT_TRUE(waitUntil([&] { return !lb.queued() && !lc.queued(); }));
-    ASSERT_TRUE(waitUntil([&] { return log.get().size() == 3; }));
+    ASSERT_TRUE(soundtest::eventually([&] { return !lb.queued() && !lc.queued(); }));
+    ASSERT_TRUE(soundtest::eventually([&] { return log.get().size() == 3; }));
     EXPECT_EQ(log.get(), (std::vector<std::string>{"A", "C", "B"}));
     EXPECT_EQ(mb.first(), std::string(4, '\x01'));
 }
@@ -309,7 +301,7 @@ TEST_F(SampleLoaderTest, StopJoinsAndAStartMakesANewThread) {
     BufferLock memory(2);
     AudioLoader loader(&file, &memory);
     loader.submit(true);
-    ASSERT_TRUE(waitUntil([&] { return !log.get().empty(); }));
+    ASSERT_TRUE(soundtest::eventually([&] { return !log.get().empty(); }));
     stopLoaderThread();
     EXPECT_FALSE(loader.queued());
 }
@@ -348,7 +340,7 @@ TEST_F(SampleLoaderTest, DestroyedRequestLeavesTheQueue) {
     }
     EXPECT_EQ(mb.unlocks, 1);
     blocker.release();
-    ASSERT_TRUE(waitUntil([&] { return log.get().size() == 1; }));
+    ASSERT_TRUE(soundtest::eventually([&] { return log.get().size() == 1; }));
     stopLoaderThread();
     EXPECT_EQ(log.get(), std::vector<std::string>{"A"});
 }
@@ -392,7 +384,7 @@ TEST_F(SampleLoaderTest, RequestSubmittedAgainWhileQueuedRunsOnce) {
     lb.submit(true);
     EXPECT_EQ(mb.locks, 3);
     blocker.release();
-    ASSERT_TRUE(waitUntil([&] { return !lb.queued() && !lc.queued() && log.get().size() == 3; }));
+    ASSERT_TRUE(soundtest::eventually([&] { return !lb.queued() && !lc.queued() && log.get().size() == 3; }));
     stopLoaderThread();
     EXPECT_EQ(log.get(), (std::vector<std::string>{"A", "B", "C"}));
 }
@@ -440,6 +432,6 @@ TEST_F(SampleLoaderTest, RequestsDestroyedWhileTheThreadIsBusy) {
     BufferLock lastMemory(2);
     AudioLoader request(&last, &lastMemory);
     request.submit(true);
-    ASSERT_TRUE(waitUntil([&] { return !log.get().empty(); }));
+    ASSERT_TRUE(soundtest::eventually([&] { return !log.get().empty(); }));
     EXPECT_EQ(log.get(), std::vector<std::string>{"Z"});
 }

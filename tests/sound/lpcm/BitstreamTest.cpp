@@ -2,6 +2,7 @@
 // peeking and putting bits back.
 #include "lpcm/source/Bitstream.h"
 #include "lpcm/source/Lpcm.h"
+#include "support/OwnedBitstream.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,6 @@
 using namespace snd;
 
 namespace {
-
-struct StreamDeleter {
-    void operator()(bitstream* s) const { bitstreamDestroy(s); }
-};
-using Stream = std::unique_ptr<bitstream, StreamDeleter>;
 
 Stream make(int32_t bytes) { return Stream(bitstreamCreate(bytes)); }
 

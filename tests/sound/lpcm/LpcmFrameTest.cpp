@@ -1,5 +1,6 @@
 // The library's frame packing and the post-filter.
 #include "lpcm/source/Lpcm.h"
+#include "support/OwnedBitstream.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,6 @@
 using namespace snd;
 
 namespace {
-
-struct StreamDeleter {
-    void operator()(bitstream* s) const { bitstreamDestroy(s); }
-};
-using Stream = std::unique_ptr<bitstream, StreamDeleter>;
 
 struct Frame {
     int32_t voiced, pitch, energy;

@@ -14,6 +14,7 @@
 #include "source/SoundSource.h"
 #include "stream/OutputStream.h"
 #include "support/DeviceTestSupport.h"
+#include "support/OwnedBitstream.h"
 #include "support/SpeechSamples.h"
 
 #include "platform/Win32Test.h"
@@ -28,11 +29,6 @@
 using namespace snd;
 
 namespace {
-
-struct StreamDeleter {
-    void operator()(bitstream* s) const { bitstreamDestroy(s); }
-};
-using Stream = std::unique_ptr<bitstream, StreamDeleter>;
 
 const int32_t kCoefficients[10] = {3, -4, 5, -6, 7, -8, 1, -1, 2, -2};
 

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -56,12 +58,21 @@ TEST_F(NetPhoneThreadTest, CaptureCodecAndReceiverWithTheTimerRunning) {
         }
     });
 
+    // The voice reached the card's buffer of the net-phone voice.
+    const auto heard = [card] {
+        std::lock_guard<std::recursive_mutex> guard(card->lock);
+        for (dsx::Buffer* b : card->secondaries())
+            if (std::any_of(b->data.begin(), b->data.end(), [](uint8_t v) { return v != 0; })) return true;
+        return false;
+    };
     Receiver* receiver = newReceiver();
     int32_t carried = 0;
     char text[kFlushTextSize];
     // At least 100 frames of 20 ms; on a loaded machine more, until the voice
-    // has been carried (at most 1,000 frames).
-    for (int frame = 0; frame < 1000 && (frame < 100 || carried <= 100); ++frame) {
+    // has been carried and heard (for a minute at most).
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (int frame = 0; frame < 100 || ((carried <= 100 || !heard()) && std::chrono::steady_clock::now() < limit);
+         ++frame) {
         W32_SetTickCount(1, 1000 + 20 * static_cast<uint32_t>(frame));
         uint8_t packet[64];
         int32_t n;
@@ -81,11 +92,7 @@ TEST_F(NetPhoneThreadTest, CaptureCodecAndReceiverWithTheTimerRunning) {
     cards.join();
     EXPECT_EQ(W32_LiveTimers(), 0);
     EXPECT_GT(carried, 100);
-    // The voice reached the card's buffer of the net-phone voice.
-    bool heard = false;
-    for (dsx::Buffer* b : card->secondaries())
-        heard = heard || std::any_of(b->data.begin(), b->data.end(), [](uint8_t v) { return v != 0; });
-    EXPECT_TRUE(heard);
+    EXPECT_TRUE(heard());
     const std::string log = drainAll();
     EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
     EXPECT_EQ(log.find("CORRUPTED"), std::string::npos) << log;

@@ -22,7 +22,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -126,10 +128,15 @@ TEST_F(StreamServiceThreadTest, StartPlayAndStopWithTheTimerRunning) {
             if (frame == 30) objects[2]->play();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        // Enough ticks for the buffers to be filled and started.
-        for (int i = 0; i < 100 && serviceTickCount() < ticks + 6; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_GE(serviceTickCount(), ticks + 6);
+        // Enough ticks for the buffers to be filled and started, and the
+        // voices heard in them.
+        const auto heard = [card] {
+            std::lock_guard<std::recursive_mutex> guard(card->lock);
+            for (dsx::Buffer* b : card->secondaries())
+                if (std::any_of(b->data.begin(), b->data.end(), [](uint8_t v) { return v != 0; })) return true;
+            return false;
+        };
+        EXPECT_TRUE(soundtest::eventually([&] { return serviceTickCount() >= ticks + 6 && heard(); }));
 
         // Stopped and deleted while everything runs.
         ASSERT_TRUE(initializeDevice(0));
@@ -137,10 +144,7 @@ TEST_F(StreamServiceThreadTest, StartPlayAndStopWithTheTimerRunning) {
         EXPECT_EQ(W32_LiveTimers(), 0);
 
         // The voices played into their buffers.
-        bool heard = false;
-        for (dsx::Buffer* b : card->secondaries())
-            heard = heard || std::any_of(b->data.begin(), b->data.end(), [](uint8_t v) { return v != 0; });
-        EXPECT_TRUE(heard);
+        EXPECT_TRUE(heard());
         const std::string log = drainAll();
         EXPECT_EQ(log.find("Exception"), std::string::npos) << log;
         for (auto& o : objects) {
@@ -184,8 +188,9 @@ TEST_F(StreamServiceThreadTest, HostStreamsLeaveAPlayingMixerWhileTheTickRuns) {
 
     const uint32_t ticks = serviceTickCount();
     char text[kFlushTextSize];
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     for (int round = 0; round < 300 || serviceTickCount() < ticks + 6; ++round) {
-        ASSERT_LT(round, 3000) << "the stream service does not tick";
+        ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the stream service does not tick";
         if (round % 4 == 0) {
             W32_SetTickCount(1, 1000 + 20 * static_cast<uint32_t>(round));
             flushFrame(text, sizeof text);

@@ -4,10 +4,12 @@
 #include "device/AudioControls.h"
 #include "device/DeviceLife.h"
 #include "device/DsAudioDevice.h"
+#include "device/RenderLock.h"
 #include "reverb/Reverb.h"
 #include "scene/SoundObject.h"
 #include "source/SamplePool.h"
 #include "source/SoundSource.h"
+#include "stream/OutputStream.h"
 #include "support/DeviceTestSupport.h"
 
 #include "platform/Win32Test.h"
@@ -49,6 +51,19 @@ void flushFor(int frames) {
     }
 }
 
+// Flushes frames of 20 ms until the stream service has started the object's
+// buffer, which it does in its own time.
+bool flushUntilPlaying(SoundObject& object) {
+    return soundtest::eventually([&object] {
+        {
+            RenderRegion locked;
+            if (object.outputStream() && object.outputStream()->isPlaying()) return true;
+        }
+        flushFor(1);
+        return false;
+    });
+}
+
 }  // namespace
 
 TEST_F(WaveFileDeviceTest, WhatPlaysIsWrittenAndPannedToItsSide) {
@@ -71,11 +86,10 @@ TEST_F(WaveFileDeviceTest, WhatPlaysIsWrittenAndPannedToItsSide) {
     object->setPosition(0.0, -3.0, 0.0);  // to the listener's right (y is left)
     object->play();
 
-    char text[kFlushTextSize];
-    for (int frame = 0; frame < 30; ++frame) {
-        flushFrame(text, sizeof text);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // At least 0.6 s, and 0.2 s of it after the buffer started.
+    flushFor(20);
+    ASSERT_TRUE(flushUntilPlaying(*object)) << "the stream service never started the buffer";
+    flushFor(10);
     object->cancel();
     object->deactivate();
     ASSERT_TRUE(initializeDevice(0));  // the last release closes the file
@@ -142,7 +156,9 @@ TEST_F(WaveFileDeviceTest, AReverbAppliedLeavesATailAfterTheSoundStops) {
         object->acquire();
         object->setPosition(2.0, 0.0, 0.0);
         object->addSample(sample, 0, 1.0f, 1.0f);  // once
-        flushFor(50);  // the burst and a second after it, with room for a late start
+        // The burst and 0.8 s after its start.
+        ASSERT_TRUE(flushUntilPlaying(*object)) << "the stream service never started the buffer";
+        flushFor(40);
         object->cancel();
         object->deactivate();
         ASSERT_TRUE(initializeDevice(0));
@@ -173,7 +189,8 @@ TEST_F(WaveFileDeviceTest, AReverbAppliedLeavesATailAfterTheSoundStops) {
 TEST_F(WaveFileDeviceTest, AWriteNeverReachesBackIntoFramesAlreadyDue) {
     // A card plays on in real time whenever its mixer thread runs: what was
     // due before a write is what the buffer held then, however late the
-    // machine runs the thread.
+    // machine runs the thread. A write lands at its Unlock; the mixer never
+    // reads what the writer is still writing, however slow the writer is.
     const std::string file = dir.Path() + "/played.wav";
     setenv("UX7_SOUND_WAVE", file.c_str(), 1);
     dsx::UseMemoryDevice(false);
@@ -193,21 +210,28 @@ TEST_F(WaveFileDeviceTest, AWriteNeverReachesBackIntoFramesAlreadyDue) {
     desc.lpwfxFormat = &format;
     LPDIRECTSOUNDBUFFER buffer = nullptr;
     ASSERT_EQ(device->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
-    const auto fill = [buffer](int16_t value) {
+    using Clock = std::chrono::steady_clock;
+    // Fills the whole buffer; a slow writer stops half-way for a while, long
+    // enough for the mixer to run meanwhile. Gives the time just before the
+    // Unlock.
+    const auto fill = [buffer](int16_t value, bool slow, Clock::time_point& unlocking) {
         LPVOID part = nullptr;
         DWORD bytes = 0;
         ASSERT_EQ(buffer->Lock(0, 0, &part, &bytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DS_OK);
         int16_t* samples = static_cast<int16_t*>(part);
-        for (DWORD i = 0; i < bytes / 2; ++i) samples[i] = value;
+        for (DWORD i = 0; i < bytes / 2; ++i) {
+            samples[i] = value;
+            if (slow && i == bytes / 4) std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        unlocking = Clock::now();
         ASSERT_EQ(buffer->Unlock(part, bytes, nullptr, 0), DS_OK);
     };
-    fill(8000);
-    using Clock = std::chrono::steady_clock;
+    Clock::time_point unlocking;
+    fill(8000, false, unlocking);
     ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
     const auto playing = Clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    const auto writing = Clock::now();
-    fill(-8000);
+    fill(-8000, true, unlocking);
     EXPECT_EQ(buffer->Stop(), DS_OK);
     buffer->Release();
     device->Release();  // the last release closes the file
@@ -216,8 +240,8 @@ TEST_F(WaveFileDeviceTest, AWriteNeverReachesBackIntoFramesAlreadyDue) {
 
     const std::string bytes = dir.Read("played.wav");
     ASSERT_GT(bytes.size(), 44u);
-    // Silence before the play, the first fill while it was due, the second
-    // after the write, silence after the stop: never the first fill again.
+    // Silence before the play, the first fill until the second's Unlock, the
+    // second after it, silence after the stop: never the first fill again.
     size_t first = 0, second = 0;
     for (size_t at = 44; at + 4 <= bytes.size(); at += 4) {
         int16_t l;
@@ -231,8 +255,8 @@ TEST_F(WaveFileDeviceTest, AWriteNeverReachesBackIntoFramesAlreadyDue) {
             ASSERT_EQ(l, 0) << "at frame " << (at - 44) / 4;
         }
     }
-    const double due = std::chrono::duration<double>(writing - playing).count() * 44100.0;
-    EXPECT_GE(static_cast<double>(first), due - 1.0) << "every frame due before the write played the first fill";
+    const double due = std::chrono::duration<double>(unlocking - playing).count() * 44100.0;
+    EXPECT_GE(static_cast<double>(first), due - 1.0) << "every frame due before the Unlock played the first fill";
 }
 
 TEST_F(WaveFileDeviceTest, TheMicrophoneIsNeverLateWhateverItsFeederThreadIs) {

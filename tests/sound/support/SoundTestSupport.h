@@ -60,4 +60,10 @@ private:
 // n bytes counting 0, 1, 2, ... (mod 256).
 std::string ramp(size_t n);
 
+// Whether 'done' came to hold, asked every millisecond. What another thread
+// does (the stream service's timer, the loader, a device's mixer) comes in
+// its own time, which a busy machine stretches: the minute only keeps a
+// broken build from hanging.
+bool eventually(const std::function<bool()>& done);
+
 }  // namespace soundtest

@@ -10,7 +10,7 @@ using namespace snd;
 
 namespace {
 
-constexpr int32_t kFullGain = 2147418112;
+constexpr int32_t kFullTargetGain = 2147418112;
 
 // Sampler targets: hv_snd truncates a double-precision ratio, hv_snd_sse
 // rounds a single-precision one.
@@ -34,8 +34,8 @@ TEST(BuildVariantTest, SamplerTargets) {
         EXPECT_EQ(plainVariant().targetStep(c.sourceRate, c.outputRate, c.pitch), c.plain) << c.why;
         EXPECT_EQ(sseVariant().targetStep(c.sourceRate, c.outputRate, c.pitch), c.sse) << c.why;
     }
-    EXPECT_EQ(plainVariant().targetGain(1.0f), kFullGain);
-    EXPECT_EQ(sseVariant().targetGain(1.0f), kFullGain);
+    EXPECT_EQ(plainVariant().targetGain(1.0f), kFullTargetGain);
+    EXPECT_EQ(sseVariant().targetGain(1.0f), kFullTargetGain);
     EXPECT_EQ(plainVariant().targetGain(1e-10f), 0);
     EXPECT_EQ(plainVariant().targetGain(0.3f), static_cast<int32_t>(0.3f * 2147418112.0));
     EXPECT_EQ(sseVariant().targetGain(0.3f), static_cast<int32_t>(std::nearbyint(0.3f * 2147418112.0f)));

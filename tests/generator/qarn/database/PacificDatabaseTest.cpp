@@ -1,4 +1,5 @@
 #include "fixtures/PacificDatabaseFixture.h"
+#include "fixtures/TextEnds.h"
 
 #include "qarn/database/PacificDatabase.h"
 #include "qarn/loadout/LoadoutFinders.h"
@@ -13,10 +14,6 @@
 #include <vector>
 
 namespace {
-
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 const MapSite* Site(const char* map, const char* name) { return FindSite(FindPacificMap(map)->sites, name); }
 

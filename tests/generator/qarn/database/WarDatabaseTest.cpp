@@ -1,3 +1,4 @@
+#include "fixtures/TextEnds.h"
 #include "fixtures/WarDatabaseFixture.h"
 
 #include "qarn/database/WarDatabase.h"
@@ -14,10 +15,6 @@
 #include <vector>
 
 namespace {
-
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 std::vector<std::string> SquadNames() {
     std::vector<std::string> names;

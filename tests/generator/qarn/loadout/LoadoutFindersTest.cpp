@@ -1,6 +1,7 @@
 #include "qarn/loadout/LoadoutFinders.h"
 
 #include "fixtures/InWorkFolder.h"
+#include "fixtures/QarnFixture.h"
 
 #include "platform/CrtRand.h"
 
@@ -78,20 +79,6 @@ unsigned SeedFor(const std::vector<Draw>& draws) {
         for (const Draw& draw : draws) fits = fits && CrtRand() % draw.modulus == draw.residue;
         if (fits) return seed;
     }
-}
-
-// The number of values drawn since the generator was seeded with 'seed'.
-int DrawsSince(unsigned seed) {
-    int next[3] = {CrtRand(), CrtRand(), CrtRand()};
-    CrtSrand(seed);
-    std::vector<int> sequence;
-    for (int i = 0; i < 16; ++i) sequence.push_back(CrtRand());
-    for (int k = 0; k + 3 <= static_cast<int>(sequence.size()); ++k) {
-        if (sequence[k] == next[0] && sequence[k + 1] == next[1] && sequence[k + 2] == next[2]) {
-            return k;
-        }
-    }
-    return -1;
 }
 
 const LoadoutRecord* RunFinder(const FinderCase& c, const LoadoutRecord* given) {

@@ -15,7 +15,7 @@ namespace {
 
 const Vec2 kAllied1{100000.0, 100000.0};
 const Vec2 kJapanese1{300000.0, 100000.0};
-constexpr int32_t kAllClasses = 127;
+constexpr int32_t kEveryClass = 127;
 
 class PacificTargetTest : public PacificTest {
 protected:
@@ -27,7 +27,7 @@ protected:
     }
     // Scores the site, then chooses; the three target indexes start at -1 as
     // the builder sets them. The draws of the choice alone in 'draws'.
-    int32_t Select(int32_t site, int32_t type, int* draws = nullptr, int32_t planeClass = kAllClasses,
+    int32_t Select(int32_t site, int32_t type, int* draws = nullptr, int32_t planeClass = kEveryClass,
                    int32_t orgAF = -1, unsigned seed = 5) {
         ScoreSite(*context, site);
         context->targetIndex[0] = context->targetIndex[1] = context->targetIndex[2] = -1;
@@ -59,7 +59,7 @@ TEST_F(PacificTargetTest, GroupsNearTheSite) {
     for (unsigned seed = 1; seed < 6; ++seed) {
         const int k = testdraws::FirstDraw(seed) % 2;
         int draws = -1;
-        EXPECT_EQ(Select(allied1, 102, &draws, kAllClasses, -1, seed), 102);
+        EXPECT_EQ(Select(allied1, 102, &draws, kEveryClass, -1, seed), 102);
         EXPECT_EQ(context->targetIndex[0], k);
         ExpectAt(k == 0 ? kAllied1 + Vec2{1000.0, 0.0} : kAllied1 + Vec2{5000.0, 0.0}, "the last road point");
         EXPECT_EQ(draws, 1);
@@ -77,8 +77,8 @@ TEST_F(PacificTargetTest, AlliedTrainsOnlyForAirToAirPlanesAtAnAlliedSite) {
     int draws = -1;
     EXPECT_EQ(Select(allied1, 107, &draws, AircraftClassBit::SoftTargets), -1);
     EXPECT_EQ(draws, 0);
-    EXPECT_EQ(Select(japanese1, 101, nullptr, kAllClasses), -1) << "a Japanese-held site";
-    EXPECT_EQ(Select(japanese1, 97, nullptr, kAllClasses), 97) << "the trains of the other rows";
+    EXPECT_EQ(Select(japanese1, 101, nullptr, kEveryClass), -1) << "a Japanese-held site";
+    EXPECT_EQ(Select(japanese1, 97, nullptr, kEveryClass), 97) << "the trains of the other rows";
     EXPECT_EQ(context->targetIndex[0], 1);
 }
 
@@ -136,7 +136,7 @@ TEST_F(PacificTargetTest, ClustersCloseToTheSiteAreTheSecondPoint) {
     ScoreSite(*context, japanese1);
     stats.nearArtillery = 1;  // the Pacific scorer leaves the close counts 0
     context->targetPos = Vec2{};
-    EXPECT_EQ(Select_Zemt_Target(*context, 218, kAllClasses, -1), 218);
+    EXPECT_EQ(Select_Zemt_Target(*context, 218, kEveryClass, -1), 218);
     EXPECT_EQ(context->targetIndex[0], 0);
     ExpectAt(kJapanese1, "the site");
     EXPECT_DOUBLE_EQ(context->secondPoint.x, kJapanese1.x + 9000.0);
@@ -152,7 +152,7 @@ TEST_F(PacificTargetTest, CarriersOfBothSides) {
     for (unsigned seed = 1; seed < 6; ++seed) {
         const int r = testdraws::FirstDraw(seed) % 3;
         int draws = -1;
-        EXPECT_EQ(Select(allied1, 151, &draws, kAllClasses, -1, seed), 151);
+        EXPECT_EQ(Select(allied1, 151, &draws, kEveryClass, -1, seed), 151);
         ExpectIndexes(allied[r], allied[r], allied[r], "151");
         ExpectAt(CarrierPosition(CarrierOf(*world, 1, r)), "its position");
         EXPECT_EQ(draws, 1);
@@ -168,7 +168,7 @@ TEST_F(PacificTargetTest, CarriersOfBothSides) {
 
     // 213 carrier-borne: a drawn carrier, aimed at the first one's position.
     const unsigned seed = testdraws::SeedForFirstDraw(2, 3);
-    EXPECT_EQ(Select(allied1, 213, nullptr, kAllClasses, -1, seed), 213);
+    EXPECT_EQ(Select(allied1, 213, nullptr, kEveryClass, -1, seed), 213);
     ExpectIndexes(a2.Group, a2.Group, a2.Group, "213");
     ExpectAt(Vec2{150000.0, 50000.0}, "the first carrier");
 
@@ -181,11 +181,11 @@ TEST_F(PacificTargetTest, CarriersOfBothSides) {
         CrtSrand(s);
         const int second = CrtRand() % 2, third = 1 + CrtRand() % 2;
         int draws = -1;
-        EXPECT_EQ(Select(japanese1, 214, &draws, kAllClasses, -1, s), 214);
+        EXPECT_EQ(Select(japanese1, 214, &draws, kEveryClass, -1, s), 214);
         ExpectIndexes(japanese[0], japanese[second], japanese[third], "214");
         ExpectAt(Vec2{400000.0, 50000.0}, "214");
         EXPECT_EQ(draws, 2);
-        EXPECT_EQ(Select(japanese1, 235, &draws, kAllClasses, -1, s), 235);
+        EXPECT_EQ(Select(japanese1, 235, &draws, kEveryClass, -1, s), 235);
         ExpectIndexes(japanese[0], japanese[second], japanese[third], "235");
         const Vec2 ahead = LegPoint(Vec2{400000.0, 50000.0}, Vec2{390000.0, 50000.0}, Vec2{150000.0, 50000.0});
         ExpectAt(ahead, "a sixth of the way to the Allied carrier");
@@ -195,7 +195,7 @@ TEST_F(PacificTargetTest, CarriersOfBothSides) {
                      400000.0 - 250000.0 / 6.0);
 
     // Allied carriers: one drawn, aimed ahead of the first one towards the Japanese.
-    EXPECT_EQ(Select(allied1, 244, nullptr, kAllClasses, -1, seed), 244);
+    EXPECT_EQ(Select(allied1, 244, nullptr, kEveryClass, -1, seed), 244);
     ExpectIndexes(a2.Group, a2.Group, a2.Group, "244");
     ExpectAt(LegPoint(Vec2{150000.0, 50000.0}, Vec2{160000.0, 50000.0}, Vec2{400000.0, 50000.0}), "244");
 
@@ -213,10 +213,10 @@ TEST_F(PacificTargetTest, CarriersOfBothSides) {
 TEST_F(PacificTargetTest, ScramblesFromTheHomeAirfield) {
     AddAirfield(1, Vec2{90000.0, 90000.0}, Vec2{91000.0, 90000.0});
     AddAirfield(1, Vec2{80000.0, 90000.0}, Vec2{81000.0, 90000.0});
-    EXPECT_EQ(Select(allied1, 215, nullptr, kAllClasses, 1), 215);
+    EXPECT_EQ(Select(allied1, 215, nullptr, kEveryClass, 1), 215);
     ExpectAt(Vec2{80000.0, 90000.0}, "airfield orgAF");
     ExpectIndexes(-1, -1, -1, "no index");
-    EXPECT_EQ(Select(allied1, 213, nullptr, kAllClasses, -1), 213);
+    EXPECT_EQ(Select(allied1, 213, nullptr, kEveryClass, -1), 213);
     ExpectAt(Vec2{90000.0, 90000.0}, "airfield 0 without a home airfield");
 }
 
@@ -239,7 +239,7 @@ TEST_F(PacificTargetTest, RescuesAndSubmarinesAtASeaPoint) {
             const Vec2 sea = k == 0 ? sea0 : sea1;
             const int32_t statics = world->StaticCount;
             int draws = -1;
-            EXPECT_EQ(Select(japanese1, 227, &draws, kAllClasses, -1, seed), 227);
+            EXPECT_EQ(Select(japanese1, 227, &draws, kEveryClass, -1, seed), 227);
             EXPECT_EQ(context->targetIndex[0], k == 0 ? 0 : 2);
             ASSERT_EQ(world->StaticCount, statics + 1);
             const StaticObject& boat = world->Statics[statics];
@@ -302,7 +302,7 @@ TEST_F(PacificTargetTest, PearlHarborAndReinforcements) {
         for (const auto& c : cases) {
             context->carrierBorne = c.carrierBorne;
             int draws = -1;
-            EXPECT_EQ(Select(allied1, 265, &draws, kAllClasses, c.orgAF, seed), 265);
+            EXPECT_EQ(Select(allied1, 265, &draws, kEveryClass, c.orgAF, seed), 265);
             const Vec2 expected = c.origin + ScaleVector(RotateVector(c.heading, angle), distance);
             ExpectAt(expected, "reinforcement point");
             EXPECT_NEAR(Distance(context->targetPos, c.origin), distance, 1e-6);

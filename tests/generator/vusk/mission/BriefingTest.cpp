@@ -15,7 +15,6 @@
 
 namespace {
 
-std::string Golden(const std::string& name) { return SourceFile("tests/generator/vusk/mission/golden/" + name); }
 
 const char kMessages[] =
     "<June> <June>\n"
@@ -137,7 +136,7 @@ protected:
 TEST_F(VuskBriefing, LandBriefingAgainstGoldenFile) {
     const std::string bytes = (Write(), dir.Read("camp/VK(464)01.properties"));
     EXPECT_TRUE(AllLinesEndInCrLf(bytes));
-    EXPECT_EQ(Lf(bytes), Golden("Briefing.properties"));
+    EXPECT_EQ(Lf(bytes), MissionGolden("Briefing.properties"));
     EXPECT_STREQ(state->mission->weatherWord, "Good");
     EXPECT_EQ(TheConf.nEscBlue, 6) << "the carrier value stays";
     EXPECT_EQ(TheConf.pEscBlue, std::string("BF_109F4"));
@@ -291,7 +290,7 @@ protected:
 TEST_F(VuskCarrierBriefing, AgainstGoldenFile) {
     const std::string bytes = (Write(), dir.Read("camp/VK(464)01.properties"));
     EXPECT_TRUE(AllLinesEndInCrLf(bytes));
-    EXPECT_EQ(Lf(bytes), Golden("CarrierBriefing.properties"));
+    EXPECT_EQ(Lf(bytes), MissionGolden("CarrierBriefing.properties"));
     EXPECT_EQ(state->blueMissionKey, "AttCarrBlue") << "no suffix in the carrier battle";
 }
 

@@ -25,7 +25,7 @@ namespace {
 using namespace vuskcampaign;
 using namespace vuskworld;
 
-const char kCatalogue[] =
+const char kCarrierCatalogue[] =
     "Allies CBomber CB_R 300 800 torp 1\n"
     "Axis CBomber CB_B 300 800 torp 1\n"
     "Allies CFighter CF_R 400 800 default 1\n"
@@ -46,7 +46,7 @@ class VuskCarrierMission : public VuskTest {
 protected:
     void SetUp() override {
         VuskTest::SetUp();
-        dir.Write("cat.dat", kCatalogue);
+        dir.Write("cat.dat", kCarrierCatalogue);
         dir.Write("tpl.mis", "[House]\n");
         dir.Write("camp/conf.dat", "");
         WriteMessages();

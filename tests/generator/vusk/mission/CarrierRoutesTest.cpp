@@ -12,7 +12,7 @@ namespace {
 using vuskroutes::Plane;
 using vuskroutes::Positions;
 
-bool Near(Vec2 a, Vec2 b) { return Distance(a, b) <= 1e-6; }
+using vuskroutes::Near;
 
 void ExpectPoints(const mp::Route& route, const std::vector<Vec2>& expected, const char* why) {
     const std::vector<Vec2> got = Positions(route);

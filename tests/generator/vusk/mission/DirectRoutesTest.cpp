@@ -13,7 +13,7 @@ namespace {
 
 using vuskroutes::Plane;
 
-bool Near(Vec2 a, Vec2 b) { return Distance(a, b) <= 1e-6; }
+using vuskroutes::Near;
 
 const Vec2 P{100000, 100000};  // approach point
 const Vec2 Q{100000, 104000};  // landing point

@@ -21,7 +21,7 @@ namespace {
 using namespace vuskworld;
 
 // The active table of these tests, row by row.
-const char kCatalogue[] =
+const char kFlightCatalogue[] =
     "Allies LBomber B_R 300 800 default 1\n"      // 0
     "Axis LBomber B_B 320 800 default 1\n"        // 1
     "Allies Fighter F_R 400 800 default 1\n"      // 2
@@ -43,7 +43,7 @@ class VuskFlightBuilders : public VuskTest {
 protected:
     void SetUp() override {
         VuskTest::SetUp();
-        dir.Write("cat.dat", kCatalogue);
+        dir.Write("cat.dat", kFlightCatalogue);
         ASSERT_EQ(mp::ReadPlaneCatalogue("cat.dat").size(), 15u);
         state = std::make_unique<mp::CampaignState>();
         state->world = NewWorld();

@@ -24,7 +24,7 @@ const Vec2 B{100000, 104000};
 const Vec2 C{100000, 97500};
 const Vec2 D{100000, 101500};
 
-bool Near(Vec2 a, Vec2 b, double tolerance = 1e-6) { return Distance(a, b) <= tolerance; }
+using vuskroutes::Near;
 
 class VuskLandRoutes : public VuskTest {
 protected:

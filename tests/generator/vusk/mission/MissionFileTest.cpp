@@ -17,7 +17,6 @@
 
 namespace {
 
-std::string Golden(const std::string& name) { return SourceFile("tests/generator/vusk/mission/golden/" + name); }
 
 struct Point {
     double x, y, altitude, speed;
@@ -160,7 +159,7 @@ TEST_F(VuskMissionFile, AgainstGoldenFile) {
     calendar.SetDate(10622);
     mp::WriteServerMission(*mission, "m.mis", "tpl.mis", calendar, towns);
     const std::string written = dir.Read("m.mis");
-    EXPECT_EQ(Lf(written), Golden("Mission.mis"));
+    EXPECT_EQ(Lf(written), MissionGolden("Mission.mis"));
     EXPECT_TRUE(AllLinesEndInCrLf(written));
     EXPECT_EQ(mission->TIME, 10.75);
     EXPECT_EQ(mission->CloudType, 1);

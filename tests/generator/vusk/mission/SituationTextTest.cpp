@@ -20,7 +20,6 @@ namespace {
 
 using namespace vuskcampaign;
 
-std::string Golden(const std::string& name) { return SourceFile("tests/generator/vusk/mission/golden/" + name); }
 
 // Texts that show their arguments plainly.
 const char kLandMessages[] =
@@ -110,7 +109,7 @@ TEST_F(VuskSituation, LandTextAgainstGoldenFile) {
     mp::WriteSituation(*state, "Situation.txt");
     const std::string bytes = dir.Read("Situation.txt");
     EXPECT_TRUE(AllLinesEndInCrLf(bytes));
-    EXPECT_EQ(Lf(bytes), Golden("Situation.txt"));
+    EXPECT_EQ(Lf(bytes), MissionGolden("Situation.txt"));
     // Red DEL: 2 x 1,000 - 1,000, less 75 %: 250. Blue DEL: 3 x 1,000 - 2,500,
     // less 100 %: 0.
     EXPECT_EQ(ReadLf("camp/Casualties.dat"),

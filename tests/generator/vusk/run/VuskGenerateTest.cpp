@@ -18,13 +18,6 @@ namespace {
 
 const char* const kBriefingSuffixes[] = {"", "_ru", "_fr", "_de", "_cs", "_pl", "_hu"};
 
-// The lines of conf.dat's mission list.
-std::string MissionList(const std::string& conf) {
-    const std::string text = Lf(conf);
-    const std::size_t from = text.find("[$missions]\n") + 12;
-    return text.substr(from, text.find("[$locale]") - from);
-}
-
 // The files one generated mission leaves in its campaign folder.
 void ExpectMissionFiles(const ServerCopy& server, const std::string& folder, const std::string& name) {
     const std::string mission = server.Read(folder + name + ".mis");
@@ -44,7 +37,7 @@ TEST(VuskGenerate, LandCampaign) {
     ASSERT_EQ(server.Generate("land/conf.dat"), 0);
     EXPECT_FALSE(server.Exists("land/Vusk.log")) << server.Read("land/Vusk.log");
     ExpectMissionFiles(server, "land/", "VK(462)01");
-    EXPECT_EQ(MissionList(server.Read("land/conf.dat")), "VK(462)01.mis\n");
+    EXPECT_EQ(ConfMissionList(server.Read("land/conf.dat")), "VK(462)01.mis\n");
     EXPECT_EQ(server.Read("NewConf.dat"), server.Read("land/conf.dat"));
     for (const char* file : {"History.dat", "Losses.dat", "Casualties.dat"}) {
         EXPECT_TRUE(server.Exists(std::string("land/") + file)) << file;
@@ -59,7 +52,7 @@ TEST(VuskGenerate, LandCampaign) {
     // The next run adds the next mission of the same day.
     ASSERT_EQ(server.Generate("land/conf.dat"), 0);
     ExpectMissionFiles(server, "land/", "VK(462)02");
-    EXPECT_EQ(MissionList(server.Read("land/conf.dat")), "VK(462)01.mis\nVK(462)02.mis\n");
+    EXPECT_EQ(ConfMissionList(server.Read("land/conf.dat")), "VK(462)01.mis\nVK(462)02.mis\n");
     EXPECT_NE(before, server.Read("land/conf.dat"));
 }
 
@@ -68,7 +61,7 @@ TEST(VuskGenerate, CarrierCampaign) {
     ASSERT_EQ(server.Generate("carrier/conf.dat"), 0);
     EXPECT_FALSE(server.Exists("carrier/Vusk.log")) << server.Read("carrier/Vusk.log");
     ExpectMissionFiles(server, "carrier/", "VK(791)01");
-    EXPECT_EQ(MissionList(server.Read("carrier/conf.dat")), "VK(791)01.mis\n");
+    EXPECT_EQ(ConfMissionList(server.Read("carrier/conf.dat")), "VK(791)01.mis\n");
     const std::string status = Lf(server.Read("carrier/Status.dat"));
     EXPECT_EQ(status.compare(0, 5, "Red: "), 0) << status;
     EXPECT_NE(status, "Red: 100.000000 100.000000 Blue: 100.000000 100.000000\n") << "the fleets used fuel";

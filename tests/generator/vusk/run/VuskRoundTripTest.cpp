@@ -364,12 +364,6 @@ int PilotLines(const std::string& parsed, const std::string& heading, const std:
     return lines;
 }
 
-std::string MissionList(const std::string& conf) {
-    const std::string text = Lf(conf);
-    const std::size_t from = text.find("[$missions]\n") + 12;
-    return text.substr(from, text.find("[$locale]") - from);
-}
-
 // A convoy for the carrier raids, in the carrier database after its ships.
 std::string WithConvoy(const std::string& database) {
     std::string text = Lf(database);
@@ -412,7 +406,7 @@ void RunSetting(const Setting& s) {
         SCOPED_TRACE("mission " + std::to_string(cycle + 1));
         server.Write(folder + "Vusk.log", "");
         ASSERT_EQ(server.Generate(conf, s.seed + cycle), 0) << Lf(server.Read(folder + "Vusk.log"));
-        const std::string list = MissionList(server.Read(conf));
+        const std::string list = ConfMissionList(server.Read(conf));
         ASSERT_EQ(std::count(list.begin(), list.end(), '\n'), cycle + 1)
             << "no mission generated:\n" << Lf(server.Read(folder + "Vusk.log"));
         const std::string last = list.substr(list.rfind('\n', list.size() - 2) + 1);
