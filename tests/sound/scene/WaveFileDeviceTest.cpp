@@ -12,6 +12,8 @@
 
 #include "platform/Win32Test.h"
 
+#include "TestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -54,7 +56,7 @@ void flushFor(int frames) {
 TEST_F(WaveFileDeviceTest, WhatPlaysIsWrittenAndPannedToItsSide) {
     soundtest::writePcmWave("hum.wav", 22050, 1, soundtest::sineSamples(22050, 300.0, 22050, 16000.0));
     const std::string file = dir.Path() + "/played.wav";
-    setenv("UX7_SOUND_WAVE", file.c_str(), 1);
+    testhost::SetEnv("UX7_SOUND_WAVE", file.c_str());
     dsx::UseMemoryDevice(false);
     setControl(kCtlSoundOn, 1);
     ASSERT_TRUE(initializeDevice(3));
@@ -79,7 +81,7 @@ TEST_F(WaveFileDeviceTest, WhatPlaysIsWrittenAndPannedToItsSide) {
     object->cancel();
     object->deactivate();
     ASSERT_TRUE(initializeDevice(0));  // the last release closes the file
-    unsetenv("UX7_SOUND_WAVE");
+    testhost::UnsetEnv("UX7_SOUND_WAVE");
 
     const std::string bytes = dir.Read("played.wav");
     ASSERT_GT(bytes.size(), 44u);
@@ -116,7 +118,7 @@ TEST_F(WaveFileDeviceTest, AReverbAppliedLeavesATailAfterTheSoundStops) {
         SCOPED_TRACE(withReverb ? "with a reverb" : "without a reverb");
         const std::string name = withReverb ? "wet.wav" : "dry.wav";
         const std::string file = dir.Path() + "/" + name;
-        setenv("UX7_SOUND_WAVE", file.c_str(), 1);
+        testhost::SetEnv("UX7_SOUND_WAVE", file.c_str());
         dsx::UseMemoryDevice(false);
         setControl(kCtlSoundOn, 1);
         ASSERT_TRUE(initializeDevice(3));
@@ -146,7 +148,7 @@ TEST_F(WaveFileDeviceTest, AReverbAppliedLeavesATailAfterTheSoundStops) {
         object->cancel();
         object->deactivate();
         ASSERT_TRUE(initializeDevice(0));
-        unsetenv("UX7_SOUND_WAVE");
+        testhost::UnsetEnv("UX7_SOUND_WAVE");
         reverb.reset();
 
         const std::vector<int16_t> samples = waveSamples(dir.Read(name));
@@ -175,7 +177,7 @@ TEST_F(WaveFileDeviceTest, AWriteNeverReachesBackIntoFramesAlreadyDue) {
     // due before a write is what the buffer held then, however late the
     // machine runs the thread.
     const std::string file = dir.Path() + "/played.wav";
-    setenv("UX7_SOUND_WAVE", file.c_str(), 1);
+    testhost::SetEnv("UX7_SOUND_WAVE", file.c_str());
     dsx::UseMemoryDevice(false);
     HMODULE dll = LoadLibraryA("dsound.dll");
     ASSERT_NE(dll, nullptr);
@@ -188,7 +190,7 @@ TEST_F(WaveFileDeviceTest, AWriteNeverReachesBackIntoFramesAlreadyDue) {
     // One second of 44.1 kHz mono at the card's own rate: one frame a frame.
     WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
     DSBUFFERDESC desc{};
-    desc.dwSize = 36;  // the DirectX 7 description's size on the target
+    desc.dwSize = sizeof desc;  // the whole DirectX 7 description
     desc.dwBufferBytes = 88200;
     desc.lpwfxFormat = &format;
     LPDIRECTSOUNDBUFFER buffer = nullptr;
@@ -212,7 +214,7 @@ TEST_F(WaveFileDeviceTest, AWriteNeverReachesBackIntoFramesAlreadyDue) {
     buffer->Release();
     device->Release();  // the last release closes the file
     FreeLibrary(dll);
-    unsetenv("UX7_SOUND_WAVE");
+    testhost::UnsetEnv("UX7_SOUND_WAVE");
 
     const std::string bytes = dir.Read("played.wav");
     ASSERT_GT(bytes.size(), 44u);
@@ -240,7 +242,7 @@ TEST_F(WaveFileDeviceTest, TheMicrophoneIsNeverLateWhateverItsFeederThreadIs) {
     // sample due since the start, however late the machine runs the feeder.
     soundtest::writePcmWave("voice.wav", 8000, 1, std::vector<int16_t>(8000, 1000));
     const std::string voice = dir.Path() + "/voice.wav";
-    setenv("UX7_CAPTURE_WAVE", voice.c_str(), 1);
+    testhost::SetEnv("UX7_CAPTURE_WAVE", voice.c_str());
     dsx::UseMemoryDevice(false);
     HMODULE dll = LoadLibraryA("dsound.dll");
     ASSERT_NE(dll, nullptr);
@@ -249,7 +251,7 @@ TEST_F(WaveFileDeviceTest, TheMicrophoneIsNeverLateWhateverItsFeederThreadIs) {
     ASSERT_NE(create, nullptr);
     LPDIRECTSOUNDCAPTURE capture = nullptr;
     ASSERT_EQ(create(nullptr, &capture, nullptr), DS_OK);
-    unsetenv("UX7_CAPTURE_WAVE");
+    testhost::UnsetEnv("UX7_CAPTURE_WAVE");
     WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
     DSCBUFFERDESC desc{};
     desc.dwSize = sizeof desc;

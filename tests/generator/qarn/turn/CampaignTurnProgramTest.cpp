@@ -255,7 +255,7 @@ TEST_F(CampaignTurnProgramTest, DamagedAndHostileEventLogs) {
         SCOPED_TRACE(c.why);
         std::string log = c.log;
         if (log.empty()) {
-            log = std::string(kFirstMission, std::strstr(kFirstMission, "13:30:00"));
+            log = std::string(kFirstMission, static_cast<const char*>(std::strstr(kFirstMission, "13:30:00")));
             log.insert(0, "[13:29:00] Mission: Missions/campaign/de/qarn_b_Sample/30705.mis is Playing\n");
             std::string block;
             for (int i = 0; i < 1000; ++i) block += "13:50:00 0_Chief0 destroyed by III_JG5_2001 at 1 2\nEND log session\n30705.mis\n";

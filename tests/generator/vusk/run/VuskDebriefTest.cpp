@@ -3,17 +3,15 @@
 // event log written here from the mission's own aircraft and units), debrief
 // it, and generate again.
 #include "fixtures/InWorkFolder.h"
+#include "fixtures/RunProgram.h"
 #include "fixtures/SampleServer.h"
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -315,8 +313,8 @@ TEST(VuskDebrief, HostileLog) {
 // path: the debriefing reads it there.
 TEST(VuskDebrief, AnAbsoluteEventLogPath) {
     ServerCopy server;
-    const std::string absolute = server.dir.Path() + "/logs/events.log";
-    ASSERT_EQ(absolute[0], '/');
+    const std::string absolute = server.dir.Path() + "/logs/events.log";  // "C:/..." on Windows
+    ASSERT_TRUE(std::filesystem::path(absolute).is_absolute());
     std::string conf = server.Read("conf.ini");
     const std::size_t at = conf.find("eventlog=events.log");
     ASSERT_NE(at, std::string::npos) << conf;
@@ -358,18 +356,7 @@ TEST(VuskDebrief, KilledRunLeavesFilesWhole) {
     for (int delay = 0; delay < 100000; delay += 5000) {
         ServerCopy server;
         for (const auto& input : inputs) server.Write(input.first, input.second);
-        const pid_t child = fork();
-        if (child == 0) {
-            if (chdir(server.dir.Path().c_str()) != 0) _exit(127);
-            setenv("UX7_GEN_SEED", "5", 1);
-            setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
-            execl(VUSK_PROGRAM, VUSK_PROGRAM, "debrief", "land/conf.dat", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        usleep(static_cast<useconds_t>(delay));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+        RunProgramKilled(VUSK_PROGRAM, server.dir.Path(), {"debrief", "land/conf.dat"}, delay);
         bool allNew = true;
         for (const std::string& file : files) {
             const std::string now = server.Read(file);
