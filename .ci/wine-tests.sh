@@ -39,7 +39,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   note "making the prefix $WINEPREFIX"
   "$wine" wineboot -i >/dev/null 2>&1
 fi
-"$wineserver" -p
+# One server for every program, kept until the end, however the script ends
+# (a server left running would hold the stage's output open). One that is
+# running already is used.
+"$wineserver" -p </dev/null >/dev/null 2>&1 || true
+trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
 # Wine's ALSA driver, without asking for PulseAudio first.
 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Audio /d alsa /f >/dev/null 2>&1
 
