@@ -15,27 +15,40 @@
 # code is 1. A part that the build does not have yet is skipped with a line
 # saying so (not a failure).
 #
-# Usage: ./run.sh [--short] [--out FOLDER] [--build FOLDER]
-#   --short   a short setting (a few small frames, one second of sound), for CI
-#   --out     the output folder; it must not exist or be empty
-#             (default: run-output/<UTC date and time>)
-#   --build   the build folder (default: build, as ./setup.sh makes it)
+# Usage: ./run.sh [--short] [--generators] [--wine] [--out FOLDER] [--build FOLDER]
+#   --short       a short setting (a few small frames, one second of sound), for CI
+#   --generators  only the generators' steps (Qarn, Vusk)
+#   --wine        the build folder is a Windows build: its Qarn.exe and Vusk.exe
+#                 run under Wine (the command in WINE, else wine64); with
+#                 --generators
+#   --out         the output folder; it must not exist or be empty
+#                 (default: run-output/<UTC date and time>)
+#   --build       the build folder (default: build, as ./setup.sh makes it)
 set -uo pipefail
 
 root="$(cd "$(dirname "$0")" && pwd)"
 build="$root/build"
 out=""
 short=0
+generators_only=0
+launcher=()
+exe=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --short) short=1 ;;
+    --generators) generators_only=1 ;;
+    --wine) read -r -a launcher <<<"${WINE:-wine64}"; exe=".exe" ;;
     --out) out="${2:?--out needs a folder}"; shift ;;
     --build) build="${2:?--build needs a folder}"; shift ;;
-    -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument '$1' (see ./run.sh --help)" >&2; exit 2 ;;
   esac
   shift
 done
+if [ -n "$exe" ] && [ "$generators_only" = 0 ]; then
+  echo "run.sh: --wine runs only the generators: add --generators" >&2
+  exit 2
+fi
 
 # Frames on the classic terrain path, then on the vertex-buffer path. The
 # short setting draws eight on each, so that each path has a frame at six
@@ -71,15 +84,20 @@ skip() {
 # ---- What the run needs from the build ----
 [ -d "$build" ] || { echo "run.sh: no build folder $build: run ./setup.sh first" >&2; exit 1; }
 build="$(cd "$build" && pwd)"
-for f in bin/Qarn bin/Vusk lib/libux7_core.so lib/libux7_corep4.so lib/libhv_snd.so lib/libhv_snd_sse.so \
-         lib/libux7_hostwindow.so \
-         host/classes/com/qorvex/demo/SampleFlight.class; do
+needed=("bin/Qarn$exe" "bin/Vusk$exe")
+if [ "$generators_only" = 0 ]; then
+  needed+=(lib/libux7_core.so lib/libux7_corep4.so lib/libhv_snd.so lib/libhv_snd_sse.so lib/libux7_hostwindow.so
+           host/classes/com/qorvex/demo/SampleFlight.class)
+fi
+for f in "${needed[@]}"; do
   [ -e "$build/$f" ] || { echo "run.sh: $build/$f is missing: build first (./setup.sh, or cmake --build $build)" >&2; exit 1; }
 done
-java_home="$(sed -n 's/^UX7_JAVA_HOME:PATH=//p' "$build/CMakeCache.txt" 2>/dev/null)"
-java="${java_home:+$java_home/bin/java}"
-[ -x "${java:-}" ] || java="$(command -v java || true)"
-[ -n "$java" ] || { echo "run.sh: no java (OpenJDK 17) found" >&2; exit 1; }
+if [ "$generators_only" = 0 ]; then
+  java_home="$(sed -n 's/^UX7_JAVA_HOME:PATH=//p' "$build/CMakeCache.txt" 2>/dev/null)"
+  java="${java_home:+$java_home/bin/java}"
+  [ -x "${java:-}" ] || java="$(command -v java || true)"
+  [ -n "$java" ] || { echo "run.sh: no java (OpenJDK 17) found" >&2; exit 1; }
+fi
 
 if [ -z "$out" ]; then out="$root/run-output/$(date -u +%Y%m%d-%H%M%S)"; fi
 if [ -e "$out" ] && [ -n "$(ls -A "$out" 2>/dev/null)" ]; then
@@ -102,7 +120,7 @@ export UX7_GEN_SEED=5
 run_in() {
   local folder="$1" name="$2" program="$3"
   shift 3
-  (cd "$folder" && "$build/bin/$program" "$@") >"$logs/$name.log" 2>&1
+  (cd "$folder" && "${launcher[@]}" "$build/bin/$program$exe" "$@") >"$logs/$name.log" 2>&1
 }
 # Why Qarn stopped, from the end of its log (QarnERROR.log, or the log of
 # the simulator's folder named): the last line that is not empty (a stop
@@ -288,6 +306,12 @@ step "Vusk: the next mission after the debriefing (Vusk $conf)"
 marker="$logs/.vusk-3"; touch "$marker"
 run_in "$server" vusk-generate-2 Vusk "$conf" || fail "Vusk $conf ended with code $? (see $server/land/Vusk.log)"
 show_server_files "$marker"
+
+if [ "$generators_only" = 1 ]; then
+  echo
+  echo "== The generators' steps are done (--generators)"
+  exit 0
+fi
 
 # ---- The Java host ----
 # Runs a class of the example host in a JVM with the data root and the

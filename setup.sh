@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the build needs on Debian 12 and builds everything into build/.
 #   UX7_SKIP_APT=1     skip the package installation
-#   UX7_CROSS=1        also install the Windows cross compiler (mingw-w64, i686)
-#                      and what cmake/build-windows-deps.sh needs to build the
-#                      Windows JPEG, MP3 and TrueType libraries from Debian's
-#                      sources
+#   UX7_CROSS=1        also install the Windows cross compilers (mingw-w64, i686,
+#                      and x86-64 for the build that runs the tests under
+#                      wine64) and what cmake/build-windows-deps.sh needs to
+#                      build the Windows JPEG, MP3 and TrueType libraries from
+#                      Debian's sources
 #   UX7_FUZZ=1         also install clang, for the fuzz targets (tests/fuzz)
 #   UX7_CMAKE_ARGS     more options for cmake (e.g. -DUX7_SANITIZE=ON)
 set -euo pipefail
@@ -15,7 +16,7 @@ packages=(build-essential cmake ninja-build ccache pkg-config
   libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libmpg123-dev libosmesa6-dev lame
   libspandsp-dev espeak-ng)
 if [ "${UX7_CROSS:-0}" = 1 ]; then
-  packages+=(g++-mingw-w64-i686 dpkg-dev nasm)
+  packages+=(g++-mingw-w64-i686 dpkg-dev nasm g++-mingw-w64-x86-64 wine64)
 fi
 if [ "${UX7_FUZZ:-0}" = 1 ]; then
   packages+=(clang)

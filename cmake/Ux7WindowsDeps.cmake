@@ -24,9 +24,14 @@ function(ux7_build_windows_deps)
       set(toolchain ${CMAKE_SOURCE_DIR}/${toolchain})
     endif()
   endif()
+  # The 64-bit build has no engine core: only the sound engine's MP3 library.
+  set(libs "jpeg mpg123 freetype")
+  if(UX7_WINDOWS_TESTS)
+    set(libs "mpg123")
+  endif()
   execute_process(
     COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/build-windows-deps.sh
-            --prefix ${UX7_WINDEPS_DIR} --toolchain ${toolchain}
+            --prefix ${UX7_WINDEPS_DIR} --toolchain ${toolchain} --libs ${libs}
     RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "The JPEG, MP3 and TrueType libraries for Windows could not be built "

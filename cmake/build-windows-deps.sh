@@ -5,8 +5,9 @@
 # libfreetype-dev), cross-built with the project's toolchain into one prefix
 # folder (include/, lib/).
 #
-#   build-windows-deps.sh --prefix DIR [--toolchain FILE] [--jobs N]
-# (jobs: CMAKE_BUILD_PARALLEL_LEVEL, else every core)
+#   build-windows-deps.sh --prefix DIR [--toolchain FILE] [--jobs N] [--libs LIST]
+# (jobs: CMAKE_BUILD_PARALLEL_LEVEL, else every core; libs: which of
+# "jpeg mpg123 freetype" to build, all three unless given)
 #
 # A prefix whose versions.txt names the same versions and the same recipe (this
 # script and the toolchain file) is reused as it is. Fetching goes through apt
@@ -19,12 +20,14 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 prefix=""
 toolchain="$here/Toolchain-mingw-i686.cmake"
 jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+libs="jpeg mpg123 freetype"
 
 while [ $# -gt 0 ]; do
   case "$1" in
     --prefix) prefix="$2"; shift 2 ;;
     --toolchain) toolchain="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
+    --libs) libs="$2"; shift 2 ;;
     *) echo "build-windows-deps: unknown argument '$1'" >&2; exit 2 ;;
   esac
 done
@@ -60,19 +63,29 @@ source_of() {
     }'
 }
 
-read -r jpeg_src jpeg_ver < <(source_of libjpeg62-turbo-dev) \
-  || die "no version of libjpeg62-turbo-dev is known to apt (run apt-get update)"
-read -r mpg_src mpg_ver < <(source_of libmpg123-dev) \
-  || die "no version of libmpg123-dev is known to apt (run apt-get update)"
-read -r ft_src ft_ver < <(source_of libfreetype-dev) \
-  || die "no version of libfreetype-dev is known to apt (run apt-get update)"
+# Each library: the binary package whose source is built, and the file it gives.
+declare -A package=([jpeg]=libjpeg62-turbo-dev [mpg123]=libmpg123-dev [freetype]=libfreetype-dev)
+declare -A archive=([jpeg]=libjpeg.a [mpg123]=libmpg123.a [freetype]=libfreetype.a)
+declare -A src ver
+read -r -a libs <<<"$libs"
+[ ${#libs[@]} -gt 0 ] || die "--libs names no library"
+wanted=""
+for lib in "${libs[@]}"; do
+  [ -n "${package[$lib]:-}" ] || die "unknown library '$lib' (jpeg, mpg123, freetype)"
+  read -r "src[$lib]" "ver[$lib]" < <(source_of "${package[$lib]}") \
+    || die "no version of ${package[$lib]} is known to apt (run apt-get update)"
+  wanted+="${src[$lib]} ${ver[$lib]}"$'\n'
+done
 recipe="$(cat "${BASH_SOURCE[0]}" "$toolchain" | sha256sum | cut -d' ' -f1)"
-wanted="$(printf '%s %s\n%s %s\n%s %s\nrecipe %s\n' "$jpeg_src" "$jpeg_ver" "$mpg_src" "$mpg_ver" \
-  "$ft_src" "$ft_ver" "$recipe")"
+wanted+="recipe $recipe"
+wanted_lines=$((${#libs[@]} + 1))
+building() { [[ " ${libs[*]} " == *" $1 "* ]]; }
 
 # versions.txt: the wanted versions and recipe, then what was fetched.
-if [ -f "$prefix/versions.txt" ] && [ "$(head -n 4 "$prefix/versions.txt")" = "$wanted" ] \
-    && [ -f "$prefix/lib/libjpeg.a" ] && [ -f "$prefix/lib/libmpg123.a" ] && [ -f "$prefix/lib/libfreetype.a" ]; then
+have_all=1
+for lib in "${libs[@]}"; do [ -f "$prefix/lib/${archive[$lib]}" ] || have_all=0; done
+if [ -f "$prefix/versions.txt" ] && [ "$(head -n "$wanted_lines" "$prefix/versions.txt")" = "$wanted" ] \
+    && [ "$have_all" = 1 ]; then
   say "reusing $prefix ($(sed -n 's/^fetched //p' "$prefix/versions.txt"))"
   exit 0
 fi
@@ -112,7 +125,7 @@ apt_opts=(-q -o Dir::Etc::sourcelist="$apt_dir/sources.list" -o Dir::Etc::source
 # As root apt downloads as _apt, which cannot enter a private temporary folder.
 if [ "$(id -u)" -eq 0 ]; then apt_opts+=(-o APT::Sandbox::User=root); fi
 
-say "fetching $jpeg_src $jpeg_ver, $mpg_src $mpg_ver and $ft_src $ft_ver (Debian $codename source packages)"
+say "fetching $(for lib in "${libs[@]}"; do printf '%s %s, ' "${src[$lib]}" "${ver[$lib]}"; done | sed 's/, $//') (Debian $codename source packages)"
 step apt-get "${apt_opts[@]}" update
 mkdir -p "$work/src"
 fetch() {  # name version: that version, else the newest the archive has
@@ -126,9 +139,7 @@ fetch() {  # name version: that version, else the newest the archive has
   fetched+=("$(basename "$dsc" .dsc)")
 }
 fetched=()
-fetch "$jpeg_src" "$jpeg_ver"
-fetch "$mpg_src" "$mpg_ver"
-fetch "$ft_src" "$ft_ver"
+for lib in "${libs[@]}"; do fetch "${src[$lib]}" "${ver[$lib]}"; done
 
 # --- Build -------------------------------------------------------------------
 rm -rf "$prefix"
@@ -138,45 +149,72 @@ generator=()
 if command -v ninja >/dev/null; then generator=(-G Ninja); fi
 
 # libjpeg-turbo: as Debian builds it (jpeg-6b interface, SIMD), static only.
-say "building $jpeg_src"
-step cmake -S "$work/src/$jpeg_src" -B "$work/build-jpeg" "${generator[@]}" \
-  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$prefix" \
-  -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
-  -DWITH_SIMD=ON -DREQUIRE_SIMD=ON
-step cmake --build "$work/build-jpeg" --target install --parallel "$jobs"
+if building jpeg; then
+  say "building ${src[jpeg]}"
+  step cmake -S "$work/src/${src[jpeg]}" -B "$work/build-jpeg" "${generator[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
+    -DWITH_SIMD=ON -DREQUIRE_SIMD=ON
+  step cmake --build "$work/build-jpeg" --target install --parallel "$jobs"
+fi
 
-# mpg123: autotools with the C compiler of the toolchain file; only the
-# decoding library is built. Its file API is built with large-file support
-# and keeps the plain-off_t names as aliases.
-say "building $mpg_src"
-# shellcheck disable=SC2016  # CMake variables, expanded by cmake
-printf 'include("${TOOLCHAIN}")\nmessage("${CMAKE_C_COMPILER}")\n' >"$work/compiler.cmake"
-cc="$(cmake -DTOOLCHAIN="$toolchain" -P "$work/compiler.cmake" 2>&1)"
-host="$("$cc" -dumpmachine 2>/dev/null)" || die "the toolchain's C compiler '$cc' does not run"
-cpu=()
-case "$host" in
-  i?86-*) cpu=(--with-cpu=x86) ;;        # every x86 decoder, chosen at run time
-  x86_64-*) cpu=(--with-cpu=x86-64) ;;
-esac
-mkdir -p "$work/build-mpg123"
-(cd "$work/build-mpg123" && step "$work/src/$mpg_src/configure" --host="$host" CC="$cc" \
-  --prefix="$prefix" --enable-static --disable-shared --disable-modules \
-  --disable-dependency-tracking "${cpu[@]}")
-step make -C "$work/build-mpg123" -j"$jobs" src/libmpg123/libmpg123.la
-cp "$work/build-mpg123/src/libmpg123/.libs/libmpg123.a" "$prefix/lib/"
-cp "$work/build-mpg123/src/libmpg123/mpg123.h" "$work/src/$mpg_src/src/libmpg123/fmt123.h" "$prefix/include/"
-cp "$work/build-mpg123/libmpg123.pc" "$prefix/lib/pkgconfig/"
+# mpg123: only the decoding library is built. Its file API is built with
+# large-file support and keeps the plain-off_t names as aliases.
+# - i686 (the deliverable): autotools with the C compiler of the toolchain
+#   file, every x86 decoder, chosen at run time.
+# - x86-64 (the build that runs the tests): mpg123's own CMake port, which
+#   configures in a minute where the autotools take several on two busy
+#   cores; its x86-64 decoders (SSE, AVX) are chosen at run time.
+if building mpg123; then
+  say "building ${src[mpg123]}"
+  # shellcheck disable=SC2016  # CMake variables, expanded by cmake
+  printf 'include("${TOOLCHAIN}")\nmessage("${CMAKE_C_COMPILER}")\n' >"$work/compiler.cmake"
+  cc="$(cmake -DTOOLCHAIN="$toolchain" -P "$work/compiler.cmake" 2>&1)"
+  host="$("$cc" -dumpmachine 2>/dev/null)" || die "the toolchain's C compiler '$cc' does not run"
+  mpg_src_dir="$work/src/${src[mpg123]}"
+  case "$host" in
+    x86_64-*)
+      step cmake -S "$mpg_src_dir/ports/cmake" -B "$work/build-mpg123" "${generator[@]}" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DBUILD_SHARED_LIBS=OFF -DBUILD_LIBOUT123=OFF -DBUILD_PROGRAMS=OFF
+      step cmake --build "$work/build-mpg123" --target libmpg123 --parallel "$jobs"
+      cp "$work/build-mpg123/src/libmpg123/libmpg123.a" "$work/build-mpg123/src/libmpg123/mpg123.h" "$prefix/lib/"
+      mv "$prefix/lib/mpg123.h" "$prefix/include/"
+      # Its Unicode file names on Windows need shlwapi, which the port's
+      # pkg-config file leaves out.
+      sed 's/^Libs.private:.*/Libs.private: -lshlwapi/' "$work/build-mpg123/libmpg123.pc" \
+        >"$prefix/lib/pkgconfig/libmpg123.pc"
+      ;;
+    *)
+      cpu=()
+      case "$host" in
+        i?86-*) cpu=(--with-cpu=x86) ;;        # every x86 decoder, chosen at run time
+      esac
+      mkdir -p "$work/build-mpg123"
+      (cd "$work/build-mpg123" && step "$mpg_src_dir/configure" --host="$host" CC="$cc" \
+        --prefix="$prefix" --enable-static --disable-shared --disable-modules \
+        --disable-dependency-tracking "${cpu[@]}")
+      step make -C "$work/build-mpg123" -j"$jobs" src/libmpg123/libmpg123.la
+      cp "$work/build-mpg123/src/libmpg123/.libs/libmpg123.a" "$prefix/lib/"
+      cp "$work/build-mpg123/src/libmpg123/mpg123.h" "$prefix/include/"
+      cp "$work/build-mpg123/libmpg123.pc" "$prefix/lib/pkgconfig/"
+      ;;
+  esac
+  cp "$mpg_src_dir/src/libmpg123/fmt123.h" "$prefix/include/"
+fi
 
 # FreeType: only its own rasterisers and font drivers, without the
 # compression, PNG and shaping libraries it can use.
-say "building $ft_src"
-step cmake -S "$work/src/$ft_src" -B "$work/build-freetype" "${generator[@]}" \
-  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
-  -DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
-  -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE
-step cmake --build "$work/build-freetype" --target install --parallel "$jobs"
+if building freetype; then
+  say "building ${src[freetype]}"
+  step cmake -S "$work/src/${src[freetype]}" -B "$work/build-freetype" "${generator[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+    -DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
+    -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE
+  step cmake --build "$work/build-freetype" --target install --parallel "$jobs"
+fi
 
 printf '%s\nfetched %s\n' "$wanted" "${fetched[*]}" >"$prefix/versions.txt"
 say "built into $prefix"

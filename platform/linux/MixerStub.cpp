@@ -17,8 +17,16 @@ int openWaveInputs = 0;
 int openMixers = 0;
 WAVEFORMATEX lastFormat{};
 
-// Handles are small tags, never addresses.
-HANDLE tag(uintptr_t kind) { return reinterpret_cast<HANDLE>(kind); }
+// Handles are small tags, never addresses. (Windows gives each kind of
+// handle a type of its own.)
+template <class Handle = HANDLE>
+Handle tag(uintptr_t kind) {
+    return reinterpret_cast<Handle>(kind);
+}
+template <class Handle>
+bool isTag(Handle handle, uintptr_t kind) {
+    return reinterpret_cast<uintptr_t>(handle) == kind;
+}
 constexpr uintptr_t kWaveInTag = 0x5A1;
 constexpr uintptr_t kMixerTag = 0x3A1;
 
@@ -42,7 +50,10 @@ SourceLine* lineById(DWORD lineId) {
     return nullptr;
 }
 
-bool isMixer(HMIXEROBJ object) { return object == tag(kMixerTag) && openMixers > 0; }
+template <class Handle>
+bool isMixer(Handle object) {
+    return isTag(object, kMixerTag) && openMixers > 0;
+}
 
 }  // namespace
 
@@ -77,13 +88,13 @@ MMRESULT waveInOpen(LPHWAVEIN waveIn, UINT deviceId, const WAVEFORMATEX* format,
     if (script.waveInOpen != MMSYSERR_NOERROR) return script.waveInOpen;
     lastFormat = *format;
     ++openWaveInputs;
-    *waveIn = tag(kWaveInTag);
+    *waveIn = tag<HWAVEIN>(kWaveInTag);
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT waveInClose(HWAVEIN waveIn) {
     std::lock_guard<std::mutex> guard(lock);
-    if (waveIn != tag(kWaveInTag) || openWaveInputs == 0) return MMSYSERR_INVALHANDLE;
+    if (!isTag(waveIn, kWaveInTag) || openWaveInputs == 0) return MMSYSERR_INVALHANDLE;
     --openWaveInputs;
     return MMSYSERR_NOERROR;
 }
@@ -96,7 +107,7 @@ UINT mixerGetNumDevs(void) {
 MMRESULT mixerGetID(HMIXEROBJ object, UINT* mixerId, DWORD flags) {
     std::lock_guard<std::mutex> guard(lock);
     if (!mixerId) return MMSYSERR_ERROR;
-    if (flags != MIXER_OBJECTF_HWAVEIN || object != tag(kWaveInTag) || openWaveInputs == 0) return MMSYSERR_INVALHANDLE;
+    if (flags != MIXER_OBJECTF_HWAVEIN || !isTag(object, kWaveInTag) || openWaveInputs == 0) return MMSYSERR_INVALHANDLE;
     if (script.mixerGetId != MMSYSERR_NOERROR) return script.mixerGetId;
     *mixerId = script.mixerId;
     return MMSYSERR_NOERROR;
@@ -109,7 +120,7 @@ MMRESULT mixerOpen(LPHMIXER mixer, UINT mixerId, DWORD_PTR, DWORD_PTR, DWORD) {
     if (mixerId >= script.mixers) return MMSYSERR_BADDEVICEID;
     if (script.open != MMSYSERR_NOERROR) return script.open;
     ++openMixers;
-    *mixer = tag(kMixerTag);
+    *mixer = tag<HMIXER>(kMixerTag);
     return MMSYSERR_NOERROR;
 }
 

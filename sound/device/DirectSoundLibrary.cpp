@@ -38,7 +38,7 @@ void forgetDirectSound() {
 
 uint32_t directXLevel() { return level; }
 
-uint32_t bufferDescriptionSize() { return level >= kDirectX7 ? 36 : 20; }
+uint32_t bufferDescriptionSize() { return level >= kDirectX7 ? kFullDescriptionSize : kDirectX3DescriptionSize; }
 
 bool loadDirectSound() {
     if (dsound.references > 0) {

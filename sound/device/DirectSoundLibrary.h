@@ -7,6 +7,7 @@
 
 #include "platform/DirectSound.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace snd {
@@ -16,7 +17,16 @@ namespace snd {
 constexpr uint32_t kDirectX7 = 0x0700;
 constexpr uint32_t kDirectX3 = 0x0300;
 uint32_t directXLevel();
-// 36 bytes (with the 3-D algorithm) from DirectX 7 on, else 20.
+// A buffer description's size, which tells DirectSound which form the
+// caller filled in: the whole description, with the 3-D algorithm (36 bytes
+// on the 32-bit target), or the DirectX 3 one without it (20 bytes there).
+// DirectSound takes only these sizes of its own layout, so on a 64-bit
+// Windows, where the format pointer is 8 bytes, they are 40 and 24.
+constexpr uint32_t kFullDescriptionSize = sizeof(DSBUFFERDESC);
+constexpr uint32_t kDirectX3DescriptionSize = offsetof(DSBUFFERDESC, guid3DAlgorithm);
+static_assert(sizeof(void*) != 4 || (kFullDescriptionSize == 36 && kDirectX3DescriptionSize == 20),
+              "the 32-bit description sizes");
+// The full size from DirectX 7 on, else the DirectX 3 size.
 uint32_t bufferDescriptionSize();
 
 // Raises the count when loaded; otherwise loads the library and its entry

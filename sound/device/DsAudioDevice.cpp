@@ -256,7 +256,7 @@ uint32_t DsAudioDevice::probeExtensions() {
     format.nAvgBytesPerSec = 22050;
     DSBUFFERDESC description;
     std::memset(&description, 0, sizeof description);
-    description.dwSize = 36;
+    description.dwSize = kFullDescriptionSize;
     description.dwFlags = DSBCAPS_CTRL3D | DSBCAPS_STATIC | DSBCAPS_GETCURRENTPOSITION2 |
                           (s.hardware ? DSBCAPS_LOCHARDWARE : DSBCAPS_LOCSOFTWARE);
     description.dwBufferBytes = 256;

@@ -147,10 +147,10 @@ bool DsStream::createBuffer() {
     description.lpwfxFormat = &wave.Format;
     if (mode3d_ != 0) description.dwFlags |= DSBCAPS_CTRL3D;
     if (directXLevel() >= kDirectX7) {
-        description.dwSize = 36;
+        description.dwSize = kFullDescriptionSize;
         if (!createWithAlgorithm(description)) return false;
     } else {
-        description.dwSize = 20;
+        description.dwSize = kDirectX3DescriptionSize;
         description.dwFlags &= ~(DSBCAPS_MUTE3DATMAXDISTANCE | DSBCAPS_LOCDEFER);
         if (FAILED(device_->directSound()->CreateSoundBuffer(&description, &buffer_, nullptr)) || !buffer_) {
             buffer_ = nullptr;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 using platform::IsContainedName;
@@ -37,33 +40,57 @@ TEST(PathResolve, ContainedNames) {
     }
 }
 
+namespace {
+
+// Whether two names are the same file's name: on Linux spelt alike; on
+// Windows, whose file system ignores case itself and takes either
+// separator, alike but for those.
+::testing::AssertionResult SameName(const std::string& got, const std::string& want) {
+#ifdef _WIN32
+    auto plain = [](std::string s) {
+        std::replace(s.begin(), s.end(), '\\', '/');
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    if (plain(got) == plain(want)) return ::testing::AssertionSuccess();
+#else
+    if (got == want) return ::testing::AssertionSuccess();
+#endif
+    return ::testing::AssertionFailure() << "\"" << got << "\" names another file than \"" << want << "\"";
+}
+
+}  // namespace
+
 TEST(PathResolve, MatchesEachComponentWithoutCase) {
     testhost::TempDir dir;
     dir.Write("Qarn/confDe.ini", "x");
-    EXPECT_EQ(ResolveName(dir.Path(), "qarn\\CONFDE.INI"), dir / "Qarn/confDe.ini");
-    EXPECT_EQ(ResolveName(dir.Path(), "QARN/confde.ini"), dir / "Qarn/confDe.ini");
+    EXPECT_TRUE(SameName(ResolveName(dir.Path(), "qarn\\CONFDE.INI"), dir / "Qarn/confDe.ini"));
+    EXPECT_TRUE(SameName(ResolveName(dir.Path(), "QARN/confde.ini"), dir / "Qarn/confDe.ini"));
 }
 
 TEST(PathResolve, ExactSpellingWinsOverOtherCases) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows folder holds one file of both spellings";
+#endif
     testhost::TempDir dir;
     dir.Write("data/File.txt", "a");
     dir.Write("data/file.txt", "b");
-    EXPECT_EQ(ResolveName(dir.Path(), "data\\file.txt"), dir / "data/file.txt");
-    EXPECT_EQ(ResolveName(dir.Path(), "data\\File.txt"), dir / "data/File.txt");
+    EXPECT_TRUE(SameName(ResolveName(dir.Path(), "data\\file.txt"), dir / "data/file.txt"));
+    EXPECT_TRUE(SameName(ResolveName(dir.Path(), "data\\File.txt"), dir / "data/File.txt"));
     // No exact match: the first in name order.
-    EXPECT_EQ(ResolveName(dir.Path(), "data\\FILE.TXT"), dir / "data/File.txt");
+    EXPECT_TRUE(SameName(ResolveName(dir.Path(), "data\\FILE.TXT"), dir / "data/File.txt"));
 }
 
 TEST(PathResolve, MissingComponentsKeepTheirSpelling) {
     testhost::TempDir dir;
     dir.Write("Camp/x", "");
-    EXPECT_EQ(ResolveName(dir.Path(), "camp\\New\\Status.dat"), dir / "Camp/New/Status.dat");
+    EXPECT_TRUE(SameName(ResolveName(dir.Path(), "camp\\New\\Status.dat"), dir / "Camp/New/Status.dat"));
 }
 
 TEST(PathResolve, DotDotStepsBackInside) {
     testhost::TempDir dir;
     dir.Write("A/b.txt", "");
-    EXPECT_EQ(ResolveName(dir.Path(), "a\\x\\..\\B.TXT"), dir / "A/b.txt");
+    EXPECT_TRUE(SameName(ResolveName(dir.Path(), "a\\x\\..\\B.TXT"), dir / "A/b.txt"));
 }
 
 TEST(PathResolve, ResolveContainedRefusesEscapes) {
@@ -73,7 +100,7 @@ TEST(PathResolve, ResolveContainedRefusesEscapes) {
     EXPECT_FALSE(ResolveContained(dir.Path(), "..\\secret", out, &why));
     EXPECT_FALSE(ResolveContained(dir.Path(), "/etc/passwd", out, &why));
     EXPECT_TRUE(ResolveContained(dir.Path(), "x\\y", out, &why));
-    EXPECT_EQ(out, dir / "x/y");
+    EXPECT_TRUE(SameName(out, dir / "x/y"));
 }
 
 TEST(PathResolve, Wildcards) {

@@ -38,7 +38,7 @@ protected:
         ASSERT_EQ(device_->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
         WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
         DSBUFFERDESC desc{};
-        desc.dwSize = 36;  // as the engine gives it
+        desc.dwSize = sizeof desc;  // the whole description, as the engine gives it
         desc.dwFlags = DSBCAPS_CTRL3D | DSBCAPS_CTRLVOLUME;
         desc.dwBufferBytes = 4410;
         desc.lpwfxFormat = &format;
@@ -176,7 +176,7 @@ TEST(MemoryDeviceProperties, AnswerNoExtensionUnlessTheScriptSays) {
     ASSERT_EQ(device.SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
     WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
     DSBUFFERDESC desc{};
-    desc.dwSize = 36;  // as the engine gives it
+    desc.dwSize = sizeof desc;  // the whole description, as the engine gives it
     desc.dwFlags = DSBCAPS_CTRL3D;
     desc.dwBufferBytes = 4410;
     desc.lpwfxFormat = &format;

@@ -23,6 +23,12 @@ public:
 
 private:
     std::string path_;
+    bool borrowed_ = false;  // a death test's process uses its parent's folder
 };
+
+// Copies the folder 'from' with everything in it into 'to', replacing the
+// files that are there already. (libstdc++'s std::filesystem::copy refuses
+// to copy over an existing file on Windows.)
+void CopyTree(const std::string& from, const std::string& to);
 
 }  // namespace testhost

@@ -158,8 +158,9 @@ typedef struct _DSBCAPS {
     DWORD dwPlayCpuOverhead;
 } DSBCAPS, *LPDSBCAPS;
 
-// dwSize tells which form the caller used: 20 bytes (before DirectSound 7,
-// no algorithm) or 36 bytes on the 32-bit target.
+// dwSize tells which form the caller used: the whole description, or the
+// one before DirectSound 7 without the algorithm (up to guid3DAlgorithm):
+// 36 and 20 bytes on the 32-bit target, 40 and 24 here.
 typedef struct _DSBUFFERDESC {
     DWORD dwSize;
     DWORD dwFlags;

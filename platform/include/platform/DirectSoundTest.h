@@ -25,7 +25,7 @@
 
 #include "platform/DirectSound.h"
 
-#ifndef _WIN32
+#if !defined(_WIN32) || defined(UX7_TEST_SEAMS)
 
 #include <array>
 #include <cstdint>
@@ -126,6 +126,14 @@ public:
     HRESULT Stop() override;
     HRESULT Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD bytes2) override;
     HRESULT Restore() override;
+#ifdef _WIN32
+    // The rest of the system's interface, which this project does not call.
+    HRESULT GetPan(LPLONG) override { return E_NOTIMPL; }
+    HRESULT GetFrequency(LPDWORD) override { return E_NOTIMPL; }
+    HRESULT Initialize(LPDIRECTSOUND, LPCDSBUFFERDESC) override { return E_NOTIMPL; }
+    HRESULT SetPan(LONG) override { return E_NOTIMPL; }
+    HRESULT SetFrequency(DWORD) override { return E_NOTIMPL; }
+#endif
 
     // The 3-D interface of the buffer (QueryInterface IID_IDirectSound3DBuffer).
     class ThreeD : public IDirectSound3DBuffer {
@@ -140,6 +148,20 @@ public:
         HRESULT SetMode(DWORD mode, DWORD apply) override;
         HRESULT SetPosition(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) override;
         HRESULT SetVelocity(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) override;
+#ifdef _WIN32
+        HRESULT GetAllParameters(LPDS3DBUFFER) override { return E_NOTIMPL; }
+        HRESULT GetConeAngles(LPDWORD, LPDWORD) override { return E_NOTIMPL; }
+        HRESULT GetConeOrientation(LPD3DVECTOR) override { return E_NOTIMPL; }
+        HRESULT GetConeOutsideVolume(LPLONG) override { return E_NOTIMPL; }
+        HRESULT GetMaxDistance(LPD3DVALUE) override { return E_NOTIMPL; }
+        HRESULT GetMinDistance(LPD3DVALUE) override { return E_NOTIMPL; }
+        HRESULT GetMode(LPDWORD) override { return E_NOTIMPL; }
+        HRESULT GetPosition(LPD3DVECTOR) override { return E_NOTIMPL; }
+        HRESULT GetVelocity(LPD3DVECTOR) override { return E_NOTIMPL; }
+        HRESULT SetAllParameters(LPCDS3DBUFFER, DWORD) override { return E_NOTIMPL; }
+        HRESULT SetConeAngles(DWORD, DWORD, DWORD) override { return E_NOTIMPL; }
+        HRESULT SetConeOutsideVolume(LONG, DWORD) override { return E_NOTIMPL; }
+#endif
 
     private:
         Buffer* owner_;
@@ -210,6 +232,16 @@ public:
     HRESULT SetRolloffFactor(D3DVALUE factor, DWORD apply) override;
     HRESULT SetVelocity(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) override;
     HRESULT CommitDeferredSettings() override;
+#ifdef _WIN32
+    HRESULT GetAllParameters(LPDS3DLISTENER) override { return E_NOTIMPL; }
+    HRESULT GetDistanceFactor(LPD3DVALUE) override { return E_NOTIMPL; }
+    HRESULT GetDopplerFactor(LPD3DVALUE) override { return E_NOTIMPL; }
+    HRESULT GetOrientation(LPD3DVECTOR, LPD3DVECTOR) override { return E_NOTIMPL; }
+    HRESULT GetPosition(LPD3DVECTOR) override { return E_NOTIMPL; }
+    HRESULT GetRolloffFactor(LPD3DVALUE) override { return E_NOTIMPL; }
+    HRESULT GetVelocity(LPD3DVECTOR) override { return E_NOTIMPL; }
+    HRESULT SetAllParameters(LPCDS3DLISTENER, DWORD) override { return E_NOTIMPL; }
+#endif
 
     struct Values {
         float distanceFactor = 1.0f;
@@ -244,6 +276,10 @@ public:
     HRESULT SetCooperativeLevel(HWND window, DWORD level) override;
     HRESULT GetSpeakerConfig(LPDWORD config) override;
     HRESULT SetSpeakerConfig(DWORD config) override;
+#ifdef _WIN32
+    HRESULT Compact() override { return E_NOTIMPL; }
+    HRESULT Initialize(LPCGUID) override { return E_NOTIMPL; }
+#endif
 
     // Moves a playing buffer's play cursor on (wrapping when it loops; a
     // buffer that does not loop stops at its end).
@@ -288,8 +324,12 @@ private:
 };
 
 // Which device DirectSoundCreate makes: the memory device while on (the
-// script given then), else the wave-file device.
+// script given then), else the wave-file device. In the 64-bit Windows
+// build this also puts the stand-in in the place of the system's
+// "dsound.dll" and "eax.dll" (StandInChosen) until ResetMemoryDevice.
 void UseMemoryDevice(bool on, const Script& script = Script());
+// Whether a test has chosen the stand-in since the last reset.
+bool StandInChosen();
 // The script the next memory device takes, and the live memory device's
 // own copy (changes apply to its next calls).
 Script& NextScript();
@@ -297,8 +337,8 @@ Script& NextScript();
 Device* MemoryDevice();
 // All memory devices made since the last reset.
 std::vector<Device*> MemoryDevices();
-// Deletes every memory device and its objects; back to the wave-file
-// device with a fresh script.
+// Deletes every memory device and its objects; back to the system's device
+// (on Linux the wave-file device) with a fresh script.
 void ResetMemoryDevice();
 
 // ---- Capture ----
@@ -334,6 +374,11 @@ public:
     HRESULT Start(DWORD flags) override;
     HRESULT Stop() override;
     HRESULT Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD bytes2) override;
+#ifdef _WIN32
+    HRESULT GetCaps(LPDSCBCAPS) override { return E_NOTIMPL; }
+    HRESULT GetFormat(LPWAVEFORMATEX, DWORD, LPDWORD) override { return E_NOTIMPL; }
+    HRESULT Initialize(LPDIRECTSOUNDCAPTURE, LPCDSCBUFFERDESC) override { return E_NOTIMPL; }
+#endif
 
     // Writes samples at the read cursor and moves it on (wrapping), as the
     // microphone would; nothing while the buffer is not capturing.
@@ -364,6 +409,10 @@ public:
     ULONG AddRef() override;
     ULONG Release() override;
     HRESULT CreateCaptureBuffer(LPCDSCBUFFERDESC desc, LPDIRECTSOUNDCAPTUREBUFFER* buffer, LPUNKNOWN outer) override;
+#ifdef _WIN32
+    HRESULT GetCaps(LPDSCCAPS) override { return E_NOTIMPL; }
+    HRESULT Initialize(LPCGUID) override { return E_NOTIMPL; }
+#endif
 
     std::recursive_mutex lock;
     CaptureScript script;

@@ -5,7 +5,7 @@
 
 #include "platform/Multimedia.h"
 
-#ifndef _WIN32
+#if !defined(_WIN32) || defined(UX7_TEST_SEAMS)
 
 #include <cstdint>
 #include <set>

@@ -15,6 +15,12 @@
 #endif
 #include <windows.h>
 
+// The 64-bit Windows build, which runs the tests, takes some of these calls
+// through switches the tests control.
+#ifdef UX7_TEST_SEAMS
+#include "platform/WindowsTestSeams.h"
+#endif
+
 #else
 
 #include <stdint.h>

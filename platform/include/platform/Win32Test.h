@@ -1,4 +1,5 @@
-// Controls of the Win32 stand-ins for tests (Linux build only).
+// Controls of the Win32 stand-ins for tests (the Linux build; in the 64-bit
+// Windows build, the switches of platform/WindowsTestSeams.h).
 #pragma once
 
 #include <stdint.h>

@@ -4,6 +4,7 @@
 #include "platform/DirectSoundTest.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -11,11 +12,14 @@ namespace dsx {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
+// A buffer description without the 3-D algorithm (before DirectX 7).
+constexpr DWORD kShortDescription = offsetof(DSBUFFERDESC, guid3DAlgorithm);
+
 std::string GuidText(const GUID& guid) {
     if (guid == GUID_NULL) return "";
     char text[40];
-    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", guid.Data1, guid.Data2,
-                  guid.Data3, guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4],
+    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", static_cast<unsigned>(guid.Data1),
+                  guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4],
                   guid.Data4[5], guid.Data4[6], guid.Data4[7]);
     return text;
 }
@@ -509,7 +513,10 @@ HRESULT Device::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPLPDIRECTSOUNDBUFFER ou
     Guard guard(lock);
     if (!out || !desc) return DSERR_INVALIDPARAM;
     *out = nullptr;
-    if (desc->dwSize != 20 && desc->dwSize != 36) return DSERR_INVALIDPARAM;
+    // DirectSound takes the sizes of its own layout only: the whole
+    // description, or the DirectX 3 one without the algorithm (36 and 20
+    // bytes on the 32-bit target, 40 and 24 on a 64-bit one).
+    if (desc->dwSize != kShortDescription && desc->dwSize != sizeof(DSBUFFERDESC)) return DSERR_INVALIDPARAM;
     if (levels.empty()) return DSERR_PRIOLEVELNEEDED;
     const bool primary = (desc->dwFlags & DSBCAPS_PRIMARYBUFFER) != 0;
     if (primary) {
@@ -534,11 +541,11 @@ HRESULT Device::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPLPDIRECTSOUNDBUFFER ou
         return DSERR_ALLOCATED;
     }
     HRESULT result = DS_OK;
-    if (desc->dwSize == 36 && (desc->dwFlags & DSBCAPS_CTRL3D) &&
+    if (desc->dwSize == sizeof(DSBUFFERDESC) && (desc->dwFlags & DSBCAPS_CTRL3D) &&
         script.replacedAlgorithms.count(GuidText(desc->guid3DAlgorithm)))
         result = DS_NO_VIRTUALIZATION;
     Buffer* buffer = new Buffer(this, *desc, wave);
-    if (desc->dwSize == 20) buffer->desc.guid3DAlgorithm = GUID_NULL;
+    if (desc->dwSize == kShortDescription) buffer->desc.guid3DAlgorithm = GUID_NULL;
     buffers.push_back(buffer);
     *out = buffer;
     return result;

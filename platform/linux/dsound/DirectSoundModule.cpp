@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#ifndef _WIN32
 const GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 const GUID DS3DALG_NO_VIRTUALIZATION = {0xc241333f, 0x1c1b, 0x11d2, {0x94, 0xf5, 0x00, 0xc0, 0x4f, 0xc2, 0x8a, 0xca}};
 const GUID DS3DALG_HRTF_FULL = {0xc2413340, 0x1c1b, 0x11d2, {0x94, 0xf5, 0x00, 0xc0, 0x4f, 0xc2, 0x8a, 0xca}};
@@ -17,12 +18,14 @@ const GUID DS3DALG_HRTF_LIGHT = {0xc2413342, 0x1c1b, 0x11d2, {0x94, 0xf5, 0x00, 
 const GUID IID_IDirectSound3DListener = {0x279AFA84, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 const GUID IID_IDirectSound3DBuffer = {0x279AFA86, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 const GUID IID_IKsPropertySet = {0x31EFAC30, 0x515C, 0x11D0, {0xA9, 0xAA, 0x00, 0xAA, 0x00, 0x61, 0xBE, 0x93}};
+#endif
 
 namespace dsx {
 
 namespace {
 
 std::mutex choiceLock;
+bool standInChosen = false;
 bool memoryChosen = false;
 Script nextScript;
 std::vector<Device*> memoryDevices;
@@ -80,8 +83,14 @@ FARPROC Proc(F function) {
 
 void UseMemoryDevice(bool on, const Script& script) {
     std::lock_guard<std::mutex> guard(choiceLock);
+    standInChosen = true;
     memoryChosen = on;
     nextScript = script;
+}
+
+bool StandInChosen() {
+    std::lock_guard<std::mutex> guard(choiceLock);
+    return standInChosen;
 }
 
 Script& NextScript() { return nextScript; }
@@ -109,6 +118,7 @@ void ResetMemoryDevice() {
     memoryDevices.clear();
     for (CaptureDevice* d : memoryCaptures) delete d;
     memoryCaptures.clear();
+    standInChosen = false;
     memoryChosen = false;
     nextScript = Script();
     nextCaptureScript = CaptureScript();

@@ -85,11 +85,12 @@ TEST_F(DsAudioDeviceTest, PlainStart) {
     ASSERT_EQ(card->levels.size(), 1u);
     EXPECT_EQ(card->levels[0].first, HostWindow(0x1234));
     EXPECT_EQ(card->levels[0].second, static_cast<DWORD>(DSSCL_PRIORITY));
-    // The primary buffer: 36-byte description, volume and 3-D control,
+    // The primary buffer: the whole description (36 bytes on the 32-bit
+    // target, the size of the layout elsewhere), volume and 3-D control,
     // 44.1 kHz stereo 16-bit, playing; its listener's factors set at once.
     dsx::Buffer* primary = card->primaryBuffer;
     ASSERT_NE(primary, nullptr);
-    EXPECT_EQ(primary->desc.dwSize, 36u);
+    EXPECT_EQ(primary->desc.dwSize, sizeof(DSBUFFERDESC));
     EXPECT_EQ(primary->desc.dwFlags, 0x91u);
     EXPECT_EQ(primary->format.nSamplesPerSec, 44100u);
     EXPECT_EQ(primary->format.nChannels, 2);
@@ -394,12 +395,13 @@ TEST_F(DsAudioDeviceTest, LibraryLoading) {
     EXPECT_EQ(W32_ModuleReferences("dsound.dll"), 0);
     W32_HideProcedure("dsound.dll", "DirectSoundCreate", 0);
 
-    // Without capture the library is DirectX 3: 20-byte descriptions.
+    // Without capture the library is DirectX 3: descriptions without the
+    // algorithm (20 bytes on the 32-bit target).
     W32_HideProcedure("dsound.dll", "DirectSoundCaptureCreate", 1);
     logLines();
     startDevice();
     EXPECT_EQ(directXLevel(), kDirectX3);
-    EXPECT_EQ(memory()->primaryBuffer->desc.dwSize, 20u);
+    EXPECT_EQ(memory()->primaryBuffer->desc.dwSize, offsetof(DSBUFFERDESC, guid3DAlgorithm));
     Lines lines = logLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "DX Version : 3"), lines.end());
     ASSERT_TRUE(initializeDevice(0));

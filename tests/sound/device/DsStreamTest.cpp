@@ -88,7 +88,7 @@ TEST_F(DsStreamTest, BufferFormatsAndFlags) {
         auto stream = make(c.rate, c.channels, c.mode3d, c.streamFlags);
         ASSERT_TRUE(stream->hasBuffer());
         dsx::Buffer* b = lastBuffer();
-        EXPECT_EQ(b->desc.dwSize, 36u);
+        EXPECT_EQ(b->desc.dwSize, sizeof(DSBUFFERDESC));
         EXPECT_EQ(b->desc.dwFlags, c.descFlags);
         EXPECT_EQ(b->desc.dwBufferBytes, stream->bufferSize());
         EXPECT_EQ(dsx::GuidText(b->desc.guid3DAlgorithm), "");  // hardware: the default

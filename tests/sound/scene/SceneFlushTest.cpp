@@ -471,10 +471,12 @@ TEST_F(SceneFlushTest, EndingAndPersistentVoices) {
     // The persistent one uses the long buffer.
     EXPECT_EQ(keeper->outputStream()->bufferSize(), 81920u * 2);
     EXPECT_EQ(plain->outputStream()->bufferSize(), 6616u * 2);
-    dsx::Buffer* b = static_cast<DsStream*>(plain->outputStream())->buffer() ? memory()->liveSecondaries().back()
-                                                                           : nullptr;
+    // (Which of the two equal voices gets its buffer first is the C run
+    // time's sort's to say.)
+    dsx::Buffer* b = nullptr;
+    for (dsx::Buffer* live : memory()->liveSecondaries())
+        if (static_cast<DsStream*>(plain->outputStream())->buffer() == live) b = live;
     ASSERT_NE(b, nullptr);
-    ASSERT_EQ(static_cast<DsStream*>(plain->outputStream())->buffer(), b);
     // The plain voice plays until its mixer is empty and its buffer drained.
     for (int i = 0; i < 3; ++i) {
         memory()->Advance(b, 7056);

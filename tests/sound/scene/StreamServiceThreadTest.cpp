@@ -188,9 +188,12 @@ TEST_F(StreamServiceThreadTest, HostStreamsLeaveAPlayingMixerWhileTheTickRuns) {
 
     const uint32_t ticks = serviceTickCount();
     char text[kFlushTextSize];
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    // (The bound is a minute, not a count of rounds: a round's short sleep
+    // may end at once, as it does under Wine, and the ticks come on the
+    // system's timer.)
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     for (int round = 0; round < 300 || serviceTickCount() < ticks + 6; ++round) {
-        ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the stream service does not tick";
+        ASSERT_TRUE(std::chrono::steady_clock::now() < giveUp) << "the stream service does not tick";
         if (round % 4 == 0) {
             W32_SetTickCount(1, 1000 + 20 * static_cast<uint32_t>(round));
             flushFrame(text, sizeof text);

@@ -14,6 +14,8 @@
 
 #include "platform/Win32Test.h"
 
+#include "TestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -69,7 +71,7 @@ bool flushUntilPlaying(SoundObject& object) {
 TEST_F(WaveFileDeviceTest, WhatPlaysIsWrittenAndPannedToItsSide) {
     soundtest::writePcmWave("hum.wav", 22050, 1, soundtest::sineSamples(22050, 300.0, 22050, 16000.0));
     const std::string file = dir.Path() + "/played.wav";
-    setenv("UX7_SOUND_WAVE", file.c_str(), 1);
+    testhost::SetEnv("UX7_SOUND_WAVE", file.c_str());
     dsx::UseMemoryDevice(false);
     setControl(kCtlSoundOn, 1);
     ASSERT_TRUE(initializeDevice(3));
@@ -93,7 +95,7 @@ TEST_F(WaveFileDeviceTest, WhatPlaysIsWrittenAndPannedToItsSide) {
     object->cancel();
     object->deactivate();
     ASSERT_TRUE(initializeDevice(0));  // the last release closes the file
-    unsetenv("UX7_SOUND_WAVE");
+    testhost::UnsetEnv("UX7_SOUND_WAVE");
 
     const std::string bytes = dir.Read("played.wav");
     ASSERT_GT(bytes.size(), 44u);
@@ -130,7 +132,7 @@ TEST_F(WaveFileDeviceTest, AReverbAppliedLeavesATailAfterTheSoundStops) {
         SCOPED_TRACE(withReverb ? "with a reverb" : "without a reverb");
         const std::string name = withReverb ? "wet.wav" : "dry.wav";
         const std::string file = dir.Path() + "/" + name;
-        setenv("UX7_SOUND_WAVE", file.c_str(), 1);
+        testhost::SetEnv("UX7_SOUND_WAVE", file.c_str());
         dsx::UseMemoryDevice(false);
         setControl(kCtlSoundOn, 1);
         ASSERT_TRUE(initializeDevice(3));
@@ -162,7 +164,7 @@ TEST_F(WaveFileDeviceTest, AReverbAppliedLeavesATailAfterTheSoundStops) {
         object->cancel();
         object->deactivate();
         ASSERT_TRUE(initializeDevice(0));
-        unsetenv("UX7_SOUND_WAVE");
+        testhost::UnsetEnv("UX7_SOUND_WAVE");
         reverb.reset();
 
         const std::vector<int16_t> samples = waveSamples(dir.Read(name));
@@ -192,7 +194,7 @@ TEST_F(WaveFileDeviceTest, AWriteNeverReachesBackIntoFramesAlreadyDue) {
     // machine runs the thread. A write lands at its Unlock; the mixer never
     // reads what the writer is still writing, however slow the writer is.
     const std::string file = dir.Path() + "/played.wav";
-    setenv("UX7_SOUND_WAVE", file.c_str(), 1);
+    testhost::SetEnv("UX7_SOUND_WAVE", file.c_str());
     dsx::UseMemoryDevice(false);
     HMODULE dll = LoadLibraryA("dsound.dll");
     ASSERT_NE(dll, nullptr);
@@ -205,7 +207,7 @@ TEST_F(WaveFileDeviceTest, AWriteNeverReachesBackIntoFramesAlreadyDue) {
     // One second of 44.1 kHz mono at the card's own rate: one frame a frame.
     WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
     DSBUFFERDESC desc{};
-    desc.dwSize = 36;  // the DirectX 7 description's size on the target
+    desc.dwSize = sizeof desc;  // the whole DirectX 7 description
     desc.dwBufferBytes = 88200;
     desc.lpwfxFormat = &format;
     LPDIRECTSOUNDBUFFER buffer = nullptr;
@@ -236,7 +238,7 @@ TEST_F(WaveFileDeviceTest, AWriteNeverReachesBackIntoFramesAlreadyDue) {
     buffer->Release();
     device->Release();  // the last release closes the file
     FreeLibrary(dll);
-    unsetenv("UX7_SOUND_WAVE");
+    testhost::UnsetEnv("UX7_SOUND_WAVE");
 
     const std::string bytes = dir.Read("played.wav");
     ASSERT_GT(bytes.size(), 44u);
@@ -264,7 +266,7 @@ TEST_F(WaveFileDeviceTest, TheMicrophoneIsNeverLateWhateverItsFeederThreadIs) {
     // sample due since the start, however late the machine runs the feeder.
     soundtest::writePcmWave("voice.wav", 8000, 1, std::vector<int16_t>(8000, 1000));
     const std::string voice = dir.Path() + "/voice.wav";
-    setenv("UX7_CAPTURE_WAVE", voice.c_str(), 1);
+    testhost::SetEnv("UX7_CAPTURE_WAVE", voice.c_str());
     dsx::UseMemoryDevice(false);
     HMODULE dll = LoadLibraryA("dsound.dll");
     ASSERT_NE(dll, nullptr);
@@ -273,7 +275,7 @@ TEST_F(WaveFileDeviceTest, TheMicrophoneIsNeverLateWhateverItsFeederThreadIs) {
     ASSERT_NE(create, nullptr);
     LPDIRECTSOUNDCAPTURE capture = nullptr;
     ASSERT_EQ(create(nullptr, &capture, nullptr), DS_OK);
-    unsetenv("UX7_CAPTURE_WAVE");
+    testhost::UnsetEnv("UX7_CAPTURE_WAVE");
     WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
     DSCBUFFERDESC desc{};
     desc.dwSize = sizeof desc;

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <thread>
 
 namespace soundtest {
@@ -27,6 +28,16 @@ void SoundFolder::TearDown() {
     if (!oldFolder_.empty()) {
         EXPECT_EQ(chdir(oldFolder_.c_str()), 0);
     }
+}
+
+std::string SoundFolder::logFile() const {
+    std::FILE* file = std::fopen((dir.Path() + "/sound.log").c_str(), "rt");
+    if (!file) return "";
+    std::string text;
+    char buffer[1024];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
+    std::fclose(file);
+    return text;
 }
 
 std::string SoundFolder::drainAll() {

@@ -21,8 +21,9 @@ protected:
 
     // Everything left in the ring (drained in 1,024-byte steps).
     std::string drainAll();
-    // The contents of "sound.log" ("" when it does not exist).
-    std::string logFile() const { return dir.Read("sound.log"); }
+    // The contents of "sound.log" ("" when it does not exist), read as the
+    // text file it is written as (on Windows its lines end in CR LF).
+    std::string logFile() const;
 
     testhost::TempDir dir;
 

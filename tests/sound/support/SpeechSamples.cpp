@@ -11,6 +11,9 @@ namespace soundtest {
 
 namespace {
 
+// (M_PI is not standard C++; mingw leaves it out.)
+constexpr double kPi = 3.14159265358979323846;
+
 uint32_t u32(const std::string& b, size_t at) {
     return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
            static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
@@ -30,8 +33,8 @@ int16_t clamp16(double v) {
 struct Resonator {
     double a1, a2, g, y1 = 0, y2 = 0;
     Resonator(double freq, double bandwidth, double rate) {
-        const double r = std::exp(-M_PI * bandwidth / rate);
-        a1 = 2 * r * std::cos(2 * M_PI * freq / rate);
+        const double r = std::exp(-kPi * bandwidth / rate);
+        a1 = 2 * r * std::cos(2 * kPi * freq / rate);
         a2 = -r * r;
         g = 1 - r;
     }
@@ -90,11 +93,11 @@ std::vector<int16_t> resample(const std::vector<int16_t>& in, int fromRate, int 
         for (long i = c - half * static_cast<long>(std::ceil(step)); i <= c + half * static_cast<long>(std::ceil(step)); ++i) {
             if (i < 0 || i >= static_cast<long>(in.size())) continue;
             const double x = (static_cast<double>(i) - centre) * cutoff;
-            const double sinc = x == 0.0 ? 1.0 : std::sin(M_PI * x) / (M_PI * x);
+            const double sinc = x == 0.0 ? 1.0 : std::sin(kPi * x) / (kPi * x);
             const double w = static_cast<double>(i) - centre;
             const double span = half * std::ceil(step);
             if (std::fabs(w) >= span) continue;
-            const double window = 0.5 + 0.5 * std::cos(M_PI * w / span);
+            const double window = 0.5 + 0.5 * std::cos(kPi * w / span);
             sum += in[static_cast<size_t>(i)] * sinc * window * cutoff;
         }
         out[k] = clamp16(sum);

@@ -8,6 +8,11 @@
 
 namespace soundtest {
 
+namespace {
+// (M_PI is not standard C++; mingw leaves it out.)
+constexpr double kPi = 3.14159265358979323846;
+}  // namespace
+
 void writePcmWave(const std::string& name, uint32_t rate, uint32_t channels, const std::vector<int16_t>& samples,
                   const std::vector<std::pair<uint32_t, uint32_t>>& loops, const std::vector<uint32_t>& cues) {
     snd::WaveFile wave;
@@ -34,7 +39,7 @@ std::vector<int16_t> constantSamples(size_t n, int16_t value) { return std::vect
 std::vector<int16_t> sineSamples(size_t n, double frequency, uint32_t rate, double amplitude) {
     std::vector<int16_t> out(n);
     for (size_t i = 0; i < n; ++i)
-        out[i] = static_cast<int16_t>(std::lround(amplitude * std::sin(2.0 * M_PI * frequency * double(i) / rate)));
+        out[i] = static_cast<int16_t>(std::lround(amplitude * std::sin(2.0 * kPi * frequency * double(i) / rate)));
     return out;
 }
 

@@ -2,8 +2,12 @@
 
 #include "fixtures/InWorkFolder.h"
 
+#ifdef _WIN32
+#include "platform/Win32.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using StateFileTest = InWorkFolder;
 
@@ -53,6 +57,17 @@ TEST_F(StateFileTest, FailedRenameKeepsTheOldFile) {
     StateFile out;
     ASSERT_TRUE(out.Open("Camp\\Summary.dat"));
     out.Write("9 9 9 9 9 9 9 9\n");
+#ifdef _WIN32
+    // The old file is held open without delete sharing: the temporary
+    // cannot be renamed over it.
+    const HANDLE held = CreateFileA((dir / "Camp/Summary.dat").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const bool committed = out.Commit();
+    CloseHandle(held);
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(dir.Read("Camp/Summary.dat"), "1 2 3 4 5 6 7 8\r\n");
+#else
     // The folder loses its write permission: the temporary cannot be renamed.
     ASSERT_EQ(chmod((dir / "Camp").c_str(), 0555), 0);
     bool committed = out.Commit();
@@ -61,4 +76,5 @@ TEST_F(StateFileTest, FailedRenameKeepsTheOldFile) {
         EXPECT_FALSE(committed);
         EXPECT_EQ(dir.Read("Camp/Summary.dat"), "1 2 3 4 5 6 7 8\r\n");
     }
+#endif
 }

@@ -7,6 +7,8 @@
 #include "platform/CrtRand.h"
 #include "platform/Win32Test.h"
 
+#include "TestEnv.h"
+
 #include <cstdlib>
 
 namespace {
@@ -15,12 +17,12 @@ class RunClockTest : public QarnTest {
 protected:
     void SetUp() override {
         QarnTest::SetUp();
-        unsetenv("UX7_GEN_SEED");
-        unsetenv("UX7_GEN_TIME");
+        testhost::UnsetEnv("UX7_GEN_SEED");
+        testhost::UnsetEnv("UX7_GEN_TIME");
     }
     void TearDown() override {
-        unsetenv("UX7_GEN_SEED");
-        unsetenv("UX7_GEN_TIME");
+        testhost::UnsetEnv("UX7_GEN_SEED");
+        testhost::UnsetEnv("UX7_GEN_TIME");
         W32_SetTickCount(0, 0);
         QarnTest::TearDown();
     }
@@ -51,9 +53,9 @@ TEST_F(RunClockTest, SeedIsTheTickCountAndIsLoggedAsTheTargetPrintsIt) {
 
 TEST_F(RunClockTest, EnvironmentFixesTheSeed) {
     W32_SetTickCount(1, 999);
-    setenv("UX7_GEN_SEED", "4294967295", 1);
+    testhost::SetEnv("UX7_GEN_SEED", "4294967295");
     EXPECT_EQ(RunSeed(), 4294967295u);
-    setenv("UX7_GEN_SEED", "17", 1);
+    testhost::SetEnv("UX7_GEN_SEED", "17");
     EXPECT_EQ(SeedRunRandom(), 17u);
     EXPECT_EQ(SeedRunRandom(), 17u) << "every seeding of the run uses it";
     EXPECT_EQ(Log(), "");
@@ -62,8 +64,11 @@ TEST_F(RunClockTest, EnvironmentFixesTheSeed) {
 TEST_F(RunClockTest, UnreadableSeedIsReportedAndTheClockUsed) {
     W32_SetTickCount(1, 999);
     for (const char* bad : {"", "12a", "-5", "4294967296"}) {
+#ifdef _WIN32
+        if (!*bad) continue;  // Windows has no empty variable: setting one to "" removes it
+#endif
         dir.Write("Qarn.log", "");
-        setenv("UX7_GEN_SEED", bad, 1);
+        testhost::SetEnv("UX7_GEN_SEED", bad);
         EXPECT_EQ(RunSeed(), 999u) << bad;
         EXPECT_EQ(Log(), std::string("Ignored UX7_GEN_SEED=") + bad + ": not a valid value\n");
     }
@@ -93,7 +98,7 @@ TEST_F(RunClockTest, UtcDatesFromSeconds) {
 
 TEST_F(RunClockTest, EnvironmentFixesTheClock) {
     for (const char* fixed : {"1103279405", "2004-12-17T10:30:05", "2004-12-17 10:30:05"}) {
-        setenv("UX7_GEN_TIME", fixed, 1);
+        testhost::SetEnv("UX7_GEN_TIME", fixed);
         UtcTime t = RunUtcTime();
         EXPECT_EQ(t.year, 2004) << fixed;
         EXPECT_EQ(t.month, 12) << fixed;
@@ -102,7 +107,7 @@ TEST_F(RunClockTest, EnvironmentFixesTheClock) {
         EXPECT_EQ(t.minute, 30) << fixed;
         EXPECT_EQ(t.second, 5) << fixed;
     }
-    setenv("UX7_GEN_TIME", "2004-02-30T10:00:00", 1);
+    testhost::SetEnv("UX7_GEN_TIME", "2004-02-30T10:00:00");
     UtcTime now = RunUtcTime();
     EXPECT_GE(now.year, 2020) << "an impossible date falls back to the real clock";
     EXPECT_EQ(Log(), "Ignored UX7_GEN_TIME=2004-02-30T10:00:00: not a valid value\n");

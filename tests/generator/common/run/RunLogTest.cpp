@@ -5,8 +5,8 @@
 #include "platform/Win32Test.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 using RunLog = InWorkFolder;
@@ -101,7 +101,7 @@ TEST_F(RunLog, FormattedLinesOfTheProgram) {
 }
 
 TEST_F(RunLog, LogThatCannotBeOpenedLosesTheLineOnly) {
-    ASSERT_EQ(mkdir((dir / "Qarn.log").c_str(), 0755), 0);  // a folder in the log's place
+    ASSERT_TRUE(std::filesystem::create_directory(dir / "Qarn.log"));  // a folder in the log's place
     LogLine("lost");
     LogFormat("%d\n", 1);
     DumpFileToLog("missing.dat");

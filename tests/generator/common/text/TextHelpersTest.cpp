@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "platform/Win32.h"
+#else
 #include <iconv.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -46,7 +50,21 @@ TEST(TrimOrDefault, LooksAtTheFirst131CharactersAndFitsTheBuffer) {
     EXPECT_STREQ(small, "Unk");
 }
 
-// The escapes of both code pages for every byte, against iconv's tables.
+// The escapes of both code pages for every byte, against iconv's tables
+// (on Windows, the system's; they give the bytes a page leaves undefined as
+// the control characters of the same number, which iconv refuses).
+#ifdef _WIN32
+std::string IconvCodePoint(const char* codePage, unsigned char byte) {
+    const UINT page = std::strcmp(codePage, "CP1251") == 0 ? 1251 : 1250;
+    const char in[1] = {static_cast<char>(byte)};
+    wchar_t out[2] = {0, 0};
+    if (MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, in, 1, out, 2) != 1) return "";
+    if (byte >= 0x80 && byte < 0xA0 && out[0] == byte) return "";
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned>(out[0]));
+    return hex;
+}
+#else
 std::string IconvCodePoint(const char* codePage, unsigned char byte) {
     iconv_t cd = iconv_open("UTF-32LE", codePage);
     EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
@@ -62,6 +80,7 @@ std::string IconvCodePoint(const char* codePage, unsigned char byte) {
     std::snprintf(hex, sizeof hex, "\\u%04X", out[0] | out[1] << 8 | out[2] << 16);
     return hex;
 }
+#endif
 
 TEST(CodePageEscape, Cp1251AgainstIconv) {
     for (int b = 1; b < 256; ++b) {

@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/inotify.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 
 namespace {
 
-// Counts the opens of one file as the kernel reports them.
+#ifndef _WIN32
+// Counts the opens of one file as the kernel reports them (Linux only).
 class OpenCounter {
 public:
     explicit OpenCounter(const std::string& path) {
@@ -45,6 +48,7 @@ private:
     int fd_ = -1;
     int opens_ = 0;
 };
+#endif
 
 struct ClassCase {
     const char* plane;
@@ -121,6 +125,9 @@ TEST_F(PlaneClasses, BuiltInValuesWithoutAFile) {
 }
 
 TEST_F(PlaneClasses, FileAnswerIsKeptForTheRun) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the opens of a file are counted through Linux's inotify";
+#else
     std::string path = WriteClasses("DeB", "bf_109g2 ground\n");
     OpenCounter opens(path);
     ASSERT_TRUE(opens.Watching());
@@ -148,6 +155,7 @@ TEST_F(PlaneClasses, FileAnswerIsKeptForTheRun) {
         EXPECT_EQ(now - before, call.opens) << call.why;
         before = now;
     }
+#endif
 }
 
 TEST_F(PlaneClasses, EveryClassWordInAnyCase) {

@@ -20,6 +20,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "TestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -167,7 +169,7 @@ class MissionWriterTest : public MissionWritingTest {
 protected:
     void SetUp() override {
         MissionWritingTest::SetUp();
-        setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
+        testhost::SetEnv("UX7_GEN_TIME", "2004-12-17T09:05:00");
         roster = NewRoster(1);
         FillSquadron(*roster);
         TheRoster = roster.get();
@@ -182,7 +184,7 @@ protected:
         UnitName[0] = '\0';
         BriefingNews.clear();
         CrewCount = 0;
-        unsetenv("UX7_GEN_TIME");
+        testhost::UnsetEnv("UX7_GEN_TIME");
         MissionWritingTest::TearDown();
     }
 

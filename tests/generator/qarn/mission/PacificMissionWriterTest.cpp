@@ -20,6 +20,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "TestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -144,7 +146,7 @@ class PacificMissionWriterTest : public MissionWritingTest {
 protected:
     void SetUp() override {
         MissionWritingTest::SetUp();
-        setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
+        testhost::SetEnv("UX7_GEN_TIME", "2004-12-17T09:05:00");
         SelectLoadoutTable(true);
         roster = NewRoster(1);
         FillSquadron(*roster);
@@ -169,7 +171,7 @@ protected:
         TaskForceFlightCount = 0;
         SelectLoadoutTable(false);
         PacificTheatre = false;
-        unsetenv("UX7_GEN_TIME");
+        testhost::UnsetEnv("UX7_GEN_TIME");
         MissionWritingTest::TearDown();
     }
 

@@ -3,6 +3,7 @@
 #include "qarn/run/RunCodes.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -224,6 +225,9 @@ TEST_F(RosterTest, ARosterThatCannotBeWrittenStopsAndKeepsTheOldFile) {
     EXPECT_EXIT(roster->WriteSquadron("Camp\\"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(Tail(Read("QarnERROR.log"), "Can't"), "Can't open roster file for writing\nCamp\\Squadron.dat\n");
     EXPECT_EQ(dir.Read("Camp/Squadron.dat"), old);
+    // Unblocked again (on Windows the next death test's process runs the
+    // test again from its start, in this folder).
+    std::filesystem::remove_all(dir / "Camp/Squadron.dat.tmp");
 
     EXPECT_EXIT(roster->ReadSquadron("None\\"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(Tail(Read("QarnERROR.log"), "Can't"), "Can't open roster file for reading\nNone\\Squadron.dat\n");

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -222,8 +223,8 @@ TEST_F(QarnProgramTest, EuropeanTurnRejections) {
 // in both theatres; a log missing there is still a rejection.
 TEST_F(QarnProgramTest, AnAbsoluteEventLogPath) {
     dir.Write("logs/events.lst", "[12:00:00] Mission: 10622.mis is Playing\n");
-    const std::string absolute = dir.Path() + "/logs/events.lst";
-    ASSERT_EQ(absolute[0], '/');
+    const std::string absolute = dir.Path() + "/logs/events.lst";  // "C:/..." on Windows
+    ASSERT_TRUE(std::filesystem::path(absolute).is_absolute());
     Check({"Europe", TurnLine(kEuropeDir, "0"), {{"conf.ini", "eventlog=" + absolute + "\n"}}, 0,
            "Wrong parameter: 0\n"});
     Check({"Pacific", TurnLine(kPacificDir, "0"), {{"conf.ini", "eventlog=" + absolute + "\n"}}, 1,

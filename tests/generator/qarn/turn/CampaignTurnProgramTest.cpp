@@ -288,7 +288,7 @@ TEST_F(CampaignTurnProgramTest, DamagedAndHostileEventLogs) {
         SCOPED_TRACE(c.why);
         std::string log = c.log;
         if (log.empty()) {
-            log = std::string(kFirstMission, std::strstr(kFirstMission, "13:30:00"));
+            log = std::string(kFirstMission, static_cast<const char*>(std::strstr(kFirstMission, "13:30:00")));
             log.insert(0, "[13:29:00] Mission: Missions/campaign/de/qarn_b_Sample/30705.mis is Playing\n");
             std::string block;
             for (int i = 0; i < 1000; ++i) block += "13:50:00 0_Chief0 destroyed by III_JG5_2001 at 1 2\nEND log session\n30705.mis\n";
@@ -458,6 +458,7 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
                                            });
     EXPECT_GT(failures, 30);
 
+#ifndef _WIN32  // no file size limit on Windows
     // A real disk that fills: no file may grow beyond 4 KiB.
     const std::string full = work / "full";
     CopyFolder(dir.Path(), full);
@@ -466,6 +467,7 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
     ASSERT_EQ(RunProgram(QARN_PROGRAM, full, turn), 0);
     EXPECT_TRUE(FolderFiles(full) == FolderFiles(reference));
     EXPECT_EQ(Lf(ReadBytes(fs::path(full) / kPath / "kills.dat")), "30705 LA_5\n");
+#endif
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "qarn/world/FrontMarkers.h"
 #include "qarn/world/WarDB.h"
 
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -54,7 +56,7 @@ protected:
     std::string Installation(const std::string& name = "") {
         const fs::path target = name.empty() ? fs::path(dir.Path()) : fs::path(dir / name);
         fs::create_directories(target);
-        fs::copy(fs::path(UX7_SOURCE_DIR) / "sample" / "sim", target, fs::copy_options::recursive);
+        testhost::CopyTree((fs::path(UX7_SOURCE_DIR) / "sample" / "sim").string(), target.string());
         return target.string();
     }
     static int NewCampaign(const std::string& folder, const char* code = "De", const char* rank = "2") {

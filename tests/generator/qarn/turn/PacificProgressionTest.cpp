@@ -204,7 +204,9 @@ TEST_F(PacificProgressionTest, LinkModes) {
         MissionSuccess = c.success;
         EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(0), "");
         const std::string built = dir.Read("built.txt");
-        ASSERT_FALSE(built.empty()) << ReadLf("QarnERROR.log");
+        // (Not an assertion: on Windows a later case's death test runs the
+        // test again, without this case's process, and must go on to its own.)
+        EXPECT_FALSE(built.empty()) << ReadLf("QarnERROR.log");
         EXPECT_EQ(built.substr(0, built.find(' ')), c.second ? "-1" : "0") << built;
         EXPECT_NE(built.find(std::string(c.built) + std::to_string(intercept) + "\n"), std::string::npos) << built;
         const std::string status = Campaign("status.dat");

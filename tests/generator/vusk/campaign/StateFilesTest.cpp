@@ -5,7 +5,9 @@
 #include "vusk/campaign/StateFiles.h"
 #include "vusk/conf/ServerConf.h"
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -301,6 +303,10 @@ TEST_F(VuskStateFiles, PlaneStates) {
     }
 }
 
+// Windows has no limit on a file's size that stops a writer at its first
+// write; there the killed runs of the program tests (VuskGenerate,
+// VuskDebrief) show the same.
+#ifndef _WIN32
 // Runs the writer in a process whose files may not grow past one byte (and
 // that leaves no core file when the limit kills it).
 void WithTinyFiles(bool (*write)(mp::CampaignState&), mp::CampaignState& state) {
@@ -346,6 +352,7 @@ TEST_F(VuskStateFiles, KilledMidWrite) {
         EXPECT_FALSE(dir.Exists(path + ".tmp")) << "the run's own temporary file is gone";
     }
 }
+#endif
 
 TEST_F(VuskStateFiles, WriterThatCannotWrite) {
     TheConf.campaignDir = "missing/";

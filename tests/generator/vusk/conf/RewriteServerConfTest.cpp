@@ -2,8 +2,8 @@
 
 #include "vusk/conf/ServerConf.h"
 
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -48,7 +48,10 @@ TEST_F(RewriteServerConfTest, FailuresLeaveConfDatAsItWas) {
     Prepare(before);
 
     // NewConf.dat cannot be created.
-    ASSERT_EQ(mkdir((dir / "NewConf.dat").c_str(), 0755), 0);
+    // (Made whether or not it is there: on Windows the death test's process
+    // runs the test again from its start, in this folder.)
+    std::filesystem::create_directory(dir / "NewConf.dat");
+    ASSERT_TRUE(std::filesystem::is_directory(dir / "NewConf.dat"));
     EXPECT_EXIT(RewriteServerConf("camp/conf.dat", "VK(464)05"), ExitCode(0), "");
     EXPECT_EQ(Log(), "Can't open NewConf.dat");
     ASSERT_EQ(rmdir((dir / "NewConf.dat").c_str()), 0);
@@ -67,7 +70,7 @@ TEST_F(RewriteServerConfTest, FailuresLeaveConfDatAsItWas) {
 
     // The new file cannot be put in place: logged, and the run goes on.
     dir.Write("Vusk.log", "");
-    ASSERT_EQ(mkdir((dir / "camp/conf.dat.tmp").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir / "camp/conf.dat.tmp"));
     RewriteServerConf("camp/conf.dat", "VK(464)05");
     EXPECT_EQ(Log(), "Can't copy NewConf.dat over camp/conf.dat\n");
     EXPECT_EQ(dir.Read("camp/conf.dat"), before);

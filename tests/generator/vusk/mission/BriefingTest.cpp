@@ -8,6 +8,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "TestEnv.h"
+
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
@@ -68,7 +70,7 @@ class VuskBriefing : public VuskTest {
 protected:
     void SetUp() override {
         VuskTest::SetUp();
-        setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
+        testhost::SetEnv("UX7_GEN_TIME", "2004-12-17T09:05:00");
         TheConf.campaignDir = "camp/";
         dir.Write("camp/Report.dat", "Top pilots\r\n");
         dir.Write("Situation.txt", "Line one\r\nLine two\r\n");
@@ -110,7 +112,7 @@ protected:
         state->blueAreaName = "target area";
     }
     void TearDown() override {
-        unsetenv("UX7_GEN_TIME");
+        testhost::UnsetEnv("UX7_GEN_TIME");
         VuskTest::TearDown();
     }
     void Load(const std::string& messages) {

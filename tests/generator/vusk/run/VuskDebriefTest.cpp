@@ -9,15 +9,12 @@
 
 #include "common/files/FileCommit.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -321,8 +318,8 @@ TEST(VuskDebrief, HostileLog) {
 // path: the debriefing reads it there.
 TEST(VuskDebrief, AnAbsoluteEventLogPath) {
     ServerCopy server;
-    const std::string absolute = server.dir.Path() + "/logs/events.log";
-    ASSERT_EQ(absolute[0], '/');
+    const std::string absolute = server.dir.Path() + "/logs/events.log";  // "C:/..." on Windows
+    ASSERT_TRUE(std::filesystem::path(absolute).is_absolute());
     std::string conf = server.Read("conf.ini");
     const std::size_t at = conf.find("eventlog=events.log");
     ASSERT_NE(at, std::string::npos) << conf;
@@ -364,18 +361,7 @@ TEST(VuskDebrief, KilledRunLeavesFilesWhole) {
     for (int delay = 0; delay < 100000; delay += 5000) {
         ServerCopy server;
         for (const auto& input : inputs) server.Write(input.first, input.second);
-        const pid_t child = fork();
-        if (child == 0) {
-            if (chdir(server.dir.Path().c_str()) != 0) _exit(127);
-            setenv("UX7_GEN_SEED", "5", 1);
-            setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
-            execl(VUSK_PROGRAM, VUSK_PROGRAM, "debrief", "land/conf.dat", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        usleep(static_cast<useconds_t>(delay));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+        RunProgramKilled(VUSK_PROGRAM, server.dir.Path(), {"debrief", "land/conf.dat"}, delay);
         bool allNew = true;
         for (const std::string& file : files) {
             const std::string now = server.Read(file);
@@ -537,12 +523,14 @@ TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
         });
     EXPECT_GT(failures, 25);
 
+#ifndef _WIN32  // no file size limit on Windows
     ServerCopy full;
     CopyFolder(start.dir.Path(), full.dir.Path());
     EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, full.dir.Path(), {"debrief", "land/conf.dat"}, {}, 512), 1);
     EXPECT_TRUE(FolderFiles(full.dir.Path()) == before);
     ASSERT_EQ(full.Debrief("land/conf.dat"), 1);
     EXPECT_TRUE(FolderFiles(full.dir.Path()) == FolderFiles(reference.dir.Path()));
+#endif
 }
 
 }  // namespace

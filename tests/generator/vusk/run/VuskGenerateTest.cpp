@@ -6,10 +6,6 @@
 
 #include "TempDir.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -144,18 +140,7 @@ TEST(VuskGenerate, KilledRunLeavesConfWhole) {
     int sawOld = 0, sawNew = 0;
     for (int delay = 0; delay < 160000; delay += 8000) {
         ServerCopy server;
-        const pid_t child = fork();
-        if (child == 0) {
-            if (chdir(server.dir.Path().c_str()) != 0) _exit(127);
-            setenv("UX7_GEN_SEED", "5", 1);
-            setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
-            execl(VUSK_PROGRAM, VUSK_PROGRAM, "land/conf.dat", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        usleep(static_cast<useconds_t>(delay));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+        RunProgramKilled(VUSK_PROGRAM, server.dir.Path(), {"land/conf.dat"}, delay);
         const std::string conf = server.Read("land/conf.dat");
         EXPECT_TRUE(conf == old || conf == updated) << "after " << delay << " us:\n" << conf;
         (conf == old ? sawOld : sawNew) += 1;

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The 64-bit Windows build under Wine (wine64): the test programs that need
+# neither a JVM nor a GL context, then the generators over ./run.sh's steps,
+# compared byte for byte with the Linux build's run of the same steps.
+#
+#   .ci/wine-tests.sh WINDOWS-BUILD LINUX-BUILD
+#
+# Wine's prefix is made once, in WINDOWS-BUILD/wine, with a home of its own
+# (WINDOWS-BUILD/wine-home) whose ALSA configuration makes the default device
+# the null plugin: Wine's DirectSound plays there, headless. One wine server
+# serves every program and is stopped at the end.
+#
+# Programs that Wine starts for a Windows program (a death test's process, a
+# generator a test runs) leave their parent's process tree; .ci/run runs this
+# script as a subreaper (.ci/subreaper) so that their processor time is
+# counted with the stage's.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+win="$(cd "${1:?the Windows build folder}" && pwd)"
+linux="$(cd "${2:?the Linux build folder}" && pwd)"
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+[ -x "$wine" ] || wine="$(command -v wine64)"
+[ -x "$wineserver" ] || wineserver="$(command -v wineserver)"
+
+export WINEPREFIX="$win/wine"
+export WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs .NET or HTML, and wineboot would look for them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export HOME="$win/wine-home"
+mkdir -p "$HOME"
+printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
+
+failed=()
+note() { echo "wine: $*"; }
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  note "making the prefix $WINEPREFIX"
+  "$wine" wineboot -i >/dev/null 2>&1
+fi
+# One server for every program, kept until the end, however the script ends
+# (a server left running would hold the stage's output open). One that is
+# running already is used.
+"$wineserver" -p </dev/null >/dev/null 2>&1 || true
+trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
+# Wine's ALSA driver, without asking for PulseAudio first.
+"$wine" reg add 'HKCU\Software\Wine\Drivers' /v Audio /d alsa /f >/dev/null 2>&1
+
+# ---- The test programs, each from the folder CTest would run it in ----
+# They run side by side, test_generator in shards of its own: under Wine a
+# program waits far more than it computes (each death test and each
+# generator run is a new Windows process), so the wall time is the longest
+# shard's. (A death test's process runs unsharded.)
+logs="$win/wine-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+run_suite() {  # program folder shard-count [argument...]
+  local program="$1" folder="$2" shards="$3" i
+  shift 3
+  for ((i = 0; i < shards; i++)); do
+    (cd "$win/tests/$folder" &&
+      GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$i" "$wine" "$win/bin/$program.exe" --gtest_brief=1 "$@"
+    ) >"$logs/$program.$i.log" 2>&1 &
+    pids+=("$!:$program.$i")
+  done
+}
+pids=()
+# Left out here (the Linux build runs it): the case that has Qarn copy an
+# event log of a million lines into its log, which it opens and closes for
+# each line as on the target; under Wine every open is a round trip to the
+# wine server, and that case alone takes many minutes.
+run_suite test_generator generator 6 --gtest_filter=-CampaignTurnProgramTest.DamagedAndHostileEventLogs
+run_suite test_sound sound 1
+run_suite test_sound_sse sound 1
+run_suite test_platform platform 1
+run_suite test_platform_faults platform 1
+for entry in "${pids[@]}"; do
+  if wait "${entry%%:*}"; then
+    note "${entry#*:}: $(grep -E '^\[  PASSED  \]' "$logs/${entry#*:}.log" | tail -n 1)"
+  else
+    grep -v '^Running main()' "$logs/${entry#*:}.log" | tail -n 40
+    failed+=("${entry#*:}")
+  fi
+done
+
+# ---- The generators over ./run.sh's steps, against the Linux build ----
+# Both runs with the same seed (run.sh's) and clock; every file of the two
+# output folders, the programs' output among them, must be the same.
+compare="$win/generator-steps"
+rm -rf "$compare"
+export UX7_GEN_TIME=2004-12-17T09:05:00
+note "./run.sh --generators, Linux and Windows"
+if ./run.sh --generators --build "$linux" --out "$compare/linux" >"$win/generator-steps-linux.log" 2>&1 &&
+   WINE="$wine" ./run.sh --generators --wine --build "$win" --out "$compare/windows" \
+     >"$win/generator-steps-windows.log" 2>&1; then
+  if ! diff -r "$compare/linux" "$compare/windows"; then
+    failed+=("the generators' output differs between Linux and Windows")
+  fi
+else
+  tail -n 5 "$win"/generator-steps-*.log
+  failed+=("./run.sh --generators")
+fi
+
+"$wineserver" -k || true
+"$wineserver" -w || true
+
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'wine: failed: %s\n' "${failed[@]}"
+  exit 1
+fi
+note "passed"
