@@ -79,7 +79,7 @@ for entry in "${pids[@]}"; do
   if wait "${entry%%:*}"; then
     note "${entry#*:}: $(grep -E '^\[  PASSED  \]' "$logs/${entry#*:}.log" | tail -n 1)"
   else
-    grep -v '^Running main()' "$logs/${entry#*:}.log" | tail -n 40
+    { grep -v '^Running main()' "$logs/${entry#*:}.log" || echo "(no output but the start lines)"; } | tail -n 40
     failed+=("${entry#*:}")
   fi
 done
