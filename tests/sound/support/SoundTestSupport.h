@@ -13,6 +13,9 @@
 
 namespace soundtest {
 
+// (M_PI is not standard C++; mingw leaves it out.)
+constexpr double kPi = 3.14159265358979323846;
+
 // Each test starts with an empty log ring and no "sound.log" open.
 class SoundFolder : public ::testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include "SpeechSamples.h"
 
+#include "support/SoundTestSupport.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,9 +12,6 @@
 namespace soundtest {
 
 namespace {
-
-// (M_PI is not standard C++; mingw leaves it out.)
-constexpr double kPi = 3.14159265358979323846;
 
 uint32_t u32(const std::string& b, size_t at) {
     return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |

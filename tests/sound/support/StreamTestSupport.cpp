@@ -8,11 +8,6 @@
 
 namespace soundtest {
 
-namespace {
-// (M_PI is not standard C++; mingw leaves it out.)
-constexpr double kPi = 3.14159265358979323846;
-}  // namespace
-
 void writePcmWave(const std::string& name, uint32_t rate, uint32_t channels, const std::vector<int16_t>& samples,
                   const std::vector<std::pair<uint32_t, uint32_t>>& loops, const std::vector<uint32_t>& cues) {
     snd::WaveFile wave;
