@@ -9,10 +9,12 @@
 #ifdef _WIN32
 #include "platform/Win32.h"
 
+#include <io.h>
 #include <sys/stat.h>
 #else
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace platform {
@@ -164,6 +166,26 @@ std::FILE* OpenFile(const char* name, const char* mode) {
     }
 #endif
     return file;
+}
+
+bool FileExists(const std::string& path) {
+    if (path.empty()) return false;
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+#else
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+#endif
+}
+
+bool FlushFile(std::FILE* file) {
+    if (!file || std::fflush(file) != 0 || std::ferror(file)) return false;
+#ifdef _WIN32
+    return _commit(_fileno(file)) == 0;
+#else
+    return fsync(fileno(file)) == 0;
+#endif
 }
 
 bool IsLink(const std::string& name) {

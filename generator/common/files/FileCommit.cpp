@@ -59,11 +59,16 @@ Entry& EntryOf(const std::string& target) {
     return commit.entries.back();
 }
 
-bool Exists(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::fclose(file);
-    return true;
+bool Exists(const std::string& path) { return platform::FileExists(path); }
+
+// Removes a file; true when it is gone (or was never there).
+bool Remove(const std::string& path) { return std::remove(path.c_str()) == 0 || !Exists(path); }
+
+// Flushes a new file to the disk and closes it; false when that failed.
+bool FlushAndClose(std::FILE* file) {
+    bool ok = platform::FlushFile(file);
+    if (std::fclose(file) != 0) ok = false;
+    return ok;
 }
 
 // Replaces 'to' in one step; the data is on the disk before it bears the name.
@@ -86,8 +91,7 @@ bool KeepPrevious(const std::string& target) {
     while (ok && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0) ok = std::fwrite(chunk, 1, got, out) == got;
     if (in && std::ferror(in)) ok = false;
     if (in) std::fclose(in);
-    if (out && (std::fflush(out) != 0 || std::ferror(out))) ok = false;
-    if (out && std::fclose(out) != 0) ok = false;
+    if (out && !FlushAndClose(out)) ok = false;
     ok = ok && !filecommit::TestStep() && Move(temporary, previous);
     if (!ok) std::remove(temporary.c_str());
     return ok;
@@ -122,22 +126,45 @@ bool WriteJournal(const std::string& journal, const std::vector<Entry>& entries,
         ok = WriteText(file, line.c_str());
     }
     ok = ok && WriteText(file, (std::string(state) + "\n").c_str());
-    if (file) {
-        if (std::fflush(file) != 0 || std::ferror(file)) ok = false;
-        if (std::fclose(file) != 0) ok = false;
-    }
+    if (file && !FlushAndClose(file)) ok = false;
     ok = ok && !filecommit::TestStep() && Move(temporary, journal);
     if (!ok) std::remove(temporary.c_str());
     return ok;
 }
 
-// Reads a journal: its entries and its last line. False when there is none,
-// or when it does not end as a journal ends.
-bool ReadJournal(const std::string& journal, std::vector<Entry>& entries, std::string& state) {
+// The folder part of a resolved path ("" for the working folder).
+std::string FolderPart(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// An entry the commit could have written: its target lies in one of the
+// folders (resolved, without their separator), and its new version is the
+// target's own staged name, or none.
+bool Plausible(const Entry& entry, const std::vector<std::string>& folders) {
+    if (entry.target.empty()) return false;
+    const std::string version = Key(entry.version);
+    const std::string target = Key(entry.target);
+    if (!version.empty() && version != target + kStaged && version != target + kStagedAgain) return false;
+    const std::string folder = Key(FolderPart(entry.target));
+    for (const std::string& allowed : folders) {
+        if (Key(allowed) == folder) return true;
+    }
+    return false;
+}
+
+enum class JournalRead { kNone, kWhole, kDamaged };
+
+// Reads a journal: its entries and its last line. Damaged when it does not
+// end as a journal ends, or names a file the commit could not have written.
+JournalRead ReadJournal(const std::string& journal, const std::vector<std::string>& folders,
+                        std::vector<Entry>& entries, std::string& state) {
+    if (!Exists(journal)) return JournalRead::kNone;
     std::FILE* file = std::fopen(journal.c_str(), "rb");
-    if (!file) return false;
+    if (!file) return JournalRead::kDamaged;
     std::string line;
     state.clear();
+    bool plausible = true;
     while (ReadLine(file, line)) {
         line = WithoutLineEnd(line.c_str());
         const std::size_t first = line.find('\t');
@@ -147,30 +174,52 @@ bool ReadJournal(const std::string& journal, std::vector<Entry>& entries, std::s
             break;
         }
         Entry entry;
-        entry.existed = line.compare(0, first, "1") == 0;
+        const std::string existed = line.substr(0, first);
+        entry.existed = existed == "1";
         entry.version = line.substr(first + 1, second - first - 1);
         entry.target = line.substr(second + 1);
+        if ((existed != "0" && existed != "1") || !Plausible(entry, folders)) plausible = false;
         entries.push_back(entry);
     }
+    const bool ended = !ReadLine(file, line);
     std::fclose(file);
-    return state == kCommitting || state == kDone;
+    return plausible && ended && (state == kCommitting || state == kDone) ? JournalRead::kWhole
+                                                                          : JournalRead::kDamaged;
 }
 
 // Takes back what a commit did: every target it kept a copy of gets it back
-// (no target is replaced before every copy is kept), every file it created
-// goes, the new versions and the journal go.
-void Undo(const std::vector<Entry>& entries, const std::string& journal) {
+// (no target is replaced before every copy is kept, and a copy found there
+// is this commit's: the commit removed older ones before its journal), every
+// file it created goes, the new versions and the journal go. When a file
+// cannot be put back or removed, the journal, the copies and the new
+// versions stay, so that the next start tries again (what was put back has
+// no copy left, and is left alone then); false, with 'failed' naming it.
+bool Undo(const std::vector<Entry>& entries, const std::string& journal, std::string& failed) {
+    failed.clear();
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         const std::string previous = entry->target + kPrevious;
+        bool ok = true;
         if (entry->existed && Exists(previous)) {
-            Move(previous, entry->target);
+            ok = Move(previous, entry->target);
         } else if (!entry->existed && !entry->version.empty() && !Exists(entry->version)) {
-            std::remove(entry->target.c_str());
+            ok = Remove(entry->target);
         }
-        std::remove((previous + kStaged).c_str());
+        if (!ok && failed.empty()) failed = entry->target;
     }
-    RemoveVersions(entries);
-    std::remove(journal.c_str());
+    if (!failed.empty()) return false;
+    for (const Entry& entry : entries) {
+        if (!Remove(entry.target + kPrevious + kStaged) && failed.empty()) failed = entry.target + kPrevious + kStaged;
+        if (!entry.version.empty() && !Remove(entry.version) && failed.empty()) failed = entry.version;
+    }
+    if (failed.empty() && !Remove(journal)) failed = journal;
+    return failed.empty();
+}
+
+// Undo within a commit that failed; 'failed' keeps naming the file that made
+// it fail.
+void UndoFailed(const std::vector<Entry>& entries, const std::string& journal) {
+    std::string notUndone;
+    Undo(entries, journal, notUndone);
 }
 
 // The commit stands: the old versions and the journal go.
@@ -192,6 +241,12 @@ void RemoveMatching(const std::string& folder, const char* pattern) {
         DeleteFileA((folder + found.cFileName).c_str());
     } while (FindNextFileA(find, &found));
     FindClose(find);
+}
+
+// A folder as the journal's targets name it: resolved, without its separator.
+std::string ResolvedFolder(const std::string& folder) {
+    const std::string path = platform::ResolveName("", folder);
+    return path == "." ? std::string() : path;
 }
 
 }  // namespace
@@ -229,6 +284,16 @@ bool CommitFiles(std::string& failed) {
         Close();
         return true;
     }
+    // A copy left by an earlier commit (one whose tidy-up failed) must not be
+    // taken for this commit's: the journal's undo puts back what it finds.
+    for (const Entry& entry : entries) {
+        for (const std::string& stale : {entry.target + kPrevious, entry.target + kPrevious + kStaged}) {
+            if (Remove(stale)) continue;
+            failed = stale;
+            AbandonFiles();
+            return false;
+        }
+    }
     if (!WriteJournal(journal, entries, kCommitting)) {
         failed = journal;
         AbandonFiles();
@@ -237,7 +302,7 @@ bool CommitFiles(std::string& failed) {
     for (const Entry& entry : entries) {
         if (!entry.existed || KeepPrevious(entry.target)) continue;
         failed = entry.target;
-        Undo(entries, journal);
+        UndoFailed(entries, journal);
         Close();
         return false;
     }
@@ -250,7 +315,7 @@ bool CommitFiles(std::string& failed) {
         }
         if (!done) {
             failed = entry.target;
-            Undo(entries, journal);
+            UndoFailed(entries, journal);
             Close();
             return false;
         }
@@ -259,7 +324,7 @@ bool CommitFiles(std::string& failed) {
     // up, and a run stopped on the way is tidied at the next start.
     if (!WriteJournal(journal, entries, kDone)) {
         failed = journal;
-        Undo(entries, journal);
+        UndoFailed(entries, journal);
         Close();
         return false;
     }
@@ -274,27 +339,38 @@ void AbandonFiles() {
     Close();
 }
 
-bool RecoverFiles(const std::string& journal, const std::vector<std::string>& folders) {
+Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders, std::string& failed) {
+    failed.clear();
     const std::string path = platform::ResolveName("", journal);
+    std::vector<std::string> resolved;
+    for (const std::string& folder : folders) resolved.push_back(ResolvedFolder(folder));
     std::vector<Entry> entries;
     std::string state;
-    bool undone = false;
-    if (ReadJournal(path, entries, state)) {
+    Recovery recovery = Recovery::kNothing;
+    switch (ReadJournal(path, resolved, entries, state)) {
+    case JournalRead::kDamaged:
+        // Not written by a commit: nothing it names is trusted, nothing goes.
+        failed = path;
+        return Recovery::kDamaged;
+    case JournalRead::kWhole:
         if (state == kDone) {
             Finish(entries, path);
+        } else if (Undo(entries, path, failed)) {
+            recovery = Recovery::kUndone;
         } else {
-            Undo(entries, path);
-            undone = true;
+            return Recovery::kUndoFailed;
         }
-    } else {
-        // Not a whole journal (none, or one damaged): nothing to take back.
-        std::remove(path.c_str());
+        break;
+    case JournalRead::kNone:
+        // No commit under way: copies of old versions are left-overs.
+        for (const std::string& folder : folders) RemoveMatching(folder, "*.previous");
+        break;
     }
     for (const std::string& folder : folders) {
         RemoveMatching(folder, "*.staged");
         RemoveMatching(folder, "*.staged2");
     }
-    return undone;
+    return recovery;
 }
 
 std::FILE* OpenForReading(const char* name) {

@@ -8,7 +8,8 @@
 // newer version that takes the place of the waiting one; a file the run
 // deletes waits the same way (DeleteStateFile).
 //
-// CommitFiles puts them all in place: it writes a journal (the targets, their
+// CommitFiles puts them all in place: it removes copies that an earlier
+// commit left, writes a journal (the targets, their
 // new versions and whether each target existed, then "commit"), keeps a copy
 // of every existing target ("<name>.previous"), renames every new version
 // over its target (so that each file is whole, old or new, at every moment),
@@ -47,9 +48,17 @@ void AbandonFiles();
 // At a run's start: the journal of the last commit is finished ("done": its
 // old versions go) or undone ("commit"), then new versions that a run which
 // stopped before its commit left in the folders (Windows-style folder names
-// with their separator, "" for the working folder) are removed. Returns true
-// when a commit was undone.
-bool RecoverFiles(const std::string& journal, const std::vector<std::string>& folders);
+// with their separator, "" for the working folder) are removed; without a
+// journal, copies of old versions left there go too.
+//
+// A journal names only files of those folders, each with its own staged
+// version: one that names anything else, or does not end as a journal ends,
+// is damaged (not the commit's): nothing is removed or put back, and it stays
+// ('failed' names it). An undo that cannot put a file back or remove one
+// leaves the journal and the copies for the next start ('failed' names the
+// file).
+enum class Recovery { kNothing, kUndone, kUndoFailed, kDamaged };
+Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders, std::string& failed);
 
 // Opens a file for reading as the run sees it: the waiting version while a
 // commit holds one, else the file itself; null when there is none (or the
@@ -73,7 +82,8 @@ void Stage(const std::string& target, const std::string& version);
 void StageFailed(const std::string& target);
 
 // Tests stop or fail a run at one step of a commit, counted from 1 in the
-// order the steps come: each new version finished, the journal written and
+// order the steps come: each new version finished (but an optional file's,
+// StateFile::SetOptional), the journal written and
 // put in place, each old version copied and put in place, each new version
 // renamed over its target (or a target deleted), the "done" journal written
 // and put in place; then, past the point of no return, each old version

@@ -22,7 +22,7 @@ bool StateFile::Open(const char* name, const char* temporaryName) {
     }
     file_ = std::fopen(temporary_.c_str(), "wb");
     failed_ = false;
-    if (!file_ && staged_) filecommit::StageFailed(target_);
+    if (!file_ && staged_ && !optional_) filecommit::StageFailed(target_);
     return file_ != nullptr;
 }
 
@@ -62,9 +62,11 @@ void StateFile::Format(const char* format, ...) {
 
 bool StateFile::Commit() {
     if (!file_) return false;
-    if (std::fflush(file_) != 0 || std::ferror(file_)) failed_ = true;
+    if (!platform::FlushFile(file_)) failed_ = true;
     // A commit that closed while this version was written takes it no more.
-    if (staged_ && (!FileCommitOpen() || filecommit::TestStep())) failed_ = true;
+    // (An optional file is no step of the commit: its failure changes no
+    // other file.)
+    if (staged_ && (!FileCommitOpen() || (!optional_ && filecommit::TestStep()))) failed_ = true;
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
     if (staged_) {
@@ -73,7 +75,7 @@ bool StateFile::Commit() {
             temporary_.clear();
             return true;
         }
-        filecommit::StageFailed(target_);
+        if (!optional_) filecommit::StageFailed(target_);
     } else if (!failed_ &&
         MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         temporary_.clear();

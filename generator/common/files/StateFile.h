@@ -34,6 +34,10 @@ public:
     // appended, and the file is replaced whole. 'existed' tells whether there was a file.
     bool OpenAppending(const char* name, bool* existed = nullptr);
     bool IsOpen() const { return file_ != nullptr; }
+    // A file the run can do without (a document, the log book): when it
+    // cannot be written, it is left out of the run's commit, the version
+    // before it standing, instead of making the commit refuse. Before Open.
+    void SetOptional() { optional_ = true; }
     // The new version as an open file, for writers that take one (they write
     // CR LF themselves); their failed writes show at Commit.
     std::FILE* Stream() const { return file_; }
@@ -60,4 +64,5 @@ private:
     std::string temporary_;
     bool failed_ = false;
     bool staged_ = false;  // the new version waits for the run's commit
+    bool optional_ = false;
 };

@@ -37,6 +37,7 @@ void AppendDocument(const char* campaignDir, const char* name, const char* text)
     const std::string path = std::string(campaignDir) + name + ".txt";
     // An append that replaces the document whole, as the run's other files.
     StateFile file;
+    file.SetOptional();
     bool existed = false;
     if (!file.OpenAppending(path.c_str(), &existed)) return;
     if (!existed) {
@@ -53,6 +54,7 @@ void AppendDiaryFile(const char* target, const char* source) {
     std::FILE* in = OpenTextFile(source);
     if (!in) return;
     StateFile out;
+    out.SetOptional();
     if (!out.OpenAppending(target)) {
         std::fclose(in);
         return;
@@ -69,6 +71,7 @@ void AppendDiaryFile(const char* target, const char* source) {
 void WriteDocumentsList(const char* campaignDir) {
     RequireContainedName(campaignDir);
     StateFile out;
+    out.SetOptional();
     if (!out.Open((std::string(campaignDir) + "Documents.dat").c_str())) return;
     for (const Document& document : kDocuments) {
         if (!Exists(std::string(campaignDir) + document.file)) continue;

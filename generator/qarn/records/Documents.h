@@ -3,8 +3,8 @@
 // fame ("<name>.txt" in the campaign folder), and their index "Documents.dat".
 //
 // None of these stops the run: a document that cannot be written is skipped
-// without a message (while a run's commit is open, that commit then refuses,
-// FileCommit.h). Appends replace a document whole (StateFile).
+// without a message (while a run's commit is open, it is left out of the
+// commit, FileCommit.h). Appends replace a document whole (StateFile).
 #pragma once
 
 // Appends the text to "<campaignDir><name>.txt"; a new document starts with

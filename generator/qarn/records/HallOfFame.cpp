@@ -46,6 +46,7 @@ void HallOfFame::Read() {
 void HallOfFame::WriteCampaignCopy(const char* campaignDir) const {
     RequireContainedName(campaignDir);
     StateFile file;
+    file.SetOptional();
     if (!file.Open((std::string(campaignDir) + "HallOfFame.txt").c_str())) return;
     file.Write((std::string(TheMessages.GetExpanded("titleHall")) + "\n\n").c_str());
     for (int i = 0; i < count && i < kMaxEntries; ++i) {
@@ -68,6 +69,7 @@ void HallOfFame::Insert(int32_t score, const char* text) const {
     if (entry.size() >= sizeof entries[0].text) entry.resize(sizeof entries[0].text - 1);
 
     StateFile out;
+    out.SetOptional();
     if (!out.Open(kHallOfFameFile)) return;
     int written = 0;
     bool placed = false;

@@ -32,6 +32,7 @@ void AppendToLogbook(const char* campaignDir, const std::string& lines) {
     RequireContainedName(campaignDir);
     const std::string name = std::string(campaignDir) + "logbook.dat";
     StateFile file;
+    file.SetOptional();
     if (!file.OpenAppending(name.c_str())) return;
     file.Write(lines.c_str());
     if (!file.Commit()) LogFormat("Can't write %s\n", name.c_str());

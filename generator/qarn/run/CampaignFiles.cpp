@@ -84,6 +84,17 @@ std::vector<std::string> CampaignList(const std::string& path) {
     return lines;
 }
 
+// The list without the empty lines at its end: a blank line after the last
+// mission (an editor's) is no mission.
+void DropTrailingEmptyLines(std::vector<std::string>& lines) {
+    while (!lines.empty()) {
+        std::string line = WithoutLineEnd(lines.back().c_str());
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) break;
+        lines.pop_back();
+    }
+}
+
 bool IsEndMission(const std::string& line) {
     std::string name = WithoutLineEnd(line.c_str());
     if (!name.empty() && name.back() == '\r') name.pop_back();
@@ -102,6 +113,7 @@ bool IsEndMission(const std::string& line) {
 void RewriteCampaignList(const char* campaignDir, std::initializer_list<const char*> appended) {
     const std::string path = CampaignListPath(campaignDir);
     std::vector<std::string> lines = CampaignList(path);
+    DropTrailingEmptyLines(lines);
     if (!lines.empty() && IsEndMission(lines.back())) lines.pop_back();
     StateFile out;
     if (out.Open(path.c_str())) {
@@ -208,7 +220,8 @@ void CopyFileOrDie(const char* source, const char* target) {
 void DropLastCampaignLine(const char* campaignDir) { RewriteCampaignList(campaignDir, {}); }
 
 bool CampaignListEnded(const char* campaignDir) {
-    const std::vector<std::string> lines = CampaignList(CampaignListPath(campaignDir));
+    std::vector<std::string> lines = CampaignList(CampaignListPath(campaignDir));
+    DropTrailingEmptyLines(lines);
     return lines.empty() || !IsEndMission(lines.back());
 }
 

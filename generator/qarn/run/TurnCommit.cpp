@@ -7,11 +7,36 @@ namespace {
 
 const char kDataFolder[] = "Qarn\\";
 
+// What the start found, until the run's log is opened.
+Recovery recovered = Recovery::kNothing;
+std::string recoveryFile;
+
 }  // namespace
 
 void RecoverTurnFiles(const char* campaignDir) {
     const std::string folder = campaignDir ? campaignDir : "";
-    if (RecoverFiles(CommitJournalOf(folder), {folder, kDataFolder})) LogText("Interrupted turn undone\n");
+    recovered = RecoverFiles(CommitJournalOf(folder), {folder, kDataFolder}, recoveryFile);
+}
+
+void LogRecoveredTurn() {
+    const Recovery what = recovered;
+    recovered = Recovery::kNothing;
+    switch (what) {
+    case Recovery::kNothing:
+        return;
+    case Recovery::kUndone:
+        LogText("Interrupted turn undone\n");
+        return;
+    case Recovery::kDamaged:
+        LogText("Damaged commit journal, nothing undone: ");
+        LogLine(recoveryFile.c_str());
+        return;
+    case Recovery::kUndoFailed:
+        // The half-done turn stays for the next start to undo.
+        LogText("Can't write ");
+        LogLine(recoveryFile.c_str());
+        FatalError();
+    }
 }
 
 void BeginTurnCommit(const std::string& campaignDir) { BeginFileCommit(CommitJournalOf(campaignDir)); }

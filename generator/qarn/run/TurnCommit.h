@@ -10,9 +10,12 @@
 
 // At the start of a run on a campaign folder (a contained name, with its
 // trailing backslash): an interrupted turn is undone, and new versions left
-// by a turn that stopped are removed. Logs "Interrupted turn undone" when
-// there was one.
+// by a turn that stopped are removed.
 void RecoverTurnFiles(const char* campaignDir);
+// Once the run's log is open: "Interrupted turn undone" when there was one,
+// a note of a damaged journal (left as it is), and the fatal stop ("Can't
+// write " and the path) when the undo could not finish.
+void LogRecoveredTurn();
 // From here on the turn's files wait for CommitTurn.
 void BeginTurnCommit(const std::string& campaignDir);
 // Puts the turn's files in place. A file that could not be written, or a

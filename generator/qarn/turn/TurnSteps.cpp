@@ -59,6 +59,7 @@ RunMode ModeOf(int32_t argc, CommandVector& argv) {
 RunMode StartRun(int32_t argc, CommandVector& argv) {
     RotateLogs();
     SeedAndLogRun();
+    LogRecoveredTurn();
     if (PacificTheatre) SelectLoadoutTable(true);
     return ModeOf(argc, argv);
 }

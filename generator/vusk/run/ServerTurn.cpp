@@ -74,8 +74,20 @@ std::unique_ptr<mp::CampaignState> ReadCampaign() {
 // campaign, and new versions left by one that stopped are removed (the
 // campaign folder and the working folder, where "Parsed.dat" lies).
 void RecoverCampaignFiles() {
-    if (RecoverFiles(CommitJournalOf(TheConf.campaignDir), {TheConf.campaignDir, ""})) {
+    std::string file;
+    switch (RecoverFiles(CommitJournalOf(TheConf.campaignDir), {TheConf.campaignDir, ""}, file)) {
+    case Recovery::kNothing:
+        break;
+    case Recovery::kUndone:
         LogText("Interrupted debriefing undone\n");
+        break;
+    case Recovery::kDamaged:
+        LogFormat("Damaged commit journal, nothing undone: %s\n", file.c_str());
+        break;
+    case Recovery::kUndoFailed:
+        // The half-done debriefing stays for the next start to undo; the
+        // run stops as before any work.
+        StopRun(exitcode::Generated, "Can't write %s: the interrupted debriefing is not undone yet\n", file.c_str());
     }
 }
 

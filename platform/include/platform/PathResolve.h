@@ -28,6 +28,15 @@ bool ResolveContained(const std::string& root, const std::string& name, std::str
 // folder is no file: opening one fails in every mode, as on Windows.
 std::FILE* OpenFile(const char* name, const char* mode);
 
+// True when a file (not a folder) of that resolved path exists, whether or
+// not it could be opened now (a file another program holds is there).
+bool FileExists(const std::string& path);
+
+// Flushes a file written through stdio to the disk: the C library's buffer,
+// then the system's (_commit on Windows, where a rename with write-through
+// does not flush the file's data). False when either fails.
+bool FlushFile(std::FILE* file);
+
 // True when the name (resolved as ResolveName does from the working folder)
 // is a link to somewhere else: a symbolic link here, a reparse point (a
 // symbolic link or a junction) on Windows. The link itself is looked at, not

@@ -151,7 +151,10 @@ TEST_F(FileCommitTest, StoppedAtEveryStepTheNextStartUndoesOrFinishes) {
             EXPECT_EQ(now.at("b.dat"), After().at("b.dat"));
         }
 
-        EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}), code == filecommit::kStoppedExit && now.count("commit.journal"));
+        std::string file;
+        const Recovery expected = code == filecommit::kStoppedExit && now.count("commit.journal") ? Recovery::kUndone
+                                                                                                   : Recovery::kNothing;
+        EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), expected);
         if (code == filecommit::kStoppedExit) {
             EXPECT_EQ(Folder(), before_);
             ++undone;
@@ -180,13 +183,86 @@ TEST_F(FileCommitTest, FailingAtEveryStepChangesNothing) {
     EXPECT_EQ(Folder(), After()) << "past the point of no return nothing fails";
 }
 
-TEST_F(FileCommitTest, TheNextStartRemovesVersionsOfARunThatStoppedBeforeItsCommit) {
+TEST_F(FileCommitTest, TheNextStartRemovesVersionsAndCopiesLeftWithoutAJournal) {
     dir.Write("camp/a.dat.staged", "half");
     dir.Write("camp/b.dat.staged2", "half");
+    dir.Write("camp/a.dat.previous", "stale");
+    dir.Write("camp/a.dat.previous.staged", "half");
     dir.Write("c.dat.staged", "half");
-    EXPECT_FALSE(RecoverFiles(kJournal, {"camp\\", ""}));
+    std::string file;
+    EXPECT_EQ(RecoverFiles(kJournal, {"camp\\", ""}, file), Recovery::kNothing);
     EXPECT_EQ(Folder(), before_);
     EXPECT_FALSE(dir.Exists("c.dat.staged"));
+}
+
+// A copy of an old version that an earlier commit left (its tidy-up failed)
+// is never put back over a file by a later commit's undo.
+TEST_F(FileCommitTest, AnUndoPutsBackOnlyCopiesItsCommitMade) {
+    dir.Write("camp/gone.dat.previous", "stale\r\n");
+    // Steps: 1-3 the new versions, 4-5 the journal, 6-7 a's copy, 8 fails
+    // at gone's copy.
+    setenv("UX7_TEST_COMMIT_FAIL", "8", 1);
+    BeginFileCommit(kJournal);
+    const bool written = Changes();
+    unsetenv("UX7_TEST_COMMIT_FAIL");
+    ASSERT_TRUE(written);
+    std::string failed;
+    EXPECT_FALSE(CommitFiles(failed));
+    EXPECT_EQ(failed, "camp/gone.dat");
+    EXPECT_EQ(Folder(), before_) << "a failed commit changes nothing";
+}
+
+// An undo that cannot put a file back keeps what it needs, and the next start
+// finishes it; what it did put back is left alone then.
+TEST_F(FileCommitTest, AnUndoThatFailsIsTriedAgainAtTheNextStart) {
+    const std::string journal = "1\tcamp/a.dat.staged\tcamp/a.dat\n1\tcamp/keep.dat.staged\tcamp/keep.dat\ncommit\n";
+    dir.Write("camp/commit.journal", journal);
+    dir.Write("camp/keep.dat.previous", "kept\r\n");
+    dir.Write("camp/a.dat.previous", "old a\r\n");
+    // a.dat cannot be replaced: a folder with a file in it stands there.
+    fs::remove(fs::path(dir.Path()) / "camp/a.dat");
+    dir.Write("camp/a.dat/x", "x");
+    dir.Write("camp/keep.dat", "new keep\r\n");
+    std::string file;
+    EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), Recovery::kUndoFailed);
+    EXPECT_EQ(file, "camp/a.dat");
+    EXPECT_EQ(dir.Read("camp/commit.journal"), journal);
+    EXPECT_EQ(dir.Read("camp/a.dat.previous"), "old a\r\n");
+
+    fs::remove_all(fs::path(dir.Path()) / "camp/a.dat");
+    dir.Write("camp/a.dat", "new a\r\n");
+    dir.Write("camp/keep.dat", "kept\r\n");  // what the simulator reads meanwhile stays
+    EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), Recovery::kUndone);
+    EXPECT_EQ(Folder(), before_);
+}
+
+// A journal names only files of its folders, each with its own new version:
+// a damaged one removes and puts back nothing, and stays.
+TEST_F(FileCommitTest, ADamagedJournalChangesNothing) {
+    dir.Write("conf.ini", "eventlog=x\r\n");
+    dir.Write("camp/a.dat.previous", "previous a\r\n");
+    const char* const journals[] = {
+        "0\tcamp/none.staged\tconf.ini\ncommit\n",            // outside the folders
+        "0\tconf.ini.staged\tconf.ini\ncommit\n",
+        "0\tcamp/none.staged\tcamp/keep.dat\ncommit\n",       // not the target's version
+        "1\tcamp/a.dat.staged\tcamp/a.dat\ndone\n0\t\tcamp/keep.dat\n",  // lines past the end
+        "2\tcamp/a.dat.staged\tcamp/a.dat\ncommit\n",         // neither existed nor new
+        "1\tcamp/a.dat.staged\tcamp/a.dat\n",                  // no end
+    };
+    for (const char* journal : journals) {
+        SCOPED_TRACE(journal);
+        dir.Write("camp/commit.journal", journal);
+        dir.Write("camp/b.dat.staged", "half");
+        std::string file;
+        EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), Recovery::kDamaged);
+        EXPECT_EQ(file, "camp/commit.journal");
+        EXPECT_EQ(dir.Read("conf.ini"), "eventlog=x\r\n");
+        Files expected = before_;
+        expected["a.dat.previous"] = "previous a\r\n";
+        expected["b.dat.staged"] = "half";
+        expected["commit.journal"] = journal;
+        EXPECT_EQ(Folder(), expected);
+    }
 }
 
 }  // namespace

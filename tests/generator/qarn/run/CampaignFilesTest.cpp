@@ -91,7 +91,8 @@ TEST_F(CampaignFilesTest, CopyTextFile) {
 }
 
 // Only "end.mis" is dropped: once the campaign has ended, its list keeps its
-// missions however often its last turn runs.
+// missions however often its last turn runs. Empty lines after the list are
+// not its last line.
 TEST_F(CampaignFilesTest, DropLastCampaignLine) {
     const struct {
         const char* before;
@@ -101,6 +102,7 @@ TEST_F(CampaignFilesTest, DropLastCampaignLine) {
         {"qarn1.mis\nqarn2.mis\r\nend.mis", "qarn1.mis\nqarn2.mis\r\n"},  // byte for byte; no end on the last
         {"qarn1.mis\nEND.MIS\n", "qarn1.mis\n"},
         {"end.mis\r\n", ""},
+        {"qarn1.mis\r\nend.mis\r\n\r\n\n", "qarn1.mis\r\n"},  // blank lines after the list are no mission
         {"qarn1.mis\r\nqarn2.mis\r\n", "qarn1.mis\r\nqarn2.mis\r\n"},  // ended already
         {"qarn1.mis\r\nlast.mis\r\n", "qarn1.mis\r\nlast.mis\r\n"},
         {"qarn1.mis\r\nend.mis \r\n", "qarn1.mis\r\nend.mis \r\n"},

@@ -425,7 +425,12 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
         [&](const std::string& folder, int code) {
             if (code == filecommit::kStoppedExit) {
                 ++undone;
+                const bool interrupted = fs::exists(fs::path(folder) / kPath / "commit.journal");
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
+                // Said in the log of the run that undid it.
+                EXPECT_EQ(Lf(ReadBytes(fs::path(folder) / "Qarn.log")).find("Interrupted turn undone\n") !=
+                              std::string::npos,
+                          interrupted);
             } else {
                 ++finished;
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"debrief", kFolder, "0", "250", "2", "d.txt"}), 0);
@@ -445,6 +450,9 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
 TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
     dir.Write("eventlog.lst", kFirstMission);
     const auto before = FolderFiles(dir.Path());
+    // A copy of an old version that an earlier commit left behind is never
+    // put back by a failed one.
+    dir.Write(std::string(kPath) + "status.dat.previous", "stale\r\n");
     testhost::TempDir work;
     const std::string reference = work / "reference";
     CopyFolder(dir.Path(), reference);
@@ -460,6 +468,7 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
 
 #ifndef _WIN32  // no file size limit on Windows
     // A real disk that fills: no file may grow beyond 4 KiB.
+    fs::remove(dir / (std::string(kPath) + "status.dat.previous"));
     const std::string full = work / "full";
     CopyFolder(dir.Path(), full);
     EXPECT_EQ(RunProgramWith(QARN_PROGRAM, full, turn, {}, 4096), 1);
@@ -468,6 +477,41 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
     EXPECT_TRUE(FolderFiles(full) == FolderFiles(reference));
     EXPECT_EQ(Lf(ReadBytes(fs::path(full) / kPath / "kills.dat")), "30705 LA_5\n");
 #endif
+}
+
+// A document or the log book that cannot be written is left out, and the
+// turn goes on and commits its state files. (A document skipped draws no
+// text, so the mission drawn after it may differ.)
+TEST_F(CampaignTurnProgramTest, ADocumentThatCannotBeWrittenIsLeftOut) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const auto before = FolderFiles(dir.Path());
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    for (const char* name : {"logbook.dat", "Personnel.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(kPath) + name;
+        ASSERT_TRUE(undisturbed.count(path) && (!before.count(path) || before.at(path) != undisturbed.at(path)));
+        const std::string run = work / "run";
+        CopyFolder(dir.Path(), run);
+        // Its new version cannot be made: a folder stands in its place.
+        fs::create_directories(fs::path(run) / (path + ".staged"));
+        std::ofstream(fs::path(run) / (path + ".staged") / "x") << "x";
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0) << ReadBytes(fs::path(run) / "QarnERROR.log");
+        const auto now = FolderFiles(run);
+        EXPECT_EQ(now.count(path), before.count(path));
+        if (before.count(path) && now.count(path)) {
+            EXPECT_EQ(now.at(path), before.at(path));
+        }
+        for (const char* state : {"kills.dat", "campaign.ini"}) {
+            const std::string file = std::string(kPath) + state;
+            EXPECT_TRUE(now.count(file) && now.at(file) == undisturbed.at(file)) << state;
+        }
+        EXPECT_EQ(now.count(std::string(kPath) + "commit.journal"), 0u);
+    }
 }
 
 }  // namespace
