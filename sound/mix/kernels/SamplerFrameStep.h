@@ -11,21 +11,21 @@ namespace snd {
 namespace {
 
 // Source frames are read with a stride of SRC values, output frames written
-// with OUT. A stereo source into mono output plays its left channel; a mono
+// with OUTCH. A stereo source into mono output plays its left channel; a mono
 // source into stereo output feeds both channels.
-template <int SRC, int OUT>
+template <int SRC, int OUTCH>
 struct Channels {
     static void add(int32_t* out, int32_t g, int32_t left, int32_t right) {
         int32_t l = (g * left) >> 7;
         out[0] += l;
-        if (OUT == 2) out[1] += SRC == 2 ? (g * right) >> 7 : l;
+        if (OUTCH == 2) out[1] += SRC == 2 ? (g * right) >> 7 : l;
     }
 };
 
 // Renders one frame into 'out' and moves the cursor c on; at the segment
 // end the end decides (through 'cursor', which it may move). False when the
 // stream ended there.
-template <int SRC, int OUT, bool INTERPOLATE>
+template <int SRC, int OUTCH, bool INTERPOLATE>
 inline bool frameStep(SamplerCursor& c, SamplerCursor& cursor, const int16_t* data, int32_t* out, SegmentEnd& end) {
     const int16_t* frame = data + (c.position >> 10) * SRC;
     int32_t left = frame[0];
@@ -39,7 +39,7 @@ inline bool frameStep(SamplerCursor& c, SamplerCursor& cursor, const int16_t* da
     } else {
         c.position = wrapAdd(c.position, 1024);
     }
-    Channels<SRC, OUT>::add(out, c.gainNow >> 16, left, right);
+    Channels<SRC, OUTCH>::add(out, c.gainNow >> 16, left, right);
     c.gainNow = wrapAdd(c.gainNow, c.gainRamp);
     if (static_cast<uint32_t>(c.position) >= c.endPos) {
         cursor = c;

@@ -38,11 +38,11 @@ UX7_AVX2 inline __m256i interpolateScaled(__m256i pairs, __m256i weights, __m256
     return _mm256_srai_epi32(_mm256_madd_epi16(s, gains16), 7);
 }
 
-template <int SRC, int OUT>
+template <int SRC, int OUTCH>
 UX7_AVX2 LoopResult interpolatingLoop(SamplerCursor& cursor, const int16_t* data, int32_t* out, int32_t values,
                                       SegmentEnd& end) {
     SamplerCursor c = cursor;
-    const int32_t frames = values / OUT;
+    const int32_t frames = values / OUTCH;
     const __m256i fraction = _mm256_set1_epi32(1023);
     const __m256i unity = _mm256_set1_epi32(1024);
     const __m256i bias = _mm256_set1_epi32(INT32_MIN);
@@ -90,8 +90,8 @@ UX7_AVX2 LoopResult interpolatingLoop(SamplerCursor& cursor, const int16_t* data
                     l = interpolateScaled(left, weights, gains16);
                     r = interpolateScaled(right, weights, gains16);
                 }
-                int32_t* o = out + i * OUT;
-                if constexpr (OUT == 1) {
+                int32_t* o = out + i * OUTCH;
+                if constexpr (OUTCH == 1) {
                     addTo(o, l);
                 } else {
                     // Lanes (0 0 1 1 | 4 4 5 5) and (2 2 3 3 | 6 6 7 7) into
@@ -112,11 +112,11 @@ UX7_AVX2 LoopResult interpolatingLoop(SamplerCursor& cursor, const int16_t* data
             if (i == frames) break;
         }
         // Near the segment end, and the last frames: one at a time.
-        if (!frameStep<SRC, OUT, true>(c, cursor, data, out + i * OUT, end)) return LoopResult{(i + 1) * OUT, true};
+        if (!frameStep<SRC, OUTCH, true>(c, cursor, data, out + i * OUTCH, end)) return LoopResult{(i + 1) * OUTCH, true};
         ++i;
     }
     cursor = c;
-    return LoopResult{frames * OUT, false};
+    return LoopResult{frames * OUTCH, false};
 }
 
 }  // namespace

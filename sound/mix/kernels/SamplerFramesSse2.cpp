@@ -52,11 +52,11 @@ inline void storeCursor(SamplerCursor& c, __m128i position, __m128i steps, __m12
     c.gainNow = _mm_cvtsi128_si32(gains);
 }
 
-template <int SRC, int OUT>
+template <int SRC, int OUTCH>
 LoopResult interpolatingLoop(SamplerCursor& cursor, const int16_t* data, int32_t* out, int32_t values,
                              SegmentEnd& end) {
     SamplerCursor c = cursor;
-    const int32_t frames = values / OUT;
+    const int32_t frames = values / OUTCH;
     const __m128i fraction = _mm_set1_epi32(1023);
     const __m128i unity = _mm_set1_epi32(1024);
     const __m128i bias = _mm_set1_epi32(INT32_MIN);
@@ -108,8 +108,8 @@ LoopResult interpolatingLoop(SamplerCursor& cursor, const int16_t* data, int32_t
                 // (g x s) >> 7: the interpolated sample fits 16 bits, the
                 // gain's upper half is cleared.
                 const __m128i l = _mm_srai_epi32(_mm_madd_epi16(_mm_srai_epi32(_mm_madd_epi16(left, weights), 10), gains16), 7);
-                int32_t* o = out + i * OUT;
-                if constexpr (OUT == 1) {
+                int32_t* o = out + i * OUTCH;
+                if constexpr (OUTCH == 1) {
                     addTo(o, l);
                 } else if constexpr (SRC == 1) {
                     addTo(o, _mm_unpacklo_epi32(l, l));
@@ -129,11 +129,11 @@ LoopResult interpolatingLoop(SamplerCursor& cursor, const int16_t* data, int32_t
             if (i == frames) break;
         }
         // Near the segment end, and the last frames: one at a time.
-        if (!frameStep<SRC, OUT, true>(c, cursor, data, out + i * OUT, end)) return LoopResult{(i + 1) * OUT, true};
+        if (!frameStep<SRC, OUTCH, true>(c, cursor, data, out + i * OUTCH, end)) return LoopResult{(i + 1) * OUTCH, true};
         ++i;
     }
     cursor = c;
-    return LoopResult{frames * OUT, false};
+    return LoopResult{frames * OUTCH, false};
 }
 
 }  // namespace

@@ -11,16 +11,16 @@ namespace {
 // One output frame per step. The unity loop reads whole frames and moves one
 // frame on; the interpolating loop reads between a frame and the next and
 // moves by the step, which ramps like the gain.
-template <int SRC, int OUT, bool INTERPOLATE>
+template <int SRC, int OUTCH, bool INTERPOLATE>
 LoopResult frameLoop(SamplerCursor& cursor, const int16_t* data, int32_t* out, int32_t values, SegmentEnd& end) {
     SamplerCursor c = cursor;
-    const int32_t frames = values / OUT;
+    const int32_t frames = values / OUTCH;
     for (int32_t i = 0; i < frames; ++i) {
-        if (!frameStep<SRC, OUT, INTERPOLATE>(c, cursor, data, out + i * OUT, end))
-            return LoopResult{(i + 1) * OUT, true};
+        if (!frameStep<SRC, OUTCH, INTERPOLATE>(c, cursor, data, out + i * OUTCH, end))
+            return LoopResult{(i + 1) * OUTCH, true};
     }
     cursor = c;
-    return LoopResult{frames * OUT, false};
+    return LoopResult{frames * OUTCH, false};
 }
 
 using LoopFunction = LoopResult (*)(SamplerCursor&, const int16_t*, int32_t*, int32_t, SegmentEnd&);
@@ -33,14 +33,14 @@ LoopFunction pick(uint32_t sourceChannels, uint32_t outChannels) {
     return stereoOut ? Loop<1, 2>::run : Loop<1, 1>::run;
 }
 
-template <int SRC, int OUT>
+template <int SRC, int OUTCH>
 struct Unity {
-    static constexpr LoopFunction run = frameLoop<SRC, OUT, false>;
+    static constexpr LoopFunction run = frameLoop<SRC, OUTCH, false>;
 };
 
-template <int SRC, int OUT>
+template <int SRC, int OUTCH>
 struct Interpolating {
-    static constexpr LoopFunction run = frameLoop<SRC, OUT, true>;
+    static constexpr LoopFunction run = frameLoop<SRC, OUTCH, true>;
 };
 
 }  // namespace

@@ -444,9 +444,9 @@ TEST_F(SamplerTest, BrokenLoopsAndMarkersStayInsideTheData) {
     EXPECT_EQ(result, 20);
     EXPECT_FALSE(sampler->isPlaying());
 
-    ScriptedSource* far = new ScriptedSource("small.wav");
-    far->markers = {0xFFFFFFF0u, 7};
-    Sampler* marked = static_cast<Sampler*>(far->createStream(kModeLoop));
+    ScriptedSource* farMarks = new ScriptedSource("small.wav");
+    farMarks->markers = {0xFFFFFFF0u, 7};
+    Sampler* marked = static_cast<Sampler*>(farMarks->createStream(kModeLoop));
     marked->play();
     marked->cursor().gainNow = kFullGain;
     std::vector<int32_t> out = render(marked, 100, &mono, &result);

@@ -205,14 +205,14 @@ TEST_F(Object3dTest, ParentsAndChildren) {
 TEST_F(Object3dTest, NearParentWithinATenthOfTheDistance) {
     Object3d parent(kObjPositional);
     parent.setPosition(100, 0, 0);
-    Object3d near(kObjPositional), far(kObjPositional);
-    near.setParent(&parent);
-    far.setParent(&parent);
-    near.setPosition(101, 0, 0);
-    far.setPosition(150, 0, 0);
+    Object3d nearChild(kObjPositional), farChild(kObjPositional);
+    nearChild.setParent(&parent);
+    farChild.setParent(&parent);
+    nearChild.setPosition(101, 0, 0);
+    farChild.setPosition(150, 0, 0);
     parent.update(nullptr);
-    EXPECT_TRUE(near.isNearParent());
-    EXPECT_FALSE(far.isNearParent());
+    EXPECT_TRUE(nearChild.isNearParent());
+    EXPECT_FALSE(farChild.isNearParent());
     Object3d flat(0);
     flat.setParent(&parent);
     EXPECT_TRUE(flat.isNearParent());

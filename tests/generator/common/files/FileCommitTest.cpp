@@ -5,8 +5,12 @@
 
 #include "fixtures/InWorkFolder.h"
 
+#include "TestEnv.h"
+
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -67,7 +71,14 @@ protected:
 
     // The run in a process of its own with the test hook set to step k:
     // its exit code (the hook's, or 0 for a commit made, 1 for one refused).
+    // (Windows has no fork: there the program tests stop Qarn and Vusk at
+    // every step instead.)
     static int Child(const char* hook, int k) {
+#ifdef _WIN32
+        (void)hook;
+        (void)k;
+        return -1;
+#else
         const pid_t child = fork();
         if (child == 0) {
             setenv(hook, std::to_string(k).c_str(), 1);
@@ -79,6 +90,7 @@ protected:
         int status = 0;
         waitpid(child, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
     }
 
     Files before_;
@@ -136,6 +148,9 @@ TEST_F(FileCommitTest, WithoutACommitFilesChangeAtOnce) {
 // Stopped before any step, the run leaves each file whole, old or new; the
 // next start undoes it (or, past the point of no return, tidies it up).
 TEST_F(FileCommitTest, StoppedAtEveryStepTheNextStartUndoesOrFinishes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#endif
     int undone = 0, finished = 0;
     for (int k = 1; k < 100; ++k) {
         SCOPED_TRACE("stopped before step " + std::to_string(k));
@@ -170,6 +185,9 @@ TEST_F(FileCommitTest, StoppedAtEveryStepTheNextStartUndoesOrFinishes) {
 // A write or a rename that fails at any step (a full disk, a folder that
 // refuses) changes nothing, and leaves nothing beside the files.
 TEST_F(FileCommitTest, FailingAtEveryStepChangesNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#endif
     int failures = 0;
     for (int k = 1; k < 100; ++k) {
         SCOPED_TRACE("failed at step " + std::to_string(k));
@@ -201,10 +219,10 @@ TEST_F(FileCommitTest, AnUndoPutsBackOnlyCopiesItsCommitMade) {
     dir.Write("camp/gone.dat.previous", "stale\r\n");
     // Steps: 1-3 the new versions, 4-5 the journal, 6-7 a's copy, 8 fails
     // at gone's copy.
-    setenv("UX7_TEST_COMMIT_FAIL", "8", 1);
+    testhost::SetEnv("UX7_TEST_COMMIT_FAIL", "8");
     BeginFileCommit(kJournal);
     const bool written = Changes();
-    unsetenv("UX7_TEST_COMMIT_FAIL");
+    testhost::UnsetEnv("UX7_TEST_COMMIT_FAIL");
     ASSERT_TRUE(written);
     std::string failed;
     EXPECT_FALSE(CommitFiles(failed));
