@@ -169,9 +169,9 @@ step "Qarn: a new European campaign (Qarn De 2)"
 marker="$logs/.qarn-start"; touch "$marker"
 run_in "$sim" qarn-new-campaign Qarn De 2 || fail "Qarn De 2 ended with code $?: $(qarn_reason)"
 # The campaign folder is the one that the nation file the run read names
-# on its dir= line (with a "\" put at its end when it has none): the turns,
-# the debriefing and their event logs follow it.
-campaign=$(tr -d '\r' <"$sim/Qarn/confDe.ini" | sed -n '3s/^dir=//p')
+# on its dir= line, the key in any case (with a "\" put at its end when it
+# has none): the turns, the debriefing and their event logs follow it.
+campaign=$(tr -d '\r' <"$sim/Qarn/confDe.ini" | sed -n '3s/^dir=//Ip')
 [ -n "$campaign" ] || fail "Qarn/confDe.ini names no campaign folder on its dir= line"
 [[ "$campaign" == *\\ ]] || campaign+='\'
 campaign_path="${campaign//\\//}"

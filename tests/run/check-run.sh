@@ -127,6 +127,9 @@ failures)
     # debriefs the event log written from that folder's status.dat, and the
     # debriefing before the second turn is given that folder
     "sed -i 's/qarn_b_Sample/qarn_b_Other/' Qarn/confDe.ini; if [ \"\$1\" = debrief ]; then rm Missions/campaign/de/qarn_b_Other/Squadron.dat; fi|$second_turn|the debrief run ended with code 1: Can't open roster file for reading ${other}Squadron.dat"
+    # the nation file's key in capitals, which Qarn takes: the turns still
+    # follow its folder
+    "sed -i '3s/^dir=/DIR=/' Qarn/confDe.ini; if [ \"\$1\" = x ]; then rm Missions/campaign/de/qarn_b_Sample/Squadron.dat; fi|$first_turn|the turn ended with code 1: Can't open roster file for reading ${folder}Squadron.dat"
   )
   for c in "${cases[@]}"; do
     IFS='|' read -r damage failing shown <<<"$c"
