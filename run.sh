@@ -187,7 +187,10 @@ for turn in 2 3; do
   if [ "$turn" = 3 ]; then
     run_in "$sim" qarn-debrief Qarn debrief "$campaign" 0 250 2 debrief.txt ||
       fail "the debrief run ended with code $?: $(qarn_reason)"
-    [ -s "$sim/debrief.txt" ] || fail "the debrief run wrote no debrief.txt"
+    # A debrief run that ends with 0 before it writes (no event log to
+    # read) says why only in Qarn.log.
+    [ -s "$sim/debrief.txt" ] ||
+      fail "the debrief run wrote no debrief.txt; sim/Qarn.log ends: $(qarn_reason Qarn.log)"
     echo "   debriefing: sim/debrief.txt"
   fi
   marker="$logs/.qarn-turn$turn"; touch "$marker"

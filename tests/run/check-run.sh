@@ -130,6 +130,7 @@ failures)
     # the nation file's key in capitals, which Qarn takes: the turns still
     # follow its folder
     "sed -i '3s/^dir=/DIR=/' Qarn/confDe.ini; if [ \"\$1\" = x ]; then rm Missions/campaign/de/qarn_b_Sample/Squadron.dat; fi|$first_turn|the turn ended with code 1: Can't open roster file for reading ${folder}Squadron.dat"
+    "if [ \"\$1\" = debrief ]; then rm eventlog.lst; fi|$second_turn|the debrief run wrote no debrief.txt; sim/Qarn.log ends: Debrief:Can't open eventlog.lst"
   )
   for c in "${cases[@]}"; do
     IFS='|' read -r damage failing shown <<<"$c"
