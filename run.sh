@@ -112,7 +112,7 @@ run_in() {
 # ":"), the line before it followed by that one.
 qarn_reason() {
   local log="$sim/${1:-QarnERROR.log}" last="" before=""
-  { IFS= read -r before; IFS= read -r last; } < <(tr -d '\r' <"$log" 2>/dev/null |
+  { IFS= read -r before; IFS= read -r last; } < <(tr -d '\r' 2>/dev/null <"$log" |
     awk 'NF { end = NR } { line[NR] = $0 } END { if (end) { print line[end - 1]; print line[end] } }')
   if [ -z "$last" ]; then
     echo "no reason in $log"
