@@ -130,7 +130,7 @@ run_in() {
 # ":"), the line before it followed by that one.
 qarn_reason() {
   local log="$sim/${1:-QarnERROR.log}" last="" before=""
-  { IFS= read -r before; IFS= read -r last; } < <(tr -d '\r' <"$log" 2>/dev/null |
+  { IFS= read -r before; IFS= read -r last; } < <(tr -d '\r' 2>/dev/null <"$log" |
     awk 'NF { end = NR } { line[NR] = $0 } END { if (end) { print line[end - 1]; print line[end] } }')
   if [ -z "$last" ]; then
     echo "no reason in $log"
@@ -187,9 +187,9 @@ step "Qarn: a new European campaign (Qarn De 2)"
 marker="$logs/.qarn-start"; touch "$marker"
 run_in "$sim" qarn-new-campaign Qarn De 2 || fail "Qarn De 2 ended with code $?: $(qarn_reason)"
 # The campaign folder is the one that the nation file the run read names
-# on its dir= line (with a "\" put at its end when it has none): the turns,
-# the debriefing and their event logs follow it.
-campaign=$(tr -d '\r' <"$sim/Qarn/confDe.ini" | sed -n '3s/^dir=//p')
+# on its dir= line, the key in any case (with a "\" put at its end when it
+# has none): the turns, the debriefing and their event logs follow it.
+campaign=$(tr -d '\r' <"$sim/Qarn/confDe.ini" | sed -n '3s/^dir=//Ip')
 [ -n "$campaign" ] || fail "Qarn/confDe.ini names no campaign folder on its dir= line"
 [[ "$campaign" == *\\ ]] || campaign+='\'
 campaign_path="${campaign//\\//}"
@@ -205,7 +205,10 @@ for turn in 2 3; do
   if [ "$turn" = 3 ]; then
     run_in "$sim" qarn-debrief Qarn debrief "$campaign" 0 250 2 debrief.txt ||
       fail "the debrief run ended with code $?: $(qarn_reason)"
-    [ -s "$sim/debrief.txt" ] || fail "the debrief run wrote no debrief.txt"
+    # A debrief run that ends with 0 before it writes (no event log to
+    # read) says why only in Qarn.log.
+    [ -s "$sim/debrief.txt" ] ||
+      fail "the debrief run wrote no debrief.txt; sim/Qarn.log ends: $(qarn_reason Qarn.log)"
     echo "   debriefing: sim/debrief.txt"
   fi
   marker="$logs/.qarn-turn$turn"; touch "$marker"

@@ -192,8 +192,15 @@ bool IsLink(const std::string& name) {
     if (name.empty()) return false;
     const std::string path = ResolveName("", name);
 #ifdef _WIN32
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    // Only a reparse point that names another place (a symbolic link, a
+    // junction) is a link; a cloud-sync placeholder or a deduplicated file
+    // is the file itself.
+    WIN32_FIND_DATAA data;
+    const HANDLE find = FindFirstFileA(path.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    FindClose(find);
+    return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+           IsReparseTagNameSurrogate(data.dwReserved0);  // dwReserved0 holds the reparse tag
 #else
     struct stat st;
     return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);

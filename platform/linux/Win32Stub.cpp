@@ -165,8 +165,11 @@ BOOL FindClose(HANDLE find) {
 BOOL DeleteFileA(LPCSTR name) {
     if (!name) return FALSE;
     std::string path = platform::ResolveName("", name);
+    // The link itself, not what it names: a dangling link is deleted, a
+    // link to a folder is refused as the folder is; a target is never touched.
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
+        (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
         lastError = kErrorFileNotFound;
         return FALSE;
     }

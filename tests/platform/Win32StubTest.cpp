@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -126,6 +127,26 @@ TEST_F(InTempFolder, CopyAndDelete) {
     EXPECT_FALSE(dir.Exists("Camp/NewConf.dat"));
     EXPECT_FALSE(DeleteFileA("Camp\\NewConf.dat"));
     EXPECT_FALSE(DeleteFileA("Camp"));  // a folder is not a file
+}
+
+TEST_F(InTempFolder, DeleteRemovesTheLinkNotItsTarget) {
+    dir.Write("Camp/conf.dat", "abc");
+    dir.Write("Other/keep.dat", "keep");
+    ASSERT_EQ(symlink("gone.dat", "Camp/Dangling.dat"), 0);
+    ASSERT_EQ(symlink("conf.dat", "Camp/ToFile.dat"), 0);
+    ASSERT_EQ(symlink("../Other", "Camp/ToFolder"), 0);
+    struct stat st;
+
+    EXPECT_TRUE(DeleteFileA("camp\\dangling.DAT")) << "a link whose target is gone is still a file";
+    EXPECT_NE(lstat("Camp/Dangling.dat", &st), 0);
+
+    EXPECT_TRUE(DeleteFileA("Camp\\ToFile.dat"));
+    EXPECT_NE(lstat("Camp/ToFile.dat", &st), 0);
+    EXPECT_EQ(dir.Read("Camp/conf.dat"), "abc") << "the target is untouched";
+
+    EXPECT_FALSE(DeleteFileA("Camp\\ToFolder")) << "a link to a folder is not a file";
+    EXPECT_EQ(lstat("Camp/ToFolder", &st), 0);
+    EXPECT_EQ(dir.Read("Other/keep.dat"), "keep");
 }
 
 TEST_F(InTempFolder, MoveReplacesOnlyWhenAsked) {

@@ -127,6 +127,12 @@ failures)
     # debriefs the event log written from that folder's status.dat, and the
     # debriefing before the second turn is given that folder
     "sed -i 's/qarn_b_Sample/qarn_b_Other/' Qarn/confDe.ini; if [ \"\$1\" = debrief ]; then rm Missions/campaign/de/qarn_b_Other/Squadron.dat; fi|$second_turn|the debrief run ended with code 1: Can't open roster file for reading ${other}Squadron.dat"
+    # the nation file's key in capitals, which Qarn takes: the turns still
+    # follow its folder
+    "sed -i '3s/^dir=/DIR=/' Qarn/confDe.ini; if [ \"\$1\" = x ]; then rm Missions/campaign/de/qarn_b_Sample/Squadron.dat; fi|$first_turn|the turn ended with code 1: Can't open roster file for reading ${folder}Squadron.dat"
+    "if [ \"\$1\" = debrief ]; then rm eventlog.lst; fi|$second_turn|the debrief run wrote no debrief.txt; sim/Qarn.log ends: Debrief:Can't open eventlog.lst"
+    # a stop that leaves no QarnERROR.log
+    "exit 3|$new_campaign|Qarn De 2 ended with code 3: no reason in $work/out2/sim/QarnERROR.log"
   )
   for c in "${cases[@]}"; do
     IFS='|' read -r damage failing shown <<<"$c"
@@ -140,6 +146,7 @@ failures)
     check "... naming the step, the code and the reason" grep -qxF \
       "run.sh: FAILED in step '$failing': $shown" "$work/qarn.log"
     check "... and no later step ran" not_grep "== Vusk" "$work/qarn.log"
+    check "... and no error of the shell's own" not_grep "No such file or directory" "$work/qarn.log"
   done
 
   # A build whose engine library is broken: the generators run, the host's
