@@ -25,6 +25,13 @@ using Files = std::map<std::string, std::string>;
 
 const char kJournal[] = "camp\\commit.journal";
 
+// A name the commit reports, with forward slashes (Windows keeps the
+// backslashes it was given).
+std::string Slashed(std::string name) {
+    for (char& c : name) c = c == '\\' ? '/' : c;
+    return name;
+}
+
 class FileCommitTest : public InWorkFolder {
 protected:
     void SetUp() override {
@@ -103,10 +110,13 @@ TEST_F(FileCommitTest, FilesWaitForTheCommitAndTheRunReadsThemAsWritten) {
     EXPECT_FALSE(dir.Exists("camp/b.dat"));
     EXPECT_TRUE(dir.Exists("camp/gone.dat"));
 
-    // The run's readers see what it wrote.
-    LineReader lines("Camp\\A.DAT");
+    // The run's readers see what it wrote (closed before the commit, as a
+    // file open for reading cannot be renamed on Windows).
     std::string text;
-    while (lines.Next()) text += lines.Raw();
+    {
+        LineReader lines("Camp\\A.DAT");
+        while (lines.Next()) text += lines.Raw();
+    }
     EXPECT_EQ(text, "old a\nmore\nagain\n");
     EXPECT_EQ(OpenForReading("camp\\gone.dat"), nullptr) << "deleted for the run";
     std::FILE* kept = OpenForReading("camp\\keep.dat");
@@ -132,7 +142,7 @@ TEST_F(FileCommitTest, AnAbandonedOrRefusedCommitChangesNothing) {
     EXPECT_FALSE(lost.Open("camp\\missing\\c.dat"));
     std::string failed;
     EXPECT_FALSE(CommitFiles(failed));
-    EXPECT_EQ(failed, "camp/missing/c.dat");
+    EXPECT_EQ(Slashed(failed), "camp/missing/c.dat");
     EXPECT_EQ(Folder(), before_);
     EXPECT_FALSE(FileCommitOpen());
 }
@@ -226,7 +236,7 @@ TEST_F(FileCommitTest, AnUndoPutsBackOnlyCopiesItsCommitMade) {
     ASSERT_TRUE(written);
     std::string failed;
     EXPECT_FALSE(CommitFiles(failed));
-    EXPECT_EQ(failed, "camp/gone.dat");
+    EXPECT_EQ(Slashed(failed), "camp/gone.dat");
     EXPECT_EQ(Folder(), before_) << "a failed commit changes nothing";
 }
 
@@ -243,7 +253,7 @@ TEST_F(FileCommitTest, AnUndoThatFailsIsTriedAgainAtTheNextStart) {
     dir.Write("camp/keep.dat", "new keep\r\n");
     std::string file;
     EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), Recovery::kUndoFailed);
-    EXPECT_EQ(file, "camp/a.dat");
+    EXPECT_EQ(Slashed(file), "camp/a.dat");
     EXPECT_EQ(dir.Read("camp/commit.journal"), journal);
     EXPECT_EQ(dir.Read("camp/a.dat.previous"), "old a\r\n");
 
@@ -273,7 +283,7 @@ TEST_F(FileCommitTest, ADamagedJournalChangesNothing) {
         dir.Write("camp/b.dat.staged", "half");
         std::string file;
         EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), Recovery::kDamaged);
-        EXPECT_EQ(file, "camp/commit.journal");
+        EXPECT_EQ(Slashed(file), "camp/commit.journal");
         EXPECT_EQ(dir.Read("conf.ini"), "eventlog=x\r\n");
         Files expected = before_;
         expected["a.dat.previous"] = "previous a\r\n";

@@ -287,7 +287,9 @@ TEST_F(NewCampaignProgramTest, AFolderReachedThroughALinkIsNeverEmptied) {
         // or a new one.
         fs::create_directories((link.parent_path() / c.to).lexically_normal());
         fs::create_directories(link.parent_path());
-        fs::create_directory_symlink(c.to, link);
+        std::error_code linkError;
+        fs::create_directory_symlink(c.to, link, linkError);
+        if (linkError) GTEST_SKIP() << "no symbolic links here: " << linkError.message();
         const fs::path nation = fs::path(root) / "Qarn" / "confDe.ini";
         std::string text = ReadBytes(nation);
         const std::size_t at = text.find("dir=") + 4;
@@ -323,7 +325,9 @@ TEST_F(NewCampaignProgramTest, EmptyingAFolderNeverFollowsALinkInside) {
     fs::create_directories(campaign / "sub");
     std::ofstream(campaign / "sub" / "keep.txt", std::ios::binary) << "keep";
     std::ofstream(campaign / "old.txt", std::ios::binary) << "old";
-    fs::create_directory_symlink("../../../../Qarn", campaign / "data");
+    std::error_code linkError;
+    fs::create_directory_symlink("../../../../Qarn", campaign / "data", linkError);
+    if (linkError) GTEST_SKIP() << "no symbolic links here: " << linkError.message();
     fs::create_symlink("../../../../Qarn/confUN.ini", campaign / "conf.lnk");
     const std::string nationFile = ReadBytes(fs::path(root) / "Qarn" / "confUN.ini");
     const auto qarn = Files(fs::path(root) / "Qarn");

@@ -516,7 +516,7 @@ TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
         FolderFiles(reference.dir.Path()), [&](const std::string& folder, int code) {
             EXPECT_EQ(code, 1) << "the debriefing's end, as always";
             EXPECT_TRUE(FolderFiles(folder) == before);
-            std::ifstream log(folder + "/land/Vusk.log");
+            std::ifstream log(folder + "/land/Vusk.log", std::ios::binary);
             std::stringstream text;
             text << log.rdbuf();
             EXPECT_NE(text.str().find(": the debriefing changed nothing\r\n"), std::string::npos);
