@@ -12,6 +12,8 @@
 
 #include <setjmp.h>
 
+#include "HardwareFaults.h"
+
 #if !defined(__i386__) && !defined(_M_IX86)
 #error "the fault guard registers a 32-bit x86 exception frame"
 #endif
@@ -25,29 +27,6 @@ struct GuardFrame {
     jmp_buf jump;
 };
 
-bool isHardwareFault(DWORD code) {
-    switch (code) {
-    case EXCEPTION_ACCESS_VIOLATION:
-    case EXCEPTION_IN_PAGE_ERROR:
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-    case EXCEPTION_PRIV_INSTRUCTION:
-    case EXCEPTION_DATATYPE_MISALIGNMENT:
-    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-    case EXCEPTION_INT_OVERFLOW:
-    case EXCEPTION_FLT_DENORMAL_OPERAND:
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
-    case EXCEPTION_FLT_INEXACT_RESULT:
-    case EXCEPTION_FLT_INVALID_OPERATION:
-    case EXCEPTION_FLT_OVERFLOW:
-    case EXCEPTION_FLT_STACK_CHECK:
-    case EXCEPTION_FLT_UNDERFLOW:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The thread's information block, whose first word heads the handler
 // chain; fs:[0x18] holds its own address.
 NT_TIB* threadBlock() {
@@ -58,7 +37,7 @@ NT_TIB* threadBlock() {
 
 EXCEPTION_DISPOSITION NTAPI onException(EXCEPTION_RECORD* record, PVOID establisher, CONTEXT*, PVOID) {
     if (record->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) return ExceptionContinueSearch;
-    if (!isHardwareFault(record->ExceptionCode)) return ExceptionContinueSearch;
+    if (!platform_windows::isHardwareFault(record->ExceptionCode)) return ExceptionContinueSearch;
     longjmp(static_cast<GuardFrame*>(establisher)->jump, 1);
 }
 

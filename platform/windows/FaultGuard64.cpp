@@ -12,6 +12,8 @@
 #endif
 #include <windows.h>
 
+#include "HardwareFaults.h"
+
 #if !defined(__x86_64__)
 #error "the fault guard names its handler in an x86-64 unwind table"
 #endif
@@ -62,32 +64,6 @@ __asm__(
     "    retq\n"
     "    .seh_endproc\n");
 
-namespace {
-
-bool isHardwareFault(DWORD code) {
-    switch (code) {
-    case EXCEPTION_ACCESS_VIOLATION:
-    case EXCEPTION_IN_PAGE_ERROR:
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-    case EXCEPTION_PRIV_INSTRUCTION:
-    case EXCEPTION_DATATYPE_MISALIGNMENT:
-    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-    case EXCEPTION_INT_OVERFLOW:
-    case EXCEPTION_FLT_DENORMAL_OPERAND:
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
-    case EXCEPTION_FLT_INEXACT_RESULT:
-    case EXCEPTION_FLT_INVALID_OPERATION:
-    case EXCEPTION_FLT_OVERFLOW:
-    case EXCEPTION_FLT_STACK_CHECK:
-    case EXCEPTION_FLT_UNDERFLOW:
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
 
 // Called for the guarded call's frame while an exception looks for its
 // handler. The unwind restores that frame as it was at the call and goes
@@ -95,7 +71,7 @@ bool isHardwareFault(DWORD code) {
 extern "C" EXCEPTION_DISPOSITION ux7_GuardHandler(EXCEPTION_RECORD* record, void* frame, CONTEXT* context,
                                                   DISPATCHER_CONTEXT* dispatch) {
     if (record->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) return ExceptionContinueSearch;
-    if (!isHardwareFault(record->ExceptionCode)) return ExceptionContinueSearch;
+    if (!platform_windows::isHardwareFault(record->ExceptionCode)) return ExceptionContinueSearch;
     RtlUnwindEx(frame, reinterpret_cast<void*>(&ux7_GuardedCallLanding), record, nullptr, context,
                 dispatch->HistoryTable);
     return ExceptionContinueSearch;
