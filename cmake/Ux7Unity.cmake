@@ -28,13 +28,7 @@
 #
 # UX7_UNITY_BATCH=0 (or 1) compiles every source on its own.
 
-# The Windows cross build (the deliverables) compiles each source on its own.
-if(CMAKE_CROSSCOMPILING)
-  set(UX7_UNITY_DEFAULT 0)
-else()
-  set(UX7_UNITY_DEFAULT 16)
-endif()
-set(UX7_UNITY_BATCH ${UX7_UNITY_DEFAULT} CACHE STRING "Sources per unity batch at most (on average); 0 or 1: no unity batches")
+set(UX7_UNITY_BATCH 16 CACHE STRING "Sources per unity batch at most (on average); 0 or 1: no unity batches")
 
 # ux7_unity(target): compiles the target's C++ sources in batches.
 function(ux7_unity target)

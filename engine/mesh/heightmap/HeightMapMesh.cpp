@@ -264,10 +264,10 @@ int HeightMapMesh::RayNode(int index) {
         if (t0 > t1) return 0;
     }
     if (node.axis < 0) return RayLeaf(node.second);
-    const int near = delta[node.axis] >= 0.0f ? node.first : node.second;
-    const int far = near == node.first ? node.second : node.first;
-    if (RayNode(near)) return 1;
-    return RayNode(far);
+    const int nearer = delta[node.axis] >= 0.0f ? node.first : node.second;
+    const int farther = nearer == node.first ? node.second : node.first;
+    if (RayNode(nearer)) return 1;
+    return RayNode(farther);
 }
 
 int HeightMapMesh::RayLeaf(int position) {

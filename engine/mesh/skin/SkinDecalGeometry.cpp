@@ -21,14 +21,14 @@ struct ClipVertex {
     float u;  // depth along the decal's x axis, in half sizes
 };
 
-struct Polygon {
+struct DecalPolygon {
     ClipVertex v[kMaxCorners];
     int count = 0;
 };
 
 // Keeps the part of the polygon where a . p <= limit (positions and normals
 // interpolated at the crossings).
-void ClipBy(const Polygon& in, const Vec3f& a, float limit, Polygon& out) {
+void ClipBy(const DecalPolygon& in, const Vec3f& a, float limit, DecalPolygon& out) {
     out.count = 0;
     for (int i = 0; i < in.count; ++i) {
         const ClipVertex& from = in.v[i];
@@ -52,11 +52,11 @@ Vec3f Column(const Matrix4f& m, int c) { return Vec3f{m.m[4 * c], m.m[4 * c + 1]
 
 // The six half-spaces of a box (axes and centre of T, half size h), in the
 // order +y, -y, +z, -z, +x, -x; false when the polygon is gone.
-bool ClipToBox(Polygon& polygon, const Matrix4f& box, float h) {
+bool ClipToBox(DecalPolygon& polygon, const Matrix4f& box, float h) {
     Vec3f c;
     box.GetTranslation(c);
     const int axes[3] = {1, 2, 0};
-    Polygon scratch;
+    DecalPolygon scratch;
     for (int a : axes) {
         Vec3f e = Column(box, a);
         ClipBy(polygon, e, h + e.Dot(c), scratch);
@@ -96,7 +96,7 @@ int SkinLod::BuildDecal(int minGroupVertices, int maxGroupVertices, const Matrix
         for (int f = group.firstFace; f < group.firstFace + group.faceCount; ++f) {
             const Vec4f& plane = level.facePlanes[f];
             if (!(std::fabs(plane.Dot3(centre) + plane.w) < h)) continue;
-            Polygon polygon;
+            DecalPolygon polygon;
             polygon.count = 3;
             for (int k = 0; k < 3; ++k) LevelVertex(level, level.faces[3 * f + k], polygon.v[k].p, polygon.v[k].n);
             if (!ClipToBox(polygon, T, h)) continue;
@@ -111,7 +111,7 @@ int SkinLod::BuildDecal(int minGroupVertices, int maxGroupVertices, const Matrix
                 const Vec3f& p = polygon.v[i].p;
                 polygon.v[i].u = (U.m[0] * p.x + U.m[4] * p.y + U.m[8] * p.z + U.m[12]) / h;
             }
-            Polygon split;
+            DecalPolygon split;
             for (int i = 0; i < polygon.count && split.count < kMaxCorners; ++i) {
                 const ClipVertex& a = polygon.v[i];
                 const ClipVertex& b = polygon.v[(i + 1) % polygon.count];
@@ -174,7 +174,7 @@ int SkinLod::BuildDecal(int minGroupVertices, int maxGroupVertices, const Matrix
 namespace {
 
 // Keeps the part of the polygon where sign x p[axis] <= sign x limit.
-void ClipAxis(const Polygon& in, int axis, float limit, float sign, Polygon& out) {
+void ClipAxis(const DecalPolygon& in, int axis, float limit, float sign, DecalPolygon& out) {
     Vec3f a{0.0f, 0.0f, 0.0f};
     (&a.x)[axis] = sign;
     ClipBy(in, a, sign * limit, out);
@@ -192,7 +192,7 @@ int SkinLod::NormalInBox(float size, const Vec3f& direction, const Vec3f& point,
         const Vec3f n{plane.x, plane.y, plane.z};
         if (n.Dot(direction) > 0.0f) continue;
         if (!(std::fabs(n.Dot(point) + plane.w) < size)) continue;
-        Polygon polygon, other;
+        DecalPolygon polygon, other;
         polygon.count = 3;
         for (int k = 0; k < 3; ++k) LevelVertex(level, level.faces[3 * f + k], polygon.v[k].p, polygon.v[k].n);
         bool left = true;

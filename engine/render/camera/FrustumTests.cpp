@@ -11,8 +11,8 @@ int BoxInside(const FrustumPlane* planes, const Box3f& box) {
     static constexpr int kOrder[6] = {2, 3, 4, 5, 0, 1};
     for (int i : kOrder) {
         const FrustumPlane& p = planes[i];
-        const float far = p.a * box.v[p.corners[0]] + p.b * box.v[p.corners[1]] + p.c * box.v[p.corners[2]] + p.d;
-        if (far < 0.0f) return 0;
+        const float farthest = p.a * box.v[p.corners[0]] + p.b * box.v[p.corners[1]] + p.c * box.v[p.corners[2]] + p.d;
+        if (farthest < 0.0f) return 0;
     }
     return 1;
 }

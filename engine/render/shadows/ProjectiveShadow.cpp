@@ -15,6 +15,7 @@
 #include "texture/textures/TexFlags.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -200,7 +201,9 @@ void TRenderManager::ProjectiveShadow_AddFaces(TRenderTriangleVertex_V* v, int n
         }
     }
     if (!casterEyeIdentity) {
-        TransformPointsStrided(casterEyeMatrix, &shadowVertices.data[base].x, sizeof(TRenderTriangleVertex_V),
+        // The vertices themselves (x first), not their x: the points run on past it.
+        static_assert(offsetof(TRenderTriangleVertex_V, x) == 0, "a vertex starts with its position");
+        TransformPointsStrided(casterEyeMatrix, &shadowVertices.data[base], sizeof(TRenderTriangleVertex_V),
                                shadowVertices.count - base);
     }
     if (ShadowSmoothBorder && ShadowGroupBuffer.count + 2 <= ShadowGroupBuffer.capacity) {
