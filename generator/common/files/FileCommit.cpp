@@ -6,6 +6,7 @@
 #include "platform/Win32.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -24,6 +25,11 @@ struct Entry {
     std::string version;  // resolved path of the new version; empty: the target goes
     bool failed = false;
     bool existed = false;  // known once the journal is written
+    // What the commit puts in place and what it keeps a copy of (Signature),
+    // known once the journal is written; empty in a journal written without
+    // them.
+    std::string wrote;
+    std::string was;
 };
 
 struct Commit {
@@ -55,7 +61,7 @@ Entry* Find(const std::string& target) {
 
 Entry& EntryOf(const std::string& target) {
     if (Entry* entry = Find(target)) return *entry;
-    commit.entries.push_back(Entry{target, std::string(), false, false});
+    commit.entries.push_back(Entry{target, std::string(), false, false, std::string(), std::string()});
     return commit.entries.back();
 }
 
@@ -97,6 +103,33 @@ bool KeepPrevious(const std::string& target) {
     return ok;
 }
 
+// A file's size and a hash of its bytes (FNV-1a, 64 bits), "size:hash";
+// "-" when there is no such file, "?" when it cannot be read.
+std::string Signature(const std::string& path) {
+    if (path.empty() || !Exists(path)) return "-";
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return "?";
+    std::uint64_t hash = 14695981039346656037ull;
+    std::uint64_t size = 0;
+    unsigned char chunk[4096];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        size += got;
+        for (std::size_t i = 0; i < got; ++i) hash = (hash ^ chunk[i]) * 1099511628211ull;
+    }
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    if (!ok) return "?";
+    std::string text = std::to_string(size) + ":";
+    for (int shift = 60; shift >= 0; shift -= 4) text += "0123456789abcdef"[(hash >> shift) & 0xf];
+    return text;
+}
+
+// True when 'path' is the file a signature describes (one known and read).
+bool IsVersion(const std::string& path, const std::string& signature) {
+    return !signature.empty() && signature != "?" && Signature(path) == signature;
+}
+
 long EnvNumber(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::strtol(value, nullptr, 10) : 0;
@@ -121,8 +154,8 @@ bool WriteJournal(const std::string& journal, const std::vector<Entry>& entries,
     ok = file != nullptr;
     for (const Entry& entry : entries) {
         if (!ok) break;
-        const std::string line =
-            std::string(entry.existed ? "1" : "0") + "\t" + entry.version + "\t" + entry.target + "\n";
+        const std::string line = std::string(entry.existed ? "1" : "0") + "\t" + entry.version + "\t" + entry.target +
+                                 "\t" + entry.wrote + "\t" + entry.was + "\n";
         ok = WriteText(file, line.c_str());
     }
     ok = ok && WriteText(file, (std::string(state) + "\n").c_str());
@@ -153,6 +186,20 @@ bool Plausible(const Entry& entry, const std::vector<std::string>& folders) {
     return false;
 }
 
+// Folders that other campaigns' commits change too (resolved, without their
+// separator): there a commit's undo and tidy-up touch only what is still
+// its own, and only when its journal says what that is.
+using SharedFolders = std::vector<std::string>;
+
+bool InShared(const Entry& entry, const SharedFolders& shared) {
+    if (entry.wrote.empty()) return false;
+    const std::string folder = Key(FolderPart(entry.target));
+    for (const std::string& other : shared) {
+        if (Key(other) == folder) return true;
+    }
+    return false;
+}
+
 enum class JournalRead { kNone, kWhole, kDamaged };
 
 // Reads a journal: its entries and its last line. Damaged when it does not
@@ -178,7 +225,21 @@ JournalRead ReadJournal(const std::string& journal, const std::vector<std::strin
         entry.existed = existed == "1";
         entry.version = line.substr(first + 1, second - first - 1);
         entry.target = line.substr(second + 1);
-        if ((existed != "0" && existed != "1") || !Plausible(entry, folders)) plausible = false;
+        // Written since commits record what they put in place: two more
+        // fields, the signatures of the new and the old version.
+        bool fields = true;
+        const std::size_t third = entry.target.find('\t');
+        if (third != std::string::npos) {
+            const std::size_t fourth = entry.target.find('\t', third + 1);
+            fields = fourth != std::string::npos && entry.target.find('\t', fourth + 1) == std::string::npos;
+            if (fields) {
+                entry.wrote = entry.target.substr(third + 1, fourth - third - 1);
+                entry.was = entry.target.substr(fourth + 1);
+                fields = !entry.wrote.empty() && !entry.was.empty();
+            }
+            entry.target.erase(third);
+        }
+        if ((existed != "0" && existed != "1") || !fields || !Plausible(entry, folders)) plausible = false;
         entries.push_back(entry);
     }
     const bool ended = !ReadLine(file, line);
@@ -194,12 +255,28 @@ JournalRead ReadJournal(const std::string& journal, const std::vector<std::strin
 // cannot be put back or removed, the journal, the copies and the new
 // versions stay, so that the next start tries again (what was put back has
 // no copy left, and is left alone then); false, with 'failed' naming it.
-bool Undo(const std::vector<Entry>& entries, const std::string& journal, std::string& failed) {
+//
+// In a shared folder another campaign may have changed the target since, or
+// put its own copy there: a target goes back (or goes) only while it is still
+// what the commit put there, and only the commit's own copy is put back or
+// removed; a newer target stays as it is.
+bool Undo(const std::vector<Entry>& entries, const std::string& journal, const SharedFolders& shared,
+          std::string& failed) {
     failed.clear();
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         const std::string previous = entry->target + kPrevious;
         bool ok = true;
-        if (entry->existed && Exists(previous)) {
+        if (InShared(*entry, shared)) {
+            const bool ours = IsVersion(entry->target, entry->wrote);
+            const bool ownCopy = entry->existed && IsVersion(previous, entry->was);
+            if (ours && ownCopy) {
+                ok = Move(previous, entry->target);
+            } else if (ours && !entry->existed) {
+                ok = Remove(entry->target);
+            } else if (ownCopy) {
+                ok = Remove(previous);
+            }
+        } else if (entry->existed && Exists(previous)) {
             ok = Move(previous, entry->target);
         } else if (!entry->existed && !entry->version.empty() && !Exists(entry->version)) {
             ok = Remove(entry->target);
@@ -219,15 +296,18 @@ bool Undo(const std::vector<Entry>& entries, const std::string& journal, std::st
 // it fail.
 void UndoFailed(const std::vector<Entry>& entries, const std::string& journal) {
     std::string notUndone;
-    Undo(entries, journal, notUndone);
+    Undo(entries, journal, {}, notUndone);
 }
 
-// The commit stands: the old versions and the journal go.
-void Finish(const std::vector<Entry>& entries, const std::string& journal) {
+// The commit stands: the old versions and the journal go (in a shared
+// folder, only a copy that is still the commit's own).
+void Finish(const std::vector<Entry>& entries, const std::string& journal, const SharedFolders& shared) {
     for (const Entry& entry : entries) {
         if (!entry.existed) continue;
         filecommit::TestStep();
-        std::remove((entry.target + kPrevious).c_str());
+        const std::string previous = entry.target + kPrevious;
+        if (InShared(entry, shared) && !IsVersion(previous, entry.was)) continue;
+        std::remove(previous.c_str());
     }
     filecommit::TestStep();
     std::remove(journal.c_str());
@@ -278,7 +358,11 @@ bool CommitFiles(std::string& failed) {
         // A removal of a file that is not there changes nothing.
         if (!entry.version.empty() || Exists(entry.target)) entries.push_back(entry);
     }
-    for (Entry& entry : entries) entry.existed = Exists(entry.target);
+    for (Entry& entry : entries) {
+        entry.existed = Exists(entry.target);
+        entry.wrote = Signature(entry.version);
+        entry.was = Signature(entry.existed ? entry.target : std::string());
+    }
     const std::string journal = commit.journal;
     if (entries.empty()) {
         Close();
@@ -329,7 +413,7 @@ bool CommitFiles(std::string& failed) {
         return false;
     }
     commit.committed = true;
-    Finish(entries, journal);
+    Finish(entries, journal, {});
     Close();
     return true;
 }
@@ -339,11 +423,21 @@ void AbandonFiles() {
     Close();
 }
 
-Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders, std::string& failed) {
+Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,
+                      const std::vector<std::string>& shared, std::string& failed) {
     failed.clear();
     const std::string path = platform::ResolveName("", journal);
     std::vector<std::string> resolved;
     for (const std::string& folder : folders) resolved.push_back(ResolvedFolder(folder));
+    SharedFolders others;
+    for (const std::string& folder : shared) {
+        const std::string name = ResolvedFolder(folder);
+        resolved.push_back(name);
+        // A folder of the campaign's own stays its own.
+        bool own = false;
+        for (std::size_t i = 0; i < folders.size(); ++i) own = own || Key(resolved[i]) == Key(name);
+        if (!own) others.push_back(name);
+    }
     std::vector<Entry> entries;
     std::string state;
     Recovery recovery = Recovery::kNothing;
@@ -354,8 +448,8 @@ Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>
         return Recovery::kDamaged;
     case JournalRead::kWhole:
         if (state == kDone) {
-            Finish(entries, path);
-        } else if (Undo(entries, path, failed)) {
+            Finish(entries, path, others);
+        } else if (Undo(entries, path, others, failed)) {
             recovery = Recovery::kUndone;
         } else {
             return Recovery::kUndoFailed;

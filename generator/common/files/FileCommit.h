@@ -9,8 +9,9 @@
 // deletes waits the same way (DeleteStateFile).
 //
 // CommitFiles puts them all in place: it removes copies that an earlier
-// commit left, writes a journal (the targets, their
-// new versions and whether each target existed, then "commit"), keeps a copy
+// commit left, writes a journal (the targets, their new versions, whether
+// each target existed and a signature of what it puts in place and of what
+// it keeps a copy of, then "commit"), keeps a copy
 // of every existing target ("<name>.previous"), renames every new version
 // over its target (so that each file is whole, old or new, at every moment),
 // and rewrites the journal with "done", the commit's point of no return;
@@ -51,6 +52,13 @@ void AbandonFiles();
 // with their separator, "" for the working folder) are removed; without a
 // journal, copies of old versions left there go too.
 //
+// 'shared' are folders whose files other campaigns' commits change too (the
+// data folder): nothing is removed there but what the journal names, and
+// there a file goes back only while it is still the version the commit put
+// in place (a later run's version stays), and only the commit's own copy is
+// put back or removed. A journal written without signatures is undone as in
+// the campaign's own folders.
+//
 // A journal names only files of those folders, each with its own staged
 // version: one that names anything else, or does not end as a journal ends,
 // is damaged (not the commit's): nothing is removed or put back, and it stays
@@ -58,7 +66,12 @@ void AbandonFiles();
 // leaves the journal and the copies for the next start ('failed' names the
 // file).
 enum class Recovery { kNothing, kUndone, kUndoFailed, kDamaged };
-Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders, std::string& failed);
+Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,
+                      const std::vector<std::string>& shared, std::string& failed);
+inline Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,
+                             std::string& failed) {
+    return RecoverFiles(journal, folders, {}, failed);
+}
 
 // Opens a file for reading as the run sees it: the waiting version while a
 // commit holds one, else the file itself; null when there is none (or the

@@ -5,6 +5,7 @@
 
 namespace {
 
+// Shared by every campaign: the hall of fame, the Pacific war's debriefing.
 const char kDataFolder[] = "Qarn\\";
 
 // What the start found, until the run's log is opened.
@@ -15,7 +16,7 @@ std::string recoveryFile;
 
 void RecoverTurnFiles(const char* campaignDir) {
     const std::string folder = campaignDir ? campaignDir : "";
-    recovered = RecoverFiles(CommitJournalOf(folder), {folder, kDataFolder}, recoveryFile);
+    recovered = RecoverFiles(CommitJournalOf(folder), {folder}, {kDataFolder}, recoveryFile);
 }
 
 void LogRecoveredTurn() {

@@ -293,4 +293,117 @@ TEST_F(FileCommitTest, ADamagedJournalChangesNothing) {
     }
 }
 
+// The data folder "Qarn\" is shared by every campaign. A turn of campaign
+// "camp" is stopped at every step of its commit; then campaign "other" starts
+// and runs a turn that changes the shared file or not; then "camp" starts
+// again. What "other" wrote stays, and what "camp" changed alone is undone.
+TEST_F(FileCommitTest, AnUndoKeepsWhatAnotherCampaignWroteInASharedFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const char kShared[] = "Qarn/HallOfFame.txt";
+    struct Case {
+        const char* name;
+        bool existed;     // the shared file is there before the turn
+        bool otherWrites; // the other campaign's turn changes it
+    };
+    const Case cases[] = {
+        {"created, then written by the other campaign", false, true},
+        {"created, left alone by the other campaign", false, false},
+        {"changed, then written by the other campaign", true, true},
+        {"changed, left alone by the other campaign", true, false},
+    };
+    for (const Case& c : cases) {
+        int interrupted = 0;
+        for (int k = 1; k < 100; ++k) {
+            SCOPED_TRACE(std::string(c.name) + ", stopped before step " + std::to_string(k));
+            for (const char* folder : {"camp", "other", "Qarn"}) fs::remove_all(fs::path(dir.Path()) / folder);
+            for (const auto& file : before_) dir.Write("camp/" + file.first, file.second);
+            dir.Write("other/o.dat", "o\r\n");
+            fs::create_directories(fs::path(dir.Path()) / "Qarn");
+            if (c.existed) dir.Write(kShared, "old\r\n");
+            const std::string original = c.existed ? "old\r\n" : "";
+
+            const pid_t child = fork();
+            if (child == 0) {
+                setenv("UX7_TEST_COMMIT_STOP", std::to_string(k).c_str(), 1);
+                BeginFileCommit(kJournal);
+                Changes();
+                StateFile shared;
+                shared.OpenAppending("Qarn\\HallOfFame.txt");
+                shared.Write("camp\n");
+                shared.Commit();
+                std::string failed;
+                _exit(CommitFiles(failed) ? 0 : 1);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (code == 0) break;
+            ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << code;
+            const bool journal = dir.Exists("camp/commit.journal");
+            const bool stands = code == filecommit::kStoppedAfterCommitExit;
+            if (journal && !stands) ++interrupted;
+
+            std::string file;
+            EXPECT_EQ(RecoverFiles("other\\commit.journal", {"other\\"}, {"Qarn\\"}, file), Recovery::kNothing);
+            BeginFileCommit("other\\commit.journal");
+            StateFile own;
+            own.OpenAppending("other\\o.dat");
+            own.Write("more\n");
+            own.Commit();
+            if (c.otherWrites) {
+                StateFile shared;
+                shared.OpenAppending("Qarn\\HallOfFame.txt");
+                shared.Write("other\n");
+                shared.Commit();
+            }
+            ASSERT_TRUE(CommitFiles(file)) << file;
+            const std::string written = dir.Exists(kShared) ? dir.Read(kShared) : "";
+
+            const Recovery expected = journal && !stands ? Recovery::kUndone : Recovery::kNothing;
+            EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, {"Qarn\\"}, file), expected) << file;
+            EXPECT_EQ(Folder(), stands ? After() : before_);
+            const std::string now = dir.Exists(kShared) ? dir.Read(kShared) : "";
+            if (c.otherWrites) {
+                EXPECT_EQ(now, written) << "the other campaign's version stays";
+            } else {
+                EXPECT_EQ(now, stands ? original + "camp\r\n" : original);
+            }
+            EXPECT_EQ(dir.Exists(kShared), c.existed || stands || c.otherWrites);
+            if (journal) {
+                for (const auto& entry : fs::directory_iterator(fs::path(dir.Path()) / "Qarn")) {
+                    EXPECT_EQ(entry.path().filename().string(), "HallOfFame.txt") << "left beside it";
+                }
+            }
+        }
+        EXPECT_GT(interrupted, 5) << c.name;
+    }
+#endif
+}
+
+// A journal written before commits recorded what they put in place is still
+// undone in full, shared files included; what another campaign left in the
+// shared folder is not its to remove.
+TEST_F(FileCommitTest, AJournalWithoutSignaturesIsStillUndone) {
+    dir.Write("camp/commit.journal",
+              "1\tcamp/a.dat.staged\tcamp/a.dat\n1\tQarn/HallOfFame.txt.staged\tQarn/HallOfFame.txt\n"
+              "0\tQarn/debrifing.txt.staged\tQarn/debrifing.txt\ncommit\n");
+    dir.Write("camp/a.dat", "new a\r\n");
+    dir.Write("camp/a.dat.previous", "old a\r\n");
+    dir.Write("Qarn/HallOfFame.txt", "new\r\n");
+    dir.Write("Qarn/HallOfFame.txt.previous", "old\r\n");
+    dir.Write("Qarn/debrifing.txt", "new\r\n");
+    dir.Write("Qarn/Other.txt.staged", "another campaign's\r\n");
+    dir.Write("Qarn/Other.txt.previous", "another campaign's\r\n");
+    std::string file;
+    EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, {"Qarn\\"}, file), Recovery::kUndone) << file;
+    EXPECT_EQ(Folder(), before_);
+    EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt"), "old\r\n");
+    EXPECT_FALSE(dir.Exists("Qarn/debrifing.txt"));
+    EXPECT_FALSE(dir.Exists("Qarn/HallOfFame.txt.previous"));
+    EXPECT_EQ(dir.Read("Qarn/Other.txt.staged"), "another campaign's\r\n");
+    EXPECT_EQ(dir.Read("Qarn/Other.txt.previous"), "another campaign's\r\n");
+}
+
 }  // namespace
