@@ -282,7 +282,9 @@ TEST_F(CampaignTurnProgramTest, DamagedAndHostileEventLogs) {
         {"unknown events, zero bytes and no line ends",
          std::string("\0\0garbage\n%s%n%s (0) was killed \r\r\n") + kFirstMission + "13:50:00 Bridge1 destroyed by",
          "it is our Mission\n"},
-        {"a million lines", std::string(), "Event log: the rest of its lines are read without being copied here\n"},
+        // Seven times the lines the log copies, and more kills than every
+        // record holds (EventLogTest fills them from a million lines).
+        {"thirty thousand lines", std::string(), "Event log: the rest of its lines are read without being copied here\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -292,7 +294,7 @@ TEST_F(CampaignTurnProgramTest, DamagedAndHostileEventLogs) {
             log.insert(0, "[13:29:00] Mission: Missions/campaign/de/qarn_b_Sample/30705.mis is Playing\n");
             std::string block;
             for (int i = 0; i < 1000; ++i) block += "13:50:00 0_Chief0 destroyed by III_JG5_2001 at 1 2\nEND log session\n30705.mis\n";
-            for (int i = 0; i < 333; ++i) log += block;
+            for (int i = 0; i < 10; ++i) log += block;
         }
         const fs::path folder = fs::path(dir.Path()) / c.why;
         fs::create_directories(folder);
