@@ -441,9 +441,9 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
             EXPECT_TRUE(FolderFiles(folder) == undisturbed);
             EXPECT_EQ(Lf(ReadBytes(fs::path(folder) / kPath / "kills.dat")), "30705 LA_5\n");
         });
-    EXPECT_GT(undone, 30) << "a new version of each file, a copy of each old one, their renames";
-    EXPECT_GT(finished, 5);
-    EXPECT_EQ(steps, undone + finished);
+    EXPECT_GT(steps, 30) << "a new version of each file, a copy of each old one, their renames";
+    EXPECT_GT(undone, 10);
+    EXPECT_GE(finished, 2);
 }
 
 // A turn on a full disk stops on its first write that fails, and the

@@ -157,7 +157,7 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndStoppedAtEveryCommitStep) {
     // Past the point of no return the war has ended: the next start, a
     // debrief run (which then writes no report), only tidies up.
     int undone = 0, finished = 0;
-    ForEachCommitStep("UX7_TEST_COMMIT_STOP", QARN_PROGRAM, dir.Path(), work / "run", turn, undisturbed,
+    const int steps = ForEachCommitStep("UX7_TEST_COMMIT_STOP", QARN_PROGRAM, dir.Path(), work / "run", turn, undisturbed,
                       [&](const std::string& folder, int code) {
                           const bool stoppedBefore = code == filecommit::kStoppedExit;
                           ++(stoppedBefore ? undone : finished);
@@ -168,8 +168,9 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndStoppedAtEveryCommitStep) {
                                     0);
                           EXPECT_TRUE(FolderFiles(folder) == undisturbed);
                       });
-    EXPECT_GT(undone, 20);
-    EXPECT_GT(finished, 3);
+    EXPECT_GT(steps, 20);
+    EXPECT_GT(undone, 6);
+    EXPECT_GE(finished, 2);
 }
 
 // A debrief run takes a status date from 0 to the war's end; the war

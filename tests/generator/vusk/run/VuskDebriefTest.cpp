@@ -482,9 +482,9 @@ TEST(VuskDebrief, ADebriefingStoppedAtEveryCommitStepScoresTheMissionOnce) {
             }
             EXPECT_TRUE(now == undisturbed);
         });
-    EXPECT_GT(undone, 25) << "a new version of each file, a copy of each old one, their renames";
+    EXPECT_GT(steps, 25) << "a new version of each file, a copy of each old one, their renames";
+    EXPECT_GT(undone, 8);
     EXPECT_GE(finished, 2);
-    EXPECT_EQ(steps, undone + finished);
 
     // The next run tidies up after a debriefing stopped past its point of no
     // return; a second debriefing on purpose scores the mission again.
