@@ -293,4 +293,47 @@ TEST_F(FileCommitTest, ADamagedJournalChangesNothing) {
     }
 }
 
+#ifndef _WIN32
+// A journal that is there but cannot be read at this start (another program
+// holds it) is no damaged one: the run that goes on must not leave the
+// interrupted commit's half in place for good. The run below goes on as the
+// turn does after a damaged journal, and commits a change of its own.
+TEST_F(FileCommitTest, AJournalThatCannotBeReadNowIsNotTakenForADamagedOne) {
+    const std::string journal = "1\tcamp/a.dat.staged\tcamp/a.dat\ncommit\n";
+    dir.Write("camp/commit.journal", journal);
+    dir.Write("camp/a.dat.previous", "old a\r\n");
+    dir.Write("camp/a.dat", "half-done a\r\n");  // the interrupted commit's version
+    // Root reads every file: the run is made by another user, to whom the
+    // journal is closed.
+    chmod(dir.Path().c_str(), 0777);
+    chmod((dir / "camp").c_str(), 0777);
+    for (const char* name : {"camp/a.dat", "camp/a.dat.previous", "camp/keep.dat", "camp/gone.dat"}) {
+        chmod((dir / name).c_str(), 0666);
+    }
+    chmod((dir / "camp/commit.journal").c_str(), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        std::string file;
+        if (RecoverFiles(kJournal, {"camp\\"}, file) == Recovery::kUndoFailed) _exit(1);
+        BeginFileCommit(kJournal);
+        StateFile a;
+        a.OpenAppending("camp\\a.dat");
+        a.Write("more\n");
+        a.Commit();
+        _exit(CommitFiles(file) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 3);
+    if (dir.Exists("camp/commit.journal")) chmod((dir / "camp/commit.journal").c_str(), 0644);
+
+    // The lock gone, the next start.
+    std::string file;
+    RecoverFiles(kJournal, {"camp\\"}, file);
+    EXPECT_EQ(dir.Read("camp/a.dat").find("half-done"), std::string::npos)
+        << "the interrupted commit stands half done: " << dir.Read("camp/a.dat");
+}
+#endif
+
 }  // namespace
