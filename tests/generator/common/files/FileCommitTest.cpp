@@ -334,6 +334,38 @@ TEST_F(FileCommitTest, AJournalThatCannotBeReadNowIsNotTakenForADamagedOne) {
     EXPECT_EQ(dir.Read("camp/a.dat").find("half-done"), std::string::npos)
         << "the interrupted commit stands half done: " << dir.Read("camp/a.dat");
 }
+
+// A file that cannot be opened for a moment (another program holds it while
+// the run reads it) is not a missing one: an append never replaces it with
+// the appended lines alone once it is free again at the commit.
+TEST_F(FileCommitTest, AnAppendToAFileHeldForAMomentKeepsItsLines) {
+    chmod(dir.Path().c_str(), 0777);
+    chmod((dir / "camp").c_str(), 0777);
+    // Root reads every file: the run is made by another user, who owns the
+    // file and can close it to itself for a moment.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown((dir / "camp/a.dat").c_str(), 65534, 65534), 0);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        BeginFileCommit(kJournal);
+        StateFile a;
+        chmod("camp/a.dat", 0);
+        const bool opened = a.OpenAppending("camp\\a.dat");
+        chmod("camp/a.dat", 0644);
+        if (opened) {
+            a.Write("more\n");
+            a.Commit();
+        }
+        std::string failed;
+        _exit(CommitFiles(failed) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 3);
+    EXPECT_EQ(dir.Read("camp/a.dat").rfind("old a\r\n", 0), 0u) << "lines lost: " << dir.Read("camp/a.dat");
+}
 #endif
 
 }  // namespace
