@@ -200,15 +200,17 @@ bool InShared(const Entry& entry, const SharedFolders& shared) {
     return false;
 }
 
-enum class JournalRead { kNone, kWhole, kDamaged };
+enum class JournalRead { kNone, kWhole, kDamaged, kUnreadable };
 
 // Reads a journal: its entries and its last line. Damaged when it does not
-// end as a journal ends, or names a file the commit could not have written.
+// end as a journal ends, or names a file the commit could not have written;
+// unreadable when it is there but cannot be opened or read now (another
+// program holds it): what it says is not known yet.
 JournalRead ReadJournal(const std::string& journal, const std::vector<std::string>& folders,
                         std::vector<Entry>& entries, std::string& state) {
     if (!Exists(journal)) return JournalRead::kNone;
     std::FILE* file = std::fopen(journal.c_str(), "rb");
-    if (!file) return JournalRead::kDamaged;
+    if (!file) return JournalRead::kUnreadable;
     std::string line;
     state.clear();
     bool plausible = true;
@@ -243,7 +245,9 @@ JournalRead ReadJournal(const std::string& journal, const std::vector<std::strin
         entries.push_back(entry);
     }
     const bool ended = !ReadLine(file, line);
+    const bool read = !std::ferror(file);
     std::fclose(file);
+    if (!read) return JournalRead::kUnreadable;
     return plausible && ended && (state == kCommitting || state == kDone) ? JournalRead::kWhole
                                                                           : JournalRead::kDamaged;
 }
@@ -446,6 +450,10 @@ Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>
         // Not written by a commit: nothing it names is trusted, nothing goes.
         failed = path;
         return Recovery::kDamaged;
+    case JournalRead::kUnreadable:
+        // Perhaps an interrupted commit's: tried again at the next start.
+        failed = path;
+        return Recovery::kUndoFailed;
     case JournalRead::kWhole:
         if (state == kDone) {
             Finish(entries, path, others);
