@@ -281,7 +281,10 @@ bool Undo(const std::vector<Entry>& entries, const std::string& journal, const S
                 ok = Remove(previous);
             }
         } else if (entry->existed && Exists(previous)) {
-            ok = Move(previous, entry->target);
+            // A target whose new version still waits was never replaced:
+            // it stays as it is, and only the copy goes.
+            const bool replaced = entry->version.empty() || !Exists(entry->version);
+            ok = replaced ? Move(previous, entry->target) : Remove(previous);
         } else if (!entry->existed && !entry->version.empty() && !Exists(entry->version)) {
             ok = Remove(entry->target);
         }
