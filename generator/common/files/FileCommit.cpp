@@ -489,6 +489,15 @@ std::FILE* OpenForReading(const char* name) {
     return platform::OpenFile(path.c_str(), "rb");
 }
 
+bool StateFileExists(const char* name) {
+    if (!name || !*name) return false;
+    const std::string path = platform::ResolveName("", name);
+    if (commit.open) {
+        if (const Entry* entry = Find(path)) return !entry->version.empty() && Exists(entry->version);
+    }
+    return Exists(path);
+}
+
 void DeleteStateFile(const char* name) {
     if (!name || !*name) return;
     if (!commit.open) {

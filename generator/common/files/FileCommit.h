@@ -78,6 +78,9 @@ inline Recovery RecoverFiles(const std::string& journal, const std::vector<std::
 // commit holds one, else the file itself; null when there is none (or the
 // commit removes it).
 std::FILE* OpenForReading(const char* name);
+// True when there is such a file as the run sees it (OpenForReading), whether
+// or not it can be opened now (another program may hold it for a moment).
+bool StateFileExists(const char* name);
 
 // Deletes a file (a Windows-style name): at the commit while one is open,
 // else at once.

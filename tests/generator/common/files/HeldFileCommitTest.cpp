@@ -4,6 +4,7 @@
 // file is closed for a moment.)
 #include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
+#include "qarn/records/Documents.h"
 
 #include "fixtures/InWorkFolder.h"
 
@@ -98,6 +99,22 @@ TEST_F(HeldFileCommitTest, AnAppendToAFileHeldForAMomentKeepsItsLines) {
     });
     ASSERT_TRUE(code == 0 || code == 1) << code;
     EXPECT_EQ(dir.Read("camp/a.dat").rfind("old a\r\n", 0), 0u) << "lines lost: " << dir.Read("camp/a.dat");
+}
+
+// A document that cannot be opened for a moment is still in the index.
+TEST_F(HeldFileCommitTest, ADocumentHeldForAMomentStaysInTheIndex) {
+    dir.Write("camp/WarDiary.txt", "War diary\r\n");
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown((dir / "camp/WarDiary.txt").c_str(), 65534, 65534), 0);
+    }
+    const int code = AsOtherUser([] {
+        chmod("camp/WarDiary.txt", 0);
+        WriteDocumentsList("camp\\");
+        chmod("camp/WarDiary.txt", 0644);
+        return 0;
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(dir.Read("camp/Documents.dat").rfind("WarDiary.txt ", 0), 0u) << dir.Read("camp/Documents.dat");
 }
 
 }  // namespace
