@@ -82,8 +82,9 @@ void RecoverCampaignFiles() {
         LogText("Interrupted debriefing undone\n");
         break;
     case Recovery::kDamaged:
-        LogFormat("Damaged commit journal, nothing undone: %s\n", file.c_str());
-        break;
+        // Left as found: a commit of this run would remove the copies it
+        // names and write over it.
+        StopRun(exitcode::Generated, "Damaged commit journal, nothing undone: %s\n", file.c_str());
     case Recovery::kUndoFailed:
         // The half-done debriefing stays for the next start to undo; the
         // run stops as before any work.

@@ -533,4 +533,25 @@ TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
 #endif
 }
 
+// A damaged journal in the campaign folder stops the run before it reads or
+// changes anything: a commit of its own would remove the copies the journal
+// names and write over it.
+TEST(VuskDebrief, ADamagedJournalStopsTheRunWithEveryFileAsFound) {
+    ServerCopy server;
+    PlayFirstLandMission(server);
+    server.Write("land/commit.journal", "1\tland/Warriors.dat.staged\tland/Warriors.dat\n");  // no end
+    server.Write("land/Warriors.dat.previous", "an earlier commit's copy\r\n");
+    server.Write("Parsed.dat.previous", "an earlier commit's copy\r\n");
+    const auto before = FolderFiles(server.dir.Path());
+    for (const char* mode : {"generate", "debrief"}) {
+        SCOPED_TRACE(mode);
+        const std::vector<std::string> args = std::string(mode) == "debrief"
+                                                  ? std::vector<std::string>{"debrief", "land/conf.dat"}
+                                                  : std::vector<std::string>{"land/conf.dat"};
+        EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), args), 0);
+        EXPECT_TRUE(FolderFiles(server.dir.Path()) == before);
+        EXPECT_NE(server.Read("land/Vusk.log").find("Damaged commit journal, nothing undone: "), std::string::npos);
+    }
+}
+
 }  // namespace
