@@ -71,11 +71,12 @@ std::unique_ptr<mp::CampaignState> ReadCampaign() {
 }
 
 // A debriefing interrupted on the way is undone before the run reads the
-// campaign, and new versions left by one that stopped are removed (the
-// campaign folder and the working folder, where "Parsed.dat" lies).
+// campaign, and new versions left by one that stopped are removed from the
+// campaign folder. The working folder, where "Parsed.dat" lies, is every
+// campaign's: there only what the journal names is undone or removed.
 void RecoverCampaignFiles() {
     std::string file;
-    switch (RecoverFiles(CommitJournalOf(TheConf.campaignDir), {TheConf.campaignDir, ""}, file)) {
+    switch (RecoverFiles(CommitJournalOf(TheConf.campaignDir), {TheConf.campaignDir}, {""}, file)) {
     case Recovery::kNothing:
         break;
     case Recovery::kUndone:
