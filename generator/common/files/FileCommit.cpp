@@ -200,15 +200,17 @@ bool InShared(const Entry& entry, const SharedFolders& shared) {
     return false;
 }
 
-enum class JournalRead { kNone, kWhole, kDamaged };
+enum class JournalRead { kNone, kWhole, kDamaged, kUnreadable };
 
 // Reads a journal: its entries and its last line. Damaged when it does not
-// end as a journal ends, or names a file the commit could not have written.
+// end as a journal ends, or names a file the commit could not have written;
+// unreadable when it is there but cannot be opened or read now (another
+// program holds it): what it says is not known yet.
 JournalRead ReadJournal(const std::string& journal, const std::vector<std::string>& folders,
                         std::vector<Entry>& entries, std::string& state) {
     if (!Exists(journal)) return JournalRead::kNone;
     std::FILE* file = std::fopen(journal.c_str(), "rb");
-    if (!file) return JournalRead::kDamaged;
+    if (!file) return JournalRead::kUnreadable;
     std::string line;
     state.clear();
     bool plausible = true;
@@ -243,7 +245,9 @@ JournalRead ReadJournal(const std::string& journal, const std::vector<std::strin
         entries.push_back(entry);
     }
     const bool ended = !ReadLine(file, line);
+    const bool read = !std::ferror(file);
     std::fclose(file);
+    if (!read) return JournalRead::kUnreadable;
     return plausible && ended && (state == kCommitting || state == kDone) ? JournalRead::kWhole
                                                                           : JournalRead::kDamaged;
 }
@@ -277,7 +281,10 @@ bool Undo(const std::vector<Entry>& entries, const std::string& journal, const S
                 ok = Remove(previous);
             }
         } else if (entry->existed && Exists(previous)) {
-            ok = Move(previous, entry->target);
+            // A target whose new version still waits was never replaced:
+            // it stays as it is, and only the copy goes.
+            const bool replaced = entry->version.empty() || !Exists(entry->version);
+            ok = replaced ? Move(previous, entry->target) : Remove(previous);
         } else if (!entry->existed && !entry->version.empty() && !Exists(entry->version)) {
             ok = Remove(entry->target);
         }
@@ -446,6 +453,10 @@ Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>
         // Not written by a commit: nothing it names is trusted, nothing goes.
         failed = path;
         return Recovery::kDamaged;
+    case JournalRead::kUnreadable:
+        // Perhaps an interrupted commit's: tried again at the next start.
+        failed = path;
+        return Recovery::kUndoFailed;
     case JournalRead::kWhole:
         if (state == kDone) {
             Finish(entries, path, others);
@@ -476,6 +487,15 @@ std::FILE* OpenForReading(const char* name) {
         return platform::OpenFile(entry->version.c_str(), "rb");
     }
     return platform::OpenFile(path.c_str(), "rb");
+}
+
+bool StateFileExists(const char* name) {
+    if (!name || !*name) return false;
+    const std::string path = platform::ResolveName("", name);
+    if (commit.open) {
+        if (const Entry* entry = Find(path)) return !entry->version.empty() && Exists(entry->version);
+    }
+    return Exists(path);
 }
 
 void DeleteStateFile(const char* name) {

@@ -62,9 +62,10 @@ void AbandonFiles();
 // A journal names only files of those folders, each with its own staged
 // version: one that names anything else, or does not end as a journal ends,
 // is damaged (not the commit's): nothing is removed or put back, and it stays
-// ('failed' names it). An undo that cannot put a file back or remove one
-// leaves the journal and the copies for the next start ('failed' names the
-// file).
+// ('failed' names it); the run must then commit nothing while it is there. An
+// undo that cannot put a file back or remove one leaves the journal and the
+// copies for the next start ('failed' names the file), and so does a journal
+// that is there but cannot be read now (kUndoFailed, 'failed' names it).
 enum class Recovery { kNothing, kUndone, kUndoFailed, kDamaged };
 Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,
                       const std::vector<std::string>& shared, std::string& failed);
@@ -77,6 +78,9 @@ inline Recovery RecoverFiles(const std::string& journal, const std::vector<std::
 // commit holds one, else the file itself; null when there is none (or the
 // commit removes it).
 std::FILE* OpenForReading(const char* name);
+// True when there is such a file as the run sees it (OpenForReading), whether
+// or not it can be opened now (another program may hold it for a moment).
+bool StateFileExists(const char* name);
 
 // Deletes a file (a Windows-style name): at the commit while one is open,
 // else at once.

@@ -29,12 +29,21 @@ bool StateFile::Open(const char* name, const char* temporaryName) {
 bool StateFile::OpenAppending(const char* name, bool* existed) {
     std::string old;
     std::FILE* in = OpenTextFile(name);
-    if (existed) *existed = in != nullptr;
+    // A file that is there but cannot be read whole now (another program
+    // holds it) is no missing one: a new version of it would lose its lines.
+    bool whole = in != nullptr || !StateFileExists(name);
+    if (existed) *existed = !whole || in != nullptr;
     if (in) {
         char chunk[4096];
         std::size_t got;
         while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) old.append(chunk, got);
+        if (std::ferror(in)) whole = false;
         std::fclose(in);
+    }
+    if (!whole) {
+        Abandon();
+        if (FileCommitOpen() && !optional_) filecommit::StageFailed(platform::ResolveName("", name));
+        return false;
     }
     if (!Open(name)) return false;
     WriteBytes(old);

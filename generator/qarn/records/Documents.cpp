@@ -23,12 +23,8 @@ const Document kDocuments[] = {
     {"Personnel.txt", "filePersonnel"}, {"HallOfFame.txt", "fileHall"},
 };
 
-bool Exists(const std::string& path) {
-    std::FILE* file = OpenForReading(path.c_str());
-    if (!file) return false;
-    std::fclose(file);
-    return true;
-}
+// A document another program holds for a moment is still listed.
+bool Exists(const std::string& path) { return StateFileExists(path.c_str()); }
 
 }  // namespace
 

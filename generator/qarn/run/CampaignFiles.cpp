@@ -84,13 +84,12 @@ std::vector<std::string> CampaignList(const std::string& path) {
     return lines;
 }
 
-// The list without the empty lines at its end: a blank line after the last
-// mission (an editor's) is no mission.
+// The list without the blank lines at its end: an empty line, or one of
+// spaces and tabs, after the last mission (an editor's) is no mission.
 void DropTrailingEmptyLines(std::vector<std::string>& lines) {
     while (!lines.empty()) {
-        std::string line = WithoutLineEnd(lines.back().c_str());
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) break;
+        const std::string line = WithoutLineEnd(lines.back().c_str());
+        if (line.find_first_not_of(" \t\r") != std::string::npos) break;
         lines.pop_back();
     }
 }

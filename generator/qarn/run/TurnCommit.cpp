@@ -29,9 +29,11 @@ void LogRecoveredTurn() {
         LogText("Interrupted turn undone\n");
         return;
     case Recovery::kDamaged:
+        // Left as found: a commit of this run would remove the copies it
+        // names and write over it.
         LogText("Damaged commit journal, nothing undone: ");
         LogLine(recoveryFile.c_str());
-        return;
+        FatalError();
     case Recovery::kUndoFailed:
         // The half-done turn stays for the next start to undo.
         LogText("Can't write ");

@@ -71,19 +71,21 @@ std::unique_ptr<mp::CampaignState> ReadCampaign() {
 }
 
 // A debriefing interrupted on the way is undone before the run reads the
-// campaign, and new versions left by one that stopped are removed (the
-// campaign folder and the working folder, where "Parsed.dat" lies).
+// campaign, and new versions left by one that stopped are removed from the
+// campaign folder. The working folder, where "Parsed.dat" lies, is every
+// campaign's: there only what the journal names is undone or removed.
 void RecoverCampaignFiles() {
     std::string file;
-    switch (RecoverFiles(CommitJournalOf(TheConf.campaignDir), {TheConf.campaignDir, ""}, file)) {
+    switch (RecoverFiles(CommitJournalOf(TheConf.campaignDir), {TheConf.campaignDir}, {""}, file)) {
     case Recovery::kNothing:
         break;
     case Recovery::kUndone:
         LogText("Interrupted debriefing undone\n");
         break;
     case Recovery::kDamaged:
-        LogFormat("Damaged commit journal, nothing undone: %s\n", file.c_str());
-        break;
+        // Left as found: a commit of this run would remove the copies it
+        // names and write over it.
+        StopRun(exitcode::Generated, "Damaged commit journal, nothing undone: %s\n", file.c_str());
     case Recovery::kUndoFailed:
         // The half-done debriefing stays for the next start to undo; the
         // run stops as before any work.

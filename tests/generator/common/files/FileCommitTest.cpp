@@ -293,6 +293,22 @@ TEST_F(FileCommitTest, ADamagedJournalChangesNothing) {
     }
 }
 
+// A commit stopped before it replaced a target leaves the target as it
+// stands, its copy and its waiting version beside it: the undo only removes
+// those, and a target changed since (or held by another program, so that
+// nothing can be moved over it) stays as it is.
+TEST_F(FileCommitTest, AnUndoLeavesATargetTheCommitNeverReplaced) {
+    dir.Write("camp/commit.journal", "1\tcamp/a.dat.staged\tcamp/a.dat\ncommit\n");
+    dir.Write("camp/a.dat.staged", "new a\r\n");
+    dir.Write("camp/a.dat.previous", "old a\r\n");
+    dir.Write("camp/a.dat", "changed since\r\n");
+    std::string file;
+    EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), Recovery::kUndone) << file;
+    Files expected = before_;
+    expected["a.dat"] = "changed since\r\n";
+    EXPECT_EQ(Folder(), expected);
+}
+
 // The data folder "Qarn\" is shared by every campaign. A turn of campaign
 // "camp" is stopped at every step of its commit; then campaign "other" starts
 // and runs a turn that changes the shared file or not; then "camp" starts

@@ -119,6 +119,15 @@ TEST_F(CampaignFilesTest, DropLastCampaignLine) {
     }
 }
 
+// A line of blanks after the list (a space or a tab an editor left) is no
+// mission either: the campaign goes on.
+TEST_F(CampaignFilesTest, ALineOfBlanksAfterTheListIsNoMission) {
+    for (const char* list : {"qarn1.mis\r\nend.mis\r\n \r\n", "qarn1.mis\r\nend.mis\r\n\t\r\n"}) {
+        dir.Write("Camp/campaign.ini", list);
+        EXPECT_FALSE(CampaignListEnded("camp\\")) << list;
+    }
+}
+
 TEST_F(CampaignFilesTest, EndCampaignList) {
     dir.Write("Camp/campaign.ini", "qarn1.mis\r\nqarn2.mis\r\nend.mis\r\n");
     EndCampaignList("Camp\\");

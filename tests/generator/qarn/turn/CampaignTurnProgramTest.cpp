@@ -446,6 +446,25 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
     EXPECT_GE(finished, 2);
 }
 
+// A damaged journal in the campaign folder stops a turn and a debrief run
+// at their start, every file as found: a commit of their own would remove
+// the copies it names and write over it.
+TEST_F(CampaignTurnProgramTest, ADamagedJournalStopsTheRunWithEveryFileAsFound) {
+    dir.Write("eventlog.lst", kFirstMission);
+    dir.Write(std::string(kPath) + "commit.journal", "1\tQarn/x.staged\tQarn/x\n");  // no end
+    dir.Write(std::string(kPath) + "status.dat.previous", "an earlier commit's copy\r\n");
+    const auto before = FolderFiles(dir.Path());
+    const std::vector<std::vector<std::string>> runs = {{"x", kFolder, "2", "0", "0", "2"},
+                                                        {"debrief", kFolder, "0", "250", "2", "d.txt"}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run[0]);
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), run), 1);
+        EXPECT_TRUE(FolderFiles(dir.Path()) == before);
+        EXPECT_NE(Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log")).find("Damaged commit journal, nothing undone: "),
+                  std::string::npos);
+    }
+}
+
 // A turn on a full disk stops on its first write that fails, and the
 // campaign is as it was; run again with room, the turn is the undisturbed
 // one.

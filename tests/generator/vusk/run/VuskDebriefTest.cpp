@@ -533,4 +533,89 @@ TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
 #endif
 }
 
+// The working folder, where Parsed.dat lies, is every campaign's. The land
+// campaign's debriefing is stopped once it has put its Parsed.dat in place;
+// then the carrier campaign runs (a new mission, or a debriefing that writes
+// its own Parsed.dat); then the land campaign starts again. Its start undoes
+// its own half-done debriefing, and only that.
+TEST(VuskDebrief, AnotherCampaignsRunLeavesAnInterruptedDebriefingToItsOwnUndo) {
+    struct Case {
+        const char* name;
+        bool parsedBefore;    // a Parsed.dat of an earlier debriefing is there
+        bool otherDebriefs;   // the carrier campaign writes its own Parsed.dat
+    };
+    const Case cases[] = {
+        {"an earlier Parsed.dat, a new carrier mission", true, false},
+        {"no Parsed.dat before, a carrier debriefing", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerCopy start;
+        PlayFirstLandMission(start);
+        if (c.parsedBefore) start.Write("Parsed.dat", "earlier\r\n");
+        const auto before = FolderFiles(start.dir.Path());
+
+        // The first step at which the debriefing is stopped with its
+        // Parsed.dat in place.
+        testhost::TempDir work;
+        const std::string folder = work / "run";
+        bool stopped = false;
+        for (int k = 1; k < 200 && !stopped; ++k) {
+            CopyFolder(start.dir.Path(), folder);
+            const int code = RunProgramWith(VUSK_PROGRAM, folder, {"debrief", "land/conf.dat"},
+                                            {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
+            ASSERT_EQ(code, filecommit::kStoppedExit) << "stopped before its Parsed.dat was in place, k=" << k;
+            const auto now = FolderFiles(folder);
+            stopped = now.count("Parsed.dat") != 0 && now.at("Parsed.dat") != (c.parsedBefore ? "earlier\r\n" : "");
+        }
+        ASSERT_TRUE(stopped);
+        const std::string half = FolderFiles(folder).at("Parsed.dat");
+
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"carrier/conf.dat"}), 0);
+        std::string other;
+        if (c.otherDebriefs) {
+            ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"debrief", "carrier/conf.dat"}), 1);
+            other = FolderFiles(folder).at("Parsed.dat");
+            ASSERT_NE(other, half);
+        }
+
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"land/conf.dat"}), 0);
+        const auto now = FolderFiles(folder);
+        EXPECT_EQ(now.count("land/commit.journal"), 0u);
+        if (c.otherDebriefs) {
+            ASSERT_EQ(now.count("Parsed.dat"), 1u) << "the carrier campaign's Parsed.dat is gone";
+            EXPECT_EQ(now.at("Parsed.dat"), other);
+        } else {
+            ASSERT_EQ(now.count("Parsed.dat"), 1u);
+            EXPECT_EQ(now.at("Parsed.dat"), "earlier\r\n") << "the interrupted debriefing stands";
+        }
+        for (const auto& file : now) {
+            EXPECT_EQ(file.first.find(".previous"), std::string::npos) << file.first;
+            EXPECT_EQ(file.first.find(".staged"), std::string::npos) << file.first;
+        }
+        EXPECT_EQ(now.count("land/Warriors.dat"), before.count("land/Warriors.dat")) << "the mission is not scored";
+    }
+}
+
+// A damaged journal in the campaign folder stops the run before it reads or
+// changes anything: a commit of its own would remove the copies the journal
+// names and write over it.
+TEST(VuskDebrief, ADamagedJournalStopsTheRunWithEveryFileAsFound) {
+    ServerCopy server;
+    PlayFirstLandMission(server);
+    server.Write("land/commit.journal", "1\tland/Warriors.dat.staged\tland/Warriors.dat\n");  // no end
+    server.Write("land/Warriors.dat.previous", "an earlier commit's copy\r\n");
+    server.Write("Parsed.dat.previous", "an earlier commit's copy\r\n");
+    const auto before = FolderFiles(server.dir.Path());
+    for (const char* mode : {"generate", "debrief"}) {
+        SCOPED_TRACE(mode);
+        const std::vector<std::string> args = std::string(mode) == "debrief"
+                                                  ? std::vector<std::string>{"debrief", "land/conf.dat"}
+                                                  : std::vector<std::string>{"land/conf.dat"};
+        EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), args), 0);
+        EXPECT_TRUE(FolderFiles(server.dir.Path()) == before);
+        EXPECT_NE(server.Read("land/Vusk.log").find("Damaged commit journal, nothing undone: "), std::string::npos);
+    }
+}
+
 }  // namespace
