@@ -69,13 +69,8 @@ pids=()
 # Left out here (the Linux build runs it): the case that has Qarn copy an
 # event log of a million lines into its log, which it opens and closes for
 # each line as on the target; under Wine every open is a round trip to the
-# wine server, and that case alone takes many minutes. Also left out, until
-# it is understood: the byte-order mark case, whose turn with a mark at the
-# start of the map's front mission file once wrote another status.dat under
-# Wine than without the mark, in a run where other cases of its program had
-# failed (it passes alone and in a whole sharded run).
-run_suite test_generator generator 6 \
-  --gtest_filter=-CampaignTurnProgramTest.DamagedAndHostileEventLogs:CampaignTurnProgramTest.AByteOrderMarkIsReadAsNothingInEveryKindOfFile
+# wine server, and that case alone takes many minutes.
+run_suite test_generator generator 6 --gtest_filter=-CampaignTurnProgramTest.DamagedAndHostileEventLogs
 run_suite test_sound sound 1
 run_suite test_sound_sse sound 1
 run_suite test_platform platform 1
