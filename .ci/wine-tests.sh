@@ -66,11 +66,7 @@ run_suite() {  # program folder shard-count [argument...]
   done
 }
 pids=()
-# Left out here (the Linux build runs it): the case that has Qarn copy an
-# event log of a million lines into its log, which it opens and closes for
-# each line as on the target; under Wine every open is a round trip to the
-# wine server, and that case alone takes many minutes.
-run_suite test_generator generator 6 --gtest_filter=-CampaignTurnProgramTest.DamagedAndHostileEventLogs
+run_suite test_generator generator 6
 run_suite test_sound sound 1
 run_suite test_sound_sse sound 1
 run_suite test_platform platform 1
