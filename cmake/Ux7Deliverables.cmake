@@ -29,6 +29,18 @@ function(ux7_static_library name)
   ux7_unity(${name})
 endfunction()
 
+# Sources that two deliverables share, as an object library of its own (with
+# 'usage', a function that gives a target what compiling them needs), so that
+# their unity batches (cmake/Ux7Unity.cmake) are the same files on every
+# target: the batches the Linux build compiles and tests are the ones the
+# Windows deliverables are built from.
+function(ux7_shared_objects name usage)
+  add_library(${name} OBJECT ${ARGN})
+  ux7_warnings(${name})
+  ux7_unity(${name})
+  cmake_language(CALL ${usage} ${name})
+endfunction()
+
 # A host-loaded shared library made of whole static libraries.
 function(ux7_shared_deliverable name)
   cmake_parse_arguments(ARG "" "" "WHOLE;LIBS" ${ARGN})
