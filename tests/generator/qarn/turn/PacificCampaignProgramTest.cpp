@@ -166,7 +166,7 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndStoppedAtEveryCommitStep) {
                                                              : std::vector<std::string>{"debrief", kFolder, "0",
                                                                                         "250", "1", "d.txt"}),
                                     0);
-                          EXPECT_TRUE(FolderFiles(folder) == undisturbed);
+                          EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "") << "exit code " << code;
                       });
     EXPECT_GT(steps, 20);
     EXPECT_GT(undone, 6);
