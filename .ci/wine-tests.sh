@@ -60,7 +60,7 @@ run_suite() {  # program folder shard-count [argument...]
   shift 3
   for ((i = 0; i < shards; i++)); do
     (cd "$win/tests/$folder" &&
-      GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$i" "$wine" "$win/bin/$program.exe" --gtest_brief=1 "$@"
+      GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$i" "$wine" "$win/bin/$program.exe" "$@"
     ) >"$logs/$program.$i.log" 2>&1 &
     pids+=("$!:$program.$i")
   done
@@ -72,10 +72,16 @@ run_suite test_sound_sse sound 1
 run_suite test_platform platform 1
 run_suite test_platform_faults platform 1
 for entry in "${pids[@]}"; do
-  if wait "${entry%%:*}"; then
-    note "${entry#*:}: $(grep -E '^\[  PASSED  \]' "$logs/${entry#*:}.log" | tail -n 1)"
+  status=0
+  wait "${entry%%:*}" || status=$?
+  log="$logs/${entry#*:}.log"
+  if [ "$status" = 0 ]; then
+    note "${entry#*:}: $(grep -E '^\[  PASSED  \]' "$log" | tail -n 1)"
   else
-    { grep -v '^Running main()' "$logs/${entry#*:}.log" || echo "(no output but the start lines)"; } | tail -n 40
+    # The failures, then where the program was when it ended.
+    grep -B 3 -A 12 -E '^[^ ]*: Failure$|^\[  FAILED  \]' "$log" | grep -v '^Running main()' | head -n 80 || true
+    note "${entry#*:} ended with status $status; its last lines:"
+    grep -v '^Running main()' "$log" | tail -n 3
     failed+=("${entry#*:}")
   fi
 done
