@@ -50,6 +50,17 @@ bool Reflections() { return WaterAtiShaders || WaterFragPrograms; }
 int CopyWidth(int size) { return std::max(0, std::min(size, static_cast<int>(Camera.screenWidth))); }
 int CopyHeight(int size) { return std::max(0, std::min(size, static_cast<int>(Camera.screenHeight))); }
 
+// A window side of 'screen' pixels as the cube's pieces see it: a window
+// of no size set is taken to hold a face.
+int CubeWindowSide(int screen) { return screen > 0 ? screen : kCubeSize; }
+
+// The side of the pieces a cube face is drawn in along a window side: the
+// whole face when the window holds it, else the window's side, but no less
+// than kCubePieceMin (at most 8 x 8 pieces a face; of a window under that,
+// only what it holds is copied).
+constexpr int kCubePieceMin = 32;
+int CubePiece(int side) { return std::max(kCubePieceMin, std::min(kCubeSize, side)); }
+
 // The state every pass starts from: texturing and depth test on, the
 // frame's render flags with a fresh GL state cache, pixel and hint state,
 // the camera's matrices.
@@ -114,32 +125,44 @@ void TLandscape::RenderEnvironmentCube() {
     }
 
     const TCamera saved = Camera;
-    Camera.SetViewportCrop(1.0f, kCubeSize, kCubeSize, 0, 0, kCubeSize, kCubeSize, 0, 0, kCubeSize, kCubeSize);
-    Camera.SetFOV(90.0f, saved.nearDistance, saved.farDistance);
+    // Mend: a window smaller than a face draws it in pieces the window holds
+    // (the face's viewport moved under the window), else its rows or columns
+    // beyond the window stay undrawn and the water reflects them as streaks.
+    const int windowWidth = CubeWindowSide(saved.screenWidth), windowHeight = CubeWindowSide(saved.screenHeight);
+    const int pieceWidth = CubePiece(windowWidth), pieceHeight = CubePiece(windowHeight);
     const Vec3f savedEye = LandEyePos;
     const int first = CubeState == 7 ? 0 : CubeState - 1;
     const int last = CubeState == 7 ? 5 : CubeState;
     for (int j = first; j <= last; ++j) {
-        const double position[3] = {CubeCentre[0], CubeCentre[1], 1.0};
-        Camera.SetCameraPos(position, kCubeFaces[j].azimuth, kCubeFaces[j].tangage, kCubeFaces[j].roll);
-        Camera.BeginTL(1);
-        gl.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        gl.Disable(GL_BLEND);
-        gl.Color3f(1.0f, 1.0f, 1.0f);
-        LandEyePos = Camera.positionF;
-        SkyPassCode = Reflections() ? 2 : 1;
-        gl.DepthMask(GL_FALSE);
-        RenderSky(LandEyePos);
-        gl.DepthMask(GL_TRUE);
-        SkyPassCode = 0;
-        Camera.EndTL();
-        LandPassCode = 3;
-        CloudsAndFlush();
-        LandPassCode = 0;
-        if (TexEnvCube[0] == 0 || TexEnvCube[1] == 0) ErrMessage("FFFFF");
-        gl.BindTexture(GL_TEXTURE_CUBE_MAP_ARB, static_cast<GLuint>(TexEnvCube[1]));
-        gl.CopyTexSubImage2D(kCubeFaces[j].target, 0, 0, 0, 0, 0, CopyWidth(kCubeSize), CopyHeight(kCubeSize));
-        gl.BindTexture(GL_TEXTURE_CUBE_MAP_ARB, 0);
+        for (int y = 0; y < kCubeSize; y += pieceHeight) {
+            for (int x = 0; x < kCubeSize; x += pieceWidth) {
+                Camera.SetViewportCrop(1.0f, kCubeSize, kCubeSize, -x, -y, kCubeSize, kCubeSize, 0, 0, pieceWidth,
+                                       pieceHeight);
+                Camera.SetFOV(90.0f, saved.nearDistance, saved.farDistance);
+                const double position[3] = {CubeCentre[0], CubeCentre[1], 1.0};
+                Camera.SetCameraPos(position, kCubeFaces[j].azimuth, kCubeFaces[j].tangage, kCubeFaces[j].roll);
+                Camera.BeginTL(1);
+                gl.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                gl.Disable(GL_BLEND);
+                gl.Color3f(1.0f, 1.0f, 1.0f);
+                LandEyePos = Camera.positionF;
+                SkyPassCode = Reflections() ? 2 : 1;
+                gl.DepthMask(GL_FALSE);
+                RenderSky(LandEyePos);
+                gl.DepthMask(GL_TRUE);
+                SkyPassCode = 0;
+                Camera.EndTL();
+                LandPassCode = 3;
+                CloudsAndFlush();
+                LandPassCode = 0;
+                // Said once a face.
+                if (x == 0 && y == 0 && (TexEnvCube[0] == 0 || TexEnvCube[1] == 0)) ErrMessage("FFFFF");
+                gl.BindTexture(GL_TEXTURE_CUBE_MAP_ARB, static_cast<GLuint>(TexEnvCube[1]));
+                gl.CopyTexSubImage2D(kCubeFaces[j].target, 0, x, y, 0, 0, std::min(Camera.glViewWidth, windowWidth),
+                                     std::min(Camera.glViewHeight, windowHeight));
+                gl.BindTexture(GL_TEXTURE_CUBE_MAP_ARB, 0);
+            }
+        }
     }
     gl.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     LandEyePos = savedEye;

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -76,13 +77,20 @@ protected:
         land.LandEyePos = Camera.positionF;
         land.LandVirtOrigin = Camera.virtOrigin;
     }
-    // The cube faces copied by one refresh step.
+    // The cube faces copied by one refresh step (the window being smaller
+    // than a face, each in pieces: its first piece counts).
     int FacesCopied() {
         GLRecorder recorder;
         land.RenderEnvironmentCube();
         int faces = 0;
         for (const std::string& call : recorder.Named("CopyTexSubImage2D")) {
-            if (call.rfind("CopyTexSubImage2D(0x851", 0) == 0) ++faces;
+            unsigned target = 0;
+            int level = -1, x = -1, y = -1;
+            if (std::sscanf(call.c_str(), "CopyTexSubImage2D(0x%x, %d, %d, %d", &target, &level, &x, &y) == 4 &&
+                target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z_ARB &&
+                level == 0 && x == 0 && y == 0) {
+                ++faces;
+            }
         }
         return faces;
     }
@@ -122,6 +130,71 @@ TEST_F(RenderDrivers, TheCubeIsRefreshedWholeThenTwoFacesAFrame) {
     CubeState = 7;
     EXPECT_EQ(FacesCopied(), 0);
     EXPECT_EQ(CubeState, 0);
+}
+
+// The six faces of the environment cube drawn whole in a window of
+// width x height: both cubes are painted magenta first, so that a texel no
+// piece of a face reached stands out; the faces of the cube just drawn (the
+// front one after the swap), RGB, bottom row first.
+std::vector<std::vector<unsigned char>> CubeFacesDrawnIn(int width, int height) {
+    EXPECT_EQ(WvkTest_ResizeWindow(width, height), 1);
+    Camera.SetViewportCrop(1.0f, width, height, 0, 0, width, height, 0, 0, width, height);
+    Camera.SetFOV(90.0f, 1.0f, 30000.0f);
+    const double position[3] = {16 * 200.0, 15 * 200.0, 600.0};
+    Camera.SetCameraPos(position, 0.0f, -20.0f, 0.0f);
+    Landscape.LandEyePos = Camera.positionF;
+    std::vector<unsigned char> paint(3 * 256 * 256, 0);
+    for (size_t i = 0; i < paint.size(); i += 3) paint[i] = paint[i + 2] = 255;
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int cube = 0; cube < 2; ++cube) {
+        gl.BindTexture(GL_TEXTURE_CUBE_MAP_ARB, static_cast<GLuint>(Landscape.TexEnvCube[cube]));
+        for (int j = 0; j < 6; ++j) {
+            gl.TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB + j, 0, GL_RGB8, 256, 256, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                          paint.data());
+        }
+    }
+    CubeState = 7;
+    Landscape.RenderEnvironmentCube();
+    EXPECT_EQ(CubeState, 0);
+    std::vector<std::vector<unsigned char>> faces(6, std::vector<unsigned char>(3 * 256 * 256));
+    gl.BindTexture(GL_TEXTURE_CUBE_MAP_ARB, static_cast<GLuint>(Landscape.TexEnvCube[0]));
+    for (int j = 0; j < 6; ++j) {
+        gl.GetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB + j, 0, GL_RGB, GL_UNSIGNED_BYTE, faces[j].data());
+    }
+    gl.BindTexture(GL_TEXTURE_CUBE_MAP_ARB, 0);
+    RenderManager.glState.boundTexture = 0;
+    return faces;
+}
+
+// A window under 256 pixels high or wide holds only part of a face: the
+// faces come out as a window that holds them whole draws them, with no
+// band left undrawn (seen as pale streaks in the sea that reflects them).
+TEST_F(RenderDrivers, TheCubeFacesAreWholeInAWindowSmallerThanAFace) {
+    const auto whole = CubeFacesDrawnIn(256, 256);
+    for (const auto& face : whole) {
+        for (size_t i = 0; i < face.size(); i += 3) {
+            ASSERT_FALSE(face[i] == 255 && face[i + 1] == 0 && face[i + 2] == 255) << "a 256 x 256 window holds a face";
+        }
+    }
+    struct Case {
+        int width, height;
+    } windows[] = {{320, 240}, {400, 240}, {200, 320}, {100, 90}};
+    for (const Case& w : windows) {
+        const auto faces = CubeFacesDrawnIn(w.width, w.height);
+        for (int j = 0; j < 6; ++j) {
+            int differing = 0, first = -1;
+            for (size_t i = 0; i < faces[j].size(); ++i) {
+                if (std::abs(faces[j][i] - whole[j][i]) > 2) {
+                    if (first < 0) first = static_cast<int>(i / 3);
+                    ++differing;
+                }
+            }
+            EXPECT_EQ(differing, 0) << w.width << " x " << w.height << ", face " << j << ", first at row "
+                                    << first / 256 << " column " << first % 256;
+        }
+    }
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // An orthographic camera cannot be put back through the perspective
