@@ -251,7 +251,9 @@ TEST_F(AutoObjectsTest, SparseMaskPlanesKeepTheirTablesOnEverySeed) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "every plane admits a position";
         EXPECT_EQ(CrtRand(), next) << "the tables after the patterns drew as many numbers";
         for (int p = 0; p < 64; ++p) {
-            for (int k = 0; k < 8; ++k) ASSERT_EQ(AutoPatterns.roadEdge[p][k], expected.roadEdge[p][k]) << p << ", " << k;
+            for (int k = 0; k < 8; ++k) {
+                ASSERT_EQ(AutoPatterns.roadEdge[p][k], expected.roadEdge[p][k]) << p << ", " << k;
+            }
         }
     }
 }

@@ -184,7 +184,9 @@ TEST_F(BlockTexels, TheLightTextureIsTheBlocksHalfPixelsInOnePiece) {
     // Relief noise that differs from half-pixel to half-pixel.
     land.HeightNoise.Create(128, 128);
     for (int y = 0; y < 128; ++y) {
-        for (int x = 0; x < 128; ++x) *land.HeightNoise.At(x, y) = static_cast<uint8_t>((x * 37 + y * 91 + x * y) & 255);
+        for (int x = 0; x < 128; ++x) {
+            *land.HeightNoise.At(x, y) = static_cast<uint8_t>((x * 37 + y * 91 + x * y) & 255);
+        }
     }
     std::vector<uint8_t> light(64 * 64 * 3);
     for (const int origin : {16, 46}) {
