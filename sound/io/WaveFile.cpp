@@ -152,8 +152,6 @@ void WaveFile::readChunks(uint32_t flags) {
     // The RIFF size does not bound the chunks; the end of the file does.
     bool haveFact = false;
     while (file_.readU32(id)) {
-        // RIFF chunks are word-aligned: a chunk of odd size is followed by a
-        // pad byte, skipped below once the chunk has been read to its end.
         uint32_t sizeAt = file_.tell();
         uint32_t declared = 0;
         if (!file_.readU32(declared)) declared = 0;  // the chunk's own read reports it
@@ -199,9 +197,28 @@ void WaveFile::readChunks(uint32_t flags) {
             readOtherChunk(id, flags);
             break;
         }
-        if ((declared & 1) && file_.tell() == chunkEnd) skip(1);
+        // No pad byte follows a chunk of odd size. The one other tools write
+        // is taken only where no chunk starts at the chunk's end and one
+        // starts after it.
+        if ((declared & 1) && file_.tell() == chunkEnd && !chunkStartsAt(chunkEnd) && chunkStartsAt(chunkEnd + 1))
+            skip(1);
     }
     if (!haveFact) computeSampleCount();
+}
+
+bool WaveFile::chunkStartsAt(uint64_t at) {
+    uint32_t here = file_.tell();
+    uint64_t length = file_.size();
+    uint8_t head[8];
+    bool read = at + 8 <= length && file_.seekSet(static_cast<uint32_t>(at)) && file_.readExact(head, 8);
+    file_.seekSet(here);
+    if (!read) return false;
+    for (int i = 0; i < 4; ++i)
+        if (head[i] < 0x20 || head[i] > 0x7E) return false;
+    ChunkId id = LoadLe32(head);
+    // A chunk the reader interprets counts even when it runs past the end.
+    if (id == kFmt || id == kData || id == kFact || id == kCue || id == kSmpl || id == kList) return true;
+    return at + 8 + LoadLe32(head + 4) <= length;
 }
 
 bool WaveFile::skip(uint64_t bytes) {
@@ -399,10 +416,8 @@ void WaveFile::close() {
 }
 
 void WaveFile::writeTrailer() {
+    // No pad byte follows sample data of odd size.
     ByteWriter out;
-    // Sample data of odd size that ends the file so far gets its pad byte.
-    bool padData = (dataSize_ & 1) && uint64_t{file_.tell()} == uint64_t{dataOffset_} + dataSize_;
-    if (padData) out.raw("", 1);
     uint32_t cues = cues_.count();
     if (cues) {
         uint64_t cueSize = 4 + uint64_t{kRecordSize} * cues;

@@ -5,9 +5,12 @@
 // Files are untrusted: every chunk size is checked against the fields it
 // must hold before anything is read into memory, arithmetic on sizes is done
 // in 64 bits, and a "data" chunk that runs past the end of the file is
-// refused, so reads never leave the sample data. Chunks are word-aligned:
-// the pad byte after a chunk of odd size is skipped, and written after sample
-// data of odd size.
+// refused, so reads never leave the sample data.
+//
+// Chunks follow each other without pad bytes, also after a chunk of odd size
+// (only chunks the reader does not interpret, without kOpenRetain, skip one).
+// The writer writes none. A pad byte that another tool wrote is taken where
+// no chunk starts at the odd chunk's end and one starts after it.
 #pragma once
 
 #include "base/FastArray.h"
@@ -88,6 +91,9 @@ private:
     // Moves 'bytes' forward. When that passes the end of the file it stops at
     // the end, where the next identifier cannot be read, and returns false.
     bool skip(uint64_t bytes);
+    // Four identifier characters and a size at 'at', the chunk ending within
+    // the file unless the reader interprets it. The position is kept.
+    bool chunkStartsAt(uint64_t at);
     void writeTrailer();
     void writeHeader(uint64_t total);
 

@@ -158,8 +158,8 @@ TEST_F(WaveFileTest, UnknownOddChunkIsSkippedWithItsPadByte) {
     EXPECT_EQ(drainAll(), "");
 }
 
-// RIFF chunks are word-aligned: odd sample data and odd kept chunks are
-// followed by a pad byte, and the chunk after it must still be found.
+// A file from a tool that pads odd chunks, with pad bytes other than 0: no
+// chunk starts at the odd chunk's end, one starts after the pad.
 TEST_F(WaveFileTest, PadByteAfterOddChunksIsSkipped) {
     std::string cue = le32(1) + cueRecord(0, 2);
     RiffBuilder riff;
@@ -186,23 +186,100 @@ TEST_F(WaveFileTest, PadByteAfterOddChunksIsSkipped) {
     }
 }
 
-// The writer pads odd sample data, so what it writes reads back.
-TEST_F(WaveFileTest, WriterPadsOddData) {
-    WaveFile wave;
-    ASSERT_TRUE(wave.create("odd.wav"));
-    EXPECT_EQ(wave.write("ABC", 3), 3u);
-    EXPECT_TRUE(wave.addLoop(0, 2));
-    wave.close();
-    std::string bytes = dir.Read("odd.wav");
-    EXPECT_EQ(bytes.substr(44, 4), std::string("ABC") + '\0');
-    EXPECT_EQ(bytes.substr(48, 4), "smpl");
-    EXPECT_EQ(bytes.substr(4, 4), le32(static_cast<uint32_t>(bytes.size() - 8)));
+// Chunks follow an odd chunk at once; a file from a tool that pads them
+// reads too. 8-bit mono, so "abc" is 3 frames; the cue point is at 2 and the
+// loop ends at 4 wherever they stand.
+TEST_F(WaveFileTest, OddChunksAreFollowedAtOnceOrAfterAPadByte) {
+    const std::string pad(1, '\0');
+    const std::string cue = RiffBuilder().chunk("cue ", le32(1) + cueRecord(0, 2)).body();
+    const std::string smpl = RiffBuilder().chunk("smpl", samplerHeader(1, 0) + loopRecord(1, 4)).body();
+    const std::string oddSmpl = RiffBuilder().chunk("smpl", samplerHeader(1, 1) + loopRecord(1, 4) + "s").body();
+    const std::string adtl =
+        RiffBuilder().chunk("LIST", "adtl" + std::string("labl") + le32(8) + le32(0) + std::string("Go\0\0", 4)).body();
+    const std::string fact5 = RiffBuilder().chunk("fact", le32(4) + "x").body();
+    const std::string kept = RiffBuilder().chunk("kept", "12345").body();
+    auto data = [](const std::string& bytes) { return RiffBuilder().chunk("data", bytes).body(); };
+    const uint32_t keep = kOpenRead | kOpenRetain;
+    struct Case {
+        const char* what;
+        std::string chunks;  // after the format chunk
+        uint32_t flags;
+        std::string data;
+        uint32_t cues, loops;
+    } cases[] = {
+        {"odd data, cue at once", data("abc") + cue, kOpenRead, "abc", 1, 0},
+        {"odd data, pad, cue", data("abc") + pad + cue, kOpenRead, "abc", 1, 0},
+        {"odd data, smpl at once", data("abcde") + smpl, kOpenRead, "abcde", 0, 1},
+        {"odd data, pad, smpl", data("abcde") + pad + smpl, kOpenRead, "abcde", 0, 1},
+        {"odd data, adtl list and cue at once", data("abc") + adtl + cue, kOpenRead, "abc", 1, 0},
+        {"odd data, pad, adtl list, cue", data("abc") + pad + adtl + cue, kOpenRead, "abc", 1, 0},
+        {"odd fact, cue at once", fact5 + cue + data("abcd"), kOpenRead, "abcd", 1, 0},
+        {"odd fact, pad, cue", fact5 + pad + cue + data("abcd"), kOpenRead, "abcd", 1, 0},
+        {"odd smpl, cue at once", data("abcd") + oddSmpl + cue, kOpenRead, "abcd", 1, 1},
+        {"odd smpl, pad, cue", data("abcd") + oddSmpl + pad + cue, kOpenRead, "abcd", 1, 1},
+        {"odd kept chunk, cue at once", data("abcd") + kept + cue, keep, "abcd", 1, 0},
+        {"odd kept chunk, pad, cue", data("abcd") + kept + pad + cue, keep, "abcd", 1, 0},
+        {"odd data, then its pad ends the file", data("abc") + pad, kOpenRead, "abc", 0, 0},
+        {"odd data, cue, odd data again, smpl", data("abc") + cue + data("abcde") + smpl, kOpenRead, "abcde", 1, 1},
+    };
+    for (const Case& c : cases) {
+        dir.Write("odd.wav", RiffBuilder().chunk("fmt ", formatPayload(1, 1, 8000, 8)).bytes(c.chunks).wave());
+        WaveFile wave;
+        drainAll();
+        ASSERT_TRUE(wave.open("odd.wav", c.flags)) << c.what;
+        EXPECT_EQ(drainAll(), c.flags & kOpenRetain ? "Unknown layer kept skipped\n" : "") << c.what;
+        EXPECT_EQ(wave.dataSize(), c.data.size()) << c.what;
+        EXPECT_EQ(wave.sampleCount(), c.data.size()) << c.what;
+        EXPECT_EQ(readAll(wave, 8, false), c.data) << c.what;
+        EXPECT_EQ(wave.cueCount(), c.cues) << c.what;
+        if (c.cues && wave.cueCount()) { EXPECT_EQ(wave.cuePosition(0), 2u) << c.what; }
+        EXPECT_EQ(wave.loopCount(), c.loops) << c.what;
+        if (c.loops && wave.loopCount()) { EXPECT_EQ(wave.loop(0)->end, 4u) << c.what; }
+    }
+}
 
-    WaveFile back;
-    ASSERT_TRUE(back.open("odd.wav", kOpenRead));
-    EXPECT_EQ(back.dataSize(), 3u);
-    ASSERT_EQ(back.loopCount(), 1u);
-    EXPECT_EQ(back.loop(0)->end, 2u);
+// Both writers put the chunks after odd sample data at once, and what they
+// write reads back with its cue point and loop.
+TEST_F(WaveFileTest, WritersPutNoPadAfterOddData) {
+    const std::string label = "Cue 0" + std::string(15, '\0');
+    const std::string cueChunks = "cue " + le32(28) + le32(1) + cueRecord(0, 2)                              //
+                                  + "LIST" + le32(64) + "adtl"                                              //
+                                  + "ltxt" + le32(20) + le32(0) + le32(0) + "rgn " + std::string(8, '\0')  //
+                                  + "labl" + le32(24) + le32(0) + label;
+    const std::string smplChunk = "smpl" + le32(60) + le32(0) + le32(0) + le32(440) + le32(12) + le32(0) + le32(0) +
+                                  le32(0) + le32(1) + le32(0) + loopRecord(0, 2);
+    auto file = [](const std::string& chunks) {
+        std::string body = "WAVE" + std::string("fmt ") + le32(16) + formatPayload(1, 1, 8000, 8) + "data" + le32(3) +
+                           "abc" + chunks;
+        return "RIFF" + le32(static_cast<uint32_t>(body.size())) + body;
+    };
+    for (bool viaOpen : {false, true}) {
+        for (bool withLoop : {false, true}) {
+            const std::string what = std::string(viaOpen ? "open" : "create") + (withLoop ? "-loop" : "");
+            const std::string name = what + ".wav";
+            WaveFile wave;
+            SmallFmt format;
+            format.set(8000, 1, 8);
+            ASSERT_TRUE(wave.setFormat(&format));
+            ASSERT_TRUE(viaOpen ? wave.open(name.c_str(), kOpenCreate) : wave.create(name.c_str())) << what;
+            EXPECT_EQ(wave.write("abc", 3), 3u);
+            EXPECT_TRUE(wave.addCue(2));
+            if (withLoop) { EXPECT_TRUE(wave.addLoop(0, 2)); }
+            wave.close();
+            const std::string expected = file(cueChunks + (withLoop ? smplChunk : ""));
+            EXPECT_EQ(expected.size(), withLoop ? 223u : 155u);
+            EXPECT_EQ(dir.Read(name), expected) << what;
+
+            WaveFile back;
+            ASSERT_TRUE(back.open(name.c_str(), kOpenRead)) << what;
+            EXPECT_EQ(back.dataSize(), 3u) << what;
+            EXPECT_EQ(readAll(back, 8, false), "abc") << what;
+            EXPECT_EQ(back.cueCount(), 1u) << what;
+            if (back.cueCount()) { EXPECT_EQ(back.cuePosition(0), 2u) << what; }
+            EXPECT_EQ(back.loopCount(), withLoop ? 1u : 0u) << what;
+            if (withLoop && back.loopCount()) { EXPECT_EQ(back.loop(0)->end, 2u) << what; }
+        }
+    }
 }
 
 TEST_F(WaveFileTest, TrailingBytesEndTheChunksQuietly) {
