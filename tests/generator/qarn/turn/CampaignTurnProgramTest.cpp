@@ -535,4 +535,56 @@ TEST_F(CampaignTurnProgramTest, ADocumentThatCannotBeWrittenIsLeftOut) {
     }
 }
 
+// The turn's logbook lines (the flown mission's events, the next mission's
+// header) go in together or not at all: a logbook that cannot be written is
+// left out whole, said in the log, and the turn goes on as undisturbed.
+TEST_F(CampaignTurnProgramTest, TheTurnsLogbookLinesGoInTogetherOrNotAtAll) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const auto before = FolderFiles(dir.Path());
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const std::string logbook = std::string(kPath) + "logbook.dat";
+    const struct {
+        const char* why;
+        const char* folder;  // made where a file goes
+        bool written;
+    } cases[] = {
+        // The turn's first new version of the logbook can be made, a
+        // second one (a write in two steps) could not.
+        {"a second version blocked", "logbook.dat.staged2", true},
+        {"every version blocked", "logbook.dat.staged", false},
+        {"a folder where the logbook belongs", "logbook.dat", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string run = work / "run";
+        CopyFolder(dir.Path(), run);
+        const fs::path blocker = fs::path(run) / kPath / c.folder;
+        fs::remove(blocker);
+        fs::create_directories(blocker);
+        std::ofstream(blocker / "x") << "x";
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0) << ReadBytes(fs::path(run) / "QarnERROR.log");
+        const auto now = FolderFiles(run);
+        if (std::strcmp(c.folder, "logbook.dat") != 0) {
+            ASSERT_EQ(now.count(logbook), 1u);
+            EXPECT_EQ(now.at(logbook), (c.written ? undisturbed : before).at(logbook));
+        }
+        const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
+        EXPECT_EQ(log.find("Can't write Missions\\campaign\\de\\qarn_b_Sample\\logbook.dat\nLogbook left out\n") !=
+                      std::string::npos,
+                  !c.written)
+            << log;
+        for (const char* state : {"status.dat", "kills.dat", "campaign.ini", "Squadron.dat", "30706.mis"}) {
+            const std::string file = std::string(kPath) + state;
+            EXPECT_TRUE(now.count(file) && now.at(file) == undisturbed.at(file)) << state;
+        }
+        EXPECT_EQ(now.count(std::string(kPath) + "commit.journal"), 0u);
+        fs::remove_all(run);
+    }
+}
+
 }  // namespace
