@@ -94,9 +94,18 @@ void DropTrailingEmptyLines(std::vector<std::string>& lines) {
     }
 }
 
+// A list line without its line end and the blanks and tabs around it: an
+// editor's blank after "end.mis" must not end the campaign or keep the
+// line in the middle of the list.
+std::string ListEntry(const std::string& line) {
+    const std::string text = WithoutLineEnd(line.c_str());
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
 bool IsEndMission(const std::string& line) {
-    std::string name = WithoutLineEnd(line.c_str());
-    if (!name.empty() && name.back() == '\r') name.pop_back();
+    const std::string name = ListEntry(line);
     static const char kEnd[] = "end.mis";
     if (name.size() != sizeof kEnd - 1) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {

@@ -41,8 +41,8 @@ void CopyFileOrDie(const char* source, const char* target);
 // Every rewrite goes through StateFile; a file that cannot be written stops
 // the run ("Can't write " and the path). A missing list is fatal ("Can't
 // open " and the path). A rewrite drops the last line only while it is
-// "end.mis" (any case): once a campaign has ended, its list keeps its
-// missions however often the last turn is run.
+// "end.mis" (any case, blanks and tabs around it aside): once a campaign has
+// ended, its list keeps its missions however often the last turn is run.
 
 // The new campaign's list with its first mission.
 void WriteCampaignList(const char* campaignDir, int32_t side, bool fighter, const char* firstMission);

@@ -105,7 +105,10 @@ TEST_F(CampaignFilesTest, DropLastCampaignLine) {
         {"qarn1.mis\r\nend.mis\r\n\r\n\n", "qarn1.mis\r\n"},  // blank lines after the list are no mission
         {"qarn1.mis\r\nqarn2.mis\r\n", "qarn1.mis\r\nqarn2.mis\r\n"},  // ended already
         {"qarn1.mis\r\nlast.mis\r\n", "qarn1.mis\r\nlast.mis\r\n"},
-        {"qarn1.mis\r\nend.mis \r\n", "qarn1.mis\r\nend.mis \r\n"},
+        // Blanks and tabs around "end.mis" (an editor's) do not hide it.
+        {"qarn1.mis\r\nend.mis \r\n", "qarn1.mis\r\n"},
+        {"qarn1.mis\r\n\t End.mis\t\r\n", "qarn1.mis\r\n"},
+        {"qarn1.mis\r\nend.mis x\r\n", "qarn1.mis\r\nend.mis x\r\n"},
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -125,6 +128,16 @@ TEST_F(CampaignFilesTest, ALineOfBlanksAfterTheListIsNoMission) {
     for (const char* list : {"qarn1.mis\r\nend.mis\r\n \r\n", "qarn1.mis\r\nend.mis\r\n\t\r\n"}) {
         dir.Write("Camp/campaign.ini", list);
         EXPECT_FALSE(CampaignListEnded("camp\\")) << list;
+    }
+}
+
+// A turn after one whose list ends in "end.mis" with a blank or a tab
+// around it: the new mission goes before one "end.mis".
+TEST_F(CampaignFilesTest, TheNewMissionGoesBeforeAnEndWithBlanks) {
+    for (const char* end : {"end.mis ", "\tend.mis", " END.MIS\t "}) {
+        dir.Write("Camp/campaign.ini", std::string("[list]\r\nqarn1.mis\r\n") + end + "\r\n");
+        AddCampaignMission("Camp\\", "qarn2.mis");
+        EXPECT_EQ(dir.Read("Camp/campaign.ini"), "[list]\r\nqarn1.mis\r\nqarn2.mis\r\nend.mis\r\n") << end;
     }
 }
 

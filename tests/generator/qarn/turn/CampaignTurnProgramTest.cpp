@@ -587,4 +587,19 @@ TEST_F(CampaignTurnProgramTest, TheTurnsLogbookLinesGoInTogetherOrNotAtAll) {
     }
 }
 
+// A blank or a tab around "end.mis" (an editor's) neither ends the campaign
+// nor keeps the line in the middle of the list.
+TEST_F(CampaignTurnProgramTest, BlanksAroundTheEndOfTheListDoNotEndTheCampaign) {
+    dir.Write("eventlog.lst", kFirstMission);
+    std::string list = dir.Read(std::string(kPath) + "campaign.ini");
+    const std::size_t end = list.find("end.mis\r\n");
+    ASSERT_NE(end, std::string::npos) << list;
+    list.replace(end, 7, " end.mis\t");
+    dir.Write(std::string(kPath) + "campaign.ini", list);
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    EXPECT_NE(ReadLf("Qarn.log").find("Debriefing done\n"), std::string::npos) << ReadLf("Qarn.log");
+    EXPECT_EQ(Lines(File("status.dat"))[2].rfind("30706.mis ", 0), 0u);
+    EXPECT_EQ(File("campaign.ini").substr(File("campaign.ini").find("[list]")), "[list]\n30705.mis\n30706.mis\nend.mis\n");
+}
+
 }  // namespace
