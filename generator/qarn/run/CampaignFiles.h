@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The career id: the nation folder's first letter upper-cased, its second
 // letter, and the upper-cased letter after the campaign folder's "qarn_"
@@ -57,6 +58,11 @@ void EndCampaignList(const char* campaignDir);
 // The list no longer ends with "end.mis": the campaign's last turn has been
 // run.
 bool CampaignListEnded(const char* campaignDir);
+
+// True when 'mission' is listed before the last entry 'awaited' (the
+// mission status.dat names) and differs from it: a mission the campaign has
+// gone past. Names compare in any case, blanks and tabs around them aside.
+bool CampaignListHasBefore(const char* campaignDir, const std::string& awaited, const std::string& mission);
 
 // The most lines "campaign.ini" may hold.
 constexpr std::size_t kMaxCampaignLines = 3000;

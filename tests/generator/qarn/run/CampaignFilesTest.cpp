@@ -141,6 +141,33 @@ TEST_F(CampaignFilesTest, TheNewMissionGoesBeforeAnEndWithBlanks) {
     }
 }
 
+// The missions a campaign has gone past: those listed before the one it
+// awaits.
+TEST_F(CampaignFilesTest, MissionsListedBeforeTheAwaitedOne) {
+    const char kList[] = "[Main]\r\nExecGenerator Qarn.exe\r\n[list]\r\n30705.mis\r\n 30706.mis\t\r\n30707.mis\r\nend.mis\r\n";
+    const struct {
+        const char* awaited;
+        const char* mission;
+        bool before;
+    } cases[] = {
+        {"30707.mis", "30706.mis", true},  {"30707.mis", "30705.MIS", true}, {"30706.mis", "30705.mis", true},
+        {"30707.mis", "30707.mis", false},  // the awaited one itself
+        {"30706.mis", "30707.mis", false},  // a later one
+        {"30705.mis", "30704.mis", false},  // the first turn: nothing before
+        {"30707.mis", "[list]", false},     {"30707.mis", "ExecGenerator Qarn.exe", false},
+        {"30709.mis", "30705.mis", false},  // the awaited one is not listed
+        {"30707.mis", "", false},
+    };
+    dir.Write("Camp/campaign.ini", kList);
+    for (const auto& c : cases) {
+        EXPECT_EQ(CampaignListHasBefore("Camp\\", c.awaited, c.mission), c.before) << c.awaited << " " << c.mission;
+    }
+    // A mission name twice (a campaign switch to an earlier date): the last
+    // entry of the awaited name counts.
+    dir.Write("Camp/campaign.ini", "[list]\r\n30705.mis\r\n30706.mis\r\n30705.mis\r\nend.mis\r\n");
+    EXPECT_TRUE(CampaignListHasBefore("Camp\\", "30705.mis", "30706.mis"));
+}
+
 TEST_F(CampaignFilesTest, EndCampaignList) {
     dir.Write("Camp/campaign.ini", "qarn1.mis\r\nqarn2.mis\r\nend.mis\r\n");
     EndCampaignList("Camp\\");

@@ -437,6 +437,13 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
                 ++finished;
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"debrief", kFolder, "0", "250", "2", "d.txt"}), 0);
                 std::remove((folder + "/d.txt").c_str());
+                EXPECT_TRUE(FolderFiles(folder) == undisturbed);
+                // The simulator runs the turn again on the log it has
+                // debriefed: no mission is counted twice.
+                ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
+                EXPECT_NE(Lf(ReadBytes(fs::path(folder) / "Qarn.log"))
+                              .find("The event log reports 30705.mis, debriefed already: nothing changed\n"),
+                          std::string::npos);
             }
             EXPECT_TRUE(FolderFiles(folder) == undisturbed);
             EXPECT_EQ(Lf(ReadBytes(fs::path(folder) / kPath / "kills.dat")), "30705 LA_5\n");
@@ -600,6 +607,58 @@ TEST_F(CampaignTurnProgramTest, BlanksAroundTheEndOfTheListDoNotEndTheCampaign) 
     EXPECT_NE(ReadLf("Qarn.log").find("Debriefing done\n"), std::string::npos) << ReadLf("Qarn.log");
     EXPECT_EQ(Lines(File("status.dat"))[2].rfind("30706.mis ", 0), 0u);
     EXPECT_EQ(File("campaign.ini").substr(File("campaign.ini").find("[list]")), "[list]\n30705.mis\n30706.mis\nend.mis\n");
+}
+
+// A turn run again with the event log it has debriefed already (killed in
+// the tidy-up after its commit, or started twice by the simulator): the
+// log's session names a mission the campaign's list has gone past, and the
+// turn changes nothing. Where the log cannot be matched to this campaign's
+// earlier missions the turn goes on as always: a log of nobody's mission
+// (an uneventful one) is debriefed as such.
+TEST_F(CampaignTurnProgramTest, ATurnRunAgainOnTheLogItHasDebriefedChangesNothing) {
+    dir.Write("eventlog.lst", kFirstMission);
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    const auto after = FolderFiles(dir.Path());
+    std::string otherFolder = kFirstMission;
+    otherFolder.replace(otherFolder.find("qarn_b_Sample"), 13, "qarn_b_Other");
+    std::string backslashes = kFirstMission;
+    backslashes.replace(backslashes.find(kPath), std::strlen(kPath), "MISSIONS\\Campaign\\DE\\qarn_b_sample\\");
+    std::string later = kFirstMission;
+    later.replace(later.find("30705.mis"), 9, "30707.mis");
+    const struct {
+        const char* why;
+        std::string log;
+        bool stale;
+    } cases[] = {
+        {"the same log", kFirstMission, true},
+        {"its folder in other letters and backslashes", backslashes, true},
+        {"the same mission in another campaign's folder", otherFolder, false},
+        {"a mission the list does not hold before the awaited one", later, false},
+    };
+    testhost::TempDir work;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string run = work / "run";
+        CopyFolder(dir.Path(), run);
+        std::ofstream(fs::path(run) / "eventlog.lst", std::ios::binary) << c.log;
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, run, {"x", kFolder, "2", "0", "0", "2"}), 0)
+            << ReadBytes(fs::path(run) / "QarnERROR.log");
+        const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
+        auto now = FolderFiles(run);
+        now.erase("eventlog.lst");
+        auto expected = after;
+        expected.erase("eventlog.lst");
+        if (c.stale) {
+            EXPECT_NE(log.find("The event log reports 30705.mis, debriefed already: nothing changed\n"),
+                      std::string::npos)
+                << log;
+            EXPECT_EQ(FolderDifference(expected, now), "");
+        } else {
+            EXPECT_NE(log.find("Debriefing done\n"), std::string::npos) << log;
+            EXPECT_EQ(Lines(Lf(now.at(std::string(kPath) + "status.dat")))[2].rfind("30707.mis ", 0), 0u);
+        }
+        fs::remove_all(run);
+    }
 }
 
 }  // namespace

@@ -214,6 +214,19 @@ TEST_F(PacificCampaignProgramTest, FoldersWhereTheHallsOfFameBelongLeaveThemOut)
     EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt/x"), "x");
 }
 
+// A sortie's turn run again with the event log it has debriefed already
+// changes nothing: no sortie counted twice, none skipped.
+TEST_F(PacificCampaignProgramTest, ATurnRunAgainOnTheLogItHasDebriefedChangesNothing) {
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    LogOfLastMission();
+    ASSERT_EQ(Turn(1), 0) << ReadLf("QarnERROR.log");
+    const auto after = FolderFiles(dir.Path());
+    ASSERT_EQ(Status()[2].rfind("20604-1.mis ", 0), 0u);
+    ASSERT_EQ(Turn(1), 0) << ReadLf("QarnERROR.log");
+    ExpectLogEnd("The event log reports 20604-0.mis, debriefed already: nothing changed\n");
+    EXPECT_EQ(FolderDifference(after, FolderFiles(dir.Path())), "");
+}
+
 TEST_F(PacificCampaignProgramTest, ACampaignRunTwiceIsTheSame) {
     std::string missions[2];
     for (std::string& mission : missions) {
