@@ -47,9 +47,8 @@ std::FILE* OpenNationFile(const NationCode& code);
 // line), a unit or plane key too long for its field, and a folder that
 // holds a blank ("Blank in campaign directory:" and the folder: the turns'
 // command lines split it), leaves the working folder or is too long for
-// the campaign context (the
-// new campaign, which empties the folder, takes only one under
-// "Missions\campaign\": EmptyCampaignFolder).
+// the campaign context (the new campaign, which empties the folder, takes
+// only one under "Missions\campaign\": EmptyCampaignFolder).
 NationFile ReadNationFile(const NationCode& code, std::FILE* file);
 
 // "%s %[^\n]": a campaign name and a plane key (the rest of the line).
