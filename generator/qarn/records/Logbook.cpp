@@ -6,6 +6,7 @@
 #include "qarn/world/NameClassTables.h"
 
 #include "common/files/DataName.h"
+#include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
@@ -27,15 +28,39 @@ const int32_t kDefaultFlightTime = 30;
 
 // The logbook grows by appends. Each append writes the old bytes and the new
 // lines to a new version that replaces the file in one step, so a run stopped
-// half-way leaves the logbook as it was before or after the append.
-void AppendToLogbook(const char* campaignDir, const std::string& lines) {
-    RequireContainedName(campaignDir);
-    const std::string name = std::string(campaignDir) + "logbook.dat";
+// half-way leaves the logbook as it was before or after the append. One that
+// cannot be written (read, written or put in place) is left out, and said.
+void WriteToLogbook(const std::string& campaignDir, const std::string& lines) {
+    const std::string name = campaignDir + "logbook.dat";
     StateFile file;
     file.SetOptional();
-    if (!file.OpenAppending(name.c_str())) return;
-    file.Write(lines.c_str());
-    if (!file.Commit()) LogFormat("Can't write %s\n", name.c_str());
+    if (file.OpenAppending(name.c_str())) {
+        file.Write(lines.c_str());
+        if (file.Commit()) return;
+    }
+    LogFormat("Can't write %s\n", name.c_str());
+    LogText("Logbook left out\n");
+}
+
+// While a turn's commit is open, its lines (the flown mission's events, then
+// the next mission's header) wait here and go into the logbook as one
+// append: all of them or none, so that no mission's events are lost while
+// the next header stands, and no events go under the wrong header.
+struct TurnLines {
+    std::string campaignDir;
+    std::string lines;
+};
+TurnLines turnLines;
+
+void AppendToLogbook(const char* campaignDir, const std::string& lines) {
+    RequireContainedName(campaignDir);
+    if (!FileCommitOpen()) {
+        WriteToLogbook(campaignDir, lines);
+        return;
+    }
+    if (!turnLines.lines.empty() && turnLines.campaignDir != campaignDir) Logbook::StageTurnLines();
+    turnLines.campaignDir = campaignDir;
+    turnLines.lines += lines;
 }
 
 }  // namespace
@@ -138,3 +163,12 @@ void Logbook::WriteEvents(const char* campaignDir) const {
     std::snprintf(line, sizeof line, "FLIGHT TIME: %d:%02d\n", minutes / 60, minutes % 60);
     AppendToLogbook(campaignDir, lines + line);
 }
+
+void Logbook::StageTurnLines() {
+    if (turnLines.lines.empty()) return;
+    const TurnLines staged = turnLines;
+    turnLines = TurnLines();
+    WriteToLogbook(staged.campaignDir, staged.lines);
+}
+
+void Logbook::DropTurnLines() { turnLines = TurnLines(); }

@@ -1,5 +1,7 @@
 #include "qarn/run/TurnCommit.h"
 
+#include "qarn/records/Logbook.h"
+
 #include "common/files/FileCommit.h"
 #include "common/run/RunLog.h"
 
@@ -42,9 +44,13 @@ void LogRecoveredTurn() {
     }
 }
 
-void BeginTurnCommit(const std::string& campaignDir) { BeginFileCommit(CommitJournalOf(campaignDir)); }
+void BeginTurnCommit(const std::string& campaignDir) {
+    Logbook::DropTurnLines();
+    BeginFileCommit(CommitJournalOf(campaignDir));
+}
 
 void CommitTurn() {
+    if (FileCommitOpen()) Logbook::StageTurnLines();
     std::string failed;
     if (CommitFiles(failed)) return;
     LogText("Can't write ");

@@ -18,7 +18,8 @@ void RecoverTurnFiles(const char* campaignDir);
 void LogRecoveredTurn();
 // From here on the turn's files wait for CommitTurn.
 void BeginTurnCommit(const std::string& campaignDir);
-// Puts the turn's files in place. A file that could not be written, or a
+// Puts the turn's files in place, the logbook's lines of the turn among
+// them (Logbook::StageTurnLines). A file that could not be written, or a
 // commit that failed, changes nothing: "Can't write " and the path, and the
 // fatal stop. Does nothing when no commit is open.
 void CommitTurn();

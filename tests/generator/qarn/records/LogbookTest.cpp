@@ -5,7 +5,12 @@
 #include "qarn/records/Documents.h"
 #include "qarn/records/HallOfFame.h"
 #include "qarn/records/Logbook.h"
+#include "qarn/run/TurnCommit.h"
 
+#include "common/files/StateFile.h"
+#include "common/run/RunLog.h"
+
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -19,6 +24,10 @@ const char kLogbookMessages[] =
     "<titleWarDiary> <War diary>\n<titlePersonnel> <Personnel>\n<titleHall> <Hall of fame>\n"
     "<recHall> <The best careers>\n<fileWarDiary> <The war diary>\n<filePersonnel> <Personnel news>\n"
     "<fileAirKills> <Victories>\n<fileSummary> <Summary>\n<fileHall> <Hall of fame>\n";
+
+// The fatal stop of a test that expects none: reported, not the process's end.
+struct FatalStop {};
+void ThrowFatalStop() { throw FatalStop{}; }
 
 int OneAirfield(const WarDB*, Vec2 point) { return PointDistance(point, Vec2{50000, 50000}) < 300000 ? 0 : -1; }
 Vec2 AirfieldPoint(const WarDB*, int) { return Vec2{50000, 50000}; }
@@ -141,6 +150,76 @@ TEST_F(LogbookTest, TheHeaderOfANewMission) {
     EXPECT_EQ(dir.Read("Camp/logbook.dat"),
               "DATE: 15 July 1941\r\nPLANE: Il-2\r\nMISSION: Attack the column near Orel\r\n"
               "DATE: 16 July 1941\r\nPLANE: LAGG_3\r\nMISSION: Cover the bridge\r\n");
+}
+
+// A turn's logbook lines (the flown mission's events, then the next
+// mission's header) go in together or not at all, whichever way the
+// logbook cannot be written; one left out is said in the log, and the
+// turn's commit goes on.
+TEST_F(LogbookTest, ATurnsLogbookLinesGoInTogetherOrNotAtAll) {
+    const std::string old = "DATE: 15 July 1941\r\nPLANE: Il-2\r\nMISSION: Attack\r\n";
+    const std::string turn = "EVENT: 14:05 Landed\r\nFLIGHT TIME: 0:30\r\n"
+                             "DATE: 16 July 1941\r\nPLANE: Il-2\r\nMISSION: Cover the bridge\r\n";
+    const struct {
+        const char* why;
+        const char* folder;  // a folder made where a file goes
+        bool written;
+    } cases[] = {
+        {"nothing in the way", nullptr, true},
+        {"a second version of the logbook cannot be made", "Camp/logbook.dat.staged2/x", true},
+        {"no version of the logbook can be made", "Camp/logbook.dat.staged/x", false},
+        {"a folder where the logbook belongs", "Camp/logbook.dat/x", false},
+    };
+    SetFatalHandler(ThrowFatalStop);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        dir.Write("Qarn.log", "");
+        dir.Write("Camp/status.dat", "old\r\n");
+        const bool folderThere = c.folder && std::string(c.folder).rfind("Camp/logbook.dat/", 0) == 0;
+        if (c.folder) dir.Write(c.folder, "x");
+        if (!folderThere) dir.Write("Camp/logbook.dat", old);
+        BeginTurnCommit("Camp\\");
+        book->Clear();
+        book->AddEvent(14, 5, 0, Vec2{}, "Landed");
+        book->WriteEvents("Camp\\");
+        Logbook::WriteHeader("Camp\\", 10716, "IL_2M", "Cover the bridge");
+        StateFile status;
+        ASSERT_TRUE(status.Open("Camp\\status.dat"));
+        status.Write("new\n");
+        ASSERT_TRUE(status.Commit());
+        EXPECT_NO_THROW(CommitTurn()) << Log();
+        EXPECT_EQ(dir.Read("Camp/status.dat"), "new\r\n") << "the turn's state files are committed";
+        if (!folderThere) {
+            EXPECT_EQ(dir.Read("Camp/logbook.dat"), c.written ? old + turn : old) << c.why;
+        }
+        EXPECT_EQ(Log().find("Can't write Camp\\logbook.dat\nLogbook left out\n") != std::string::npos, !c.written)
+            << Log();
+        std::filesystem::remove_all(dir / "Camp");
+    }
+}
+
+// A folder where a hall of fame belongs leaves it out, as any failure to
+// write it does, and the turn's commit goes on.
+TEST_F(LogbookTest, AFolderWhereAHallOfFameBelongsLeavesItOut) {
+    SetFatalHandler(ThrowFatalStop);
+    dir.Write("Qarn/HallOfFame.txt/x", "x");
+    dir.Write("Camp/HallOfFame.txt/x", "x");
+    dir.Write("Camp/status.dat", "old\r\n");
+    BeginTurnCommit("Camp\\");
+    HallOfFame hall;
+    hall.Read();
+    hall.Insert(100, "Capt. Smith");
+    hall.WriteCampaignCopy("Camp\\");
+    StateFile status;
+    ASSERT_TRUE(status.Open("Camp\\status.dat"));
+    status.Write("new\n");
+    ASSERT_TRUE(status.Commit());
+    EXPECT_NO_THROW(CommitTurn()) << Log();
+    EXPECT_EQ(dir.Read("Camp/status.dat"), "new\r\n");
+    EXPECT_EQ(dir.Read("Camp/HallOfFame.txt/x"), "x");
+    EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt/x"), "x");
+    EXPECT_NE(Log().find("Can't write Qarn\\HallOfFame.txt\nHall of fame left out\n"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("Can't write Camp\\HallOfFame.txt\nHall of fame left out\n"), std::string::npos) << Log();
 }
 
 TEST_F(LogbookTest, HallOfFameInserts) {

@@ -437,6 +437,13 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
                 ++finished;
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"debrief", kFolder, "0", "250", "2", "d.txt"}), 0);
                 std::remove((folder + "/d.txt").c_str());
+                EXPECT_TRUE(FolderFiles(folder) == undisturbed);
+                // The simulator runs the turn again on the log it has
+                // debriefed: no mission is counted twice.
+                ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
+                EXPECT_NE(Lf(ReadBytes(fs::path(folder) / "Qarn.log"))
+                              .find("The event log reports 30705.mis, debriefed already: nothing changed\n"),
+                          std::string::npos);
             }
             EXPECT_TRUE(FolderFiles(folder) == undisturbed);
             EXPECT_EQ(Lf(ReadBytes(fs::path(folder) / kPath / "kills.dat")), "30705 LA_5\n");
@@ -532,6 +539,125 @@ TEST_F(CampaignTurnProgramTest, ADocumentThatCannotBeWrittenIsLeftOut) {
             EXPECT_TRUE(now.count(file) && now.at(file) == undisturbed.at(file)) << state;
         }
         EXPECT_EQ(now.count(std::string(kPath) + "commit.journal"), 0u);
+    }
+}
+
+// The turn's logbook lines (the flown mission's events, the next mission's
+// header) go in together or not at all: a logbook that cannot be written is
+// left out whole, said in the log, and the turn goes on as undisturbed.
+TEST_F(CampaignTurnProgramTest, TheTurnsLogbookLinesGoInTogetherOrNotAtAll) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const auto before = FolderFiles(dir.Path());
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const std::string logbook = std::string(kPath) + "logbook.dat";
+    const struct {
+        const char* why;
+        const char* folder;  // made where a file goes
+        bool written;
+    } cases[] = {
+        // The turn's first new version of the logbook can be made, a
+        // second one (a write in two steps) could not.
+        {"a second version blocked", "logbook.dat.staged2", true},
+        {"every version blocked", "logbook.dat.staged", false},
+        {"a folder where the logbook belongs", "logbook.dat", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string run = work / "run";
+        CopyFolder(dir.Path(), run);
+        const fs::path blocker = fs::path(run) / kPath / c.folder;
+        fs::remove(blocker);
+        fs::create_directories(blocker);
+        std::ofstream(blocker / "x") << "x";
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0) << ReadBytes(fs::path(run) / "QarnERROR.log");
+        const auto now = FolderFiles(run);
+        if (std::strcmp(c.folder, "logbook.dat") != 0) {
+            ASSERT_EQ(now.count(logbook), 1u);
+            EXPECT_EQ(now.at(logbook), (c.written ? undisturbed : before).at(logbook));
+        }
+        const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
+        EXPECT_EQ(log.find("Can't write Missions\\campaign\\de\\qarn_b_Sample\\logbook.dat\nLogbook left out\n") !=
+                      std::string::npos,
+                  !c.written)
+            << log;
+        for (const char* state : {"status.dat", "kills.dat", "campaign.ini", "Squadron.dat", "30706.mis"}) {
+            const std::string file = std::string(kPath) + state;
+            EXPECT_TRUE(now.count(file) && now.at(file) == undisturbed.at(file)) << state;
+        }
+        EXPECT_EQ(now.count(std::string(kPath) + "commit.journal"), 0u);
+        fs::remove_all(run);
+    }
+}
+
+// A blank or a tab around "end.mis" (an editor's) neither ends the campaign
+// nor keeps the line in the middle of the list.
+TEST_F(CampaignTurnProgramTest, BlanksAroundTheEndOfTheListDoNotEndTheCampaign) {
+    dir.Write("eventlog.lst", kFirstMission);
+    std::string list = dir.Read(std::string(kPath) + "campaign.ini");
+    const std::size_t end = list.find("end.mis\r\n");
+    ASSERT_NE(end, std::string::npos) << list;
+    list.replace(end, 7, " end.mis\t");
+    dir.Write(std::string(kPath) + "campaign.ini", list);
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    EXPECT_NE(ReadLf("Qarn.log").find("Debriefing done\n"), std::string::npos) << ReadLf("Qarn.log");
+    EXPECT_EQ(Lines(File("status.dat"))[2].rfind("30706.mis ", 0), 0u);
+    EXPECT_EQ(File("campaign.ini").substr(File("campaign.ini").find("[list]")), "[list]\n30705.mis\n30706.mis\nend.mis\n");
+}
+
+// A turn run again with the event log it has debriefed already (killed in
+// the tidy-up after its commit, or started twice by the simulator): the
+// log's session names a mission the campaign's list has gone past, and the
+// turn changes nothing. Where the log cannot be matched to this campaign's
+// earlier missions the turn goes on as always: a log of nobody's mission
+// (an uneventful one) is debriefed as such.
+TEST_F(CampaignTurnProgramTest, ATurnRunAgainOnTheLogItHasDebriefedChangesNothing) {
+    dir.Write("eventlog.lst", kFirstMission);
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    const auto after = FolderFiles(dir.Path());
+    std::string otherFolder = kFirstMission;
+    otherFolder.replace(otherFolder.find("qarn_b_Sample"), 13, "qarn_b_Other");
+    std::string backslashes = kFirstMission;
+    backslashes.replace(backslashes.find(kPath), std::strlen(kPath), "MISSIONS\\Campaign\\DE\\qarn_b_sample\\");
+    std::string later = kFirstMission;
+    later.replace(later.find("30705.mis"), 9, "30707.mis");
+    const struct {
+        const char* why;
+        std::string log;
+        bool stale;
+    } cases[] = {
+        {"the same log", kFirstMission, true},
+        {"its folder in other letters and backslashes", backslashes, true},
+        {"the same mission in another campaign's folder", otherFolder, false},
+        {"a mission the list does not hold before the awaited one", later, false},
+    };
+    testhost::TempDir work;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string run = work / "run";
+        CopyFolder(dir.Path(), run);
+        std::ofstream(fs::path(run) / "eventlog.lst", std::ios::binary) << c.log;
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, run, {"x", kFolder, "2", "0", "0", "2"}), 0)
+            << ReadBytes(fs::path(run) / "QarnERROR.log");
+        const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
+        auto now = FolderFiles(run);
+        now.erase("eventlog.lst");
+        auto expected = after;
+        expected.erase("eventlog.lst");
+        if (c.stale) {
+            EXPECT_NE(log.find("The event log reports 30705.mis, debriefed already: nothing changed\n"),
+                      std::string::npos)
+                << log;
+            EXPECT_EQ(FolderDifference(expected, now), "");
+        } else {
+            EXPECT_NE(log.find("Debriefing done\n"), std::string::npos) << log;
+            EXPECT_EQ(Lines(Lf(now.at(std::string(kPath) + "status.dat")))[2].rfind("30707.mis ", 0), 0u);
+        }
+        fs::remove_all(run);
     }
 }
 

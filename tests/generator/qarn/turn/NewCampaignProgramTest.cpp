@@ -259,6 +259,44 @@ TEST_F(NewCampaignProgramTest, AFolderOutsideTheCampaignsIsNeverEmptied) {
     }
 }
 
+// The turns' command lines are split at blanks: a campaign folder with a
+// blank could never be played. The new campaign refuses it before it
+// deletes anything, in both theatres.
+TEST_F(NewCampaignProgramTest, AFolderWithABlankIsRefusedBeforeAnythingIsDeleted) {
+    const struct {
+        const char* code;
+        const char* nationFile;
+        const char* folder;
+    } cases[] = {
+        {"De", "confDe.ini", "Missions\\campaign\\de\\my career\\"},
+        {"UN", "confUN.ini", "Missions\\campaign\\UN\\qarn_n_Sample \\"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string root = Installation("case" + std::to_string(n++));
+        const fs::path nation = fs::path(root) / "Qarn" / c.nationFile;
+        std::string text = ReadBytes(nation);
+        const std::size_t at = text.find("dir=") + 4;
+        text.replace(at, text.find_first_of("\r\n", at) - at, c.folder);
+        std::ofstream(nation, std::ios::binary) << text;
+        std::string folder = c.folder;
+        for (char& ch : folder) {
+            if (ch == '\\') ch = '/';
+        }
+        const fs::path kept = fs::path(root) / folder / "status.dat";
+        fs::create_directories(kept.parent_path());
+        std::ofstream(kept, std::ios::binary) << "old\r\n";
+
+        EXPECT_EQ(NewCampaign(root, c.code, "1"), 1);
+        const std::string tail = std::string("Blank in campaign directory:\n") + c.folder + "\n";
+        const std::string log = Lf(ReadBytes(fs::path(root) / "QarnERROR.log"));
+        ASSERT_GE(log.size(), tail.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+        EXPECT_EQ(ReadBytes(kept), "old\r\n") << "nothing deleted";
+    }
+}
+
 // A link below "Missions\campaign\" (a junction on Windows) may lead
 // anywhere: a campaign folder reached through one is refused as a folder
 // outside the campaigns is, and nothing is deleted. A linked "Missions" or

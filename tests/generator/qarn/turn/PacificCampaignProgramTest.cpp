@@ -189,6 +189,44 @@ TEST_F(PacificCampaignProgramTest, ADebriefRunTakesAnyDateUpToTheWarsEnd) {
     EXPECT_EQ(File("status.dat"), Lf(status)) << "a debrief run changes no state";
 }
 
+// Folders where the halls of fame belong (the campaign's page, the
+// program's list): each is left out, said in the log, and the career runs
+// to the war's end as always.
+TEST_F(PacificCampaignProgramTest, FoldersWhereTheHallsOfFameBelongLeaveThemOut) {
+    for (const std::string& hall : {std::string(kPath) + "HallOfFame.txt", std::string("Qarn/HallOfFame.txt")}) {
+        dir.Write(hall + "/x", "x");
+    }
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    const std::string campaignPage = std::string("Can't write ") + kFolder + "HallOfFame.txt\nHall of fame left out\n";
+    EXPECT_NE(ReadLf("Qarn.log").find(campaignPage), std::string::npos) << ReadLf("Qarn.log");
+    int number = 1;
+    for (; number <= 3; ++number) {
+        LogOfLastMission();
+        ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
+        ExpectLogEnd("\nNext Mission OK\n\n");
+        EXPECT_NE(ReadLf("Qarn.log").find(campaignPage), std::string::npos);
+    }
+    LogOfLastMission();
+    ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
+    ExpectLogEnd("\nLast Mission OK\n\n");
+    EXPECT_NE(ReadLf("Qarn.log").find("Can't write Qarn\\HallOfFame.txt\nHall of fame left out\n"), std::string::npos);
+    EXPECT_EQ(Status()[2], "last.mis opLast 0 0 1 0 0");
+    EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt/x"), "x");
+}
+
+// A sortie's turn run again with the event log it has debriefed already
+// changes nothing: no sortie counted twice, none skipped.
+TEST_F(PacificCampaignProgramTest, ATurnRunAgainOnTheLogItHasDebriefedChangesNothing) {
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    LogOfLastMission();
+    ASSERT_EQ(Turn(1), 0) << ReadLf("QarnERROR.log");
+    const auto after = FolderFiles(dir.Path());
+    ASSERT_EQ(Status()[2].rfind("20604-1.mis ", 0), 0u);
+    ASSERT_EQ(Turn(1), 0) << ReadLf("QarnERROR.log");
+    ExpectLogEnd("The event log reports 20604-0.mis, debriefed already: nothing changed\n");
+    EXPECT_EQ(FolderDifference(after, FolderFiles(dir.Path())), "");
+}
+
 TEST_F(PacificCampaignProgramTest, ACampaignRunTwiceIsTheSame) {
     std::string missions[2];
     for (std::string& mission : missions) {
