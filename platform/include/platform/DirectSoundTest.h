@@ -10,8 +10,9 @@
 //   ResetMemoryDevice, so a test can look at what the engine did.
 // - The wave-file device is what "dsound.dll" gives when no test asked for
 //   the memory device: a thread advances the cursors of the playing buffers
-//   in real time and mixes them (volume, distance from the minimum distance,
-//   left-right pan) into a 16-bit stereo WAV file: the file named by the
+//   in real time (a test clock's, W32_SetTestClock, while a test runs one)
+//   and mixes them (volume, distance from the minimum distance, left-right
+//   pan) into a 16-bit stereo WAV file: the file named by the
 //   environment variable UX7_SOUND_WAVE, else "hv_snd.wav" in the working
 //   folder. It has no hardware buffers. It answers the EAX 2.0 listener and
 //   buffer property sets and the EAX 1.0 buffer reverb mix, as a card with
@@ -347,7 +348,8 @@ void ResetMemoryDevice();
 // device is chosen; otherwise the wave-file capture device when the
 // environment variable UX7_CAPTURE_WAVE names a readable 16-bit PCM WAV
 // file (played once into the capture buffer in real time as 8,000 Hz mono,
-// silence after its end); otherwise nothing (DSERR_NODRIVER).
+// silence after its end; a test clock's time while a test runs one);
+// otherwise nothing (DSERR_NODRIVER).
 
 struct CaptureScript {
     HRESULT create = DS_OK;        // DirectSoundCaptureCreate
