@@ -72,6 +72,11 @@ struct Script {
     std::set<PropertyKey> refused;    // properties whose Set fails
     HRESULT restore = DS_OK;         // Restore of a lost buffer
     HRESULT duplicate = DS_OK;       // DuplicateSoundBuffer
+    // A secondary buffer's Lock hands out the buffer's own bytes, as
+    // DirectSound does, instead of a copy (LockedCopy): for a card that no
+    // other thread looks at while the engine writes, such as a benchmark's,
+    // whose figures should not hold the copies.
+    bool lockInPlace = false;
 };
 
 class Device;
