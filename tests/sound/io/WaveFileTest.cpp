@@ -253,9 +253,16 @@ TEST_F(WaveFileTest, WritersPutNoPadAfterOddData) {
                            "abc" + chunks;
         return "RIFF" + le32(static_cast<uint32_t>(body.size())) + body;
     };
+    // The loop alone: the writer's "smpl" (size 60, manufacturer 0) shifted
+    // by one byte reads "mpl<" with a size of 0, which fits the file.
+    const struct {
+        bool cue, loop;
+        size_t size;
+    } kinds[] = {{true, false, 155}, {true, true, 223}, {false, true, 115}};
     for (bool viaOpen : {false, true}) {
-        for (bool withLoop : {false, true}) {
-            const std::string what = std::string(viaOpen ? "open" : "create") + (withLoop ? "-loop" : "");
+        for (const auto& kind : kinds) {
+            const std::string what =
+                std::string(viaOpen ? "open" : "create") + (kind.cue ? "-cue" : "") + (kind.loop ? "-loop" : "");
             const std::string name = what + ".wav";
             WaveFile wave;
             SmallFmt format;
@@ -263,21 +270,21 @@ TEST_F(WaveFileTest, WritersPutNoPadAfterOddData) {
             ASSERT_TRUE(wave.setFormat(&format));
             ASSERT_TRUE(viaOpen ? wave.open(name.c_str(), kOpenCreate) : wave.create(name.c_str())) << what;
             EXPECT_EQ(wave.write("abc", 3), 3u);
-            EXPECT_TRUE(wave.addCue(2));
-            if (withLoop) { EXPECT_TRUE(wave.addLoop(0, 2)); }
+            if (kind.cue) { EXPECT_TRUE(wave.addCue(2)); }
+            if (kind.loop) { EXPECT_TRUE(wave.addLoop(0, 2)); }
             wave.close();
-            const std::string expected = file(cueChunks + (withLoop ? smplChunk : ""));
-            EXPECT_EQ(expected.size(), withLoop ? 223u : 155u);
+            const std::string expected = file((kind.cue ? cueChunks : "") + (kind.loop ? smplChunk : ""));
+            EXPECT_EQ(expected.size(), kind.size) << what;
             EXPECT_EQ(dir.Read(name), expected) << what;
 
             WaveFile back;
             ASSERT_TRUE(back.open(name.c_str(), kOpenRead)) << what;
             EXPECT_EQ(back.dataSize(), 3u) << what;
             EXPECT_EQ(readAll(back, 8, false), "abc") << what;
-            EXPECT_EQ(back.cueCount(), 1u) << what;
-            if (back.cueCount()) { EXPECT_EQ(back.cuePosition(0), 2u) << what; }
-            EXPECT_EQ(back.loopCount(), withLoop ? 1u : 0u) << what;
-            if (withLoop && back.loopCount()) { EXPECT_EQ(back.loop(0)->end, 2u) << what; }
+            EXPECT_EQ(back.cueCount(), kind.cue ? 1u : 0u) << what;
+            if (kind.cue && back.cueCount()) { EXPECT_EQ(back.cuePosition(0), 2u) << what; }
+            EXPECT_EQ(back.loopCount(), kind.loop ? 1u : 0u) << what;
+            if (kind.loop && back.loopCount()) { EXPECT_EQ(back.loop(0)->end, 2u) << what; }
         }
     }
 }
