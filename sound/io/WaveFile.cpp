@@ -317,7 +317,10 @@ void WaveFile::readOtherChunk(ChunkId id, uint32_t flags) {
     }
     uint32_t size;
     if (!file_.readU32(size)) raiseError(this, kCannotRead);
-    skip(uint64_t{size} + (size & 1));
+    // Deliberately no pad byte here: the chunk loop takes one only where no
+    // chunk starts at the chunk's end, since the writers put none after the
+    // chunks they keep.
+    skip(size);
 }
 
 void WaveFile::computeSampleCount() {

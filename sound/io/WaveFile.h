@@ -8,8 +8,7 @@
 // size makes reads come up short, never leave a buffer. Sample data cut short
 // by the end of the file opens; reads of it come up short.
 //
-// Chunks follow each other without pad bytes, also after a chunk of odd size
-// (only chunks the reader does not interpret, without kOpenRetain, skip one).
+// Chunks follow each other without pad bytes, also after a chunk of odd size.
 // The writer writes none. A pad byte that another tool wrote is taken where
 // no chunk starts at the odd chunk's end and one starts after it.
 #pragma once

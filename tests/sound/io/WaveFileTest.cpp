@@ -289,6 +289,30 @@ TEST_F(WaveFileTest, WritersPutNoPadAfterOddData) {
     }
 }
 
+// A file rewritten with its kept chunks, one of them odd, and a cue added
+// reads back with the cue, whether or not the reader keeps such chunks.
+TEST_F(WaveFileTest, KeptOddChunksWrittenBackAreFollowedByTheCue) {
+    RiffBuilder riff;
+    riff.chunk("fmt ", formatPayload(1, 1, 8000, 8));
+    riff.chunk("data", "abcd");
+    riff.chunk("aaaa", "xyz");
+    riff.chunk("bbbb", "1234");
+    dir.Write("kept.wav", riff.wave());
+    {
+        WaveFile wave;
+        ASSERT_TRUE(wave.open("kept.wav", kOpenRead | kOpenKeepData | kOpenRetain));
+        EXPECT_TRUE(wave.addCue(1));
+        wave.close();
+    }
+    for (uint32_t flags : {uint32_t{kOpenRead}, uint32_t{kOpenRead | kOpenRetain}}) {
+        WaveFile back;
+        ASSERT_TRUE(back.open("kept.wav", flags)) << flags;
+        EXPECT_EQ(readAll(back, 8, false), "abcd") << flags;
+        ASSERT_EQ(back.cueCount(), 1u) << flags;
+        EXPECT_EQ(back.cuePosition(0), 1u) << flags;
+    }
+}
+
 TEST_F(WaveFileTest, TrailingBytesEndTheChunksQuietly) {
     dir.Write("tail.wav", stereoWave(ramp(8)) + "abc");
     WaveFile wave;
