@@ -31,20 +31,6 @@ namespace {
 
 using drawtest::Pixel;
 
-// What the pre-render asked of the fog: the landscape's answer is the
-// drawing fixture's.
-struct FogQuestion {
-    int calls = 0;
-    Vec3f centre{0.0f, 0.0f, 0.0f};
-    float radius = 0.0f;
-} fogAsked;
-int FogAskedThrough(const Vec3f& centre, float radius) {
-    ++fogAsked.calls;
-    fogAsked.centre = centre;
-    fogAsked.radius = radius;
-    return drawtest::TheGround.visible;
-}
-
 class MeshDraw : public MeshDrawTest {
 protected:
     void SetUp() override {
