@@ -487,12 +487,13 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }
 
 // Without a journal, no commit is under way: a copy of an old version that
-// holds what its file holds is a left-over and goes. One that differs, or
-// whose file is missing, may be all that is left of an interrupted commit
-// whose journal was removed or lost (its file then the commit's new version,
-// or deleted by it): removing it would keep the half-done commit, and the
-// run would count the mission again over it. Then nothing is removed
-// (kJournalMissing, 'failed' names the copy).
+// holds what its file holds is a left-over and goes (its file was not
+// replaced, or with the same bytes). One that differs, or whose file is
+// missing, may be all that is left of an interrupted commit whose journal was
+// removed or lost (its file then the commit's new version, or deleted by it):
+// removing it would keep the half-done commit, and the run would count the
+// mission again over it. Then nothing is removed (kJournalMissing, 'failed'
+// names the copy).
 Recovery SettleCopies(const std::vector<std::string>& folders, std::string& failed) {
     std::vector<std::string> copies;
     for (const std::string& folder : folders) {
@@ -683,18 +684,24 @@ bool CommitFiles(std::string& failed) {
         Close();
         return false;
     }
-    for (const Entry& entry : entries) {
-        bool done = !Step();
-        if (done && entry.version.empty()) {
-            done = std::remove(entry.target.c_str()) == 0;
-        } else if (done) {
-            done = Move(entry.version, entry.target);
-        }
-        if (!done) {
-            failed = entry.target;
-            UndoFailed(entries, journal);
-            Close();
-            return false;
+    // Files it creates come last: without its journal (removed by hand), a
+    // commit that created one has replaced the files it had copies of, and
+    // a copy that differs from its file tells (SettleCopies).
+    for (const bool created : {false, true}) {
+        for (const Entry& entry : entries) {
+            if (entry.existed == created) continue;
+            bool done = !Step();
+            if (done && entry.version.empty()) {
+                done = std::remove(entry.target.c_str()) == 0;
+            } else if (done) {
+                done = Move(entry.version, entry.target);
+            }
+            if (!done) {
+                failed = entry.target;
+                UndoFailed(entries, journal);
+                Close();
+                return false;
+            }
         }
     }
     // Once the journal says so, the commit stands; what follows only tidies

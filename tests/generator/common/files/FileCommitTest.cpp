@@ -307,6 +307,50 @@ TEST_F(FileCommitTest, WithoutAJournalACopyThatDiffersStopsTheStart) {
     }
 }
 
+// A commit puts the files it creates in place after those it replaces: a
+// turn stopped once it created one, its journal removed, leaves a copy that
+// differs from its file, and the next start stops instead of running the
+// turn again over it.
+TEST_F(FileCommitTest, ACommitPutsTheFilesItCreatesInPlaceLast) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    int created = 0;
+    for (int k = 1; k < 100; ++k) {
+        SCOPED_TRACE("stopped before step " + std::to_string(k));
+        fs::remove_all(fs::path(dir.Path()) / "camp");
+        for (const auto& file : before_) dir.Write("camp/" + file.first, file.second);
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("UX7_TEST_COMMIT_STOP", std::to_string(k).c_str(), 1);
+            BeginFileCommit(kJournal);
+            StateFile created;  // staged first
+            created.Open("camp\\c.dat");
+            created.Write("new c\n");
+            created.Commit();
+            StateFile a;
+            a.Open("camp\\a.dat");
+            a.Write("new a\n");
+            a.Commit();
+            std::string failed;
+            _exit(CommitFiles(failed) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (code != filecommit::kStoppedExit) break;
+        if (!dir.Exists("camp/c.dat")) continue;
+        ++created;
+        EXPECT_EQ(dir.Read("camp/a.dat"), "new a\r\n") << "replaced before c.dat was created";
+        fs::remove(fs::path(dir.Path()) / "camp/commit.journal");
+        std::string file;
+        EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), Recovery::kJournalMissing);
+        EXPECT_TRUE(dir.Exists("camp/c.dat"));
+    }
+    EXPECT_GT(created, 0);
+#endif
+}
+
 // The remedies that the README gives for a damaged journal, and for copies
 // left without one, end as an undisturbed run: a commit stopped before each
 // of its steps, its journal cut short (or removed), mended as the README says
@@ -328,17 +372,30 @@ TEST_F(FileCommitTest, TheRemediesForADamagedOrMissingJournalEndAsAnUndisturbedR
         const Files end = done ? After() : before_;
         const FileTree stopped = Everything(dir.Path());
 
-        // Cut short: damaged, and nothing changes.
-        dir.Write("camp/commit.journal", journal.substr(0, journal.size() - 3));
-        std::string file;
-        Files found = Folder();
-        EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), Recovery::kDamaged);
-        EXPECT_EQ(Folder(), found);
-        // Its last line mended ("done" when it began so, else "commit").
+        // Cut short, or without its last line: damaged, and nothing changes.
+        // Its last line mended: "done" when what is left of it begins with
+        // "d" or a file of a line that begins with 1 has no copy, else
+        // "commit". (A commit stopped before it replaced a file ends as it
+        // was either way; one whose copies are all there is undone whole.)
         const std::size_t last = journal.rfind('\n', journal.size() - 3) + 1;
-        dir.Write("camp/commit.journal", journal.substr(0, last) + (done ? "done\n" : "commit\n"));
-        EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), done ? Recovery::kNothing : Recovery::kUndone) << file;
-        EXPECT_EQ(Folder(), end);
+        bool copyMissing = false;
+        for (const char* name : {"a.dat", "gone.dat"}) {
+            copyMissing = copyMissing || !dir.Exists(std::string("camp/") + name + ".previous");
+        }
+        std::string file;
+        for (const std::size_t cut : {journal.size() - 3, last}) {
+            SCOPED_TRACE(cut == last ? "without its last line" : "cut short");
+            PutBack(dir.Path(), stopped);
+            dir.Write("camp/commit.journal", journal.substr(0, cut));
+            Files found = Folder();
+            EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), Recovery::kDamaged);
+            EXPECT_EQ(Folder(), found);
+            const bool asDone = (cut > last && journal[last] == 'd') || copyMissing;
+            dir.Write("camp/commit.journal", journal.substr(0, last) + (asDone ? "done\n" : "commit\n"));
+            EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), asDone ? Recovery::kNothing : Recovery::kUndone)
+                << file;
+            EXPECT_EQ(Folder(), asDone ? end : before_);
+        }
         ++mended;
 
         // Removed: the start stops while a copy differs from its file; by
@@ -348,7 +405,7 @@ TEST_F(FileCommitTest, TheRemediesForADamagedOrMissingJournalEndAsAnUndisturbedR
         PutBack(dir.Path(), stopped);
         if (done) continue;
         fs::remove(fs::path(dir.Path()) / "camp/commit.journal");
-        found = Folder();
+        const Files found = Folder();
         const Recovery withoutJournal = RecoverFiles(kJournal, {"camp\\"}, file);
         if (withoutJournal == Recovery::kJournalMissing) {
             EXPECT_EQ(Folder(), found);
@@ -552,9 +609,9 @@ TEST_F(FileCommitTest, AnUndoKeepsWhatAnotherCampaignWroteInASharedFolder) {
             const bool journal = dir.Exists("camp/commit.journal");
             const bool stands = code == filecommit::kStoppedAfterCommitExit;
             if (journal && !stands) ++interrupted;
-            // (The starts stopped on the way where it matters most: the
-            // shared file written by both, "camp"'s turn interrupted.)
-            const bool stops = c.otherWrites && journal && !stands;
+            // (The starts stopped on the way where it matters most: a shared
+            // file there before, written by both, "camp"'s turn interrupted.)
+            const bool stops = c.existed && c.otherWrites && journal && !stands;
 
             EXPECT_EQ(start("other\\commit.journal", "other\\", stops), Recovery::kNothing);
             BeginFileCommit("other\\commit.journal");
