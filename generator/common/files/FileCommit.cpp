@@ -493,19 +493,26 @@ bool EndsWith(const std::string& text, const std::string& end) {
 // removed or lost (its file then the commit's new version, or deleted by it):
 // removing it would keep the half-done commit, and the run would count the
 // mission again over it. Then nothing is removed (kJournalMissing, 'failed'
-// names the copy).
-Recovery SettleCopies(const std::vector<std::string>& folders, std::string& failed) {
+// names the copy). So it is with the copy of a shared file while the
+// campaign's owner file is beside it (its commit was under way there).
+Recovery SettleCopies(const std::vector<std::string>& folders, const std::string& journal,
+                      const std::vector<std::string>& sharedFiles, std::string& failed) {
     std::vector<std::string> copies;
     for (const std::string& folder : folders) {
         for (const std::string& name : FilesMatching(folder, "*.previous")) {
-            if (!EndsWith(name, kPrevious)) continue;
-            const std::string copy = platform::ResolveName("", folder + name);
-            if (!SameBytes(copy, copy.substr(0, copy.size() - (sizeof kPrevious - 1)))) {
-                failed = copy;
-                return Recovery::kJournalMissing;
-            }
-            copies.push_back(copy);
+            if (EndsWith(name, kPrevious)) copies.push_back(platform::ResolveName("", folder + name));
         }
+    }
+    for (const std::string& file : sharedFiles) {
+        const std::string target = platform::ResolveName("", file);
+        if (Exists(OwnerName(FolderWithSeparator(target), journal)) && Exists(target + kPrevious)) {
+            copies.push_back(target + kPrevious);
+        }
+    }
+    for (const std::string& copy : copies) {
+        if (SameBytes(copy, copy.substr(0, copy.size() - (sizeof kPrevious - 1)))) continue;
+        failed = copy;
+        return Recovery::kJournalMissing;
     }
     for (const std::string& copy : copies) RemoveStep(copy);
     return Recovery::kNothing;
@@ -775,7 +782,7 @@ Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>
         }
         break;
     case JournalRead::kNone:
-        result = SettleCopies(folders, failed);
+        result = SettleCopies(folders, path, sharedFiles, failed);
         if (result != Recovery::kNothing) return result;
         break;
     }

@@ -54,10 +54,13 @@ void AbandonFiles();
 // with their separator, "" for the working folder) are removed.
 //
 // Without a journal, a copy of an old version ("<name>.previous") in the
-// folders that holds what its file holds goes; one that differs, or whose
-// file is missing, may be all that is left of an interrupted commit whose
-// journal was removed or lost: then nothing is removed or put back, and the
-// run must stop (kJournalMissing, 'failed' names the copy).
+// folders (or of a shared file, while the campaign's owner file is beside
+// it) that holds what its file holds goes; one that differs, or whose file is
+// missing, may be all that is left of an interrupted commit whose journal
+// was removed or lost: then nothing is removed or put back, and the run must
+// stop (kJournalMissing, 'failed' names the copy). A commit puts the files it
+// creates in place after those it replaces, so that one that created a file
+// has left such a copy.
 //
 // 'sharedFiles' (Windows-style names) are the files that other campaigns'
 // commits change too (in the data folder), in folders that hold every

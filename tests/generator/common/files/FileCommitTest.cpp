@@ -351,6 +351,61 @@ TEST_F(FileCommitTest, ACommitPutsTheFilesItCreatesInPlaceLast) {
 #endif
 }
 
+// So it does when a turn stopped once it replaced a shared file, its own
+// files not yet: the copy of the shared file is the campaign's while its
+// owner file is beside it. Another campaign's copy there is left alone.
+TEST_F(FileCommitTest, WithoutAJournalACopyOfASharedFileItReplacedStopsTheStart) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const std::vector<std::string> shared = {"Qarn\\HallOfFame.txt"};
+    int replaced = 0;
+    for (int k = 1; k < 100; ++k) {
+        SCOPED_TRACE("stopped before step " + std::to_string(k));
+        for (const char* folder : {"camp", "Qarn"}) fs::remove_all(fs::path(dir.Path()) / folder);
+        for (const auto& file : before_) dir.Write("camp/" + file.first, file.second);
+        dir.Write("Qarn/HallOfFame.txt", "old\r\n");
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("UX7_TEST_COMMIT_STOP", std::to_string(k).c_str(), 1);
+            BeginFileCommit(kJournal);
+            StateFile line;  // staged first
+            line.OpenAppending("Qarn\\HallOfFame.txt");
+            line.Write("camp\n");
+            line.Commit();
+            StateFile a;
+            a.Open("camp\\a.dat");
+            a.Write("new a\n");
+            a.Commit();
+            std::string failed;
+            _exit(CommitFiles(failed) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (code != filecommit::kStoppedExit) break;
+        if (dir.Read("Qarn/HallOfFame.txt") == "old\r\n" || dir.Read("camp/a.dat") != "old a\r\n") continue;
+        ++replaced;
+        fs::remove(fs::path(dir.Path()) / "camp/commit.journal");
+        const FileTree found = Everything(dir.Path());
+        std::string file;
+        EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, shared, file), Recovery::kJournalMissing);
+        EXPECT_EQ(Slashed(file), "Qarn/HallOfFame.txt.previous");
+        ExpectSameFiles(found, Everything(dir.Path()));
+    }
+    EXPECT_GT(replaced, 0);
+
+    // A copy of the shared file without the campaign's owner file.
+    for (const char* folder : {"camp", "Qarn"}) fs::remove_all(fs::path(dir.Path()) / folder);
+    for (const auto& file : before_) dir.Write("camp/" + file.first, file.second);
+    dir.Write("Qarn/HallOfFame.txt", "new\r\n");
+    dir.Write("Qarn/HallOfFame.txt.previous", "another campaign's\r\n");
+    std::string file;
+    EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, shared, file), Recovery::kNothing) << file;
+    EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt.previous"), "another campaign's\r\n");
+#endif
+}
+
 // The remedies that the README gives for a damaged journal, and for copies
 // left without one, end as an undisturbed run: a commit stopped before each
 // of its steps, its journal cut short (or removed), mended as the README says
