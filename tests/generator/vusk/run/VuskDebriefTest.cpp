@@ -539,9 +539,10 @@ TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
 // The working folder, where Parsed.dat lies, is every campaign's. The land
 // campaign's debriefing is stopped once it has put its Parsed.dat in place;
 // then the carrier campaign runs (a new mission, or a debriefing that writes
-// its own Parsed.dat); then the land campaign starts again. Its start undoes
-// its own half-done debriefing, and only that.
-TEST(VuskDebrief, AnotherCampaignsRunLeavesAnInterruptedDebriefingToItsOwnUndo) {
+// its own Parsed.dat): its start takes the land campaign's Parsed.dat back,
+// and no more of that debriefing; then the land campaign starts again and
+// undoes the rest of it. The carrier campaign's Parsed.dat stays.
+TEST(VuskDebrief, AnotherCampaignsStartTakesBackOnlyTheSharedFileOfAnInterruptedDebriefing) {
     struct Case {
         const char* name;
         bool parsedBefore;    // a Parsed.dat of an earlier debriefing is there
@@ -575,6 +576,14 @@ TEST(VuskDebrief, AnotherCampaignsRunLeavesAnInterruptedDebriefingToItsOwnUndo) 
         const std::string half = FolderFiles(folder).at("Parsed.dat");
 
         ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"carrier/conf.dat"}), 0);
+        {
+            const auto settled = FolderFiles(folder);
+            EXPECT_EQ(settled.count("Parsed.dat"), c.parsedBefore ? 1u : 0u);
+            if (c.parsedBefore && settled.count("Parsed.dat")) {
+                EXPECT_EQ(settled.at("Parsed.dat"), "earlier\r\n");
+            }
+            EXPECT_EQ(settled.count("land/commit.journal"), 1u) << "the rest is the land campaign's to undo";
+        }
         std::string other;
         if (c.otherDebriefs) {
             ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"debrief", "carrier/conf.dat"}), 1);
@@ -595,6 +604,7 @@ TEST(VuskDebrief, AnotherCampaignsRunLeavesAnInterruptedDebriefingToItsOwnUndo) 
         for (const auto& file : now) {
             EXPECT_EQ(file.first.find(".previous"), std::string::npos) << file.first;
             EXPECT_EQ(file.first.find(".staged"), std::string::npos) << file.first;
+            EXPECT_EQ(file.first.find(".owner"), std::string::npos) << file.first;
         }
         EXPECT_EQ(now.count("land/Warriors.dat"), before.count("land/Warriors.dat")) << "the mission is not scored";
     }
