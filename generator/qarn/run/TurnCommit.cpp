@@ -7,8 +7,10 @@
 
 namespace {
 
-// Shared by every campaign: the hall of fame, the Pacific war's debriefing.
-const char kDataFolder[] = "Qarn\\";
+// The files of the data folder that a turn commits, every campaign's: the
+// hall of fame, the Pacific war's last debriefing.
+const char kHallOfFame[] = "Qarn\\HallOfFame.txt";
+const char kDebriefing[] = "Qarn\\debrifing.txt";
 
 // What the start found, until the run's log is opened.
 Recovery recovered = Recovery::kNothing;
@@ -18,7 +20,7 @@ std::string recoveryFile;
 
 void RecoverTurnFiles(const char* campaignDir) {
     const std::string folder = campaignDir ? campaignDir : "";
-    recovered = RecoverFiles(CommitJournalOf(folder), {folder}, {kDataFolder}, recoveryFile);
+    recovered = RecoverFiles(CommitJournalOf(folder), {folder}, {kHallOfFame, kDebriefing}, recoveryFile);
 }
 
 void LogRecoveredTurn() {
@@ -35,6 +37,15 @@ void LogRecoveredTurn() {
         // names and write over it.
         LogText("Damaged commit journal, nothing undone: ");
         LogLine(recoveryFile.c_str());
+        FatalError();
+    case Recovery::kJournalMissing:
+        // Perhaps a turn interrupted while it put its files in place, whose
+        // journal was removed: removing the copy would keep half of it, and
+        // the turn would count the mission again over it.
+        LogText("Copy of an earlier version without its commit journal, nothing undone: ");
+        LogLine(recoveryFile.c_str());
+        LogText("Put the journal back, or put every such copy back over its file and remove the files the "
+                "interrupted turn created, then run the turn again\n");
         FatalError();
     case Recovery::kUndoFailed:
         // The half-done turn stays for the next start to undo.

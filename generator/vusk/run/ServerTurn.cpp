@@ -73,10 +73,10 @@ std::unique_ptr<mp::CampaignState> ReadCampaign() {
 // A debriefing interrupted on the way is undone before the run reads the
 // campaign, and new versions left by one that stopped are removed from the
 // campaign folder. The working folder, where "Parsed.dat" lies, is every
-// campaign's: there only what the journal names is undone or removed.
+// campaign's: there only "Parsed.dat" is undone or removed.
 void RecoverCampaignFiles() {
     std::string file;
-    switch (RecoverFiles(CommitJournalOf(TheConf.campaignDir), {TheConf.campaignDir}, {""}, file)) {
+    switch (RecoverFiles(CommitJournalOf(TheConf.campaignDir), {TheConf.campaignDir}, {"Parsed.dat"}, file)) {
     case Recovery::kNothing:
         break;
     case Recovery::kUndone:
@@ -86,6 +86,15 @@ void RecoverCampaignFiles() {
         // Left as found: a commit of this run would remove the copies it
         // names and write over it.
         StopRun(exitcode::Generated, "Damaged commit journal, nothing undone: %s\n", file.c_str());
+    case Recovery::kJournalMissing:
+        // Perhaps a debriefing interrupted while it put its files in place,
+        // whose journal was removed: removing the copy would keep half of
+        // it, and the debriefing would score the mission again over it.
+        StopRun(exitcode::Generated,
+                "Copy of an earlier version without its commit journal, nothing undone: %s\n"
+                "Put the journal back, or put every such copy back over its file and remove the files the "
+                "interrupted debriefing created, then run it again\n",
+                file.c_str());
     case Recovery::kUndoFailed:
         // The half-done debriefing stays for the next start to undo; the
         // run stops as before any work.

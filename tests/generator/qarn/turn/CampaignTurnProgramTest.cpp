@@ -455,21 +455,97 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
 
 // A damaged journal in the campaign folder stops a turn and a debrief run
 // at their start, every file as found: a commit of their own would remove
-// the copies it names and write over it.
+// the copies it names and write over it. So does one that names a file of
+// the data folder that no commit writes there (an older form without
+// signatures, or a hand-made one).
 TEST_F(CampaignTurnProgramTest, ADamagedJournalStopsTheRunWithEveryFileAsFound) {
     dir.Write("eventlog.lst", kFirstMission);
-    dir.Write(std::string(kPath) + "commit.journal", "1\tQarn/x.staged\tQarn/x\n");  // no end
     dir.Write(std::string(kPath) + "status.dat.previous", "an earlier commit's copy\r\n");
-    const auto before = FolderFiles(dir.Path());
+    const char* const journals[] = {
+        "1\tQarn/x.staged\tQarn/x\n",  // no end
+        "0\tQarn/Prokhorovka1.DB.staged\tQarn/Prokhorovka1.DB\n0\tQarn/confDe.ini.staged\tQarn/confDe.ini\ncommit\n",
+    };
     const std::vector<std::vector<std::string>> runs = {{"x", kFolder, "2", "0", "0", "2"},
                                                         {"debrief", kFolder, "0", "250", "2", "d.txt"}};
-    for (const auto& run : runs) {
-        SCOPED_TRACE(run[0]);
-        EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), run), 1);
-        EXPECT_TRUE(FolderFiles(dir.Path()) == before);
-        EXPECT_NE(Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log")).find("Damaged commit journal, nothing undone: "),
-                  std::string::npos);
+    for (const char* journal : journals) {
+        dir.Write(std::string(kPath) + "commit.journal", journal);
+        const auto before = FolderFiles(dir.Path());
+        for (const auto& run : runs) {
+            SCOPED_TRACE(std::string(journal) + run[0]);
+            EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), run), 1);
+            EXPECT_EQ(FolderDifference(before, FolderFiles(dir.Path())), "");
+            EXPECT_NE(Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log")).find("Damaged commit journal, nothing undone: "),
+                      std::string::npos);
+        }
     }
+}
+
+// A turn stopped while it put its files in place, its journal then cut
+// short: the next turn stops ("Damaged commit journal"). With the journal
+// removed it stops too, every file as found: the copies of the old versions
+// differ from their files, and removing them would leave the half-done turn
+// for the next one to count again. With the journal's last line mended
+// ("commit"), as the README says, the turn undoes the interrupted one and
+// ends as an undisturbed turn; so it does when that start is itself stopped
+// on the way and run again.
+TEST_F(CampaignTurnProgramTest, ACutOrRemovedJournalStopsTheTurnUntilItIsMended) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+
+    // Stopped with its kills in place and its journal still "commit".
+    const std::string stopped = work / "stopped";
+    const std::string journalPath = std::string(kPath) + "commit.journal";
+    std::string journal;
+    for (int k = 1; k < 200 && journal.empty(); k += 6) {
+        CopyFolder(dir.Path(), stopped);
+        ASSERT_EQ(RunProgramWith(QARN_PROGRAM, stopped, turn, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)}),
+                  filecommit::kStoppedExit)
+            << "k=" << k;
+        const auto now = FolderFiles(stopped);
+        if (now.count(journalPath) && now.at(journalPath).find("\ncommit") != std::string::npos &&
+            now.count(std::string(kPath) + "kills.dat")) {
+            journal = now.at(journalPath);
+        }
+    }
+    ASSERT_FALSE(journal.empty());
+    ASSERT_EQ(Lf(ReadBytes(fs::path(stopped) / kPath / "kills.dat")), "30705 LA_5\n");
+
+    const std::string run = work / "run";
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed" : "cut short");
+        CopyFolder(stopped, run);
+        if (removed) {
+            fs::remove(fs::path(run) / journalPath);
+        } else {
+            std::ofstream(fs::path(run) / journalPath, std::ios::binary) << journal.substr(0, journal.size() - 3);
+        }
+        const auto before = FolderFiles(run);
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 1);
+        EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
+        const std::string log = Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
+        EXPECT_NE(log.find(removed ? "Copy of an earlier version without its commit journal, nothing undone: "
+                                   : "Damaged commit journal, nothing undone: "),
+                  std::string::npos)
+            << log;
+    }
+
+    // Mended: the last line "commit" again.
+    const std::string mended = work / "mended";
+    CopyFolder(stopped, mended);
+    std::ofstream(fs::path(mended) / journalPath, std::ios::binary)
+        << journal.substr(0, journal.rfind('\n', journal.size() - 3) + 1) + "commit\n";
+    const auto check = [&](const std::string& folder) {
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0) << Lf(ReadBytes(fs::path(folder) / "QarnERROR.log"));
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+        EXPECT_EQ(Lf(ReadBytes(fs::path(folder) / kPath / "kills.dat")), "30705 LA_5\n");
+    };
+    EXPECT_GT(ForEachRecoveryStep(QARN_PROGRAM, mended, run, turn, check), 3);
+    check(mended);
 }
 
 // A turn on a full disk stops on its first write that fails, and the
@@ -478,9 +554,12 @@ TEST_F(CampaignTurnProgramTest, ADamagedJournalStopsTheRunWithEveryFileAsFound) 
 TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
     dir.Write("eventlog.lst", kFirstMission);
     const auto before = FolderFiles(dir.Path());
-    // A copy of an old version that an earlier commit left behind is never
-    // put back by a failed one.
+    // A copy of an old version that an earlier commit left behind (its
+    // tidy-up stopped, its journal says "done") is never put back by a
+    // failed one.
     dir.Write(std::string(kPath) + "status.dat.previous", "stale\r\n");
+    dir.Write(std::string(kPath) + "commit.journal",
+              "1\t" + std::string(kPath) + "status.dat.staged\t" + kPath + "status.dat\ndone\n");
     testhost::TempDir work;
     const std::string reference = work / "reference";
     CopyFolder(dir.Path(), reference);
@@ -496,7 +575,7 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
 
 #ifndef _WIN32  // no file size limit on Windows
     // A real disk that fills: no file may grow beyond 4 KiB.
-    fs::remove(dir / (std::string(kPath) + "status.dat.previous"));
+    for (const char* left : {"status.dat.previous", "commit.journal"}) fs::remove(dir / (std::string(kPath) + left));
     const std::string full = work / "full";
     CopyFolder(dir.Path(), full);
     EXPECT_EQ(RunProgramWith(QARN_PROGRAM, full, turn, {}, 4096), 1);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +55,23 @@ protected:
     }
     int Turn(int number) const {
         return RunProgram(QARN_PROGRAM, dir.Path(), {"x", kFolder, std::to_string(number), "0", "0", "1"});
+    }
+    // The log of the mission that the status.dat of a campaign folder (its
+    // path with "/") names last, written in 'folder'.
+    static void LogOfLastMission(const std::string& folder, const std::string& path) {
+        std::ifstream in(folder + "/" + path + "status.dat", std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        const std::vector<std::string> status = Lines(Lf(bytes.str()));
+        ASSERT_GE(status.size(), 10u);
+        const std::string mission = status[2].substr(0, status[2].find(' '));
+        std::string player;
+        for (std::size_t i = 9; i < status.size(); ++i) {
+            if (status[i].find(" Smith,John") != std::string::npos) player = status[i].substr(2, status[i].find(' ', 2) - 2);
+        }
+        std::ofstream(folder + "/eventlog.lst", std::ios::binary)
+            << "[08:30:00] Mission: " + path + mission + " is Playing\n" + "08:31:00 Mission BEGIN\n" + "09:40:00 " +
+                   player + " landed at 80000.00 120000.00\n" + "09:41:00 Mission END\n" + "09:41:01 END log session\n";
     }
     // The run's log ends with the text.
     void ExpectLogEnd(const std::string& text) const {
@@ -171,6 +190,74 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndStoppedAtEveryCommitStep) {
     EXPECT_GT(steps, 20);
     EXPECT_GT(undone, 6);
     EXPECT_GE(finished, 2);
+}
+
+// Two careers in one installation share the data folder's hall of fame. The
+// first career's war's end is stopped once it has put its files in place
+// (the hall of fame with its line), before its journal says "done"; the
+// second career then ends its war, and the first one's is run again. The
+// hall of fame holds each career's line once, as when the two had ended one
+// after the other undisturbed: the second career's start undid the first's
+// line (its turn was to be undone), rather than building on it. So it does
+// when that start is itself stopped on the way and run again.
+TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrupted) {
+    const char kSecond[] = "Missions\\campaign\\UN\\qarn_n_Second\\";
+    const char kSecondPath[] = "Missions/campaign/UN/qarn_n_Second/";
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    std::string conf = dir.Read("Qarn/confUN.ini");
+    conf.replace(conf.find("qarn_n_Sample"), 13, "qarn_n_Second");
+    dir.Write("Qarn/confUN.ini", conf);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    const auto turn = [](const char* folder, int number) {
+        return std::vector<std::string>{"x", folder, std::to_string(number), "0", "0", "1"};
+    };
+    for (int number = 1; number <= 3; ++number) {
+        LogOfLastMission(dir.Path(), kPath);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), turn(kFolder, number)), 0) << ReadLf("QarnERROR.log");
+        LogOfLastMission(dir.Path(), kSecondPath);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), turn(kSecond, number)), 0) << ReadLf("QarnERROR.log");
+    }
+    // The war's end of a career in a folder: the log of its last mission,
+    // then the turn.
+    std::string logs[2];
+    for (const bool first : {true, false}) {
+        LogOfLastMission(dir.Path(), first ? kPath : kSecondPath);
+        logs[first] = dir.Read("eventlog.lst");
+    }
+    const auto warsEnd = [&](const std::string& folder, bool first, const std::vector<std::string>& environment) {
+        std::ofstream(folder + "/eventlog.lst", std::ios::binary) << logs[first];
+        return RunProgramWith(QARN_PROGRAM, folder, turn(first ? kFolder : kSecond, 4), environment);
+    };
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(warsEnd(reference, false, {}), 0);
+    ASSERT_EQ(warsEnd(reference, true, {}), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const std::string line = "0 John Smith: 4 sorties, 0 victories\r\n";
+    ASSERT_EQ(undisturbed.at("Qarn/HallOfFame.txt"), line + line);
+
+    // The last step before "done": the first step that is past it, less one.
+    const std::string stopped = work / "stopped";
+    const auto stopAt = [&](int k) {
+        CopyFolder(dir.Path(), stopped);
+        return warsEnd(stopped, true, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
+    };
+    int k = 1;
+    while (k < 300 && stopAt(k) == filecommit::kStoppedExit) k += 6;
+    while (k > 1 && stopAt(--k) != filecommit::kStoppedExit) {
+    }
+    ASSERT_EQ(FolderFiles(stopped).at("Qarn/HallOfFame.txt"), line) << "k=" << k;
+    ASSERT_NE(FolderFiles(stopped).at(std::string(kPath) + "commit.journal").find("\ncommit"), std::string::npos);
+
+    const auto check = [&](const std::string& folder) {
+        ASSERT_EQ(warsEnd(folder, false, {}), 0);
+        ASSERT_EQ(warsEnd(folder, true, {}), 0);
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+    };
+    std::ofstream(stopped + "/eventlog.lst", std::ios::binary) << logs[false];
+    EXPECT_GT(ForEachRecoveryStep(QARN_PROGRAM, stopped, work / "run", turn(kSecond, 4), check), 1);
+    check(stopped);
 }
 
 // A debrief run takes a status date from 0 to the war's end; the war

@@ -24,6 +24,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 const char* const kReportSuffixes[] = {"", "_ru", "_fr", "_de", "_cs", "_pl", "_hu"};
 
 // What the event log needs of a played mission: its wings and groups.
@@ -477,7 +479,8 @@ TEST(VuskDebrief, ADebriefingStoppedAtEveryCommitStepScoresTheMissionOnce) {
             auto now = FolderFiles(folder);
             for (auto file = now.begin(); file != now.end();) {
                 const bool left = file->first.find(".previous") != std::string::npos ||
-                                  file->first == "land/commit.journal";
+                                  file->first == "land/commit.journal" ||
+                                  (file->first.rfind("commit.", 0) == 0 && file->first.find(".owner") != std::string::npos);
                 file = left ? now.erase(file) : std::next(file);
             }
             EXPECT_TRUE(now == undisturbed);
@@ -536,9 +539,10 @@ TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
 // The working folder, where Parsed.dat lies, is every campaign's. The land
 // campaign's debriefing is stopped once it has put its Parsed.dat in place;
 // then the carrier campaign runs (a new mission, or a debriefing that writes
-// its own Parsed.dat); then the land campaign starts again. Its start undoes
-// its own half-done debriefing, and only that.
-TEST(VuskDebrief, AnotherCampaignsRunLeavesAnInterruptedDebriefingToItsOwnUndo) {
+// its own Parsed.dat): its start takes the land campaign's Parsed.dat back,
+// and no more of that debriefing; then the land campaign starts again and
+// undoes the rest of it. The carrier campaign's Parsed.dat stays.
+TEST(VuskDebrief, AnotherCampaignsStartTakesBackOnlyTheSharedFileOfAnInterruptedDebriefing) {
     struct Case {
         const char* name;
         bool parsedBefore;    // a Parsed.dat of an earlier debriefing is there
@@ -572,6 +576,14 @@ TEST(VuskDebrief, AnotherCampaignsRunLeavesAnInterruptedDebriefingToItsOwnUndo) 
         const std::string half = FolderFiles(folder).at("Parsed.dat");
 
         ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"carrier/conf.dat"}), 0);
+        {
+            const auto settled = FolderFiles(folder);
+            EXPECT_EQ(settled.count("Parsed.dat"), c.parsedBefore ? 1u : 0u);
+            if (c.parsedBefore && settled.count("Parsed.dat")) {
+                EXPECT_EQ(settled.at("Parsed.dat"), "earlier\r\n");
+            }
+            EXPECT_EQ(settled.count("land/commit.journal"), 1u) << "the rest is the land campaign's to undo";
+        }
         std::string other;
         if (c.otherDebriefs) {
             ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"debrief", "carrier/conf.dat"}), 1);
@@ -592,6 +604,7 @@ TEST(VuskDebrief, AnotherCampaignsRunLeavesAnInterruptedDebriefingToItsOwnUndo) 
         for (const auto& file : now) {
             EXPECT_EQ(file.first.find(".previous"), std::string::npos) << file.first;
             EXPECT_EQ(file.first.find(".staged"), std::string::npos) << file.first;
+            EXPECT_EQ(file.first.find(".owner"), std::string::npos) << file.first;
         }
         EXPECT_EQ(now.count("land/Warriors.dat"), before.count("land/Warriors.dat")) << "the mission is not scored";
     }
@@ -599,23 +612,96 @@ TEST(VuskDebrief, AnotherCampaignsRunLeavesAnInterruptedDebriefingToItsOwnUndo) 
 
 // A damaged journal in the campaign folder stops the run before it reads or
 // changes anything: a commit of its own would remove the copies the journal
-// names and write over it.
+// names and write over it. So does one that names a file of the working
+// folder other than Parsed.dat (an older form without signatures, or a
+// hand-made one): it would delete the server's own files.
 TEST(VuskDebrief, ADamagedJournalStopsTheRunWithEveryFileAsFound) {
     ServerCopy server;
     PlayFirstLandMission(server);
-    server.Write("land/commit.journal", "1\tland/Warriors.dat.staged\tland/Warriors.dat\n");  // no end
     server.Write("land/Warriors.dat.previous", "an earlier commit's copy\r\n");
     server.Write("Parsed.dat.previous", "an earlier commit's copy\r\n");
-    const auto before = FolderFiles(server.dir.Path());
-    for (const char* mode : {"generate", "debrief"}) {
-        SCOPED_TRACE(mode);
-        const std::vector<std::string> args = std::string(mode) == "debrief"
-                                                  ? std::vector<std::string>{"debrief", "land/conf.dat"}
-                                                  : std::vector<std::string>{"land/conf.dat"};
-        EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), args), 0);
-        EXPECT_TRUE(FolderFiles(server.dir.Path()) == before);
-        EXPECT_NE(server.Read("land/Vusk.log").find("Damaged commit journal, nothing undone: "), std::string::npos);
+    const char* const journals[] = {
+        "1\tland/Warriors.dat.staged\tland/Warriors.dat\n",  // no end
+        "0\tconf.ini.staged\tconf.ini\n0\tdesert.txt.staged\tdesert.txt\ncommit\n",
+    };
+    for (const char* journal : journals) {
+        server.Write("land/commit.journal", journal);
+        const auto before = FolderFiles(server.dir.Path());
+        for (const char* mode : {"generate", "debrief"}) {
+            SCOPED_TRACE(std::string(journal) + mode);
+            const std::vector<std::string> args = std::string(mode) == "debrief"
+                                                      ? std::vector<std::string>{"debrief", "land/conf.dat"}
+                                                      : std::vector<std::string>{"land/conf.dat"};
+            EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), args), 0);
+            EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
+            EXPECT_NE(server.Read("land/Vusk.log").find("Damaged commit journal, nothing undone: "), std::string::npos);
+        }
     }
+}
+
+// A debriefing stopped while it put its files in place, its journal then
+// removed: the next run stops, every file as found (the copies of the old
+// versions differ from their files: removing them would leave the half-done
+// debriefing, and the mission would be scored again over it). With the
+// journal put back, its last line cut short and mended ("commit") as the
+// README says, the next debriefing undoes the interrupted one and scores the
+// mission once; so it does when that start is itself stopped on the way and
+// run again.
+TEST(VuskDebrief, ARemovedJournalStopsTheRunUntilItIsPutBack) {
+    ServerCopy start;
+    PlayFirstLandMission(start);
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(start.dir.Path(), reference);
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, debrief), 1);
+    const auto undisturbed = FolderFiles(reference);
+
+    // Stopped with Warriors.dat in place and the journal still "commit".
+    const std::string stopped = work / "stopped";
+    std::string journal;
+    for (int k = 1; k < 200 && journal.empty(); k += 6) {
+        CopyFolder(start.dir.Path(), stopped);
+        ASSERT_EQ(RunProgramWith(VUSK_PROGRAM, stopped, debrief, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)}),
+                  filecommit::kStoppedExit)
+            << "k=" << k;
+        const auto now = FolderFiles(stopped);
+        if (now.count("land/commit.journal") && now.at("land/commit.journal").find("\ncommit") != std::string::npos &&
+            now.count("land/Warriors.dat")) {
+            journal = now.at("land/commit.journal");
+        }
+    }
+    ASSERT_FALSE(journal.empty());
+
+    const std::string run = work / "run";
+    CopyFolder(stopped, run);
+    fs::remove(fs::path(run) / "land/commit.journal");
+    const auto before = FolderFiles(run);
+    for (const auto& args : {std::vector<std::string>{"land/conf.dat"}, debrief}) {
+        EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, args), 0);
+        EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
+        std::ifstream log(run + "/land/Vusk.log", std::ios::binary);
+        std::stringstream text;
+        text << log.rdbuf();
+        EXPECT_NE(text.str().find("Copy of an earlier version without its commit journal, nothing undone: "),
+                  std::string::npos)
+            << text.str();
+    }
+
+    const std::string mended = work / "mended";
+    CopyFolder(stopped, mended);
+    std::ofstream(mended + "/land/commit.journal", std::ios::binary)
+        << journal.substr(0, journal.rfind('\n', journal.size() - 3) + 1) + "commit\n";
+    const auto check = [&](const std::string& folder) {
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, debrief), 1);
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+    };
+    EXPECT_GT(ForEachRecoveryStep(VUSK_PROGRAM, mended, run, debrief, check), 2);
+    check(mended);
+    std::ifstream warriors(mended + "/land/Warriors.dat", std::ios::binary);
+    std::stringstream text;
+    text << warriors.rdbuf();
+    EXPECT_EQ(Warriors(text.str())["Alice"][4], 1) << "one sortie";
 }
 
 }  // namespace
