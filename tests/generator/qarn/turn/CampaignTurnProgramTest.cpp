@@ -594,6 +594,31 @@ TEST_F(CampaignTurnProgramTest, TheTurnsLogbookLinesGoInTogetherOrNotAtAll) {
     }
 }
 
+// A turn whose logbook lines were left out took the next mission's header
+// with them: the turn after it must not put that mission's events under the
+// header of the mission before (here the new campaign's, 5 July), whatever it
+// then writes.
+TEST_F(CampaignTurnProgramTest, AfterALeftOutLogbookTheNextEventsStandUnderNoOtherMission) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const fs::path blocker = fs::path(dir.Path()) / kPath / "logbook.dat.staged";
+    fs::create_directories(blocker);
+    std::ofstream(blocker / "x") << "x";
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    ASSERT_NE(ReadLf("Qarn.log").find("Logbook left out\n"), std::string::npos) << ReadLf("Qarn.log");
+    fs::remove_all(blocker);
+    const std::string flown = Lines(File("status.dat"))[2].substr(0, 9);
+    ASSERT_EQ(flown, "30706.mis");
+    dir.Write("eventlog.lst", LogOfLastMission());
+    ASSERT_EQ(Turn(3), 0) << ReadLf("QarnERROR.log");
+    std::string date;
+    for (const std::string& line : Lines(File("logbook.dat"))) {
+        if (line.rfind("DATE: ", 0) == 0) date = line;
+        if (line.rfind("EVENT: ", 0) == 0 || line.rfind("FLIGHT TIME: ", 0) == 0) {
+            EXPECT_EQ(date, "DATE: 6 July 1943") << line << "\n" << File("logbook.dat");
+        }
+    }
+}
+
 // A blank or a tab around "end.mis" (an editor's) neither ends the campaign
 // nor keeps the line in the middle of the list.
 TEST_F(CampaignTurnProgramTest, BlanksAroundTheEndOfTheListDoNotEndTheCampaign) {
