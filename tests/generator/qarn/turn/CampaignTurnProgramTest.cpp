@@ -650,6 +650,10 @@ TEST_F(CampaignTurnProgramTest, ATurnRunAgainOnTheLogItHasDebriefedChangesNothin
     backslashes.replace(backslashes.find(kPath), std::strlen(kPath), "MISSIONS\\Campaign\\DE\\qarn_b_sample\\");
     std::string later = kFirstMission;
     later.replace(later.find("30705.mis"), 9, "30707.mis");
+    std::string awaited = kFirstMission;
+    awaited.replace(awaited.find("30705.mis"), 9, "30706.mis");
+    std::string noSession = kFirstMission;
+    noSession.erase(0, noSession.find('\n') + 1);
     const struct {
         const char* why;
         std::string log;
@@ -659,6 +663,10 @@ TEST_F(CampaignTurnProgramTest, ATurnRunAgainOnTheLogItHasDebriefedChangesNothin
         {"its folder in other letters and backslashes", backslashes, true},
         {"the same mission in another campaign's folder", otherFolder, false},
         {"a mission the list does not hold before the awaited one", later, false},
+        // Only the log's last session counts.
+        {"the awaited mission's session after the debriefed one's", std::string(kFirstMission) + awaited, false},
+        {"the debriefed mission's session after the awaited one's", awaited + kFirstMission, true},
+        {"a log without a session line", noSession, false},
     };
     testhost::TempDir work;
     for (const auto& c : cases) {
