@@ -673,6 +673,31 @@ TEST_F(CampaignTurnProgramTest, TheTurnsLogbookLinesGoInTogetherOrNotAtAll) {
     }
 }
 
+// A turn whose logbook lines were left out took the next mission's header
+// with them: the turn after it must not put that mission's events under the
+// header of the mission before (here the new campaign's, 5 July), whatever it
+// then writes.
+TEST_F(CampaignTurnProgramTest, AfterALeftOutLogbookTheNextEventsStandUnderNoOtherMission) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const fs::path blocker = fs::path(dir.Path()) / kPath / "logbook.dat.staged";
+    fs::create_directories(blocker);
+    std::ofstream(blocker / "x") << "x";
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    ASSERT_NE(ReadLf("Qarn.log").find("Logbook left out\n"), std::string::npos) << ReadLf("Qarn.log");
+    fs::remove_all(blocker);
+    const std::string flown = Lines(File("status.dat"))[2].substr(0, 9);
+    ASSERT_EQ(flown, "30706.mis");
+    dir.Write("eventlog.lst", LogOfLastMission());
+    ASSERT_EQ(Turn(3), 0) << ReadLf("QarnERROR.log");
+    std::string date;
+    for (const std::string& line : Lines(File("logbook.dat"))) {
+        if (line.rfind("DATE: ", 0) == 0) date = line;
+        if (line.rfind("EVENT: ", 0) == 0 || line.rfind("FLIGHT TIME: ", 0) == 0) {
+            EXPECT_EQ(date, "DATE: 6 July 1943") << line << "\n" << File("logbook.dat");
+        }
+    }
+}
+
 // A blank or a tab around "end.mis" (an editor's) neither ends the campaign
 // nor keeps the line in the middle of the list.
 TEST_F(CampaignTurnProgramTest, BlanksAroundTheEndOfTheListDoNotEndTheCampaign) {
@@ -704,6 +729,10 @@ TEST_F(CampaignTurnProgramTest, ATurnRunAgainOnTheLogItHasDebriefedChangesNothin
     backslashes.replace(backslashes.find(kPath), std::strlen(kPath), "MISSIONS\\Campaign\\DE\\qarn_b_sample\\");
     std::string later = kFirstMission;
     later.replace(later.find("30705.mis"), 9, "30707.mis");
+    std::string awaited = kFirstMission;
+    awaited.replace(awaited.find("30705.mis"), 9, "30706.mis");
+    std::string noSession = kFirstMission;
+    noSession.erase(0, noSession.find('\n') + 1);
     const struct {
         const char* why;
         std::string log;
@@ -713,6 +742,10 @@ TEST_F(CampaignTurnProgramTest, ATurnRunAgainOnTheLogItHasDebriefedChangesNothin
         {"its folder in other letters and backslashes", backslashes, true},
         {"the same mission in another campaign's folder", otherFolder, false},
         {"a mission the list does not hold before the awaited one", later, false},
+        // Only the log's last session counts.
+        {"the awaited mission's session after the debriefed one's", std::string(kFirstMission) + awaited, false},
+        {"the debriefed mission's session after the awaited one's", awaited + kFirstMission, true},
+        {"a log without a session line", noSession, false},
     };
     testhost::TempDir work;
     for (const auto& c : cases) {
