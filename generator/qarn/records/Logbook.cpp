@@ -14,6 +14,8 @@
 #include "common/text/SafeFormat.h"
 #include "common/text/TextSearch.h"
 
+#include "platform/PathResolve.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -26,20 +28,74 @@ const double kAirfieldAttackRange = 2000.0;
 // A flight without a recorded end counts this many minutes.
 const int32_t kDefaultFlightTime = 30;
 
+// The lines of a logbook left out wait in this state file of the campaign
+// folder (ours, never read by the simulator) until a logbook can be written:
+// so they are not lost, and no mission's events go under the header of the
+// mission before.
+const char kPendingName[] = "logbook.pending";
+
+// The waiting lines as the run sees them, byte for byte ("" when there is
+// no file, or a folder stands in its place). False when the file is there but
+// cannot be read whole now.
+bool ReadPendingLines(const std::string& name, std::string& bytes, bool& existed) {
+    bytes.clear();
+    std::FILE* in = OpenTextFile(name.c_str());
+    existed = in != nullptr || StateFileExists(name.c_str());
+    if (!in) return !existed;
+    char chunk[4096];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, got);
+    const bool whole = !std::ferror(in);
+    std::fclose(in);
+    return whole;
+}
+
 // The logbook grows by appends. Each append writes the old bytes and the new
 // lines to a new version that replaces the file in one step, so a run stopped
-// half-way leaves the logbook as it was before or after the append. One that
-// cannot be written (read, written or put in place) is left out, and said.
+// half-way leaves the logbook as it was before or after the append. Lines
+// left out before go in first, in the same append, and their file goes. A
+// logbook that cannot be written (read, written or put in place) is left out,
+// and said; its lines wait with those left out before. The waiting file is a
+// state file: in a turn, one that cannot be read or written makes the turn's
+// commit refuse, as any other would, changing nothing; outside one (a new
+// campaign) it is said, and the lines are left out.
 void WriteToLogbook(const std::string& campaignDir, const std::string& lines) {
     const std::string name = campaignDir + "logbook.dat";
+    const std::string pendingName = campaignDir + kPendingName;
+    std::string pending;
+    bool pendingThere = false;
+    if (!ReadPendingLines(pendingName, pending, pendingThere)) {
+        if (FileCommitOpen()) {
+            filecommit::StageFailed(platform::ResolveName("", pendingName));
+            return;
+        }
+        LogFormat("Can't write %s\n", pendingName.c_str());
+        LogText("Logbook left out\n");
+        return;
+    }
     StateFile file;
     file.SetOptional();
     if (file.OpenAppending(name.c_str())) {
+        file.WriteBytes(pending);
         file.Write(lines.c_str());
-        if (file.Commit()) return;
+        if (file.Commit()) {
+            if (pendingThere) {
+                DeleteStateFile(pendingName.c_str());
+                LogText("Left-out logbook lines put in\n");
+            }
+            return;
+        }
     }
     LogFormat("Can't write %s\n", name.c_str());
     LogText("Logbook left out\n");
+    // Deliberately kept, not dropped: the next header went with them.
+    StateFile waiting;
+    if (waiting.Open(pendingName.c_str())) {
+        waiting.WriteBytes(pending);
+        waiting.Write(lines.c_str());
+        if (waiting.Commit()) return;
+    }
+    if (!FileCommitOpen()) LogFormat("Can't write %s\n", pendingName.c_str());
 }
 
 // While a turn's commit is open, its lines (the flown mission's events, then

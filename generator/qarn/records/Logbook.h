@@ -2,9 +2,11 @@
 // never rewritten. Per mission: when it is generated "DATE: %s", "PLANE: %s"
 // and "MISSION: %s"; after it was flown one "EVENT: %d:%02d %s" line per event
 // and "FLIGHT TIME: %d:%02d". A logbook that cannot be written is left out
-// ("Can't write " and the path, "Logbook left out"). While a run's commit is
-// open (FileCommit.h), the run's lines wait until StageTurnLines puts them
-// into the commit as one change.
+// ("Can't write " and the path, "Logbook left out"): its lines wait in the
+// campaign's "logbook.pending" and go in first when a logbook can be written
+// again ("Left-out logbook lines put in"). While a run's commit is open
+// (FileCommit.h), the run's lines wait until StageTurnLines puts them (and
+// the waiting file's change) into the commit as one change.
 #pragma once
 
 #include "common/campaign/CampaignDate.h"
@@ -57,8 +59,8 @@ struct Logbook {
     void WriteEvents(const char* campaignDir) const;
 
     // The lines a turn has written since its commit opened, as one new
-    // version of the logbook waiting for the commit (or none, when it cannot
-    // be written). Right before the commit.
+    // version of the logbook waiting for the commit (or, when it cannot be
+    // written, of "logbook.pending"). Right before the commit.
     static void StageTurnLines();
     // Forgets lines a turn left waiting (a new commit starts).
     static void DropTurnLines();
