@@ -669,6 +669,12 @@ TEST_F(CampaignTurnProgramTest, TheTurnsLogbookLinesGoInTogetherOrNotAtAll) {
             EXPECT_TRUE(now.count(file) && now.at(file) == undisturbed.at(file)) << state;
         }
         EXPECT_EQ(now.count(std::string(kPath) + "commit.journal"), 0u);
+        // The lines left out wait for the next turn.
+        const std::string pending = std::string(kPath) + "logbook.pending";
+        ASSERT_EQ(now.count(pending), c.written ? 0u : 1u);
+        if (!c.written) {
+            EXPECT_EQ(now.at(pending), undisturbed.at(logbook).substr(before.at(logbook).size()));
+        }
         fs::remove_all(run);
     }
 }
@@ -676,26 +682,96 @@ TEST_F(CampaignTurnProgramTest, TheTurnsLogbookLinesGoInTogetherOrNotAtAll) {
 // A turn whose logbook lines were left out took the next mission's header
 // with them: the turn after it must not put that mission's events under the
 // header of the mission before (here the new campaign's, 5 July), whatever it
-// then writes.
+// then writes. The lines left out wait, turn after turn, and go in first at
+// the next turn that can write the logbook: every mission's events under its
+// own header, and every file as after undisturbed turns.
 TEST_F(CampaignTurnProgramTest, AfterALeftOutLogbookTheNextEventsStandUnderNoOtherMission) {
     dir.Write("eventlog.lst", kFirstMission);
+    testhost::TempDir work;
+    const std::string start = work / "start";
+    CopyFolder(dir.Path(), start);
+    const std::string pending = std::string(kPath) + "logbook.pending";
     const fs::path blocker = fs::path(dir.Path()) / kPath / "logbook.dat.staged";
-    fs::create_directories(blocker);
-    std::ofstream(blocker / "x") << "x";
-    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
-    ASSERT_NE(ReadLf("Qarn.log").find("Logbook left out\n"), std::string::npos) << ReadLf("Qarn.log");
-    fs::remove_all(blocker);
-    const std::string flown = Lines(File("status.dat"))[2].substr(0, 9);
-    ASSERT_EQ(flown, "30706.mis");
-    dir.Write("eventlog.lst", LogOfLastMission());
-    ASSERT_EQ(Turn(3), 0) << ReadLf("QarnERROR.log");
-    std::string date;
-    for (const std::string& line : Lines(File("logbook.dat"))) {
-        if (line.rfind("DATE: ", 0) == 0) date = line;
-        if (line.rfind("EVENT: ", 0) == 0 || line.rfind("FLIGHT TIME: ", 0) == 0) {
-            EXPECT_EQ(date, "DATE: 6 July 1943") << line << "\n" << File("logbook.dat");
+    // Turn n on the log of the mission before, the logbook blocked or not.
+    auto turn = [&](int n, bool blocked) {
+        SCOPED_TRACE("turn " + std::to_string(n));
+        if (n > 2) dir.Write("eventlog.lst", LogOfLastMission());
+        const bool waiting = dir.Exists(pending);
+        if (blocked) {
+            fs::create_directories(blocker);
+            std::ofstream(blocker / "x") << "x";
+        }
+        ASSERT_EQ(Turn(n), 0) << ReadLf("QarnERROR.log");
+        fs::remove_all(blocker);
+        const std::string log = ReadLf("Qarn.log");
+        EXPECT_EQ(log.find("Logbook left out\n") != std::string::npos, blocked) << log;
+        EXPECT_EQ(log.find("Left-out logbook lines put in\n") != std::string::npos, waiting && !blocked) << log;
+        EXPECT_EQ(dir.Exists(pending), blocked);
+    };
+    std::map<int, std::map<std::string, std::string>> undisturbed;
+    for (int n = 2; n <= 4; ++n) {
+        turn(n, false);
+        undisturbed[n] = FolderFiles(dir.Path());
+    }
+    const struct {
+        const char* why;
+        int blockedTurns;  // from turn 2 on, then one turn that can write it
+    } cases[] = {
+        {"left out once", 1},
+        {"left out two turns in a row", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CopyFolder(start, dir.Path());
+        const int last = 2 + c.blockedTurns;
+        for (int n = 2; n <= last; ++n) turn(n, n < last);
+        EXPECT_EQ(FolderDifference(undisturbed[last], FolderFiles(dir.Path())), "");
+        // Each mission's events and flight time right under its own header.
+        std::string before = "DATE: ";
+        for (const std::string& line : Lines(File("logbook.dat"))) {
+            if (line.rfind("EVENT: ", 0) == 0) {
+                EXPECT_TRUE(before.rfind("MISSION: ", 0) == 0 || before.rfind("EVENT: ", 0) == 0) << line << "\n"
+                                                                                                   << File("logbook.dat");
+            }
+            if (before.rfind("FLIGHT TIME: ", 0) == 0) {
+                EXPECT_EQ(line.rfind("DATE: ", 0), 0u) << before << "\n" << File("logbook.dat");
+            }
+            before = line;
         }
     }
+}
+
+// A turn that puts the lines left out before into the logbook, stopped
+// before any step of its commit and run again, ends as the same turn never
+// stopped: the waiting lines neither lost nor put in twice. (A turn that
+// leaves its lines out commits their file as any other new state file.)
+TEST_F(CampaignTurnProgramTest, ATurnThatPutsLeftOutLogbookLinesInStoppedAtEveryCommitStep) {
+    dir.Write("eventlog.lst", kFirstMission);
+    dir.Write(std::string(kPath) + "logbook.dat.staged/x", "x");
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    fs::remove_all(fs::path(dir.Path()) / kPath / "logbook.dat.staged");
+    ASSERT_TRUE(dir.Exists(std::string(kPath) + "logbook.pending"));
+    dir.Write("eventlog.lst", LogOfLastMission());
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    const std::vector<std::string> turn = {"x", kFolder, "3", "0", "0", "2"};
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    ASSERT_EQ(undisturbed.count(std::string(kPath) + "logbook.pending"), 0u);
+
+    const int steps = ForEachCommitStep(
+        "UX7_TEST_COMMIT_STOP", QARN_PROGRAM, dir.Path(), work / "run", turn, undisturbed,
+        [&](const std::string& folder, int code) {
+            if (code == filecommit::kStoppedExit) {
+                ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
+            } else {
+                ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"debrief", kFolder, "0", "250", "2", "d.txt"}), 0);
+                std::remove((folder + "/d.txt").c_str());
+            }
+            EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+        });
+    EXPECT_GT(steps, 30);
 }
 
 // A blank or a tab around "end.mis" (an editor's) neither ends the campaign

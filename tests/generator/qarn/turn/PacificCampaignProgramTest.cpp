@@ -13,9 +13,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -299,6 +302,69 @@ TEST_F(PacificCampaignProgramTest, FoldersWhereTheHallsOfFameBelongLeaveThemOut)
     EXPECT_NE(ReadLf("Qarn.log").find("Can't write Qarn\\HallOfFame.txt\nHall of fame left out\n"), std::string::npos);
     EXPECT_EQ(Status()[2], "last.mis opLast 0 0 1 0 0");
     EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt/x"), "x");
+}
+
+// The career with its logbook left out (no new version of it can be made)
+// at the new campaign, at the first sortie's turn and at the war's end: the
+// lines wait, and go in first, in order, at the next turn that can write it;
+// those of the war's end still wait after it, however often the finalised
+// turn is run. Every other file as in the career undisturbed.
+TEST_F(PacificCampaignProgramTest, ALogbookLeftOutTakesTheWaitingLinesLater) {
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    const std::string logbook = std::string(kPath) + "logbook.dat";
+    const std::string pending = std::string(kPath) + "logbook.pending";
+    // The new campaign (step 0), the turns of the three sorties, the war's
+    // end (4) and the finalised turn (5); the logbook blocked at the steps.
+    const auto career = [&](const std::string& folder, const std::set<int>& blocked) {
+        const fs::path campaign = fs::path(folder) / kPath;
+        for (int step = 0; step <= 5; ++step) {
+            SCOPED_TRACE(step);
+            const bool waiting = fs::exists(campaign / "logbook.pending");
+            for (const char* version : {"logbook.dat.tmp", "logbook.dat.staged"}) {
+                if (blocked.count(step)) {
+                    fs::create_directories(campaign / version);
+                    std::ofstream(campaign / version / "x") << "x";
+                } else {
+                    fs::remove_all(campaign / version);
+                }
+            }
+            if (step == 0) {
+                ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"UN", "1"}), 0);
+            } else {
+                if (step < 5) LogOfLastMission(folder, kPath);  // then the war's end's again
+                ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"x", kFolder, std::to_string(step), "0", "0", "1"}),
+                          step == 5 ? 2 : 0);
+            }
+            std::ifstream in(fs::path(folder) / "Qarn.log", std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            const std::string log = Lf(bytes.str());
+            EXPECT_EQ(log.find("logbook.dat\nLogbook left out\n") != std::string::npos, blocked.count(step) == 1)
+                << log;
+            EXPECT_EQ(log.find("Left-out logbook lines put in\n") != std::string::npos,
+                      waiting && !blocked.count(step) && step < 5)
+                << log;
+        }
+        for (const char* version : {"logbook.dat.tmp", "logbook.dat.staged"}) fs::remove_all(campaign / version);
+    };
+    career(reference, {});
+    auto undisturbed = FolderFiles(reference);
+    ASSERT_EQ(undisturbed.count(pending), 0u);
+    career(dir.Path(), {0, 1, 4});
+    auto now = FolderFiles(dir.Path());
+    ASSERT_EQ(now.count(pending), 1u);
+    ASSERT_EQ(now.count(logbook), 1u);
+    const std::string waiting = now.at(pending);
+    EXPECT_EQ(now.at(logbook) + waiting, undisturbed.at(logbook));
+    EXPECT_EQ(Lf(waiting).rfind("EVENT: 9:40 ", 0), 0u) << "the war's end's events, under the last header: " << waiting;
+    EXPECT_EQ(Lf(waiting).find("DATE: "), std::string::npos) << waiting;
+    for (auto* files : {&now, &undisturbed}) {
+        files->erase(logbook);
+        files->erase(pending);
+    }
+    EXPECT_EQ(FolderDifference(undisturbed, now), "");
 }
 
 // A sortie's turn run again with the event log it has debriefed already
