@@ -48,6 +48,7 @@ void SetLogWriter(LogWriter writer) { logWriter = writer; }
 
 void LogText(const char* text) {
     if (!text) return;
+    filecommit::WroteAfterCommit();
     (logWriter ? logWriter : AppendToQarnLog)(text);
 }
 

@@ -24,6 +24,7 @@ void LogRecoveredTurn() {
     recovered = Recovery::kNothing;
     switch (what) {
     case Recovery::kNothing:
+    case Recovery::kFinished:
         return;
     case Recovery::kUndone:
         LogText("Interrupted turn undone\n");

@@ -177,8 +177,9 @@ TEST_F(FileCommitTest, StoppedAtEveryStepTheNextStartUndoesOrFinishes) {
         }
 
         std::string file;
-        const Recovery expected = code == filecommit::kStoppedExit && now.count("commit.journal") ? Recovery::kUndone
-                                                                                                   : Recovery::kNothing;
+        const Recovery expected = !now.count("commit.journal")           ? Recovery::kNothing
+                                  : code == filecommit::kStoppedExit ? Recovery::kUndone
+                                                                     : Recovery::kFinished;
         EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), expected);
         if (code == filecommit::kStoppedExit) {
             EXPECT_EQ(Folder(), before_);
@@ -377,7 +378,7 @@ TEST_F(FileCommitTest, AnUndoKeepsWhatAnotherCampaignWroteInASharedFolder) {
             ASSERT_TRUE(CommitFiles(file)) << file;
             const std::string written = dir.Exists(kShared) ? dir.Read(kShared) : "";
 
-            const Recovery expected = journal && !stands ? Recovery::kUndone : Recovery::kNothing;
+            const Recovery expected = !journal ? Recovery::kNothing : stands ? Recovery::kFinished : Recovery::kUndone;
             EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, {"Qarn\\"}, file), expected) << file;
             EXPECT_EQ(Folder(), stands ? After() : before_);
             const std::string now = dir.Exists(kShared) ? dir.Read(kShared) : "";
