@@ -16,21 +16,48 @@
 #include "common/files/FileCommit.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunClock.h"
+#include "common/run/RunLock.h"
 #include "common/run/RunLog.h"
 
 #include "platform/Win32.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace {
 
 constexpr std::size_t kConfNameLength = 8;  // "conf.dat"
+const char kLockName[] = "Vusk.lock";
+
+// One run at a time on a campaign (RunLock.h): the campaign folder, and the
+// working folder, whose "Parsed.dat" and "NewConf.dat" every campaign of the
+// server writes. Taken before conf.dat is read; a run that finds one held
+// stops as before any work, with code 0 (1 would tell the server that a
+// mission is debriefed), and changes nothing.
+void LockCampaign(const char* confPath) {
+    const std::string campaignDir = CampaignDirOf(confPath);
+    const bool campaignInUse = LockRunFolder(campaignDir, kLockName) == RunLock::kInUse;
+    if (campaignInUse || LockRunFolder("", kLockName) == RunLock::kInUse) {
+        mp::SetLogFolder(campaignDir);
+        if (campaignInUse) {
+            StopRun(exitcode::Generated, "Campaign directory in use by another run, nothing changed: %s\n",
+                    campaignDir.c_str());
+        }
+        std::error_code error;
+        const std::string working = std::filesystem::current_path(error).string();
+        StopRun(exitcode::Generated, "Working directory in use by another run, nothing changed: %s\n", working.c_str());
+    }
+    TestHoldRunLocks();
+}
+
 // Opens conf.dat and takes the campaign folder from its path; a path that
 // does not open, or one too short or too long to give a folder, ends the run
 // with code 0.
 std::FILE* OpenConf(const char* path) {
+    LockCampaign(path);
     std::FILE* file = OpenTextFile(path);
     if (!file) {
         LogText("Can't open ");

@@ -11,6 +11,10 @@
 // only finishes that one's tidy-up. Debriefing the same mission twice on
 // purpose scores it twice, as a second debrief run always has.
 //
+// One run at a time (RunLock.h): a run locks the campaign folder and the
+// working folder ("Vusk.lock" in each) before it reads conf.dat; a second
+// run stops at once with code 0, as before any work.
+//
 // The working folder holds "conf.ini" and the message files "Vusk\..."; the
 // campaign folder, conf.dat's path less its last 8 characters, holds every
 // campaign file and "Vusk.log".

@@ -626,6 +626,54 @@ TEST(VuskDebrief, AnotherCampaignsRunLeavesAnInterruptedDebriefingToItsOwnUndo) 
     }
 }
 
+// One run at a time: while a debriefing of the land campaign holds its
+// folders (the test hook keeps it there, before it reads conf.dat), a second
+// run on the land campaign, in either mode, and a run on the carrier
+// campaign, which shares the working folder and its Parsed.dat, each stop at
+// once as before any work (code 0), say why in their campaign's log, and
+// change nothing. Then the debriefing ends as an undisturbed one.
+TEST(VuskDebrief, ASecondRunWhileOneHoldsItsFoldersStopsAtOnce) {
+    ServerCopy start;
+    PlayFirstLandMission(start);
+    ServerCopy reference;
+    CopyFolder(start.dir.Path(), reference.dir.Path());
+    ASSERT_EQ(reference.Debrief("land/conf.dat"), 1);
+    const auto undisturbed = FolderFiles(reference.dir.Path());
+
+    ServerCopy server;
+    CopyFolder(start.dir.Path(), server.dir.Path());
+    const auto before = FolderFiles(server.dir.Path());
+    {
+        HeldRun first(VUSK_PROGRAM, server.dir.Path(), {"debrief", "land/conf.dat"});
+        ASSERT_TRUE(first.Held());
+        struct Second {
+            std::vector<std::string> args;
+            const char* log;
+            const char* message;
+        };
+        const Second seconds[] = {
+            {{"debrief", "land/conf.dat"}, "land/Vusk.log",
+             "Campaign directory in use by another run, nothing changed: land/\n"},
+            {{"land/conf.dat"}, "land/Vusk.log", "Campaign directory in use by another run, nothing changed: land/\n"},
+            {{"carrier/conf.dat"}, "carrier/Vusk.log", "Working directory in use by another run, nothing changed: "},
+            {{"debrief", "carrier/conf.dat"}, "carrier/Vusk.log",
+             "Working directory in use by another run, nothing changed: "},
+        };
+        for (const Second& second : seconds) {
+            SCOPED_TRACE(second.args.back() + (second.args.size() == 2 ? " (debrief)" : ""));
+            EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), second.args), 0);
+            EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
+            const std::string log = Lf(server.Read(second.log));
+            const std::size_t at = log.rfind(second.message);
+            ASSERT_NE(at, std::string::npos) << log;
+            EXPECT_EQ(log.find('\n', at), log.size() - 1) << "its last line";
+        }
+        EXPECT_EQ(first.Finish(), 1);
+    }
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(server.dir.Path())), "");
+    EXPECT_EQ(Warriors(server.Read("land/Warriors.dat"))["Alice"][4], 1);
+}
+
 // A damaged journal in the campaign folder stops the run before it reads or
 // changes anything: a commit of its own would remove the copies the journal
 // names and write over it.
