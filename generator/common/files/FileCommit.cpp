@@ -44,7 +44,7 @@ struct Commit {
     std::string journal;  // resolved path
     std::vector<Entry> entries;
     // The test hook (TestStep).
-    bool committed = false;  // past the point of no return
+    bool committed = false;  // past the point of no return (stays so once the commit closes)
     long step = 0;
     long stopAt = 0;
     long failAt = 0;
@@ -775,6 +775,7 @@ Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>
     case JournalRead::kWhole:
         if (state == kDone) {
             if (!Finish(entries, path, shared, failed)) return Recovery::kUndoFailed;
+            result = Recovery::kFinished;
         } else if (Undo(entries, path, shared, failed)) {
             result = Recovery::kUndone;
         } else {
@@ -849,6 +850,11 @@ bool TestStep() {
     ++commit.step;
     if (commit.step == commit.stopAt) std::_Exit(commit.committed ? kStoppedAfterCommitExit : kStoppedExit);
     return !commit.committed && commit.step == commit.failAt;
+}
+
+void WroteAfterCommit() {
+    if (!commit.committed) return;
+    if (++commit.step == commit.stopAt) std::_Exit(kStoppedAfterCommitExit);
 }
 
 }  // namespace filecommit

@@ -81,8 +81,10 @@ void AbandonFiles();
 // undo or a tidy-up that cannot put a file back or remove one leaves the
 // journal and the copies for the next start ('failed' names the file), and so
 // does a journal that is there but cannot be read now (kUndoFailed, 'failed'
-// names it).
-enum class Recovery { kNothing, kUndone, kUndoFailed, kDamaged, kJournalMissing };
+// names it). kFinished: the last commit had reached its point of no return,
+// and only its tidy-up is done now (the run that made it was stopped after
+// its "done").
+enum class Recovery { kNothing, kUndone, kUndoFailed, kDamaged, kJournalMissing, kFinished };
 Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,
                       const std::vector<std::string>& sharedFiles, std::string& failed);
 inline Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,
@@ -121,7 +123,8 @@ void StageFailed(const std::string& target);
 // copied and put in place, each new version renamed over its target (or a
 // target deleted), the "done" journal written and put in place; then, past
 // the point of no return, each old version removed, each owner file removed
-// and the journal removed. UX7_TEST_COMMIT_STOP=k ends the process at
+// and the journal removed, and every write that follows in the run
+// (WroteAfterCommit). UX7_TEST_COMMIT_STOP=k ends the process at
 // once before step k, as a kill would, with exit code kStoppedExit (or
 // kStoppedAfterCommitExit past the point of no return);
 // UX7_TEST_COMMIT_FAIL=k makes step k fail as a full disk or a refused
@@ -133,5 +136,9 @@ constexpr int kStoppedExit = 99;
 constexpr int kStoppedAfterCommitExit = 98;
 // Counts the step; true when it must fail.
 bool TestStep();
+// A write of the run (a text logged, a file written) after its commit has
+// passed the point of no return: a step of its own, so that tests stop the
+// run there too; nothing before it, or without a commit.
+void WroteAfterCommit();
 
 }  // namespace filecommit

@@ -21,6 +21,7 @@ bool StateFile::Open(const char* name, const char* temporaryName) {
     if (staged_) {
         temporary_ = filecommit::StagingName(target_);
     } else {
+        filecommit::WroteAfterCommit();
         temporary_ = temporaryName && *temporaryName ? platform::ResolveName("", temporaryName) : target_ + ".tmp";
     }
     file_ = std::fopen(temporary_.c_str(), "wb");

@@ -3,7 +3,9 @@
 #include "qarn/records/Logbook.h"
 
 #include "common/files/FileCommit.h"
+#include "common/run/RunLock.h"
 #include "common/run/RunLog.h"
+#include "common/text/AsciiCase.h"
 
 namespace {
 
@@ -11,12 +13,33 @@ namespace {
 // hall of fame, the Pacific war's last debriefing.
 const char kHallOfFame[] = "Qarn\\HallOfFame.txt";
 const char kDebriefing[] = "Qarn\\debrifing.txt";
+// The data folder is locked too, as its files are every campaign's.
+const char kDataFolder[] = "Qarn\\";
+const char kLockName[] = "Qarn.lock";
 
 // What the start found, until the run's log is opened.
 Recovery recovered = Recovery::kNothing;
 std::string recoveryFile;
 
 }  // namespace
+
+void LockCampaignFolder(const std::string& campaignDir, bool logOpen) {
+    // The data folder too: its files are every campaign's.
+    std::string text;
+    if (LockRunFolder(campaignDir, kLockName) == RunLock::kInUse) {
+        text = "Campaign directory in use by another run, nothing changed:\n" + campaignDir + "\n";
+    } else if (LockRunFolder(kDataFolder, kLockName) == RunLock::kInUse) {
+        text = std::string("Data directory in use by another run, nothing changed:\n") + kDataFolder + "\n";
+    }
+    if (!text.empty()) {
+        if (!logOpen) FatalErrorBeforeLog(text.c_str());
+        LogText(text.c_str());
+        FatalError();
+    }
+    TestHoldRunLocks();
+}
+
+bool IsCampaignLockName(const char* name) { return name && ascii::EqualNoCase(name, kLockName); }
 
 void RecoverTurnFiles(const char* campaignDir) {
     const std::string folder = campaignDir ? campaignDir : "";
@@ -28,6 +51,7 @@ void LogRecoveredTurn() {
     recovered = Recovery::kNothing;
     switch (what) {
     case Recovery::kNothing:
+    case Recovery::kFinished:
         return;
     case Recovery::kUndone:
         LogText("Interrupted turn undone\n");

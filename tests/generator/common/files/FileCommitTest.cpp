@@ -234,8 +234,9 @@ TEST_F(FileCommitTest, StoppedAtEveryStepTheNextStartUndoesOrFinishes) {
         }
 
         std::string file;
-        const Recovery expected = code == filecommit::kStoppedExit && now.count("commit.journal") ? Recovery::kUndone
-                                                                                                   : Recovery::kNothing;
+        const Recovery expected = !now.count("commit.journal")           ? Recovery::kNothing
+                                  : code == filecommit::kStoppedExit ? Recovery::kUndone
+                                                                     : Recovery::kFinished;
         const Files end = code == filecommit::kStoppedExit ? before_ : After();
         recoverySteps = std::max(recoverySteps, ForEachRecoveryStep(
                                                     dir.Path(), [&] { return RecoverFiles(kJournal, {"camp\\"}, file); },
@@ -447,7 +448,7 @@ TEST_F(FileCommitTest, TheRemediesForADamagedOrMissingJournalEndAsAnUndisturbedR
             EXPECT_EQ(Folder(), found);
             const bool asDone = (cut > last && journal[last] == 'd') || copyMissing;
             dir.Write("camp/commit.journal", journal.substr(0, last) + (asDone ? "done\n" : "commit\n"));
-            EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), asDone ? Recovery::kNothing : Recovery::kUndone)
+            EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), asDone ? Recovery::kFinished : Recovery::kUndone)
                 << file;
             EXPECT_EQ(Folder(), asDone ? end : before_);
         }
@@ -684,7 +685,7 @@ TEST_F(FileCommitTest, AnUndoKeepsWhatAnotherCampaignWroteInASharedFolder) {
             ASSERT_TRUE(CommitFiles(file)) << file;
             const std::string written = dir.Exists(kShared) ? dir.Read(kShared) : "";
 
-            const Recovery expected = journal && !stands ? Recovery::kUndone : Recovery::kNothing;
+            const Recovery expected = !journal ? Recovery::kNothing : stands ? Recovery::kFinished : Recovery::kUndone;
             EXPECT_EQ(start(kJournal, "camp\\", stops), expected);
             EXPECT_EQ(Folder(), stands ? After() : before_);
             const std::string now = dir.Exists(kShared) ? dir.Read(kShared) : "";

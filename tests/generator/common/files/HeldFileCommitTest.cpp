@@ -101,7 +101,7 @@ TEST_F(HeldFileCommitTest, ACopyThatCannotBeRemovedKeepsItsJournal) {
     EXPECT_TRUE(dir.Exists("sub/b.dat.previous"));
 
     std::string file;
-    EXPECT_EQ(RecoverFiles(kHeldJournal, {"camp\\", "sub\\"}, file), Recovery::kNothing) << file;
+    EXPECT_EQ(RecoverFiles(kHeldJournal, {"camp\\", "sub\\"}, file), Recovery::kFinished) << file;
     EXPECT_FALSE(dir.Exists("camp/commit.journal"));
     EXPECT_FALSE(dir.Exists("sub/b.dat.previous"));
     EXPECT_EQ(dir.Read("sub/b.dat"), "new b\r\n");

@@ -453,6 +453,56 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
     EXPECT_GE(finished, 2);
 }
 
+// One run at a time on a campaign: while a turn holds the campaign folder
+// (the test hook keeps it there, before it reads anything), a second turn,
+// a debrief run and a new campaign of the same folder each stop at once:
+// exit 1, the reason and the folder at the end of "QarnERROR.log", every
+// file as it was; a turn or debrief run stops before it opens its log, and
+// leaves the running turn's "Qarn.log" alone. So does a new campaign of
+// another career, for the data folder "Qarn\" that every campaign writes.
+// Then the first turn ends as an undisturbed turn.
+TEST_F(CampaignTurnProgramTest, ASecondRunOnACampaignInUseStopsAtOnce) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const auto before = FolderFiles(dir.Path());
+    const std::string log = ReadBytes(fs::path(dir.Path()) / "Qarn.log");
+    {
+        HeldRun first(QARN_PROGRAM, dir.Path(), turn);
+        ASSERT_TRUE(first.Held());
+        const std::string campaignInUse =
+            std::string("Campaign directory in use by another run, nothing changed:\n") + kFolder + "\n";
+        const std::string dataInUse = "Data directory in use by another run, nothing changed:\nQarn\\\n";
+        const struct {
+            std::vector<std::string> args;
+            std::string message;
+        } seconds[] = {
+            {turn, campaignInUse},
+            {{"debrief", kFolder, "0", "250", "2", "d.txt"}, campaignInUse},
+            {{"De", "2"}, campaignInUse},
+            {{"UN", "1"}, dataInUse},  // the sample's Pacific career
+        };
+        for (const auto& second : seconds) {
+            SCOPED_TRACE(second.args[0]);
+            EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), second.args), 1);
+            EXPECT_EQ(FolderDifference(before, FolderFiles(dir.Path())), "");
+            const std::string error = Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log"));
+            ASSERT_GE(error.size(), second.message.size()) << error;
+            EXPECT_EQ(error.substr(error.size() - second.message.size()), second.message);
+            if (second.args.size() > 2) {
+                EXPECT_EQ(ReadBytes(fs::path(dir.Path()) / "Qarn.log"), log);
+            }
+        }
+        EXPECT_EQ(first.Finish(), 0);
+    }
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(dir.Path())), "");
+    EXPECT_EQ(Lf(ReadBytes(fs::path(dir.Path()) / kPath / "kills.dat")), "30705 LA_5\n");
+}
+
 // A damaged journal in the campaign folder stops a turn and a debrief run
 // at their start, every file as found: a commit of their own would remove
 // the copies it names and write over it. So does one that names a file of
