@@ -578,6 +578,11 @@ namespace {
 // Nothing lives at this address: a write through it is an access fault.
 int* volatile nowhere = nullptr;
 
+// The scripted driver fault. Deliberately a store through null, left to the
+// fault guard as a driver's fault is: the sanitizer build's null check would
+// report it first.
+__attribute__((no_sanitize("null"), noinline)) void DriverFault() { *nowhere = 1; }
+
 }  // namespace
 
 HRESULT Device::GetCaps(LPDSCAPS caps) {
@@ -587,7 +592,7 @@ HRESULT Device::GetCaps(LPDSCAPS caps) {
         fault = script.capsFault;
     }
     // Outside the lock, which the fault would leave held.
-    if (fault) *nowhere = 1;
+    if (fault) DriverFault();
     Guard guard(lock);
     if (!caps || caps->dwSize != sizeof(DSCAPS)) return DSERR_INVALIDPARAM;
     if (FAILED(script.caps)) return script.caps;
