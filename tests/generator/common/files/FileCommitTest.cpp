@@ -712,6 +712,85 @@ TEST_F(FileCommitTest, AnUndoKeepsWhatAnotherCampaignWroteInASharedFolder) {
 #endif
 }
 
+// Two careers with one pilot write the same bytes into the shared file. A
+// turn of "camp" is stopped at every step of its commit (and, where it left
+// a journal, its start at every step of its undo); then "other" starts and
+// puts the same line in the shared file; then "camp" starts again and runs
+// its turn again. What "other" wrote stays (a version with the bytes that
+// "camp" would have written is not "camp"'s), and the file ends with the
+// line twice, as when the two turns had run one after the other.
+TEST_F(FileCommitTest, AnUndoKeepsAnotherCampaignsVersionWithTheSameBytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const char kShared[] = "Qarn/HallOfFame.txt";
+    const std::vector<std::string> shared = {"Qarn\\HallOfFame.txt"};
+    const auto turn = [](const char* journal, const char* own) {
+        BeginFileCommit(journal);
+        StateFile file;
+        file.OpenAppending(own);
+        file.Write("more\n");
+        file.Commit();
+        StateFile line;
+        line.OpenAppending("Qarn\\HallOfFame.txt");
+        line.Write("Smith\n");
+        line.Commit();
+        std::string failed;
+        return CommitFiles(failed);
+    };
+    // Runs 'run' in a process of its own with the hook at step k: its code.
+    const auto stopped = [](const char* hook, int k, const std::function<int()>& run) {
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv(hook, std::to_string(k).c_str(), 1);
+            _exit(run());
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string file;
+    const auto campStart = [&] { return static_cast<int>(RecoverFiles(kJournal, {"camp\\"}, shared, file)); };
+    for (const bool existed : {false, true}) {
+        const std::string original = existed ? "old\r\n" : "";
+        int cases = 0;
+        for (int k = 1; k < 100; ++k) {
+            int code = 0;
+            for (int j = 0; j < 100; ++j) {
+                SCOPED_TRACE(std::string(existed ? "changed" : "created") + ", stopped before step " +
+                             std::to_string(k) + (j ? ", its start before step " + std::to_string(j) : ""));
+                for (const char* folder : {"camp", "other", "Qarn"}) fs::remove_all(fs::path(dir.Path()) / folder);
+                dir.Write("camp/a.dat", "a\r\n");
+                dir.Write("other/o.dat", "o\r\n");
+                fs::create_directories(fs::path(dir.Path()) / "Qarn");
+                if (existed) dir.Write(kShared, original);
+                code = stopped("UX7_TEST_COMMIT_STOP", k, [&] { return turn(kJournal, "camp\\a.dat") ? 0 : 1; });
+                if (code == 0) break;
+                ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << code;
+                if (j > 0 && (!dir.Exists("camp/commit.journal") ||
+                              stopped("UX7_TEST_RECOVERY_STOP", j, campStart) != filecommit::kStoppedExit)) {
+                    break;
+                }
+                ++cases;
+
+                EXPECT_NE(RecoverFiles("other\\commit.journal", {"other\\"}, shared, file), Recovery::kUndoFailed);
+                ASSERT_TRUE(turn("other\\commit.journal", "other\\o.dat"));
+                const std::string written = dir.Read(kShared);
+                EXPECT_NE(static_cast<Recovery>(campStart()), Recovery::kUndoFailed) << file;
+                ASSERT_TRUE(dir.Exists(kShared)) << "the other campaign's version stays";
+                EXPECT_EQ(dir.Read(kShared), written) << "the other campaign's version stays";
+                if (dir.Read("camp/a.dat") == "a\r\n") {
+                    ASSERT_TRUE(turn(kJournal, "camp\\a.dat"));
+                }
+                EXPECT_EQ(dir.Read(kShared), original + "Smith\r\nSmith\r\n");
+            }
+            if (code == 0) break;
+        }
+        EXPECT_GT(cases, 10);
+    }
+#endif
+}
+
 // A journal written before commits recorded what they put in place is still
 // undone in full, shared files included; what another campaign left in the
 // shared folder is not its to remove.
