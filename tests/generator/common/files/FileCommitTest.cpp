@@ -791,6 +791,93 @@ TEST_F(FileCommitTest, AnUndoKeepsAnotherCampaignsVersionWithTheSameBytes) {
 #endif
 }
 
+// A turn of "camp" is stopped while it puts its files in place (its journal
+// still "commit"), and the journal's last line is then cut short. Another
+// campaign, "other", starts and runs a turn that writes its line into the
+// shared file: a start that refuses (the shared file may still be taken
+// back) runs again once "camp" is mended. "camp"'s journal is mended as the
+// README says (its last line written again), and "camp" starts and runs its
+// turn again. The shared file holds each campaign's line once.
+TEST_F(FileCommitTest, AnotherCampaignsDamagedJournalLeavesEachLineOnceInASharedFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const char kShared[] = "Qarn/HallOfFame.txt";
+    const std::vector<std::string> shared = {"Qarn\\HallOfFame.txt"};
+    const auto turn = [](const char* journal, const char* own, const char* line) {
+        BeginFileCommit(journal);
+        StateFile file;
+        file.OpenAppending(own);
+        file.Write("more\n");
+        file.Commit();
+        StateFile hall;
+        hall.OpenAppending("Qarn\\HallOfFame.txt");
+        hall.Write(line);
+        hall.Commit();
+        std::string failed;
+        return CommitFiles(failed);
+    };
+    const auto count = [](const std::string& text, const std::string& line) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++n;
+        return n;
+    };
+    for (const bool existed : {false, true}) {
+        int cases = 0;
+        for (int k = 1; k < 100; ++k) {
+            SCOPED_TRACE(std::string(existed ? "changed" : "created") + ", stopped before step " + std::to_string(k));
+            for (const char* folder : {"camp", "other", "Qarn"}) fs::remove_all(fs::path(dir.Path()) / folder);
+            dir.Write("camp/a.dat", "a\r\n");
+            dir.Write("other/o.dat", "o\r\n");
+            fs::create_directories(fs::path(dir.Path()) / "Qarn");
+            if (existed) dir.Write(kShared, "old\r\n");
+            const pid_t child = fork();
+            if (child == 0) {
+                setenv("UX7_TEST_COMMIT_STOP", std::to_string(k).c_str(), 1);
+                _exit(turn(kJournal, "camp\\a.dat", "camp\n") ? 0 : 1);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (code == 0) break;
+            if (code != filecommit::kStoppedExit || !dir.Exists("camp/commit.journal")) continue;
+            ++cases;
+            const std::string journal = dir.Read("camp/commit.journal");
+            dir.Write("camp/commit.journal", journal.substr(0, journal.size() - 3));
+
+            // The README's mend: "done" when a file of a line that begins
+            // with 1 has no copy beside it, else "commit".
+            const auto mendCamp = [&] {
+                const std::size_t last = journal.rfind('\n', journal.size() - 3) + 1;
+                const bool copyMissing = !dir.Exists("camp/a.dat.previous") ||
+                                         (existed && !dir.Exists("Qarn/HallOfFame.txt.previous"));
+                dir.Write("camp/commit.journal", journal.substr(0, last) + (copyMissing ? "done\n" : "commit\n"));
+                std::string file;
+                EXPECT_NE(RecoverFiles(kJournal, {"camp\\"}, shared, file), Recovery::kUndoFailed) << file;
+                if (dir.Read("camp/a.dat") == "a\r\n") {
+                    EXPECT_TRUE(turn(kJournal, "camp\\a.dat", "camp\n"));
+                }
+            };
+            std::string file;
+            const Recovery otherStart = RecoverFiles("other\\commit.journal", {"other\\"}, shared, file);
+            if (otherStart == Recovery::kNothing) {
+                ASSERT_TRUE(turn("other\\commit.journal", "other\\o.dat", "other\n"));
+                mendCamp();
+            } else {
+                mendCamp();
+                ASSERT_EQ(RecoverFiles("other\\commit.journal", {"other\\"}, shared, file), Recovery::kNothing);
+                ASSERT_TRUE(turn("other\\commit.journal", "other\\o.dat", "other\n"));
+            }
+            const std::string hall = dir.Read(kShared);
+            EXPECT_EQ(count(hall, "camp\r\n"), 1u) << hall;
+            EXPECT_EQ(count(hall, "other\r\n"), 1u) << hall;
+            EXPECT_EQ(count(hall, "old\r\n"), existed ? 1u : 0u) << hall;
+        }
+        EXPECT_GT(cases, 5);
+    }
+#endif
+}
+
 // A journal written before commits recorded what they put in place is still
 // undone in full, shared files included; what another campaign left in the
 // shared folder is not its to remove.
