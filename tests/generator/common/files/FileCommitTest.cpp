@@ -491,6 +491,51 @@ TEST_F(FileCommitTest, TheRemediesForADamagedOrMissingJournalEndAsAnUndisturbedR
     EXPECT_GT(byHand, 3);
 }
 
+// The README's remedy by hand for a journal damaged beyond its last line
+// ("put each copy back ..., remove each file whose line begins with 0 while
+// its new version is no longer there, then the new versions and the
+// journal") ends as an undisturbed run wherever the commit was stopped,
+// also past its "done", while it removed its copies: every file old, or
+// every file new, never some of each.
+TEST_F(FileCommitTest, TheRemedyByHandEndsAsAnUndisturbedRunPastDoneToo) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#endif
+    int past = 0;
+    for (int k = 1; k < 100; ++k) {
+        SCOPED_TRACE("stopped before step " + std::to_string(k));
+        fs::remove_all(fs::path(dir.Path()) / "camp");
+        for (const auto& file : before_) dir.Write("camp/" + file.first, file.second);
+        const int code = Child("UX7_TEST_COMMIT_STOP", k);
+        if (code == 0) break;
+        if (code != filecommit::kStoppedAfterCommitExit || !dir.Exists("camp/commit.journal")) continue;
+        ++past;
+        const std::string journal = dir.Read("camp/commit.journal");
+        std::istringstream lines(journal);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            std::string existed, version, target;
+            if (!std::getline(fields, existed, '\t') || !std::getline(fields, version, '\t') ||
+                !std::getline(fields, target, '\t')) {
+                continue;
+            }
+            const fs::path path = fs::path(dir.Path()) / target;
+            const fs::path copy = fs::path(dir.Path()) / (target + ".previous");
+            if (fs::exists(copy)) fs::rename(copy, path);
+            if (existed == "0" && !version.empty() && !fs::exists(fs::path(dir.Path()) / version)) fs::remove(path);
+            if (!version.empty()) fs::remove(fs::path(dir.Path()) / version);
+        }
+        fs::remove(fs::path(dir.Path()) / "camp/commit.journal");
+        std::string file;
+        EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), Recovery::kNothing) << file;
+        const Files now = Folder();
+        EXPECT_TRUE(now == before_ || now == After()) << "a.dat: " << (now.count("a.dat") ? now.at("a.dat") : "-")
+                                                       << ", b.dat: " << (now.count("b.dat") ? "there" : "-")
+                                                       << ", gone.dat: " << (now.count("gone.dat") ? "there" : "-");
+    }
+    EXPECT_GE(past, 2);
+}
+
 // A copy of an old version that an earlier commit left (its tidy-up failed)
 // is never put back over a file by a later commit's undo.
 TEST_F(FileCommitTest, AnUndoPutsBackOnlyCopiesItsCommitMade) {
