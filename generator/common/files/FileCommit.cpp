@@ -411,12 +411,16 @@ bool Undo(const std::vector<Entry>& entries, const std::string& journal, const S
         if (!RemoveStep(temporary) && failed.empty()) failed = temporary;
         if (!entry.version.empty() && !RemoveStep(entry.version) && failed.empty()) failed = entry.version;
     }
+    // The journal before the owner files: an owner file without its journal
+    // is a left-over, a journal without its owner file names no shared file
+    // its commit changed.
+    if (failed.empty() && !RemoveStep(journal)) failed = journal;
+    if (!failed.empty()) return false;
     for (const std::string& owner : OwnerFiles(entries, journal)) {
         for (const std::string& file : {owner + kStaged, owner}) {
             if (!RemoveStep(file) && failed.empty()) failed = file;
         }
     }
-    if (failed.empty() && !RemoveStep(journal)) failed = journal;
     return failed.empty();
 }
 
@@ -670,18 +674,21 @@ bool CommitFiles(std::string& failed) {
             return false;
         }
     }
-    if (!WriteJournal(journal, entries, kCommitting)) {
-        failed = journal;
+    // Before the journal names a file outside its folder, that folder names
+    // the journal (other campaigns' starts settle it: SettleOthers); an owner
+    // file without its journal is a left-over.
+    const std::vector<std::string> owners = OwnerFiles(entries, journal);
+    for (const std::string& owner : owners) {
+        if (WriteWhole(owner, journal + "\n")) continue;
+        failed = owner;
+        for (const std::string& written : owners) std::remove(written.c_str());
         AbandonFiles();
         return false;
     }
-    // Before a file outside the journal's folder changes, that folder names
-    // the journal (other campaigns' starts settle it: SettleOthers).
-    for (const std::string& owner : OwnerFiles(entries, journal)) {
-        if (WriteWhole(owner, journal + "\n")) continue;
-        failed = owner;
-        UndoFailed(entries, journal);
-        Close();
+    if (!WriteJournal(journal, entries, kCommitting)) {
+        failed = journal;
+        for (const std::string& written : owners) std::remove(written.c_str());
+        AbandonFiles();
         return false;
     }
     for (const Entry& entry : entries) {

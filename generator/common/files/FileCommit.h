@@ -9,10 +9,10 @@
 // deletes waits the same way (DeleteStateFile).
 //
 // CommitFiles puts them all in place: it removes copies that an earlier
-// commit left, writes a journal (the targets, their new versions, whether
-// each target existed and a signature of what it puts in place and of what
-// it keeps a copy of, then "commit"), names the journal in every other folder
-// it changes ("commit.<key>.owner"), keeps a copy
+// commit left, names its journal in every other folder it changes
+// ("commit.<key>.owner"), writes the journal (the targets, their new
+// versions, whether each target existed and a signature of what it puts in
+// place and of what it keeps a copy of, then "commit"), keeps a copy
 // of every existing target ("<name>.previous"), renames every new version
 // over its target (so that each file is whole, old or new, at every moment),
 // and rewrites the journal with "done", the commit's point of no return;
@@ -20,10 +20,10 @@
 // last: a copy is never left without it). The next run's start
 // (RecoverFiles) finishes that for a "done" journal, and undoes a "commit"
 // journal: the old versions go back, files the commit created go, the
-// waiting versions and the journal go. Undone rather than finished: after a
-// failed run the simulator and the server run the same step again, and that
-// run must not count the mission a second time. A run that ends before its
-// commit changes nothing.
+// waiting versions, the journal and then the owner files go. Undone rather
+// than finished: after a failed run the simulator and the server run the
+// same step again, and that run must not count the mission a second time. A
+// run that ends before its commit changes nothing.
 //
 // One commit per process, one thread.
 #pragma once
@@ -118,8 +118,8 @@ void StageFailed(const std::string& target);
 
 // Tests stop or fail a run at one step of a commit, counted from 1 in the
 // order the steps come: each new version finished (but an optional file's,
-// StateFile::SetOptional), the journal written and
-// put in place, each owner file written and put in place, each old version
+// StateFile::SetOptional), each owner file written and put in place, the
+// journal written and put in place, each old version
 // copied and put in place, each new version renamed over its target (or a
 // target deleted), the "done" journal written and put in place; then, past
 // the point of no return, each old version removed, each owner file removed

@@ -492,6 +492,51 @@ TEST_F(FileCommitTest, TheRemediesForADamagedOrMissingJournalEndAsAnUndisturbedR
     EXPECT_GT(byHand, 3);
 }
 
+// The README's remedy by hand for a journal damaged beyond its last line
+// ("put each copy back ..., remove each file whose line begins with 0 while
+// its new version is no longer there, then the new versions and the
+// journal") ends as an undisturbed run wherever the commit was stopped,
+// also past its "done", while it removed its copies: every file old, or
+// every file new, never some of each.
+TEST_F(FileCommitTest, TheRemedyByHandEndsAsAnUndisturbedRunPastDoneToo) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#endif
+    int past = 0;
+    for (int k = 1; k < 100; ++k) {
+        SCOPED_TRACE("stopped before step " + std::to_string(k));
+        fs::remove_all(fs::path(dir.Path()) / "camp");
+        for (const auto& file : before_) dir.Write("camp/" + file.first, file.second);
+        const int code = Child("UX7_TEST_COMMIT_STOP", k);
+        if (code == 0) break;
+        if (code != filecommit::kStoppedAfterCommitExit || !dir.Exists("camp/commit.journal")) continue;
+        ++past;
+        const std::string journal = dir.Read("camp/commit.journal");
+        std::istringstream lines(journal);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            std::string existed, version, target;
+            if (!std::getline(fields, existed, '\t') || !std::getline(fields, version, '\t') ||
+                !std::getline(fields, target, '\t')) {
+                continue;
+            }
+            const fs::path path = fs::path(dir.Path()) / target;
+            const fs::path copy = fs::path(dir.Path()) / (target + ".previous");
+            if (fs::exists(copy)) fs::rename(copy, path);
+            if (existed == "0" && !version.empty() && !fs::exists(fs::path(dir.Path()) / version)) fs::remove(path);
+            if (!version.empty()) fs::remove(fs::path(dir.Path()) / version);
+        }
+        fs::remove(fs::path(dir.Path()) / "camp/commit.journal");
+        std::string file;
+        EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), Recovery::kNothing) << file;
+        const Files now = Folder();
+        EXPECT_TRUE(now == before_ || now == After()) << "a.dat: " << (now.count("a.dat") ? now.at("a.dat") : "-")
+                                                       << ", b.dat: " << (now.count("b.dat") ? "there" : "-")
+                                                       << ", gone.dat: " << (now.count("gone.dat") ? "there" : "-");
+    }
+    EXPECT_GE(past, 2);
+}
+
 // A copy of an old version that an earlier commit left (its tidy-up failed)
 // is never put back over a file by a later commit's undo.
 TEST_F(FileCommitTest, AnUndoPutsBackOnlyCopiesItsCommitMade) {
@@ -709,6 +754,172 @@ TEST_F(FileCommitTest, AnUndoKeepsWhatAnotherCampaignWroteInASharedFolder) {
             }
         }
         EXPECT_GT(interrupted, 5) << c.name;
+    }
+#endif
+}
+
+// Two careers with one pilot write the same bytes into the shared file. A
+// turn of "camp" is stopped at every step of its commit (and, where it left
+// a journal, its start at every step of its undo); then "other" starts and
+// puts the same line in the shared file; then "camp" starts again and runs
+// its turn again. What "other" wrote stays (a version with the bytes that
+// "camp" would have written is not "camp"'s), and the file ends with the
+// line twice, as when the two turns had run one after the other.
+TEST_F(FileCommitTest, AnUndoKeepsAnotherCampaignsVersionWithTheSameBytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const char kShared[] = "Qarn/HallOfFame.txt";
+    const std::vector<std::string> shared = {"Qarn\\HallOfFame.txt"};
+    const auto turn = [](const char* journal, const char* own) {
+        BeginFileCommit(journal);
+        StateFile file;
+        file.OpenAppending(own);
+        file.Write("more\n");
+        file.Commit();
+        StateFile line;
+        line.OpenAppending("Qarn\\HallOfFame.txt");
+        line.Write("Smith\n");
+        line.Commit();
+        std::string failed;
+        return CommitFiles(failed);
+    };
+    // Runs 'run' in a process of its own with the hook at step k: its code.
+    const auto stopped = [](const char* hook, int k, const std::function<int()>& run) {
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv(hook, std::to_string(k).c_str(), 1);
+            _exit(run());
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string file;
+    const auto campStart = [&] { return static_cast<int>(RecoverFiles(kJournal, {"camp\\"}, shared, file)); };
+    for (const bool existed : {false, true}) {
+        const std::string original = existed ? "old\r\n" : "";
+        int cases = 0;
+        for (int k = 1; k < 100; ++k) {
+            int code = 0;
+            for (int j = 0; j < 100; ++j) {
+                SCOPED_TRACE(std::string(existed ? "changed" : "created") + ", stopped before step " +
+                             std::to_string(k) + (j ? ", its start before step " + std::to_string(j) : ""));
+                for (const char* folder : {"camp", "other", "Qarn"}) fs::remove_all(fs::path(dir.Path()) / folder);
+                dir.Write("camp/a.dat", "a\r\n");
+                dir.Write("other/o.dat", "o\r\n");
+                fs::create_directories(fs::path(dir.Path()) / "Qarn");
+                if (existed) dir.Write(kShared, original);
+                code = stopped("UX7_TEST_COMMIT_STOP", k, [&] { return turn(kJournal, "camp\\a.dat") ? 0 : 1; });
+                if (code == 0) break;
+                ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << code;
+                if (j > 0 && (!dir.Exists("camp/commit.journal") ||
+                              stopped("UX7_TEST_RECOVERY_STOP", j, campStart) != filecommit::kStoppedExit)) {
+                    break;
+                }
+                ++cases;
+
+                EXPECT_NE(RecoverFiles("other\\commit.journal", {"other\\"}, shared, file), Recovery::kUndoFailed);
+                ASSERT_TRUE(turn("other\\commit.journal", "other\\o.dat"));
+                const std::string written = dir.Read(kShared);
+                EXPECT_NE(static_cast<Recovery>(campStart()), Recovery::kUndoFailed) << file;
+                ASSERT_TRUE(dir.Exists(kShared)) << "the other campaign's version stays";
+                EXPECT_EQ(dir.Read(kShared), written) << "the other campaign's version stays";
+                if (dir.Read("camp/a.dat") == "a\r\n") {
+                    ASSERT_TRUE(turn(kJournal, "camp\\a.dat"));
+                }
+                EXPECT_EQ(dir.Read(kShared), original + "Smith\r\nSmith\r\n");
+            }
+            if (code == 0) break;
+        }
+        EXPECT_GT(cases, 10);
+    }
+#endif
+}
+
+// A turn of "camp" is stopped while it puts its files in place (its journal
+// still "commit"), and the journal's last line is then cut short. Another
+// campaign, "other", starts and runs a turn that writes its line into the
+// shared file: a start that refuses (the shared file may still be taken
+// back) runs again once "camp" is mended. "camp"'s journal is mended as the
+// README says (its last line written again), and "camp" starts and runs its
+// turn again. The shared file holds each campaign's line once.
+TEST_F(FileCommitTest, AnotherCampaignsDamagedJournalLeavesEachLineOnceInASharedFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const char kShared[] = "Qarn/HallOfFame.txt";
+    const std::vector<std::string> shared = {"Qarn\\HallOfFame.txt"};
+    const auto turn = [](const char* journal, const char* own, const char* line) {
+        BeginFileCommit(journal);
+        StateFile file;
+        file.OpenAppending(own);
+        file.Write("more\n");
+        file.Commit();
+        StateFile hall;
+        hall.OpenAppending("Qarn\\HallOfFame.txt");
+        hall.Write(line);
+        hall.Commit();
+        std::string failed;
+        return CommitFiles(failed);
+    };
+    const auto count = [](const std::string& text, const std::string& line) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++n;
+        return n;
+    };
+    for (const bool existed : {false, true}) {
+        int cases = 0;
+        for (int k = 1; k < 100; ++k) {
+            SCOPED_TRACE(std::string(existed ? "changed" : "created") + ", stopped before step " + std::to_string(k));
+            for (const char* folder : {"camp", "other", "Qarn"}) fs::remove_all(fs::path(dir.Path()) / folder);
+            dir.Write("camp/a.dat", "a\r\n");
+            dir.Write("other/o.dat", "o\r\n");
+            fs::create_directories(fs::path(dir.Path()) / "Qarn");
+            if (existed) dir.Write(kShared, "old\r\n");
+            const pid_t child = fork();
+            if (child == 0) {
+                setenv("UX7_TEST_COMMIT_STOP", std::to_string(k).c_str(), 1);
+                _exit(turn(kJournal, "camp\\a.dat", "camp\n") ? 0 : 1);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (code == 0) break;
+            if (code != filecommit::kStoppedExit || !dir.Exists("camp/commit.journal")) continue;
+            ++cases;
+            const std::string journal = dir.Read("camp/commit.journal");
+            dir.Write("camp/commit.journal", journal.substr(0, journal.size() - 3));
+
+            // The README's mend: "done" when a file of a line that begins
+            // with 1 has no copy beside it, else "commit".
+            const auto mendCamp = [&] {
+                const std::size_t last = journal.rfind('\n', journal.size() - 3) + 1;
+                const bool copyMissing = !dir.Exists("camp/a.dat.previous") ||
+                                         (existed && !dir.Exists("Qarn/HallOfFame.txt.previous"));
+                dir.Write("camp/commit.journal", journal.substr(0, last) + (copyMissing ? "done\n" : "commit\n"));
+                std::string file;
+                EXPECT_NE(RecoverFiles(kJournal, {"camp\\"}, shared, file), Recovery::kUndoFailed) << file;
+                if (dir.Read("camp/a.dat") == "a\r\n") {
+                    EXPECT_TRUE(turn(kJournal, "camp\\a.dat", "camp\n"));
+                }
+            };
+            std::string file;
+            const Recovery otherStart = RecoverFiles("other\\commit.journal", {"other\\"}, shared, file);
+            if (otherStart == Recovery::kNothing) {
+                ASSERT_TRUE(turn("other\\commit.journal", "other\\o.dat", "other\n"));
+                mendCamp();
+            } else {
+                mendCamp();
+                ASSERT_EQ(RecoverFiles("other\\commit.journal", {"other\\"}, shared, file), Recovery::kNothing);
+                ASSERT_TRUE(turn("other\\commit.journal", "other\\o.dat", "other\n"));
+            }
+            const std::string hall = dir.Read(kShared);
+            EXPECT_EQ(count(hall, "camp\r\n"), 1u) << hall;
+            EXPECT_EQ(count(hall, "other\r\n"), 1u) << hall;
+            EXPECT_EQ(count(hall, "old\r\n"), existed ? 1u : 0u) << hall;
+        }
+        EXPECT_GT(cases, 5);
     }
 #endif
 }
