@@ -39,6 +39,13 @@ struct Entry {
     std::string was;
 };
 
+// What an entry does to its target (known once the journal is written).
+enum class Change { kDelete, kReplace, kCreate };
+Change ChangeOf(const Entry& entry) {
+    if (!entry.existed) return Change::kCreate;
+    return entry.version.empty() ? Change::kDelete : Change::kReplace;
+}
+
 struct Commit {
     bool open = false;
     std::string journal;  // resolved path
@@ -283,11 +290,16 @@ bool Plausible(const Entry& entry, const std::vector<std::string>& folders) {
 
 // The files that other campaigns' commits change too (their keys), and the
 // folders that hold them (resolved, without their separator, as given with
-// it), but for folders of the campaign's own.
+// it), but for folders of the campaign's own; 'all' and 'allGiven' are every
+// folder that holds one, the campaign's own included (where other campaigns'
+// owner files are looked for).
 struct Shared {
     std::vector<std::string> keys;
     std::vector<std::string> folders;
     std::vector<std::string> given;
+    std::vector<std::string> all;
+    std::vector<std::string> allGiven;
+    std::vector<std::string> files;  // resolved
 };
 
 bool IsShared(const std::string& target, const Shared& shared) {
@@ -316,6 +328,8 @@ JournalRead ReadJournal(const std::string& journal, const std::vector<std::strin
     if (!Exists(journal)) return JournalRead::kNone;
     std::FILE* file = std::fopen(journal.c_str(), "rb");
     if (!file) return JournalRead::kUnreadable;
+    // One mended by hand in an editor that writes a byte-order mark.
+    SkipByteOrderMark(file);
     std::string line;
     bool plausible = true;
     while (ReadLine(file, line)) {
@@ -490,6 +504,149 @@ bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && Key(text.substr(text.size() - end.size())) == Key(end);
 }
 
+// The first copy of an old version ("<file>.previous") among 'copies' that
+// does not hold what its file holds (or whose file is missing); empty when
+// there is none.
+std::string DifferingCopy(const std::vector<std::string>& copies) {
+    for (const std::string& copy : copies) {
+        if (!SameBytes(copy, copy.substr(0, copy.size() - (sizeof kPrevious - 1)))) return copy;
+    }
+    return std::string();
+}
+
+// The copies of old versions in a folder (Windows-style or resolved, with
+// its separator), resolved.
+std::vector<std::string> CopiesIn(const std::string& folder) {
+    std::vector<std::string> copies;
+    for (const std::string& name : FilesMatching(folder, "*.previous")) {
+        if (EndsWith(name, kPrevious)) copies.push_back(platform::ResolveName("", folder + name));
+    }
+    return copies;
+}
+
+// Another campaign's commit found through its owner file in a folder of
+// shared files: the journal it names (resolved), and what that journal
+// says; without the journal ('whole' false) the owner file is a left-over.
+struct OtherCommit {
+    std::string owner;
+    std::string journal;
+    bool whole = false;
+    std::vector<Entry> entries;
+    std::string state;
+};
+
+// The default journals an owner file may name: "commit.journal" in a folder
+// inside the working folder, with no link among its parts.
+bool ContainedJournal(const std::string& journal) {
+    const std::string folder = FolderWithSeparator(journal);
+    if (Key(NamePart(journal)) != kJournalName || !platform::IsContainedName(folder)) return false;
+    std::string path;
+    for (std::size_t from = 0; from < folder.size();) {
+        std::size_t end = folder.find_first_of("\\/", from);
+        if (end == std::string::npos) end = folder.size();
+        if (end > from) {
+            path += (path.empty() ? "" : "\\") + folder.substr(from, end - from);
+            if (platform::IsLink(path)) return false;
+        }
+        from = end + 1;
+    }
+    return true;
+}
+CampaignJournalCheck campaignJournalCheck = ContainedJournal;
+
+// The path of the journal that an owner file names, when it names one as a
+// commit writes it: one line, the resolved path of a campaign's journal
+// (campaignJournalCheck: never a file outside the installation, through
+// "..", a link or an absolute path), whose key is the owner file's name.
+// Anything else (one edited by hand, or damaged) names nothing a start may
+// rewrite: kDamaged. kUnreadable when it is there but cannot be read now.
+JournalRead ReadOwner(const std::string& owner, std::string& journal) {
+    journal.clear();
+    std::FILE* file = std::fopen(owner.c_str(), "rb");
+    if (!file) return JournalRead::kUnreadable;
+    SkipByteOrderMark(file);
+    std::string line;
+    const bool got = ReadLine(file, line);
+    std::string more;
+    const bool ended = !ReadLine(file, more);
+    const bool read = !std::ferror(file);
+    std::fclose(file);
+    if (!read) return JournalRead::kUnreadable;
+    if (!got || !ended || line.empty() || line.back() != '\n') return JournalRead::kDamaged;
+    const std::string path = WithoutLineEnd(line.c_str());
+    if (path.empty() || Key(platform::ResolveName("", path)) != Key(path) ||
+        Key(OwnerName(FolderWithSeparator(owner), path)) != Key(owner) || !campaignJournalCheck(path)) {
+        return JournalRead::kDamaged;
+    }
+    journal = path;
+    return JournalRead::kWhole;
+}
+
+// Reads, changing nothing, the other campaigns' commits found through their
+// owner files in the folders of shared files (the campaign's own owner files,
+// named after 'ownJournal', are its own recovery's). A journal or an owner
+// file that is damaged stops the start (kDamaged, 'failed' names it): what
+// that commit did to a shared file is not known, and a run that built on the
+// file could have its change taken back, or make it twice, once the journal
+// is mended. So does one whose journal is gone while a copy of an old version
+// in its campaign's folder, or beside a shared file here, differs from its
+// file (kJournalMissing, 'failed' names the copy): its journal was removed
+// while its commit was under way. kUndoFailed when a journal or an owner file
+// cannot be read now.
+Recovery FindOthers(const Shared& shared, const std::string& ownJournal, std::vector<OtherCommit>& others,
+                    std::string& failed) {
+    others.clear();
+    for (std::size_t i = 0; i < shared.allGiven.size(); ++i) {
+        for (const std::string& name : FilesMatching(shared.allGiven[i], "commit.*.owner")) {
+            const std::string owner = platform::ResolveName("", shared.allGiven[i] + name);
+            if (!ownJournal.empty() && Key(owner) == Key(OwnerName(FolderWithSeparator(owner), ownJournal))) continue;
+            OtherCommit other;
+            other.owner = owner;
+            switch (ReadOwner(owner, other.journal)) {
+            case JournalRead::kWhole:
+                break;
+            case JournalRead::kUnreadable:
+                failed = owner;
+                return Recovery::kUndoFailed;
+            default:
+                failed = owner;
+                return Recovery::kDamaged;
+            }
+            const std::string folder = FolderPart(other.journal);
+            std::vector<std::string> folders = shared.all;
+            folders.push_back(folder);
+            Shared there = shared;
+            there.folders.clear();
+            for (const std::string& any : shared.all) {
+                if (Key(any) != Key(folder)) there.folders.push_back(any);
+            }
+            switch (ReadJournal(other.journal, folders, there, other.entries, other.state)) {
+            case JournalRead::kNone: {
+                std::vector<std::string> copies = CopiesIn(FolderWithSeparator(other.journal));
+                for (const std::string& file : shared.files) {
+                    if (Key(FolderWithSeparator(file)) != Key(FolderWithSeparator(owner))) continue;
+                    if (Exists(file + kPrevious)) copies.push_back(file + kPrevious);
+                }
+                failed = DifferingCopy(copies);
+                if (!failed.empty()) return Recovery::kJournalMissing;
+                break;
+            }
+            case JournalRead::kUnreadable:
+                failed = other.journal;
+                return Recovery::kUndoFailed;
+            case JournalRead::kDamaged:
+                failed = other.journal;
+                return Recovery::kDamaged;
+            case JournalRead::kWhole:
+                other.whole = true;
+                break;
+            }
+            others.push_back(other);
+        }
+    }
+    return Recovery::kNothing;
+}
+
 // Without a journal, no commit is under way: a copy of an old version that
 // holds what its file holds is a left-over and goes (its file was not
 // replaced, or with the same bytes). One that differs, or whose file is
@@ -498,13 +655,21 @@ bool EndsWith(const std::string& text, const std::string& end) {
 // removing it would keep the half-done commit, and the run would count the
 // mission again over it. Then nothing is removed (kJournalMissing, 'failed'
 // names the copy). So it is with the copy of a shared file while the
-// campaign's owner file is beside it (its commit was under way there).
+// campaign's owner file is beside it (its commit was under way there). A
+// copy of a shared file in a folder of the campaign's own where another
+// campaign's owner file lies is that campaign's (SettleOthers).
 Recovery SettleCopies(const std::vector<std::string>& folders, const std::string& journal,
-                      const std::vector<std::string>& sharedFiles, std::string& failed) {
+                      const std::vector<std::string>& sharedFiles, const Shared& shared,
+                      const std::vector<OtherCommit>& others, std::string& failed) {
     std::vector<std::string> copies;
     for (const std::string& folder : folders) {
-        for (const std::string& name : FilesMatching(folder, "*.previous")) {
-            if (EndsWith(name, kPrevious)) copies.push_back(platform::ResolveName("", folder + name));
+        for (const std::string& copy : CopiesIn(folder)) {
+            const std::string target = copy.substr(0, copy.size() - (sizeof kPrevious - 1));
+            bool another = false;
+            for (const OtherCommit& other : others) {
+                another = another || Key(FolderWithSeparator(other.owner)) == Key(FolderWithSeparator(target));
+            }
+            if (!(another && IsShared(target, shared))) copies.push_back(copy);
         }
     }
     for (const std::string& file : sharedFiles) {
@@ -513,11 +678,8 @@ Recovery SettleCopies(const std::vector<std::string>& folders, const std::string
             copies.push_back(target + kPrevious);
         }
     }
-    for (const std::string& copy : copies) {
-        if (SameBytes(copy, copy.substr(0, copy.size() - (sizeof kPrevious - 1)))) continue;
-        failed = copy;
-        return Recovery::kJournalMissing;
-    }
+    failed = DifferingCopy(copies);
+    if (!failed.empty()) return Recovery::kJournalMissing;
     for (const std::string& copy : copies) RemoveStep(copy);
     return Recovery::kNothing;
 }
@@ -566,55 +728,19 @@ bool SettleOther(const std::vector<Entry>& entries, const std::string& state, co
     return true;
 }
 
-// Other campaigns' commits found through their owner files in the shared
-// folders (SettleOther). An owner file whose journal is gone is a left-over;
-// one that does not name a journal as an owner file does, or a journal that
-// is damaged, stays as it is. False, with 'failed' naming the file, when a
-// file could not be put back or removed, or a journal or owner file cannot be
-// read now.
-bool SettleOthers(const Shared& shared, std::string& failed) {
-    for (const std::string& folder : shared.given) {
-        for (const std::string& name : FilesMatching(folder, "commit.*.owner")) {
-            const std::string owner = platform::ResolveName("", folder + name);
-            std::FILE* file = std::fopen(owner.c_str(), "rb");
-            if (!file) {
-                failed = owner;
-                return false;
-            }
-            std::string line;
-            const bool got = ReadLine(file, line);
-            std::fclose(file);
-            if (!got) continue;
-            const std::string journal = platform::ResolveName("", WithoutLineEnd(line.c_str()));
-            if (Key(NamePart(journal)) != kJournalName || Key(OwnerName(FolderWithSeparator(owner), journal)) != Key(owner)) {
-                continue;
-            }
-            std::vector<std::string> folders = shared.folders;
-            folders.push_back(FolderPart(journal));
-            Shared there = shared;
-            there.folders.clear();
-            for (const std::string& other : shared.folders) {
-                if (Key(other) != Key(FolderPart(journal))) there.folders.push_back(other);
-            }
-            std::vector<Entry> entries;
-            std::string state;
-            switch (ReadJournal(journal, folders, there, entries, state)) {
-            case JournalRead::kNone:
-                if (!RemoveStep(owner)) {
-                    failed = owner;
-                    return false;
-                }
-                break;
-            case JournalRead::kUnreadable:
-                failed = journal;
-                return false;
-            case JournalRead::kDamaged:
-                break;
-            case JournalRead::kWhole:
-                if (!SettleOther(entries, state, journal, owner, shared, failed)) return false;
-                break;
-            }
+// Settles the other campaigns' commits that FindOthers found (SettleOther);
+// an owner file whose journal is gone is a left-over and goes. False, with
+// 'failed' naming the file, when a file could not be put back or removed.
+bool SettleOthers(const std::vector<OtherCommit>& others, const Shared& shared, std::string& failed) {
+    for (const OtherCommit& other : others) {
+        if (!other.whole) {
+            if (RemoveStep(other.owner)) continue;
+            failed = other.owner;
+            return false;
         }
+        // One found through an owner file of another folder is settled already.
+        if (!Exists(other.owner)) continue;
+        if (!SettleOther(other.entries, other.state, other.journal, other.owner, shared, failed)) return false;
     }
     return true;
 }
@@ -624,6 +750,40 @@ std::string ResolvedFolder(const std::string& folder) {
     const std::string path = platform::ResolveName("", folder);
     return path == "." ? std::string() : path;
 }
+
+// The shared files and their folders (Shared); 'own' are the campaign's own
+// folders (resolved).
+Shared SharedOf(const std::vector<std::string>& own, const std::vector<std::string>& sharedFiles) {
+    Shared shared;
+    for (const std::string& file : sharedFiles) {
+        shared.files.push_back(platform::ResolveName("", file));
+        shared.keys.push_back(Key(shared.files.back()));
+        const std::string given = FolderWithSeparator(file);
+        const std::string name = ResolvedFolder(given);
+        bool seen = false;
+        for (const std::string& other : shared.all) seen = seen || Key(other) == Key(name);
+        if (seen) continue;
+        shared.all.push_back(name);
+        shared.allGiven.push_back(given);
+        // A folder of the campaign's own stays its own.
+        bool known = false;
+        for (const std::string& other : own) known = known || Key(other) == Key(name);
+        if (known) continue;
+        shared.folders.push_back(name);
+        shared.given.push_back(given);
+    }
+    return shared;
+}
+
+// The recovery's test hook, on while a start recovers.
+struct RecoveryRun {
+    RecoveryRun() {
+        recoveryHook.active = true;
+        recoveryHook.step = 0;
+        recoveryHook.stopAt = EnvNumber("UX7_TEST_RECOVERY_STOP");
+    }
+    ~RecoveryRun() { recoveryHook.active = false; }
+};
 
 }  // namespace
 
@@ -698,12 +858,15 @@ bool CommitFiles(std::string& failed) {
         Close();
         return false;
     }
-    // Files it creates come last: without its journal (removed by hand), a
-    // commit that created one has replaced the files it had copies of, and
-    // a copy that differs from its file tells (SettleCopies).
-    for (const bool created : {false, true}) {
+    // The targets it deletes first, then those it replaces, then the files
+    // it creates: without its journal (removed or damaged by hand), a commit
+    // that created one has replaced the files it had copies of (a copy that
+    // differs from its file tells: SettleCopies), and once no new version is
+    // left beside its target, every target is in place (the commit is to be
+    // finished, not undone: the README's remedy by hand).
+    for (const Change change : {Change::kDelete, Change::kReplace, Change::kCreate}) {
         for (const Entry& entry : entries) {
-            if (entry.existed == created) continue;
+            if (ChangeOf(entry) != change) continue;
             bool done = !Step();
             if (done && entry.version.empty()) {
                 done = std::remove(entry.target.c_str()) == 0;
@@ -742,65 +905,68 @@ void AbandonFiles() {
 Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,
                       const std::vector<std::string>& sharedFiles, std::string& failed) {
     failed.clear();
-    recoveryHook.active = true;
-    recoveryHook.step = 0;
-    recoveryHook.stopAt = EnvNumber("UX7_TEST_RECOVERY_STOP");
-    struct Done {
-        ~Done() { recoveryHook.active = false; }
-    } done;
-
+    const RecoveryRun hook;
     const std::string path = platform::ResolveName("", journal);
     std::vector<std::string> resolved;
     for (const std::string& folder : folders) resolved.push_back(ResolvedFolder(folder));
-    Shared shared;
-    for (const std::string& file : sharedFiles) {
-        shared.keys.push_back(Key(platform::ResolveName("", file)));
-        const std::string given = FolderWithSeparator(file);
-        const std::string name = ResolvedFolder(given);
-        // A folder of the campaign's own stays its own.
-        bool known = false;
-        for (const std::string& other : resolved) known = known || Key(other) == Key(name);
-        for (const std::string& other : shared.folders) known = known || Key(other) == Key(name);
-        if (known) continue;
-        shared.folders.push_back(name);
-        shared.given.push_back(given);
-    }
+    const Shared shared = SharedOf(resolved, sharedFiles);
     std::vector<std::string> readable = resolved;
     readable.insert(readable.end(), shared.folders.begin(), shared.folders.end());
     std::vector<Entry> entries;
     std::string state;
-    Recovery result = Recovery::kNothing;
-    switch (ReadJournal(path, readable, shared, entries, state)) {
-    case JournalRead::kDamaged:
+    const JournalRead read = ReadJournal(path, readable, shared, entries, state);
+    if (read == JournalRead::kDamaged) {
         // Not written by a commit: nothing it names is trusted, nothing goes.
         failed = path;
         return Recovery::kDamaged;
-    case JournalRead::kUnreadable:
+    }
+    if (read == JournalRead::kUnreadable) {
         // Perhaps an interrupted commit's: tried again at the next start.
         failed = path;
         return Recovery::kUndoFailed;
-    case JournalRead::kWhole:
-        if (state == kDone) {
-            if (!Finish(entries, path, shared, failed)) return Recovery::kUndoFailed;
-            result = Recovery::kFinished;
-        } else if (Undo(entries, path, shared, failed)) {
-            result = Recovery::kUndone;
-        } else {
-            return Recovery::kUndoFailed;
-        }
-        break;
-    case JournalRead::kNone:
-        result = SettleCopies(folders, path, sharedFiles, failed);
-        if (result != Recovery::kNothing) return result;
-        break;
     }
-    if (!SettleOthers(shared, failed)) return Recovery::kUndoFailed;
+    // Before anything changes: other campaigns' commits in the shared folders.
+    std::vector<OtherCommit> others;
+    const Recovery found = FindOthers(shared, path, others, failed);
+    if (found != Recovery::kNothing) return found;
+    Recovery result = Recovery::kNothing;
+    if (read == JournalRead::kWhole && state == kDone) {
+        if (!Finish(entries, path, shared, failed)) return Recovery::kUndoFailed;
+        result = Recovery::kFinished;
+    } else if (read == JournalRead::kWhole) {
+        if (!Undo(entries, path, shared, failed)) return Recovery::kUndoFailed;
+        result = Recovery::kUndone;
+    } else {
+        result = SettleCopies(folders, path, sharedFiles, shared, others, failed);
+        if (result != Recovery::kNothing) return result;
+    }
+    if (!SettleOthers(others, shared, failed)) return Recovery::kUndoFailed;
     for (const std::string& folder : folders) {
         RemoveMatching(folder, "*.staged");
         RemoveMatching(folder, "*.staged2");
     }
+    // No commit is under way in the shared folders now: what a run that
+    // stopped before its journal (or its undo) left there goes too.
+    for (const std::string& file : shared.files) {
+        RemoveStep(file + kStaged);
+        RemoveStep(file + kStagedAgain);
+        RemoveStep(file + kPrevious + kStaged);
+        RemoveStep(OwnerName(FolderWithSeparator(file), path));
+    }
     return result;
 }
+
+Recovery SettleSharedFiles(const std::vector<std::string>& sharedFiles, std::string& failed) {
+    failed.clear();
+    const RecoveryRun hook;
+    const Shared shared = SharedOf({}, sharedFiles);
+    std::vector<OtherCommit> others;
+    const Recovery found = FindOthers(shared, std::string(), others, failed);
+    if (found != Recovery::kNothing) return found;
+    return SettleOthers(others, shared, failed) ? Recovery::kNothing : Recovery::kUndoFailed;
+}
+
+void AcceptCampaignJournals(CampaignJournalCheck check) { campaignJournalCheck = check ? check : ContainedJournal; }
 
 std::FILE* OpenForReading(const char* name) {
     if (!name) return nullptr;

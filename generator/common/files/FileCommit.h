@@ -13,9 +13,10 @@
 // ("commit.<key>.owner"), writes the journal (the targets, their new
 // versions, whether each target existed and a signature of what it puts in
 // place and of what it keeps a copy of, then "commit"), keeps a copy
-// of every existing target ("<name>.previous"), renames every new version
-// over its target (so that each file is whole, old or new, at every moment),
-// and rewrites the journal with "done", the commit's point of no return;
+// of every existing target ("<name>.previous"), deletes the targets it
+// deletes, renames every new version over its target (so that each file is
+// whole, old or new, at every moment), those of files it creates last, and
+// rewrites the journal with "done", the commit's point of no return;
 // then the old versions, the owner files and the journal go (the journal
 // last: a copy is never left without it). The next run's start
 // (RecoverFiles) finishes that for a "done" journal, and undoes a "commit"
@@ -72,18 +73,26 @@ void AbandonFiles();
 // owner files are settled: one under way is undone there (its own folder
 // stays for its own start), one that stands is tidied up, and their journals
 // name those files no more; so a run never builds on a shared file that an
-// undo will take back.
+// undo will take back. An owner file names the journal of a campaign's
+// folder (AcceptCampaignJournals), as its commit wrote it.
 //
 // A journal names only files of those folders, each with its own staged
 // version: one that names anything else, or does not end as a journal ends,
 // is damaged (not the commit's): nothing is removed or put back, and it stays
-// ('failed' names it); the run must then commit nothing while it is there. An
+// ('failed' names it); the run must then commit nothing while it is there.
+// So it is with another campaign's journal found through an owner file, and
+// with an owner file that names no campaign's journal ('failed' names the
+// one damaged): what that commit did to a shared file is not known until it
+// is mended, so every campaign's start stops. Another campaign's journal
+// gone while a copy in its folder (or beside a shared file) differs from its
+// file stops the start as a missing journal of its own does
+// (kJournalMissing). All of this is found before anything changes. An
 // undo or a tidy-up that cannot put a file back or remove one leaves the
 // journal and the copies for the next start ('failed' names the file), and so
-// does a journal that is there but cannot be read now (kUndoFailed, 'failed'
-// names it). kFinished: the last commit had reached its point of no return,
-// and only its tidy-up is done now (the run that made it was stopped after
-// its "done").
+// does a journal or an owner file that is there but cannot be read now
+// (kUndoFailed, 'failed' names it). kFinished: the last commit had reached
+// its point of no return, and only its tidy-up is done now (the run that made
+// it was stopped after its "done").
 enum class Recovery { kNothing, kUndone, kUndoFailed, kDamaged, kJournalMissing, kFinished };
 Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,
                       const std::vector<std::string>& sharedFiles, std::string& failed);
@@ -91,6 +100,20 @@ inline Recovery RecoverFiles(const std::string& journal, const std::vector<std::
                              std::string& failed) {
     return RecoverFiles(journal, folders, {}, failed);
 }
+
+// For a run that has no campaign folder to recover yet (a new campaign): the
+// other campaigns' commits found in the folders of 'sharedFiles' are settled
+// as RecoverFiles settles them, so that the run reads those files as no undo
+// will change them. kNothing, or kDamaged, kJournalMissing or kUndoFailed as
+// RecoverFiles gives them, nothing changed then.
+Recovery SettleSharedFiles(const std::vector<std::string>& sharedFiles, std::string& failed);
+
+// Which journals (a path as an owner file names it: resolved, as a commit
+// gives its journal's name there) are a campaign's of the program. By default
+// "commit.journal" in a relative folder inside the working folder, with no
+// link (a junction on Windows) among its parts; null puts that back.
+using CampaignJournalCheck = bool (*)(const std::string& journal);
+void AcceptCampaignJournals(CampaignJournalCheck check);
 
 // Opens a file for reading as the run sees it: the waiting version while a
 // commit holds one, else the file itself; null when there is none (or the

@@ -8,14 +8,20 @@
 
 #include "TestEnv.h"
 
+#include "platform/PathResolve.h"
+
 #ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -85,6 +91,71 @@ int ForEachRecoveryStep(const std::string& folder, const std::function<Recovery(
     ADD_FAILURE() << "the recovery never went through";
     PutBack(folder, start);
     return 0;
+#endif
+}
+
+// The owner file that names 'journal' (a path as a commit writes it) in a
+// folder: "commit.", the FNV-1a hash (32 bits, eight hex digits) of the path
+// in lower case with "/" between its parts, ".owner".
+std::string OwnerFileOf(const std::string& folder, const std::string& journal) {
+    std::uint32_t hash = 2166136261u;
+    for (char c : journal) {
+        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    char key[9];
+    std::snprintf(key, sizeof key, "%08x", static_cast<unsigned>(hash));
+    return folder + "commit." + key + ".owner";
+}
+
+// A turn of the campaign whose journal is 'journal' stopped with its line in
+// "Qarn\HallOfFame.txt" in place and its journal still "commit" (and, with
+// 'removeJournal', its journal then removed); false when no step left it so.
+bool InterruptedWithItsLine(const std::string& journal, const char* own, bool removeJournal = false) {
+#ifdef _WIN32
+    (void)journal;
+    (void)own;
+    (void)removeJournal;
+    return false;
+#else
+    const std::string journalPath = platform::ResolveName("", journal);
+    const FileTree start = ReadFileTree(".");
+    for (int k = 1; k < 100; ++k) {
+        PutBack(".", start);
+        fs::remove(journalPath);
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("UX7_TEST_COMMIT_STOP", std::to_string(k).c_str(), 1);
+            BeginFileCommit(journal);
+            StateFile file;
+            file.OpenAppending(own);
+            file.Write("more\n");
+            file.Commit();
+            StateFile hall;
+            hall.OpenAppending("Qarn\\HallOfFame.txt");
+            hall.Write("camp\n");
+            hall.Commit();
+            std::string failed;
+            _exit(CommitFiles(failed) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != filecommit::kStoppedExit) return false;
+        std::FILE* in = std::fopen(journalPath.c_str(), "rb");
+        std::string text;
+        for (int c; in && (c = std::fgetc(in)) != EOF;) text += static_cast<char>(c);
+        if (in) std::fclose(in);
+        std::FILE* hall = std::fopen("Qarn/HallOfFame.txt", "rb");
+        std::string lines;
+        for (int c; hall && (c = std::fgetc(hall)) != EOF;) lines += static_cast<char>(c);
+        if (hall) std::fclose(hall);
+        if (text.size() > 8 && text.compare(text.size() - 8, 8, "commit\r\n") == 0 &&
+            lines.find("camp") != std::string::npos) {
+            if (removeJournal) fs::remove(journalPath);
+            return true;
+        }
+    }
+    return false;
 #endif
 }
 
@@ -492,49 +563,151 @@ TEST_F(FileCommitTest, TheRemediesForADamagedOrMissingJournalEndAsAnUndisturbedR
     EXPECT_GT(byHand, 3);
 }
 
-// The README's remedy by hand for a journal damaged beyond its last line
-// ("put each copy back ..., remove each file whose line begins with 0 while
-// its new version is no longer there, then the new versions and the
-// journal") ends as an undisturbed run wherever the commit was stopped,
-// also past its "done", while it removed its copies: every file old, or
-// every file new, never some of each.
-TEST_F(FileCommitTest, TheRemedyByHandEndsAsAnUndisturbedRunPastDoneToo) {
+// The README's remedy by hand for a journal damaged beyond its last line, or
+// gone, followed to the letter in the campaign folder and the shared one:
+// when the journal's last line reads "done", or no new version of a file
+// ("<file>.staged", "<file>.staged2") is left, the run had put every file in
+// place: remove the copies, the new versions, the owner files and the
+// journal, and write the journal as the one line "done"; else undo: put each
+// copy back over its file, remove the files the run created (those with no
+// copy that were not there before it), then the new versions, the owner
+// files and the journal. The next start then goes through, and the files are
+// those of an undisturbed run, all old or all new, wherever the commit was
+// stopped: past its "done" always new. Commits that delete a file after one
+// they replace, that create none, and that change a shared file too.
+TEST_F(FileCommitTest, TheRemedyByHandEndsAsAnUndisturbedRunWhereverTheCommitStopped) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
-#endif
-    int past = 0;
-    for (int k = 1; k < 100; ++k) {
-        SCOPED_TRACE("stopped before step " + std::to_string(k));
-        fs::remove_all(fs::path(dir.Path()) / "camp");
+#else
+    const std::vector<std::string> shared = {"Qarn\\HallOfFame.txt"};
+    const auto write = [](const char* name, const char* text) {
+        StateFile file;
+        file.Open(name);
+        file.Write(text);
+        return file.Commit();
+    };
+    const auto append = [](const char* name, const char* text) {
+        StateFile file;
+        file.OpenAppending(name);
+        file.Write(text);
+        return file.Commit();
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> changes;
+    };
+    const Case cases[] = {
+        {"replaced, created and deleted", [] { return Changes(); }},
+        {"replaced, then deleted, nothing created",
+         [&] {
+             const bool ok = write("camp\\a.dat", "new a\n");
+             DeleteStateFile("camp\\gone.dat");
+             return ok;
+         }},
+        {"with a shared file",
+         [&] {
+             return write("camp\\a.dat", "new a\n") && append("Qarn\\HallOfFame.txt", "camp\n") &&
+                    write("camp\\b.dat", "new b\n");
+         }},
+    };
+    const auto setUp = [&] {
+        for (const char* folder : {"camp", "Qarn"}) fs::remove_all(fs::path(dir.Path()) / folder);
         for (const auto& file : before_) dir.Write("camp/" + file.first, file.second);
-        const int code = Child("UX7_TEST_COMMIT_STOP", k);
-        if (code == 0) break;
-        if (code != filecommit::kStoppedAfterCommitExit || !dir.Exists("camp/commit.journal")) continue;
-        ++past;
-        const std::string journal = dir.Read("camp/commit.journal");
-        std::istringstream lines(journal);
-        for (std::string line; std::getline(lines, line);) {
-            std::istringstream fields(line);
-            std::string existed, version, target;
-            if (!std::getline(fields, existed, '\t') || !std::getline(fields, version, '\t') ||
-                !std::getline(fields, target, '\t')) {
-                continue;
-            }
-            const fs::path path = fs::path(dir.Path()) / target;
-            const fs::path copy = fs::path(dir.Path()) / (target + ".previous");
-            if (fs::exists(copy)) fs::rename(copy, path);
-            if (existed == "0" && !version.empty() && !fs::exists(fs::path(dir.Path()) / version)) fs::remove(path);
-            if (!version.empty()) fs::remove(fs::path(dir.Path()) / version);
+        dir.Write("Qarn/HallOfFame.txt", "old\r\n");
+    };
+    const auto run = [&](const Case& c, int k) {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (k > 0) setenv("UX7_TEST_COMMIT_STOP", std::to_string(k).c_str(), 1);
+            BeginFileCommit(kJournal);
+            c.changes();
+            std::string failed;
+            _exit(CommitFiles(failed) ? 0 : 1);
         }
-        fs::remove(fs::path(dir.Path()) / "camp/commit.journal");
-        std::string file;
-        EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), Recovery::kNothing) << file;
-        const Files now = Folder();
-        EXPECT_TRUE(now == before_ || now == After()) << "a.dat: " << (now.count("a.dat") ? now.at("a.dat") : "-")
-                                                       << ", b.dat: " << (now.count("b.dat") ? "there" : "-")
-                                                       << ", gone.dat: " << (now.count("gone.dat") ? "there" : "-");
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    for (const Case& c : cases) {
+        setUp();
+        const FileTree before = Everything(dir.Path());
+        ASSERT_EQ(run(c, 0), 0);
+        const FileTree after = Everything(dir.Path());
+        int mended = 0, finished = 0;
+        for (int k = 1; k < 100; ++k) {
+            setUp();
+            const int code = run(c, k);
+            if (code == 0) break;
+            ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << code;
+            const FileTree stopped = Everything(dir.Path());
+            for (const bool removed : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + ", stopped before step " + std::to_string(k) +
+                             (removed ? ", journal removed" : ", journal damaged but its last line"));
+                PutBack(dir.Path(), stopped);
+                if (!stopped.count("camp/commit.journal")) continue;
+                const std::string journal = stopped.at("camp/commit.journal");
+                if (removed) {
+                    fs::remove(fs::path(dir.Path()) / "camp/commit.journal");
+                } else {
+                    dir.Write("camp/commit.journal", "damaged" + journal.substr(journal.find('\n')));
+                }
+                std::string file;
+                const Recovery found = RecoverFiles(kJournal, {"camp\\"}, shared, file);
+                if (found != Recovery::kDamaged && found != Recovery::kJournalMissing) {
+                    // Nothing to mend: only copies equal to their files (or,
+                    // past its "done", none).
+                    EXPECT_EQ(found, Recovery::kNothing) << file;
+                    ExpectSameFiles(code == filecommit::kStoppedAfterCommitExit ? after : before,
+                                    Everything(dir.Path()));
+                    continue;
+                }
+                ++mended;
+                const FileTree atStop = Everything(dir.Path());
+                const bool done = !removed && endsWith(journal, "\ndone\r\n");
+                bool newVersionLeft = false;
+                for (const auto& entry : atStop) {
+                    const std::string& name = entry.first;
+                    if ((endsWith(name, ".staged") || endsWith(name, ".staged2")) &&
+                        !endsWith(name, ".previous.staged") && !endsWith(name, "commit.journal.staged") &&
+                        !endsWith(name, ".owner.staged")) {
+                        newVersionLeft = true;
+                    }
+                }
+                const bool finish = done || !newVersionLeft;
+                for (const auto& entry : atStop) {
+                    const std::string& name = entry.first;
+                    const fs::path path = fs::path(dir.Path()) / name;
+                    if (endsWith(name, ".previous")) {
+                        if (finish) {
+                            fs::remove(path);
+                        } else {
+                            fs::rename(path, fs::path(dir.Path()) / name.substr(0, name.size() - 9));
+                        }
+                    } else if (endsWith(name, ".staged") || endsWith(name, ".staged2") || endsWith(name, ".owner") ||
+                               endsWith(name, "commit.journal")) {
+                        fs::remove(path);
+                    } else if (!finish && !before.count(name) && !atStop.count(name + ".previous")) {
+                        fs::remove(path);  // created by the run
+                    }
+                }
+                if (finish) dir.Write("camp/commit.journal", "done\r\n");
+                EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, shared, file),
+                          finish ? Recovery::kFinished : Recovery::kNothing)
+                    << file;
+                if (code == filecommit::kStoppedAfterCommitExit) {
+                    EXPECT_TRUE(finish) << "past its \"done\"";
+                }
+                ExpectSameFiles(finish ? after : before, Everything(dir.Path()));
+                finished += finish ? 1 : 0;
+            }
+        }
+        EXPECT_GT(mended, 10) << c.name;
+        EXPECT_GT(finished, 3) << c.name;
     }
-    EXPECT_GE(past, 2);
+#endif
 }
 
 // A copy of an old version that an earlier commit left (its tidy-up failed)
@@ -905,11 +1078,16 @@ TEST_F(FileCommitTest, AnotherCampaignsDamagedJournalLeavesEachLineOnceInAShared
                 }
             };
             std::string file;
+            const FileTree found = Everything(dir.Path());
             const Recovery otherStart = RecoverFiles("other\\commit.journal", {"other\\"}, shared, file);
             if (otherStart == Recovery::kNothing) {
                 ASSERT_TRUE(turn("other\\commit.journal", "other\\o.dat", "other\n"));
                 mendCamp();
             } else {
+                // Every campaign stops while the journal is damaged, nothing changed.
+                EXPECT_EQ(otherStart, Recovery::kDamaged);
+                EXPECT_EQ(Slashed(file), "camp/commit.journal");
+                ExpectSameFiles(found, Everything(dir.Path()));
                 mendCamp();
                 ASSERT_EQ(RecoverFiles("other\\commit.journal", {"other\\"}, shared, file), Recovery::kNothing);
                 ASSERT_TRUE(turn("other\\commit.journal", "other\\o.dat", "other\n"));
@@ -922,6 +1100,226 @@ TEST_F(FileCommitTest, AnotherCampaignsDamagedJournalLeavesEachLineOnceInAShared
         EXPECT_GT(cases, 5);
     }
 #endif
+}
+
+// A server campaign may lie in the working folder itself (conf.dat there),
+// where "Parsed.dat", every campaign's, lies too. A debriefing of campaign
+// "land" is stopped at every step of its commit; the working folder's
+// campaign then starts: it settles "land"'s change of the shared file
+// rather than take "land"'s copy for one of its own, and debriefs; "land"
+// starts again. What the working folder's campaign wrote stays.
+TEST_F(FileCommitTest, ACampaignInTheWorkingFolderSettlesAnotherCampaignsSharedFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const std::vector<std::string> shared = {"Parsed.dat"};
+    const auto debrief = [](const char* journal, const char* own) {
+        BeginFileCommit(journal);
+        StateFile file;
+        file.OpenAppending(own);
+        file.Write("more\n");
+        file.Commit();
+        StateFile parsed;
+        parsed.Open("Parsed.dat");
+        parsed.Write(own);
+        parsed.Write("\n");
+        parsed.Commit();
+        std::string failed;
+        return CommitFiles(failed);
+    };
+    int interrupted = 0;
+    for (int k = 1; k < 100; ++k) {
+        SCOPED_TRACE("stopped before step " + std::to_string(k));
+        fs::remove_all(fs::path(dir.Path()) / "land");
+        for (const char* name : {"Parsed.dat", "w.dat", "commit.journal"}) fs::remove(fs::path(dir.Path()) / name);
+        dir.Write("land/l.dat", "l\r\n");
+        dir.Write("w.dat", "w\r\n");
+        dir.Write("Parsed.dat", "old\r\n");
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("UX7_TEST_COMMIT_STOP", std::to_string(k).c_str(), 1);
+            _exit(debrief("land\\commit.journal", "land\\l.dat") ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (code == 0) break;
+        ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << code;
+        const bool stands = code == filecommit::kStoppedAfterCommitExit;
+        interrupted += dir.Exists("land/commit.journal") && !stands ? 1 : 0;
+
+        std::string file;
+        ASSERT_EQ(RecoverFiles("commit.journal", {""}, shared, file), Recovery::kNothing) << file;
+        EXPECT_EQ(dir.Read("Parsed.dat"), stands ? "land\\l.dat\r\n" : "old\r\n");
+        ASSERT_TRUE(debrief("commit.journal", "w.dat"));
+        EXPECT_NE(RecoverFiles("land\\commit.journal", {"land\\"}, shared, file), Recovery::kUndoFailed) << file;
+        EXPECT_EQ(dir.Read("Parsed.dat"), "w.dat\r\n");
+        EXPECT_EQ(dir.Read("w.dat"), "w\r\nmore\r\n");
+        EXPECT_EQ(dir.Read("land/l.dat"), stands ? "l\r\nmore\r\n" : "l\r\n");
+        for (const auto& entry : fs::directory_iterator(dir.Path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "Parsed.dat" || name == "w.dat" || entry.is_directory()) << name << " left";
+        }
+    }
+    EXPECT_GT(interrupted, 5);
+#endif
+}
+
+// An owner file in a shared folder names the journal of another campaign's
+// commit, which a start settles (rewrites it, and writes its new version
+// beside it). One that names anything but a campaign's "commit.journal" as
+// a commit writes it (an absolute path, one that leaves the working folder,
+// one through a link, another file), that is not the one its name is the key
+// of, or that is not one line, is damaged: every campaign's start stops
+// ("failed" names it), and nothing changes, the file it names least of all.
+TEST_F(FileCommitTest, AnOwnerFileThatNamesNoCampaignsJournalStopsEveryStart) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const std::vector<std::string> shared = {"Qarn\\HallOfFame.txt"};
+    // The campaigns work below "work"; "outside" is no part of the installation.
+    fs::create_directories(fs::path(dir.Path()) / "work");
+    fs::current_path(fs::path(dir.Path()) / "work");
+    const std::string outside = dir.Path() + "/outside/";
+    fs::create_directories(outside);
+    fs::create_directory_symlink(outside, "link");
+    const auto setUp = [&] {
+        for (const char* folder : {"camp", "other", "Qarn"}) fs::remove_all(folder);
+        for (const auto& entry : fs::directory_iterator(outside)) fs::remove(entry.path());
+        fs::create_directories("camp");
+        fs::create_directories("other");
+        fs::create_directories("Qarn");
+        std::ofstream("camp/a.dat", std::ios::binary) << "a\r\n";
+        std::ofstream(outside + "a.dat", std::ios::binary) << "a\r\n";
+        std::ofstream("Qarn/HallOfFame.txt", std::ios::binary) << "old\r\n";
+    };
+    struct Case {
+        const char* name;
+        std::string journal;  // the commit's journal, as it is begun
+        const char* own;
+        std::function<void()> edit;  // then done to the owner file
+    };
+    const std::string owner = OwnerFileOf("Qarn/", "camp/commit.journal");
+    const std::string absolute = outside + "a.dat";
+    const Case cases[] = {
+        {"an absolute path", outside + "commit.journal", absolute.c_str(), nullptr},
+        {"a path that leaves the working folder", "..\\outside\\commit.journal", "..\\outside\\a.dat", nullptr},
+        {"a path through a link", "link\\commit.journal", "link\\a.dat", nullptr},
+        {"another file", "camp\\turn.journal", "camp\\a.dat", nullptr},
+        {"a path not as a commit writes it", "camp\\commit.journal", "camp\\a.dat",
+         [&] {
+             fs::remove(owner);
+             std::ofstream(OwnerFileOf("Qarn/", "camp/./commit.journal"), std::ios::binary)
+                 << "camp/./commit.journal\r\n";
+         }},
+        {"another campaign's journal than its key's", "camp\\commit.journal", "camp\\a.dat",
+         [&] { std::ofstream(owner, std::ios::binary) << "other/commit.journal\r\n"; }},
+        {"a name that is not its journal's key", "camp\\commit.journal", "camp\\a.dat",
+         [&] { fs::rename(owner, "Qarn/commit.00000000.owner"); }},
+        {"two lines", "camp\\commit.journal", "camp\\a.dat",
+         [&] { std::ofstream(owner, std::ios::binary) << "camp/commit.journal\r\ncamp/commit.journal\r\n"; }},
+        {"nothing", "camp\\commit.journal", "camp\\a.dat", [&] { std::ofstream(owner, std::ios::binary); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setUp();
+        ASSERT_TRUE(InterruptedWithItsLine(c.journal, c.own));
+        if (c.edit) c.edit();
+        std::string ownerFile;
+        for (const auto& entry : fs::directory_iterator("Qarn")) {
+            if (entry.path().extension() == ".owner") ownerFile = entry.path().generic_string();
+        }
+        ASSERT_FALSE(ownerFile.empty());
+        const FileTree found = Everything(dir.Path());
+        std::string file;
+        EXPECT_EQ(RecoverFiles("other\\commit.journal", {"other\\"}, shared, file), Recovery::kDamaged);
+        EXPECT_EQ(Slashed(file), ownerFile);
+        ExpectSameFiles(found, Everything(dir.Path()));
+    }
+
+    // Named as a commit writes it, the start settles it.
+    setUp();
+    ASSERT_TRUE(InterruptedWithItsLine("camp\\commit.journal", "camp\\a.dat"));
+    std::string file;
+    EXPECT_EQ(RecoverFiles("other\\commit.journal", {"other\\"}, shared, file), Recovery::kNothing) << file;
+    EXPECT_EQ(dir.Read("work/Qarn/HallOfFame.txt"), "old\r\n");
+    EXPECT_FALSE(fs::exists(owner));
+#endif
+}
+
+// Another campaign's turn stopped with its line in the shared file, its
+// journal then removed: every start stops while a copy of that turn (in its
+// folder, or beside the shared file) differs from its file, as that
+// campaign's own start does, nothing changed; the next turn would build on a
+// line that the remedy by hand takes back. An owner file whose journal is
+// gone while every copy holds what its file holds is a left-over.
+TEST_F(FileCommitTest, AnotherCampaignsRemovedJournalStopsEveryStartWhileItsCopiesDiffer) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const std::vector<std::string> shared = {"Qarn\\HallOfFame.txt"};
+    dir.Write("other/o.dat", "o\r\n");
+    dir.Write("Qarn/HallOfFame.txt", "old\r\n");
+    ASSERT_TRUE(InterruptedWithItsLine(kJournal, "camp\\a.dat", true));
+    const FileTree found = Everything(dir.Path());
+    std::string file;
+    EXPECT_EQ(RecoverFiles("other\\commit.journal", {"other\\"}, shared, file), Recovery::kJournalMissing);
+    EXPECT_TRUE(Slashed(file) == "camp/a.dat.previous" || Slashed(file) == "Qarn/HallOfFame.txt.previous") << file;
+    ExpectSameFiles(found, Everything(dir.Path()));
+    EXPECT_EQ(SettleSharedFiles(shared, file), Recovery::kJournalMissing);
+    ExpectSameFiles(found, Everything(dir.Path()));
+
+    // Every copy as its file: the owner file goes.
+    const std::string owner = OwnerFileOf("Qarn/", "camp/commit.journal");
+    ASSERT_TRUE(dir.Exists(owner));
+    dir.Write("camp/a.dat", dir.Read("camp/a.dat.previous"));
+    dir.Write("Qarn/HallOfFame.txt", dir.Read("Qarn/HallOfFame.txt.previous"));
+    EXPECT_EQ(RecoverFiles("other\\commit.journal", {"other\\"}, shared, file), Recovery::kNothing) << file;
+    EXPECT_FALSE(dir.Exists(owner));
+#endif
+}
+
+// A run with no campaign folder of its own to recover yet (a new campaign)
+// settles the other campaigns' changes of the shared files before it reads
+// them: an interrupted turn's line goes, and that campaign's own start then
+// undoes the rest. A damaged journal stops it, nothing changed.
+TEST_F(FileCommitTest, SettlingTheSharedFilesUndoesAnotherCampaignsLine) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const std::vector<std::string> shared = {"Qarn\\HallOfFame.txt"};
+    dir.Write("Qarn/HallOfFame.txt", "old\r\n");
+    ASSERT_TRUE(InterruptedWithItsLine(kJournal, "camp\\a.dat"));
+    const std::string journal = dir.Read("camp/commit.journal");
+
+    dir.Write("camp/commit.journal", journal.substr(0, journal.size() - 3));
+    const FileTree found = Everything(dir.Path());
+    std::string file;
+    EXPECT_EQ(SettleSharedFiles(shared, file), Recovery::kDamaged);
+    EXPECT_EQ(Slashed(file), "camp/commit.journal");
+    ExpectSameFiles(found, Everything(dir.Path()));
+
+    dir.Write("camp/commit.journal", journal);
+    EXPECT_EQ(SettleSharedFiles(shared, file), Recovery::kNothing) << file;
+    EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt"), "old\r\n");
+    for (const auto& entry : fs::directory_iterator(fs::path(dir.Path()) / "Qarn")) {
+        EXPECT_EQ(entry.path().filename().string(), "HallOfFame.txt") << "left beside it";
+    }
+    EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, shared, file), Recovery::kUndone) << file;
+    EXPECT_EQ(Folder(), before_);
+    EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt"), "old\r\n");
+#endif
+}
+
+// A journal mended by hand in an editor that writes a byte-order mark is
+// read as the journal it is.
+TEST_F(FileCommitTest, AJournalWithAByteOrderMarkIsRead) {
+    dir.Write("camp/commit.journal", std::string(kByteOrderMark) + "1\tcamp/a.dat.staged\tcamp/a.dat\ncommit\n");
+    dir.Write("camp/a.dat", "new a\r\n");
+    dir.Write("camp/a.dat.previous", "old a\r\n");
+    std::string file;
+    EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), Recovery::kUndone) << file;
+    EXPECT_EQ(Folder(), before_);
 }
 
 // A journal written before commits recorded what they put in place is still
