@@ -1,6 +1,7 @@
 #include "qarn/run/TurnCommit.h"
 
 #include "qarn/records/Logbook.h"
+#include "qarn/turn/NewCampaign.h"
 
 #include "common/files/FileCommit.h"
 #include "common/run/RunLock.h"
@@ -39,10 +40,26 @@ void LockCampaignFolder(const std::string& campaignDir, bool logOpen) {
     TestHoldRunLocks();
 }
 
+bool IsCampaignJournal(const std::string& journal) {
+    const std::size_t slash = journal.find_last_of("\\/");
+    if (slash == std::string::npos || !ascii::EqualNoCase(journal.c_str() + slash + 1, "commit.journal")) {
+        return false;
+    }
+    const std::string folder = journal.substr(0, slash + 1);
+    for (std::size_t from = 0; from < folder.size();) {
+        std::size_t end = folder.find_first_of("\\/", from);
+        if (end == std::string::npos) end = folder.size();
+        if (end - from == 2 && folder.compare(from, 2, "..") == 0) return false;
+        from = end + 1;
+    }
+    return IsCampaignFolder(folder);
+}
+
 bool IsCampaignLockName(const char* name) { return name && ascii::EqualNoCase(name, kLockName); }
 
 void RecoverTurnFiles(const char* campaignDir) {
     const std::string folder = campaignDir ? campaignDir : "";
+    AcceptCampaignJournals(IsCampaignJournal);
     recovered = RecoverFiles(CommitJournalOf(folder), {folder}, {kHallOfFame, kDebriefing}, recoveryFile);
 }
 
@@ -57,26 +74,44 @@ void LogRecoveredTurn() {
         LogText("Interrupted turn undone\n");
         return;
     case Recovery::kDamaged:
+    case Recovery::kJournalMissing:
+    case Recovery::kUndoFailed:
+        StopForRecovery(what, recoveryFile);
+    }
+}
+
+void StopForRecovery(Recovery what, const std::string& file) {
+    switch (what) {
+    case Recovery::kDamaged:
         // Left as found: a commit of this run would remove the copies it
-        // names and write over it.
+        // names and write over it (or, another campaign's, build on a shared
+        // file its undo may take back).
         LogText("Damaged commit journal, nothing undone: ");
-        LogLine(recoveryFile.c_str());
-        FatalError();
+        LogLine(file.c_str());
+        break;
     case Recovery::kJournalMissing:
         // Perhaps a turn interrupted while it put its files in place, whose
         // journal was removed: removing the copy would keep half of it, and
-        // the turn would count the mission again over it.
+        // the turn would count the mission again over it. The copy's name
+        // last, where the stop's reason is read.
+        LogText("Put the journal back, or mend the campaign by hand as the README says, then run the turn again\n");
         LogText("Copy of an earlier version without its commit journal, nothing undone: ");
-        LogLine(recoveryFile.c_str());
-        LogText("Put the journal back, or put every such copy back over its file and remove the files the "
-                "interrupted turn created, then run the turn again\n");
-        FatalError();
-    case Recovery::kUndoFailed:
+        LogLine(file.c_str());
+        break;
+    default:
         // The half-done turn stays for the next start to undo.
         LogText("Can't write ");
-        LogLine(recoveryFile.c_str());
-        FatalError();
+        LogLine(file.c_str());
+        break;
     }
+    FatalError();
+}
+
+void SettleDataFolder() {
+    AcceptCampaignJournals(IsCampaignJournal);
+    std::string file;
+    const Recovery settled = SettleSharedFiles({kHallOfFame, kDebriefing}, file);
+    if (settled != Recovery::kNothing) StopForRecovery(settled, file);
 }
 
 void BeginTurnCommit(const std::string& campaignDir) {

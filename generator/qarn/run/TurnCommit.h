@@ -11,6 +11,8 @@
 // campaign, until the process ends.
 #pragma once
 
+#include "common/files/FileCommit.h"
+
 #include <string>
 
 // Locks the campaign folder (a contained name with its trailing backslash),
@@ -23,15 +25,33 @@
 void LockCampaignFolder(const std::string& campaignDir, bool logOpen);
 // True for the name of the lock file, which a new campaign does not delete.
 bool IsCampaignLockName(const char* name);
+// True when 'journal' (a path as an owner file in the data folder names it)
+// is a campaign's journal: "commit.journal" in a folder IsCampaignFolder
+// takes (under "Missions\campaign\", inside the working folder, no link
+// below it).
+bool IsCampaignJournal(const std::string& journal);
 
 // At the start of a run on a campaign folder (a contained name, with its
 // trailing backslash): an interrupted turn is undone, and new versions left
 // by a turn that stopped are removed.
 void RecoverTurnFiles(const char* campaignDir);
 // Once the run's log is open: "Interrupted turn undone" when there was one,
-// a note of a damaged journal (left as it is), and the fatal stop ("Can't
-// write " and the path) when the undo could not finish.
+// and the fatal stop (StopForRecovery) when the start found a damaged
+// journal or a copy without its journal, or the undo could not finish.
 void LogRecoveredTurn();
+// The fatal stop of a start that changed nothing, or could not finish its
+// undo: "Damaged commit journal, nothing undone: " and the journal (or
+// another campaign's journal or owner file in the data folder); "Put the
+// journal back, or mend the campaign by hand as the README says, then run
+// the turn again", then "Copy of an earlier version without its commit
+// journal, nothing undone: " and the copy as the last line; "Can't write "
+// and the path.
+[[noreturn]] void StopForRecovery(Recovery what, const std::string& file);
+// A new campaign, once it holds its locks and before it reads the data
+// folder's hall of fame: other campaigns' interrupted changes of the data
+// folder's files are settled (SettleSharedFiles of FileCommit.h), or the
+// fatal stop as at a turn's start (StopForRecovery).
+void SettleDataFolder();
 // From here on the turn's files wait for CommitTurn.
 void BeginTurnCommit(const std::string& campaignDir);
 // Puts the turn's files in place, the logbook's lines of the turn among

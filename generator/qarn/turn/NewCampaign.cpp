@@ -163,6 +163,10 @@ void EmptyCampaignFolder(const char* campaignDir) {
         if (at > 0) CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
     }
     LockCampaignFolder(folder, true);
+    // The data folder's files as no undo will change them (the hall of fame
+    // read for the campaign's copy): other careers' interrupted changes of
+    // them are settled first, this folder's last career's among them.
+    SettleDataFolder();
     WIN32_FIND_DATAA found;
     HANDLE find = FindFirstFileA((folder + "*.*").c_str(), &found);
     if (find != INVALID_HANDLE_VALUE) {

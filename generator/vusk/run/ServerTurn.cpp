@@ -18,7 +18,9 @@
 #include "common/run/RunClock.h"
 #include "common/run/RunLock.h"
 #include "common/run/RunLog.h"
+#include "common/text/AsciiCase.h"
 
+#include "platform/PathResolve.h"
 #include "platform/Win32.h"
 
 #include <cstdio>
@@ -96,6 +98,27 @@ std::unique_ptr<mp::CampaignState> ReadCampaign() {
     return state;
 }
 
+}  // namespace
+
+bool IsServerCampaignJournal(const std::string& journal) {
+    static const char kJournal[] = "commit.journal";
+    constexpr std::size_t kLength = sizeof kJournal - 1;
+    if (journal.size() <= kLength || !ascii::EqualNoCase(journal.c_str() + journal.size() - kLength, kJournal)) {
+        return false;
+    }
+    const std::string folder = journal.substr(0, journal.size() - kLength);
+    for (std::size_t from = 0; from <= folder.size();) {
+        std::size_t end = folder.find_first_of("\\/", from);
+        if (end == std::string::npos) end = folder.size();
+        if (folder.compare(from, end - from, "..") == 0 && end - from == 2) return false;
+        from = end + 1;
+    }
+    const bool absolute = folder[0] == '/' || folder[0] == '\\' || (folder.size() >= 2 && folder[1] == ':');
+    return absolute || platform::IsContainedName(folder);
+}
+
+namespace {
+
 // A debriefing interrupted on the way is undone before the run reads the
 // campaign, and new versions left by one that stopped are removed from the
 // campaign folder. The working folder, where "Parsed.dat" lies, is every
@@ -103,6 +126,7 @@ std::unique_ptr<mp::CampaignState> ReadCampaign() {
 // was found.
 Recovery RecoverCampaignFiles() {
     std::string file;
+    AcceptCampaignJournals(IsServerCampaignJournal);
     const Recovery recovery =
         RecoverFiles(CommitJournalOf(TheConf.campaignDir), {TheConf.campaignDir}, {"Parsed.dat"}, file);
     switch (recovery) {
@@ -122,10 +146,10 @@ Recovery RecoverCampaignFiles() {
         // Perhaps a debriefing interrupted while it put its files in place,
         // whose journal was removed: removing the copy would keep half of
         // it, and the debriefing would score the mission again over it.
+        // The copy's name last, where the stop's reason is read.
         StopRun(exitcode::Generated,
-                "Copy of an earlier version without its commit journal, nothing undone: %s\n"
-                "Put the journal back, or put every such copy back over its file and remove the files the "
-                "interrupted debriefing created, then run it again\n",
+                "Put the journal back, or mend the campaign by hand as the README says, then run it again\n"
+                "Copy of an earlier version without its commit journal, nothing undone: %s\n",
                 file.c_str());
     case Recovery::kUndoFailed:
         // The half-done debriefing stays for the next start to undo; the

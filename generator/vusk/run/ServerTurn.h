@@ -42,6 +42,12 @@ std::string CampaignDirOf(const std::string& confPath);
 // signed 8-bit value) modulo 1000 and the mission number.
 std::string MakeMissionName(const std::string& campaignDir, int32_t missionNumber);
 
+// True when 'journal' (a path as an owner file in the working folder names
+// it) is a server campaign's journal: a campaign folder as the command line
+// gives it ("camp/my" of "camp/myconf.dat"; absolute, or relative and inside
+// the working folder; no "..") followed by "commit.journal".
+bool IsServerCampaignJournal(const std::string& journal);
+
 // Deletes History.dat, Losses.dat, Casualties.dat, Airfields.dat and
 // Warriors.dat of the campaign folder; missing files are passed over.
 void ResetCampaignFiles(const std::string& campaignDir);

@@ -94,20 +94,6 @@ int ForEachRecoveryStep(const std::string& folder, const std::function<Recovery(
 #endif
 }
 
-// The owner file that names 'journal' (a path as a commit writes it) in a
-// folder: "commit.", the FNV-1a hash (32 bits, eight hex digits) of the path
-// in lower case with "/" between its parts, ".owner".
-std::string OwnerFileOf(const std::string& folder, const std::string& journal) {
-    std::uint32_t hash = 2166136261u;
-    for (char c : journal) {
-        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    }
-    char key[9];
-    std::snprintf(key, sizeof key, "%08x", static_cast<unsigned>(hash));
-    return folder + "commit." + key + ".owner";
-}
-
 // A turn of the campaign whose journal is 'journal' stopped with its line in
 // "Qarn\HallOfFame.txt" in place and its journal still "commit" (and, with
 // 'removeJournal', its journal then removed); false when no step left it so.

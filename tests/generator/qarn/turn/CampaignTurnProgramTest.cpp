@@ -10,8 +10,14 @@
 #include "fixtures/SampleCampaign.h"
 
 #include "common/files/FileCommit.h"
+#include "common/files/StateFile.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -897,6 +903,109 @@ TEST_F(CampaignTurnProgramTest, ATurnRunAgainOnTheLogItHasDebriefedChangesNothin
         }
         fs::remove_all(run);
     }
+}
+
+// An owner file in the data folder "Qarn\" names the journal of another
+// campaign's interrupted turn, which every start settles (it rewrites that
+// journal and writes beside it). One that names anything but the
+// "commit.journal" of a campaign folder (an absolute path, one that climbs
+// out with "..", one outside "Missions\campaign\", one through a link,
+// another file) is damaged: the turn stops with exit 1 and the owner file
+// named last in "QarnERROR.log", and nothing changes. One that names a
+// campaign's journal (gone here: a left-over) goes, and the turn goes on.
+TEST_F(CampaignTurnProgramTest, AnOwnerFileThatNamesNoCampaignsJournalStopsTheTurn) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    testhost::TempDir outside;
+    std::error_code error;
+    fs::create_directory_symlink(outside.Path(), fs::path(dir.Path()) / "Missions/campaign/de/link", error);
+    struct Case {
+        const char* name;
+        std::string journal;
+    };
+    const Case cases[] = {
+        {"an absolute path", dir.Path() + "/Missions/campaign/de/other/commit.journal"},
+        {"a path that climbs out", "../Missions/campaign/de/other/commit.journal"},
+        {"a folder outside the campaigns", "Qarn/commit.journal"},
+        {"the campaigns' own folder", "Missions/campaign/commit.journal"},
+        {"another file", "Missions/campaign/de/other/status.dat"},
+        {"a path through a link", "Missions/campaign/de/link/commit.journal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (error && c.journal.find("link") != std::string::npos) continue;
+        const std::string owner = OwnerFileOf("Qarn/", c.journal);
+        dir.Write(owner, c.journal + "\r\n");
+        const auto before = FolderFiles(dir.Path());
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), turn), 1);
+        EXPECT_EQ(FolderDifference(before, FolderFiles(dir.Path())), "");
+        const std::string message = "Damaged commit journal, nothing undone: " + owner + "\n";
+        const std::string log = Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log"));
+        ASSERT_GE(log.size(), message.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - message.size()), message);
+        fs::remove(fs::path(dir.Path()) / owner);
+    }
+
+    const std::string owner = OwnerFileOf("Qarn/", "Missions/campaign/de/other/commit.journal");
+    dir.Write(owner, "Missions/campaign/de/other/commit.journal\r\n");
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), turn), 0);
+    EXPECT_FALSE(dir.Exists(owner)) << "a left-over";
+    EXPECT_EQ(Lf(ReadBytes(fs::path(dir.Path()) / kPath / "kills.dat")), "30705 LA_5\n");
+}
+
+// A new campaign reads the data folder's hall of fame for its own copy: a
+// turn of another campaign stopped with its line in "Qarn\HallOfFame.txt"
+// (its journal still "commit") is taken back there first, so the new
+// campaign lists no line that the interrupted turn's undo removes. The rest
+// of that turn stays for its own campaign's start.
+TEST_F(CampaignTurnProgramTest, ANewCampaignSettlesAnotherCampaignsHallOfFameLineFirst) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const std::string hall = "Qarn/HallOfFame.txt";
+    dir.Write(hall, "500 Old Ace\r\n");
+    const std::string journal = std::string(kPath) + "commit.journal";
+    testhost::TempDir work;
+    std::string run;
+    bool interrupted = false;
+    for (int k = 1; k < 40 && !interrupted; ++k) {
+        run = work / ("run" + std::to_string(k));
+        CopyFolder(dir.Path(), run);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir(run.c_str()) != 0) _exit(2);
+            setenv("UX7_TEST_COMMIT_STOP", std::to_string(k).c_str(), 1);
+            BeginFileCommit(std::string(kFolder) + "commit.journal");
+            StateFile kills;
+            kills.OpenAppending((std::string(kFolder) + "kills.dat").c_str());
+            kills.Write("30705 LA_5\n");
+            kills.Commit();
+            StateFile fame;
+            fame.OpenAppending("Qarn\\HallOfFame.txt");
+            fame.Write("900 Interrupted Ace\n");
+            fame.Commit();
+            std::string failed;
+            _exit(CommitFiles(failed) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == filecommit::kStoppedExit) << "k=" << k;
+        const auto now = FolderFiles(run);
+        interrupted = now.count(journal) && Lf(now.at(journal)).find("\ncommit\n") != std::string::npos &&
+                      now.count(hall) && now.at(hall).find("Interrupted Ace") != std::string::npos;
+    }
+    ASSERT_TRUE(interrupted);
+    const fs::path owner = fs::path(run) / OwnerFileOf("Qarn/", journal);
+    ASSERT_TRUE(fs::exists(owner));
+
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, run, {"UN", "1"}), 0);
+    EXPECT_EQ(ReadBytes(fs::path(run) / hall), "500 Old Ace\r\n");
+    const std::string copy = ReadBytes(fs::path(run) / "Missions/campaign/UN/qarn_n_Sample/HallOfFame.txt");
+    EXPECT_NE(copy.find("Old Ace"), std::string::npos) << copy;
+    EXPECT_EQ(copy.find("Interrupted Ace"), std::string::npos) << copy;
+    EXPECT_FALSE(fs::exists(owner));
+    EXPECT_TRUE(fs::exists(fs::path(run) / journal)) << "its own campaign's start undoes the rest";
+#endif
 }
 
 }  // namespace

@@ -780,4 +780,64 @@ TEST(VuskDebrief, ARemovedJournalStopsTheRunUntilItIsPutBack) {
     EXPECT_EQ(Warriors(text.str())["Alice"][4], 1) << "one sortie";
 }
 
+// A campaign whose conf.dat lies in the working folder itself: its folder is
+// the one that holds every campaign's Parsed.dat. Its debriefing stopped at
+// any step of its commit and run again scores the mission once, as an
+// undisturbed one; while it runs, a second run on it stops at once, and so
+// does a run on another campaign (the working folder is in use).
+TEST(VuskDebrief, ACampaignInTheWorkingFolderDebriefsRetriesAndLocks) {
+    ServerCopy start;
+    start.Write("conf.dat", start.Read("land/conf.dat"));
+    ASSERT_EQ(start.Generate("conf.dat"), 0) << start.Read("Vusk.log");
+    const std::string list = ConfMissionList(start.Read("conf.dat"));
+    ASSERT_FALSE(list.empty());
+    const std::string name = list.substr(0, list.find(".mis"));
+    start.Write("events.log", PlaySection(ReadPlayed(name, start.Read(name + ".mis")), 10));
+    ServerCopy reference;
+    CopyFolder(start.dir.Path(), reference.dir.Path());
+    ASSERT_EQ(reference.Debrief("conf.dat"), 1);
+    const auto undisturbed = FolderFiles(reference.dir.Path());
+    ASSERT_EQ(Warriors(reference.Read("Warriors.dat"))["Alice"][4], 1) << "one sortie";
+
+    testhost::TempDir work;
+    int undone = 0, finished = 0;
+    ForEachCommitStep("UX7_TEST_COMMIT_STOP", VUSK_PROGRAM, start.dir.Path(), work / "run", {"debrief", "conf.dat"},
+                      undisturbed, [&](const std::string& folder, int code) {
+                          ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit)
+                              << code;
+                          (code == filecommit::kStoppedExit ? undone : finished) += 1;
+                          ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"debrief", "conf.dat"}), 1);
+                          EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+                      });
+    EXPECT_GT(undone, 8);
+    EXPECT_GE(finished, 2);
+
+    ServerCopy server;
+    CopyFolder(start.dir.Path(), server.dir.Path());
+    const auto before = FolderFiles(server.dir.Path());
+    {
+        HeldRun first(VUSK_PROGRAM, server.dir.Path(), {"debrief", "conf.dat"});
+        ASSERT_TRUE(first.Held());
+        const struct {
+            std::vector<std::string> args;
+            const char* log;
+            const char* message;
+        } seconds[] = {
+            {{"debrief", "conf.dat"}, "Vusk.log", "Campaign directory in use by another run, nothing changed: \n"},
+            {{"land/conf.dat"}, "land/Vusk.log", "Working directory in use by another run, nothing changed: "},
+        };
+        for (const auto& second : seconds) {
+            SCOPED_TRACE(second.args.back());
+            EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), second.args), 0);
+            EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
+            const std::string log = Lf(server.Read(second.log));
+            const std::size_t at = log.rfind(second.message);
+            ASSERT_NE(at, std::string::npos) << log;
+            EXPECT_EQ(log.find('\n', at + std::strlen(second.message) - 1), log.size() - 1) << "its last line";
+        }
+        EXPECT_EQ(first.Finish(), 1);
+    }
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(server.dir.Path())), "");
+}
+
 }  // namespace
