@@ -149,6 +149,9 @@ class FileCommitTest : public InWorkFolder {
 protected:
     void SetUp() override {
         InWorkFolder::SetUp();
+        // The default check of owner files' journals, whatever a program's
+        // code run in this process before (a new campaign) put in its place.
+        AcceptCampaignJournals(nullptr);
         dir.Write("camp/a.dat", "old a\r\n");
         dir.Write("camp/gone.dat", "gone\r\n");
         dir.Write("camp/keep.dat", "kept\r\n");
