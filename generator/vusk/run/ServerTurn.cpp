@@ -44,12 +44,13 @@ void LockCampaign(const char* confPath) {
     const bool campaignInUse = LockRunFolder(campaignDir, kLockName) == RunLock::kInUse;
     if (campaignInUse || LockRunFolder("", kLockName) == RunLock::kInUse) {
         mp::SetLogFolder(campaignDir);
-        if (campaignInUse) {
-            StopRun(exitcode::Generated, "Campaign directory in use by another run, nothing changed: %s\n",
-                    campaignDir.c_str());
-        }
         std::error_code error;
         const std::string working = std::filesystem::current_path(error).string();
+        if (campaignInUse) {
+            // A campaign in the working folder itself is named by that folder.
+            StopRun(exitcode::Generated, "Campaign directory in use by another run, nothing changed: %s\n",
+                    campaignDir.empty() ? working.c_str() : campaignDir.c_str());
+        }
         StopRun(exitcode::Generated, "Working directory in use by another run, nothing changed: %s\n", working.c_str());
     }
     TestHoldRunLocks();

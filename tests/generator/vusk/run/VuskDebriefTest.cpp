@@ -823,7 +823,7 @@ TEST(VuskDebrief, ACampaignInTheWorkingFolderDebriefsRetriesAndLocks) {
             const char* log;
             const char* message;
         } seconds[] = {
-            {{"debrief", "conf.dat"}, "Vusk.log", "Campaign directory in use by another run, nothing changed: \n"},
+            {{"debrief", "conf.dat"}, "Vusk.log", "Campaign directory in use by another run, nothing changed: "},
             {{"land/conf.dat"}, "land/Vusk.log", "Working directory in use by another run, nothing changed: "},
         };
         for (const auto& second : seconds) {
@@ -834,6 +834,7 @@ TEST(VuskDebrief, ACampaignInTheWorkingFolderDebriefsRetriesAndLocks) {
             const std::size_t at = log.rfind(second.message);
             ASSERT_NE(at, std::string::npos) << log;
             EXPECT_EQ(log.find('\n', at + std::strlen(second.message) - 1), log.size() - 1) << "its last line";
+            EXPECT_NE(log[at + std::strlen(second.message)], '\n') << "names the folder";
         }
         EXPECT_EQ(first.Finish(), 1);
     }
