@@ -49,9 +49,19 @@ trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
 
 # ---- The test programs, each from the folder CTest would run it in ----
 # They run side by side, test_generator in shards of its own: under Wine a
-# program waits far more than it computes (each death test and each
-# generator run is a new Windows process), so the wall time is the longest
-# shard's. (A death test's process runs unsharded.)
+# program waits far more than it computes (each generator run is a new
+# Windows process), so the wall time is the longest shard's.
+#
+# Without death tests (UX7_SKIP_DEATH_TESTS=1, tests/support/DeathTests.h):
+# each would be a Windows process started by GoogleTest, which ends the
+# whole program with status 3 (its message lost in the error stream it
+# captures then) when Wine fails the start, as Wine now and then does on a
+# busy machine. They check a stopped run's messages, files and exit code,
+# the same code on both systems, and the Linux build runs them; the Windows
+# side of a stop (the whole exit code a Windows parent reads, the logs kept,
+# the commit abandoned) is checked by the suites that run Qarn and Vusk,
+# whose starts are tried again when Wine fails them (RunProgram).
+export UX7_SKIP_DEATH_TESTS=1
 logs="$win/wine-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -76,7 +86,8 @@ for entry in "${pids[@]}"; do
   wait "${entry%%:*}" || status=$?
   log="$logs/${entry#*:}.log"
   if [ "$status" = 0 ]; then
-    note "${entry#*:}: $(grep -E '^\[  PASSED  \]' "$log" | tail -n 1)"
+    skipped="$(sed -n -E 's/^\[  SKIPPED \] ([0-9]+) tests?, listed below:$/, \1 skipped/p' "$log" | tail -n 1)"
+    note "${entry#*:}: $(grep -E '^\[  PASSED  \]' "$log" | tail -n 1)$skipped"
   else
     # The failures, then where the program was when it ended.
     grep -B 3 -A 12 -E '^[^ ]*: Failure$|^\[  FAILED  \]' "$log" | grep -v '^Running main()' | head -n 80 || true

@@ -4,6 +4,8 @@
 
 #include "platform/Win32Test.h"
 
+#include "DeathTests.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -74,7 +76,7 @@ TEST_F(RunLog, FatalStopKeepsTheErrorLogs) {
     LogLine("previous run");
     RotateLogs();
     LogText("Error - [Towns] header was expected\n");
-    EXPECT_EXIT(FatalError(), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(FatalError(), ::testing::ExitedWithCode(1), "");
     EXPECT_FALSE(dir.Exists("Qarn.log"));
     EXPECT_FALSE(dir.Exists("Qarn2.log"));
     EXPECT_EQ(dir.Read("QarnERROR.log"), kBannerLine + "Error - [Towns] header was expected\r\n");
@@ -83,7 +85,7 @@ TEST_F(RunLog, FatalStopKeepsTheErrorLogs) {
 
 TEST_F(RunLog, FatalStopBeeps) {
     // The beep is seen at the exit of the stopped process.
-    EXPECT_EXIT(
+    UX7_EXPECT_EXIT(
         {
             std::atexit([] {
                 std::fprintf(stderr, "beep %u %u\n", static_cast<unsigned>(W32_LastBeepFrequency()),
