@@ -61,6 +61,25 @@ TEST_F(RunLog, LongLinesJoinUpAgain) {
     EXPECT_NE(log.find("=====\r\n" + line + "\r\n====="), std::string::npos);
 }
 
+// A file far longer than a block of the dump, with a line far longer than
+// a piece: every byte arrives, in order, lines ending in CR LF.
+TEST_F(RunLog, ALongFileArrivesWhole) {
+    std::string file, logged;
+    for (int i = 0; i < 30000; ++i) {
+        const std::string line = "10:00:00 line " + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+        file += line;
+        logged += line.substr(0, line.size() - (i % 2 ? 2 : 1)) + "\r\n";
+        if (i == 20000) {
+            file += std::string(70000, 'A') + "\n";
+            logged += std::string(70000, 'A') + "\r\n";
+        }
+    }
+    dir.Write("events.log", file + "last");
+    DumpFileToLog("events.log");
+    EXPECT_EQ(dir.Read("Qarn.log"),
+              "===== events.log =====\r\n" + logged + "last============ eof ==============\r\n");
+}
+
 TEST_F(RunLog, InstalledWriterReceivesTheLines) {
     static std::string seen;
     seen.clear();
