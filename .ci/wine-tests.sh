@@ -84,15 +84,17 @@ run_suite test_platform_faults platform 1
 for entry in "${pids[@]}"; do
   status=0
   wait "${entry%%:*}" || status=$?
-  log="$logs/${entry#*:}.log"
+  log="$logs/${entry#*:}.log"  # (lines ending in CR LF, as Windows programs write them)
   if [ "$status" = 0 ]; then
-    skipped="$(sed -n -E 's/^\[  SKIPPED \] ([0-9]+) tests?, listed below:$/, \1 skipped/p' "$log" | tail -n 1)"
-    note "${entry#*:}: $(grep -E '^\[  PASSED  \]' "$log" | tail -n 1)$skipped"
+    passed="$(grep -E '^\[  PASSED  \]' "$log" | tail -n 1 | tr -d '\r')"
+    skipped="$(sed -n -E 's/^\[  SKIPPED \] ([0-9]+) tests?, listed below:.*/, \1 skipped/p' "$log" | tail -n 1)"
+    note "${entry#*:}: $passed$skipped"
   else
     # The failures, then where the program was when it ended.
-    grep -B 3 -A 12 -E '^[^ ]*: Failure$|^\[  FAILED  \]' "$log" | grep -v '^Running main()' | head -n 80 || true
+    tr -d '\r' <"$log" | grep -B 3 -A 12 -E '^[^ ]*: Failure$|^\[  FAILED  \]' | grep -v '^Running main()' |
+      head -n 80 || true
     note "${entry#*:} ended with status $status; its last lines:"
-    grep -v '^Running main()' "$log" | tail -n 3
+    tr -d '\r' <"$log" | grep -v '^Running main()' | tail -n 3
     failed+=("${entry#*:}")
   fi
 done
