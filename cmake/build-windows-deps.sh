@@ -148,15 +148,19 @@ touch "$prefix/.windows-deps"
 generator=()
 if command -v ninja >/dev/null; then generator=(-G Ninja); fi
 
-# libjpeg-turbo: as Debian builds it (jpeg-6b interface, SIMD), static only.
+# libjpeg-turbo: as Debian builds it (jpeg-6b interface, SIMD), static only;
+# the library and its four headers, without its programs.
 if building jpeg; then
   say "building ${src[jpeg]}"
-  step cmake -S "$work/src/${src[jpeg]}" -B "$work/build-jpeg" "${generator[@]}" \
+  jpeg_src="$work/src/${src[jpeg]}"
+  step cmake -S "$jpeg_src" -B "$work/build-jpeg" "${generator[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
     -DWITH_SIMD=ON -DREQUIRE_SIMD=ON
-  step cmake --build "$work/build-jpeg" --target install --parallel "$jobs"
+  step cmake --build "$work/build-jpeg" --target jpeg-static --parallel "$jobs"
+  cp "$work/build-jpeg/libjpeg.a" "$prefix/lib/"
+  cp "$work/build-jpeg/jconfig.h" "$jpeg_src/jerror.h" "$jpeg_src/jmorecfg.h" "$jpeg_src/jpeglib.h" "$prefix/include/"
 fi
 
 # mpg123: only the decoding library is built, by mpg123's own CMake port
