@@ -79,7 +79,6 @@ done
 recipe="$(cat "${BASH_SOURCE[0]}" "$here/mpg123/CMakeLists.txt" "$toolchain" | sha256sum | cut -d' ' -f1)"
 wanted+="recipe $recipe"
 wanted_lines=$((${#libs[@]} + 1))
-building() { [[ " ${libs[*]} " == *" $1 "* ]]; }
 
 # versions.txt: the wanted versions and recipe, then what was fetched.
 have_all=1
@@ -150,7 +149,7 @@ if command -v ninja >/dev/null; then generator=(-G Ninja); fi
 
 # libjpeg-turbo: as Debian builds it (jpeg-6b interface, SIMD), static only;
 # the library and its four headers, without its programs.
-if building jpeg; then
+build_jpeg() {
   say "building ${src[jpeg]}"
   jpeg_src="$work/src/${src[jpeg]}"
   step cmake -S "$jpeg_src" -B "$work/build-jpeg" "${generator[@]}" \
@@ -161,7 +160,7 @@ if building jpeg; then
   step cmake --build "$work/build-jpeg" --target jpeg-static --parallel "$jobs"
   cp "$work/build-jpeg/libjpeg.a" "$prefix/lib/"
   cp "$work/build-jpeg/jconfig.h" "$jpeg_src/jerror.h" "$jpeg_src/jmorecfg.h" "$jpeg_src/jpeglib.h" "$prefix/include/"
-fi
+}
 
 # mpg123: only the decoding library is built, by mpg123's own CMake port
 # through cmake/mpg123 (which says what it changes in it): for x86-64 the
@@ -170,7 +169,7 @@ fi
 # (The configure script and libtool cost three times the processor time.)
 # Its file API is built with large-file support and keeps the plain-off_t
 # names as aliases.
-if building mpg123; then
+build_mpg123() {
   say "building ${src[mpg123]}"
   # shellcheck disable=SC2016  # CMake variables, expanded by cmake
   printf 'include("${TOOLCHAIN}")\nmessage("${CMAKE_C_COMPILER}")\n' >"$work/compiler.cmake"
@@ -197,11 +196,11 @@ if building mpg123; then
   # The port's pkg-config file leaves out the libraries that the static
   # library calls.
   sed "s/^Libs.private:.*/Libs.private: $libs_private/" "$built/libmpg123.pc" >"$prefix/lib/pkgconfig/libmpg123.pc"
-fi
+}
 
 # FreeType: only its own rasterisers and font drivers, without the
 # compression, PNG and shaping libraries it can use.
-if building freetype; then
+build_freetype() {
   say "building ${src[freetype]}"
   step cmake -S "$work/src/${src[freetype]}" -B "$work/build-freetype" "${generator[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
@@ -209,7 +208,18 @@ if building freetype; then
     -DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
     -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE
   step cmake --build "$work/build-freetype" --target install --parallel "$jobs"
-fi
+}
+
+# The libraries build side by side, each with a log of its own: much of a
+# library's build, its configuration, runs on one core.
+declare -A builder
+for lib in "${libs[@]}"; do
+  (log="$work/log-$lib.txt"; "build_$lib") &
+  builder[$lib]=$!
+done
+failures=0
+for lib in "${libs[@]}"; do wait "${builder[$lib]}" || failures=$((failures + 1)); done
+[ "$failures" = 0 ] || die "$failures of the libraries did not build (their logs' ends above)"
 
 printf '%s\nfetched %s\n' "$wanted" "${fetched[*]}" >"$prefix/versions.txt"
 say "built into $prefix"
