@@ -28,6 +28,7 @@ EngineScene::EngineScene() {
     W32_SetTimersAvailable(0);  // the benchmark runs the ticks
     dsx::Script card;
     card.capsRecord.dwFreeHw3DAllBuffers = 256;
+    card.lockInPlace = true;
     dsx::UseMemoryDevice(true, card);
     snd::setControl(snd::kCtlSoundOn, 1);
     snd::setControl(snd::kCtlVoiceCount, 4);  // 64 voices

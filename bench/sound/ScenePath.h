@@ -2,7 +2,9 @@
 // positioned, pitched sound object moving on the ring (ringPlace), played
 // through the scene flush, its mixer and the build buffer into 16-bit stereo
 // output buffers of the device (the memory device of the DirectSound
-// stand-in, whose play cursors block() moves as a card would).
+// stand-in, whose play cursors block() moves as a card would and whose Lock
+// hands out the buffers' own bytes, as DirectSound does: the stand-in's
+// copies, which the threaded tests need, are no cost of the engine's).
 #pragma once
 
 #include "MixBenchSetup.h"

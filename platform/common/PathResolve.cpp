@@ -179,6 +179,16 @@ bool FileExists(const std::string& path) {
 #endif
 }
 
+bool FolderExists(const std::string& path) {
+    if (path.empty()) return false;
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+#else
+    return IsDirectory(path);
+#endif
+}
+
 bool FlushFile(std::FILE* file) {
     if (!file || std::fflush(file) != 0 || std::ferror(file)) return false;
 #ifdef _WIN32

@@ -1,4 +1,6 @@
 // Our own Linux stand-ins for the Win32 calls the project makes.
+#include "StandInClock.h"
+
 #include "platform/PathResolve.h"
 #include "platform/Win32.h"
 #include "platform/Win32Test.h"
@@ -88,6 +90,8 @@ DWORD GetTickCount(void) {
         std::lock_guard<std::mutex> guard(controlLock);
         if (tickFixed) return fixedTicks;
     }
+    uint32_t ticks;
+    if (platform::TestClockTicks(ticks)) return ticks;
     auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }

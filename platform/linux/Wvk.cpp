@@ -428,6 +428,25 @@ int WvkTest_CreateContext(int width, int height) {
     return 1;
 }
 
+int WvkTest_ResizeWindow(int width, int height) {
+    HostWindow& host = Host();
+    if (!host.rc || width <= 0 || height <= 0) return 0;
+    // The old buffer lives on until OSMesa has let it go.
+    std::vector<unsigned char> old;
+    old.swap(host.colour);
+    const int oldWidth = host.dc.width, oldHeight = host.dc.height;
+    host.colour.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    host.dc.pixels = host.colour.data();
+    host.dc.width = width;
+    host.dc.height = height;
+    if (wglMakeCurrent(&host.dc, host.rc)) return 1;
+    host.colour.swap(old);
+    host.dc.pixels = host.colour.data();
+    host.dc.width = oldWidth;
+    host.dc.height = oldHeight;
+    return 0;
+}
+
 void WvkTest_DestroyContext(void) {
     HostWindow& host = Host();
     if (currentDC == &host.dc) wglMakeCurrent(nullptr, nullptr);

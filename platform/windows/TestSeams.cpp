@@ -7,6 +7,7 @@
 #include "platform/Win32Test.h"
 
 #include "../linux/SimulatedModules.h"
+#include "../linux/StandInClock.h"
 
 #include <cctype>
 #include <mutex>
@@ -121,8 +122,12 @@ BOOL ux7seam_FreeLibrary(HMODULE module) {
 }
 
 DWORD ux7seam_GetTickCount(void) {
-    std::lock_guard<std::mutex> guard(stateLock);
-    return fixedTicks ? ticks : GetTickCount();
+    {
+        std::lock_guard<std::mutex> guard(stateLock);
+        if (fixedTicks) return ticks;
+    }
+    uint32_t testTicks;
+    return platform::TestClockTicks(testTicks) ? testTicks : GetTickCount();
 }
 
 BOOL ux7seam_Beep(DWORD frequency, DWORD durationMs) {
@@ -135,21 +140,26 @@ BOOL ux7seam_Beep(DWORD frequency, DWORD durationMs) {
     return Beep(frequency, durationMs);
 }
 
+// While the test clock runs, a timer is the stand-ins' (StandInClock.h),
+// which falls due by it.
 MMRESULT ux7seam_timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT flags) {
     std::lock_guard<std::mutex> guard(stateLock);
     if (!timersAvailable) return 0;
-    const MMRESULT id = timeSetEvent(delay, resolution, callback, user, flags);
+    const MMRESULT id = platform::TestClockRunning()
+                            ? platform::StandInTimerSet(delay, callback, user, (flags & TIME_PERIODIC) != 0)
+                            : timeSetEvent(delay, resolution, callback, user, flags);
     if (id != 0) liveTimers.insert(id);
     return id;
 }
 
-// The lock is not held while the system stops the timer: that waits for a
-// callback that is running, which may itself ask for the tick count.
+// The lock is not held while the timer stops: that waits for a callback that
+// is running, which may itself ask for the tick count.
 MMRESULT ux7seam_timeKillEvent(UINT timerId) {
     {
         std::lock_guard<std::mutex> guard(stateLock);
         liveTimers.erase(timerId);
     }
+    if (platform::StandInTimerKill(timerId)) return TIMERR_NOERROR;
     return timeKillEvent(timerId);
 }
 

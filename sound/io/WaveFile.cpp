@@ -3,6 +3,7 @@
 #include "base/SoundError.h"
 #include "platform/ByteOrder.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -152,8 +153,6 @@ void WaveFile::readChunks(uint32_t flags) {
     // The RIFF size does not bound the chunks; the end of the file does.
     bool haveFact = false;
     while (file_.readU32(id)) {
-        // RIFF chunks are word-aligned: a chunk of odd size is followed by a
-        // pad byte, skipped below once the chunk has been read to its end.
         uint32_t sizeAt = file_.tell();
         uint32_t declared = 0;
         if (!file_.readU32(declared)) declared = 0;  // the chunk's own read reports it
@@ -167,25 +166,28 @@ void WaveFile::readChunks(uint32_t flags) {
         case kData:
             if (!file_.readU32(size)) raiseError(this, kCannotRead);
             dataOffset_ = file_.tell();
+            // Deliberately refused: data reaching past 2 GB, which no file of
+            // the file system holds and no allocation of a 32-bit process serves.
+            if (uint64_t{dataOffset_} + size > INT32_MAX) raiseError(this, kCannotRead);
             dataSize_ = size;
-            // Sample data past the end of the file: the file is cut short.
-            if (!skip(size)) raiseError(this, kCannotRead);
+            // Data cut short by the end of the file is kept: reads of it come up short.
+            skip(size);
             break;
         case kFact: {
             uint32_t count;
-            if (!file_.readU32(size)) raiseError(this, kCannotRead);
-            if (size < 4) raiseError(this, kCorrupted);
-            if (!file_.readU32(count)) raiseError(this, kCannotRead);
+            if (!file_.readU32(size) || !file_.readU32(count)) raiseError(this, kCannotRead);
             haveFact = true;
             sampleCount_ = count;
-            skip(size - 4);
+            // Skips the size minus 4; under 4 the count took bytes after the
+            // chunk, and the reading goes back to its end.
+            skipTo(chunkEnd);
             break;
         }
         case kCue:
             readCueChunk();
             break;
         case kSmpl:
-            readSamplerChunk();
+            readSamplerChunk(chunkEnd);
             break;
         case kList: {
             uint32_t start = file_.tell();
@@ -199,27 +201,47 @@ void WaveFile::readChunks(uint32_t flags) {
             readOtherChunk(id, flags);
             break;
         }
-        if ((declared & 1) && file_.tell() == chunkEnd) skip(1);
+        // No pad byte follows a chunk of odd size. The one other tools write
+        // is taken only where no chunk starts at the chunk's end and one
+        // starts after it.
+        if ((declared & 1) && file_.tell() == chunkEnd && !chunkStartsAt(chunkEnd) && chunkStartsAt(chunkEnd + 1))
+            skip(1);
     }
     if (!haveFact) computeSampleCount();
 }
 
-bool WaveFile::skip(uint64_t bytes) {
-    uint64_t target = uint64_t{file_.tell()} + bytes;
-    if (target > file_.size()) {
+bool WaveFile::chunkStartsAt(uint64_t at) {
+    uint32_t here = file_.tell();
+    uint64_t length = file_.size();
+    uint8_t head[8];
+    bool read = at + 8 <= length && file_.seekSet(static_cast<uint32_t>(at)) && file_.readExact(head, 8);
+    file_.seekSet(here);
+    if (!read) return false;
+    for (int i = 0; i < 4; ++i)
+        if (head[i] < 0x20 || head[i] > 0x7E) return false;
+    ChunkId id = LoadLe32(head);
+    // A chunk the reader interprets counts even when it runs past the end.
+    if (id == kFmt || id == kData || id == kFact || id == kCue || id == kSmpl || id == kList) return true;
+    return at + 8 + LoadLe32(head + 4) <= length;
+}
+
+bool WaveFile::skip(uint64_t bytes) { return skipTo(uint64_t{file_.tell()} + bytes); }
+
+bool WaveFile::skipTo(uint64_t position) {
+    if (position > file_.size()) {
         file_.seekEnd();
         return false;
     }
-    return file_.seekSet(static_cast<uint32_t>(target));
+    return file_.seekSet(static_cast<uint32_t>(position));
 }
 
 void WaveFile::readCueChunk() {
     uint32_t size, count;
     if (!file_.readU32(size) || !file_.readU32(count)) raiseError(this, kCannotRead);
-    // Checked against the chunk and the file before the records are read, so
-    // a lying count allocates nothing.
-    if (uint64_t{size} != 4 + uint64_t{kRecordSize} * count || size - 4 > file_.remaining())
-        raiseError(this, kCorrupted);
+    if (uint64_t{size} != 4 + uint64_t{kRecordSize} * count) raiseError(this, kCorrupted);
+    // Records the file does not hold, whose reading would fail, are refused
+    // before room is made for them.
+    if (size - 4 > file_.remaining()) raiseError(this, kCannotRead);
     cues_.reserveEmpty(count);
     cues_.setGrowth(count > 8 ? count : 8);
     for (uint32_t i = 0; i < count; ++i) {
@@ -229,20 +251,19 @@ void WaveFile::readCueChunk() {
     }
 }
 
-void WaveFile::readSamplerChunk() {
+void WaveFile::readSamplerChunk(uint64_t chunkEnd) {
     uint32_t size;
     uint8_t bytes[kSamplerHeaderSize];
-    if (!file_.readU32(size)) raiseError(this, kCannotRead);
-    if (size < kSamplerHeaderSize) raiseError(this, kCorrupted);
-    if (!file_.readExact(bytes, kSamplerHeaderSize)) raiseError(this, kCannotRead);
+    if (!file_.readU32(size) || !file_.readExact(bytes, kSamplerHeaderSize)) raiseError(this, kCannotRead);
     SamplerHeader header;
     uint32_t* fields[] = {&header.manufacturer, &header.product, &header.samplePeriod,
                           &header.midiUnityNote, &header.midiPitchFraction, &header.smpteFormat,
                           &header.smpteOffset, &header.loopCount, &header.samplerDataSize};
     for (int i = 0; i < 9; ++i) *fields[i] = LoadLe32(bytes + 4 * i);
     uint32_t count = header.loopCount;
-    uint64_t records = uint64_t{kRecordSize} * count;
-    if (kSamplerHeaderSize + records > size || records > file_.remaining()) raiseError(this, kCorrupted);
+    // Loops the file does not hold, whose reading would fail, are refused
+    // before room is made for them.
+    if (uint64_t{kRecordSize} * count > file_.remaining()) raiseError(this, kCannotRead);
     loops_.reserveEmpty(count);
     loops_.setGrowth(count > 8 ? count : 8);
     for (uint32_t i = 0; i < count; ++i) {
@@ -251,7 +272,9 @@ void WaveFile::readSamplerChunk() {
         loops_.append(decodeLoop(record));
     }
     sampler_ = header;
-    skip(size - kSamplerHeaderSize - records);
+    // Skips the sampler-specific data; a chunk shorter than its header and
+    // loops was read on past its end, and the reading goes back to its end.
+    skipTo(chunkEnd);
 }
 
 bool WaveFile::readListChunk() {
@@ -264,15 +287,19 @@ bool WaveFile::readListChunk() {
         uint32_t subId, subSize;
         if (!file_.readU32(subId) || !file_.readU32(subSize)) raiseError(this, kCannotRead);
         uint64_t padded = uint64_t{subSize} + (subSize & 1);
+        uint64_t subEnd = uint64_t{file_.tell()} + padded;
         remaining -= static_cast<int64_t>(8 + padded);
         if (subId == kLabl || subId == kNote) {
             uint32_t cueId;
-            if (padded < 4 || !file_.readU32(cueId) || !skip(padded - 4)) raiseError(this, kCannotRead);
+            if (!file_.readU32(cueId)) raiseError(this, kCannotRead);
+            // Skips the sub-size minus 4; under 4 the identifier took bytes
+            // after the sub-chunk, and the reading goes back to its end.
+            skipTo(subEnd);
         } else if (subId == kLtxt) {
             uint8_t record[kLtxtSize];
             if (padded != kLtxtSize || !file_.readExact(record, kLtxtSize)) raiseError(this, kCannotRead);
         } else {
-            if (!skip(padded)) raiseError(this, kCannotRead);
+            skipTo(subEnd);
             reportMessage(this, "unknown adtl chunk %s skipped\n", chunkIdText(subId));
         }
     }
@@ -290,7 +317,10 @@ void WaveFile::readOtherChunk(ChunkId id, uint32_t flags) {
     }
     uint32_t size;
     if (!file_.readU32(size)) raiseError(this, kCannotRead);
-    skip(uint64_t{size} + (size & 1));
+    // Deliberately no pad byte here: the chunk loop takes one only where no
+    // chunk starts at the chunk's end, since the writers put none after the
+    // chunks they keep.
+    skip(size);
 }
 
 void WaveFile::computeSampleCount() {
@@ -399,10 +429,8 @@ void WaveFile::close() {
 }
 
 void WaveFile::writeTrailer() {
+    // No pad byte follows sample data of odd size.
     ByteWriter out;
-    // Sample data of odd size that ends the file so far gets its pad byte.
-    bool padData = (dataSize_ & 1) && uint64_t{file_.tell()} == uint64_t{dataOffset_} + dataSize_;
-    if (padData) out.raw("", 1);
     uint32_t cues = cues_.count();
     if (cues) {
         uint64_t cueSize = 4 + uint64_t{kRecordSize} * cues;

@@ -2,12 +2,15 @@
 // points, sampler loops) and the writer with cue points, labels, regions and
 // loops.
 //
-// Files are untrusted: every chunk size is checked against the fields it
-// must hold before anything is read into memory, arithmetic on sizes is done
-// in 64 bits, and a "data" chunk that runs past the end of the file is
-// refused, so reads never leave the sample data. Chunks are word-aligned:
-// the pad byte after a chunk of odd size is skipped, and written after sample
-// data of odd size.
+// Files are untrusted: a declared count is checked against the bytes the
+// file holds before room is made for it, arithmetic on sizes is done in 64
+// bits, and every read goes through the file, so a chunk that lies about its
+// size makes reads come up short, never leave a buffer. Sample data cut short
+// by the end of the file opens; reads of it come up short.
+//
+// Chunks follow each other without pad bytes, also after a chunk of odd size.
+// The writer writes none. A pad byte that another tool wrote is taken where
+// no chunk starts at the odd chunk's end and one starts after it.
 #pragma once
 
 #include "base/FastArray.h"
@@ -79,15 +82,21 @@ private:
     void reset();
     void readChunks(uint32_t flags);
     void readCueChunk();
-    void readSamplerChunk();
+    // chunkEnd: where the chunk's declared size ends.
+    void readSamplerChunk(uint64_t chunkEnd);
     // True when the LIST was an "adtl" list; false when it must be read
     // again as a chunk the reader does not interpret.
     bool readListChunk();
     void readOtherChunk(ChunkId id, uint32_t flags);
     void computeSampleCount();
-    // Moves 'bytes' forward. When that passes the end of the file it stops at
-    // the end, where the next identifier cannot be read, and returns false.
+    // Moves 'bytes' forward, or to 'position'. When that passes the end of
+    // the file it stops at the end, where the next identifier cannot be read,
+    // and returns false.
     bool skip(uint64_t bytes);
+    bool skipTo(uint64_t position);
+    // Four identifier characters and a size at 'at', the chunk ending within
+    // the file unless the reader interprets it. The position is kept.
+    bool chunkStartsAt(uint64_t at);
     void writeTrailer();
     void writeHeader(uint64_t total);
 

@@ -67,7 +67,9 @@ AudioSource::AudioSource(const char* name, int32_t mode) : CommonSource(name) {
             length_ = file_->dataSize();
             data_ = static_cast<uint8_t*>(std::calloc(uint64_t{length_} + kSpareBytes, 1));
             if (!data_) raiseStdError(this, kErrOutOfMemory);
-            length_ = file_->read(data_, length_, false);
+            // The length stays the file's: data cut short by the end of the
+            // file is followed by zeros, and the decoder plays up to the cut.
+            file_->read(data_, length_, false);
             closeFile();
         }
     } catch (...) {

@@ -25,6 +25,25 @@
 #include <string>
 #include <vector>
 
+namespace meshtest {
+
+// What a pre-render asked of the fog: its calls, the last world position
+// and radius; the landscape's answer is the drawing fixture's.
+struct FogQuestion {
+    int calls = 0;
+    Vec3f centre{0.0f, 0.0f, 0.0f};
+    float radius = 0.0f;
+};
+inline FogQuestion fogAsked;
+inline int FogAskedThrough(const Vec3f& centre, float radius) {
+    ++fogAsked.calls;
+    fogAsked.centre = centre;
+    fogAsked.radius = radius;
+    return drawtest::TheGround.visible;
+}
+
+}  // namespace meshtest
+
 class MeshDrawTest : public drawtest::DrawTest {
 protected:
     void SetUp() override {

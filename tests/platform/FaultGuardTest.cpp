@@ -11,7 +11,9 @@ namespace {
 int* volatile nowhere = nullptr;
 
 int answer(void* context) { return *static_cast<int*>(context); }
-int faulting(void*) {
+// Deliberately a store through null, left to the guard: the sanitizer build's
+// null check would report it first.
+__attribute__((no_sanitize("null"), noinline)) int faulting(void*) {
     *nowhere = 1;
     return 5;
 }

@@ -135,6 +135,15 @@ TEST(PathResolve, AFolderDoesNotOpenAsAFile) {
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(std::fgetc(file), 'a');
     std::fclose(file);
+    // Told apart: a file is no folder, a folder no file, a missing name neither.
+    const std::string folder = platform::ResolveName(dir.Path(), "camp/STATUS.DAT");
+    const std::string plain = platform::ResolveName(dir.Path(), "camp/CONF.dat");
+    EXPECT_TRUE(platform::FolderExists(folder));
+    EXPECT_FALSE(platform::FileExists(folder));
+    EXPECT_FALSE(platform::FolderExists(plain));
+    EXPECT_TRUE(platform::FileExists(plain));
+    EXPECT_FALSE(platform::FolderExists(dir.Path() + "/camp/none"));
+    EXPECT_FALSE(platform::FolderExists(""));
 }
 
 // A link is told from what it points to: a link to a folder, to a file or to

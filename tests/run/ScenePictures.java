@@ -15,6 +15,8 @@ import javax.imageio.ImageIO;
  * <li>coast: below the horizon no band of opaque grey or white rows (fog or foam drawn opaque across the view),
  * and the sea meets the beach and the land within a few rows;
  * <li>trees: no trees standing on the sea (dark or green blots in its rows);
+ * <li>streaks: no pale vertical streak on the sea (a band of columns far lighter than the sea beside it, as an
+ * undrawn part of the sky it reflects);
  * <li>town: the town in view, its roofs and streets a patch of grey or brown land (neither grass, sand nor sea);
  * <li>land: the land in natural colours, no red or pink patch on it (as a town of red squares read from afar);
  * <li>smoke: the smoke over the grass is translucent: the grass shows through it, lightened but green, and
@@ -67,6 +69,7 @@ public final class ScenePictures {
             case "sea": return sea();
             case "coast": return coast();
             case "trees": return trees();
+            case "streaks": return streaks();
             case "town": return town();
             case "land": return land();
             case "smoke": return smoke();
@@ -260,6 +263,27 @@ public final class ScenePictures {
         final double share = rows > 0 ? (double) blots / (rows * width) : 1.0;
         System.out.printf("trees on the sea: %d pixels in %d rows of sea (%.2f %%)%n", blots, rows, 100 * share);
         return rows >= height / 20 && share <= 0.002;
+    }
+
+    private boolean streaks() {
+        // A pixel of the sea far lighter than the sea a few columns to each side of it, in the same row; a streak
+        // shows at its edges as such pixels standing one above the other in many rows.
+        final int step = 12, rows = Math.max(8, height / 30);
+        int worst = 0, at = -1;
+        for (int x = step; x < width - step; x++) {
+            int n = 0;
+            for (int y = 0; y < height; y++) {
+                final int i = y * width + x;
+                if (!water(i) || !water(i - step) || !water(i + step)) continue;
+                if (2 * sum(i) - sum(i - step) - sum(i + step) >= 2 * 50) n++;
+            }
+            if (n > worst) {
+                worst = n;
+                at = x;
+            }
+        }
+        System.out.printf("streaks: at most %d rows of sea with a pale streak in one column (at x %d)%n", worst, at);
+        return worst < rows;
     }
 
     private boolean town() {

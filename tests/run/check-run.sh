@@ -47,8 +47,9 @@ short)
   check "PNG files" grep -q PNG "$out/frames/frame0000.png"
   # On each terrain path the flight's first frame (the crate, its smoke, the
   # sky), the one at six sevenths of the path (the town in view, turning
-  # west towards the coast) and its last (the sea from the coast, clouds
-  # over it); the Pentium 4 build's few frames without the town's.
+  # west towards the coast, the sea reflecting the sky in the distance) and
+  # its last (the sea from the coast, clouds over it); the Pentium 4 build's
+  # few frames without the town's.
   pictures() { "$java" "$source/tests/run/ScenePictures.java" "$@"; }
   scene_checks() {  # scene_checks <library> <its log> <its frames folder> <the town's frame: 1 or 0>
     local library="$1" log="$2" folder="$3" with_town="$4" kind first last town paths=0
@@ -58,11 +59,11 @@ short)
         pictures "$folder/frame$first.png" sky smoke crate
       if [ "$with_town" = 1 ]; then
         town=$(printf %04d $((10#$first + (10#$last - 10#$first) * 6 / 7)))
-        check "$library, $kind path, frame $town: the town in view, no red or pink patch on the land" \
-          pictures "$folder/frame$town.png" town land
+        check "$library, $kind path, frame $town: the town in view, no red or pink patch on the land, no pale streak on the sea" \
+          pictures "$folder/frame$town.png" town land streaks
       fi
-      check "$library, $kind path, last frame ($last): sky, clouds, the sea's colour, no fog band on the coast, no trees on the sea, no red or pink land" \
-        pictures "$folder/frame$last.png" sky clouds sea coast trees land
+      check "$library, $kind path, last frame ($last): sky, clouds, the sea's colour, no fog band on the coast, no trees on the sea, no pale streak on it, no red or pink land" \
+        pictures "$folder/frame$last.png" sky clouds sea coast trees streaks land
     done < <(sed -n 's/^path: \([a-z-]*\) terrain, frames \([0-9]*\) to \([0-9]*\)$/\1 \2 \3/p' "$log")
     check "$library: frames on both terrain paths" [ "$paths" = 2 ]
   }

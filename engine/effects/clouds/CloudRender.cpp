@@ -39,8 +39,9 @@ int Mod360(int64_t v) { return static_cast<int>(((v % 360) + 360) % 360); }
 // Whether the camera sees a sphere of the layer. A reflection pass draws
 // with the mirrored matrix through the camera as placed for the normal
 // pass, so the cell, each cloud and each ball are tested where the water
-// shows them, mirrored in z: mirroring the cell's test alone would leave
-// every cloud out of the water.
+// shows them, mirrored in z.
+// Mend: with only the cell's test mirrored, a cloud whose own position was
+// out of view (above or behind the eye) was missing from the water.
 bool SphereInView(const Vec3f& centre, float radius) {
     return Camera.IsSphereVisibleAbs(reflection ? Vec3f{centre.x, centre.y, -centre.z} : centre, radius);
 }

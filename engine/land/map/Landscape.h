@@ -506,7 +506,7 @@ public:
     int ReflectionDue() const;
     // The mirrored terrain into the reflection texture.
     void RenderReflection();
-    void DefineReflectionTexture();
+    void DefineReflectionTexture(int copyWidth, int copyHeight);
 
     // ---- The vertex-buffer renderer (landrender/terrain/Render0TL.cpp) ----
     // One view of the terrain through the block ring.

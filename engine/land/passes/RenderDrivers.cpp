@@ -45,10 +45,35 @@ constexpr CubeFace kCubeFaces[6] = {
 
 bool Reflections() { return WaterAtiShaders || WaterFragPrograms; }
 
-// What of a square of 'size' pixels the window holds: copies from the frame
-// buffer never read beyond it.
-int CopyWidth(int size) { return std::max(0, std::min(size, static_cast<int>(Camera.screenWidth))); }
-int CopyHeight(int size) { return std::max(0, std::min(size, static_cast<int>(Camera.screenHeight))); }
+// A piece of a square image, drawn at the window's lower-left corner: its
+// corner (x, y) and size in the image, and what of it lies within both the
+// image and the window (what is copied from the window).
+struct ImagePiece {
+    int x, y, width, height, copyWidth, copyHeight;
+};
+
+// The side of the pieces along a window side: the whole image when the
+// window holds it, else the window's side, but no less than kPieceMin (of a
+// window under that, only what it holds is copied).
+constexpr int kPieceMin = 32;
+int PieceSide(int size, int window) { return std::max(kPieceMin, std::min(size, window)); }
+
+// Draws a square image of 'size' pixels in the pieces a window of
+// screenWidth x screenHeight holds (a side of no size set taken to hold the
+// image): draw(piece) draws each piece and copies it from the window. The
+// copies never read beyond the window nor write beyond the image.
+template <class Draw>
+void InPieces(int size, int screenWidth, int screenHeight, Draw draw) {
+    const int windowWidth = screenWidth > 0 ? screenWidth : size;
+    const int windowHeight = screenHeight > 0 ? screenHeight : size;
+    const int width = PieceSide(size, windowWidth), height = PieceSide(size, windowHeight);
+    for (int y = 0; y < size; y += height) {
+        for (int x = 0; x < size; x += width) {
+            draw(ImagePiece{x, y, width, height, std::min({width, size - x, windowWidth}),
+                            std::min({height, size - y, windowHeight})});
+        }
+    }
+}
 
 // The state every pass starts from: texturing and depth test on, the
 // frame's render flags with a fresh GL state cache, pixel and hint state,
@@ -114,32 +139,39 @@ void TLandscape::RenderEnvironmentCube() {
     }
 
     const TCamera saved = Camera;
-    Camera.SetViewportCrop(1.0f, kCubeSize, kCubeSize, 0, 0, kCubeSize, kCubeSize, 0, 0, kCubeSize, kCubeSize);
-    Camera.SetFOV(90.0f, saved.nearDistance, saved.farDistance);
     const Vec3f savedEye = LandEyePos;
     const int first = CubeState == 7 ? 0 : CubeState - 1;
     const int last = CubeState == 7 ? 5 : CubeState;
+    // Mend: a window smaller than a face draws it in pieces the window holds
+    // (the face's viewport moved under the window), else its rows or columns
+    // beyond the window stay undrawn and the water reflects them as streaks.
     for (int j = first; j <= last; ++j) {
-        const double position[3] = {CubeCentre[0], CubeCentre[1], 1.0};
-        Camera.SetCameraPos(position, kCubeFaces[j].azimuth, kCubeFaces[j].tangage, kCubeFaces[j].roll);
-        Camera.BeginTL(1);
-        gl.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        gl.Disable(GL_BLEND);
-        gl.Color3f(1.0f, 1.0f, 1.0f);
-        LandEyePos = Camera.positionF;
-        SkyPassCode = Reflections() ? 2 : 1;
-        gl.DepthMask(GL_FALSE);
-        RenderSky(LandEyePos);
-        gl.DepthMask(GL_TRUE);
-        SkyPassCode = 0;
-        Camera.EndTL();
-        LandPassCode = 3;
-        CloudsAndFlush();
-        LandPassCode = 0;
-        if (TexEnvCube[0] == 0 || TexEnvCube[1] == 0) ErrMessage("FFFFF");
-        gl.BindTexture(GL_TEXTURE_CUBE_MAP_ARB, static_cast<GLuint>(TexEnvCube[1]));
-        gl.CopyTexSubImage2D(kCubeFaces[j].target, 0, 0, 0, 0, 0, CopyWidth(kCubeSize), CopyHeight(kCubeSize));
-        gl.BindTexture(GL_TEXTURE_CUBE_MAP_ARB, 0);
+        InPieces(kCubeSize, saved.screenWidth, saved.screenHeight, [&](const ImagePiece& piece) {
+            Camera.SetViewportCrop(1.0f, kCubeSize, kCubeSize, -piece.x, -piece.y, kCubeSize, kCubeSize, 0, 0,
+                                   piece.width, piece.height);
+            Camera.SetFOV(90.0f, saved.nearDistance, saved.farDistance);
+            const double position[3] = {CubeCentre[0], CubeCentre[1], 1.0};
+            Camera.SetCameraPos(position, kCubeFaces[j].azimuth, kCubeFaces[j].tangage, kCubeFaces[j].roll);
+            Camera.BeginTL(1);
+            gl.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            gl.Disable(GL_BLEND);
+            gl.Color3f(1.0f, 1.0f, 1.0f);
+            LandEyePos = Camera.positionF;
+            SkyPassCode = Reflections() ? 2 : 1;
+            gl.DepthMask(GL_FALSE);
+            RenderSky(LandEyePos);
+            gl.DepthMask(GL_TRUE);
+            SkyPassCode = 0;
+            Camera.EndTL();
+            LandPassCode = 3;
+            CloudsAndFlush();
+            LandPassCode = 0;
+            // Said once a face.
+            if (piece.x == 0 && piece.y == 0 && (TexEnvCube[0] == 0 || TexEnvCube[1] == 0)) ErrMessage("FFFFF");
+            gl.BindTexture(GL_TEXTURE_CUBE_MAP_ARB, static_cast<GLuint>(TexEnvCube[1]));
+            gl.CopyTexSubImage2D(kCubeFaces[j].target, 0, piece.x, piece.y, 0, 0, piece.copyWidth, piece.copyHeight);
+            gl.BindTexture(GL_TEXTURE_CUBE_MAP_ARB, 0);
+        });
     }
     gl.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     LandEyePos = savedEye;
@@ -200,58 +232,64 @@ void TLandscape::RenderReflection() {
     // Whatever the reflection draws, the main context is current again
     // when it ends.
     try {
-        CheckGLError("pBuf11");
-        if (!ReflectionOpen) {
-            gl.ClearColor(1.0f, 1.0f, 1.0f, 0.0f);
+        // Mend: a window smaller than the reflection draws it in pieces it holds, else texels beyond it stay undrawn.
+        const bool open = ReflectionOpen != 0;
+        const int windowWidth = inPBuffer ? kReflectionSize : Camera.screenWidth;
+        const int windowHeight = inPBuffer ? kReflectionSize : Camera.screenHeight;
+        InPieces(kReflectionSize, windowWidth, windowHeight, [&](const ImagePiece& piece) {
+            CheckGLError("pBuf11");
+            if (!open) {
+                gl.ClearColor(1.0f, 1.0f, 1.0f, 0.0f);
+                PassStateSetup();
+                gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+                InWorldMirrored([this] { RenderSkyCube(LandEyePos, 20000.0f); });
+                gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                gl.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            }
+            ReflectionOpen = 1;
             PassStateSetup();
-            gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-            gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-            InWorldMirrored([this] { RenderSkyCube(LandEyePos, 20000.0f); });
-            gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            gl.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        }
-        ReflectionOpen = 1;
-        PassStateSetup();
-        CheckGLError("pBuf1");
-        gl.Viewport(0, 0, kReflectionSize, kReflectionSize);
-        gl.DepthMask(GL_TRUE);
-        try {
-            Render0TL();
-        } catch (...) {
-            WarnCaught("cRender0: Exception2 : %s", "cRender0: Exception!");
-        }
-        if (!Reflections() && !LandSkipLand) CloudsAndFlush();
-        if (ReflectionSize != kReflectionSize || !ReflectionMade) {
-            ReflectionMade = 1;
-            ReflectionSize = kReflectionSize;
-            if (!inPBuffer) DefineReflectionTexture();
-        }
+            CheckGLError("pBuf1");
+            gl.Viewport(-piece.x, -piece.y, kReflectionSize, kReflectionSize);
+            gl.DepthMask(GL_TRUE);
+            try {
+                Render0TL();
+            } catch (...) {
+                WarnCaught("cRender0: Exception2 : %s", "cRender0: Exception!");
+            }
+            if (!Reflections() && !LandSkipLand) CloudsAndFlush();
+            if (ReflectionSize != kReflectionSize || !ReflectionMade) {
+                ReflectionMade = 1;
+                ReflectionSize = kReflectionSize;
+                if (!inPBuffer) DefineReflectionTexture(piece.copyWidth, piece.copyHeight);
+            }
+            if (!inPBuffer) {
+                gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(TexReflection));
+                gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, piece.x, piece.y, 0, 0, piece.copyWidth, piece.copyHeight);
+                RenderManager.glState.boundTexture = static_cast<uint32_t>(TexReflection);
+                gl.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            }
+        });
     } catch (...) {
         if (inPBuffer) pbuffer.Activate(0);
         gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
         throw;
     }
     CheckGLError("pBuf2");
-    if (inPBuffer) {
-        pbuffer.Activate(0);
-    } else {
-        gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(TexReflection));
-        gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, CopyWidth(kReflectionSize), CopyHeight(kReflectionSize));
-        RenderManager.glState.boundTexture = static_cast<uint32_t>(TexReflection);
-        gl.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    }
+    if (inPBuffer) pbuffer.Activate(0);
     CheckGLError("pBuf3");
     gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
-void TLandscape::DefineReflectionTexture() {
+void TLandscape::DefineReflectionTexture(int copyWidth, int copyHeight) {
     gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(TexReflection));
     RenderManager.glState.boundTexture = static_cast<uint32_t>(TexReflection);
     const bool mipmaps = GLExtensions.generateMipmap != 0;
     if (mipmaps) gl.TexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
-    // The storage first, then the frame buffer copied into it.
+    // The storage first, then what the window holds of the frame buffer
+    // copied into it.
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kReflectionSize, kReflectionSize, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-    gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, CopyWidth(kReflectionSize), CopyHeight(kReflectionSize));
+    gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, copyWidth, copyHeight);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     const GLint wrap = static_cast<GLint>(GLExtensions.clampMode);

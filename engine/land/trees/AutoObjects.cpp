@@ -1,5 +1,6 @@
 #include "land/trees/AutoObjects.h"
 
+#include "foundation/host/ErrorReport.h"
 #include "foundation/math/CachedAngle.h"
 #include "land/map/GeneratedTextures.h"
 #include "land/map/Landscape.h"
@@ -37,25 +38,45 @@ uint16_t WalkStep(uint16_t previous, int span, int back) {
 
 uint8_t MaskAt(const TPixelMap& map, int x, int y) { return map.Inside(x, y) ? *map.At(x, y) : 0; }
 
-// A road-tree mask plane that admits nothing would never fill a pattern:
-// the search gives up after this many candidates and repeats what it has.
-constexpr int kRoadEdgeTries = 16384;
+// A candidate position is admitted by a plane when the position's sample
+// of RoadTreeMask has the plane's bit and RoadMask is 0 there.
+bool Admitted(const TLandscape& land, uint16_t position, int plane) {
+    const int mx = 4 * (position & 63), my = 4 * (position >> 6);
+    return (MaskAt(land.RoadTreeMask, mx, my) >> plane & 1) && MaskAt(land.RoadMask, mx, my) == 0;
+}
 
+// Which planes admit some position is looked up first over the 4096
+// positions, drawing nothing: a plane that does is searched draw for draw
+// as ever, and the tables after the patterns keep their numbers.
 void BuildRoadEdgePatterns(const TLandscape& land) {
+    bool admits[8] = {};
+    unsigned empty = 0;
+    for (int plane = 0; plane < 8; ++plane) {
+        for (int position = 0; position < 4096 && !admits[plane]; ++position) {
+            admits[plane] = Admitted(land, static_cast<uint16_t>(position), plane);
+        }
+        if (!admits[plane]) empty |= 1u << plane;
+    }
+    // NOTE: a plane that admits nothing would search without an end; its
+    // patterns are the walks the search makes when every candidate passes.
+    if (empty) {
+        ErrWarning("TLandscape::InitAutoObjectPatterns(): RoadTreeMask planes 0x%02X admit no tree off the road, "
+                   "their roadside trees placed without the mask",
+                   empty);
+    }
     for (int p = 0; p < 64; ++p) {
+        const int plane = p & 7;
         uint16_t previous = static_cast<uint16_t>(CrtRand() & 4095);
         int stored = 0;
-        for (int tries = 0; stored < 8 && tries < kRoadEdgeTries; ++tries) {
+        while (stored < 8) {
             const uint16_t candidate = WalkStep(previous, 5, 2);
-            const int mx = 4 * (candidate & 63), my = 4 * (candidate >> 6);
-            if ((MaskAt(land.RoadTreeMask, mx, my) >> (p & 7) & 1) && MaskAt(land.RoadMask, mx, my) == 0) {
+            if (!admits[plane] || Admitted(land, candidate, plane)) {
                 AutoPatterns.roadEdge[p][stored++] = candidate;
                 previous = candidate;
             } else {
                 previous = static_cast<uint16_t>(CrtRand() & 4095);
             }
         }
-        for (; stored < 8; ++stored) AutoPatterns.roadEdge[p][stored] = stored > 0 ? AutoPatterns.roadEdge[p][stored - 1] : previous;
     }
 }
 
@@ -243,14 +264,15 @@ bool AutoOpenWaterTL(const TLandscape& land, int px, int py) {
 }
 
 int PlaceAutoObjects(TLandscape& land, int px, int py, const AutoPixelContext& context) {
-    // Trees stand on land: the rules below would scatter them over the sea.
-    if (context.openWater) return 0;
     const int before = AutoObjects.count;
     const int v = AutoPatterns.variant[(py & 31) * 32 + (px & 31)];
     if (AutoActorPixel(land, px, py)) {
         if (context.vertexBuffers && context.forest > 2) PlaceTreeLines(land, px, py, v);
         return AutoObjects.count - before;
     }
+    // Trees stand on land: the rules below would scatter them over the sea.
+    // The host's tree lines above are its own and stay where it put them.
+    if (context.openWater) return 0;
     const int w = land.SizeXpix(), h = land.SizeYpix();
     auto typeAt = [&land, w, h](int i, int j) {
         return static_cast<int>(land.TypeAtPixel(std::clamp(i, 0, std::max(w - 1, 0)), std::clamp(j, 0, std::max(h - 1, 0)), 0));

@@ -29,3 +29,10 @@ public:
 };
 
 extern BoneChannelList BoneChannelLists[kSkelMaxBones];
+
+// One past the highest list that a sample added to since the lists were
+// last emptied by EmptyBoneChannelLists.
+extern int BoneChannelListsTouched;
+
+// Empties lists 0 .. count - 1 and every list a sample touched beyond them.
+void EmptyBoneChannelLists(int count);

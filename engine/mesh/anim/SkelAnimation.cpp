@@ -4,6 +4,13 @@
 #include "mesh/anim/BoneChannels.h"
 
 BoneChannelList BoneChannelLists[kSkelMaxBones];
+int BoneChannelListsTouched = 0;
+
+void EmptyBoneChannelLists(int count) {
+    const int end = count > BoneChannelListsTouched ? count : BoneChannelListsTouched;
+    for (int j = 0; j < end && j < kSkelMaxBones; ++j) BoneChannelLists[j].Empty();
+    BoneChannelListsTouched = 0;
+}
 
 namespace {
 
@@ -38,6 +45,7 @@ void SkelAnimation::Sample(int64_t time, float weight) {
         // The bone indexes the fixed table of channel lists.
         if (bone < 0 || bone >= kSkelMaxBones) ErrGeneral("animation bone %i is out of range", bone);
         BoneChannelList& list = BoneChannelLists[bone];
+        if (bone >= BoneChannelListsTouched) BoneChannelListsTouched = bone + 1;
         const BoneChannel record{this, c, weight, key0, key1, fraction};
         if (weight >= 1.0f) {
             list.Empty();

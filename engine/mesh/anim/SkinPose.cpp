@@ -15,7 +15,9 @@ void SkinPose::SampleAt(int64_t now) {
     // must fail again rather than leave half-made matrices standing.
     lastSampleTime = -1;
     if (boneMatrices.count != boneCount) boneMatrices.SetSize(boneCount);
-    for (int j = 0; j < boneCount; ++j) BoneChannelLists[j].Empty();
+    // Mend: the lists beyond the object's bones that an animation read for a
+    // larger skeleton fills are emptied too, else they grow by every mix.
+    EmptyBoneChannelLists(boneCount);
     for (int s = 0; s < slots.count; ++s) slots.data[s].Evaluate(now);
     if (boneCount > 0) BlendBoneChannels(*skeleton, slots.data, slots.count, now, boneMatrices.data);
     lastSampleTime = now;

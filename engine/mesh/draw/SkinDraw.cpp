@@ -102,6 +102,7 @@ void SkinLod::Render(TLightPoint** lights, int lightCount, float distance, float
                         level.faces.data + 3 * group.firstFace, stream, &matrix, 1);
             continue;
         }
+        // Mend: a sorting material with motion blur is drawn at once, so the run ends for it too (its faces were lost).
         if (!MaterialSorts(material->flags)) VAMeshes_End();
         LightAndDrawFaceGroup(material, desc, group, level.faces.data, planes, nullptr, 0);
     }

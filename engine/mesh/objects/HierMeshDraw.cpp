@@ -15,6 +15,7 @@
 #include "render/camera/Camera.h"
 #include "render/gl/GL.h"
 #include "render/lighting/Lighting.h"
+#include "render/manager/LandServices.h"
 #include "render/manager/RenderManager.h"
 #include "render/vacache/ObjectVACache.h"
 
@@ -47,7 +48,8 @@ int HierMeshObj::PreRender() {
     bool visible = Camera.IsSphereVisible(c, visR);
     if (visible) {
         rm.SetObjectPos(world, visR, FastSqrt(c.DistanceSq(Camera.relPosition)), 0);
-        if (rm.fogEnabled && !IsVisibleThroughFog(world, visR)) visible = false;
+        // The landscape's answer through the drawing paths' record of it.
+        if (rm.fogEnabled && !RenderLand.visibleThroughFog(world, visR)) visible = false;
     }
     if (!visible) {
         if (!s) return 0;

@@ -4,7 +4,6 @@
 #include "mesh/objects/MeshObj.h"
 
 #include "foundation/host/ErrorReport.h"
-#include "land/LandState.h"
 #include "mesh/draw/CollisionViews.h"
 #include "mesh/draw/ObjectDraw.h"
 #include "mesh/shadow/ShadowReceiver.h"
@@ -12,6 +11,7 @@
 #include "render/camera/Camera.h"
 #include "render/gl/GL.h"
 #include "render/lighting/Lighting.h"
+#include "render/manager/LandServices.h"
 #include "render/manager/RenderManager.h"
 #include "render/vacache/ObjectVACache.h"
 
@@ -40,7 +40,8 @@ struct DrawStart {
         r = mesh.skin->radius * mesh.scale.radiusScale;
         d = std::sqrt(static_cast<double>(c.DistanceSq(Camera.relPosition)));
     }
-    bool SeenThroughFog() const { return !RenderManager.fogEnabled || IsVisibleThroughFog(world, r); }
+    // The landscape's answer through the drawing paths' record of it.
+    bool SeenThroughFog() const { return !RenderManager.fogEnabled || RenderLand.visibleThroughFog(world, r); }
 };
 
 }  // namespace

@@ -70,7 +70,10 @@ void SkinLod::HookFaceMatrix(Matrix4f& out, int code, int f0, int f1, float t) c
     if (!x.NormalizeSafe()) return;
     toThird.SetDiff(corners[2], c);
     z.SetCross(x, toThird);
-    if (!z.NormalizeSafe()) return;
+    // NOTE: corners on one line leave only rounding in this product, which
+    // would normalise into an arbitrary frame: a Z that short (the angle at
+    // the centroid below 1e-4) fails as a zero one does.
+    if (z.LengthSq() <= 1e-8f * toThird.LengthSq() || !z.NormalizeSafe()) return;
     y.SetCross(z, x);
     if (!y.NormalizeSafe()) return;
     out.m[0] = x.x, out.m[1] = x.y, out.m[2] = x.z;

@@ -30,7 +30,9 @@ JNIEXPORT jboolean JNICALL Java_com_qorvex_qmx_ScreenMode_EGet(JNIEnv* env, jcla
         if (!CheckHostArray(env, out, 3, "ScreenMode.EGet")) return JNI_FALSE;
         DEVMODEA mode;
         ZeroMode(mode);
-        if (index < 0 || !EnumDisplaySettingsA(nullptr, static_cast<DWORD>(index), &mode)) return JNI_FALSE;
+        // -1 and -2 name the current and the registry mode; other indices past
+        // the list fail in the enumeration.
+        if (!EnumDisplaySettingsA(nullptr, static_cast<DWORD>(index), &mode)) return JNI_FALSE;
         if (!Succeeded(ChangeDisplaySettingsA(&mode, CDS_TEST))) return JNI_FALSE;
         WriteMode(env, out, mode, "ScreenMode.EGet");
         return JNI_TRUE;

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -19,6 +20,12 @@ const char kJournalName[] = "commit.journal";
 // "done" once they all are (the commit's point of no return).
 const char kCommitting[] = "commit";
 const char kDone[] = "done";
+// A commit that changes files outside its journal's folder (files that other
+// campaigns' commits change too) leaves in each such folder, while it is under
+// way, "commit.<key>.owner" (OwnerName): the path of its journal, so that
+// another campaign's start can find it there.
+const char kOwnerPrefix[] = "commit.";
+const char kOwnerSuffix[] = ".owner";
 
 struct Entry {
     std::string target;   // resolved path
@@ -37,7 +44,7 @@ struct Commit {
     std::string journal;  // resolved path
     std::vector<Entry> entries;
     // The test hook (TestStep).
-    bool committed = false;  // past the point of no return
+    bool committed = false;  // past the point of no return (stays so once the commit closes)
     long step = 0;
     long stopAt = 0;
     long failAt = 0;
@@ -45,9 +52,28 @@ struct Commit {
 
 Commit commit;
 
+// The test hook of a start's recovery: UX7_TEST_RECOVERY_STOP=k ends the
+// process before the k-th file it changes, as a kill would.
+struct RecoveryHook {
+    bool active = false;
+    long step = 0;
+    long stopAt = 0;
+};
+
+RecoveryHook recoveryHook;
+
+// A step that changes a file: counted by the commit's test hook while a
+// commit is open (true when it must fail), else by the recovery's.
+bool Step() {
+    if (commit.open) return filecommit::TestStep();
+    if (recoveryHook.active && ++recoveryHook.step == recoveryHook.stopAt) std::_Exit(filecommit::kStoppedExit);
+    return false;
+}
+
+// A path as compared: without regard to case or to the kind of separator.
 std::string Key(const std::string& path) {
     std::string key = path;
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : key) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return key;
 }
 
@@ -82,13 +108,25 @@ bool Move(const std::string& from, const std::string& to) {
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
+// A step of an undo or a tidy-up: a file moved over another, or one removed
+// (a step only when it is there); true when it is done.
+bool MoveStep(const std::string& from, const std::string& to) {
+    Step();
+    return Move(from, to);
+}
+bool RemoveStep(const std::string& path) {
+    if (!Exists(path)) return true;
+    Step();
+    return Remove(path);
+}
+
 // Copies a target to "<target>.previous" (written beside it, then renamed),
 // so that the target itself is replaced in one step later and is never
 // missing, and a copy the commit can go back to is whole.
 bool KeepPrevious(const std::string& target) {
     const std::string previous = target + kPrevious;
     const std::string temporary = previous + kStaged;
-    bool ok = !filecommit::TestStep();
+    bool ok = !Step();
     std::FILE* in = ok ? std::fopen(target.c_str(), "rb") : nullptr;
     std::FILE* out = in ? std::fopen(temporary.c_str(), "wb") : nullptr;
     ok = out != nullptr;
@@ -98,7 +136,7 @@ bool KeepPrevious(const std::string& target) {
     if (in && std::ferror(in)) ok = false;
     if (in) std::fclose(in);
     if (out && !FlushAndClose(out)) ok = false;
-    ok = ok && !filecommit::TestStep() && Move(temporary, previous);
+    ok = ok && !Step() && Move(temporary, previous);
     if (!ok) std::remove(temporary.c_str());
     return ok;
 }
@@ -130,6 +168,26 @@ bool IsVersion(const std::string& path, const std::string& signature) {
     return !signature.empty() && signature != "?" && Signature(path) == signature;
 }
 
+// True when both files are there, can be read, and hold the same bytes.
+bool SameBytes(const std::string& one, const std::string& other) {
+    if (!Exists(one) || !Exists(other)) return false;
+    std::FILE* a = std::fopen(one.c_str(), "rb");
+    std::FILE* b = a ? std::fopen(other.c_str(), "rb") : nullptr;
+    bool same = b != nullptr;
+    char chunkA[4096], chunkB[4096];
+    while (same) {
+        const std::size_t gotA = std::fread(chunkA, 1, sizeof chunkA, a);
+        const std::size_t gotB = std::fread(chunkB, 1, sizeof chunkB, b);
+        same = gotA == gotB && std::memcmp(chunkA, chunkB, gotA) == 0;
+        if (gotA == 0) break;
+    }
+    if (a && std::ferror(a)) same = false;
+    if (b && std::ferror(b)) same = false;
+    if (a) std::fclose(a);
+    if (b) std::fclose(b);
+    return same;
+}
+
 long EnvNumber(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::strtol(value, nullptr, 10) : 0;
@@ -146,29 +204,66 @@ void Close() {
     commit.entries.clear();
 }
 
-// Writes the journal whole beside its place, then puts it there.
-bool WriteJournal(const std::string& journal, const std::vector<Entry>& entries, const char* state) {
-    const std::string temporary = journal + kStaged;
-    bool ok = !filecommit::TestStep();
-    std::FILE* file = ok ? std::fopen(temporary.c_str(), "wb") : nullptr;
-    ok = file != nullptr;
+// The folder part of a resolved path, without its separator ("" for the
+// working folder), and with it.
+std::string FolderPart(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+std::string FolderWithSeparator(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+std::string NamePart(const std::string& path) { return path.substr(FolderWithSeparator(path).size()); }
+
+// The file that names a journal in a folder outside its own: "commit.", a
+// hash of the journal's path (FNV-1a, 32 bits, eight hex digits), ".owner".
+std::string OwnerName(const std::string& folder, const std::string& journal) {
+    std::uint32_t hash = 2166136261u;
+    for (char c : Key(journal)) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    std::string key;
+    for (int shift = 28; shift >= 0; shift -= 4) key += "0123456789abcdef"[(hash >> shift) & 0xf];
+    return folder + kOwnerPrefix + key + kOwnerSuffix;
+}
+
+// The owner files of a commit: one in each folder (with its separator) other
+// than the journal's that holds one of its targets.
+std::vector<std::string> OwnerFiles(const std::vector<Entry>& entries, const std::string& journal) {
+    std::vector<std::string> owners;
+    const std::string own = Key(FolderWithSeparator(journal));
     for (const Entry& entry : entries) {
-        if (!ok) break;
-        const std::string line = std::string(entry.existed ? "1" : "0") + "\t" + entry.version + "\t" + entry.target +
-                                 "\t" + entry.wrote + "\t" + entry.was + "\n";
-        ok = WriteText(file, line.c_str());
+        const std::string folder = FolderWithSeparator(entry.target);
+        if (Key(folder) == own) continue;
+        const std::string owner = OwnerName(folder, journal);
+        bool known = false;
+        for (const std::string& other : owners) known = known || Key(other) == Key(owner);
+        if (!known) owners.push_back(owner);
     }
-    ok = ok && WriteText(file, (std::string(state) + "\n").c_str());
+    return owners;
+}
+
+// Writes a small file whole beside its place, then puts it there.
+bool WriteWhole(const std::string& path, const std::string& text) {
+    const std::string temporary = path + kStaged;
+    bool ok = !Step();
+    std::FILE* file = ok ? std::fopen(temporary.c_str(), "wb") : nullptr;
+    ok = file != nullptr && WriteText(file, text.c_str());
     if (file && !FlushAndClose(file)) ok = false;
-    ok = ok && !filecommit::TestStep() && Move(temporary, journal);
+    ok = ok && !Step() && Move(temporary, path);
     if (!ok) std::remove(temporary.c_str());
     return ok;
 }
 
-// The folder part of a resolved path ("" for the working folder).
-std::string FolderPart(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+// The journal: a line per file, then the state. A line without signatures
+// (an entry read from an older journal) keeps its older form.
+bool WriteJournal(const std::string& journal, const std::vector<Entry>& entries, const char* state) {
+    std::string text;
+    for (const Entry& entry : entries) {
+        text += std::string(entry.existed ? "1" : "0") + "\t" + entry.version + "\t" + entry.target;
+        if (!entry.wrote.empty()) text += "\t" + entry.wrote + "\t" + entry.was;
+        text += "\n";
+    }
+    return WriteWhole(journal, text + state + "\n");
 }
 
 // An entry the commit could have written: its target lies in one of the
@@ -186,33 +281,42 @@ bool Plausible(const Entry& entry, const std::vector<std::string>& folders) {
     return false;
 }
 
-// Folders that other campaigns' commits change too (resolved, without their
-// separator): there a commit's undo and tidy-up touch only what is still
-// its own, and only when its journal says what that is.
-using SharedFolders = std::vector<std::string>;
+// The files that other campaigns' commits change too (their keys), and the
+// folders that hold them (resolved, without their separator, as given with
+// it), but for folders of the campaign's own.
+struct Shared {
+    std::vector<std::string> keys;
+    std::vector<std::string> folders;
+    std::vector<std::string> given;
+};
 
-bool InShared(const Entry& entry, const SharedFolders& shared) {
-    if (entry.wrote.empty()) return false;
-    const std::string folder = Key(FolderPart(entry.target));
-    for (const std::string& other : shared) {
-        if (Key(other) == folder) return true;
+bool IsShared(const std::string& target, const Shared& shared) {
+    const std::string key = Key(target);
+    for (const std::string& file : shared.keys) {
+        if (file == key) return true;
     }
     return false;
 }
 
+// A shared file whose undo and tidy-up touch only what is still the
+// commit's own: the journal says what that is.
+bool InShared(const Entry& entry, const Shared& shared) { return !entry.wrote.empty() && IsShared(entry.target, shared); }
+
 enum class JournalRead { kNone, kWhole, kDamaged, kUnreadable };
 
 // Reads a journal: its entries and its last line. Damaged when it does not
-// end as a journal ends, or names a file the commit could not have written;
-// unreadable when it is there but cannot be opened or read now (another
-// program holds it): what it says is not known yet.
-JournalRead ReadJournal(const std::string& journal, const std::vector<std::string>& folders,
+// end as a journal ends, names a file the commit could not have written (out
+// of 'folders'), or names a file of a shared folder that no commit writes
+// there; unreadable when it is there but cannot be opened or read now
+// (another program holds it): what it says is not known yet.
+JournalRead ReadJournal(const std::string& journal, const std::vector<std::string>& folders, const Shared& shared,
                         std::vector<Entry>& entries, std::string& state) {
+    entries.clear();
+    state.clear();
     if (!Exists(journal)) return JournalRead::kNone;
     std::FILE* file = std::fopen(journal.c_str(), "rb");
     if (!file) return JournalRead::kUnreadable;
     std::string line;
-    state.clear();
     bool plausible = true;
     while (ReadLine(file, line)) {
         line = WithoutLineEnd(line.c_str());
@@ -242,6 +346,13 @@ JournalRead ReadJournal(const std::string& journal, const std::vector<std::strin
             entry.target.erase(third);
         }
         if ((existed != "0" && existed != "1") || !fields || !Plausible(entry, folders)) plausible = false;
+        // A shared folder holds every campaign's files: a journal (one
+        // written without signatures, a hand-made one) that names any other
+        // file there is none of a commit.
+        const std::string folder = Key(FolderPart(entry.target));
+        for (const std::string& other : shared.folders) {
+            if (Key(other) == folder && !IsShared(entry.target, shared)) plausible = false;
+        }
         entries.push_back(entry);
     }
     const bool ended = !ReadLine(file, line);
@@ -252,50 +363,60 @@ JournalRead ReadJournal(const std::string& journal, const std::vector<std::strin
                                                                           : JournalRead::kDamaged;
 }
 
+// Takes back a commit's change of a shared file while it is still the
+// commit's: the target goes back (or goes) only while it is the version the
+// commit put in place, and only the commit's own copy is put back or
+// removed; a newer target stays as it is. False when a file could not be
+// put back or removed.
+bool UndoShared(const Entry& entry) {
+    const std::string previous = entry.target + kPrevious;
+    const bool ours = IsVersion(entry.target, entry.wrote);
+    const bool ownCopy = entry.existed && IsVersion(previous, entry.was);
+    if (ours && ownCopy) return MoveStep(previous, entry.target);
+    if (ours && !entry.existed) return RemoveStep(entry.target);
+    if (ownCopy) return RemoveStep(previous);
+    return true;
+}
+
 // Takes back what a commit did: every target it kept a copy of gets it back
 // (no target is replaced before every copy is kept, and a copy found there
 // is this commit's: the commit removed older ones before its journal), every
-// file it created goes, the new versions and the journal go. When a file
-// cannot be put back or removed, the journal, the copies and the new
-// versions stay, so that the next start tries again (what was put back has
-// no copy left, and is left alone then); false, with 'failed' naming it.
-//
-// In a shared folder another campaign may have changed the target since, or
-// put its own copy there: a target goes back (or goes) only while it is still
-// what the commit put there, and only the commit's own copy is put back or
-// removed; a newer target stays as it is.
-bool Undo(const std::vector<Entry>& entries, const std::string& journal, const SharedFolders& shared,
+// file it created goes, the new versions, the owner files and the journal
+// go. When a file cannot be put back or removed, the journal, the copies and
+// the new versions stay, so that the next start tries again (what was put
+// back has no copy left, and is left alone then); false, with 'failed'
+// naming it. A shared file goes back only while it is still the commit's
+// (UndoShared).
+bool Undo(const std::vector<Entry>& entries, const std::string& journal, const Shared& shared,
           std::string& failed) {
     failed.clear();
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         const std::string previous = entry->target + kPrevious;
         bool ok = true;
         if (InShared(*entry, shared)) {
-            const bool ours = IsVersion(entry->target, entry->wrote);
-            const bool ownCopy = entry->existed && IsVersion(previous, entry->was);
-            if (ours && ownCopy) {
-                ok = Move(previous, entry->target);
-            } else if (ours && !entry->existed) {
-                ok = Remove(entry->target);
-            } else if (ownCopy) {
-                ok = Remove(previous);
-            }
+            ok = UndoShared(*entry);
         } else if (entry->existed && Exists(previous)) {
             // A target whose new version still waits was never replaced:
             // it stays as it is, and only the copy goes.
             const bool replaced = entry->version.empty() || !Exists(entry->version);
-            ok = replaced ? Move(previous, entry->target) : Remove(previous);
+            ok = replaced ? MoveStep(previous, entry->target) : RemoveStep(previous);
         } else if (!entry->existed && !entry->version.empty() && !Exists(entry->version)) {
-            ok = Remove(entry->target);
+            ok = RemoveStep(entry->target);
         }
         if (!ok && failed.empty()) failed = entry->target;
     }
     if (!failed.empty()) return false;
     for (const Entry& entry : entries) {
-        if (!Remove(entry.target + kPrevious + kStaged) && failed.empty()) failed = entry.target + kPrevious + kStaged;
-        if (!entry.version.empty() && !Remove(entry.version) && failed.empty()) failed = entry.version;
+        const std::string temporary = entry.target + kPrevious + kStaged;
+        if (!RemoveStep(temporary) && failed.empty()) failed = temporary;
+        if (!entry.version.empty() && !RemoveStep(entry.version) && failed.empty()) failed = entry.version;
     }
-    if (failed.empty() && !Remove(journal)) failed = journal;
+    for (const std::string& owner : OwnerFiles(entries, journal)) {
+        for (const std::string& file : {owner + kStaged, owner}) {
+            if (!RemoveStep(file) && failed.empty()) failed = file;
+        }
+    }
+    if (failed.empty() && !RemoveStep(journal)) failed = journal;
     return failed.empty();
 }
 
@@ -303,31 +424,195 @@ bool Undo(const std::vector<Entry>& entries, const std::string& journal, const S
 // it fail.
 void UndoFailed(const std::vector<Entry>& entries, const std::string& journal) {
     std::string notUndone;
-    Undo(entries, journal, {}, notUndone);
+    Undo(entries, journal, Shared(), notUndone);
 }
 
-// The commit stands: the old versions and the journal go (in a shared
-// folder, only a copy that is still the commit's own).
-void Finish(const std::vector<Entry>& entries, const std::string& journal, const SharedFolders& shared) {
+// The commit stands: the old versions, the owner files and the journal go
+// (of a shared file, only a copy that is still the commit's own). A copy
+// that cannot be removed keeps the journal for the next start: a copy is
+// never left without the journal that says what it is. False, with 'failed'
+// naming the file, when something stays.
+bool Finish(const std::vector<Entry>& entries, const std::string& journal, const Shared& shared,
+            std::string& failed) {
+    failed.clear();
     for (const Entry& entry : entries) {
         if (!entry.existed) continue;
-        filecommit::TestStep();
+        Step();
         const std::string previous = entry.target + kPrevious;
         if (InShared(entry, shared) && !IsVersion(previous, entry.was)) continue;
-        std::remove(previous.c_str());
+        if (!Remove(previous) && failed.empty()) failed = previous;
     }
-    filecommit::TestStep();
-    std::remove(journal.c_str());
+    if (!failed.empty()) return false;
+    for (const std::string& owner : OwnerFiles(entries, journal)) {
+        if (!RemoveStep(owner)) {
+            failed = owner;
+            return false;
+        }
+    }
+    Step();
+    if (!Remove(journal)) failed = journal;
+    return failed.empty();
 }
 
+// Removes the files of a folder (Windows-style, with its separator) that
+// match a pattern.
 void RemoveMatching(const std::string& folder, const char* pattern) {
     WIN32_FIND_DATAA found;
     HANDLE find = FindFirstFileA((folder + pattern).c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) return;
     do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        Step();
         DeleteFileA((folder + found.cFileName).c_str());
     } while (FindNextFileA(find, &found));
     FindClose(find);
+}
+
+// The names of the files in a folder (Windows-style, with its separator)
+// that match a pattern.
+std::vector<std::string> FilesMatching(const std::string& folder, const char* pattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + pattern).c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    return names;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && Key(text.substr(text.size() - end.size())) == Key(end);
+}
+
+// Without a journal, no commit is under way: a copy of an old version that
+// holds what its file holds is a left-over and goes (its file was not
+// replaced, or with the same bytes). One that differs, or whose file is
+// missing, may be all that is left of an interrupted commit whose journal was
+// removed or lost (its file then the commit's new version, or deleted by it):
+// removing it would keep the half-done commit, and the run would count the
+// mission again over it. Then nothing is removed (kJournalMissing, 'failed'
+// names the copy). So it is with the copy of a shared file while the
+// campaign's owner file is beside it (its commit was under way there).
+Recovery SettleCopies(const std::vector<std::string>& folders, const std::string& journal,
+                      const std::vector<std::string>& sharedFiles, std::string& failed) {
+    std::vector<std::string> copies;
+    for (const std::string& folder : folders) {
+        for (const std::string& name : FilesMatching(folder, "*.previous")) {
+            if (EndsWith(name, kPrevious)) copies.push_back(platform::ResolveName("", folder + name));
+        }
+    }
+    for (const std::string& file : sharedFiles) {
+        const std::string target = platform::ResolveName("", file);
+        if (Exists(OwnerName(FolderWithSeparator(target), journal)) && Exists(target + kPrevious)) {
+            copies.push_back(target + kPrevious);
+        }
+    }
+    for (const std::string& copy : copies) {
+        if (SameBytes(copy, copy.substr(0, copy.size() - (sizeof kPrevious - 1)))) continue;
+        failed = copy;
+        return Recovery::kJournalMissing;
+    }
+    for (const std::string& copy : copies) RemoveStep(copy);
+    return Recovery::kNothing;
+}
+
+// Settles the shared files of another campaign's commit (its journal whole,
+// and found through its owner file): one under way is undone there now,
+// while its change is still in place, and one that stands is tidied up;
+// then the journal names them no more, and the owner files go. Its own
+// folder stays for its own start. The next run reads what was there before
+// an interrupted commit, never a version that commit's undo would take
+// back, so no change of a shared file is made twice. False, with 'failed'
+// naming the file, when one could not be put back or removed.
+bool SettleOther(const std::vector<Entry>& entries, const std::string& state, const std::string& journal,
+                 const std::string& foundOwner, const Shared& shared, std::string& failed) {
+    std::vector<Entry> own, settled;
+    for (const Entry& entry : entries) (IsShared(entry.target, shared) ? settled : own).push_back(entry);
+    // Entries without signatures: its owner's undo takes them back.
+    for (const Entry& entry : settled) {
+        if (entry.wrote.empty()) return true;
+    }
+    for (auto entry = settled.rbegin(); entry != settled.rend(); ++entry) {
+        const std::string previous = entry->target + kPrevious;
+        bool ok = true;
+        if (state == kCommitting) {
+            ok = UndoShared(*entry) && RemoveStep(previous + kStaged) &&
+                 (entry->version.empty() || RemoveStep(entry->version));
+        } else if (entry->existed && IsVersion(previous, entry->was)) {
+            ok = RemoveStep(previous);
+        }
+        if (!ok) {
+            failed = entry->target;
+            return false;
+        }
+    }
+    if (!settled.empty() && !WriteJournal(journal, own, state.c_str())) {
+        failed = journal;
+        return false;
+    }
+    std::vector<std::string> owners = OwnerFiles(settled, journal);
+    owners.push_back(foundOwner);
+    for (const std::string& owner : owners) {
+        if (RemoveStep(owner)) continue;
+        failed = owner;
+        return false;
+    }
+    return true;
+}
+
+// Other campaigns' commits found through their owner files in the shared
+// folders (SettleOther). An owner file whose journal is gone is a left-over;
+// one that does not name a journal as an owner file does, or a journal that
+// is damaged, stays as it is. False, with 'failed' naming the file, when a
+// file could not be put back or removed, or a journal or owner file cannot be
+// read now.
+bool SettleOthers(const Shared& shared, std::string& failed) {
+    for (const std::string& folder : shared.given) {
+        for (const std::string& name : FilesMatching(folder, "commit.*.owner")) {
+            const std::string owner = platform::ResolveName("", folder + name);
+            std::FILE* file = std::fopen(owner.c_str(), "rb");
+            if (!file) {
+                failed = owner;
+                return false;
+            }
+            std::string line;
+            const bool got = ReadLine(file, line);
+            std::fclose(file);
+            if (!got) continue;
+            const std::string journal = platform::ResolveName("", WithoutLineEnd(line.c_str()));
+            if (Key(NamePart(journal)) != kJournalName || Key(OwnerName(FolderWithSeparator(owner), journal)) != Key(owner)) {
+                continue;
+            }
+            std::vector<std::string> folders = shared.folders;
+            folders.push_back(FolderPart(journal));
+            Shared there = shared;
+            there.folders.clear();
+            for (const std::string& other : shared.folders) {
+                if (Key(other) != Key(FolderPart(journal))) there.folders.push_back(other);
+            }
+            std::vector<Entry> entries;
+            std::string state;
+            switch (ReadJournal(journal, folders, there, entries, state)) {
+            case JournalRead::kNone:
+                if (!RemoveStep(owner)) {
+                    failed = owner;
+                    return false;
+                }
+                break;
+            case JournalRead::kUnreadable:
+                failed = journal;
+                return false;
+            case JournalRead::kDamaged:
+                break;
+            case JournalRead::kWhole:
+                if (!SettleOther(entries, state, journal, owner, shared, failed)) return false;
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 // A folder as the journal's targets name it: resolved, without its separator.
@@ -390,6 +675,15 @@ bool CommitFiles(std::string& failed) {
         AbandonFiles();
         return false;
     }
+    // Before a file outside the journal's folder changes, that folder names
+    // the journal (other campaigns' starts settle it: SettleOthers).
+    for (const std::string& owner : OwnerFiles(entries, journal)) {
+        if (WriteWhole(owner, journal + "\n")) continue;
+        failed = owner;
+        UndoFailed(entries, journal);
+        Close();
+        return false;
+    }
     for (const Entry& entry : entries) {
         if (!entry.existed || KeepPrevious(entry.target)) continue;
         failed = entry.target;
@@ -397,22 +691,29 @@ bool CommitFiles(std::string& failed) {
         Close();
         return false;
     }
-    for (const Entry& entry : entries) {
-        bool done = !filecommit::TestStep();
-        if (done && entry.version.empty()) {
-            done = std::remove(entry.target.c_str()) == 0;
-        } else if (done) {
-            done = Move(entry.version, entry.target);
-        }
-        if (!done) {
-            failed = entry.target;
-            UndoFailed(entries, journal);
-            Close();
-            return false;
+    // Files it creates come last: without its journal (removed by hand), a
+    // commit that created one has replaced the files it had copies of, and
+    // a copy that differs from its file tells (SettleCopies).
+    for (const bool created : {false, true}) {
+        for (const Entry& entry : entries) {
+            if (entry.existed == created) continue;
+            bool done = !Step();
+            if (done && entry.version.empty()) {
+                done = std::remove(entry.target.c_str()) == 0;
+            } else if (done) {
+                done = Move(entry.version, entry.target);
+            }
+            if (!done) {
+                failed = entry.target;
+                UndoFailed(entries, journal);
+                Close();
+                return false;
+            }
         }
     }
     // Once the journal says so, the commit stands; what follows only tidies
-    // up, and a run stopped on the way is tidied at the next start.
+    // up, and a run stopped on the way (or a copy that cannot be removed now)
+    // is tidied at the next start.
     if (!WriteJournal(journal, entries, kDone)) {
         failed = journal;
         UndoFailed(entries, journal);
@@ -420,7 +721,8 @@ bool CommitFiles(std::string& failed) {
         return false;
     }
     commit.committed = true;
-    Finish(entries, journal, {});
+    std::string notFinished;
+    Finish(entries, journal, Shared(), notFinished);
     Close();
     return true;
 }
@@ -431,24 +733,37 @@ void AbandonFiles() {
 }
 
 Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,
-                      const std::vector<std::string>& shared, std::string& failed) {
+                      const std::vector<std::string>& sharedFiles, std::string& failed) {
     failed.clear();
+    recoveryHook.active = true;
+    recoveryHook.step = 0;
+    recoveryHook.stopAt = EnvNumber("UX7_TEST_RECOVERY_STOP");
+    struct Done {
+        ~Done() { recoveryHook.active = false; }
+    } done;
+
     const std::string path = platform::ResolveName("", journal);
     std::vector<std::string> resolved;
     for (const std::string& folder : folders) resolved.push_back(ResolvedFolder(folder));
-    SharedFolders others;
-    for (const std::string& folder : shared) {
-        const std::string name = ResolvedFolder(folder);
-        resolved.push_back(name);
+    Shared shared;
+    for (const std::string& file : sharedFiles) {
+        shared.keys.push_back(Key(platform::ResolveName("", file)));
+        const std::string given = FolderWithSeparator(file);
+        const std::string name = ResolvedFolder(given);
         // A folder of the campaign's own stays its own.
-        bool own = false;
-        for (std::size_t i = 0; i < folders.size(); ++i) own = own || Key(resolved[i]) == Key(name);
-        if (!own) others.push_back(name);
+        bool known = false;
+        for (const std::string& other : resolved) known = known || Key(other) == Key(name);
+        for (const std::string& other : shared.folders) known = known || Key(other) == Key(name);
+        if (known) continue;
+        shared.folders.push_back(name);
+        shared.given.push_back(given);
     }
+    std::vector<std::string> readable = resolved;
+    readable.insert(readable.end(), shared.folders.begin(), shared.folders.end());
     std::vector<Entry> entries;
     std::string state;
-    Recovery recovery = Recovery::kNothing;
-    switch (ReadJournal(path, resolved, entries, state)) {
+    Recovery result = Recovery::kNothing;
+    switch (ReadJournal(path, readable, shared, entries, state)) {
     case JournalRead::kDamaged:
         // Not written by a commit: nothing it names is trusted, nothing goes.
         failed = path;
@@ -459,23 +774,25 @@ Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>
         return Recovery::kUndoFailed;
     case JournalRead::kWhole:
         if (state == kDone) {
-            Finish(entries, path, others);
-        } else if (Undo(entries, path, others, failed)) {
-            recovery = Recovery::kUndone;
+            if (!Finish(entries, path, shared, failed)) return Recovery::kUndoFailed;
+            result = Recovery::kFinished;
+        } else if (Undo(entries, path, shared, failed)) {
+            result = Recovery::kUndone;
         } else {
             return Recovery::kUndoFailed;
         }
         break;
     case JournalRead::kNone:
-        // No commit under way: copies of old versions are left-overs.
-        for (const std::string& folder : folders) RemoveMatching(folder, "*.previous");
+        result = SettleCopies(folders, path, sharedFiles, failed);
+        if (result != Recovery::kNothing) return result;
         break;
     }
+    if (!SettleOthers(shared, failed)) return Recovery::kUndoFailed;
     for (const std::string& folder : folders) {
         RemoveMatching(folder, "*.staged");
         RemoveMatching(folder, "*.staged2");
     }
-    return recovery;
+    return result;
 }
 
 std::FILE* OpenForReading(const char* name) {
@@ -533,6 +850,11 @@ bool TestStep() {
     ++commit.step;
     if (commit.step == commit.stopAt) std::_Exit(commit.committed ? kStoppedAfterCommitExit : kStoppedExit);
     return !commit.committed && commit.step == commit.failAt;
+}
+
+void WroteAfterCommit() {
+    if (!commit.committed) return;
+    if (++commit.step == commit.stopAt) std::_Exit(kStoppedAfterCommitExit);
 }
 
 }  // namespace filecommit

@@ -11,11 +11,13 @@
 // CommitFiles puts them all in place: it removes copies that an earlier
 // commit left, writes a journal (the targets, their new versions, whether
 // each target existed and a signature of what it puts in place and of what
-// it keeps a copy of, then "commit"), keeps a copy
+// it keeps a copy of, then "commit"), names the journal in every other folder
+// it changes ("commit.<key>.owner"), keeps a copy
 // of every existing target ("<name>.previous"), renames every new version
 // over its target (so that each file is whole, old or new, at every moment),
 // and rewrites the journal with "done", the commit's point of no return;
-// then the old versions and the journal go. The next run's start
+// then the old versions, the owner files and the journal go (the journal
+// last: a copy is never left without it). The next run's start
 // (RecoverFiles) finishes that for a "done" journal, and undoes a "commit"
 // journal: the old versions go back, files the commit created go, the
 // waiting versions and the journal go. Undone rather than finished: after a
@@ -49,26 +51,42 @@ void AbandonFiles();
 // At a run's start: the journal of the last commit is finished ("done": its
 // old versions go) or undone ("commit"), then new versions that a run which
 // stopped before its commit left in the folders (Windows-style folder names
-// with their separator, "" for the working folder) are removed; without a
-// journal, copies of old versions left there go too.
+// with their separator, "" for the working folder) are removed.
 //
-// 'shared' are folders whose files other campaigns' commits change too (the
-// data folder): nothing is removed there but what the journal names, and
-// there a file goes back only while it is still the version the commit put
-// in place (a later run's version stays), and only the commit's own copy is
-// put back or removed. A journal written without signatures is undone as in
-// the campaign's own folders.
+// Without a journal, a copy of an old version ("<name>.previous") in the
+// folders (or of a shared file, while the campaign's owner file is beside
+// it) that holds what its file holds goes; one that differs, or whose file is
+// missing, may be all that is left of an interrupted commit whose journal
+// was removed or lost: then nothing is removed or put back, and the run must
+// stop (kJournalMissing, 'failed' names the copy). A commit puts the files it
+// creates in place after those it replaces, so that one that created a file
+// has left such a copy.
+//
+// 'sharedFiles' (Windows-style names) are the files that other campaigns'
+// commits change too (in the data folder), in folders that hold every
+// campaign's files. A journal names no other file of those folders. There a
+// file goes back only while it is still the version the commit put in place
+// (a later run's version stays), and only the commit's own copy is put back
+// or removed. A journal written without signatures is undone as in the
+// campaign's own folders. Other campaigns' commits found there through their
+// owner files are settled: one under way is undone there (its own folder
+// stays for its own start), one that stands is tidied up, and their journals
+// name those files no more; so a run never builds on a shared file that an
+// undo will take back.
 //
 // A journal names only files of those folders, each with its own staged
 // version: one that names anything else, or does not end as a journal ends,
 // is damaged (not the commit's): nothing is removed or put back, and it stays
 // ('failed' names it); the run must then commit nothing while it is there. An
-// undo that cannot put a file back or remove one leaves the journal and the
-// copies for the next start ('failed' names the file), and so does a journal
-// that is there but cannot be read now (kUndoFailed, 'failed' names it).
-enum class Recovery { kNothing, kUndone, kUndoFailed, kDamaged };
+// undo or a tidy-up that cannot put a file back or remove one leaves the
+// journal and the copies for the next start ('failed' names the file), and so
+// does a journal that is there but cannot be read now (kUndoFailed, 'failed'
+// names it). kFinished: the last commit had reached its point of no return,
+// and only its tidy-up is done now (the run that made it was stopped after
+// its "done").
+enum class Recovery { kNothing, kUndone, kUndoFailed, kDamaged, kJournalMissing, kFinished };
 Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,
-                      const std::vector<std::string>& shared, std::string& failed);
+                      const std::vector<std::string>& sharedFiles, std::string& failed);
 inline Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,
                              std::string& failed) {
     return RecoverFiles(journal, folders, {}, failed);
@@ -101,17 +119,26 @@ void StageFailed(const std::string& target);
 // Tests stop or fail a run at one step of a commit, counted from 1 in the
 // order the steps come: each new version finished (but an optional file's,
 // StateFile::SetOptional), the journal written and
-// put in place, each old version copied and put in place, each new version
-// renamed over its target (or a target deleted), the "done" journal written
-// and put in place; then, past the point of no return, each old version
-// removed and the journal removed. UX7_TEST_COMMIT_STOP=k ends the process at
+// put in place, each owner file written and put in place, each old version
+// copied and put in place, each new version renamed over its target (or a
+// target deleted), the "done" journal written and put in place; then, past
+// the point of no return, each old version removed, each owner file removed
+// and the journal removed, and every write that follows in the run
+// (WroteAfterCommit). UX7_TEST_COMMIT_STOP=k ends the process at
 // once before step k, as a kill would, with exit code kStoppedExit (or
 // kStoppedAfterCommitExit past the point of no return);
 // UX7_TEST_COMMIT_FAIL=k makes step k fail as a full disk or a refused
 // rename would. Without them, and outside a commit, nothing changes.
+// UX7_TEST_RECOVERY_STOP=k ends a start's RecoverFiles the same way (exit
+// code kStoppedExit) before the k-th file it changes (a file put back or
+// removed, a journal or owner file written).
 constexpr int kStoppedExit = 99;
 constexpr int kStoppedAfterCommitExit = 98;
 // Counts the step; true when it must fail.
 bool TestStep();
+// A write of the run (a text logged, a file written) after its commit has
+// passed the point of no return: a step of its own, so that tests stop the
+// run there too; nothing before it, or without a commit.
+void WroteAfterCommit();
 
 }  // namespace filecommit

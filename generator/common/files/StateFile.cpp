@@ -14,10 +14,14 @@ bool StateFile::Open(const char* name, const char* temporaryName) {
     Abandon();
     if (!name || !*name) return false;
     target_ = platform::ResolveName("", name);
+    // A folder where an optional file belongs: no version of the file could
+    // take its place, so the file is left out as for any write that fails.
+    if (optional_ && platform::FolderExists(target_)) return false;
     staged_ = FileCommitOpen();
     if (staged_) {
         temporary_ = filecommit::StagingName(target_);
     } else {
+        filecommit::WroteAfterCommit();
         temporary_ = temporaryName && *temporaryName ? platform::ResolveName("", temporaryName) : target_ + ".tmp";
     }
     file_ = std::fopen(temporary_.c_str(), "wb");

@@ -35,8 +35,9 @@ public:
     bool OpenAppending(const char* name, bool* existed = nullptr);
     bool IsOpen() const { return file_ != nullptr; }
     // A file the run can do without (a document, the log book): when it
-    // cannot be written, it is left out of the run's commit, the version
-    // before it standing, instead of making the commit refuse. Before Open.
+    // cannot be written (a folder stands in its place, a write fails), it
+    // is left out of the run's commit, the version before it standing,
+    // instead of making the commit refuse. Before Open.
     void SetOptional() { optional_ = true; }
     // The new version as an open file, for writers that take one (they write
     // CR LF themselves); their failed writes show at Commit.

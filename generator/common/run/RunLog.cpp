@@ -48,6 +48,7 @@ void SetLogWriter(LogWriter writer) { logWriter = writer; }
 
 void LogText(const char* text) {
     if (!text) return;
+    filecommit::WroteAfterCommit();
     (logWriter ? logWriter : AppendToQarnLog)(text);
 }
 
@@ -104,6 +105,24 @@ void DumpFileToLog(const char* path) {
 }
 
 void SetFatalHandler(FatalHandler handler) { fatalHandler = handler; }
+
+void FatalErrorBeforeLog(const char* text) {
+    AbandonFiles();
+    if (fatalHandler) {
+        LogText(text);
+        fatalHandler();
+    }
+    Beep(2000, 500);
+    QuietDelete("QarnERROR.log");
+    QuietDelete("QarnERROR2.log");
+    if (std::FILE* log = platform::OpenFile("QarnERROR.log", "wb")) {
+        WriteText(log, kBanner);
+        WriteText(log, "\n");
+        WriteText(log, text);
+        std::fclose(log);
+    }
+    std::exit(1);
+}
 
 void FatalError() {
     // A run that stops changes none of its state files.

@@ -36,3 +36,9 @@ void DumpFileToLog(const char* path);
 using FatalHandler = void (*)();
 void SetFatalHandler(FatalHandler handler);
 [[noreturn]] void FatalError();
+// Qarn's fatal stop before the run has opened its log, when another run may
+// be writing "Qarn.log": the beep, the error logs of earlier stops go, and
+// "QarnERROR.log" holds the banner and the text alone; "Qarn.log" and
+// "Qarn2.log" stay as they are. Exit code 1. (An installed stop gets the
+// text logged, then runs.)
+[[noreturn]] void FatalErrorBeforeLog(const char* text);

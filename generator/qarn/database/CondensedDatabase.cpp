@@ -88,6 +88,7 @@ private:
             TextScanner s(line_.c_str());
             int32_t points = 0;
             if (!s.Int(date) || !s.Int(points)) DatabaseStop("Cannot parse point ", line_, "\n");
+            // Mend: the reader's range check, here on the original lines: on merged sums it refused valid schedules.
             if (points < -kMaxDailyPoints || points > kMaxDailyPoints) {
                 DatabaseStop("Wrong daily points: ", line_, "\n");
             }

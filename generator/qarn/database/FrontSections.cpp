@@ -93,6 +93,7 @@ int64_t ReadSchedule(DatabaseFile& file, CampaignContext& context, const Schedul
         if (sorties == 0) sorties = 1;
         if (sorties > kMaxSorties) sorties = kMaxSorties;
         if (date < rules.firstDate || date > rules.lastDate) DatabaseStop("Wrong date: ", file.Line(), "\n");
+        // Mend: a condensed copy's sums are not range-checked here; the condenser checked its original lines.
         if (rules.pointsChecked && (points < -kMaxDailyPoints || points > kMaxDailyPoints)) {
             DatabaseStop("Wrong daily points: ", file.Line(), "\n");
         }

@@ -82,6 +82,8 @@ void ReadElementGroup(OpGroup& group, const GroupGrammar& grammar, const std::ve
         if (group.count == kMaxElements) DatabaseStop(("Too many " + name + " elements: ").c_str(), word, "\n");
         group.kind[group.count] = code;
         group.number[group.count] = planes;
+        // Reading: the flag's two statements disagree (N alone; N or any n-word): the n-words count too, so
+        // that a group of carrier elements is naval, as the task force builder reads the flag.
         if (IsNavalElement(code)) group.naval = 1;
         ++group.count;
     }

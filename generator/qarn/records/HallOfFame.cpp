@@ -6,6 +6,7 @@
 #include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 #include "common/files/TextIo.h"
+#include "common/run/RunLog.h"
 #include "common/text/FixedText.h"
 #include "common/text/TextScanner.h"
 
@@ -22,6 +23,13 @@ std::string EntryLine(int32_t score, const char* text) {
     char number[16];
     std::snprintf(number, sizeof number, "%d ", score);
     return number + std::string(text) + "\n";
+}
+
+// A hall of fame that cannot be written is left out, and said.
+void LeftOut(const std::string& name) {
+    LogText("Can't write ");
+    LogLine(name.c_str());
+    LogText("Hall of fame left out\n");
 }
 
 }  // namespace
@@ -45,9 +53,13 @@ void HallOfFame::Read() {
 
 void HallOfFame::WriteCampaignCopy(const char* campaignDir) const {
     RequireContainedName(campaignDir);
+    const std::string name = std::string(campaignDir) + "HallOfFame.txt";
     StateFile file;
     file.SetOptional();
-    if (!file.Open((std::string(campaignDir) + "HallOfFame.txt").c_str())) return;
+    if (!file.Open(name.c_str())) {
+        LeftOut(name);
+        return;
+    }
     file.Write((std::string(TheMessages.GetExpanded("titleHall")) + "\n\n").c_str());
     for (int i = 0; i < count && i < kMaxEntries; ++i) {
         char place[16];
@@ -56,7 +68,7 @@ void HallOfFame::WriteCampaignCopy(const char* campaignDir) const {
     }
     file.Write("\n\n");
     file.Write(("* " + std::string(TheMessages.GetExpanded("recHall")) + "\n").c_str());
-    file.Commit();
+    if (!file.Commit()) LeftOut(name);
 }
 
 void HallOfFame::Insert(int32_t score, const char* text) const {
@@ -70,7 +82,10 @@ void HallOfFame::Insert(int32_t score, const char* text) const {
 
     StateFile out;
     out.SetOptional();
-    if (!out.Open(kHallOfFameFile)) return;
+    if (!out.Open(kHallOfFameFile)) {
+        LeftOut(kHallOfFameFile);
+        return;
+    }
     int written = 0;
     bool placed = false;
     for (int i = 0; i < count && i < kMaxEntries && written < kMaxEntries; ++i) {
@@ -83,5 +98,5 @@ void HallOfFame::Insert(int32_t score, const char* text) const {
         ++written;
     }
     if (!placed && written < kMaxEntries) out.Write(EntryLine(score, entry.c_str()).c_str());
-    out.Commit();
+    if (!out.Commit()) LeftOut(kHallOfFameFile);
 }

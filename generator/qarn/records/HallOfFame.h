@@ -1,6 +1,8 @@
 // The best careers of all campaigns, "Qarn\HallOfFame.txt": one line
 // "%ld %s" (score, text) per career, best first, at most 20. A campaign shows
-// them in its own "HallOfFame.txt". Nothing here stops the run.
+// them in its own "HallOfFame.txt". Nothing here stops the run: a hall of
+// fame that cannot be written is left out ("Can't write " and the path,
+// "Hall of fame left out").
 #pragma once
 
 #include <cstdint>

@@ -6,12 +6,15 @@
 #include "qarn/world/NameClassTables.h"
 
 #include "common/files/DataName.h"
+#include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/FixedText.h"
 #include "common/text/SafeFormat.h"
 #include "common/text/TextSearch.h"
+
+#include "platform/PathResolve.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -25,17 +28,95 @@ const double kAirfieldAttackRange = 2000.0;
 // A flight without a recorded end counts this many minutes.
 const int32_t kDefaultFlightTime = 30;
 
+// The lines of a logbook left out wait in this state file of the campaign
+// folder (ours, never read by the simulator) until a logbook can be written:
+// so they are not lost, and no mission's events go under the header of the
+// mission before.
+const char kPendingName[] = "logbook.pending";
+
+// The waiting lines as the run sees them, byte for byte ("" when there is
+// no file, or a folder stands in its place). False when the file is there but
+// cannot be read whole now.
+bool ReadPendingLines(const std::string& name, std::string& bytes, bool& existed) {
+    bytes.clear();
+    std::FILE* in = OpenTextFile(name.c_str());
+    existed = in != nullptr || StateFileExists(name.c_str());
+    if (!in) return !existed;
+    char chunk[4096];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, got);
+    const bool whole = !std::ferror(in);
+    std::fclose(in);
+    return whole;
+}
+
 // The logbook grows by appends. Each append writes the old bytes and the new
 // lines to a new version that replaces the file in one step, so a run stopped
-// half-way leaves the logbook as it was before or after the append.
-void AppendToLogbook(const char* campaignDir, const std::string& lines) {
-    RequireContainedName(campaignDir);
-    const std::string name = std::string(campaignDir) + "logbook.dat";
+// half-way leaves the logbook as it was before or after the append. Lines
+// left out before go in first, in the same append, and their file goes. A
+// logbook that cannot be written (read, written or put in place) is left out,
+// and said; its lines wait with those left out before. The waiting file is a
+// state file: in a turn, one that cannot be read or written makes the turn's
+// commit refuse, as any other would, changing nothing; outside one (a new
+// campaign) it is said, and the lines are left out.
+void WriteToLogbook(const std::string& campaignDir, const std::string& lines) {
+    const std::string name = campaignDir + "logbook.dat";
+    const std::string pendingName = campaignDir + kPendingName;
+    std::string pending;
+    bool pendingThere = false;
+    if (!ReadPendingLines(pendingName, pending, pendingThere)) {
+        if (FileCommitOpen()) {
+            filecommit::StageFailed(platform::ResolveName("", pendingName));
+            return;
+        }
+        LogFormat("Can't write %s\n", pendingName.c_str());
+        LogText("Logbook left out\n");
+        return;
+    }
     StateFile file;
     file.SetOptional();
-    if (!file.OpenAppending(name.c_str())) return;
-    file.Write(lines.c_str());
-    if (!file.Commit()) LogFormat("Can't write %s\n", name.c_str());
+    if (file.OpenAppending(name.c_str())) {
+        file.WriteBytes(pending);
+        file.Write(lines.c_str());
+        if (file.Commit()) {
+            if (pendingThere) {
+                DeleteStateFile(pendingName.c_str());
+                LogText("Left-out logbook lines put in\n");
+            }
+            return;
+        }
+    }
+    LogFormat("Can't write %s\n", name.c_str());
+    LogText("Logbook left out\n");
+    // Deliberately kept, not dropped: the next header went with them.
+    StateFile waiting;
+    if (waiting.Open(pendingName.c_str())) {
+        waiting.WriteBytes(pending);
+        waiting.Write(lines.c_str());
+        if (waiting.Commit()) return;
+    }
+    if (!FileCommitOpen()) LogFormat("Can't write %s\n", pendingName.c_str());
+}
+
+// While a turn's commit is open, its lines (the flown mission's events, then
+// the next mission's header) wait here and go into the logbook as one
+// append: all of them or none, so that no mission's events are lost while
+// the next header stands, and no events go under the wrong header.
+struct TurnLines {
+    std::string campaignDir;
+    std::string lines;
+};
+TurnLines turnLines;
+
+void AppendToLogbook(const char* campaignDir, const std::string& lines) {
+    RequireContainedName(campaignDir);
+    if (!FileCommitOpen()) {
+        WriteToLogbook(campaignDir, lines);
+        return;
+    }
+    if (!turnLines.lines.empty() && turnLines.campaignDir != campaignDir) Logbook::StageTurnLines();
+    turnLines.campaignDir = campaignDir;
+    turnLines.lines += lines;
 }
 
 }  // namespace
@@ -138,3 +219,12 @@ void Logbook::WriteEvents(const char* campaignDir) const {
     std::snprintf(line, sizeof line, "FLIGHT TIME: %d:%02d\n", minutes / 60, minutes % 60);
     AppendToLogbook(campaignDir, lines + line);
 }
+
+void Logbook::StageTurnLines() {
+    if (turnLines.lines.empty()) return;
+    const TurnLines staged = turnLines;
+    turnLines = TurnLines();
+    WriteToLogbook(staged.campaignDir, staged.lines);
+}
+
+void Logbook::DropTurnLines() { turnLines = TurnLines(); }

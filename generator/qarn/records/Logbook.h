@@ -1,7 +1,12 @@
 // The player's logbook "logbook.dat" in the campaign folder, appended to and
 // never rewritten. Per mission: when it is generated "DATE: %s", "PLANE: %s"
 // and "MISSION: %s"; after it was flown one "EVENT: %d:%02d %s" line per event
-// and "FLIGHT TIME: %d:%02d". A logbook that cannot be written is skipped.
+// and "FLIGHT TIME: %d:%02d". A logbook that cannot be written is left out
+// ("Can't write " and the path, "Logbook left out"): its lines wait in the
+// campaign's "logbook.pending" and go in first when a logbook can be written
+// again ("Left-out logbook lines put in"). While a run's commit is open
+// (FileCommit.h), the run's lines wait until StageTurnLines puts them (and
+// the waiting file's change) into the commit as one change.
 #pragma once
 
 #include "common/campaign/CampaignDate.h"
@@ -52,4 +57,11 @@ struct Logbook {
     void FlightTime(int32_t hour, int32_t minute, int32_t second, int32_t startMinutes);
     // The events and the flight time (none or less counts as 30 minutes).
     void WriteEvents(const char* campaignDir) const;
+
+    // The lines a turn has written since its commit opened, as one new
+    // version of the logbook waiting for the commit (or, when it cannot be
+    // written, of "logbook.pending"). Right before the commit.
+    static void StageTurnLines();
+    // Forgets lines a turn left waiting (a new commit starts).
+    static void DropTurnLines();
 };

@@ -266,8 +266,9 @@ void Roster::UpdatePersonnel(const CrewEntry* crew, int crewCount, const char* s
     for (int i = 0; i < crewCount; ++i) {
         const CrewEntry& entry = crew[i];
         const bool known = Known(entry.downPoint);
-        // A killed ace is dead wherever he fell (as the debriefing reports
-        // him); only a survivor needs a known position to be taken prisoner.
+        // Reading: a killed ace is dead wherever he fell (as the debriefing
+        // reports him); only a survivor needs a known position to be taken
+        // prisoner.
         if (IsAce(entry) && entry.down && (!entry.bailedOut || known)) {
             // Killed, or captured on the player's side: the ace flies no more.
             if (!entry.bailedOut || SideOfPoint(context, entry.downPoint) == context.side) {

@@ -79,6 +79,7 @@ void PilotRecord::AddEventLine(const char* line) {
     if (eventCount >= kMaxEvents) return;
     char(&event)[kEventSize] = events[eventCount++];
     CopyText(event, line);
+    // Mend: a line break would split the event into lines of the file that read back as other keys or not at all.
     for (char* p = event; *p; ++p) {
         if (*p == '\n' || *p == '\r') *p = ' ';
     }

@@ -173,6 +173,7 @@ void Roster::ReadSquadron(const char* campaignDir) {
     PilotLines lines(path, side);
     int count = 0;
     std::string line;
+    // Mend: lines are read whole (also in the archive), not in 131-character pieces that cut long event lines.
     while (ReadLine(file, line)) {
         line = WithoutLineEnd(line.c_str());
         const PilotLines::Kind kind = PilotLines::KindOf(line);

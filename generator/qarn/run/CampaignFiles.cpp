@@ -7,6 +7,7 @@
 #include "common/files/StateFile.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
+#include "common/text/AsciiCase.h"
 #include "common/text/TextScanner.h"
 
 #include "platform/PathResolve.h"
@@ -94,9 +95,18 @@ void DropTrailingEmptyLines(std::vector<std::string>& lines) {
     }
 }
 
+// A list line without its line end and the blanks and tabs around it: an
+// editor's blank after "end.mis" must not end the campaign or keep the
+// line in the middle of the list.
+std::string ListEntry(const std::string& line) {
+    const std::string text = WithoutLineEnd(line.c_str());
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
 bool IsEndMission(const std::string& line) {
-    std::string name = WithoutLineEnd(line.c_str());
-    if (!name.empty() && name.back() == '\r') name.pop_back();
+    const std::string name = ListEntry(line);
     static const char kEnd[] = "end.mis";
     if (name.size() != sizeof kEnd - 1) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
@@ -222,6 +232,29 @@ bool CampaignListEnded(const char* campaignDir) {
     std::vector<std::string> lines = CampaignList(CampaignListPath(campaignDir));
     DropTrailingEmptyLines(lines);
     return lines.empty() || !IsEndMission(lines.back());
+}
+
+bool CampaignListHasBefore(const char* campaignDir, const std::string& awaited, const std::string& mission) {
+    std::vector<std::string> entries;
+    bool inList = false;
+    for (const std::string& line : CampaignList(CampaignListPath(campaignDir))) {
+        const std::string entry = ListEntry(line);
+        if (inList) {
+            entries.push_back(entry);
+        } else if (ascii::EqualNoCase(entry.c_str(), "[list]")) {
+            inList = true;
+        }
+    }
+    auto same = [](const std::string& a, const std::string& b) { return ascii::EqualNoCase(a.c_str(), b.c_str()); };
+    if (mission.empty() || same(mission, awaited)) return false;
+    std::size_t last = entries.size();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (same(entries[i], awaited)) last = i;
+    }
+    for (std::size_t i = 0; i < last && last < entries.size(); ++i) {
+        if (same(entries[i], mission)) return true;
+    }
+    return false;
 }
 
 void EndCampaignList(const char* campaignDir) { RewriteCampaignList(campaignDir, {"last.mis", "end.mis"}); }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The career id: the nation folder's first letter upper-cased, its second
 // letter, and the upper-cased letter after the campaign folder's "qarn_"
@@ -41,8 +42,8 @@ void CopyFileOrDie(const char* source, const char* target);
 // Every rewrite goes through StateFile; a file that cannot be written stops
 // the run ("Can't write " and the path). A missing list is fatal ("Can't
 // open " and the path). A rewrite drops the last line only while it is
-// "end.mis" (any case): once a campaign has ended, its list keeps its
-// missions however often the last turn is run.
+// "end.mis" (any case, blanks and tabs around it aside): once a campaign has
+// ended, its list keeps its missions however often the last turn is run.
 
 // The new campaign's list with its first mission.
 void WriteCampaignList(const char* campaignDir, int32_t side, bool fighter, const char* firstMission);
@@ -57,6 +58,11 @@ void EndCampaignList(const char* campaignDir);
 // The list no longer ends with "end.mis": the campaign's last turn has been
 // run.
 bool CampaignListEnded(const char* campaignDir);
+
+// True when 'mission' is listed before the last entry 'awaited' (the
+// mission status.dat names) and differs from it: a mission the campaign has
+// gone past. Names compare in any case, blanks and tabs around them aside.
+bool CampaignListHasBefore(const char* campaignDir, const std::string& awaited, const std::string& mission);
 
 // The most lines "campaign.ini" may hold.
 constexpr std::size_t kMaxCampaignLines = 3000;

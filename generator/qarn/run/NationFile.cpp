@@ -80,6 +80,11 @@ NationFile ReadNationFile(const NationCode& code, std::FILE* file) {
     nation.campaignDir = lines[2].substr(4);
     if (nation.campaignDir.empty() || nation.campaignDir.back() != '\\') nation.campaignDir += '\\';
     RequireContainedName(nation.campaignDir.c_str());
+    // The simulator names the folder in the turns' command lines, which are
+    // split at blanks: a folder with one could never be played.
+    if (nation.campaignDir.find(' ') != std::string::npos) {
+        Stop("Blank in campaign directory:\n" + nation.campaignDir + "\n");
+    }
     if (nation.campaignDir.size() >= kMaxCampaignDir) Stop("Campaign directory too long:\n" + nation.campaignDir + "\n");
     std::vector<char> career(nation.campaignDir.begin(), nation.campaignDir.end());
     career.push_back('\0');

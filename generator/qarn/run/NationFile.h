@@ -45,9 +45,10 @@ std::FILE* OpenNationFile(const NationCode& code);
 // confXX.ini", "Language settings...", "Instant success settings..."), a
 // line 6 without two fields ("Can't parse campaign description:" and the
 // line), a unit or plane key too long for its field, and a folder that
-// leaves the working folder or is too long for the campaign context (the
-// new campaign, which empties the folder, takes only one under
-// "Missions\campaign\": EmptyCampaignFolder).
+// holds a blank ("Blank in campaign directory:" and the folder: the turns'
+// command lines split it), leaves the working folder or is too long for
+// the campaign context (the new campaign, which empties the folder, takes
+// only one under "Missions\campaign\": EmptyCampaignFolder).
 NationFile ReadNationFile(const NationCode& code, std::FILE* file);
 
 // "%s %[^\n]": a campaign name and a plane key (the rest of the line).

@@ -115,8 +115,12 @@ int32_t RunQarn(const char* commandLine) {
         EndTurn(QarnExit::Done);
     }
     // A turn or debrief run reads its campaign folder as the last whole turn
-    // left it: before anything reads it, even the theatre's choice.
-    if (argc >= 4 && platform::IsContainedName(argv[2])) RecoverTurnFiles(argv[2]);
+    // left it: before anything reads it, even the theatre's choice, and with
+    // the folder to itself.
+    if (argc >= 4 && platform::IsContainedName(argv[2])) {
+        LockCampaignFolder(argv[2], false);
+        RecoverTurnFiles(argv[2]);
+    }
     PacificTheatre = ChooseTheatre(argc, argv);
     if (PacificTheatre) {
         RunPacificTurn(argc, argv);

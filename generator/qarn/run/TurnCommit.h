@@ -4,9 +4,25 @@
 // the next start. The journal lies in the campaign folder; the files of the
 // data folder "Qarn\" that a turn writes (the hall of fame, the war's last
 // debriefing) go with the rest.
+//
+// One run at a time on a campaign (RunLock.h of generator/common): a turn,
+// a debrief run and a new campaign lock the campaign folder and the data
+// folder "Qarn\" ("Qarn.lock" in each) before they read or empty the
+// campaign, until the process ends.
 #pragma once
 
 #include <string>
+
+// Locks the campaign folder (a contained name with its trailing backslash),
+// then the data folder, for the rest of the run. Another run holding one
+// stops this one at once, nothing changed: "Campaign directory in use by
+// another run, nothing changed:" and the folder (or "Data directory ..."
+// and "Qarn\"), and the fatal stop (before the run's log is opened,
+// 'logOpen' false, the one that leaves the running run's logs alone:
+// FatalErrorBeforeLog).
+void LockCampaignFolder(const std::string& campaignDir, bool logOpen);
+// True for the name of the lock file, which a new campaign does not delete.
+bool IsCampaignLockName(const char* name);
 
 // At the start of a run on a campaign folder (a contained name, with its
 // trailing backslash): an interrupted turn is undone, and new versions left
@@ -18,7 +34,8 @@ void RecoverTurnFiles(const char* campaignDir);
 void LogRecoveredTurn();
 // From here on the turn's files wait for CommitTurn.
 void BeginTurnCommit(const std::string& campaignDir);
-// Puts the turn's files in place. A file that could not be written, or a
+// Puts the turn's files in place, the logbook's lines of the turn among
+// them (Logbook::StageTurnLines). A file that could not be written, or a
 // commit that failed, changes nothing: "Can't write " and the path, and the
 // fatal stop. Does nothing when no commit is open.
 void CommitTurn();

@@ -120,6 +120,8 @@ struct EventLogReader::WorldIndex {
 
 EventLogReader::EventLogReader(EventLogPass& pass) : pass_(pass), logBudget_(kLogBudget) {
     pass_.player = -1;
+    pass_.lastSession.clear();
+    pass_.enteredOurs = false;
     for (int32_t i = 0; i < pass_.crewCount && i < kMaxCrew; ++i) {
         if (PlayerFirstName == pass_.crew[i].firstName && PlayerLastName == pass_.crew[i].lastName) {
             pass_.player = i;
@@ -197,6 +199,7 @@ void EventLogReader::Line(const char* text, std::size_t length) {
             Echo(line);
             if (LogAllowed()) LogText("Mission found, reset\n");
             Reset();
+            NewSession(line);
         }
         Enter(line);
         return;
@@ -208,6 +211,12 @@ void EventLogReader::Enter(const char* line) {
     if (pass_.lastMission.empty() || !Has(line, pass_.lastMission.c_str())) return;
     if (LogAllowed()) LogText("it is our Mission\n");
     inMission_ = true;
+    pass_.enteredOurs = true;
+}
+
+void EventLogReader::NewSession(const char* line) {
+    pass_.lastSession = line;
+    pass_.enteredOurs = false;
 }
 
 void EventLogReader::Reset() {
@@ -262,6 +271,7 @@ void EventLogReader::Apply(const char* line) {
         inMission_ = false;
     } else if (Has(line, kSession) && Has(line, kPlaying)) {
         Reset();
+        NewSession(line);
         inMission_ = false;
         Enter(line);
     }

@@ -80,6 +80,10 @@ struct EventLogPass {
     std::string killText;   // one record per air victory of the player (turn passes)
     int32_t playerKills = 0;  // the player's air victories (turn passes)
     ShipTally ships;        // Pacific debriefing pass
+    // The line that started the last log session ("" for none), and whether
+    // our mission was entered after it (or, without one, at all).
+    std::string lastSession;
+    bool enteredOurs = false;
 
     bool Turn() const { return pass == EventPass::EuropeTurn || pass == EventPass::PacificTurn; }
     bool Pacific() const { return pass == EventPass::PacificDebrief || pass == EventPass::PacificTurn; }
@@ -109,6 +113,7 @@ private:
     struct WorldIndex;
 
     void Reset();
+    void NewSession(const char* line);
     void Enter(const char* line);
     void Apply(const char* line);
     void Echo(const char* text);

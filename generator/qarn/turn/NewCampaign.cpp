@@ -15,6 +15,7 @@
 #include "qarn/run/RunCodes.h"
 #include "qarn/run/Settings.h"
 #include "qarn/run/StatusFile.h"
+#include "qarn/run/TurnCommit.h"
 #include "qarn/run/TurnEnd.h"
 #include "qarn/turn/CampaignStart.h"
 
@@ -155,18 +156,22 @@ void EmptyCampaignFolder(const char* campaignDir) {
         LogLine(folder.c_str());
         FatalError();
     }
+    // The folders first: the lock file of the run lies in the last one, and
+    // is no file of the campaign that goes.
+    for (std::size_t at = folder.find_first_of("\\/"); at != std::string::npos;
+         at = folder.find_first_of("\\/", at + 1)) {
+        if (at > 0) CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
+    }
+    LockCampaignFolder(folder, true);
     WIN32_FIND_DATAA found;
     HANDLE find = FindFirstFileA((folder + "*.*").c_str(), &found);
     if (find != INVALID_HANDLE_VALUE) {
         do {
             if (std::strcmp(found.cFileName, ".") == 0 || std::strcmp(found.cFileName, "..") == 0) continue;
+            if (IsCampaignLockName(found.cFileName)) continue;
             DeleteFileA((folder + found.cFileName).c_str());
         } while (FindNextFileA(find, &found));
         FindClose(find);
-    }
-    for (std::size_t at = folder.find_first_of("\\/"); at != std::string::npos;
-         at = folder.find_first_of("\\/", at + 1)) {
-        if (at > 0) CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
     }
 }
 

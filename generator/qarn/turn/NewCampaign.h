@@ -41,12 +41,13 @@ void NewEuropeCampaign(CommandVector& argv);
 // "Missions\campaign\", whose files could lie anywhere.
 bool IsCampaignFolder(const std::string& folder);
 
-// Deletes every file directly inside the campaign folder (nothing below
-// it; a link inside goes, never what it points to, and a link to a folder
-// stays as a folder does), then creates the folder and any of its parents
-// that are missing. Any folder but one IsCampaignFolder takes stops the run
-// with nothing deleted ("Campaign directory must be a folder under
-// Missions\campaign\:" and the folder).
+// Creates the campaign folder and any of its parents that are missing,
+// locks it for the rest of the run (LockCampaignFolder: another run holding
+// it is a fatal stop), then deletes every file directly inside it but the
+// lock file (nothing below it; a link inside goes, never what it points to,
+// and a link to a folder stays as a folder does). Any folder but one
+// IsCampaignFolder takes stops the run with nothing deleted ("Campaign
+// directory must be a folder under Missions\campaign\:" and the folder).
 void EmptyCampaignFolder(const char* campaignDir);
 
 // The nation file's player, unit, language and instant-success setting

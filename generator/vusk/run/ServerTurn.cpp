@@ -16,22 +16,48 @@
 #include "common/files/FileCommit.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunClock.h"
+#include "common/run/RunLock.h"
 #include "common/run/RunLog.h"
 
 #include "platform/Win32.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace {
 
 constexpr std::size_t kConfNameLength = 8;  // "conf.dat"
+const char kLockName[] = "Vusk.lock";
+
+// One run at a time on a campaign (RunLock.h): the campaign folder, and the
+// working folder, whose "Parsed.dat" and "NewConf.dat" every campaign of the
+// server writes. Taken before conf.dat is read; a run that finds one held
+// stops as before any work, with code 0 (1 would tell the server that a
+// mission is debriefed), and changes nothing.
+void LockCampaign(const char* confPath) {
+    const std::string campaignDir = CampaignDirOf(confPath);
+    const bool campaignInUse = LockRunFolder(campaignDir, kLockName) == RunLock::kInUse;
+    if (campaignInUse || LockRunFolder("", kLockName) == RunLock::kInUse) {
+        mp::SetLogFolder(campaignDir);
+        if (campaignInUse) {
+            StopRun(exitcode::Generated, "Campaign directory in use by another run, nothing changed: %s\n",
+                    campaignDir.c_str());
+        }
+        std::error_code error;
+        const std::string working = std::filesystem::current_path(error).string();
+        StopRun(exitcode::Generated, "Working directory in use by another run, nothing changed: %s\n", working.c_str());
+    }
+    TestHoldRunLocks();
+}
 
 // Opens conf.dat and takes the campaign folder from its path; a path that
 // does not open, or one too short or too long to give a folder, ends the run
 // with code 0.
 std::FILE* OpenConf(const char* path) {
+    LockCampaign(path);
     std::FILE* file = OpenTextFile(path);
     if (!file) {
         LogText("Can't open ");
@@ -73,24 +99,40 @@ std::unique_ptr<mp::CampaignState> ReadCampaign() {
 // A debriefing interrupted on the way is undone before the run reads the
 // campaign, and new versions left by one that stopped are removed from the
 // campaign folder. The working folder, where "Parsed.dat" lies, is every
-// campaign's: there only what the journal names is undone or removed.
-void RecoverCampaignFiles() {
+// campaign's: there only "Parsed.dat" is undone or removed. Returns what
+// was found.
+Recovery RecoverCampaignFiles() {
     std::string file;
-    switch (RecoverFiles(CommitJournalOf(TheConf.campaignDir), {TheConf.campaignDir}, {""}, file)) {
+    const Recovery recovery =
+        RecoverFiles(CommitJournalOf(TheConf.campaignDir), {TheConf.campaignDir}, {"Parsed.dat"}, file);
+    switch (recovery) {
     case Recovery::kNothing:
         break;
     case Recovery::kUndone:
         LogText("Interrupted debriefing undone\n");
         break;
+    case Recovery::kFinished:
+        LogText("Interrupted debriefing finished\n");
+        break;
     case Recovery::kDamaged:
         // Left as found: a commit of this run would remove the copies it
         // names and write over it.
         StopRun(exitcode::Generated, "Damaged commit journal, nothing undone: %s\n", file.c_str());
+    case Recovery::kJournalMissing:
+        // Perhaps a debriefing interrupted while it put its files in place,
+        // whose journal was removed: removing the copy would keep half of
+        // it, and the debriefing would score the mission again over it.
+        StopRun(exitcode::Generated,
+                "Copy of an earlier version without its commit journal, nothing undone: %s\n"
+                "Put the journal back, or put every such copy back over its file and remove the files the "
+                "interrupted debriefing created, then run it again\n",
+                file.c_str());
     case Recovery::kUndoFailed:
         // The half-done debriefing stays for the next start to undo; the
         // run stops as before any work.
         StopRun(exitcode::Generated, "Can't write %s: the interrupted debriefing is not undone yet\n", file.c_str());
     }
+    return recovery;
 }
 
 // What a run holds until its end: the campaign state with its world model,
@@ -131,20 +173,32 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
 [[noreturn]] void DebriefMission(const char* confPath) {
     TheConf.eventLogPath = mp::GetEventLogPath();
     ReadServerConf(OpenConf(confPath), ConfForm::Debrief);
-    RecoverCampaignFiles();
+    const Recovery recovered = RecoverCampaignFiles();
     if (TheConf.missionCount == 0) EndRun(exitcode::Debriefed);
+    // Deliberately not scored again: the last debriefing of this campaign
+    // was put in place whole, and its run was stopped only in the tidy-up
+    // after it. The server runs a stopped step again, and no generate run
+    // (which finishes that tidy-up too) has come between: this is that step.
+    if (recovered == Recovery::kFinished) {
+        StopRun(exitcode::Debriefed, "The mission is debriefed already: nothing changed\n");
+    }
     // The debriefing's files (the state files, Warriors.dat, the report
     // pages, Parsed.dat) are put in place together at its end, or none.
     BeginFileCommit(CommitJournalOf(TheConf.campaignDir));
     std::unique_ptr<mp::CampaignState> state = ReadCampaign();
     mp::DebriefServerLog(*state, TheConf.eventLogPath.c_str(), TheConf.playedMissionPath.c_str());
-    std::string failed;
-    if (!CommitFiles(failed)) LogFormat("Can't write %s: the debriefing changed nothing\n", failed.c_str());
+    // The copies in the log show the files as the run has written them (a
+    // state file's new version while it waits). Deliberately before the
+    // commit, the run's last act: after it, a kill while they were written
+    // left a debriefing that stood with no journal, and the server's retry
+    // scored the mission a second time.
     DumpFileToLog(TheConf.eventLogPath.c_str());
     DumpFileToLog(TheConf.playedMissionPath.c_str());
     DumpFileToLog("Parsed.dat");
     DumpFileToLog((TheConf.campaignDir + "Fleet.dat").c_str());
     FreeRun(std::move(state));
+    std::string failed;
+    if (!CommitFiles(failed)) LogFormat("Can't write %s: the debriefing changed nothing\n", failed.c_str());
     EndRun(exitcode::Debriefed);
 }
 

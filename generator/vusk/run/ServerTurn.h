@@ -6,9 +6,14 @@
 //
 // A debrief run changes its files all together or none (FileCommit.h of
 // generator/common): its journal lies in the campaign folder, and both modes
-// first undo a debriefing that was interrupted on the way. Debriefing the
-// same mission twice on purpose scores it twice, as a second debrief run
-// always has.
+// first undo a debriefing that was interrupted on the way. Its commit is its
+// last act; a debrief run that finds the last one stopped after its commit
+// only finishes that one's tidy-up. Debriefing the same mission twice on
+// purpose scores it twice, as a second debrief run always has.
+//
+// One run at a time (RunLock.h): a run locks the campaign folder and the
+// working folder ("Vusk.lock" in each) before it reads conf.dat; a second
+// run stops at once with code 0, as before any work.
 //
 // The working folder holds "conf.ini" and the message files "Vusk\..."; the
 // campaign folder, conf.dat's path less its last 8 characters, holds every

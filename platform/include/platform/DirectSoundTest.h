@@ -10,8 +10,9 @@
 //   ResetMemoryDevice, so a test can look at what the engine did.
 // - The wave-file device is what "dsound.dll" gives when no test asked for
 //   the memory device: a thread advances the cursors of the playing buffers
-//   in real time and mixes them (volume, distance from the minimum distance,
-//   left-right pan) into a 16-bit stereo WAV file: the file named by the
+//   in real time (a test clock's, W32_SetTestClock, while a test runs one)
+//   and mixes them (volume, distance from the minimum distance, left-right
+//   pan) into a 16-bit stereo WAV file: the file named by the
 //   environment variable UX7_SOUND_WAVE, else "hv_snd.wav" in the working
 //   folder. It has no hardware buffers. It answers the EAX 2.0 listener and
 //   buffer property sets and the EAX 1.0 buffer reverb mix, as a card with
@@ -71,6 +72,11 @@ struct Script {
     std::set<PropertyKey> refused;    // properties whose Set fails
     HRESULT restore = DS_OK;         // Restore of a lost buffer
     HRESULT duplicate = DS_OK;       // DuplicateSoundBuffer
+    // A secondary buffer's Lock hands out the buffer's own bytes, as
+    // DirectSound does, instead of a copy (LockedCopy): for a card that no
+    // other thread looks at while the engine writes, such as a benchmark's,
+    // whose figures should not hold the copies.
+    bool lockInPlace = false;
 };
 
 class Device;
@@ -347,7 +353,8 @@ void ResetMemoryDevice();
 // device is chosen; otherwise the wave-file capture device when the
 // environment variable UX7_CAPTURE_WAVE names a readable 16-bit PCM WAV
 // file (played once into the capture buffer in real time as 8,000 Hz mono,
-// silence after its end); otherwise nothing (DSERR_NODRIVER).
+// silence after its end; a test clock's time while a test runs one);
+// otherwise nothing (DSERR_NODRIVER).
 
 struct CaptureScript {
     HRESULT create = DS_OK;        // DirectSoundCaptureCreate

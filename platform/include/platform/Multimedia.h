@@ -6,9 +6,10 @@
 // its own that calls the callback every 'delay' milliseconds until
 // timeKillEvent, which stops it and waits for a callback that is running to
 // finish; the next call is due one period after the previous one was due (a
-// late callback is not repeated to catch up). The mixer calls reach a
-// scriptable memory mixer (platform/MultimediaTest.h); without a script the
-// system has no mixer and no wave-input device.
+// late callback is not repeated to catch up); a timer made while a test runs
+// its test clock (platform/Win32Test.h) falls due by that clock. The mixer
+// calls reach a scriptable memory mixer (platform/MultimediaTest.h); without
+// a script the system has no mixer and no wave-input device.
 #pragma once
 
 #include "platform/Win32.h"

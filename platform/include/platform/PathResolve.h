@@ -31,6 +31,8 @@ std::FILE* OpenFile(const char* name, const char* mode);
 // True when a file (not a folder) of that resolved path exists, whether or
 // not it could be opened now (a file another program holds is there).
 bool FileExists(const std::string& path);
+// True when a folder of that resolved path exists.
+bool FolderExists(const std::string& path);
 
 // Flushes a file written through stdio to the disk: the C library's buffer,
 // then the system's (_commit on Windows, where a rename with write-through

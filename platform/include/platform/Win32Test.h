@@ -19,6 +19,17 @@ const char* W32_LastMessageBoxCaption(void);
 // A fixed tick count (enable 0 returns to the clock).
 void W32_SetTickCount(int enable, uint32_t ticks);
 
+// A test clock, which moves only when the test moves it (enable 0: the
+// system's clock again). While it runs, GetTickCount reads it (from 'ticks'
+// on) unless a fixed tick count is set, the multimedia timers made meanwhile
+// fall due by it, and the DirectSound stand-in's wave-file device and capture
+// play and record by it.
+void W32_SetTestClock(int enable, uint32_t ticks);
+// Moves the test clock on by 'ms'. Each timer call that falls due on the way
+// runs at its time, on its timer's thread, and the call returns once they
+// have all run.
+void W32_AdvanceTestClock(uint32_t ms);
+
 // Beeps so far, and the last one's frequency and length.
 int W32_BeepCount(void);
 uint32_t W32_LastBeepFrequency(void);

@@ -21,6 +21,10 @@ extern "C" {
 int WvkTest_CreateContext(int width, int height);
 // Destroys the context; no context is current afterwards.
 void WvkTest_DestroyContext(void);
+// Gives the host's window a colour buffer of width x height (cleared to 0)
+// and makes the window and its context current again; the context keeps its
+// objects. 1 on success; 0 without a context or for an empty size.
+int WvkTest_ResizeWindow(int width, int height);
 // The colour buffer of the context: width x height RGBA pixels, bottom row
 // first; null without a context.
 const unsigned char* WvkTest_ColorBuffer(void);

@@ -1,6 +1,9 @@
 // DirectSound capture on Linux: the capture device and its looping buffers,
-// fed by the test (memory capture) or by a WAV file in real time.
+// fed by the test (memory capture) or by a WAV file in real time (the
+// stand-ins' clock, StandInClock.h).
 #include "CaptureObjects.h"
+
+#include "../StandInClock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -240,7 +243,8 @@ private:
 
     void feedDue() {
         Guard guard(lock);
-        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count();
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::microseconds>(platform::StandInNow() - start_).count();
         const size_t due = static_cast<size_t>(elapsed * 8 / 1000);
         if (due <= fed_) return;
         block_.assign(due - fed_, 0);
@@ -253,7 +257,7 @@ private:
     using Clock = std::chrono::steady_clock;
     std::vector<int16_t> voice_;
     // Guarded by lock.
-    const Clock::time_point start_ = Clock::now();
+    const Clock::time_point start_ = platform::StandInNow();
     size_t fed_ = 0;
     std::vector<int16_t> block_;
     std::mutex wakeLock_;

@@ -215,6 +215,17 @@ HRESULT Buffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD bytes1, L
     if (flags & DSBLOCK_FROMWRITECURSOR) GetCurrentPosition(nullptr, &offset);
     if (offset >= size || bytes > size || bytes == 0) return DSERR_INVALIDPARAM;
     if (bytes > size - offset && (!part2 || !bytes2)) return DSERR_INVALIDPARAM;
+    if (device_->script.lockInPlace) {
+        const DWORD first = std::min(bytes, size - offset);
+        *part1 = data.data() + offset;
+        *bytes1 = first;
+        if (bytes > first) {
+            *part2 = data.data();
+            *bytes2 = bytes - first;
+        }
+        ++locks;
+        return DS_OK;
+    }
     lockedCopies.push_back(LockedCopy::Take(data, offset, bytes));
     LockedCopy& copy = lockedCopies.back();
     *part1 = copy.bytes.data();
@@ -279,7 +290,18 @@ HRESULT Buffer::Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD bytes2) {
     const auto copy = std::find_if(lockedCopies.begin(), lockedCopies.end(), [&](const LockedCopy& c) {
         return c.Matches(part1, bytes1, part2, bytes2);
     });
-    if (copy == lockedCopies.end()) return DSERR_INVALIDPARAM;
+    if (copy == lockedCopies.end()) {
+        // A region handed out in place (Script::lockInPlace).
+        const auto inside = [this](LPVOID p, DWORD n) {
+            if (!p) return n == 0;
+            const uint8_t* b = static_cast<const uint8_t*>(p);
+            return b >= data.data() && b + n <= data.data() + data.size();
+        };
+        if (!device_->script.lockInPlace || !inside(part1, bytes1) || !inside(part2, bytes2))
+            return DSERR_INVALIDPARAM;
+        --locks;
+        return DS_OK;
+    }
     // What was due before the written bytes arrive plays what the buffer
     // held until now.
     device_->catchUp();
@@ -556,6 +578,11 @@ namespace {
 // Nothing lives at this address: a write through it is an access fault.
 int* volatile nowhere = nullptr;
 
+// The scripted driver fault. Deliberately a store through null, left to the
+// fault guard as a driver's fault is: the sanitizer build's null check would
+// report it first.
+__attribute__((no_sanitize("null"), noinline)) void DriverFault() { *nowhere = 1; }
+
 }  // namespace
 
 HRESULT Device::GetCaps(LPDSCAPS caps) {
@@ -565,7 +592,7 @@ HRESULT Device::GetCaps(LPDSCAPS caps) {
         fault = script.capsFault;
     }
     // Outside the lock, which the fault would leave held.
-    if (fault) *nowhere = 1;
+    if (fault) DriverFault();
     Guard guard(lock);
     if (!caps || caps->dwSize != sizeof(DSCAPS)) return DSERR_INVALIDPARAM;
     if (FAILED(script.caps)) return script.caps;

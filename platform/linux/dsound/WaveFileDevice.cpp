@@ -1,7 +1,8 @@
 // The wave-file device: what "dsound.dll" gives on Linux unless a test asked
 // for the memory device. A mixer thread plays the device's buffers in real
-// time and writes the result into a WAV file, so a person can listen to
-// what the engine played.
+// time (the stand-ins' clock, StandInClock.h, so a test clock's time when a
+// test runs one) and writes the result into a WAV file, so a person can
+// listen to what the engine played.
 //
 // Every 10 ms the thread advances the play cursor of each playing secondary
 // buffer by the time passed (at the buffer's own rate) and adds its 16-bit
@@ -23,6 +24,7 @@
 // (times the occlusion room ratio) lower the send, its direct level,
 // obstruction and occlusion the dry sound. Other EAX values are kept, not
 // heard.
+#include "../StandInClock.h"
 #include "SoftReverb.h"
 #include "WaveFileDevice.h"
 
@@ -211,7 +213,7 @@ private:
     void advance() {
         std::lock_guard<std::recursive_mutex> guard(lock);
         if (stopped_) return;
-        const auto now = Clock::now();
+        const auto now = platform::StandInNow();
         owed_ += std::chrono::duration<double>(now - last_).count() * rate_;
         last_ = now;
         const size_t frames = static_cast<size_t>(owed_);
@@ -359,7 +361,7 @@ private:
     std::FILE* file_ = nullptr;
     uint32_t rate_ = 44100;
     uint64_t frames_ = 0;
-    Clock::time_point last_ = Clock::now();
+    Clock::time_point last_ = platform::StandInNow();
     double owed_ = 0.0;
     uint64_t lastHeader_ = 0;
     bool stopped_ = false;

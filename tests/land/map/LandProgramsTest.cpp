@@ -428,8 +428,9 @@ TEST_F(LandPrograms_, TheOpenSeasProgramsReadWhatTheirPassSets) {
 // The open sea's wave maps as the test gives them: a height of every texel
 // of every level, and the shore map's values.
 double WaveHeight(int unit, int level, int i, int j) {
-    const uint32_t h = static_cast<uint32_t>(i * 73856093) ^ static_cast<uint32_t>(j * 19349663) ^
-                       static_cast<uint32_t>((unit * 16 + level) * 83492791);
+    // Unsigned products: the same bits as the wrapping ones, without a signed overflow.
+    const uint32_t h = static_cast<uint32_t>(i) * 73856093u ^ static_cast<uint32_t>(j) * 19349663u ^
+                       static_cast<uint32_t>(unit * 16 + level) * 83492791u;
     return static_cast<double>(h % 1000u) / 999.0;
 }
 double Shore(int i, int j) { return 0.3 + 0.3 * std::sin(0.05 * i) * std::cos(0.07 * j); }

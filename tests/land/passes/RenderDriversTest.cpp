@@ -1,9 +1,10 @@
 // The render drivers on the sample map loaded for the vertex-buffer path
-// with the reflecting water: the environment cube's refresh schedule, the
-// frames that draw the reflection, the reflection bracket around the
-// host's objects with its pbuffer, a failing reflection that still returns
-// to the main context, and the vertex-buffer renderer's gate and update
-// warning.
+// with the reflecting water: the environment cube's refresh schedule and
+// its faces in a small window, the frames that draw the reflection, the
+// reflection bracket around the host's objects with its pbuffer, a failing
+// reflection that still returns to the main context, the reflection drawn
+// into a small window without a pbuffer, and the vertex-buffer renderer's
+// gate and update warning.
 #include "foundation/host/ErrorReport.h"
 #include "land/LandState.h"
 #include "land/map/LandPrograms.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -76,13 +78,20 @@ protected:
         land.LandEyePos = Camera.positionF;
         land.LandVirtOrigin = Camera.virtOrigin;
     }
-    // The cube faces copied by one refresh step.
+    // The cube faces copied by one refresh step (the window being smaller
+    // than a face, each in pieces: its first piece counts).
     int FacesCopied() {
         GLRecorder recorder;
         land.RenderEnvironmentCube();
         int faces = 0;
         for (const std::string& call : recorder.Named("CopyTexSubImage2D")) {
-            if (call.rfind("CopyTexSubImage2D(0x851", 0) == 0) ++faces;
+            unsigned target = 0;
+            int level = -1, x = -1, y = -1;
+            if (std::sscanf(call.c_str(), "CopyTexSubImage2D(0x%x, %d, %d, %d", &target, &level, &x, &y) == 4 &&
+                target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z_ARB &&
+                level == 0 && x == 0 && y == 0) {
+                ++faces;
+            }
         }
         return faces;
     }
@@ -122,6 +131,223 @@ TEST_F(RenderDrivers, TheCubeIsRefreshedWholeThenTwoFacesAFrame) {
     CubeState = 7;
     EXPECT_EQ(FacesCopied(), 0);
     EXPECT_EQ(CubeState, 0);
+}
+
+// The six faces of the environment cube drawn whole in a window of
+// width x height: both cubes are painted magenta first, so that a texel no
+// piece of a face reached stands out; the faces of the cube just drawn (the
+// front one after the swap), RGB, bottom row first.
+std::vector<std::vector<unsigned char>> CubeFacesDrawnIn(int width, int height) {
+    EXPECT_EQ(WvkTest_ResizeWindow(width, height), 1);
+    Camera.SetViewportCrop(1.0f, width, height, 0, 0, width, height, 0, 0, width, height);
+    Camera.SetFOV(90.0f, 1.0f, 30000.0f);
+    const double position[3] = {16 * 200.0, 15 * 200.0, 600.0};
+    Camera.SetCameraPos(position, 0.0f, -20.0f, 0.0f);
+    Landscape.LandEyePos = Camera.positionF;
+    std::vector<unsigned char> paint(3 * 256 * 256, 0);
+    for (size_t i = 0; i < paint.size(); i += 3) paint[i] = paint[i + 2] = 255;
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int cube = 0; cube < 2; ++cube) {
+        gl.BindTexture(GL_TEXTURE_CUBE_MAP_ARB, static_cast<GLuint>(Landscape.TexEnvCube[cube]));
+        for (int j = 0; j < 6; ++j) {
+            gl.TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB + j, 0, GL_RGB8, 256, 256, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                          paint.data());
+        }
+    }
+    CubeState = 7;
+    Landscape.RenderEnvironmentCube();
+    EXPECT_EQ(CubeState, 0);
+    std::vector<std::vector<unsigned char>> faces(6, std::vector<unsigned char>(3 * 256 * 256));
+    gl.BindTexture(GL_TEXTURE_CUBE_MAP_ARB, static_cast<GLuint>(Landscape.TexEnvCube[0]));
+    for (int j = 0; j < 6; ++j) {
+        gl.GetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB + j, 0, GL_RGB, GL_UNSIGNED_BYTE, faces[j].data());
+    }
+    gl.BindTexture(GL_TEXTURE_CUBE_MAP_ARB, 0);
+    RenderManager.glState.boundTexture = 0;
+    return faces;
+}
+
+// A window under 256 pixels high or wide holds only part of a face: the
+// faces come out as a window that holds them whole draws them, with no
+// band left undrawn (seen as pale streaks in the sea that reflects them).
+TEST_F(RenderDrivers, TheCubeFacesAreWholeInAWindowSmallerThanAFace) {
+    const auto whole = CubeFacesDrawnIn(256, 256);
+    for (const auto& face : whole) {
+        for (size_t i = 0; i < face.size(); i += 3) {
+            ASSERT_FALSE(face[i] == 255 && face[i + 1] == 0 && face[i + 2] == 255) << "a 256 x 256 window holds a face";
+        }
+    }
+    struct Case {
+        int width, height;
+    } windows[] = {{320, 240}, {400, 240}, {200, 320}, {100, 90}};
+    for (const Case& w : windows) {
+        const auto faces = CubeFacesDrawnIn(w.width, w.height);
+        for (int j = 0; j < 6; ++j) {
+            int differing = 0, first = -1;
+            for (size_t i = 0; i < faces[j].size(); ++i) {
+                if (std::abs(faces[j][i] - whole[j][i]) > 2) {
+                    if (first < 0) first = static_cast<int>(i / 3);
+                    ++differing;
+                }
+            }
+            EXPECT_EQ(differing, 0) << w.width << " x " << w.height << ", face " << j << ", first at row "
+                                    << first / 256 << " column " << first % 256;
+        }
+    }
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The terrain drawn by the vertex-buffer renderer: its sky step counted.
+int terrainDraws = 0;
+void (*drawSky)() = nullptr;
+void CountedSky() {
+    ++terrainDraws;
+    drawSky();
+}
+
+// A copy of the window into a texture: where it writes (x, y) and what it
+// reads (width x height from the window's corner).
+struct WindowCopy {
+    int x, y, width, height;
+};
+
+// The water reflection without a pbuffer, as a card without pbuffers and
+// without the reflecting water's shaders draws it: into the window, then
+// copied into the reflection texture.
+class ReflectionInTheWindow : public RenderDrivers {
+protected:
+    void SetUp() override {
+        RenderDrivers::SetUp();
+        WvkTest_ForceWglExtensions("WGL_ARB_extensions_string");
+        WvkTest_ForceExtensions("GL_ARB_multitexture GL_EXT_texture_env_combine GL_EXT_secondary_color "
+                                "GL_ARB_vertex_buffer_object GL_ARB_vertex_program GL_ARB_texture_cube_map "
+                                "GL_EXT_draw_range_elements GL_SGIS_generate_mipmap");
+        GLExtensions.Load();
+        ASSERT_EQ(Load("Sample/load.ini", nullptr, 0, 0), 1) << printed;  // loaded again, its layers kept
+        ASSERT_EQ(WaterAtiShaders + WaterFragPrograms, 0);
+        ASSERT_FALSE(LandTexMan.reflection.IsValid());
+        ASSERT_NE(land.TexReflection, 0);
+        WaterLevel = 2;
+        land.Render0TL();  // the renderer's own passes in place
+        drawSky = LandSkyPassTL;
+        ASSERT_NE(drawSky, nullptr);
+        LandSkyPassTL = CountedSky;
+    }
+
+    // The reflection drawn in a window of width x height, the host's view
+    // the same square in every window (so is the reflection); 'made': the
+    // texture defined before, else defined by this drawing. The texture is
+    // painted magenta first, so that a texel no copy reached stands out.
+    // Its texels, RGB, bottom row first; the terrain draws and the copies
+    // into the texture in 'draws' and 'copies'.
+    std::vector<unsigned char> ReflectionDrawnIn(int width, int height, bool made) {
+        EXPECT_EQ(WvkTest_ResizeWindow(width, height), 1);
+        constexpr int kView = 80;
+        Camera.SetViewportCrop(1.0f, width, height, 0, 0, kView, kView, 0, 0, kView, kView);
+        Camera.SetFOV(90.0f, 1.0f, 30000.0f);
+        const double position[3] = {16 * 200.0, 15 * 200.0, 600.0};
+        Camera.SetCameraPos(position, 0.0f, -20.0f, 0.0f);
+        Camera.ComputeFrustumPlanes();
+        const float view[6] = {0.0f, -0.6f, 0.8f, 0.0f, 0.0f, -1.0f};
+        land.PreRender(300.0f, 1, view);
+        land.LandEyePos = Camera.positionF;
+        land.LandVirtOrigin = Camera.virtOrigin;
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+        ReflectionOpen = 0;
+        ReflectionMade = made ? 1 : 0;
+        std::vector<unsigned char> paint(3 * kSize * kSize, 0);
+        for (size_t i = 0; i < paint.size(); i += 3) paint[i] = paint[i + 2] = 255;
+        gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(land.TexReflection));
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kSize, kSize, 0, GL_RGB, GL_UNSIGNED_BYTE, paint.data());
+        terrainDraws = 0;
+        copies.clear();
+        {
+            GLRecorder recorder;
+            LandPassCode = 1;
+            land.RenderReflection();
+            LandPassCode = 0;
+            for (const std::string& call : recorder.Named("CopyTexSubImage2D")) {
+                unsigned target = 0;
+                int level = -1, x = -1, y = -1, fromX = -1, fromY = -1, w = -1, h = -1;
+                EXPECT_EQ(std::sscanf(call.c_str(), "CopyTexSubImage2D(0x%x, %d, %d, %d, %d, %d, %d, %d)", &target,
+                                      &level, &x, &y, &fromX, &fromY, &w, &h),
+                          8)
+                    << call;
+                EXPECT_EQ(target, static_cast<unsigned>(GL_TEXTURE_2D));
+                EXPECT_TRUE(fromX == 0 && fromY == 0) << "from the window's corner";
+                copies.push_back(WindowCopy{x, y, w, h});
+            }
+        }
+        draws = terrainDraws;
+        GLint viewport[4];
+        gl.GetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], kView) << "the host's viewport back";
+        std::vector<unsigned char> texels(3 * kSize * kSize);
+        gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(land.TexReflection));
+        gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+        gl.BindTexture(GL_TEXTURE_2D, 0);
+        RenderManager.glState.boundTexture = 0;
+        return texels;
+    }
+
+    static constexpr int kSize = 512;
+    int draws = 0;
+    std::vector<WindowCopy> copies;
+};
+
+// A window under 512 pixels high or wide holds only part of the
+// reflection: it comes out as a window that holds it whole draws it, the
+// texture's definition and each later frame alike, with no band left
+// undrawn (stale or white in the water); each piece draws the terrain again
+// (two pieces at 640 x 480). No copy reads beyond the window or writes
+// beyond the texture, and together they cover it once.
+TEST_F(ReflectionInTheWindow, IsWholeInAWindowSmallerThanIt) {
+    const auto whole = ReflectionDrawnIn(600, 560, true);
+    EXPECT_EQ(draws, 1);
+    int magenta = 0, sky = 0;
+    for (size_t i = 0; i < whole.size(); i += 3) {
+        magenta += whole[i] == 255 && whole[i + 1] == 0 && whole[i + 2] == 255;
+        sky += whole[i + 2] > whole[i] + 20;
+    }
+    ASSERT_EQ(magenta, 0) << "a 600 x 560 window holds the reflection";
+    ASSERT_GT(sky, 0);
+    ASSERT_LT(sky, kSize * kSize) << "the sky and the mirrored land";
+    struct Case {
+        int width, height, draws;
+    } windows[] = {{512, 512, 1}, {640, 480, 2}, {320, 240, 6}, {333, 217, 6}, {90, 520, 6}};
+    for (const Case& w : windows) {
+        for (bool made : {false, true}) {
+            SCOPED_TRACE(testing::Message() << w.width << " x " << w.height << (made ? ", made" : ", defined"));
+            const auto texels = ReflectionDrawnIn(w.width, w.height, made);
+            EXPECT_EQ(draws, w.draws);
+            std::vector<int> covered(kSize * kSize, 0);
+            for (const WindowCopy& c : copies) {
+                EXPECT_TRUE(c.x >= 0 && c.y >= 0 && c.width > 0 && c.height > 0 && c.x + c.width <= kSize &&
+                            c.y + c.height <= kSize)
+                    << "within the texture: " << c.x << " " << c.y << " " << c.width << " " << c.height;
+                EXPECT_TRUE(c.width <= w.width && c.height <= w.height)
+                    << "within the window: " << c.width << " " << c.height;
+                for (int y = std::max(c.y, 0); y < std::min(c.y + c.height, kSize); ++y) {
+                    for (int x = std::max(c.x, 0); x < std::min(c.x + c.width, kSize); ++x) ++covered[y * kSize + x];
+                }
+            }
+            // Each texel copied once; the definition copies the first piece
+            // once more.
+            const auto times = [&covered](int n) { return std::count(covered.begin(), covered.end(), n); };
+            EXPECT_EQ(times(1) + (made ? 0 : times(2)), kSize * kSize) << "every texel copied";
+            int differing = 0, first = -1;
+            for (size_t i = 0; i < texels.size(); ++i) {
+                if (std::abs(texels[i] - whole[i]) > 2) {
+                    if (first < 0) first = static_cast<int>(i / 3);
+                    ++differing;
+                }
+            }
+            EXPECT_EQ(differing, 0) << "first at row " << first / kSize << " column " << first % kSize;
+        }
+    }
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // An orthographic camera cannot be put back through the perspective

@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,6 +73,49 @@ protected:
         for (int i = 0; i < 3; ++i) {
             for (uint8_t& c : land.WaterTiles[i].Cells8) c = code;
         }
+    }
+    // Both road masks created, admitting nothing.
+    void Masks() {
+        land.RoadTreeMask.Create(256, 256);
+        land.RoadMask.Create(256, 256);
+        land.RoadTreeMask.Fill(0);
+        land.RoadMask.Fill(0);
+    }
+    // The variant bytes, walks and road-edge patterns as the run time's
+    // generator gives them, drawn in their order, the search for a pattern's
+    // positions unbounded (every plane here admits some cell).
+    struct Tables {
+        int variant[1024];
+        uint16_t walks[16][128];
+        uint16_t roadEdge[64][8];
+        int next = 0;
+    };
+    static uint16_t Step(uint16_t previous, int span, int back) {
+        if (CrtRand() % 3 == 0) return static_cast<uint16_t>(CrtRand() & 4095);
+        const int column = std::min(std::max((previous & 63) + CrtRand() % span - back, 0), 63);
+        const int row = (previous >> 6) + CrtRand() % span - back;
+        return static_cast<uint16_t>(row < 0 ? column : std::min(row, 63) * 64 + column);
+    }
+    Tables PlainTables() const {
+        Tables t;
+        for (int& v : t.variant) v = CrtRand() & 255;
+        for (auto& walk : t.walks) {
+            uint16_t position = static_cast<uint16_t>(CrtRand() & 4095);
+            for (uint16_t& step : walk) step = position = Step(position, 10, 5);
+        }
+        for (int p = 0; p < 64; ++p) {
+            uint16_t previous = static_cast<uint16_t>(CrtRand() & 4095);
+            for (int stored = 0; stored < 8;) {
+                const uint16_t candidate = Step(previous, 5, 2);
+                const int mx = 4 * (candidate & 63), my = 4 * (candidate >> 6);
+                if ((*land.RoadTreeMask.At(mx, my) >> (p & 7) & 1) && *land.RoadMask.At(mx, my) == 0) {
+                    t.roadEdge[p][stored++] = previous = candidate;
+                } else {
+                    previous = static_cast<uint16_t>(CrtRand() & 4095);
+                }
+            }
+        }
+        return t;
     }
     std::vector<uint8_t> types;
     int32_t savedTL = 0;
@@ -181,15 +227,90 @@ TEST_F(AutoObjectsTest, RoadEdgeWalksStepTwoEitherWay) {
     for (int d = -2; d <= 2; ++d) EXPECT_GE(byStep[d + 2], 10) << "column step " << d;
 }
 
-TEST_F(AutoObjectsTest, AMaskPlaneThatAdmitsNothingEndsTheSearch) {
-    land.RoadTreeMask.Create(256, 256);
-    land.RoadMask.Create(256, 256);
-    land.RoadTreeMask.Fill(0);
-    land.RoadMask.Fill(0);
-    CrtSrand(1);
-    InitAutoObjectPatterns(land);
-    for (const auto& pattern : AutoPatterns.roadEdge) {
-        for (uint16_t position : pattern) EXPECT_LT(position, 4096);
+// Sparse planes: plane b admits two or three of the 4096 sampled cells, far
+// apart (every even plane's third cell lies on the road and admits
+// nothing). The search takes a few thousand candidates per stored position.
+TEST_F(AutoObjectsTest, SparseMaskPlanesKeepTheirTablesOnEverySeed) {
+    Masks();
+    for (int b = 0; b < 8; ++b) {
+        const int cells[3][2] = {{5 + 7 * b, 3 + 5 * b}, {60 - 6 * b, 50 - 3 * b}, {20 + 4 * b, 40 - b}};
+        for (const auto& cell : cells) *land.RoadTreeMask.At(4 * cell[0], 4 * cell[1]) |= static_cast<uint8_t>(1u << b);
+        if (b % 2 == 0) *land.RoadMask.At(4 * cells[2][0], 4 * cells[2][1]) = 255;
+    }
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        CrtSrand(seed);
+        const Tables expected = PlainTables();
+        // The classic leaves (4 draws each) and the jittered normals.
+        for (int i = 0; i < 4 * 1024 + 4 * 5 * 3; ++i) CrtRand();
+        const int next = CrtRand();
+        AutoPatterns.builtFor = -1;
+        CrtSrand(seed);
+        testing::internal::CaptureStderr();
+        InitAutoObjectPatterns(land);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "every plane admits a position";
+        EXPECT_EQ(CrtRand(), next) << "the tables after the patterns drew as many numbers";
+        for (int p = 0; p < 64; ++p) {
+            for (int k = 0; k < 8; ++k) {
+                ASSERT_EQ(AutoPatterns.roadEdge[p][k], expected.roadEdge[p][k]) << p << ", " << k;
+            }
+        }
+    }
+}
+
+// A plane that admits no cell is filled as if it admitted every one: the
+// same draws, the same patterns, and the tables after them unchanged;
+// the warning names the planes.
+TEST_F(AutoObjectsTest, AMaskPlaneThatAdmitsNothingIsFilledAsIfItAdmittedEveryCell) {
+    struct Case {
+        const char* what;
+        unsigned empty;      // the planes that admit nothing
+        bool masks;          // masks loaded at all
+    } cases[] = {
+        {"no masks", 0xFF, false},
+        {"plane 5 empty", 0x20, true},
+        {"planes 0 and 7 empty", 0x81, true},
+    };
+    // Plane b admits the mask columns 32 b .. 32 b + 31, or every cell
+    // when 'all' has its bit; a plane in 'none' admits nothing.
+    auto build = [this](bool masks, unsigned all, unsigned none, std::string* printed) {
+        land.RoadTreeMask.Free();
+        land.RoadMask.Free();
+        if (masks) {
+            Masks();
+            for (int y = 0; y < 256; ++y) {
+                for (int x = 0; x < 256; ++x) {
+                    const unsigned bits = ((1u << (x / 32)) | all) & ~none;
+                    *land.RoadTreeMask.At(x, y) = static_cast<uint8_t>(bits);
+                }
+            }
+        }
+        AutoPatterns.builtFor = -1;
+        CrtSrand(9);
+        testing::internal::CaptureStderr();
+        InitAutoObjectPatterns(land);
+        *printed = testing::internal::GetCapturedStderr();
+        Tables t;
+        std::copy(&AutoPatterns.roadEdge[0][0], &AutoPatterns.roadEdge[0][0] + 64 * 8, &t.roadEdge[0][0]);
+        t.next = CrtRand();
+        return t;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string warned, quiet;
+        const Tables filled = build(c.masks, 0, c.empty, &warned);
+        const Tables admitting = build(true, c.empty, 0, &quiet);
+        char text[32];
+        std::snprintf(text, sizeof text, "planes 0x%02X ", c.empty);
+        EXPECT_NE(warned.find("WARNING: TLandscape::InitAutoObjectPatterns(): RoadTreeMask " + std::string(text)),
+                  std::string::npos)
+            << warned;
+        EXPECT_EQ(std::count(warned.begin(), warned.end(), '\n'), 1) << "one warning";
+        EXPECT_EQ(quiet, "");
+        EXPECT_EQ(filled.next, admitting.next) << "the tables after the patterns keep their numbers";
+        for (int p = 0; p < 64; ++p) {
+            for (int k = 0; k < 8; ++k) ASSERT_EQ(filled.roadEdge[p][k], admitting.roadEdge[p][k]) << p << ", " << k;
+        }
     }
 }
 
@@ -411,6 +532,39 @@ TEST_F(AutoObjectsTest, OpenWaterGetsNoTrees) {
     water.openWater = 1;
     EXPECT_EQ(Place(17, 16, water).size(), 0u);
     EXPECT_EQ(Place(20, 16).size(), 8u);
+}
+
+// The host's tree lines of a static-actor pixel are placed where the host
+// put them, open water or not; the pixels beside it over the sea stay
+// empty.
+TEST_F(AutoObjectsTest, TheHostsTreeLinesStandOnOpenWater) {
+    LandTLMode = 1;
+    CrtSrand(1);
+    landtest::SetTiles(8, 8, std::vector<int32_t>(64, 0));  // all open water
+    land.ActorCellBitsW = land.ActorCellBitsH = 64;
+    land.ActorCellBits.Reset(8 * 64);
+    land.ActorCellBits.count = 8 * 64;
+    for (int i = 0; i < land.ActorCellBits.count; ++i) land.ActorCellBits[i] = 0;
+    land.ActorCellBits[16 * 8 + 17 / 8] = static_cast<uint8_t>(1u << (17 & 7));
+    land.ActorCellHash.SetSize(64);
+    land.ActorCellList.Reset(16);
+    // One row across the middle of pixel (17, 16).
+    const int32_t row[2] = {5 | (8000 << 16), 16000 | (16000 << 16)};
+    land.MarkActorCellWithTrees(5, 17, 64 - 16 - 2, row, 2);
+    ASSERT_TRUE(AutoOpenWaterTL(land, 17, 16));
+    ASSERT_TRUE(AutoOpenWaterTL(land, 18, 16));
+    for (int forest : {3, 2}) {
+        SCOPED_TRACE(forest);
+        AutoPixelContext context;
+        context.vertexBuffers = 1;
+        context.forest = forest;
+        context.openWater = 1;
+        EXPECT_EQ(Place(17, 16, context).size(), forest > 2 ? 3u : 0u) << "the row's three trees with the full forest";
+        Variant(18, 16, 255);
+        EXPECT_EQ(Place(18, 16, context).size(), 0u) << "no scattered trees beside it";
+    }
+    land.ActorCellHash.SetSize(3);
+    land.ActorCellList.Reset(0);
 }
 
 TEST_F(AutoObjectsTest, EyePixelBelowZero) {

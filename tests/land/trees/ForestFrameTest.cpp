@@ -7,6 +7,7 @@
 #include "land/map/Landscape.h"
 #include "land/map/TLBuffers.h"
 #include "land/trees/AutoObjects.h"
+#include "landrender/forest/ForestCache.h"
 #include "landrender/forest/ForestGeometry.h"
 #include "landrender/forest/ForestRenderer.h"
 #include "platform/CrtRand.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -72,6 +74,24 @@ protected:
         AutoObjectRingReset = 1;
         AutoPatterns.builtFor = -1;
         PassTest::TearDown();
+    }
+    // The setting the map load copies, with the vertex layout of the forest's
+    // caches that the map load takes from it (SetupTLBuffers): a case that
+    // switches the one switches the other, so that each buffer is as wide as
+    // the vertices put in it.
+    static void PackedTrees(int packed) {
+        WaterFragProgramsCopy = packed;
+        const uint32_t layout = (packed ? kVboPackedPosition : kVboPosition) | kVboColour | kVboSecondColour;
+        const auto relayout = [layout](ForestGeometryCache* first, ForestGeometryCache* end) {
+            for (ForestGeometryCache* cache = first; cache != end; ++cache) {
+                cache->key = 0;
+                cache->buffer.Free();
+                cache->buffer.Init(layout, layout);
+            }
+        };
+        relayout(std::begin(ForestCacheFar), std::end(ForestCacheFar));
+        relayout(std::begin(ForestCacheMiddle), std::end(ForestCacheMiddle));
+        relayout(std::begin(ForestCacheNear), std::end(ForestCacheNear));
     }
     // The eye over map pixel (column, row) looking down.
     void Eye(float column, float row, float height, float tangage = -90.0f) {
@@ -243,7 +263,7 @@ TEST_F(ForestFrame, APixelOfManyTreesDrawsOnlyWhatItUploaded) {
     } cases[] = {{130, 0, true}, {130, 1, true}, {300, 0, false}, {300, 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.trees) + " trees, packed " + std::to_string(c.packed));
-        WaterFragProgramsCopy = c.packed;
+        PackedTrees(c.packed);
         AutoObjectRingReset = 1;
         Eye(32.0f, 32.0f, 120.0f);
         Draw();
@@ -385,7 +405,7 @@ TEST_F(ForestFrame, ACellBuiltAgainWithMoreTreesIsDrawnFromGeometryOfThatMany) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.treeLines ? "tree lines" : "the Forest setting") + ", packed " +
                      std::to_string(c.packed));
-        WaterFragProgramsCopy = c.packed;
+        PackedTrees(c.packed);
         AutoObjectRingReset = 1;
         land.ActorCellBitsW = land.ActorCellBitsH = 64;
         land.ActorCellBits.Reset(8 * 64);

@@ -162,6 +162,62 @@ TEST_F(BlockBuffers, CoastCellsAreTurnedAndFoamLightsItsCorners) {
     EXPECT_EQ(grid[2 * 31 + 10].colour >> 24, 0u) << "the coast pixel's own corner";
 }
 
+// A block recoloured without a rebuild gets its grid's fog colours anew
+// (alpha 0) and lights the corners of its beach-foam pixels again, the
+// corners the water build lit: those of a pixel in the border ring clamped
+// onto the grid's edge. Without a recolour, or without water, no corner.
+TEST_F(BlockBuffers, ARecolourLightsTheFoamCornersTheWaterBuildLit) {
+    Types([](int, int) { return 4; });
+    // Foam at pixel (27, 18) inside, (15, 21) in the west border column and
+    // (36, 46) in the south border row, each in a tile of its own.
+    const struct {
+        int px, py;
+    } foam[] = {{27, 18}, {15, 21}, {36, 46}};
+    std::vector<int32_t> ids(64, 1);
+    land.WaterTiles.Reset(5);
+    land.WaterTiles.count = 5;
+    for (int k = 0; k < 5; ++k) land.WaterTiles[k] = TLandBase::TRendWater{};
+    for (int k = 0; k < 3; ++k) {
+        ids[(foam[k].py / 8) * 8 + foam[k].px / 8] = 2 + k;
+        land.WaterTiles[2 + k].Cells8[8 * (foam[k].py & 7) + (foam[k].px & 7)] = 30;
+    }
+    landtest::SetTiles(8, 8, ids);
+    Build();
+    ASSERT_EQ(block.waterKinds, 1);
+    const VertexTL16* grid = BlockScratchTL.grid;
+    auto lit = [grid] {
+        std::vector<int> corners;
+        for (int k = 0; k < kBlockGridVertices; ++k) {
+            if (grid[k].colour >> 24) corners.push_back(k);
+        }
+        return corners;
+    };
+    // Cell (row 2, column 11), cell (5, -1) and cell (30, 20), clamped.
+    const std::vector<int> expected = {2 * 31 + 11, 2 * 31 + 12, 3 * 31 + 11, 3 * 31 + 12, 5 * 31 + 0,
+                                       6 * 31 + 0,  30 * 31 + 20, 30 * 31 + 21};
+    const std::vector<int> built = lit();
+    EXPECT_EQ(built, expected) << "the water build";
+
+    block.rebuild = 0;
+    const struct {
+        const char* what;
+        int recolour, kinds;
+        bool foamLit;
+    } cases[] = {
+        {"recoloured", 1, 1, true},
+        {"not recoloured", 0, 1, false},
+        {"recoloured, no water", 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        block.recolour = c.recolour;
+        block.waterKinds = c.kinds;
+        BlockScratchTL.positionsOf = -1;  // the positions computed again
+        ColourBlockGridTL(block, 16, 16);
+        EXPECT_EQ(lit(), c.foamLit ? built : std::vector<int>{});
+    }
+}
+
 TEST_F(BlockBuffers, RoadGroupsByClassInRoadHighwayRailOrder) {
     Types([](int c, int r) {
         if (r == 20 && c == 20) return 4 | 32;   // a lone road

@@ -4,6 +4,8 @@
 // the type tables the ground layers read.
 #include "landrender/terrain/BlockTextures.h"
 
+#include "land/light/LightLevels.h"
+#include "land/light/LightMap.h"
 #include "land/map/Landscape.h"
 #include "land/map/MapFileNames.h"
 #include "render/gl/GLExtensions.h"
@@ -12,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -165,6 +169,56 @@ TEST_F(BlockTexels, WaterStateFromTheColourTiles) {
     EXPECT_EQ(BlockWaterCodeAt(-3, -3), 28) << "clamped into the map";
 }
 
+// The light texture holds the block's 64 x 64 half-pixels from
+// (2 col0 - 2, 2 row0 - 2) on, as the light-block computation gives them,
+// grey: windows across the seams of its four quarters read the same light,
+// and a second block keeps nothing of the first.
+TEST_F(BlockTexels, TheLightTextureIsTheBlocksHalfPixelsInOnePiece) {
+    const float saved[3] = {LandAmbient, LandDirect, CloudShadowDiffuseRaw};
+    const Vec3f savedDirection = LandLightDir;
+    LightMap.Reset();
+    LandAmbient = 0.4f;
+    LandDirect = 0.6f;
+    LandLightDir.SetXYZ(0.3f, 0.4f, -std::sqrt(0.75f));
+    CloudShadowDiffuseRaw = 0.0f;
+    // Relief noise that differs from half-pixel to half-pixel.
+    land.HeightNoise.Create(128, 128);
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            *land.HeightNoise.At(x, y) = static_cast<uint8_t>((x * 37 + y * 91 + x * y) & 255);
+        }
+    }
+    std::vector<uint8_t> light(64 * 64 * 3);
+    for (const int origin : {16, 46}) {
+        SCOPED_TRACE(origin);
+        const int col0 = origin, row0 = 10;
+        BuildBlockLightTexels(col0, row0, light.data());
+        std::vector<int> seen(256, 0);
+        for (int oy : {0, 16, 32}) {
+            for (int ox : {0, 16, 32}) {
+                std::vector<uint8_t> want(32 * 32, 0);
+                land.PreRenderCells(2 * col0 - 2 + ox, 2 * row0 - 2 + oy, want.data(), 32);
+                for (int j = 0; j < 32; ++j) {
+                    for (int i = 0; i < 32; ++i) {
+                        const uint8_t* texel = light.data() + 3 * ((oy + j) * 64 + ox + i);
+                        const uint8_t w = want[static_cast<size_t>(j) * 32 + static_cast<size_t>(i)];
+                        ASSERT_EQ(texel[0], w) << "half-pixel " << ox + i << ", " << oy + j;
+                        ASSERT_EQ(texel[1], w);
+                        ASSERT_EQ(texel[2], w);
+                        seen[w] = 1;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(std::count(seen.begin(), seen.end(), 1), 8) << "the light varies";
+    }
+    LandAmbient = saved[0];
+    LandDirect = saved[1];
+    CloudShadowDiffuseRaw = saved[2];
+    LandLightDir = savedDirection;
+    LightMap.Reset();
+}
+
 TEST_F(BlockTexels, FogDriftOfThreeStepsRecolours) {
     const int32_t savedPrograms = GLExtensions.vertexProgramARB;
     GLExtensions.vertexProgramARB = 1;
@@ -175,19 +229,34 @@ TEST_F(BlockTexels, FogDriftOfThreeStepsRecolours) {
     for (int k = 0; k < 9; ++k) EXPECT_EQ(block.fogSamples[k] >> 24, 255u) << "alpha forced";
     block.rebuild = 0;
     EXPECT_EQ(SampleBlockFogTL(block), 0) << "nothing drifted";
+    // One channel of one sample moved by 'step' (sample -1: every channel
+    // of every sample), away from the ends of the byte.
     struct Case {
         int sample, shift, step, recolour;
     };
-    const Case cases[] = {{0, 0, 2, 0}, {4, 8, -2, 0}, {8, 16, 3, 1}, {3, 0, -3, 1}};
+    const Case cases[] = {{0, 0, 2, 0}, {4, 8, -2, 0}, {-1, 0, 2, 0}, {-1, 0, -2, 0}, {8, 16, 3, 1}, {3, 0, -3, 1}};
+    auto moved = [](uint32_t word, int shift, int step) {
+        const int channel = static_cast<int>((word >> shift) & 0xFFu);
+        const int value = channel + step < 0 || channel + step > 255 ? channel - step : channel + step;
+        return (word & ~(0xFFu << shift)) | (static_cast<uint32_t>(value) << shift);
+    };
     for (const Case& c : cases) {
-        const uint32_t kept = block.fogSamples[c.sample];
-        const int channel = static_cast<int>((kept >> c.shift) & 0xFFu);
-        const int moved = channel + c.step < 0 || channel + c.step > 255 ? channel - c.step : channel + c.step;
-        block.fogSamples[c.sample] = (kept & ~(0xFFu << c.shift)) | (static_cast<uint32_t>(moved) << c.shift);
-        EXPECT_EQ(SampleBlockFogTL(block), c.recolour) << "sample " << c.sample << " step " << c.step;
+        SCOPED_TRACE(testing::Message() << "sample " << c.sample << " step " << c.step);
+        uint32_t kept[10], drifted[10];
+        std::memcpy(kept, block.fogSamples, sizeof kept);
+        std::memcpy(drifted, kept, sizeof drifted);
+        for (int k = 0; k < 9; ++k) {
+            if (c.sample >= 0 && k != c.sample) continue;
+            for (int shift = 0; shift < 24; shift += 8) {
+                if (c.sample < 0 || shift == c.shift) drifted[k] = moved(drifted[k], shift, c.step);
+            }
+        }
+        std::memcpy(block.fogSamples, drifted, sizeof drifted);
+        EXPECT_EQ(SampleBlockFogTL(block), c.recolour);
         EXPECT_EQ(block.recolour, c.recolour);
-        if (!c.recolour) block.fogSamples[c.sample] = kept;
-        EXPECT_EQ(block.fogSamples[c.sample], kept) << "new samples stored only when recoloured";
+        // Recoloured: the fog as it is now stored; else the old samples stay.
+        EXPECT_EQ(std::memcmp(block.fogSamples, c.recolour ? kept : drifted, sizeof kept), 0);
+        std::memcpy(block.fogSamples, kept, sizeof kept);
     }
     GLExtensions.vertexProgramARB = savedPrograms;
 }

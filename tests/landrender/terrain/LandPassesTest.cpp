@@ -1,7 +1,8 @@
 // The land passes of the vertex-buffer terrain on the sample map: block
 // order, block selection and reuse, the pass sequence through the GL call
-// recorder (the programs in their order, the reflection's far pass alone)
-// and a frame read back from the off-screen buffer.
+// recorder (the programs in their order, the reflection's far pass alone),
+// the ground layers' state at each draw (world-tiled planes, the shade-noise
+// unit) and a frame read back from the off-screen buffer.
 #include "landrender/terrain/BlockBuffers.h"
 #include "landrender/terrain/BlockRing.h"
 #include "landrender/terrain/LandPassesTL.h"
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -212,6 +214,96 @@ private:
     int32_t fogSwitch;
 };
 
+// ---- The GL state at each draw of the ground layers ----
+
+// What a ground-layer draw found in force: the pass (the blend layers run
+// with depth EQUAL), the block's translation, unit 0's planes and the
+// shade-noise unit's (3 in the base pass, 2 in the blend pass) state.
+struct LayerDraw {
+    bool blend = false;
+    float tx = 0.0f, ty = 0.0f;
+    float s[4] = {}, t[4] = {};
+    bool generated = false;
+    bool shadeOn = false;
+    int shadeTexture = 0;
+    float shadeS[4] = {}, shadeT[4] = {};
+};
+struct LayerWatch {
+    std::vector<LayerDraw> draws;
+    std::vector<std::pair<int, bool>> units;  // units made active, with the pass
+    PFNGLDRAWRANGEELEMENTSEXTPROC range = nullptr;
+    decltype(wvk::gl.DrawElements) elements = nullptr;
+    PFNGLACTIVETEXTUREARBPROC active = nullptr;
+    void(APIENTRY* getTexGen)(GLenum, GLenum, GLfloat*) = nullptr;
+} Watch;
+
+bool BlendPass() {
+    GLint depth = 0;
+    gl.GetIntegerv(GL_DEPTH_FUNC, &depth);
+    return depth == GL_EQUAL;
+}
+void TakeLayerState() {
+    LayerDraw d;
+    d.blend = BlendPass();
+    float m[16];
+    gl.GetFloatv(GL_MODELVIEW_MATRIX, m);
+    d.tx = m[12];
+    d.ty = m[13];
+    Watch.getTexGen(GL_S, GL_OBJECT_PLANE, d.s);
+    Watch.getTexGen(GL_T, GL_OBJECT_PLANE, d.t);
+    d.generated = gl.IsEnabled(GL_TEXTURE_GEN_S) && gl.IsEnabled(GL_TEXTURE_GEN_T);
+    Watch.active(GL_TEXTURE0_ARB + (d.blend ? 2 : 3));
+    d.shadeOn = gl.IsEnabled(GL_TEXTURE_2D);
+    gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &d.shadeTexture);
+    Watch.getTexGen(GL_S, GL_OBJECT_PLANE, d.shadeS);
+    Watch.getTexGen(GL_T, GL_OBJECT_PLANE, d.shadeT);
+    Watch.active(GL_TEXTURE0_ARB);
+    Watch.draws.push_back(d);
+}
+void APIENTRY WatchedRange(GLenum m, GLuint s, GLuint e, GLsizei c, GLenum t, const void* i) {
+    TakeLayerState();
+    Watch.range(m, s, e, c, t, i);
+}
+void APIENTRY WatchedElements(GLenum m, GLsizei c, GLenum t, const GLvoid* i) {
+    TakeLayerState();
+    Watch.elements(m, c, t, i);
+}
+void APIENTRY WatchedActive(GLenum unit) {
+    Watch.units.emplace_back(static_cast<int>(unit - GL_TEXTURE0_ARB), BlendPass());
+    Watch.active(unit);
+}
+
+// The ground layers of the blocks chosen, drawn once under an identity view
+// (each draw's translation is then its block's centre less the render
+// origin), with the state of every draw taken.
+void WatchGroundLayers(TLandscape& land) {
+    Watch = LayerWatch{};
+    Watch.range = GLProcs.glDrawRangeElementsEXT;
+    Watch.elements = wvk::gl.DrawElements;
+    Watch.active = GLProcs.glActiveTextureARB;
+    Watch.getTexGen = reinterpret_cast<void(APIENTRY*)(GLenum, GLenum, GLfloat*)>(wglGetProcAddress("glGetTexGenfv"));
+    ASSERT_NE(Watch.getTexGen, nullptr);
+    ASSERT_NE(Watch.active, nullptr);
+    if (Watch.range) GLProcs.glDrawRangeElementsEXT = &WatchedRange;
+    wvk::gl.DrawElements = &WatchedElements;
+    GLProcs.glActiveTextureARB = &WatchedActive;
+    gl.MatrixMode(GL_MODELVIEW);
+    gl.LoadIdentity();
+    // The settings the land passes leave for the ground layers.
+    gl.DepthFunc(GL_LEQUAL);
+    gl.DepthMask(GL_TRUE);
+    land.RenderGroundLayersTL();
+    GLProcs.glDrawRangeElementsEXT = Watch.range;
+    wvk::gl.DrawElements = Watch.elements;
+    GLProcs.glActiveTextureARB = Watch.active;
+}
+
+// The distance of a from b on the circle of the fractions.
+double ModOne(double a, double b) {
+    const double d = a - b - std::floor(a - b);
+    return std::min(d, 1.0 - d);
+}
+
 TEST_F(SampleTL, BlocksAreBuiltOnceAndKeptWhileTheCameraStays) {
     Over(16.0f, 16.0f, 1500.0f);
     const int first = Select();
@@ -294,6 +386,129 @@ TEST_F(SampleTL, LandPassSequenceThroughTheRecorder) {
     Frame();
     EXPECT_TRUE(recorder.Named("glDrawRangeElementsEXT").empty() && recorder.Named("DrawElements").empty())
         << "no land block drawn";
+}
+
+// Every layer of every near block, base and blend, is tiled in world space:
+// at world point (X, Y) its planes give s = k X and t = 1 - k (Y + 200)
+// modulo 1, with k its scale times 0.000625, the phase folded into [0, 1),
+// so that two neighbouring blocks with a layer of the same scale meet
+// without a seam.
+TEST_F(SampleTL, GroundLayersAreTiledInWorldSpace) {
+    Over(16.0f, 16.0f, 8000.0f);
+    Select();
+    Frame();
+    WatchGroundLayers(land);
+    ASSERT_GT(Watch.draws.size(), 4u);
+    int blends = 0, seams = 0;
+    for (size_t i = 0; i < Watch.draws.size(); ++i) {
+        const LayerDraw& d = Watch.draws[i];
+        SCOPED_TRACE(testing::Message() << "draw " << i << (d.blend ? ", blend" : ", base"));
+        blends += d.blend;
+        const double cx = d.tx + land.LandVirtOrigin.x, cy = d.ty + land.LandVirtOrigin.y;
+        // The block and the layer scale this draw is of.
+        const TBlockTL* block = nullptr;
+        for (int v = 0; v < VisibleBlockCountTL; ++v) {
+            const TBlockTL& b = BlockRingTL[VisibleBlocksTL[v]];
+            if (std::fabs(b.centre.x - cx) < 0.5 && std::fabs(b.centre.y - cy) < 0.5) block = &b;
+        }
+        ASSERT_NE(block, nullptr);
+        EXPECT_TRUE(block->nearFlag);
+        const double k = d.s[0];
+        bool known = false;
+        for (int l = 0; l < block->baseLayers + block->blendLayers; ++l) {
+            known |= std::fabs(block->layers[l].scale * 0.000625 - k) < 1e-9;
+        }
+        EXPECT_TRUE(known) << "k " << k;
+        EXPECT_TRUE(d.generated);
+        EXPECT_EQ(d.s[1], 0.0f);
+        EXPECT_EQ(d.s[2], 0.0f);
+        EXPECT_EQ(d.t[0], 0.0f);
+        EXPECT_FLOAT_EQ(d.t[1], static_cast<float>(-k));
+        EXPECT_EQ(d.t[2], 0.0f);
+        EXPECT_GE(d.s[3], 0.0f);
+        EXPECT_LT(d.s[3], 1.0f);
+        EXPECT_GT(d.t[3], 0.0f);
+        EXPECT_LE(d.t[3], 1.0f);
+        // Block-local points across the block and beyond its edges.
+        for (const double x : {-3000.0, 0.0, 2999.0, 1234.5}) {
+            const double X = x + cx, Y = -x / 2.0 + cy;
+            const double s = d.s[0] * x + d.s[3], t = d.t[1] * (Y - cy) + d.t[3];
+            EXPECT_LT(ModOne(s, k * X), 1e-3) << "x " << x;
+            EXPECT_LT(ModOne(t, 1.0 - k * (Y + 200.0)), 1e-3) << "x " << x;
+        }
+        // A neighbour to the east with a layer of the same scale: the same
+        // texture coordinates on their common edge.
+        for (const LayerDraw& e : Watch.draws) {
+            if (e.s[0] != d.s[0] || std::fabs(e.tx - d.tx - 6000.0f) > 0.5f || std::fabs(e.ty - d.ty) > 0.5f) continue;
+            ++seams;
+            EXPECT_LT(ModOne(d.s[0] * 3000.0 + d.s[3], e.s[0] * -3000.0 + e.s[3]), 1e-3);
+            for (const double y : {-2500.0, 0.0, 1700.0}) {
+                EXPECT_LT(ModOne(d.t[1] * y + d.t[3], e.t[1] * y + e.t[3]), 1e-3);
+            }
+        }
+    }
+    EXPECT_GT(blends, 0) << "the sample's blocks have blend layers";
+    EXPECT_GT(seams, 0) << "neighbours sharing a layer's scale";
+}
+
+// The shade noise modulates the layers of very near blocks only: its unit
+// (the fourth in the base pass, the third in the blend pass) holds the
+// shade-noise texture with planes repeating every 50 m and is switched on
+// for a very-near block and off for a near one. With no detail passes the
+// pass never makes that unit active.
+TEST_F(SampleTL, TheShadeNoiseUnitServesVeryNearBlocksOnly) {
+    Over(16.0f, 16.0f, 8000.0f);
+    Select();
+    Frame();
+    int near = 0;
+    for (int v = 0; v < VisibleBlockCountTL; ++v) {
+        TBlockTL& block = BlockRingTL[VisibleBlocksTL[v]];
+        block.veryNear = v % 2;
+        near += block.nearFlag;
+    }
+    ASSERT_GT(near, 2);
+    ASSERT_NE(land.TexShadeNoise, 0);
+    for (const int detail : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << "detail passes " << detail);
+        land.DetailPasses = detail;
+        WatchGroundLayers(land);
+        ASSERT_FALSE(Watch.draws.empty());
+        int on = 0, off = 0;
+        for (const LayerDraw& d : Watch.draws) {
+            const TBlockTL* block = nullptr;
+            for (int v = 0; v < VisibleBlockCountTL; ++v) {
+                const TBlockTL& b = BlockRingTL[VisibleBlocksTL[v]];
+                if (std::fabs(b.centre.x - land.LandVirtOrigin.x - d.tx) < 0.5f &&
+                    std::fabs(b.centre.y - land.LandVirtOrigin.y - d.ty) < 0.5f) {
+                    block = &b;
+                }
+            }
+            ASSERT_NE(block, nullptr);
+            if (!detail) {
+                EXPECT_FALSE(d.shadeOn);
+                continue;
+            }
+            EXPECT_EQ(d.shadeOn, block->veryNear != 0) << (d.blend ? "blend" : "base");
+            (d.shadeOn ? on : off) += 1;
+            EXPECT_EQ(d.shadeTexture, land.TexShadeNoise);
+            const float s[4] = {0.02f, 0.0f, 0.0f, 0.0f}, t[4] = {0.0f, 0.02f, 0.0f, 0.0f};
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_FLOAT_EQ(d.shadeS[i], s[i]) << i;
+                EXPECT_FLOAT_EQ(d.shadeT[i], t[i]) << i;
+            }
+        }
+        if (detail) {
+            EXPECT_GT(on, 0);
+            EXPECT_GT(off, 0);
+        } else {
+            for (const auto& [unit, blend] : Watch.units) {
+                EXPECT_NE(unit, 3);
+                if (blend) {
+                    EXPECT_NE(unit, 2) << "in the blend pass";
+                }
+            }
+        }
+    }
 }
 
 TEST_F(SampleTL, AFrameOfTheSampleMapShowsItsLandTypesAndLeavesTheSea) {

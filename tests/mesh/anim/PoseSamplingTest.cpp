@@ -319,6 +319,22 @@ TEST_F(PoseSampling, OncePerTime) {
     QMX_SetGameTime(0);
 }
 
+TEST_F(PoseSampling, ListsBeyondTheSkeletonStayBounded) {
+    // An animation read for a larger skeleton (five bones against three)
+    // at a weight that appends: its channels for bones 3 and 4 fill lists
+    // that no bone of this object reads.
+    const BoneKey rest = Key(1, 0, 0, AboutZ(0));
+    const auto larger = Animation({0, 100}, {{rest, rest, rest, rest, rest}, {rest, rest, rest, rest, rest}},
+                                  {0, 1, 2, 3, 4});
+    pose.slots.Add(Slot(larger, 0, 0, 1, -1, 0.5f));
+    for (int t = 1; t <= 1000; ++t) pose.SampleAt(t);
+    EXPECT_EQ(BoneChannelLists[3].count, 1);
+    EXPECT_EQ(BoneChannelLists[4].count, 1);
+    // The object's own bones keep the one channel of the last mix.
+    EXPECT_EQ(BoneChannelLists[0].count, 1);
+    EXPECT_FLOAT_EQ(Origin(2).x, 3);
+}
+
 TEST_F(PoseSampling, ABoneWithoutAnimationFailsEveryTime) {
     const auto armOnly = Animation({0, 100}, {{Key(0, 0, 0, AboutZ(0)), Key(1, 0, 0, AboutZ(0))},
                                               {Key(0, 0, 0, AboutZ(0)), Key(1, 0, 0, AboutZ(0))}},

@@ -1,6 +1,6 @@
 // Hierarchical meshes in an off-screen frame: the pre-render flags (the
 // chunk materials, the ground shadow in and out of view, the Shadows
-// setting), the chunks drawn and their hidden ones and levels of detail,
+// setting, the fog), the chunks drawn and their hidden ones and levels of detail,
 // decals drawn with their material, the projective shadow on the ground,
 // shadow volumes, the collision views and the landscape's mirrored passes.
 #include "mesh/objects/HierMeshObj.h"
@@ -11,6 +11,7 @@
 #include "render/gl/GL.h"
 #include "render/lighting/Lighting.h"
 #include "render/lighting/Sun.h"
+#include "render/manager/LandServices.h"
 #include "render/manager/RenderManager.h"
 
 #include "GLRecorder.h"
@@ -99,6 +100,48 @@ TEST_F(HierMeshDraw, OutOfViewWithItsShadowInView) {
     EXPECT_EQ(object->matrixDirty, 0) << "the chunk matrices were brought up to date";
     SetSlider("Shadows", 0);
     EXPECT_EQ(PreRender(), 0);
+}
+
+// With the fog on, the fog is asked once, of the object's world position
+// and its radius, when its sphere is in view: hidden by the fog, it
+// pre-renders as out of view (its shadow alone when that is in view).
+// With the fog off, or out of view, the fog is not asked.
+TEST_F(HierMeshDraw, TheFogHidesWhatItCovers) {
+    RenderLand.visibleThroughFog = &FogAskedThrough;
+    const double x0 = 5000.0;
+    PlaceCamera(x0 + 0.5, 0.0, 6.0, 0.0f, -90.0f);
+    Camera.uniformScale = 1.0f;
+    ASSERT_NE(Camera.virtOrigin.x, 0.0) << "world and camera-relative positions differ";
+    struct Case {
+        const char* why;
+        double z;
+        int shadows, fog, visible;
+        int flags, asked;
+    } cases[] = {
+        {"fog off", 0.0, 1, 0, 0, 1 | 4, 0},
+        {"seen through the fog", 0.0, 1, 1, 1, 1 | 4, 1},
+        {"hidden by the fog, its shadow in view", 0.0, 1, 1, 0, 4, 1},
+        {"hidden by the fog, no shadows", 0.0, 0, 1, 0, 0, 1},
+        {"out of view, its shadow in view", 30.0, 1, 1, 0, 4, 0},
+        {"out of view, no shadows", 30.0, 0, 1, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        SetSlider("Shadows", c.shadows);
+        object->placement.SetPosition(x0, 0.0, c.z);
+        RenderManager.fogEnabled = c.fog;
+        drawtest::TheGround.visible = c.visible;
+        fogAsked = FogQuestion{};
+        EXPECT_EQ(PreRender(), c.flags);
+        EXPECT_EQ(fogAsked.calls, c.asked);
+        if (c.asked) {
+            EXPECT_FLOAT_EQ(fogAsked.centre.x, static_cast<float>(x0)) << "the world position";
+            EXPECT_FLOAT_EQ(fogAsked.centre.z, static_cast<float>(c.z));
+            EXPECT_FLOAT_EQ(fogAsked.radius, object->visR);
+        }
+    }
+    RenderManager.fogEnabled = 0;
+    drawtest::TheGround.visible = 1;
 }
 
 TEST_F(HierMeshDraw, TheChunksAreDrawn) {

@@ -1,7 +1,7 @@
 // Static meshes in an off-screen frame: the pre-render flags (tree lines,
-// the fast shadow test, levels of detail, the Shadows setting), the draw
-// with a scale, the frame's point lights and the collision views, the
-// projective shadow and its results, and shadow volumes.
+// the fast shadow test, levels of detail, the Shadows setting, the fog),
+// the draw with a scale, the frame's point lights and the collision views,
+// the projective shadow and its results, and shadow volumes.
 #include "mesh/objects/MeshObj.h"
 
 #include "land/LandState.h"
@@ -13,6 +13,7 @@
 #include "render/lighting/LightPoint.h"
 #include "render/lighting/Lighting.h"
 #include "render/lighting/Sun.h"
+#include "render/manager/LandServices.h"
 #include "render/manager/RenderManager.h"
 #include "render/vacache/ObjectVACache.h"
 
@@ -106,6 +107,53 @@ TEST_F(MeshDraw, TheFastShadowTest) {
         mesh->placement.SetPosition(0.0, 0.0, c.z);
         EXPECT_EQ(PreRender(mesh), c.expected) << c.why;
     }
+}
+
+// With the fog on, every branch of the pre-render answers 0 for a mesh that
+// does not show through the fog at its world position with its radius
+// (drawn with its shadow, its shadow alone beyond its levels, and the fast
+// shadow test's two answers); with the fog off the fog is not asked.
+TEST_F(MeshDraw, TheFogHidesWhatItCovers) {
+    RenderLand.visibleThroughFog = &FogAskedThrough;
+    SetSlider("Shadows", 1);
+    const double x0 = 5000.0;
+    PlaceCamera(x0 + 0.5, 0.0, 6.0, 0.0f, -90.0f);
+    ASSERT_NE(Camera.virtOrigin.x, 0.0) << "world and camera-relative positions differ";
+    const float r = mesh->skin->radius;
+    struct Case {
+        const char* why;
+        int fast;
+        double z;
+        float uniformScale;
+        int flags;
+    } cases[] = {
+        {"drawn with its shadow", 0, 0.0, 1.0f, 1 | 4},
+        {"beyond its levels: its shadow alone", 0, 0.0, 1e6f, 4},
+        {"fast test, wholly in view", 1, 0.0, 1.0f, 1 | 4},
+        {"fast test, only the widened sphere in view", 1, 5.0 + 1.2 * r, 1.0f, 4},
+    };
+    for (const Case& c : cases) {
+        for (int fog : {0, 1}) {
+            for (int visible : {1, 0}) {
+                SCOPED_TRACE(testing::Message() << c.why << ", fog " << fog << ", visible " << visible);
+                mesh->fastShadow = c.fast;
+                mesh->placement.SetPosition(x0, 0.0, c.z);
+                Camera.uniformScale = c.uniformScale;
+                RenderManager.fogEnabled = fog;
+                drawtest::TheGround.visible = visible;
+                fogAsked = FogQuestion{};
+                EXPECT_EQ(PreRender(mesh), fog && !visible ? 0 : c.flags);
+                EXPECT_EQ(fogAsked.calls, fog);
+                if (fog) {
+                    EXPECT_FLOAT_EQ(fogAsked.centre.x, static_cast<float>(x0)) << "the world position";
+                    EXPECT_FLOAT_EQ(fogAsked.centre.z, static_cast<float>(c.z));
+                    EXPECT_FLOAT_EQ(fogAsked.radius, r);
+                }
+            }
+        }
+    }
+    RenderManager.fogEnabled = 0;
+    Camera.uniformScale = 1.0f;
 }
 
 TEST_F(MeshDraw, TreeLinesWithTheSimpleForest) {

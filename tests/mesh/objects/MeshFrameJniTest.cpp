@@ -1,7 +1,8 @@
 // End to end through a real JVM: the sample crate (sample/data/3do/Sample)
 // loaded, placed, given a decal and drawn into an off-screen frame with its
 // projective shadow on flat ground, all through the host's natives (camera,
-// sun, frame protocol, point lights, Mesh), then read back.
+// sun, frame protocol, point lights, Mesh), then read back; and moved by
+// its pre-render.
 #include "mesh/decals/DecalScratch.h"
 #include "mesh/shadow/ShadowReceiver.h"
 #include "render/camera/Camera.h"
@@ -133,6 +134,45 @@ TEST_F(MeshFrame, ACrateWithADecalAndItsShadow) {
     EXPECT_EQ(Under(-1.5f, 0.0f, 0.0f), grey);
     EXPECT_EQ(Under(0.0f, 2.5f, 0.0f), grey);
     CallVoid("com/qorvex/ux7/engine/LightPoint", "Finalize", "(I)V", light);
+}
+
+// PreRenderXYZ places the mesh before its test: the answer is for the new
+// place and the draw that follows shows the crate there, not where it stood.
+TEST_F(MeshFrame, PreRenderXYZMovesTheCrate) {
+    const jint crate = Load("3do/Sample/Crate/crate.sim");
+    ASSERT_NE(crate, 0);
+    Void("SetPosXYZATK", "(IDDDFFF)V", crate, 0.0, 0.0, 1.5, 0.0f, 0.0f, 0.0f);
+    const Pixel grey{128, 128, 128, 255};
+    struct Case {
+        const char* why;
+        double x, y, z;
+        int flags;
+    } cases[] = {
+        {"to the west", -1.5, 0.5, 1.5, 1 | 4},
+        {"back under the eye", 0.0, 0.0, 1.5, 1 | 4},
+        {"above the eye, out of view", 0.0, 0.0, 50.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CallInt("com/qorvex/ux7/engine/Renders", "PrePreRenders", "()I");
+        EXPECT_EQ(Int("PreRenderXYZ", "(IDDD)I", crate, c.x, c.y, c.z), c.flags);
+        CallVoid("com/qorvex/ux7/engine/Renders", "PostPreRenders", "()V");
+        EXPECT_EQ(testhost::TakeException(), "");
+        const double* p = Object(crate)->placement.position;
+        EXPECT_EQ(p[0], c.x);
+        EXPECT_EQ(p[1], c.y);
+        EXPECT_EQ(p[2], c.z);
+        if (c.flags == 0) continue;
+        gl.ClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        Void("Render", "(I)V", crate);
+        // The lid, 1 m above the crate's place, at the new place only.
+        const float lid = static_cast<float>(c.z) + 1.0f;
+        const Pixel here = Under(static_cast<float>(c.x) + 0.35f, static_cast<float>(c.y) + 0.35f, lid);
+        EXPECT_GT(here.r, here.b + 20) << "wood";
+        const float ox = c.x == 0.0 ? -1.5f : 0.0f, oy = c.x == 0.0 ? 0.5f : 0.0f;
+        EXPECT_EQ(Under(ox + 0.35f, oy + 0.35f, lid), grey) << "nothing where it stood";
+    }
 }
 
 TEST_F(MeshFrame, TheSampleCrate) {

@@ -18,9 +18,18 @@ TEST_F(RenderNatives, ScreenModesAreListedAndTested) {
     jintArray untouched = Ints({-1, -1, -1});
     EXPECT_FALSE(CallBool(sm, "EGet", "(I[I)Z", 4, untouched));
     EXPECT_EQ(Read(untouched), (std::vector<jint>{-1, -1, -1}));
-    EXPECT_FALSE(CallBool(sm, "EGet", "(I[I)Z", -1, untouched));
     CallVoid(sm, "EGetCurrent", "([I)V", mode);
     EXPECT_EQ(Read(mode), (std::vector<jint>{1024, 768, 32}));
+    // -1 and -2 name the current and the registry mode of the enumeration;
+    // an index below them is past the list.
+    ASSERT_TRUE(CallBool(sm, "ESet", "([I)Z", Ints({800, 600, 32})));
+    jintArray current = Ints({0, 0, 0}), registry = Ints({0, 0, 0});
+    EXPECT_TRUE(CallBool(sm, "EGet", "(I[I)Z", -1, current));
+    EXPECT_EQ(Read(current), (std::vector<jint>{800, 600, 32}));
+    EXPECT_TRUE(CallBool(sm, "EGet", "(I[I)Z", -2, registry));
+    EXPECT_EQ(Read(registry), (std::vector<jint>{1024, 768, 32}));
+    EXPECT_FALSE(CallBool(sm, "EGet", "(I[I)Z", -3, untouched));
+    EXPECT_EQ(Read(untouched), (std::vector<jint>{-1, -1, -1}));
     // A mode that fails its test is not offered.
     const W32_DisplayMode modes[] = {{640, 480, 16, 60, 0, DISP_CHANGE_BADMODE, DISP_CHANGE_BADMODE}};
     W32_SetDisplayModes(modes, 1, -1);

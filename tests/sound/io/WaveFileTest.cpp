@@ -158,8 +158,8 @@ TEST_F(WaveFileTest, UnknownOddChunkIsSkippedWithItsPadByte) {
     EXPECT_EQ(drainAll(), "");
 }
 
-// RIFF chunks are word-aligned: odd sample data and odd kept chunks are
-// followed by a pad byte, and the chunk after it must still be found.
+// A file from a tool that pads odd chunks, with pad bytes other than 0: no
+// chunk starts at the odd chunk's end, one starts after the pad.
 TEST_F(WaveFileTest, PadByteAfterOddChunksIsSkipped) {
     std::string cue = le32(1) + cueRecord(0, 2);
     RiffBuilder riff;
@@ -186,23 +186,131 @@ TEST_F(WaveFileTest, PadByteAfterOddChunksIsSkipped) {
     }
 }
 
-// The writer pads odd sample data, so what it writes reads back.
-TEST_F(WaveFileTest, WriterPadsOddData) {
-    WaveFile wave;
-    ASSERT_TRUE(wave.create("odd.wav"));
-    EXPECT_EQ(wave.write("ABC", 3), 3u);
-    EXPECT_TRUE(wave.addLoop(0, 2));
-    wave.close();
-    std::string bytes = dir.Read("odd.wav");
-    EXPECT_EQ(bytes.substr(44, 4), std::string("ABC") + '\0');
-    EXPECT_EQ(bytes.substr(48, 4), "smpl");
-    EXPECT_EQ(bytes.substr(4, 4), le32(static_cast<uint32_t>(bytes.size() - 8)));
+// Chunks follow an odd chunk at once; a file from a tool that pads them
+// reads too. 8-bit mono, so "abc" is 3 frames; the cue point is at 2 and the
+// loop ends at 4 wherever they stand.
+TEST_F(WaveFileTest, OddChunksAreFollowedAtOnceOrAfterAPadByte) {
+    const std::string pad(1, '\0');
+    const std::string cue = RiffBuilder().chunk("cue ", le32(1) + cueRecord(0, 2)).body();
+    const std::string smpl = RiffBuilder().chunk("smpl", samplerHeader(1, 0) + loopRecord(1, 4)).body();
+    const std::string oddSmpl = RiffBuilder().chunk("smpl", samplerHeader(1, 1) + loopRecord(1, 4) + "s").body();
+    const std::string adtl =
+        RiffBuilder().chunk("LIST", "adtl" + std::string("labl") + le32(8) + le32(0) + std::string("Go\0\0", 4)).body();
+    const std::string fact5 = RiffBuilder().chunk("fact", le32(4) + "x").body();
+    const std::string kept = RiffBuilder().chunk("kept", "12345").body();
+    auto data = [](const std::string& bytes) { return RiffBuilder().chunk("data", bytes).body(); };
+    const uint32_t keep = kOpenRead | kOpenRetain;
+    struct Case {
+        const char* what;
+        std::string chunks;  // after the format chunk
+        uint32_t flags;
+        std::string data;
+        uint32_t cues, loops;
+    } cases[] = {
+        {"odd data, cue at once", data("abc") + cue, kOpenRead, "abc", 1, 0},
+        {"odd data, pad, cue", data("abc") + pad + cue, kOpenRead, "abc", 1, 0},
+        {"odd data, smpl at once", data("abcde") + smpl, kOpenRead, "abcde", 0, 1},
+        {"odd data, pad, smpl", data("abcde") + pad + smpl, kOpenRead, "abcde", 0, 1},
+        {"odd data, adtl list and cue at once", data("abc") + adtl + cue, kOpenRead, "abc", 1, 0},
+        {"odd data, pad, adtl list, cue", data("abc") + pad + adtl + cue, kOpenRead, "abc", 1, 0},
+        {"odd fact, cue at once", fact5 + cue + data("abcd"), kOpenRead, "abcd", 1, 0},
+        {"odd fact, pad, cue", fact5 + pad + cue + data("abcd"), kOpenRead, "abcd", 1, 0},
+        {"odd smpl, cue at once", data("abcd") + oddSmpl + cue, kOpenRead, "abcd", 1, 1},
+        {"odd smpl, pad, cue", data("abcd") + oddSmpl + pad + cue, kOpenRead, "abcd", 1, 1},
+        {"odd kept chunk, cue at once", data("abcd") + kept + cue, keep, "abcd", 1, 0},
+        {"odd kept chunk, pad, cue", data("abcd") + kept + pad + cue, keep, "abcd", 1, 0},
+        {"odd data, then its pad ends the file", data("abc") + pad, kOpenRead, "abc", 0, 0},
+        {"odd data, cue, odd data again, smpl", data("abc") + cue + data("abcde") + smpl, kOpenRead, "abcde", 1, 1},
+    };
+    for (const Case& c : cases) {
+        dir.Write("odd.wav", RiffBuilder().chunk("fmt ", formatPayload(1, 1, 8000, 8)).bytes(c.chunks).wave());
+        WaveFile wave;
+        drainAll();
+        ASSERT_TRUE(wave.open("odd.wav", c.flags)) << c.what;
+        EXPECT_EQ(drainAll(), c.flags & kOpenRetain ? "Unknown layer kept skipped\n" : "") << c.what;
+        EXPECT_EQ(wave.dataSize(), c.data.size()) << c.what;
+        EXPECT_EQ(wave.sampleCount(), c.data.size()) << c.what;
+        EXPECT_EQ(readAll(wave, 8, false), c.data) << c.what;
+        EXPECT_EQ(wave.cueCount(), c.cues) << c.what;
+        if (c.cues && wave.cueCount()) { EXPECT_EQ(wave.cuePosition(0), 2u) << c.what; }
+        EXPECT_EQ(wave.loopCount(), c.loops) << c.what;
+        if (c.loops && wave.loopCount()) { EXPECT_EQ(wave.loop(0)->end, 4u) << c.what; }
+    }
+}
 
-    WaveFile back;
-    ASSERT_TRUE(back.open("odd.wav", kOpenRead));
-    EXPECT_EQ(back.dataSize(), 3u);
-    ASSERT_EQ(back.loopCount(), 1u);
-    EXPECT_EQ(back.loop(0)->end, 2u);
+// Both writers put the chunks after odd sample data at once, and what they
+// write reads back with its cue point and loop.
+TEST_F(WaveFileTest, WritersPutNoPadAfterOddData) {
+    const std::string label = "Cue 0" + std::string(15, '\0');
+    const std::string cueChunks = "cue " + le32(28) + le32(1) + cueRecord(0, 2)                              //
+                                  + "LIST" + le32(64) + "adtl"                                              //
+                                  + "ltxt" + le32(20) + le32(0) + le32(0) + "rgn " + std::string(8, '\0')  //
+                                  + "labl" + le32(24) + le32(0) + label;
+    const std::string smplChunk = "smpl" + le32(60) + le32(0) + le32(0) + le32(440) + le32(12) + le32(0) + le32(0) +
+                                  le32(0) + le32(1) + le32(0) + loopRecord(0, 2);
+    auto file = [](const std::string& chunks) {
+        std::string body = "WAVE" + std::string("fmt ") + le32(16) + formatPayload(1, 1, 8000, 8) + "data" + le32(3) +
+                           "abc" + chunks;
+        return "RIFF" + le32(static_cast<uint32_t>(body.size())) + body;
+    };
+    // The loop alone: the writer's "smpl" (size 60, manufacturer 0) shifted
+    // by one byte reads "mpl<" with a size of 0, which fits the file.
+    const struct {
+        bool cue, loop;
+        size_t size;
+    } kinds[] = {{true, false, 155}, {true, true, 223}, {false, true, 115}};
+    for (bool viaOpen : {false, true}) {
+        for (const auto& kind : kinds) {
+            const std::string what =
+                std::string(viaOpen ? "open" : "create") + (kind.cue ? "-cue" : "") + (kind.loop ? "-loop" : "");
+            const std::string name = what + ".wav";
+            WaveFile wave;
+            SmallFmt format;
+            format.set(8000, 1, 8);
+            ASSERT_TRUE(wave.setFormat(&format));
+            ASSERT_TRUE(viaOpen ? wave.open(name.c_str(), kOpenCreate) : wave.create(name.c_str())) << what;
+            EXPECT_EQ(wave.write("abc", 3), 3u);
+            if (kind.cue) { EXPECT_TRUE(wave.addCue(2)); }
+            if (kind.loop) { EXPECT_TRUE(wave.addLoop(0, 2)); }
+            wave.close();
+            const std::string expected = file((kind.cue ? cueChunks : "") + (kind.loop ? smplChunk : ""));
+            EXPECT_EQ(expected.size(), kind.size) << what;
+            EXPECT_EQ(dir.Read(name), expected) << what;
+
+            WaveFile back;
+            ASSERT_TRUE(back.open(name.c_str(), kOpenRead)) << what;
+            EXPECT_EQ(back.dataSize(), 3u) << what;
+            EXPECT_EQ(readAll(back, 8, false), "abc") << what;
+            EXPECT_EQ(back.cueCount(), kind.cue ? 1u : 0u) << what;
+            if (kind.cue && back.cueCount()) { EXPECT_EQ(back.cuePosition(0), 2u) << what; }
+            EXPECT_EQ(back.loopCount(), kind.loop ? 1u : 0u) << what;
+            if (kind.loop && back.loopCount()) { EXPECT_EQ(back.loop(0)->end, 2u) << what; }
+        }
+    }
+}
+
+// A file rewritten with its kept chunks, one of them odd, and a cue added
+// reads back with the cue, whether or not the reader keeps such chunks.
+TEST_F(WaveFileTest, KeptOddChunksWrittenBackAreFollowedByTheCue) {
+    RiffBuilder riff;
+    riff.chunk("fmt ", formatPayload(1, 1, 8000, 8));
+    riff.chunk("data", "abcd");
+    riff.chunk("aaaa", "xyz");
+    riff.chunk("bbbb", "1234");
+    dir.Write("kept.wav", riff.wave());
+    {
+        WaveFile wave;
+        ASSERT_TRUE(wave.open("kept.wav", kOpenRead | kOpenKeepData | kOpenRetain));
+        EXPECT_TRUE(wave.addCue(1));
+        wave.close();
+    }
+    for (uint32_t flags : {uint32_t{kOpenRead}, uint32_t{kOpenRead | kOpenRetain}}) {
+        WaveFile back;
+        ASSERT_TRUE(back.open("kept.wav", flags)) << flags;
+        EXPECT_EQ(readAll(back, 8, false), "abcd") << flags;
+        ASSERT_EQ(back.cueCount(), 1u) << flags;
+        EXPECT_EQ(back.cuePosition(0), 1u) << flags;
+    }
 }
 
 TEST_F(WaveFileTest, TrailingBytesEndTheChunksQuietly) {
@@ -280,42 +388,42 @@ TEST_F(WaveFileTest, CraftedFilesAreRefused) {
         {"format below 16", RiffBuilder().chunk("fmt ", fmt.substr(0, 14)).wave(), "cannot read wave format"},
         {"format past the end", RiffBuilder().header("fmt ", 100).bytes(fmt).wave(), "cannot read wave format"},
         {"format size cut", RiffBuilder().bytes("fmt \x10").wave(), "cannot read wave format"},
-        {"data past the end", RiffBuilder().chunk("fmt ", fmt).header("data", 1001).bytes(ramp(1000)).wave(),
-         "cannot read from file"},
+        // Sample data that no file of the file system holds and no 32-bit
+        // allocation serves: the data chunk's header ends at byte 44.
         {"data size 4 GB", RiffBuilder().chunk("fmt ", fmt).header("data", 0xFFFFFFFFu).bytes(ramp(16)).wave(),
          "cannot read from file"},
+        {"data ending past 2 GB", RiffBuilder().chunk("fmt ", fmt).header("data", 0x7FFFFFFFu - 43).bytes(ramp(16)).wave(),
+         "cannot read from file"},
         {"data size cut", RiffBuilder().chunk("fmt ", fmt).bytes("data\x01").wave(), "cannot read from file"},
-        {"fact below 4", RiffBuilder().chunk("fmt ", fmt).chunk("fact", "ab").chunk("data", "").wave(),
-         "chunk data corrupted"},
         {"fact count cut", RiffBuilder().chunk("fmt ", fmt).header("fact", 4).bytes("ab").wave(),
          "cannot read from file"},
         // 24 x count wraps to 48 in 32 bits; the size check is made in 64.
         {"cue count wraps", RiffBuilder().chunk("fmt ", fmt).chunk("cue ", le32(536870914u) + std::string(48, 'c')).wave(),
          "chunk data corrupted"},
-        // Sizes and counts are checked against what the file holds before
-        // anything is allocated or read.
+        // Counts are checked against what the file holds before room is made
+        // for them; the records' reading would fail.
         {"cue records cut", RiffBuilder().chunk("fmt ", fmt).header("cue ", 52).bytes(le32(2) + cueRecord(0, 1)).wave(),
-         "chunk data corrupted"},
+         "cannot read from file"},
         {"cue count of 4 GB in an 80-byte file",
          RiffBuilder().chunk("fmt ", fmt).header("cue ", 4 + 24u * 0x0AAAAAAAu).bytes(le32(0x0AAAAAAAu) + cueRecord(0, 1)).wave(),
-         "chunk data corrupted"},
-        {"sampler below its header", RiffBuilder().chunk("fmt ", fmt).chunk("smpl", std::string(20, '\0')).wave(),
-         "chunk data corrupted"},
-        {"sampler loops past its size",
+         "cannot read from file"},
+        {"sampler header past the end", RiffBuilder().chunk("fmt ", fmt).chunk("smpl", std::string(20, '\0')).wave(),
+         "cannot read from file"},
+        {"sampler loops past the end",
          RiffBuilder().chunk("fmt ", fmt).chunk("smpl", samplerHeader(3, 0) + loopRecord(0, 1)).wave(),
-         "chunk data corrupted"},
+         "cannot read from file"},
         {"sampler loop count huge",
          RiffBuilder().chunk("fmt ", fmt).chunk("smpl", samplerHeader(0x0AAAAAABu, 0) + loopRecord(0, 1)).wave(),
-         "chunk data corrupted"},
+         "cannot read from file"},
         {"sampler loops of 4 GB in a short file",
          RiffBuilder().chunk("fmt ", fmt).header("smpl", 36 + 24u * 0x06AAAAAAu).bytes(samplerHeader(0x06AAAAAAu, 0) + loopRecord(0, 1)).wave(),
-         "chunk data corrupted"},
+         "cannot read from file"},
         {"sampler header cut", RiffBuilder().chunk("fmt ", fmt).header("smpl", 36).bytes(std::string(20, '\0')).wave(),
          "cannot read from file"},
         {"region not 20 bytes",
          RiffBuilder().chunk("LIST", "adtl" + std::string("ltxt") + le32(26) + std::string(26, 'r')).wave(),
          "cannot read from file"},
-        {"label below its identifier",
+        {"label identifier past the end",
          RiffBuilder().chunk("LIST", "adtl" + std::string("labl") + le32(2) + "ab").wave(), "cannot read from file"},
         {"sub-chunks past the list",
          RiffBuilder().chunk("LIST", "adtl" + std::string("labl") + le32(12) + le32(0) + "abcd").bytes("more").wave(),
@@ -346,6 +454,83 @@ TEST_F(WaveFileTest, CraftedFilesAreRefused) {
         char buffer[16];
         EXPECT_EQ(wave.read(buffer, sizeof buffer, true), 0u) << c.what;
         EXPECT_EQ(drainAll(), std::string(c.message) + "\n") << c.what;
+    }
+}
+
+// Sample data cut short by the end of the file opens with its declared size;
+// a read that reaches the cut comes up short and returns 0.
+TEST_F(WaveFileTest, CutDataOpensAndReadsComeUpShort) {
+    std::string data = ramp(1000);
+    dir.Write("cut.wav", RiffBuilder().chunk("fmt ", formatPayload(1, 2, 44100, 16)).header("data", 2000).bytes(data).wave());
+    WaveFile wave;
+    drainAll();
+    ASSERT_TRUE(wave.open("cut.wav", kOpenRead));
+    EXPECT_EQ(drainAll(), "");
+    EXPECT_EQ(wave.dataOffset(), 44u);
+    EXPECT_EQ(wave.dataSize(), 2000u);
+    EXPECT_EQ(wave.sampleCount(), 500u);
+    EXPECT_EQ(readAll(wave, 1000, false), data);
+    EXPECT_EQ(readAll(wave, 10, false), "");
+    EXPECT_EQ(readAll(wave, 10, true), "");
+    wave.rewind();
+    std::string all(2000, '\0');
+    EXPECT_EQ(wave.read(&all[0], 2000, false), 0u);
+    EXPECT_EQ(all.substr(0, 1000), data);  // what the file held was read
+
+    // Data ending at 2 GB, the last byte the file system addresses, opens.
+    dir.Write("big.wav", RiffBuilder().chunk("fmt ", formatPayload(1, 2, 44100, 16)).header("data", 0x7FFFFFFFu - 44).bytes(data).wave());
+    ASSERT_TRUE(wave.open("big.wav", kOpenRead));
+    EXPECT_EQ(wave.dataSize(), 0x7FFFFFFFu - 44);
+    EXPECT_EQ(readAll(wave, 1000, false), data);
+}
+
+// Chunks shorter than what their reading takes: the reading takes the bytes
+// after them and goes on at the chunk's end. Sub-chunks of an "adtl" list
+// that run past the end of the file end the chunks when the list ends with
+// them.
+TEST_F(WaveFileTest, ShortChunksAreReadOnAndTheChunksGoOnAtTheirEnd) {
+    std::string fmt = RiffBuilder().chunk("fmt ", formatPayload(1, 1, 8000, 8)).body();
+    std::string eight = RiffBuilder().chunk("data", ramp(8)).body();
+    struct Case {
+        const char* what;
+        std::string chunks;
+        uint32_t dataSize, sampleCount, loops;
+        const char* log;
+    } cases[] = {
+        // The count takes "ab" and the first two bytes of "data".
+        {"fact below 4", fmt + RiffBuilder().chunk("fact", "ab").body() + eight, 8, 0x61646261u, 0, ""},
+        {"fact of 0", fmt + RiffBuilder().chunk("fact", "").body() + eight, 8, fourCC("data"), 0, ""},
+        // The header takes the data chunk's header and first 8 bytes, whose
+        // 0s give no loops.
+        {"sampler below its header",
+         fmt + RiffBuilder().chunk("smpl", std::string(20, '\0')).chunk("data", std::string(8, '\0') + ramp(8)).body(), 16,
+         16, 0, ""},
+        // The second loop takes the data chunk's first 24 bytes.
+        {"sampler loops past its size",
+         fmt + RiffBuilder().chunk("smpl", samplerHeader(2, 0) + loopRecord(1, 4)).chunk("data", ramp(40)).body(), 40, 40,
+         2, ""},
+        {"label below its identifier",
+         fmt + RiffBuilder().chunk("LIST", "adtl" + std::string("labl") + le32(2) + "ab" + "note" + le32(4) + le32(1)).body() +
+             eight,
+         8, 8, 0, ""},
+        {"unknown sub-chunk past the end of the file",
+         fmt + eight + RiffBuilder().header("LIST", 4 + 8 + 100).bytes("adtl" + std::string("junk") + le32(100) + "0123456789").body(),
+         8, 8, 0, "unknown adtl chunk junk skipped\n"},
+        {"label past the end of the file",
+         fmt + eight + RiffBuilder().header("LIST", 4 + 8 + 100).bytes("adtl" + std::string("labl") + le32(100) + le32(0) + "xy").body(),
+         8, 8, 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::string body = "WAVE" + c.chunks;
+        dir.Write("short.wav", "RIFF" + le32(static_cast<uint32_t>(body.size())) + body);
+        WaveFile wave;
+        drainAll();
+        EXPECT_TRUE(wave.open("short.wav", kOpenRead)) << c.what;
+        EXPECT_EQ(drainAll(), c.log) << c.what;
+        EXPECT_EQ(wave.dataSize(), c.dataSize) << c.what;
+        EXPECT_EQ(wave.sampleCount(), c.sampleCount) << c.what;
+        EXPECT_EQ(wave.loopCount(), c.loops) << c.what;
+        EXPECT_EQ(readAll(wave, c.dataSize, false).size(), c.dataSize) << c.what;
     }
 }
 

@@ -1,12 +1,17 @@
 // End to end through a Java host (com.qorvex.test.SoundSceneHost) on the
 // wave-file device: a scene of moving sources with a reverb, played at the
 // host's frame rate into the WAV file; and a phrase carried by the net
-// phone from capture through the codec and a receiver back into it.
+// phone from capture through the codec and a receiver back into it. Time
+// runs on the test clock (W32_SetTestClock), which the host moves on by a
+// frame between frames: the device, the microphone and the stream service's
+// timer keep to it however slowly the machine runs the threads.
 #include "support/DeviceTestSupport.h"
 #include "support/JniSoundHost.h"
 #include "support/SpeechSamples.h"
 
 #include "JvmHost.h"
+
+#include "platform/Win32Test.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +58,9 @@ std::vector<double> envelope(const std::vector<float>& s, uint32_t rate, double 
     return e;
 }
 
+// SoundSceneHost.pass: a frame's time on the test clock.
+void JNICALL passFrame(JNIEnv*, jclass, jint millis) { W32_AdvanceTestClock(static_cast<uint32_t>(millis)); }
+
 class HostEndToEndJniTest : public soundtest::DeviceFolder {
 protected:
     void SetUp() override {
@@ -61,6 +69,10 @@ protected:
         played_ = dir.Path() + "/played.wav";
         setenv("UX7_SOUND_WAVE", played_.c_str(), 1);
         scene_ = testhost::Class("com/qorvex/test/SoundSceneHost");
+        JNINativeMethod pass{const_cast<char*>("pass"), const_cast<char*>("(I)V"),
+                             reinterpret_cast<void*>(passFrame)};
+        ASSERT_EQ(env()->RegisterNatives(scene_, &pass, 1), 0);
+        W32_SetTestClock(1, 1000);
     }
     void TearDown() override {
         unsetenv("UX7_SOUND_WAVE");
@@ -93,10 +105,9 @@ TEST_F(HostEndToEndJniTest, MovingSourcesWithAReverbPanTowardTheNearerOne) {
 
     const Played p = readPlayed(dir.Read("played.wav"));
     ASSERT_EQ(p.rate, 44100u);
-    // As long as the host ran (sleeps plus the host's own time).
+    // As long as the host ran.
     const double seconds = static_cast<double>(p.left.size()) / p.rate;
-    EXPECT_GT(seconds, 0.9 * frames * frameMillis / 1000.0);
-    EXPECT_LT(seconds, 2.0 * frames * frameMillis / 1000.0 + 1.0);
+    EXPECT_NEAR(seconds, frames * frameMillis / 1000.0, frameMillis / 1000.0);
     const double left = soundtest::rmsOf(p.left, 0, p.left.size());
     const double right = soundtest::rmsOf(p.right, 0, p.right.size());
     EXPECT_GT(right, 0.01);  // not silent

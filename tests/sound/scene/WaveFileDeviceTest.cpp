@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -297,4 +299,75 @@ TEST_F(WaveFileDeviceTest, TheMicrophoneIsNeverLateWhateverItsFeederThreadIs) {
 
     const double due = std::chrono::duration<double>(asked - started).count() * 8000.0;
     EXPECT_GE(position / 2.0, due - 1.0);
+}
+
+TEST_F(WaveFileDeviceTest, OnTheTestClockTheDevicesPlayAndRecordExactlyTheTimeItMoved) {
+    // However the machine runs their threads meanwhile: the system's time
+    // passing does not count.
+    W32_SetTestClock(1, 1000);
+    soundtest::writePcmWave("voice.wav", 8000, 1, std::vector<int16_t>(8000, 1000));
+    const std::string voice = dir.Path() + "/voice.wav";
+    const std::string file = dir.Path() + "/played.wav";
+    testhost::SetEnv("UX7_CAPTURE_WAVE", voice.c_str());
+    testhost::SetEnv("UX7_SOUND_WAVE", file.c_str());
+    dsx::UseMemoryDevice(false);
+    HMODULE dll = LoadLibraryA("dsound.dll");
+    ASSERT_NE(dll, nullptr);
+    using CreateCapture = HRESULT(WINAPI*)(LPCGUID, LPDIRECTSOUNDCAPTURE*, LPUNKNOWN);
+    using Create = HRESULT(WINAPI*)(LPCGUID, LPDIRECTSOUND*, LPUNKNOWN);
+    const CreateCapture createCapture = ProcAs<CreateCapture>(GetProcAddress(dll, "DirectSoundCaptureCreate"));
+    const Create create = ProcAs<Create>(GetProcAddress(dll, "DirectSoundCreate"));
+    ASSERT_NE(createCapture, nullptr);
+    ASSERT_NE(create, nullptr);
+    LPDIRECTSOUNDCAPTURE capture = nullptr;
+    ASSERT_EQ(createCapture(nullptr, &capture, nullptr), DS_OK);
+    LPDIRECTSOUND device = nullptr;
+    ASSERT_EQ(create(nullptr, &device, nullptr), DS_OK);
+    testhost::UnsetEnv("UX7_CAPTURE_WAVE");
+    testhost::UnsetEnv("UX7_SOUND_WAVE");
+
+    WAVEFORMATEX voiceFormat{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
+    DSCBUFFERDESC captureDesc{};
+    captureDesc.dwSize = sizeof captureDesc;
+    captureDesc.dwBufferBytes = 32768;
+    captureDesc.lpwfxFormat = &voiceFormat;
+    LPDIRECTSOUNDCAPTUREBUFFER microphone = nullptr;
+    ASSERT_EQ(capture->CreateCaptureBuffer(&captureDesc, &microphone, nullptr), DS_OK);
+    ASSERT_EQ(microphone->Start(DSCBSTART_LOOPING), DS_OK);
+
+    ASSERT_EQ(device->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
+    WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
+    DSBUFFERDESC desc{};
+    desc.dwSize = sizeof desc;
+    desc.dwBufferBytes = 88200;
+    desc.lpwfxFormat = &format;
+    LPDIRECTSOUNDBUFFER buffer = nullptr;
+    ASSERT_EQ(device->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
+    LPVOID part = nullptr;
+    DWORD bytes = 0;
+    ASSERT_EQ(buffer->Lock(0, 0, &part, &bytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DS_OK);
+    for (DWORD i = 0; i < bytes / 2; ++i) static_cast<int16_t*>(part)[i] = 8000;
+    ASSERT_EQ(buffer->Unlock(part, bytes, nullptr, 0), DS_OK);
+    ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+
+    DWORD recorded = 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_EQ(microphone->GetCurrentPosition(&recorded, nullptr), DS_OK);
+    EXPECT_EQ(recorded, 0u);
+    W32_AdvanceTestClock(250);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_EQ(microphone->GetCurrentPosition(&recorded, nullptr), DS_OK);
+    EXPECT_EQ(recorded, 250u * 16);  // 16 bytes a millisecond
+    EXPECT_EQ(buffer->Stop(), DS_OK);
+    microphone->Stop();
+    microphone->Release();
+    capture->Release();
+    buffer->Release();
+    device->Release();  // the last release closes the file
+    FreeLibrary(dll);
+
+    // 250 ms of the card's 44.1 kHz, all of it the buffer's.
+    const std::vector<int16_t> samples = waveSamples(dir.Read("played.wav"));
+    EXPECT_EQ(samples.size(), 2u * 11025);
+    EXPECT_EQ(std::count(samples.begin(), samples.end(), 8000), static_cast<std::ptrdiff_t>(samples.size()));
 }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace snd;
@@ -175,6 +176,57 @@ TEST_F(AudioSourceTest, CompressedBytesInMemoryOrFromTheFile) {
         EXPECT_EQ(region.first, nullptr);
         EXPECT_EQ(region.firstBytes, 0u);
     }
+}
+
+// A WAVE file cut short plays up to the cut: its data is held at the length
+// the file declares, what the file held and then silence; compressed bytes
+// held in memory keep the declared length too, the streamed ones end at the
+// cut.
+TEST_F(AudioSourceTest, CutSamplePlaysUpToTheCut) {
+    std::string present;
+    for (int i = 0; i < 500; ++i) present += soundtest::le16(100);
+    dir.Write("cut.wav", soundtest::RiffBuilder()
+                             .chunk("fmt ", soundtest::formatPayload(1, 1, 44100, 16))
+                             .header("data", 2000)
+                             .bytes(present)
+                             .wave());
+    soundtest::announceRate(44100);
+    AudioSource* pcm = new AudioSource("cut.wav", 0);
+    std::vector<int16_t> expected = constantSamples(500, 100);
+    expected.resize(1000, 0);
+    EXPECT_EQ(held(*pcm), expected);
+    AudioStream* stream = pcm->createStream(0);
+    stream->play();
+    int32_t played = 0;
+    std::vector<int32_t> buffer(256);
+    for (int block = 0; block < 100; ++block) {
+        const int32_t r = stream->render(buffer.data(), 256, nullptr);
+        if (r < 0) break;
+        played += r;
+        if (r < 256) break;
+    }
+    EXPECT_EQ(played, 1000);
+
+    // MPEG layer-3 data in a WAVE file (block size 417 at offset 24 of the
+    // format), 40 bytes declared and 20 present.
+    std::string extra = soundtest::le16(1) + soundtest::le32(2) + soundtest::le16(417) + soundtest::le16(1) +
+                        soundtest::le16(1393);
+    std::string fmt = soundtest::formatPayload(85, 2, 44100, 0, 1) + soundtest::le16(12) + extra;
+    std::string bytes = "0123456789abcdefghij";
+    std::string file = soundtest::RiffBuilder().chunk("fmt ", fmt).header("data", 40).bytes(bytes).wave();
+    dir.Write("memory.wav", file);
+    dir.Write("streamed.wav", file);
+    AudioSource* memory = new AudioSource("memory.wav", 1);
+    EXPECT_TRUE(memory->compressedInMemory());
+    char out[48] = {};
+    EXPECT_EQ(memory->read(out, sizeof out, false), 40u);
+    EXPECT_EQ(std::string(out, 40), bytes + std::string(20, '\0'));
+
+    AudioSource* streamed = new AudioSource("streamed.wav", 0);
+    EXPECT_TRUE(streamed->fileOpen());
+    EXPECT_EQ(streamed->read(out, 20, false), 20u);
+    EXPECT_EQ(std::string(out, 20), bytes);
+    EXPECT_EQ(streamed->read(out, 20, false), 0u);
 }
 
 // 0.5 s segments of 2.2 s of 16-bit mono at 22,050 Hz: n = 4, three inner

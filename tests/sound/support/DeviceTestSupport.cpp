@@ -51,6 +51,7 @@ void DeviceFolder::TearDown() {
     snd::clearStreamCaches();
     snd::setEngineOff(true);
     W32_SetTickCount(0, 0);
+    W32_SetTestClock(0, 0);
     W32_SetTimersAvailable(1);
     W32_ResetModules();
     dsx::ResetMemoryDevice();

@@ -17,9 +17,17 @@ import com.qorvex.sound.VGroup;
  * presets and samples, moving sound objects with a reverb, the per-frame
  * flush, and the net phone looped back from capture to a receiver.
  * Sample files and the capture source are made by the test beforehand.
+ * Time passes between frames on the test's clock: see pass.
  */
 public final class SoundSceneHost {
     private SoundSceneHost() {}
+
+    /**
+     * Lets a frame's time pass. The test registers it: it moves the clock
+     * by which the sound device plays, the microphone records and the
+     * stream service's timer ticks, and returns once what fell due has run.
+     */
+    private static native void pass(int millis);
 
     private static void start() {
         if (BaseObject.libVersion(102) != 101) throw new IllegalStateException("library version");
@@ -44,7 +52,7 @@ public final class SoundSceneHost {
      * 'frameMillis': "Near" a few metres to the right, "Far" well off to the
      * left, under an EAX 2 reverb. Returns the engine's log.
      */
-    public static String playScene(int frames, int frameMillis) throws InterruptedException {
+    public static String playScene(int frames, int frameMillis) {
         start();
         StringBuilder log = new StringBuilder();
         int master = VGroup.jniCreate(10, 11, 0);
@@ -70,7 +78,7 @@ public final class SoundSceneHost {
             }
             String text = AudioDevice.jniFlush();
             if (text != null) log.append(text);
-            Thread.sleep(frameMillis);
+            pass(frameMillis);
         }
         AudioStream.jniCancel(near);
         AudioStream.jniCancel(far);
@@ -88,7 +96,7 @@ public final class SoundSceneHost {
      * packets at the host's frame rate and handed to a receiver, which plays
      * it. Returns the number of packet bytes carried.
      */
-    public static int loopBackVoice(int frames, int frameMillis) throws InterruptedException {
+    public static int loopBackVoice(int frames, int frameMillis) {
         start();
         AudioDevice.setControl(508, 1);  // the lpcm codec
         AudioDevice.jniBeginNetPhone();
@@ -102,7 +110,7 @@ public final class SoundSceneHost {
                 carried += n;
             }
             AudioDevice.jniFlush();
-            Thread.sleep(frameMillis);
+            pass(frameMillis);
         }
         AudioDevice.jniEndNetPhone();
         SoundReceiver.jniDone(receiver);

@@ -81,6 +81,32 @@ TEST_F(HeldFileCommitTest, AJournalThatCannotBeReadNowIsNotTakenForADamagedOne) 
         << "the interrupted commit stands half done: " << dir.Read("camp/a.dat");
 }
 
+// A finished commit's copy that cannot be removed now (its folder is closed
+// to this user for a moment) keeps the journal, and the start says so: a
+// copy is never left without the journal that says what it is (the next
+// start would take it for what an interrupted commit left).
+TEST_F(HeldFileCommitTest, ACopyThatCannotBeRemovedKeepsItsJournal) {
+    dir.Write("camp/commit.journal", "1\tsub/b.dat.staged\tsub/b.dat\ndone\n");
+    dir.Write("sub/b.dat", "new b\r\n");
+    dir.Write("sub/b.dat.previous", "old b\r\n");
+    chmod((dir / "sub").c_str(), 0755);
+    const int code = AsOtherUser([] {
+        std::string file;
+        const Recovery recovery = RecoverFiles(kHeldJournal, {"camp\\", "sub\\"}, file);
+        return recovery == Recovery::kUndoFailed && file.find("b.dat.previous") != std::string::npos ? 0 : 1;
+    });
+    ASSERT_NE(code, kNoOtherUser);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(dir.Exists("camp/commit.journal"));
+    EXPECT_TRUE(dir.Exists("sub/b.dat.previous"));
+
+    std::string file;
+    EXPECT_EQ(RecoverFiles(kHeldJournal, {"camp\\", "sub\\"}, file), Recovery::kFinished) << file;
+    EXPECT_FALSE(dir.Exists("camp/commit.journal"));
+    EXPECT_FALSE(dir.Exists("sub/b.dat.previous"));
+    EXPECT_EQ(dir.Read("sub/b.dat"), "new b\r\n");
+}
+
 // The file an append reads cannot be opened for a moment, and is free again
 // at the commit: it is never replaced by the appended lines alone.
 TEST_F(HeldFileCommitTest, AnAppendToAFileHeldForAMomentKeepsItsLines) {

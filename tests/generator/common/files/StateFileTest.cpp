@@ -78,3 +78,21 @@ TEST_F(StateFileTest, FailedRenameKeepsTheOldFile) {
     }
 #endif
 }
+
+// A folder where an optional file belongs (a document, the log book): the
+// file is left out from the start, the folder as it was; a state file
+// still finds out at its commit.
+TEST_F(StateFileTest, AFolderWhereAnOptionalFileBelongsLeavesItOut) {
+    dir.Write("Camp/logbook.dat/x", "x");
+    StateFile optional;
+    optional.SetOptional();
+    EXPECT_FALSE(optional.Open("Camp\\logbook.dat"));
+    EXPECT_FALSE(optional.OpenAppending("Camp\\logbook.dat"));
+    EXPECT_FALSE(optional.Commit());
+    StateFile state;
+    ASSERT_TRUE(state.Open("Camp\\logbook.dat"));
+    state.Write("x\n");
+    EXPECT_FALSE(state.Commit());
+    EXPECT_EQ(dir.Read("Camp/logbook.dat/x"), "x");
+    EXPECT_FALSE(dir.Exists("Camp/logbook.dat.tmp"));
+}

@@ -299,6 +299,90 @@ TEST_F(PacificMissionWriterTest, DatedRules) {
     Settings.UseParachutes = false;
 }
 
+// The [Target] lines of each kind of objective, at a point target (radius
+// 5555) and at an area (4000), with codes from the ends of their ranges.
+// Flight 0's objective waypoint (mark 1) at (5000.9, -6000.9); the target
+// point (7000, 8000); the second point (9000, 10000); then the extra target
+// and the named target, whatever the objective.
+TEST_F(PacificMissionWriterTest, TargetSectionByObjective) {
+    const std::string point = "3 2 1 120 0 7000 8000 9000\n";
+    const std::string scramble = "0 2 1 30 500 5000 -6000 0 1 r0100 5000 -6000\n";
+    const std::string bombing = "4 2 1 20 500 5000 -6000 0 1 r0100 5000 -6000\n";
+    const std::string patrol = "0 2 1 30 500 5000 -6000 0 1 r0100 5000 -6000\n";
+    const std::string attack = "0 2 1 30 1000 5000 -6000 0 Column 5000 -6000\n";
+    const std::string defend = "5 2 1 30 1000 5000 -6000 0 Column 5000 -6000\n";
+    const std::string hunt = "3 2 1 30 0 5000 -6000 3000\n";
+    const std::string hold = "6 2 1 30 500 5000 -6000 2000\n";
+    const std::string recon = "3 2 1 120 0 9000 10000 1000\n";
+    const std::string rescue = "3 2 1 120 0 9000 10000 1000\n3 2 1 120 01 9000 10000 1000\n";
+    const std::string escort = "3 2 1 120 500 5000 -6000 2000 0 Column 5000 -6000\n";
+    const struct {
+        std::vector<int32_t> opCodes;
+        const char* kind;
+        std::string atPoint;  // radius 5555
+        std::string atArea;   // radius 4000
+    } cases[] = {
+        {{213, 216}, "scramble and intercept: no point line", scramble, scramble},
+        {{105, 113, 189, 194, 201, 206, 239, 254}, "bombing and escort", bombing + point, bombing},
+        {{107, 116, 150, 151, 162, 164, 195, 200, 207, 212, 243, 258}, "patrol and intercept", patrol + point, patrol},
+        {{97, 98, 101, 117, 143, 155, 157}, "attack", attack + point, attack},
+        {{99, 100, 104, 118, 126, 128, 144, 156, 158}, "defend", defend + point, defend},
+        {{125, 127, 145, 148, 165, 170, 177, 182, 234, 255, 261}, "hunt", hunt + point, hunt},
+        {{171, 176, 183, 188}, "defend ground sites", hold + point, hold},
+        {{217, 226, 232, 236, 247, 251}, "reconnaissance", recon + point, recon},
+        {{227, 230}, "rescue and verification", "3 2 1 120 0 7000 8000 5000\n" + rescue,
+         "3 2 1 120 01 7000 8000 4000\n" + rescue},
+        {{152, 231, 233, 246, 248}, "kamikaze escort, carrier and convoy reconnaissance", escort + point, escort},
+        {{129, 235, 238, 241, 242, 244, 250, 253, 256, 257, 259, 260, 262, 93, 96, 0, -1}, "any other", point, ""},
+    };
+    for (const auto& c : cases) {
+        for (int32_t opCode : c.opCodes) {
+            for (int32_t radius : {MissionRecord::kPointTarget, 4000}) {
+                SCOPED_TRACE(std::string(c.kind) + ": OpCode " + std::to_string(opCode) + ", radius " +
+                             std::to_string(radius));
+                mission = std::make_unique<MissionRecord>();
+                CrewCount = 0;
+                calendar.SetDate(20630);
+                std::strcpy(mission->mapName, "Midway");
+                AddFlight("r0100", "F4F4", 1, 1, {At(0, 0, 0, 0, TAKEOFF), At(5000.9, -6000.9, 500, 300, NORMFLY)}, 1);
+                mission->playerGroup = 0;
+                mission->opCode = opCode;
+                mission->targetRadius = radius;
+                mission->targetPoint = Vec2{7000.4, 8000.6};
+                mission->secondPoint = Vec2{9000, 10000};
+                mission->targetName = "Column";
+                mission->extraTargets[mission->extraTargetCount++] = Vec2{1, 2};
+                NamedTarget& named = mission->namedTargets[mission->namedTargetCount++];
+                named.position = Vec2{300, 400};
+                std::strcpy(named.name, "0_Chief");
+                Write();
+                const std::string mis = Mis();
+                const std::size_t at = mis.find("[Target]\n");
+                ASSERT_NE(at, std::string::npos);
+                const std::size_t end = mis.find("\n[", at);
+                EXPECT_EQ(mis.substr(at, end + 1 - at),
+                          "[Target]\n" + (radius == MissionRecord::kPointTarget ? c.atPoint : c.atArea) +
+                              "3 2 1 120 01 1 2 3000\n3 2 1 120 501 300 400 500 0 0_Chief 300 400\n");
+            }
+        }
+    }
+    // Rescue at radius 0: no target line before the second point's.
+    mission = std::make_unique<MissionRecord>();
+    CrewCount = 0;
+    std::strcpy(mission->mapName, "Midway");
+    AddFlight("r0100", "F4F4", 1, 1, {At(0, 0, 0, 0, TAKEOFF), At(5000.9, -6000.9, 500, 300, NORMFLY)}, 1);
+    mission->playerGroup = 0;
+    mission->opCode = 228;
+    mission->targetRadius = 0;
+    mission->targetPoint = Vec2{7000.4, 8000.6};
+    mission->secondPoint = Vec2{9000, 10000};
+    Write();
+    const std::string mis = Mis();
+    const std::size_t at = mis.find("[Target]\n");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(mis.substr(at, mis.find("\n[", at) + 1 - at), "[Target]\n" + rescue);
+}
+
 TEST_F(PacificMissionWriterTest, GroupListBreaksAfterEachFlight) {
     // Sizes 2, 2 and 0 with five listed pilots: breaks after the second and
     // the fourth.

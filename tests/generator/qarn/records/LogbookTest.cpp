@@ -5,7 +5,12 @@
 #include "qarn/records/Documents.h"
 #include "qarn/records/HallOfFame.h"
 #include "qarn/records/Logbook.h"
+#include "qarn/run/TurnCommit.h"
 
+#include "common/files/StateFile.h"
+#include "common/run/RunLog.h"
+
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -19,6 +24,10 @@ const char kLogbookMessages[] =
     "<titleWarDiary> <War diary>\n<titlePersonnel> <Personnel>\n<titleHall> <Hall of fame>\n"
     "<recHall> <The best careers>\n<fileWarDiary> <The war diary>\n<filePersonnel> <Personnel news>\n"
     "<fileAirKills> <Victories>\n<fileSummary> <Summary>\n<fileHall> <Hall of fame>\n";
+
+// The fatal stop of a test that expects none: reported, not the process's end.
+struct FatalStop {};
+void ThrowFatalStop() { throw FatalStop{}; }
 
 int OneAirfield(const WarDB*, Vec2 point) { return PointDistance(point, Vec2{50000, 50000}) < 300000 ? 0 : -1; }
 Vec2 AirfieldPoint(const WarDB*, int) { return Vec2{50000, 50000}; }
@@ -141,6 +150,148 @@ TEST_F(LogbookTest, TheHeaderOfANewMission) {
     EXPECT_EQ(dir.Read("Camp/logbook.dat"),
               "DATE: 15 July 1941\r\nPLANE: Il-2\r\nMISSION: Attack the column near Orel\r\n"
               "DATE: 16 July 1941\r\nPLANE: LAGG_3\r\nMISSION: Cover the bridge\r\n");
+}
+
+// A turn's logbook lines (the flown mission's events, then the next
+// mission's header) go in together or not at all, whichever way the
+// logbook cannot be written; one left out is said in the log, and the
+// turn's commit goes on.
+TEST_F(LogbookTest, ATurnsLogbookLinesGoInTogetherOrNotAtAll) {
+    const std::string old = "DATE: 15 July 1941\r\nPLANE: Il-2\r\nMISSION: Attack\r\n";
+    const std::string turn = "EVENT: 14:05 Landed\r\nFLIGHT TIME: 0:30\r\n"
+                             "DATE: 16 July 1941\r\nPLANE: Il-2\r\nMISSION: Cover the bridge\r\n";
+    const struct {
+        const char* why;
+        const char* folder;  // a folder made where a file goes
+        bool written;
+    } cases[] = {
+        {"nothing in the way", nullptr, true},
+        {"a second version of the logbook cannot be made", "Camp/logbook.dat.staged2/x", true},
+        {"no version of the logbook can be made", "Camp/logbook.dat.staged/x", false},
+        {"a folder where the logbook belongs", "Camp/logbook.dat/x", false},
+    };
+    SetFatalHandler(ThrowFatalStop);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        dir.Write("Qarn.log", "");
+        dir.Write("Camp/status.dat", "old\r\n");
+        const bool folderThere = c.folder && std::string(c.folder).rfind("Camp/logbook.dat/", 0) == 0;
+        if (c.folder) dir.Write(c.folder, "x");
+        if (!folderThere) dir.Write("Camp/logbook.dat", old);
+        BeginTurnCommit("Camp\\");
+        book->Clear();
+        book->AddEvent(14, 5, 0, Vec2{}, "Landed");
+        book->WriteEvents("Camp\\");
+        Logbook::WriteHeader("Camp\\", 10716, "IL_2M", "Cover the bridge");
+        StateFile status;
+        ASSERT_TRUE(status.Open("Camp\\status.dat"));
+        status.Write("new\n");
+        ASSERT_TRUE(status.Commit());
+        EXPECT_NO_THROW(CommitTurn()) << Log();
+        EXPECT_EQ(dir.Read("Camp/status.dat"), "new\r\n") << "the turn's state files are committed";
+        if (!folderThere) {
+            EXPECT_EQ(dir.Read("Camp/logbook.dat"), c.written ? old + turn : old) << c.why;
+        }
+        EXPECT_EQ(Log().find("Can't write Camp\\logbook.dat\nLogbook left out\n") != std::string::npos, !c.written)
+            << Log();
+        EXPECT_EQ(dir.Exists("Camp/logbook.pending"), !c.written);
+        if (!c.written) {
+            EXPECT_EQ(dir.Read("Camp/logbook.pending"), turn) << "the lines left out wait";
+        }
+        std::filesystem::remove_all(dir / "Camp");
+    }
+}
+
+// Lines left out wait, turn after turn, and go in first, in order, with the
+// turn's own at the next turn that can write the logbook: every mission's
+// events under its own header. All or none with the turn: a commit that
+// refuses keeps them waiting, as they were.
+TEST_F(LogbookTest, LinesLeftOutGoInFirstWhenTheLogbookCanBeWrittenAgain) {
+    SetFatalHandler(ThrowFatalStop);
+    const std::string old = "DATE: 15 July 1941\r\nPLANE: Il-2\r\nMISSION: Attack\r\n";
+    dir.Write("Camp/logbook.dat", old);
+    std::string expected = old;
+    std::string waiting;
+    const char* const blocker = "Camp/logbook.dat.staged/x";
+    // A turn: the flown mission's event, the next mission's header.
+    auto turn = [&](int day, bool blocked, bool refused = false) {
+        SCOPED_TRACE(day);
+        dir.Write("Qarn.log", "");
+        if (blocked) dir.Write(blocker, "x");
+        if (refused) dir.Write("Camp/status.dat.staged/x", "x");
+        BeginTurnCommit("Camp\\");
+        book->Clear();
+        book->AddEvent(day % 24, 5, 0, Vec2{}, ("Landed " + std::to_string(day)).c_str());
+        book->WriteEvents("Camp\\");
+        Logbook::WriteHeader("Camp\\", 10700 + day + 1, "IL_2M", ("Mission " + std::to_string(day + 1)).c_str());
+        StateFile status;
+        status.Open("Camp\\status.dat");
+        status.Write("new\n");
+        status.Commit();
+        const std::string lines = "EVENT: " + std::to_string(day % 24) + ":05 Landed " + std::to_string(day) +
+                                  "\r\nFLIGHT TIME: 0:30\r\nDATE: " + std::to_string(day + 1) +
+                                  " July 1941\r\nPLANE: Il-2\r\nMISSION: Mission " + std::to_string(day + 1) + "\r\n";
+        if (refused) {
+            EXPECT_THROW(CommitTurn(), FatalStop);
+        } else {
+            EXPECT_NO_THROW(CommitTurn()) << Log();
+            (blocked ? waiting : expected) += blocked ? lines : waiting + lines;
+            if (!blocked) waiting.clear();
+        }
+        std::filesystem::remove_all(dir / "Camp/logbook.dat.staged");
+        std::filesystem::remove_all(dir / "Camp/status.dat.staged");
+        EXPECT_EQ(dir.Read("Camp/logbook.dat"), expected);
+        EXPECT_EQ(dir.Exists("Camp/logbook.pending"), !waiting.empty());
+        if (!waiting.empty()) {
+            EXPECT_EQ(dir.Read("Camp/logbook.pending"), waiting);
+        }
+        return Log();
+    };
+    EXPECT_EQ(turn(16, true), "Can't write Camp\\logbook.dat\nLogbook left out\n");
+    EXPECT_EQ(turn(17, true), "Can't write Camp\\logbook.dat\nLogbook left out\n");
+    // The next turn's commit refuses: the logbook and the waiting lines stay.
+    turn(18, false, true);
+    EXPECT_EQ(turn(18, false), "Left-out logbook lines put in\n");
+    EXPECT_EQ(expected, old +
+                            "EVENT: 16:05 Landed 16\r\nFLIGHT TIME: 0:30\r\n"
+                            "DATE: 17 July 1941\r\nPLANE: Il-2\r\nMISSION: Mission 17\r\n"
+                            "EVENT: 17:05 Landed 17\r\nFLIGHT TIME: 0:30\r\n"
+                            "DATE: 18 July 1941\r\nPLANE: Il-2\r\nMISSION: Mission 18\r\n"
+                            "EVENT: 18:05 Landed 18\r\nFLIGHT TIME: 0:30\r\n"
+                            "DATE: 19 July 1941\r\nPLANE: Il-2\r\nMISSION: Mission 19\r\n");
+    // Nothing waits: the next turn appends its own lines only, and says nothing.
+    EXPECT_EQ(turn(19, false), "");
+    // A turn without lines leaves the waiting ones as they are.
+    turn(20, true);
+    dir.Write("Qarn.log", "");
+    BeginTurnCommit("Camp\\");
+    EXPECT_NO_THROW(CommitTurn());
+    EXPECT_EQ(dir.Read("Camp/logbook.pending"), waiting);
+    EXPECT_EQ(Log(), "");
+}
+
+// A folder where a hall of fame belongs leaves it out, as any failure to
+// write it does, and the turn's commit goes on.
+TEST_F(LogbookTest, AFolderWhereAHallOfFameBelongsLeavesItOut) {
+    SetFatalHandler(ThrowFatalStop);
+    dir.Write("Qarn/HallOfFame.txt/x", "x");
+    dir.Write("Camp/HallOfFame.txt/x", "x");
+    dir.Write("Camp/status.dat", "old\r\n");
+    BeginTurnCommit("Camp\\");
+    HallOfFame hall;
+    hall.Read();
+    hall.Insert(100, "Capt. Smith");
+    hall.WriteCampaignCopy("Camp\\");
+    StateFile status;
+    ASSERT_TRUE(status.Open("Camp\\status.dat"));
+    status.Write("new\n");
+    ASSERT_TRUE(status.Commit());
+    EXPECT_NO_THROW(CommitTurn()) << Log();
+    EXPECT_EQ(dir.Read("Camp/status.dat"), "new\r\n");
+    EXPECT_EQ(dir.Read("Camp/HallOfFame.txt/x"), "x");
+    EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt/x"), "x");
+    EXPECT_NE(Log().find("Can't write Qarn\\HallOfFame.txt\nHall of fame left out\n"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("Can't write Camp\\HallOfFame.txt\nHall of fame left out\n"), std::string::npos) << Log();
 }
 
 TEST_F(LogbookTest, HallOfFameInserts) {

@@ -12,6 +12,7 @@
 #include "DeathTests.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -577,6 +578,109 @@ TEST_F(RosterTest, OnlyOnePilotAComesBackFromHospitalInATurn) {
     EXPECT_NE(archive.find("FIRST NAME: H2\n"), std::string::npos);
     EXPECT_NE(archive.find("FIRST NAME: First14\n"), std::string::npos);
     EXPECT_EQ(LinesWith(Log(), "Release from Hospital").size(), 1u);
+}
+
+// The refill after a mission: first, once, a commander when the squadron
+// needs one (from hospital without a line in the personnel document, else a
+// newcomer of rank 5), then leaders while they are needed (rank 4), then
+// pilots (rank 0); only one pilot a turn comes back from hospital.
+TEST_F(RosterTest, TheRefillTakesACommanderThenLeadersThenPilots) {
+    LoadMessages(kMessages);
+    struct Patient {
+        const char* name;
+        int32_t rank;
+    };
+    const struct {
+        const char* why;
+        std::vector<Patient> hospital;
+        int32_t playerRank;
+        int killedUpTo;                  // rows 1 to this one are killed
+        std::vector<std::string> rowsAfter;  // rows 1.. after the update: a returned name, or "new" and the rank
+        std::vector<int32_t> ranksAfter;
+        size_t commanders, leaders, pilots;  // the log's "... needed" lines
+        const char* released;                // the one who returned, or null
+        bool returnInDocument;
+    } cases[] = {
+        {"no one in hospital: newcomers of ranks 5, 4 and 0", {}, 3, 7,
+         {"new", "new", "new", "new", "new", "new", "new"}, {5, 4, 0, 0, 0, 0, 0}, 1, 1, 5, nullptr, false},
+        {"the commander returns, without a line in the document; nobody else returns",
+         {{"Cm", 6}, {"Ld", 4}, {"Pt", 0}}, 3, 7,
+         {"Cm", "new", "new", "new", "new", "new", "new"}, {6, 4, 0, 0, 0, 0, 0}, 1, 1, 5, "Cm", false},
+        // A pilot of rank 4 in hospital would return as the commander.
+        {"no commander in hospital: a newcomer of rank 5, then the leader returns with his line",
+         {{"Ld", 3}, {"Pt", 0}}, 3, 7,
+         {"new", "Ld", "new", "new", "new", "new", "new"}, {5, 3, 0, 0, 0, 0, 0}, 1, 1, 5, "Ld", true},
+        // The player of rank 5 is still the only one of rank 5 and 6 after a
+        // commander of rank 4 returned: no second commander is sought.
+        {"the commander is sought once", {{"Ha", 4}, {"Hb", 4}}, 5, 4,
+         {"Ha", "new", "new", "new"}, {4, 0, 0, 0}, 1, 0, 3, "Ha", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const size_t logBefore = Log().size();
+        std::filesystem::remove_all(dir / "Camp");
+        dir.Write("Camp/.folder", "");
+        PersonnelReport.clear();
+        auto roster = NewRoster();
+        FillSquadron(*roster);  // ranks 3 (the player), 5, 4, 4, 4, 3, 3, 3, 2, ...
+        roster->rows[0].rank = c.playerRank;
+        std::string archive;
+        for (const Patient& h : c.hospital) {
+            archive += std::string("FIRST NAME: ") + h.name + "\nLAST NAME: " + h.name + "\nRANK: " +
+                       std::to_string(h.rank) + "\nNMEDALS: 0\nEVENT: 1 July 1941 Wounded   and hospitalized\n" +
+                       "----------------------------------\n";
+        }
+        if (!archive.empty()) dir.Write("Camp/Archive.dat", archive);
+        roster->ReadArchive("Camp\\");
+        ASSERT_EQ(roster->hospitalCount, static_cast<int32_t>(c.hospital.size()));
+        std::vector<CrewEntry> crew;
+        for (int i = 0; i < Roster::kRows; ++i) {
+            crew.push_back(Crew(roster->rows[i].firstName, roster->rows[i].lastName));
+            if (i >= 1 && i <= c.killedUpTo) crew.back().down = 1;
+        }
+        roster->UpdatePersonnel(crew.data(), Roster::kRows, "r01", *context, "Camp\\", 10715);
+
+        for (size_t k = 0; k < c.rowsAfter.size(); ++k) {
+            const PilotRecord& row = roster->rows[k + 1];
+            const std::string last = row.events[row.eventCount - 1];
+            EXPECT_EQ(row.absent, 0) << "row " << k + 1;
+            EXPECT_EQ(row.rank, c.ranksAfter[k]) << "row " << k + 1;
+            if (c.rowsAfter[k] == "new") {
+                EXPECT_EQ(std::string(row.firstName).rfind("Ivan", 0), 0u) << "row " << k + 1;
+                EXPECT_EQ(last, "15 July 1941 Joined the squadron") << "row " << k + 1;
+            } else {
+                EXPECT_EQ(row.firstName, c.rowsAfter[k]) << "row " << k + 1;
+                EXPECT_EQ(last, "15 July 1941 Returned from hospital") << "row " << k + 1;
+            }
+        }
+        const std::string log = Log().substr(logBefore);
+        EXPECT_EQ(LinesWith(log, "Commander needed").size(), c.commanders);
+        EXPECT_EQ(LinesWith(log, "Leaders needed").size(), c.leaders);
+        EXPECT_EQ(LinesWith(log, "Pilots needed").size(), c.pilots);
+
+        // The one who returned left the archive; the others stay in it.
+        EXPECT_EQ(LinesWith(log, "Release from Hospital").size(), c.released ? 1u : 0u);
+        const std::string after = Read("Camp/Archive.dat");
+        for (const Patient& h : c.hospital) {
+            const bool gone = c.released && std::string(h.name) == c.released;
+            EXPECT_EQ(after.find(std::string("FIRST NAME: ") + h.name + "\n") == std::string::npos, gone) << h.name;
+        }
+        // Every newcomer joins with a line in the document; a returning
+        // leader has his line there too, the returning commander none. The
+        // debriefing's report names every return.
+        const std::string document = Read("Camp/Personnel.txt");
+        size_t joined = 0;
+        for (size_t at = document.find("Joined the squadron"); at != std::string::npos;
+             at = document.find("Joined the squadron", at + 1)) {
+            ++joined;
+        }
+        EXPECT_EQ(joined, c.rowsAfter.size() - (c.released ? 1 : 0));
+        EXPECT_EQ(document.find("Returned from hospital") != std::string::npos, c.returnInDocument);
+        if (c.released) {
+            EXPECT_NE(PersonnelReport.find(std::string(" ") + c.released + " Returned from hospital\\n"),
+                      std::string::npos);
+        }
+    }
 }
 
 TEST_F(RosterTest, FastForwardStepsThroughTheMissedDays) {

@@ -85,6 +85,28 @@ TEST_F(RosterTest, SquadronRoundTripKeepsEveryField) {
     EXPECT_FALSE(dir.Exists("Camp/Squadron.dat.tmp"));
 }
 
+// A history event whose text holds line breaks (a message text may) stays
+// one line of the file: read back it is the same event, and the lines after
+// it keep their meaning.
+TEST_F(RosterTest, ALineBreakInAnEventStaysInItsLine) {
+    auto roster = NewRoster();
+    FillSquadron(*roster);
+    PilotRecord& pilot = roster->rows[3];
+    pilot.AddEvent(10715, "Shot down\nFIRST NAME: Nobody\r\n------ over Orel");
+    pilot.AddEventLine("last\n");
+    const int events = pilot.eventCount;
+    roster->WriteSquadron("Camp\\");
+    EXPECT_NE(Read("Camp/Squadron.dat").find("EVENT: 15 July 1941 Shot down FIRST NAME: Nobody  ------ over Orel\n"),
+              std::string::npos);
+
+    auto back = NewRoster();
+    back->ReadSquadron("Camp\\");
+    for (int i = 0; i < Roster::kRows; ++i) EXPECT_TRUE(back->rows[i].SameAs(roster->rows[i])) << i;
+    ASSERT_EQ(back->rows[3].eventCount, events);
+    EXPECT_STREQ(back->rows[3].events[events - 2], "15 July 1941 Shot down FIRST NAME: Nobody  ------ over Orel");
+    EXPECT_STREQ(back->rows[3].events[events - 1], "last ");
+}
+
 TEST_F(RosterTest, MedalPicturesByNationAndSide) {
     struct Case {
         int32_t nation;

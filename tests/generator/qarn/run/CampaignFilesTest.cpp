@@ -107,7 +107,10 @@ TEST_F(CampaignFilesTest, DropLastCampaignLine) {
         {"qarn1.mis\r\nend.mis\r\n\r\n\n", "qarn1.mis\r\n"},  // blank lines after the list are no mission
         {"qarn1.mis\r\nqarn2.mis\r\n", "qarn1.mis\r\nqarn2.mis\r\n"},  // ended already
         {"qarn1.mis\r\nlast.mis\r\n", "qarn1.mis\r\nlast.mis\r\n"},
-        {"qarn1.mis\r\nend.mis \r\n", "qarn1.mis\r\nend.mis \r\n"},
+        // Blanks and tabs around "end.mis" (an editor's) do not hide it.
+        {"qarn1.mis\r\nend.mis \r\n", "qarn1.mis\r\n"},
+        {"qarn1.mis\r\n\t End.mis\t\r\n", "qarn1.mis\r\n"},
+        {"qarn1.mis\r\nend.mis x\r\n", "qarn1.mis\r\nend.mis x\r\n"},
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -128,6 +131,43 @@ TEST_F(CampaignFilesTest, ALineOfBlanksAfterTheListIsNoMission) {
         dir.Write("Camp/campaign.ini", list);
         EXPECT_FALSE(CampaignListEnded("camp\\")) << list;
     }
+}
+
+// A turn after one whose list ends in "end.mis" with a blank or a tab
+// around it: the new mission goes before one "end.mis".
+TEST_F(CampaignFilesTest, TheNewMissionGoesBeforeAnEndWithBlanks) {
+    for (const char* end : {"end.mis ", "\tend.mis", " END.MIS\t "}) {
+        dir.Write("Camp/campaign.ini", std::string("[list]\r\nqarn1.mis\r\n") + end + "\r\n");
+        AddCampaignMission("Camp\\", "qarn2.mis");
+        EXPECT_EQ(dir.Read("Camp/campaign.ini"), "[list]\r\nqarn1.mis\r\nqarn2.mis\r\nend.mis\r\n") << end;
+    }
+}
+
+// The missions a campaign has gone past: those listed before the one it
+// awaits.
+TEST_F(CampaignFilesTest, MissionsListedBeforeTheAwaitedOne) {
+    const char kList[] = "[Main]\r\nExecGenerator Qarn.exe\r\n[list]\r\n30705.mis\r\n 30706.mis\t\r\n30707.mis\r\nend.mis\r\n";
+    const struct {
+        const char* awaited;
+        const char* mission;
+        bool before;
+    } cases[] = {
+        {"30707.mis", "30706.mis", true},  {"30707.mis", "30705.MIS", true}, {"30706.mis", "30705.mis", true},
+        {"30707.mis", "30707.mis", false},  // the awaited one itself
+        {"30706.mis", "30707.mis", false},  // a later one
+        {"30705.mis", "30704.mis", false},  // the first turn: nothing before
+        {"30707.mis", "[list]", false},     {"30707.mis", "ExecGenerator Qarn.exe", false},
+        {"30709.mis", "30705.mis", false},  // the awaited one is not listed
+        {"30707.mis", "", false},
+    };
+    dir.Write("Camp/campaign.ini", kList);
+    for (const auto& c : cases) {
+        EXPECT_EQ(CampaignListHasBefore("Camp\\", c.awaited, c.mission), c.before) << c.awaited << " " << c.mission;
+    }
+    // A mission name twice (a campaign switch to an earlier date): the last
+    // entry of the awaited name counts.
+    dir.Write("Camp/campaign.ini", "[list]\r\n30705.mis\r\n30706.mis\r\n30705.mis\r\nend.mis\r\n");
+    EXPECT_TRUE(CampaignListHasBefore("Camp\\", "30705.mis", "30706.mis"));
 }
 
 TEST_F(CampaignFilesTest, EndCampaignList) {

@@ -437,6 +437,13 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
                 ++finished;
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"debrief", kFolder, "0", "250", "2", "d.txt"}), 0);
                 std::remove((folder + "/d.txt").c_str());
+                EXPECT_TRUE(FolderFiles(folder) == undisturbed);
+                // The simulator runs the turn again on the log it has
+                // debriefed: no mission is counted twice.
+                ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
+                EXPECT_NE(Lf(ReadBytes(fs::path(folder) / "Qarn.log"))
+                              .find("The event log reports 30705.mis, debriefed already: nothing changed\n"),
+                          std::string::npos);
             }
             EXPECT_TRUE(FolderFiles(folder) == undisturbed);
             EXPECT_EQ(Lf(ReadBytes(fs::path(folder) / kPath / "kills.dat")), "30705 LA_5\n");
@@ -446,23 +453,149 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
     EXPECT_GE(finished, 2);
 }
 
+// One run at a time on a campaign: while a turn holds the campaign folder
+// (the test hook keeps it there, before it reads anything), a second turn,
+// a debrief run and a new campaign of the same folder each stop at once:
+// exit 1, the reason and the folder at the end of "QarnERROR.log", every
+// file as it was; a turn or debrief run stops before it opens its log, and
+// leaves the running turn's "Qarn.log" alone. So does a new campaign of
+// another career, for the data folder "Qarn\" that every campaign writes.
+// Then the first turn ends as an undisturbed turn.
+TEST_F(CampaignTurnProgramTest, ASecondRunOnACampaignInUseStopsAtOnce) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const auto before = FolderFiles(dir.Path());
+    const std::string log = ReadBytes(fs::path(dir.Path()) / "Qarn.log");
+    {
+        HeldRun first(QARN_PROGRAM, dir.Path(), turn);
+        ASSERT_TRUE(first.Held());
+        const std::string campaignInUse =
+            std::string("Campaign directory in use by another run, nothing changed:\n") + kFolder + "\n";
+        const std::string dataInUse = "Data directory in use by another run, nothing changed:\nQarn\\\n";
+        const struct {
+            std::vector<std::string> args;
+            std::string message;
+        } seconds[] = {
+            {turn, campaignInUse},
+            {{"debrief", kFolder, "0", "250", "2", "d.txt"}, campaignInUse},
+            {{"De", "2"}, campaignInUse},
+            {{"UN", "1"}, dataInUse},  // the sample's Pacific career
+        };
+        for (const auto& second : seconds) {
+            SCOPED_TRACE(second.args[0]);
+            EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), second.args), 1);
+            EXPECT_EQ(FolderDifference(before, FolderFiles(dir.Path())), "");
+            const std::string error = Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log"));
+            ASSERT_GE(error.size(), second.message.size()) << error;
+            EXPECT_EQ(error.substr(error.size() - second.message.size()), second.message);
+            if (second.args.size() > 2) {
+                EXPECT_EQ(ReadBytes(fs::path(dir.Path()) / "Qarn.log"), log);
+            }
+        }
+        EXPECT_EQ(first.Finish(), 0);
+    }
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(dir.Path())), "");
+    EXPECT_EQ(Lf(ReadBytes(fs::path(dir.Path()) / kPath / "kills.dat")), "30705 LA_5\n");
+}
+
 // A damaged journal in the campaign folder stops a turn and a debrief run
 // at their start, every file as found: a commit of their own would remove
-// the copies it names and write over it.
+// the copies it names and write over it. So does one that names a file of
+// the data folder that no commit writes there (an older form without
+// signatures, or a hand-made one).
 TEST_F(CampaignTurnProgramTest, ADamagedJournalStopsTheRunWithEveryFileAsFound) {
     dir.Write("eventlog.lst", kFirstMission);
-    dir.Write(std::string(kPath) + "commit.journal", "1\tQarn/x.staged\tQarn/x\n");  // no end
     dir.Write(std::string(kPath) + "status.dat.previous", "an earlier commit's copy\r\n");
-    const auto before = FolderFiles(dir.Path());
+    const char* const journals[] = {
+        "1\tQarn/x.staged\tQarn/x\n",  // no end
+        "0\tQarn/Prokhorovka1.DB.staged\tQarn/Prokhorovka1.DB\n0\tQarn/confDe.ini.staged\tQarn/confDe.ini\ncommit\n",
+    };
     const std::vector<std::vector<std::string>> runs = {{"x", kFolder, "2", "0", "0", "2"},
                                                         {"debrief", kFolder, "0", "250", "2", "d.txt"}};
-    for (const auto& run : runs) {
-        SCOPED_TRACE(run[0]);
-        EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), run), 1);
-        EXPECT_TRUE(FolderFiles(dir.Path()) == before);
-        EXPECT_NE(Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log")).find("Damaged commit journal, nothing undone: "),
-                  std::string::npos);
+    for (const char* journal : journals) {
+        dir.Write(std::string(kPath) + "commit.journal", journal);
+        const auto before = FolderFiles(dir.Path());
+        for (const auto& run : runs) {
+            SCOPED_TRACE(std::string(journal) + run[0]);
+            EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), run), 1);
+            EXPECT_EQ(FolderDifference(before, FolderFiles(dir.Path())), "");
+            EXPECT_NE(Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log")).find("Damaged commit journal, nothing undone: "),
+                      std::string::npos);
+        }
     }
+}
+
+// A turn stopped while it put its files in place, its journal then cut
+// short: the next turn stops ("Damaged commit journal"). With the journal
+// removed it stops too, every file as found: the copies of the old versions
+// differ from their files, and removing them would leave the half-done turn
+// for the next one to count again. With the journal's last line mended
+// ("commit"), as the README says, the turn undoes the interrupted one and
+// ends as an undisturbed turn; so it does when that start is itself stopped
+// on the way and run again.
+TEST_F(CampaignTurnProgramTest, ACutOrRemovedJournalStopsTheTurnUntilItIsMended) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+
+    // Stopped with its kills in place and its journal still "commit".
+    const std::string stopped = work / "stopped";
+    const std::string journalPath = std::string(kPath) + "commit.journal";
+    std::string journal;
+    for (int k = 1; k < 200 && journal.empty(); k += 6) {
+        CopyFolder(dir.Path(), stopped);
+        ASSERT_EQ(RunProgramWith(QARN_PROGRAM, stopped, turn, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)}),
+                  filecommit::kStoppedExit)
+            << "k=" << k;
+        const auto now = FolderFiles(stopped);
+        if (now.count(journalPath) && now.at(journalPath).find("\ncommit") != std::string::npos &&
+            now.count(std::string(kPath) + "kills.dat")) {
+            journal = now.at(journalPath);
+        }
+    }
+    ASSERT_FALSE(journal.empty());
+    ASSERT_EQ(Lf(ReadBytes(fs::path(stopped) / kPath / "kills.dat")), "30705 LA_5\n");
+
+    const std::string run = work / "run";
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed" : "cut short");
+        CopyFolder(stopped, run);
+        if (removed) {
+            fs::remove(fs::path(run) / journalPath);
+        } else {
+            std::ofstream(fs::path(run) / journalPath, std::ios::binary) << journal.substr(0, journal.size() - 3);
+        }
+        const auto before = FolderFiles(run);
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 1);
+        EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
+        const std::string log = Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
+        EXPECT_NE(log.find(removed ? "Copy of an earlier version without its commit journal, nothing undone: "
+                                   : "Damaged commit journal, nothing undone: "),
+                  std::string::npos)
+            << log;
+    }
+
+    // Mended: the last line "commit" again.
+    const std::string mended = work / "mended";
+    CopyFolder(stopped, mended);
+    std::ofstream(fs::path(mended) / journalPath, std::ios::binary)
+        << journal.substr(0, journal.rfind('\n', journal.size() - 3) + 1) + "commit\n";
+    const auto check = [&](const std::string& folder) {
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0) << Lf(ReadBytes(fs::path(folder) / "QarnERROR.log"));
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+        EXPECT_EQ(Lf(ReadBytes(fs::path(folder) / kPath / "kills.dat")), "30705 LA_5\n");
+    };
+    EXPECT_GT(ForEachRecoveryStep(QARN_PROGRAM, mended, run, turn, check), 3);
+    check(mended);
 }
 
 // A turn on a full disk stops on its first write that fails, and the
@@ -471,9 +604,12 @@ TEST_F(CampaignTurnProgramTest, ADamagedJournalStopsTheRunWithEveryFileAsFound) 
 TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
     dir.Write("eventlog.lst", kFirstMission);
     const auto before = FolderFiles(dir.Path());
-    // A copy of an old version that an earlier commit left behind is never
-    // put back by a failed one.
+    // A copy of an old version that an earlier commit left behind (its
+    // tidy-up stopped, its journal says "done") is never put back by a
+    // failed one.
     dir.Write(std::string(kPath) + "status.dat.previous", "stale\r\n");
+    dir.Write(std::string(kPath) + "commit.journal",
+              "1\t" + std::string(kPath) + "status.dat.staged\t" + kPath + "status.dat\ndone\n");
     testhost::TempDir work;
     const std::string reference = work / "reference";
     CopyFolder(dir.Path(), reference);
@@ -489,7 +625,7 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
 
 #ifndef _WIN32  // no file size limit on Windows
     // A real disk that fills: no file may grow beyond 4 KiB.
-    fs::remove(dir / (std::string(kPath) + "status.dat.previous"));
+    for (const char* left : {"status.dat.previous", "commit.journal"}) fs::remove(dir / (std::string(kPath) + left));
     const std::string full = work / "full";
     CopyFolder(dir.Path(), full);
     EXPECT_EQ(RunProgramWith(QARN_PROGRAM, full, turn, {}, 4096), 1);
@@ -532,6 +668,234 @@ TEST_F(CampaignTurnProgramTest, ADocumentThatCannotBeWrittenIsLeftOut) {
             EXPECT_TRUE(now.count(file) && now.at(file) == undisturbed.at(file)) << state;
         }
         EXPECT_EQ(now.count(std::string(kPath) + "commit.journal"), 0u);
+    }
+}
+
+// The turn's logbook lines (the flown mission's events, the next mission's
+// header) go in together or not at all: a logbook that cannot be written is
+// left out whole, said in the log, and the turn goes on as undisturbed.
+TEST_F(CampaignTurnProgramTest, TheTurnsLogbookLinesGoInTogetherOrNotAtAll) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const auto before = FolderFiles(dir.Path());
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const std::string logbook = std::string(kPath) + "logbook.dat";
+    const struct {
+        const char* why;
+        const char* folder;  // made where a file goes
+        bool written;
+    } cases[] = {
+        // The turn's first new version of the logbook can be made, a
+        // second one (a write in two steps) could not.
+        {"a second version blocked", "logbook.dat.staged2", true},
+        {"every version blocked", "logbook.dat.staged", false},
+        {"a folder where the logbook belongs", "logbook.dat", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string run = work / "run";
+        CopyFolder(dir.Path(), run);
+        const fs::path blocker = fs::path(run) / kPath / c.folder;
+        fs::remove(blocker);
+        fs::create_directories(blocker);
+        std::ofstream(blocker / "x") << "x";
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0) << ReadBytes(fs::path(run) / "QarnERROR.log");
+        const auto now = FolderFiles(run);
+        if (std::strcmp(c.folder, "logbook.dat") != 0) {
+            ASSERT_EQ(now.count(logbook), 1u);
+            EXPECT_EQ(now.at(logbook), (c.written ? undisturbed : before).at(logbook));
+        }
+        const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
+        EXPECT_EQ(log.find("Can't write Missions\\campaign\\de\\qarn_b_Sample\\logbook.dat\nLogbook left out\n") !=
+                      std::string::npos,
+                  !c.written)
+            << log;
+        for (const char* state : {"status.dat", "kills.dat", "campaign.ini", "Squadron.dat", "30706.mis"}) {
+            const std::string file = std::string(kPath) + state;
+            EXPECT_TRUE(now.count(file) && now.at(file) == undisturbed.at(file)) << state;
+        }
+        EXPECT_EQ(now.count(std::string(kPath) + "commit.journal"), 0u);
+        // The lines left out wait for the next turn.
+        const std::string pending = std::string(kPath) + "logbook.pending";
+        ASSERT_EQ(now.count(pending), c.written ? 0u : 1u);
+        if (!c.written) {
+            EXPECT_EQ(now.at(pending), undisturbed.at(logbook).substr(before.at(logbook).size()));
+        }
+        fs::remove_all(run);
+    }
+}
+
+// A turn whose logbook lines were left out took the next mission's header
+// with them: the turn after it must not put that mission's events under the
+// header of the mission before (here the new campaign's, 5 July), whatever it
+// then writes. The lines left out wait, turn after turn, and go in first at
+// the next turn that can write the logbook: every mission's events under its
+// own header, and every file as after undisturbed turns.
+TEST_F(CampaignTurnProgramTest, AfterALeftOutLogbookTheNextEventsStandUnderNoOtherMission) {
+    dir.Write("eventlog.lst", kFirstMission);
+    testhost::TempDir work;
+    const std::string start = work / "start";
+    CopyFolder(dir.Path(), start);
+    const std::string pending = std::string(kPath) + "logbook.pending";
+    const fs::path blocker = fs::path(dir.Path()) / kPath / "logbook.dat.staged";
+    // Turn n on the log of the mission before, the logbook blocked or not.
+    auto turn = [&](int n, bool blocked) {
+        SCOPED_TRACE("turn " + std::to_string(n));
+        if (n > 2) dir.Write("eventlog.lst", LogOfLastMission());
+        const bool waiting = dir.Exists(pending);
+        if (blocked) {
+            fs::create_directories(blocker);
+            std::ofstream(blocker / "x") << "x";
+        }
+        ASSERT_EQ(Turn(n), 0) << ReadLf("QarnERROR.log");
+        fs::remove_all(blocker);
+        const std::string log = ReadLf("Qarn.log");
+        EXPECT_EQ(log.find("Logbook left out\n") != std::string::npos, blocked) << log;
+        EXPECT_EQ(log.find("Left-out logbook lines put in\n") != std::string::npos, waiting && !blocked) << log;
+        EXPECT_EQ(dir.Exists(pending), blocked);
+    };
+    std::map<int, std::map<std::string, std::string>> undisturbed;
+    for (int n = 2; n <= 4; ++n) {
+        turn(n, false);
+        undisturbed[n] = FolderFiles(dir.Path());
+    }
+    const struct {
+        const char* why;
+        int blockedTurns;  // from turn 2 on, then one turn that can write it
+    } cases[] = {
+        {"left out once", 1},
+        {"left out two turns in a row", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CopyFolder(start, dir.Path());
+        const int last = 2 + c.blockedTurns;
+        for (int n = 2; n <= last; ++n) turn(n, n < last);
+        EXPECT_EQ(FolderDifference(undisturbed[last], FolderFiles(dir.Path())), "");
+        // Each mission's events and flight time right under its own header.
+        std::string before = "DATE: ";
+        for (const std::string& line : Lines(File("logbook.dat"))) {
+            if (line.rfind("EVENT: ", 0) == 0) {
+                EXPECT_TRUE(before.rfind("MISSION: ", 0) == 0 || before.rfind("EVENT: ", 0) == 0) << line << "\n"
+                                                                                                   << File("logbook.dat");
+            }
+            if (before.rfind("FLIGHT TIME: ", 0) == 0) {
+                EXPECT_EQ(line.rfind("DATE: ", 0), 0u) << before << "\n" << File("logbook.dat");
+            }
+            before = line;
+        }
+    }
+}
+
+// A turn that puts the lines left out before into the logbook, stopped
+// before any step of its commit and run again, ends as the same turn never
+// stopped: the waiting lines neither lost nor put in twice. (A turn that
+// leaves its lines out commits their file as any other new state file.)
+TEST_F(CampaignTurnProgramTest, ATurnThatPutsLeftOutLogbookLinesInStoppedAtEveryCommitStep) {
+    dir.Write("eventlog.lst", kFirstMission);
+    dir.Write(std::string(kPath) + "logbook.dat.staged/x", "x");
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    fs::remove_all(fs::path(dir.Path()) / kPath / "logbook.dat.staged");
+    ASSERT_TRUE(dir.Exists(std::string(kPath) + "logbook.pending"));
+    dir.Write("eventlog.lst", LogOfLastMission());
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    const std::vector<std::string> turn = {"x", kFolder, "3", "0", "0", "2"};
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    ASSERT_EQ(undisturbed.count(std::string(kPath) + "logbook.pending"), 0u);
+
+    const int steps = ForEachCommitStep(
+        "UX7_TEST_COMMIT_STOP", QARN_PROGRAM, dir.Path(), work / "run", turn, undisturbed,
+        [&](const std::string& folder, int code) {
+            if (code == filecommit::kStoppedExit) {
+                ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
+            } else {
+                ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"debrief", kFolder, "0", "250", "2", "d.txt"}), 0);
+                std::remove((folder + "/d.txt").c_str());
+            }
+            EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+        });
+    EXPECT_GT(steps, 30);
+}
+
+// A blank or a tab around "end.mis" (an editor's) neither ends the campaign
+// nor keeps the line in the middle of the list.
+TEST_F(CampaignTurnProgramTest, BlanksAroundTheEndOfTheListDoNotEndTheCampaign) {
+    dir.Write("eventlog.lst", kFirstMission);
+    std::string list = dir.Read(std::string(kPath) + "campaign.ini");
+    const std::size_t end = list.find("end.mis\r\n");
+    ASSERT_NE(end, std::string::npos) << list;
+    list.replace(end, 7, " end.mis\t");
+    dir.Write(std::string(kPath) + "campaign.ini", list);
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    EXPECT_NE(ReadLf("Qarn.log").find("Debriefing done\n"), std::string::npos) << ReadLf("Qarn.log");
+    EXPECT_EQ(Lines(File("status.dat"))[2].rfind("30706.mis ", 0), 0u);
+    EXPECT_EQ(File("campaign.ini").substr(File("campaign.ini").find("[list]")), "[list]\n30705.mis\n30706.mis\nend.mis\n");
+}
+
+// A turn run again with the event log it has debriefed already (killed in
+// the tidy-up after its commit, or started twice by the simulator): the
+// log's session names a mission the campaign's list has gone past, and the
+// turn changes nothing. Where the log cannot be matched to this campaign's
+// earlier missions the turn goes on as always: a log of nobody's mission
+// (an uneventful one) is debriefed as such.
+TEST_F(CampaignTurnProgramTest, ATurnRunAgainOnTheLogItHasDebriefedChangesNothing) {
+    dir.Write("eventlog.lst", kFirstMission);
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    const auto after = FolderFiles(dir.Path());
+    std::string otherFolder = kFirstMission;
+    otherFolder.replace(otherFolder.find("qarn_b_Sample"), 13, "qarn_b_Other");
+    std::string backslashes = kFirstMission;
+    backslashes.replace(backslashes.find(kPath), std::strlen(kPath), "MISSIONS\\Campaign\\DE\\qarn_b_sample\\");
+    std::string later = kFirstMission;
+    later.replace(later.find("30705.mis"), 9, "30707.mis");
+    std::string awaited = kFirstMission;
+    awaited.replace(awaited.find("30705.mis"), 9, "30706.mis");
+    std::string noSession = kFirstMission;
+    noSession.erase(0, noSession.find('\n') + 1);
+    const struct {
+        const char* why;
+        std::string log;
+        bool stale;
+    } cases[] = {
+        {"the same log", kFirstMission, true},
+        {"its folder in other letters and backslashes", backslashes, true},
+        {"the same mission in another campaign's folder", otherFolder, false},
+        {"a mission the list does not hold before the awaited one", later, false},
+        // Only the log's last session counts.
+        {"the awaited mission's session after the debriefed one's", std::string(kFirstMission) + awaited, false},
+        {"the debriefed mission's session after the awaited one's", awaited + kFirstMission, true},
+        {"a log without a session line", noSession, false},
+    };
+    testhost::TempDir work;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string run = work / "run";
+        CopyFolder(dir.Path(), run);
+        std::ofstream(fs::path(run) / "eventlog.lst", std::ios::binary) << c.log;
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, run, {"x", kFolder, "2", "0", "0", "2"}), 0)
+            << ReadBytes(fs::path(run) / "QarnERROR.log");
+        const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
+        auto now = FolderFiles(run);
+        now.erase("eventlog.lst");
+        auto expected = after;
+        expected.erase("eventlog.lst");
+        if (c.stale) {
+            EXPECT_NE(log.find("The event log reports 30705.mis, debriefed already: nothing changed\n"),
+                      std::string::npos)
+                << log;
+            EXPECT_EQ(FolderDifference(expected, now), "");
+        } else {
+            EXPECT_NE(log.find("Debriefing done\n"), std::string::npos) << log;
+            EXPECT_EQ(Lines(Lf(now.at(std::string(kPath) + "status.dat")))[2].rfind("30707.mis ", 0), 0u);
+        }
+        fs::remove_all(run);
     }
 }
 

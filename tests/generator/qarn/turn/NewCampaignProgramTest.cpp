@@ -79,7 +79,10 @@ TEST_F(NewCampaignProgramTest, TheCampaignFolderAgainstGoldenFiles) {
         const bool properties = std::string(name).find(".properties") != std::string::npos;
         EXPECT_TRUE(AllLinesEndInCrLf(properties ? bytes + "\r\n" : bytes));
     }
-    EXPECT_EQ(files.size(), sizeof kCampaignFiles / sizeof kCampaignFiles[0]) << "no other file";
+    // And the lock file of the runs on the campaign, empty.
+    ASSERT_EQ(files.count("Qarn.lock"), 1u);
+    EXPECT_EQ(files.at("Qarn.lock"), "");
+    EXPECT_EQ(files.size(), sizeof kCampaignFiles / sizeof kCampaignFiles[0] + 1) << "no other file";
     const std::string log = Log();
     EXPECT_NE(log.find("Qarn initialization. Side: De, Rank: 2\n"), std::string::npos);
     EXPECT_NE(log.find("After Random Flights\n"), std::string::npos);
@@ -90,7 +93,7 @@ TEST_F(NewCampaignProgramTest, TheSameSeedAndClockGiveTheSameFiles) {
     ASSERT_EQ(NewCampaign(Installation("two")), 0);
     const auto one = Files(fs::path(dir.Path()) / "one" / kCampaign);
     const auto two = Files(fs::path(dir.Path()) / "two" / kCampaign);
-    ASSERT_EQ(one.size(), sizeof kCampaignFiles / sizeof kCampaignFiles[0]);
+    ASSERT_EQ(one.size(), sizeof kCampaignFiles / sizeof kCampaignFiles[0] + 1) << "and the lock file";
     EXPECT_TRUE(one == two);
     EXPECT_EQ(ReadBytes(fs::path(dir.Path()) / "one" / "Qarn.log"), ReadBytes(fs::path(dir.Path()) / "two" / "Qarn.log"));
 }
@@ -259,6 +262,44 @@ TEST_F(NewCampaignProgramTest, AFolderOutsideTheCampaignsIsNeverEmptied) {
     }
 }
 
+// The turns' command lines are split at blanks: a campaign folder with a
+// blank could never be played. The new campaign refuses it before it
+// deletes anything, in both theatres.
+TEST_F(NewCampaignProgramTest, AFolderWithABlankIsRefusedBeforeAnythingIsDeleted) {
+    const struct {
+        const char* code;
+        const char* nationFile;
+        const char* folder;
+    } cases[] = {
+        {"De", "confDe.ini", "Missions\\campaign\\de\\my career\\"},
+        {"UN", "confUN.ini", "Missions\\campaign\\UN\\qarn_n_Sample \\"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string root = Installation("case" + std::to_string(n++));
+        const fs::path nation = fs::path(root) / "Qarn" / c.nationFile;
+        std::string text = ReadBytes(nation);
+        const std::size_t at = text.find("dir=") + 4;
+        text.replace(at, text.find_first_of("\r\n", at) - at, c.folder);
+        std::ofstream(nation, std::ios::binary) << text;
+        std::string folder = c.folder;
+        for (char& ch : folder) {
+            if (ch == '\\') ch = '/';
+        }
+        const fs::path kept = fs::path(root) / folder / "status.dat";
+        fs::create_directories(kept.parent_path());
+        std::ofstream(kept, std::ios::binary) << "old\r\n";
+
+        EXPECT_EQ(NewCampaign(root, c.code, "1"), 1);
+        const std::string tail = std::string("Blank in campaign directory:\n") + c.folder + "\n";
+        const std::string log = Lf(ReadBytes(fs::path(root) / "QarnERROR.log"));
+        ASSERT_GE(log.size(), tail.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+        EXPECT_EQ(ReadBytes(kept), "old\r\n") << "nothing deleted";
+    }
+}
+
 // A link below "Missions\campaign\" (a junction on Windows) may lead
 // anywhere: a campaign folder reached through one is refused as a folder
 // outside the campaigns is, and nothing is deleted. A linked "Missions" or
@@ -337,7 +378,9 @@ TEST_F(NewCampaignProgramTest, EmptyingAFolderNeverFollowsALinkInside) {
     EXPECT_FALSE(fs::is_symlink(campaign / "conf.lnk")) << "the link to a file goes";
     EXPECT_EQ(ReadBytes(fs::path(root) / "Qarn" / "confUN.ini"), nationFile) << "the file it pointed to stays";
     EXPECT_TRUE(fs::is_symlink(campaign / "data")) << "a link to a folder stays, as a folder does";
-    EXPECT_TRUE(Files(fs::path(root) / "Qarn") == qarn) << "the folder it points to keeps its files";
+    auto data = Files(fs::path(root) / "Qarn");
+    data.erase("Qarn.lock");  // the lock file of the runs, beside them
+    EXPECT_TRUE(data == qarn) << "the folder it points to keeps its files";
     EXPECT_EQ(ReadBytes(campaign / "sub" / "keep.txt"), "keep");
     EXPECT_TRUE(fs::exists(campaign / "status.dat"));
 }

@@ -11,9 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -53,6 +58,23 @@ protected:
     }
     int Turn(int number) const {
         return RunProgram(QARN_PROGRAM, dir.Path(), {"x", kFolder, std::to_string(number), "0", "0", "1"});
+    }
+    // The log of the mission that the status.dat of a campaign folder (its
+    // path with "/") names last, written in 'folder'.
+    static void LogOfLastMission(const std::string& folder, const std::string& path) {
+        std::ifstream in(folder + "/" + path + "status.dat", std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        const std::vector<std::string> status = Lines(Lf(bytes.str()));
+        ASSERT_GE(status.size(), 10u);
+        const std::string mission = status[2].substr(0, status[2].find(' '));
+        std::string player;
+        for (std::size_t i = 9; i < status.size(); ++i) {
+            if (status[i].find(" Smith,John") != std::string::npos) player = status[i].substr(2, status[i].find(' ', 2) - 2);
+        }
+        std::ofstream(folder + "/eventlog.lst", std::ios::binary)
+            << "[08:30:00] Mission: " + path + mission + " is Playing\n" + "08:31:00 Mission BEGIN\n" + "09:40:00 " +
+                   player + " landed at 80000.00 120000.00\n" + "09:41:00 Mission END\n" + "09:41:01 END log session\n";
     }
     // The run's log ends with the text.
     void ExpectLogEnd(const std::string& text) const {
@@ -173,6 +195,74 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndStoppedAtEveryCommitStep) {
     EXPECT_GE(finished, 2);
 }
 
+// Two careers in one installation share the data folder's hall of fame. The
+// first career's war's end is stopped once it has put its files in place
+// (the hall of fame with its line), before its journal says "done"; the
+// second career then ends its war, and the first one's is run again. The
+// hall of fame holds each career's line once, as when the two had ended one
+// after the other undisturbed: the second career's start undid the first's
+// line (its turn was to be undone), rather than building on it. So it does
+// when that start is itself stopped on the way and run again.
+TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrupted) {
+    const char kSecond[] = "Missions\\campaign\\UN\\qarn_n_Second\\";
+    const char kSecondPath[] = "Missions/campaign/UN/qarn_n_Second/";
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    std::string conf = dir.Read("Qarn/confUN.ini");
+    conf.replace(conf.find("qarn_n_Sample"), 13, "qarn_n_Second");
+    dir.Write("Qarn/confUN.ini", conf);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    const auto turn = [](const char* folder, int number) {
+        return std::vector<std::string>{"x", folder, std::to_string(number), "0", "0", "1"};
+    };
+    for (int number = 1; number <= 3; ++number) {
+        LogOfLastMission(dir.Path(), kPath);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), turn(kFolder, number)), 0) << ReadLf("QarnERROR.log");
+        LogOfLastMission(dir.Path(), kSecondPath);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), turn(kSecond, number)), 0) << ReadLf("QarnERROR.log");
+    }
+    // The war's end of a career in a folder: the log of its last mission,
+    // then the turn.
+    std::string logs[2];
+    for (const bool first : {true, false}) {
+        LogOfLastMission(dir.Path(), first ? kPath : kSecondPath);
+        logs[first] = dir.Read("eventlog.lst");
+    }
+    const auto warsEnd = [&](const std::string& folder, bool first, const std::vector<std::string>& environment) {
+        std::ofstream(folder + "/eventlog.lst", std::ios::binary) << logs[first];
+        return RunProgramWith(QARN_PROGRAM, folder, turn(first ? kFolder : kSecond, 4), environment);
+    };
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(warsEnd(reference, false, {}), 0);
+    ASSERT_EQ(warsEnd(reference, true, {}), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const std::string line = "0 John Smith: 4 sorties, 0 victories\r\n";
+    ASSERT_EQ(undisturbed.at("Qarn/HallOfFame.txt"), line + line);
+
+    // The last step before "done": the first step that is past it, less one.
+    const std::string stopped = work / "stopped";
+    const auto stopAt = [&](int k) {
+        CopyFolder(dir.Path(), stopped);
+        return warsEnd(stopped, true, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
+    };
+    int k = 1;
+    while (k < 300 && stopAt(k) == filecommit::kStoppedExit) k += 6;
+    while (k > 1 && stopAt(--k) != filecommit::kStoppedExit) {
+    }
+    ASSERT_EQ(FolderFiles(stopped).at("Qarn/HallOfFame.txt"), line) << "k=" << k;
+    ASSERT_NE(FolderFiles(stopped).at(std::string(kPath) + "commit.journal").find("\ncommit"), std::string::npos);
+
+    const auto check = [&](const std::string& folder) {
+        ASSERT_EQ(warsEnd(folder, false, {}), 0);
+        ASSERT_EQ(warsEnd(folder, true, {}), 0);
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+    };
+    std::ofstream(stopped + "/eventlog.lst", std::ios::binary) << logs[false];
+    EXPECT_GT(ForEachRecoveryStep(QARN_PROGRAM, stopped, work / "run", turn(kSecond, 4), check), 1);
+    check(stopped);
+}
+
 // A debrief run takes a status date from 0 to the war's end; the war
 // database's reader judges it (here every site falls to the Allies, which
 // stops nothing for a US pilot).
@@ -187,6 +277,107 @@ TEST_F(PacificCampaignProgramTest, ADebriefRunTakesAnyDateUpToTheWarsEnd) {
     ExpectLogEnd("\nDebrief OK\n\n");
     EXPECT_NE(ReadLf("d.txt").find("AFTER ACTION REPORT"), std::string::npos);
     EXPECT_EQ(File("status.dat"), Lf(status)) << "a debrief run changes no state";
+}
+
+// Folders where the halls of fame belong (the campaign's page, the
+// program's list): each is left out, said in the log, and the career runs
+// to the war's end as always.
+TEST_F(PacificCampaignProgramTest, FoldersWhereTheHallsOfFameBelongLeaveThemOut) {
+    for (const std::string& hall : {std::string(kPath) + "HallOfFame.txt", std::string("Qarn/HallOfFame.txt")}) {
+        dir.Write(hall + "/x", "x");
+    }
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    const std::string campaignPage = std::string("Can't write ") + kFolder + "HallOfFame.txt\nHall of fame left out\n";
+    EXPECT_NE(ReadLf("Qarn.log").find(campaignPage), std::string::npos) << ReadLf("Qarn.log");
+    int number = 1;
+    for (; number <= 3; ++number) {
+        LogOfLastMission();
+        ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
+        ExpectLogEnd("\nNext Mission OK\n\n");
+        EXPECT_NE(ReadLf("Qarn.log").find(campaignPage), std::string::npos);
+    }
+    LogOfLastMission();
+    ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
+    ExpectLogEnd("\nLast Mission OK\n\n");
+    EXPECT_NE(ReadLf("Qarn.log").find("Can't write Qarn\\HallOfFame.txt\nHall of fame left out\n"), std::string::npos);
+    EXPECT_EQ(Status()[2], "last.mis opLast 0 0 1 0 0");
+    EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt/x"), "x");
+}
+
+// The career with its logbook left out (no new version of it can be made)
+// at the new campaign, at the first sortie's turn and at the war's end: the
+// lines wait, and go in first, in order, at the next turn that can write it;
+// those of the war's end still wait after it, however often the finalised
+// turn is run. Every other file as in the career undisturbed.
+TEST_F(PacificCampaignProgramTest, ALogbookLeftOutTakesTheWaitingLinesLater) {
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    const std::string logbook = std::string(kPath) + "logbook.dat";
+    const std::string pending = std::string(kPath) + "logbook.pending";
+    // The new campaign (step 0), the turns of the three sorties, the war's
+    // end (4) and the finalised turn (5); the logbook blocked at the steps.
+    const auto career = [&](const std::string& folder, const std::set<int>& blocked) {
+        const fs::path campaign = fs::path(folder) / kPath;
+        for (int step = 0; step <= 5; ++step) {
+            SCOPED_TRACE(step);
+            const bool waiting = fs::exists(campaign / "logbook.pending");
+            for (const char* version : {"logbook.dat.tmp", "logbook.dat.staged"}) {
+                if (blocked.count(step)) {
+                    fs::create_directories(campaign / version);
+                    std::ofstream(campaign / version / "x") << "x";
+                } else {
+                    fs::remove_all(campaign / version);
+                }
+            }
+            if (step == 0) {
+                ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"UN", "1"}), 0);
+            } else {
+                if (step < 5) LogOfLastMission(folder, kPath);  // then the war's end's again
+                ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"x", kFolder, std::to_string(step), "0", "0", "1"}),
+                          step == 5 ? 2 : 0);
+            }
+            std::ifstream in(fs::path(folder) / "Qarn.log", std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            const std::string log = Lf(bytes.str());
+            EXPECT_EQ(log.find("logbook.dat\nLogbook left out\n") != std::string::npos, blocked.count(step) == 1)
+                << log;
+            EXPECT_EQ(log.find("Left-out logbook lines put in\n") != std::string::npos,
+                      waiting && !blocked.count(step) && step < 5)
+                << log;
+        }
+        for (const char* version : {"logbook.dat.tmp", "logbook.dat.staged"}) fs::remove_all(campaign / version);
+    };
+    career(reference, {});
+    auto undisturbed = FolderFiles(reference);
+    ASSERT_EQ(undisturbed.count(pending), 0u);
+    career(dir.Path(), {0, 1, 4});
+    auto now = FolderFiles(dir.Path());
+    ASSERT_EQ(now.count(pending), 1u);
+    ASSERT_EQ(now.count(logbook), 1u);
+    const std::string waiting = now.at(pending);
+    EXPECT_EQ(now.at(logbook) + waiting, undisturbed.at(logbook));
+    EXPECT_EQ(Lf(waiting).rfind("EVENT: 9:40 ", 0), 0u) << "the war's end's events, under the last header: " << waiting;
+    EXPECT_EQ(Lf(waiting).find("DATE: "), std::string::npos) << waiting;
+    for (auto* files : {&now, &undisturbed}) {
+        files->erase(logbook);
+        files->erase(pending);
+    }
+    EXPECT_EQ(FolderDifference(undisturbed, now), "");
+}
+
+// A sortie's turn run again with the event log it has debriefed already
+// changes nothing: no sortie counted twice, none skipped.
+TEST_F(PacificCampaignProgramTest, ATurnRunAgainOnTheLogItHasDebriefedChangesNothing) {
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    LogOfLastMission();
+    ASSERT_EQ(Turn(1), 0) << ReadLf("QarnERROR.log");
+    const auto after = FolderFiles(dir.Path());
+    ASSERT_EQ(Status()[2].rfind("20604-1.mis ", 0), 0u);
+    ASSERT_EQ(Turn(1), 0) << ReadLf("QarnERROR.log");
+    ExpectLogEnd("The event log reports 20604-0.mis, debriefed already: nothing changed\n");
+    EXPECT_EQ(FolderDifference(after, FolderFiles(dir.Path())), "");
 }
 
 TEST_F(PacificCampaignProgramTest, ACampaignRunTwiceIsTheSame) {

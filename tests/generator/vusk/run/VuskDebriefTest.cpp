@@ -24,6 +24,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 const char* const kReportSuffixes[] = {"", "_ru", "_fr", "_de", "_cs", "_pl", "_hu"};
 
 // What the event log needs of a played mission: its wings and groups.
@@ -170,6 +172,17 @@ long Total(const std::string& text) {
     return total;
 }
 
+// The last copy of a file in a run log (LF line ends), between its header
+// and its end line; "missing" when there is none.
+std::string LastDump(const std::string& log, const std::string& path) {
+    const std::string header = "===== " + path + " =====\n";
+    const std::size_t at = log.rfind(header);
+    if (at == std::string::npos) return "missing";
+    const std::size_t from = at + header.size();
+    const std::size_t end = log.find("============ eof ==============\n", from);
+    return end == std::string::npos ? "missing" : log.substr(from, end - from);
+}
+
 std::string Name(const std::string& prefix, int n) { return prefix + (n < 10 ? "0" : "") + std::to_string(n); }
 
 class Cycles {
@@ -237,6 +250,10 @@ TEST(VuskDebrief, LandCampaignCycles) {
               std::string("land/Fleet.dat"), std::string("land/Warriors.dat")}) {
             EXPECT_NE(log.find("===== " + dump + " =====\n"), std::string::npos) << dump;
         }
+        // The copies show the files the debriefing put in place.
+        EXPECT_EQ(LastDump(log, "Parsed.dat"), parsed);
+        EXPECT_EQ(LastDump(log, "land/Warriors.dat"), Lf(run.File("Warriors.dat")));
+        EXPECT_EQ(LastDump(log, "land/" + played.name + ".mis"), Lf(run.File(played.name + ".mis")));
     }
     // The next mission's briefings show the report page of the last debriefing.
     ASSERT_EQ(run.server.Generate(run.Conf()), 0);
@@ -275,6 +292,11 @@ TEST(VuskDebrief, CarrierCampaignCycles) {
         EXPECT_NE(Lf(run.File("Planes.dat")).find(std::to_string(fighters) + " 13 A6M2_21\n"), std::string::npos)
             << run.File("Planes.dat");
         run.ExpectWholeFiles({"Status.dat", "Fleet.dat", "Planes.dat"});
+        // The copies in the log show the files the debriefing put in place.
+        const std::string log = Lf(run.File("Vusk.log"));
+        EXPECT_EQ(LastDump(log, "carrier/Fleet.dat"), newFleet);
+        EXPECT_EQ(LastDump(log, "Parsed.dat"), Lf(run.server.Read("Parsed.dat")));
+        EXPECT_EQ(LastDump(log, "events.log"), Lf(run.server.Read("events.log")));
     }
     // The next mission starts from the fleet the debriefings left: the lost
     // ships sail no more.
@@ -448,11 +470,12 @@ void PlayFirstLandMission(const ServerCopy& server) {
     server.Write("events.log", PlaySection(ReadPlayed("VK(462)01", server.Read("land/VK(462)01.mis")), 10));
 }
 
-// A debriefing stopped before any step of its commit (the test hook ends the
-// run there as a kill would) and run again scores the mission once, as a
-// debriefing that was never stopped. Past the commit's point of no return it
-// has scored it already, and what is left beside the files the next run
-// removes. A second debriefing on purpose scores the mission again.
+// A debriefing stopped at any step of its commit (the test hook ends the run
+// there as a kill would) and run again scores the mission once, as a
+// debriefing that was never stopped. Stopped before the commit's point of no
+// return, it is undone and the run again debriefs; stopped past it (in the
+// tidy-up, or at any write of the run after it, its log's included), it has
+// scored the mission already, and the run again only finishes its tidy-up.
 TEST(VuskDebrief, ADebriefingStoppedAtEveryCommitStepScoresTheMissionOnce) {
     ServerCopy start;
     PlayFirstLandMission(start);
@@ -467,36 +490,44 @@ TEST(VuskDebrief, ADebriefingStoppedAtEveryCommitStepScoresTheMissionOnce) {
     const int steps = ForEachCommitStep(
         "UX7_TEST_COMMIT_STOP", VUSK_PROGRAM, start.dir.Path(), work / "run", {"debrief", "land/conf.dat"},
         undisturbed, [&](const std::string& folder, int code) {
-            if (code == filecommit::kStoppedExit) {
-                ++undone;
-                ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"debrief", "land/conf.dat"}), 1);
-                EXPECT_TRUE(FolderFiles(folder) == undisturbed);
-                return;
+            ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << code;
+            (code == filecommit::kStoppedExit ? undone : finished) += 1;
+            ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"debrief", "land/conf.dat"}), 1);
+            EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+            if (code == filecommit::kStoppedAfterCommitExit) {
+                std::ifstream log(folder + "/land/Vusk.log", std::ios::binary);
+                std::stringstream text;
+                text << log.rdbuf();
+                EXPECT_NE(Lf(text.str()).find("Interrupted debriefing finished\nThe mission is debriefed already: "
+                                              "nothing changed\n"),
+                          std::string::npos);
             }
-            ++finished;
-            auto now = FolderFiles(folder);
-            for (auto file = now.begin(); file != now.end();) {
-                const bool left = file->first.find(".previous") != std::string::npos ||
-                                  file->first == "land/commit.journal";
-                file = left ? now.erase(file) : std::next(file);
-            }
-            EXPECT_TRUE(now == undisturbed);
         });
     EXPECT_GT(steps, 25) << "a new version of each file, a copy of each old one, their renames";
     EXPECT_GT(undone, 8);
-    EXPECT_GE(finished, 2);
+    EXPECT_GE(finished, 2) << "the tidy-up's steps";
 
-    // The next run tidies up after a debriefing stopped past its point of no
-    // return; a second debriefing on purpose scores the mission again.
-    ServerCopy again;
-    CopyFolder(start.dir.Path(), again.dir.Path());
-    ASSERT_EQ(RunProgramWith(VUSK_PROGRAM, again.dir.Path(), {"debrief", "land/conf.dat"},
+    // Stopped at its last step (the journal's removal), then the server's
+    // next step, a generate run: that run finishes the tidy-up, and the next
+    // mission's debriefing scores it as any other. A debriefing that ended
+    // and is run again on purpose scores the mission again.
+    ServerCopy server;
+    CopyFolder(start.dir.Path(), server.dir.Path());
+    ASSERT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), {"debrief", "land/conf.dat"},
                              {"UX7_TEST_COMMIT_STOP=" + std::to_string(steps)}),
               filecommit::kStoppedAfterCommitExit);
-    ASSERT_EQ(again.Debrief("land/conf.dat"), 1);
-    EXPECT_FALSE(again.Exists("land/commit.journal"));
-    EXPECT_FALSE(again.Exists("land/Warriors.dat.previous"));
-    EXPECT_EQ(Warriors(again.Read("land/Warriors.dat"))["Alice"][4], 2);
+    ASSERT_TRUE(server.Exists("land/commit.journal"));
+    ASSERT_EQ(server.Generate("land/conf.dat"), 0);
+    EXPECT_FALSE(server.Exists("land/commit.journal"));
+    EXPECT_FALSE(server.Exists("land/Warriors.dat.previous"));
+    EXPECT_FALSE(server.Exists("Parsed.dat.previous"));
+    server.Write("events.log", server.Read("events.log") +
+                                   PlaySection(ReadPlayed("VK(462)02", server.Read("land/VK(462)02.mis")), 12));
+    ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+    EXPECT_EQ(Warriors(server.Read("land/Warriors.dat"))["Alice"][4], 2);
+
+    ASSERT_EQ(reference.Debrief("land/conf.dat"), 1);
+    EXPECT_EQ(Warriors(reference.Read("land/Warriors.dat"))["Alice"][4], 2) << "on purpose";
 }
 
 // A debriefing on a full disk changes no file: the campaign's state, the
@@ -536,9 +567,10 @@ TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
 // The working folder, where Parsed.dat lies, is every campaign's. The land
 // campaign's debriefing is stopped once it has put its Parsed.dat in place;
 // then the carrier campaign runs (a new mission, or a debriefing that writes
-// its own Parsed.dat); then the land campaign starts again. Its start undoes
-// its own half-done debriefing, and only that.
-TEST(VuskDebrief, AnotherCampaignsRunLeavesAnInterruptedDebriefingToItsOwnUndo) {
+// its own Parsed.dat): its start takes the land campaign's Parsed.dat back,
+// and no more of that debriefing; then the land campaign starts again and
+// undoes the rest of it. The carrier campaign's Parsed.dat stays.
+TEST(VuskDebrief, AnotherCampaignsStartTakesBackOnlyTheSharedFileOfAnInterruptedDebriefing) {
     struct Case {
         const char* name;
         bool parsedBefore;    // a Parsed.dat of an earlier debriefing is there
@@ -572,6 +604,14 @@ TEST(VuskDebrief, AnotherCampaignsRunLeavesAnInterruptedDebriefingToItsOwnUndo) 
         const std::string half = FolderFiles(folder).at("Parsed.dat");
 
         ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"carrier/conf.dat"}), 0);
+        {
+            const auto settled = FolderFiles(folder);
+            EXPECT_EQ(settled.count("Parsed.dat"), c.parsedBefore ? 1u : 0u);
+            if (c.parsedBefore && settled.count("Parsed.dat")) {
+                EXPECT_EQ(settled.at("Parsed.dat"), "earlier\r\n");
+            }
+            EXPECT_EQ(settled.count("land/commit.journal"), 1u) << "the rest is the land campaign's to undo";
+        }
         std::string other;
         if (c.otherDebriefs) {
             ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"debrief", "carrier/conf.dat"}), 1);
@@ -592,30 +632,152 @@ TEST(VuskDebrief, AnotherCampaignsRunLeavesAnInterruptedDebriefingToItsOwnUndo) 
         for (const auto& file : now) {
             EXPECT_EQ(file.first.find(".previous"), std::string::npos) << file.first;
             EXPECT_EQ(file.first.find(".staged"), std::string::npos) << file.first;
+            EXPECT_EQ(file.first.find(".owner"), std::string::npos) << file.first;
         }
         EXPECT_EQ(now.count("land/Warriors.dat"), before.count("land/Warriors.dat")) << "the mission is not scored";
     }
 }
 
+// One run at a time: while a debriefing of the land campaign holds its
+// folders (the test hook keeps it there, before it reads conf.dat), a second
+// run on the land campaign, in either mode, and a run on the carrier
+// campaign, which shares the working folder and its Parsed.dat, each stop at
+// once as before any work (code 0), say why in their campaign's log, and
+// change nothing. Then the debriefing ends as an undisturbed one.
+TEST(VuskDebrief, ASecondRunWhileOneHoldsItsFoldersStopsAtOnce) {
+    ServerCopy start;
+    PlayFirstLandMission(start);
+    ServerCopy reference;
+    CopyFolder(start.dir.Path(), reference.dir.Path());
+    ASSERT_EQ(reference.Debrief("land/conf.dat"), 1);
+    const auto undisturbed = FolderFiles(reference.dir.Path());
+
+    ServerCopy server;
+    CopyFolder(start.dir.Path(), server.dir.Path());
+    const auto before = FolderFiles(server.dir.Path());
+    {
+        HeldRun first(VUSK_PROGRAM, server.dir.Path(), {"debrief", "land/conf.dat"});
+        ASSERT_TRUE(first.Held());
+        struct Second {
+            std::vector<std::string> args;
+            const char* log;
+            const char* message;
+        };
+        const Second seconds[] = {
+            {{"debrief", "land/conf.dat"}, "land/Vusk.log",
+             "Campaign directory in use by another run, nothing changed: land/\n"},
+            {{"land/conf.dat"}, "land/Vusk.log", "Campaign directory in use by another run, nothing changed: land/\n"},
+            {{"carrier/conf.dat"}, "carrier/Vusk.log", "Working directory in use by another run, nothing changed: "},
+            {{"debrief", "carrier/conf.dat"}, "carrier/Vusk.log",
+             "Working directory in use by another run, nothing changed: "},
+        };
+        for (const Second& second : seconds) {
+            SCOPED_TRACE(second.args.back() + (second.args.size() == 2 ? " (debrief)" : ""));
+            EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), second.args), 0);
+            EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
+            const std::string log = Lf(server.Read(second.log));
+            const std::size_t at = log.rfind(second.message);
+            ASSERT_NE(at, std::string::npos) << log;
+            EXPECT_EQ(log.find('\n', at), log.size() - 1) << "its last line";
+        }
+        EXPECT_EQ(first.Finish(), 1);
+    }
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(server.dir.Path())), "");
+    EXPECT_EQ(Warriors(server.Read("land/Warriors.dat"))["Alice"][4], 1);
+}
+
 // A damaged journal in the campaign folder stops the run before it reads or
 // changes anything: a commit of its own would remove the copies the journal
-// names and write over it.
+// names and write over it. So does one that names a file of the working
+// folder other than Parsed.dat (an older form without signatures, or a
+// hand-made one): it would delete the server's own files.
 TEST(VuskDebrief, ADamagedJournalStopsTheRunWithEveryFileAsFound) {
     ServerCopy server;
     PlayFirstLandMission(server);
-    server.Write("land/commit.journal", "1\tland/Warriors.dat.staged\tland/Warriors.dat\n");  // no end
     server.Write("land/Warriors.dat.previous", "an earlier commit's copy\r\n");
     server.Write("Parsed.dat.previous", "an earlier commit's copy\r\n");
-    const auto before = FolderFiles(server.dir.Path());
-    for (const char* mode : {"generate", "debrief"}) {
-        SCOPED_TRACE(mode);
-        const std::vector<std::string> args = std::string(mode) == "debrief"
-                                                  ? std::vector<std::string>{"debrief", "land/conf.dat"}
-                                                  : std::vector<std::string>{"land/conf.dat"};
-        EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), args), 0);
-        EXPECT_TRUE(FolderFiles(server.dir.Path()) == before);
-        EXPECT_NE(server.Read("land/Vusk.log").find("Damaged commit journal, nothing undone: "), std::string::npos);
+    const char* const journals[] = {
+        "1\tland/Warriors.dat.staged\tland/Warriors.dat\n",  // no end
+        "0\tconf.ini.staged\tconf.ini\n0\tdesert.txt.staged\tdesert.txt\ncommit\n",
+    };
+    for (const char* journal : journals) {
+        server.Write("land/commit.journal", journal);
+        const auto before = FolderFiles(server.dir.Path());
+        for (const char* mode : {"generate", "debrief"}) {
+            SCOPED_TRACE(std::string(journal) + mode);
+            const std::vector<std::string> args = std::string(mode) == "debrief"
+                                                      ? std::vector<std::string>{"debrief", "land/conf.dat"}
+                                                      : std::vector<std::string>{"land/conf.dat"};
+            EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), args), 0);
+            EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
+            EXPECT_NE(server.Read("land/Vusk.log").find("Damaged commit journal, nothing undone: "), std::string::npos);
+        }
     }
+}
+
+// A debriefing stopped while it put its files in place, its journal then
+// removed: the next run stops, every file as found (the copies of the old
+// versions differ from their files: removing them would leave the half-done
+// debriefing, and the mission would be scored again over it). With the
+// journal put back, its last line cut short and mended ("commit") as the
+// README says, the next debriefing undoes the interrupted one and scores the
+// mission once; so it does when that start is itself stopped on the way and
+// run again.
+TEST(VuskDebrief, ARemovedJournalStopsTheRunUntilItIsPutBack) {
+    ServerCopy start;
+    PlayFirstLandMission(start);
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(start.dir.Path(), reference);
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, debrief), 1);
+    const auto undisturbed = FolderFiles(reference);
+
+    // Stopped with Warriors.dat in place and the journal still "commit".
+    const std::string stopped = work / "stopped";
+    std::string journal;
+    for (int k = 1; k < 200 && journal.empty(); k += 6) {
+        CopyFolder(start.dir.Path(), stopped);
+        ASSERT_EQ(RunProgramWith(VUSK_PROGRAM, stopped, debrief, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)}),
+                  filecommit::kStoppedExit)
+            << "k=" << k;
+        const auto now = FolderFiles(stopped);
+        if (now.count("land/commit.journal") && now.at("land/commit.journal").find("\ncommit") != std::string::npos &&
+            now.count("land/Warriors.dat")) {
+            journal = now.at("land/commit.journal");
+        }
+    }
+    ASSERT_FALSE(journal.empty());
+
+    const std::string run = work / "run";
+    CopyFolder(stopped, run);
+    fs::remove(fs::path(run) / "land/commit.journal");
+    const auto before = FolderFiles(run);
+    for (const auto& args : {std::vector<std::string>{"land/conf.dat"}, debrief}) {
+        EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, args), 0);
+        EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
+        std::ifstream log(run + "/land/Vusk.log", std::ios::binary);
+        std::stringstream text;
+        text << log.rdbuf();
+        EXPECT_NE(text.str().find("Copy of an earlier version without its commit journal, nothing undone: "),
+                  std::string::npos)
+            << text.str();
+    }
+
+    const std::string mended = work / "mended";
+    CopyFolder(stopped, mended);
+    std::ofstream(mended + "/land/commit.journal", std::ios::binary)
+        << journal.substr(0, journal.rfind('\n', journal.size() - 3) + 1) + "commit\n";
+    const auto check = [&](const std::string& folder) {
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, debrief), 1);
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+    };
+    EXPECT_GT(ForEachRecoveryStep(VUSK_PROGRAM, mended, run, debrief, check), 2);
+    check(mended);
+    std::ifstream warriors(mended + "/land/Warriors.dat", std::ios::binary);
+    std::stringstream text;
+    text << warriors.rdbuf();
+    EXPECT_EQ(Warriors(text.str())["Alice"][4], 1) << "one sortie";
 }
 
 }  // namespace
