@@ -49,9 +49,21 @@ trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
 
 # ---- The test programs, each from the folder CTest would run it in ----
 # They run side by side, test_generator in shards of its own: under Wine a
-# program waits far more than it computes (each death test and each
-# generator run is a new Windows process), so the wall time is the longest
-# shard's. (A death test's process runs unsharded.)
+# program waits for the wine server far more than it computes (each
+# generator run is a new Windows process). Four shards keep two cores busy;
+# more cost more processor time than they save (on two busy cores six took
+# a quarter more, and no less wall time).
+#
+# Without death tests (UX7_SKIP_DEATH_TESTS=1, tests/support/DeathTests.h):
+# each would be a Windows process started by GoogleTest, which ends the
+# whole program with status 3 (its message lost in the error stream it
+# captures then) when Wine fails the start, as Wine now and then does on a
+# busy machine. They check a stopped run's messages, files and exit code,
+# the same code on both systems, and the Linux build runs them; the Windows
+# side of a stop (the whole exit code a Windows parent reads, the logs kept,
+# the commit abandoned) is checked by the suites that run Qarn and Vusk,
+# whose starts are tried again when Wine fails them (RunProgram).
+export UX7_SKIP_DEATH_TESTS=1
 logs="$win/wine-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -66,7 +78,15 @@ run_suite() {  # program folder shard-count [argument...]
   done
 }
 pids=()
-run_suite test_generator generator 6
+# Program runs that test nothing of Windows are left to the Linux build too:
+# a byte-order mark read as nothing in every kind of file (one reader, the
+# same on both systems: OpenTextFile), and the missions of every setting
+# generated and debriefed (the writer and the reader as a pair). Qarn's and
+# Vusk's runs on Windows stay: their main paths, rejections, hostile logs,
+# kills and commits stopped or failed at every step (and ./run.sh's steps
+# below, byte for byte).
+linux_only="*.AByteOrderMarkIsReadAsNothingInEveryKindOfFile:VuskRoundTrip.*"
+run_suite test_generator generator 4 "--gtest_filter=-$linux_only"
 run_suite test_sound sound 1
 run_suite test_sound_sse sound 1
 run_suite test_platform platform 1
@@ -74,14 +94,17 @@ run_suite test_platform_faults platform 1
 for entry in "${pids[@]}"; do
   status=0
   wait "${entry%%:*}" || status=$?
-  log="$logs/${entry#*:}.log"
+  log="$logs/${entry#*:}.log"  # (lines ending in CR LF, as Windows programs write them)
   if [ "$status" = 0 ]; then
-    note "${entry#*:}: $(grep -E '^\[  PASSED  \]' "$log" | tail -n 1)"
+    passed="$(grep -E '^\[  PASSED  \]' "$log" | tail -n 1 | tr -d '\r' | sed 's/\.$//')"
+    skipped="$(sed -n -E 's/^\[  SKIPPED \] ([0-9]+) tests?, listed below:.*/, \1 skipped/p' "$log" | tail -n 1)"
+    note "${entry#*:}: $passed$skipped"
   else
     # The failures, then where the program was when it ended.
-    grep -B 3 -A 12 -E '^[^ ]*: Failure$|^\[  FAILED  \]' "$log" | grep -v '^Running main()' | head -n 80 || true
+    tr -d '\r' <"$log" | grep -B 3 -A 12 -E '^[^ ]*: Failure$|^\[  FAILED  \]' | grep -v '^Running main()' |
+      head -n 80 || true
     note "${entry#*:} ended with status $status; its last lines:"
-    grep -v '^Running main()' "$log" | tail -n 3
+    tr -d '\r' <"$log" | grep -v '^Running main()' | tail -n 3
     failed+=("${entry#*:}")
   fi
 done

@@ -9,11 +9,11 @@
 # (jobs: CMAKE_BUILD_PARALLEL_LEVEL, else every core; libs: which of
 # "jpeg mpg123 freetype" to build, all three unless given)
 #
-# A prefix whose versions.txt names the same versions and the same recipe (this
-# script and the toolchain file) is reused as it is. Fetching goes through apt
-# with a sources file of our own in a temporary folder, made of deb-src twins
-# of the machine's Debian entries; the system's apt configuration, lists and
-# caches are left untouched.
+# A prefix whose versions.txt names the same versions and the same recipe
+# (this script, cmake/mpg123 and the toolchain file) is reused as it is.
+# Fetching goes through apt with a sources file of our own in a temporary
+# folder, made of deb-src twins of the machine's Debian entries; the
+# system's apt configuration, lists and caches are left untouched.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -76,10 +76,9 @@ for lib in "${libs[@]}"; do
     || die "no version of ${package[$lib]} is known to apt (run apt-get update)"
   wanted+="${src[$lib]} ${ver[$lib]}"$'\n'
 done
-recipe="$(cat "${BASH_SOURCE[0]}" "$toolchain" | sha256sum | cut -d' ' -f1)"
+recipe="$(cat "${BASH_SOURCE[0]}" "$here/mpg123/CMakeLists.txt" "$toolchain" | sha256sum | cut -d' ' -f1)"
 wanted+="recipe $recipe"
 wanted_lines=$((${#libs[@]} + 1))
-building() { [[ " ${libs[*]} " == *" $1 "* ]]; }
 
 # versions.txt: the wanted versions and recipe, then what was fetched.
 have_all=1
@@ -148,65 +147,60 @@ touch "$prefix/.windows-deps"
 generator=()
 if command -v ninja >/dev/null; then generator=(-G Ninja); fi
 
-# libjpeg-turbo: as Debian builds it (jpeg-6b interface, SIMD), static only.
-if building jpeg; then
+# libjpeg-turbo: as Debian builds it (jpeg-6b interface, SIMD), static only;
+# the library and its four headers, without its programs.
+build_jpeg() {
   say "building ${src[jpeg]}"
-  step cmake -S "$work/src/${src[jpeg]}" -B "$work/build-jpeg" "${generator[@]}" \
+  jpeg_src="$work/src/${src[jpeg]}"
+  step cmake -S "$jpeg_src" -B "$work/build-jpeg" "${generator[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
     -DWITH_SIMD=ON -DREQUIRE_SIMD=ON
-  step cmake --build "$work/build-jpeg" --target install --parallel "$jobs"
-fi
+  step cmake --build "$work/build-jpeg" --target jpeg-static --parallel "$jobs"
+  cp "$work/build-jpeg/libjpeg.a" "$prefix/lib/"
+  cp "$work/build-jpeg/jconfig.h" "$jpeg_src/jerror.h" "$jpeg_src/jmorecfg.h" "$jpeg_src/jpeglib.h" "$prefix/include/"
+}
 
-# mpg123: only the decoding library is built. Its file API is built with
-# large-file support and keeps the plain-off_t names as aliases.
-# - i686 (the deliverable): autotools with the C compiler of the toolchain
-#   file, every x86 decoder, chosen at run time.
-# - x86-64 (the build that runs the tests): mpg123's own CMake port, which
-#   configures in a minute where the autotools take several on two busy
-#   cores; its x86-64 decoders (SSE, AVX) are chosen at run time.
-if building mpg123; then
+# mpg123: only the decoding library is built, by mpg123's own CMake port
+# through cmake/mpg123 (which says what it changes in it): for x86-64 the
+# port's decoders, for 32-bit x86 (the deliverable) every x86 decoder as the
+# configure script builds them for --with-cpu=x86, with its compiler flags.
+# (The configure script and libtool cost three times the processor time.)
+# Its file API is built with large-file support and keeps the plain-off_t
+# names as aliases.
+build_mpg123() {
   say "building ${src[mpg123]}"
   # shellcheck disable=SC2016  # CMake variables, expanded by cmake
   printf 'include("${TOOLCHAIN}")\nmessage("${CMAKE_C_COMPILER}")\n' >"$work/compiler.cmake"
   cc="$(cmake -DTOOLCHAIN="$toolchain" -P "$work/compiler.cmake" 2>&1)"
   host="$("$cc" -dumpmachine 2>/dev/null)" || die "the toolchain's C compiler '$cc' does not run"
   mpg_src_dir="$work/src/${src[mpg123]}"
+  flags=()
+  libs_private="-lshlwapi"  # Unicode file names on Windows
   case "$host" in
-    x86_64-*)
-      step cmake -S "$mpg_src_dir/ports/cmake" -B "$work/build-mpg123" "${generator[@]}" \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_SHARED_LIBS=OFF -DBUILD_LIBOUT123=OFF -DBUILD_PROGRAMS=OFF
-      step cmake --build "$work/build-mpg123" --target libmpg123 --parallel "$jobs"
-      cp "$work/build-mpg123/src/libmpg123/libmpg123.a" "$work/build-mpg123/src/libmpg123/mpg123.h" "$prefix/lib/"
-      mv "$prefix/lib/mpg123.h" "$prefix/include/"
-      # Its Unicode file names on Windows need shlwapi, which the port's
-      # pkg-config file leaves out.
-      sed 's/^Libs.private:.*/Libs.private: -lshlwapi/' "$work/build-mpg123/libmpg123.pc" \
-        >"$prefix/lib/pkgconfig/libmpg123.pc"
+    i?86-*)
+      flags=("-DCMAKE_C_FLAGS_RELEASE=-O2 -fomit-frame-pointer -funroll-all-loops -finline-functions -ffast-math")
+      libs_private="-lm -lshlwapi"
       ;;
-    *)
-      cpu=()
-      case "$host" in
-        i?86-*) cpu=(--with-cpu=x86) ;;        # every x86 decoder, chosen at run time
-      esac
-      mkdir -p "$work/build-mpg123"
-      (cd "$work/build-mpg123" && step "$mpg_src_dir/configure" --host="$host" CC="$cc" \
-        --prefix="$prefix" --enable-static --disable-shared --disable-modules \
-        --disable-dependency-tracking "${cpu[@]}")
-      step make -C "$work/build-mpg123" -j"$jobs" src/libmpg123/libmpg123.la
-      cp "$work/build-mpg123/src/libmpg123/.libs/libmpg123.a" "$prefix/lib/"
-      cp "$work/build-mpg123/src/libmpg123/mpg123.h" "$prefix/include/"
-      cp "$work/build-mpg123/libmpg123.pc" "$prefix/lib/pkgconfig/"
-      ;;
+    x86_64-*) ;;
+    *) die "no recipe for mpg123 on $host" ;;
   esac
-  cp "$mpg_src_dir/src/libmpg123/fmt123.h" "$prefix/include/"
-fi
+  step cmake -S "$here/mpg123" -B "$work/build-mpg123" "${generator[@]}" \
+    -DMPG123_SOURCE_DIR="$mpg_src_dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    "${flags[@]}" -DBUILD_SHARED_LIBS=OFF -DBUILD_LIBOUT123=OFF
+  step cmake --build "$work/build-mpg123" --target libmpg123 --parallel "$jobs"
+  built="$work/build-mpg123/mpg123"
+  cp "$built/src/libmpg123/libmpg123.a" "$prefix/lib/"
+  cp "$built/src/libmpg123/mpg123.h" "$mpg_src_dir/src/libmpg123/fmt123.h" "$prefix/include/"
+  # The port's pkg-config file leaves out the libraries that the static
+  # library calls.
+  sed "s/^Libs.private:.*/Libs.private: $libs_private/" "$built/libmpg123.pc" >"$prefix/lib/pkgconfig/libmpg123.pc"
+}
 
 # FreeType: only its own rasterisers and font drivers, without the
 # compression, PNG and shaping libraries it can use.
-if building freetype; then
+build_freetype() {
   say "building ${src[freetype]}"
   step cmake -S "$work/src/${src[freetype]}" -B "$work/build-freetype" "${generator[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
@@ -214,7 +208,18 @@ if building freetype; then
     -DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
     -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE
   step cmake --build "$work/build-freetype" --target install --parallel "$jobs"
-fi
+}
+
+# The libraries build side by side, each with a log of its own: much of a
+# library's build, its configuration, runs on one core.
+declare -A builder
+for lib in "${libs[@]}"; do
+  (log="$work/log-$lib.txt"; "build_$lib") &
+  builder[$lib]=$!
+done
+failures=0
+for lib in "${libs[@]}"; do wait "${builder[$lib]}" || failures=$((failures + 1)); done
+[ "$failures" = 0 ] || die "$failures of the libraries did not build (their logs' ends above)"
 
 printf '%s\nfetched %s\n' "$wanted" "${fetched[*]}" >"$prefix/versions.txt"
 say "built into $prefix"

@@ -1,6 +1,9 @@
 #include "TestEnv.h"
 
+#include "DeathTests.h"
+
 #include <cstdlib>
+#include <cstring>
 
 namespace testhost {
 
@@ -12,5 +15,10 @@ void UnsetEnv(const char* name) { _putenv_s(name, ""); }
 void SetEnv(const char* name, const char* value) { setenv(name, value, 1); }
 void UnsetEnv(const char* name) { unsetenv(name); }
 #endif
+
+bool DeathTestsSkipped() {
+    const char* value = std::getenv("UX7_SKIP_DEATH_TESTS");
+    return value && std::strcmp(value, "1") == 0;
+}
 
 }  // namespace testhost

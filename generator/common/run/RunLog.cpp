@@ -88,8 +88,18 @@ void DumpFileToLog(const char* path) {
         LogLine("-------------");
         return;
     }
+    // The pieces reach the log in blocks, the log opened once a block rather
+    // than once a line: an event log has tens of thousands of lines.
     char piece[1024];
-    while (ReadText(piece, sizeof piece, file)) LogText(piece);
+    std::string block;
+    while (ReadText(piece, sizeof piece, file)) {
+        block += piece;
+        if (block.size() >= 65536) {
+            LogText(block.c_str());
+            block.clear();
+        }
+    }
+    if (!block.empty()) LogText(block.c_str());
     std::fclose(file);
     LogLine("============ eof ==============");
 }

@@ -231,3 +231,35 @@ TEST_F(Mp3StreamTest, DecoderDeliversTheAskedChannels) {
     decoder->reset();
     EXPECT_EQ(decoder->decode(nullptr, 0, pcm.data(), 8192, &produced), Mp3Decoder::kNeedMore);
 }
+
+// An ID3v2 tag before the frames, with the comment and user text frames that
+// taggers write (a volume adjustment, a replay gain): the decoder reads past
+// it and the frames decode as without it.
+TEST_F(Mp3StreamTest, TagsBeforeTheFramesAreReadPast) {
+    const auto frameOf = [](const char* id, const std::string& content) {
+        const uint32_t n = static_cast<uint32_t>(content.size());
+        return std::string(id) + char(n >> 24) + char((n >> 16) & 0xFF) + char((n >> 8) & 0xFF) + char(n & 0xFF) +
+               std::string(2, '\0') + content;
+    };
+    const std::string latin1(1, '\0');  // the text encoding
+    const std::string frames = frameOf("COMM", latin1 + "eng" + "rva" + '\0' + "-3.0") +
+                               frameOf("COMM", latin1 + "eng" + "rva_album" + '\0' + "-2.0") +
+                               frameOf("TXXX", latin1 + "replaygain_track_gain" + '\0' + "-6.5 dB") +
+                               frameOf("TXXX", latin1 + "replaygain_album_peak" + '\0' + "0.9");
+    const uint32_t size = static_cast<uint32_t>(frames.size());  // below 128: one syncsafe byte
+    ASSERT_LT(size, 128u);
+    const std::string tag = std::string("ID3\x03\0\0\0\0\0", 9) + char(size) + frames;
+    const std::string frame = silentFrame();
+    const std::string stream = tag + frame + frame + frame + frame;
+    std::unique_ptr<Mp3Decoder> decoder(Mp3Decoder::create(1));
+    ASSERT_NE(decoder, nullptr);
+    std::vector<int16_t> pcm(4096);
+    int32_t produced = -1;
+    EXPECT_EQ(decoder->decode(reinterpret_cast<const uint8_t*>(stream.data()), static_cast<uint32_t>(stream.size()),
+                              pcm.data(), 8192, &produced),
+              Mp3Decoder::kFrame);
+    EXPECT_EQ(produced, 0);  // first after the reset
+    EXPECT_EQ(decoder->decode(nullptr, 0, pcm.data(), 8192, &produced), Mp3Decoder::kFrame);
+    EXPECT_EQ(decoder->decode(nullptr, 0, pcm.data(), 8192, &produced), Mp3Decoder::kFrame);
+    EXPECT_EQ(produced, 1152);
+}

@@ -1,5 +1,7 @@
 #include "common/campaign/SlotList.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -109,10 +111,10 @@ TEST(SlotList, TheCapacityOfTheRecordsLists) {
 TEST(SlotListDeathTest, AnIndexOutsideTheCapacityStopsTheProcess) {
     List list;
     const List& read = list;
-    EXPECT_DEATH(list[-1].value = 1, "");
-    EXPECT_DEATH(list[List::kCapacity].value = 1, "");
-    EXPECT_DEATH((void)read[-1].value, "");
-    EXPECT_DEATH((void)read[List::kCapacity].value, "");
+    UX7_EXPECT_DEATH(list[-1].value = 1, "");
+    UX7_EXPECT_DEATH(list[List::kCapacity].value = 1, "");
+    UX7_EXPECT_DEATH((void)read[-1].value, "");
+    UX7_EXPECT_DEATH((void)read[List::kCapacity].value, "");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "fixtures/QarnFixture.h"
 
+#include "DeathTests.h"
+
 namespace {
 
 using DataNameTest = QarnTest;
@@ -26,7 +28,7 @@ TEST_F(DataNameTest, NamesLeavingTheirFolderStop) {
         {"", "Refused file name : empty name\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_EXIT(RequireContainedName(c.name), ::testing::ExitedWithCode(1), "") << c.name;
+        UX7_EXPECT_EXIT(RequireContainedName(c.name), ::testing::ExitedWithCode(1), "") << c.name;
         EXPECT_EQ(ReadLf("QarnERROR.log"), c.line);
     }
 }

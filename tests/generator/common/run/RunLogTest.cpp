@@ -4,6 +4,8 @@
 
 #include "platform/Win32Test.h"
 
+#include "DeathTests.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +61,25 @@ TEST_F(RunLog, LongLinesJoinUpAgain) {
     EXPECT_NE(log.find("=====\r\n" + line + "\r\n====="), std::string::npos);
 }
 
+// A file far longer than a block of the dump, with a line far longer than
+// a piece: every byte arrives, in order, lines ending in CR LF.
+TEST_F(RunLog, ALongFileArrivesWhole) {
+    std::string file, logged;
+    for (int i = 0; i < 30000; ++i) {
+        const std::string line = "10:00:00 line " + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+        file += line;
+        logged += line.substr(0, line.size() - (i % 2 ? 2 : 1)) + "\r\n";
+        if (i == 20000) {
+            file += std::string(70000, 'A') + "\n";
+            logged += std::string(70000, 'A') + "\r\n";
+        }
+    }
+    dir.Write("events.log", file + "last");
+    DumpFileToLog("events.log");
+    EXPECT_EQ(dir.Read("Qarn.log"),
+              "===== events.log =====\r\n" + logged + "last============ eof ==============\r\n");
+}
+
 TEST_F(RunLog, InstalledWriterReceivesTheLines) {
     static std::string seen;
     seen.clear();
@@ -74,7 +95,7 @@ TEST_F(RunLog, FatalStopKeepsTheErrorLogs) {
     LogLine("previous run");
     RotateLogs();
     LogText("Error - [Towns] header was expected\n");
-    EXPECT_EXIT(FatalError(), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(FatalError(), ::testing::ExitedWithCode(1), "");
     EXPECT_FALSE(dir.Exists("Qarn.log"));
     EXPECT_FALSE(dir.Exists("Qarn2.log"));
     EXPECT_EQ(dir.Read("QarnERROR.log"), kBannerLine + "Error - [Towns] header was expected\r\n");
@@ -83,7 +104,7 @@ TEST_F(RunLog, FatalStopKeepsTheErrorLogs) {
 
 TEST_F(RunLog, FatalStopBeeps) {
     // The beep is seen at the exit of the stopped process.
-    EXPECT_EXIT(
+    UX7_EXPECT_EXIT(
         {
             std::atexit([] {
                 std::fprintf(stderr, "beep %u %u\n", static_cast<unsigned>(W32_LastBeepFrequency()),

@@ -4,6 +4,8 @@
 #include "qarn/database/CondensedDatabase.h"
 #include "qarn/run/Settings.h"
 
+#include "DeathTests.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -82,7 +84,7 @@ TEST_F(CondenseDBTest, TheCopyIsWrittenWithCrLf) {
 
 TEST_F(CondenseDBTest, Stops) {
     Settings.CondensingFactor = 2;
-    EXPECT_EXIT(CondenseDB("Qarn\\Missing.DB"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(CondenseDB("Qarn\\Missing.DB"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Error - can't open Qarn\\Missing.DB\n");
 
     const struct {
@@ -96,14 +98,14 @@ TEST_F(CondenseDBTest, Stops) {
     };
     for (const auto& c : cases) {
         dir.Write("Qarn/Test.DB", Database(c.schedule));
-        EXPECT_EXIT(CondenseDB("Qarn\\Test.DB"), ::testing::ExitedWithCode(1), "") << c.message;
+        UX7_EXPECT_EXIT(CondenseDB("Qarn\\Test.DB"), ::testing::ExitedWithCode(1), "") << c.message;
         EXPECT_EQ(ReadLf("QarnERROR.log"), c.message);
     }
 
     dir.Write("Qarn/Test.DB", Database("10622 10\n"));
     std::remove("Qarn/Condensed.DB");
     dir.Write("Qarn/Condensed.DB/x", "");  // a folder where the copy should go
-    EXPECT_EXIT(CondenseDB("Qarn\\Test.DB"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(CondenseDB("Qarn\\Test.DB"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Error - can't open Qarn\\Condensed.DB\n");
 }
 

@@ -5,6 +5,8 @@
 #include "qarn/objectives/EuropeObjectives.h"
 #include "qarn/database/Operations.h"
 
+#include "DeathTests.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -25,7 +27,7 @@ protected:
     }
     void ExpectStop(const std::string& lines, const std::string& message) {
         std::remove("Qarn.log");
-        EXPECT_EXIT(Read("[Operations]", lines), ::testing::ExitedWithCode(1), "") << message;
+        UX7_EXPECT_EXIT(Read("[Operations]", lines), ::testing::ExitedWithCode(1), "") << message;
         EXPECT_EQ(ReadLf("QarnERROR.log"), message);
     }
 

@@ -9,6 +9,8 @@
 #include "qarn/wings/Wings.h"
 #include "qarn/world/WarDB.h"
 
+#include "DeathTests.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -304,7 +306,7 @@ TEST_F(PacificDatabaseTest, HeadersByTheirBeginnings) {
         NewContext();
         context->side = 1;
         if (c.squads < 0) {
-            EXPECT_EXIT(ReadPacific(), ::testing::ExitedWithCode(1), "");
+            UX7_EXPECT_EXIT(ReadPacific(), ::testing::ExitedWithCode(1), "");
             EXPECT_TRUE(EndsWith(ErrorLog(), c.message)) << ErrorLog();
         } else {
             ASSERT_EQ(ReadPacific(), 1);
@@ -378,7 +380,7 @@ TEST_F(PacificDatabaseTest, MalformedDatabasesStopWithTheirMessages) {
         WriteDb(Replaced(kMidwayDb, c.from, c.to));
         NewContext();
         context->side = 1;
-        EXPECT_EXIT(ReadPacific(), ::testing::ExitedWithCode(1), "") << c.message;
+        UX7_EXPECT_EXIT(ReadPacific(), ::testing::ExitedWithCode(1), "") << c.message;
         const std::string log = ErrorLog();
         if (c.message.rfind("Refused", 0) == 0) {
             EXPECT_NE(log.find(c.message), std::string::npos) << log;
@@ -389,7 +391,7 @@ TEST_F(PacificDatabaseTest, MalformedDatabasesStopWithTheirMessages) {
 }
 
 TEST_F(PacificDatabaseTest, AMissingDatabaseNamesThePathGiven) {
-    EXPECT_EXIT(ReadPacific(0, 0, false, false, true, "Missing"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(ReadPacific(0, 0, false, false, true, "Missing"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ErrorLog(), "Error - can't open Qarn\\Missing.DB\n");
 }
 
@@ -420,7 +422,7 @@ TEST_F(PacificDatabaseTest, OnlyNinetyNineLinksAreKept) {
     WriteDb(Replaced(kMidwayDb, "oJpPatrol oJpFreeHunt 0 oJpScramble 1\n", links + "oJpPatrol oJpFreeHunt 3 oJpScramble 0\n"));
     NewContext();
     context->side = 1;
-    EXPECT_EXIT(ReadPacific(), ::testing::ExitedWithCode(1), "") << "lines past the 99th are still checked";
+    UX7_EXPECT_EXIT(ReadPacific(), ::testing::ExitedWithCode(1), "") << "lines past the 99th are still checked";
 }
 
 }  // namespace

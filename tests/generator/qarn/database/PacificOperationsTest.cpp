@@ -6,6 +6,8 @@
 #include "qarn/database/Operations.h"
 #include "qarn/database/PacificOperations.h"
 
+#include "DeathTests.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -32,7 +34,7 @@ protected:
     }
     void ExpectStop(const std::string& header, const std::string& lines, const std::string& message) {
         std::remove("Qarn.log");
-        EXPECT_EXIT(Read(header, lines), ::testing::ExitedWithCode(1), "") << message;
+        UX7_EXPECT_EXIT(Read(header, lines), ::testing::ExitedWithCode(1), "") << message;
         const std::string log = ReadLf("QarnERROR.log");
         if (message.rfind("Refused", 0) == 0) {
             EXPECT_EQ(log.rfind(message, 0), 0u) << log;

@@ -5,6 +5,8 @@
 #include "qarn/messages/PlaceNames.h"
 #include "qarn/run/RunCodes.h"
 
+#include "DeathTests.h"
+
 #include <cstdio>
 #include <string>
 
@@ -109,11 +111,11 @@ TEST_F(SitrepTest, MalformedDatabasesStop) {
     };
     for (const auto& c : cases) {
         WriteDb(Replaced(kSitrepDb, c.from, c.to), "Sitrep");
-        EXPECT_EXIT(Report(1, 10622, 0, 10625, 0), ::testing::ExitedWithCode(1), "") << c.message;
+        UX7_EXPECT_EXIT(Report(1, 10622, 0, 10625, 0), ::testing::ExitedWithCode(1), "") << c.message;
         const std::string log = ErrorLog();
         EXPECT_EQ(log.substr(log.size() - std::min(log.size(), c.message.size())), c.message);
     }
-    EXPECT_EXIT(Report(1, 10622, 0, 10625, 0, "Qarn\\Missing.DB"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(Report(1, 10622, 0, 10625, 0, "Qarn\\Missing.DB"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ErrorLog(), "Sitrep: 410622(0)->410625(0)\nSitrep - can't open Qarn\\Missing.DB\n");
 }
 

@@ -10,6 +10,8 @@
 #include "qarn/wings/Wings.h"
 #include "qarn/world/WarDB.h"
 
+#include "DeathTests.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -249,7 +251,7 @@ TEST_F(WarDatabaseTest, SideAssignment) {
 
 TEST_F(WarDatabaseTest, AZeroSumIsFatalWhateverTheAdjustmentAndANegativeSumIsNot) {
     WriteDb(Replaced(kArdennesDb, "10622 25 3\n", "10622 0 3\n"));
-    EXPECT_EXIT(Read(0, 50), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(Read(0, 50), ::testing::ExitedWithCode(1), "");
     EXPECT_TRUE(EndsWith(ErrorLog(), "Cannot assign any towns to Germans, 0 points\n"));
 
     WriteDb(Replaced(kArdennesDb, "10622 25 3\n", "10622 -5 3\n"));
@@ -394,7 +396,7 @@ TEST_F(WarDatabaseTest, OnlyNinetyNineLinksAreKept) {
 
     WriteDb(Replaced(kArdennesDb, "oDePatrol oDeBombTown 0 oDeFreeHunt 1\n",
                      links + "oDePatrol oDeBombTown 2 oDeFreeHunt 1\n"));
-    EXPECT_EXIT(Read(), ::testing::ExitedWithCode(1), "") << "lines past the 99th are still checked";
+    UX7_EXPECT_EXIT(Read(), ::testing::ExitedWithCode(1), "") << "lines past the 99th are still checked";
 }
 
 TEST_F(WarDatabaseTest, ASecondReadKeepsTheRegistryAndPlacesThePlayerAgain) {
@@ -427,7 +429,7 @@ TEST_F(WarDatabaseTest, ADatabaseEndingEarlyStopsWithTheMissingHeader) {
     };
     for (const auto& c : cases) {
         WriteDb(c.text);
-        EXPECT_EXIT(Read(), ::testing::ExitedWithCode(1), "") << c.message;
+        UX7_EXPECT_EXIT(Read(), ::testing::ExitedWithCode(1), "") << c.message;
         EXPECT_TRUE(EndsWith(ErrorLog(), c.message)) << ErrorLog();
     }
 }
@@ -535,7 +537,7 @@ TEST_F(WarDatabaseTest, MalformedDatabasesStopWithTheirMessages) {
     };
     for (const auto& c : cases) {
         WriteDb(Replaced(kArdennesDb, c.from, c.to));
-        EXPECT_EXIT(Read(), ::testing::ExitedWithCode(1), "") << c.message;
+        UX7_EXPECT_EXIT(Read(), ::testing::ExitedWithCode(1), "") << c.message;
         const std::string log = ErrorLog();
         if (c.message.rfind("Refused", 0) == 0) {
             EXPECT_NE(log.find(c.message), std::string::npos) << log;
@@ -546,12 +548,12 @@ TEST_F(WarDatabaseTest, MalformedDatabasesStopWithTheirMessages) {
 }
 
 TEST_F(WarDatabaseTest, AMissingDatabaseOrPlayerSquadStops) {
-    EXPECT_EXIT(Read(0, 0, "Missing"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(Read(0, 0, "Missing"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ErrorLog(), "Error - can't open Qarn\\Missing.DB\n");
 
     WriteDb(kArdennesDb);
     std::snprintf(UnitName, sizeof UnitName, "II_JG99");
-    EXPECT_EXIT(Read(), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(Read(), ::testing::ExitedWithCode(1), "");
     EXPECT_TRUE(EndsWith(ErrorLog(), "II_JG99 - PlayerWing not found\n"));
 }
 
@@ -570,7 +572,7 @@ TEST_F(WarDatabaseTest, ACondensedDatabaseIsReadInstead) {
     EXPECT_STREQ(context->redMisPath, "Qarn\\TestRed.mis") << "the map missions are the database's own";
 
     WriteDb(Replaced(kArdennesDb, "10623 10\n", "10623 2001\n"));
-    EXPECT_EXIT(Read(), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(Read(), ::testing::ExitedWithCode(1), "");
     EXPECT_TRUE(EndsWith(ErrorLog(), "Wrong daily points: 10623 2001\n\n")) << "the original lines are checked";
 }
 

@@ -8,6 +8,8 @@
 #include "qarn/wings/Wings.h"
 #include "qarn/world/ScenarioTemplate.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -235,7 +237,7 @@ TEST_F(MissionOutputTest, ObjectiveAircraft) {
     mission->staticCount = 0;
     context->opCode = 83;
     context->secondPoint = Vec2{1e30, 1e30};
-    EXPECT_EXIT(AddObjectiveAircraft(*context), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(AddObjectiveAircraft(*context), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log").substr(0, 32), "Objective aircraft text too long");
 }
 

@@ -10,6 +10,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -277,7 +279,7 @@ TEST_F(ObjectiveTest, ATownWhereNothingFitsStops) {
     World(1);
     Stats();
     Player(1, 6);
-    EXPECT_EXIT(ChooseObjective(*context, kAllClasses), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(ChooseObjective(*context, kAllClasses), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log").substr(ReadLf("QarnERROR.log").find("No objective")),
               "No objective fits the target town\n");
 }

@@ -7,6 +7,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -55,10 +57,10 @@ TEST_F(OpInstanceTest, AnObjectiveWithoutOperationsStops) {
     Operation(0, 4);
     Operation(1, 6);
     context->operations[2].opCode = 17;  // beyond the count
-    EXPECT_EXIT(PickOpInstance(*context, 17), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(PickOpInstance(*context, 17), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "OpCode not found: 17\n");
     context->operationCount = 0;
-    EXPECT_EXIT(PickOpInstance(*context, 4), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(PickOpInstance(*context, 4), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "OpCode not found: 4\n");
 }
 

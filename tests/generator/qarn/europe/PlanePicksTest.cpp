@@ -13,6 +13,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -87,7 +89,7 @@ TEST_F(PlanePicksTest, WithoutStockTheFirstMatchingRecordIsTaken) {
 }
 
 TEST_F(PlanePicksTest, NoMatchingRecordAtAllStops) {
-    EXPECT_EXIT(PickPlane(*context, 2, 34, 0, 0), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(PickPlane(*context, 2, 34, 0, 0), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Plane not found: 34,0,0\nCan't find any plane matching 34 0 0\n");
 }
 

@@ -9,6 +9,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -350,7 +352,7 @@ TEST_F(RandomEncountersTest, TakeoffAttackersByTheirStock) {
         EXPECT_EQ(At(1).Skill, 2);
     }
     context->planeStockCount = 1;
-    EXPECT_EXIT(AddTakeoffAttack(*context), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(AddTakeoffAttack(*context), ::testing::ExitedWithCode(1), "");
     const std::string log = ReadLf("QarnERROR.log");
     EXPECT_EQ(log.substr(log.size() - 31), "No random enemy fighters found\n");
 }

@@ -9,6 +9,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -92,7 +94,7 @@ TEST_F(TargetStatsTest, EveryCallOverwritesTheRecord) {
 
 TEST_F(TargetStatsTest, AnUnknownTownStops) {
     AddTown("Alpha", 1, 0.0, 0.0);
-    EXPECT_EXIT(ComputeTargetStats(*context, "alpha"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(ComputeTargetStats(*context, "alpha"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Target alpha not found\n");
 }
 
@@ -186,7 +188,7 @@ TEST_F(TargetChoiceTest, ALoneFarTownIsFoundUpTo400Km) {
 TEST_F(TargetChoiceTest, NoTownWithin400KmStops) {
     Settings.MissionDistance = 100000.0;
     Town("Remote", 2, 400000.0);
-    EXPECT_EXIT(prefDistance(*context, 0, kFighter), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(prefDistance(*context, 0, kFighter), ::testing::ExitedWithCode(1), "");
     const std::string log = ReadLf("QarnERROR.log");
     EXPECT_EQ(log.substr(log.size() - 21), "Can' find any target\n");
 }

@@ -19,6 +19,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -496,7 +498,7 @@ TEST_F(TargetMissionTest, AirfieldStops) {
         world->Airfields[0].Side = world->Airfields[1].Side = c.alliedFields ? 1 : 2;
         world->Airfields[2].Side = world->Airfields[3].Side = c.axisFields ? 2 : 1;
         PlayerOf(c.side);
-        EXPECT_EXIT(ChooseMissionAirfields(*context, c.home), ::testing::ExitedWithCode(1), "");
+        UX7_EXPECT_EXIT(ChooseMissionAirfields(*context, c.home), ::testing::ExitedWithCode(1), "");
         EXPECT_EQ(ReadLf("QarnERROR.log"), c.message);
     }
 }

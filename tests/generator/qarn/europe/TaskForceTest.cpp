@@ -21,6 +21,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -270,15 +272,15 @@ TEST_F(TaskForceTest, PlayerElementsOfTheOtherSideStop) {
         {Z, "Script error: Z element in enemy group\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_EXIT(SetTaskForce(*context, Group(2, {{c.code, 4}}), TaskKind::Against), ::testing::ExitedWithCode(1),
+        UX7_EXPECT_EXIT(SetTaskForce(*context, Group(2, {{c.code, 4}}), TaskKind::Against), ::testing::ExitedWithCode(1),
                     "");
         EXPECT_EQ(ReadLf("QarnERROR.log"), std::string("SetTaskForce\n") + c.message);
     }
     std::snprintf(context->planeKey, sizeof context->planeKey, "yak_1");
-    EXPECT_EXIT(SetTaskForce(*context, Group(1, {{Y, 4}}), TaskKind::Patrol), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(SetTaskForce(*context, Group(1, {{Y, 4}}), TaskKind::Patrol), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "SetTaskForce\nCan't find our plane: yak_1\n");
     std::snprintf(context->planeKey, sizeof context->planeKey, "YAK_1");
-    EXPECT_EXIT(SetTaskForce(*context, Group(1, {{Y, 5}}), TaskKind::Patrol), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(SetTaskForce(*context, Group(1, {{Y, 5}}), TaskKind::Patrol), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "SetTaskForce\nNo flights for the player's group of 5 planes\n");
 }
 
@@ -577,13 +579,13 @@ TEST_F(TaskForceTest, TheTargetColumnStartsLate) {
 
     std::snprintf(column.RoadPoints[0].Text, sizeof column.RoadPoints[0].Text, "100.0 200.0 120.00 0 2");
     UseMission();
-    EXPECT_EXIT(SetTaskForce(*context, Group(1, {{A, 2}}), TaskKind::SoftTarget), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(SetTaskForce(*context, Group(1, {{A, 2}}), TaskKind::SoftTarget), ::testing::ExitedWithCode(1), "");
     const std::string log = ReadLf("QarnERROR.log");
     EXPECT_EQ(log.substr(log.find("Unexpected")), "Unexpected format: 100.0 200.0 120.00 0 2\n");
 }
 
 TEST_F(TaskForceTest, AMissionHoldsFortyFlights) {
-    EXPECT_EXIT(SetTaskForce(*context, Group(1, {{By, 39}, {By, 39}, {By, 39}, {By, 39}}), TaskKind::Town),
+    UX7_EXPECT_EXIT(SetTaskForce(*context, Group(1, {{By, 39}, {By, 39}, {By, 39}, {By, 39}}), TaskKind::Town),
                 ::testing::ExitedWithCode(1), "");
     const std::string log = ReadLf("QarnERROR.log");
     EXPECT_EQ(log.substr(log.size() - 27), "Maximum 40 flights allowed\n");
@@ -592,7 +594,7 @@ TEST_F(TaskForceTest, AMissionHoldsFortyFlights) {
 TEST_F(TaskForceTest, AFlightWithoutAWingStops) {
     Wings.Clear();
     AddSquad("Player", 1, 0);
-    EXPECT_EXIT(SetTaskForce(*context, Group(2, {{F, 2}}), TaskKind::PointTarget), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(SetTaskForce(*context, Group(2, {{F, 2}}), TaskKind::PointTarget), ::testing::ExitedWithCode(1), "");
     const std::string log = ReadLf("QarnERROR.log");
     EXPECT_EQ(log.substr(log.find("Can't find a wing")),
               "Can't find a wing\nNo wing name left for a flight of HurricaneMkIa\n");

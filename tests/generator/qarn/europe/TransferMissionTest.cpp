@@ -10,6 +10,8 @@
 #include "qarn/run/RunCodes.h"
 #include "qarn/world/WarDB.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -99,7 +101,7 @@ TEST_F(TransferMissionTest, StopsWithoutAirfields) {
     ReadCampaign(30706);
     WarDB& world = *context->world;
     for (int32_t i = 0; i < world.AirfieldCount; ++i) world.Airfields[i].Side = 2;
-    EXPECT_EXIT(TransferMission(*context, Airfield("Belgorod"), Airfield("Solintsevo")),
+    UX7_EXPECT_EXIT(TransferMission(*context, Airfield("Belgorod"), Airfield("Solintsevo")),
                 ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log").substr(ReadLf("QarnERROR.log").rfind("No ")), "No Allied airfields left\n")
         << "even for a player of side 2";

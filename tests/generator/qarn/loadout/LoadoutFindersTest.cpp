@@ -5,6 +5,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -298,6 +300,6 @@ TEST_F(Theatres, PlaneNamesBindWithoutRegardToCase) {
 using UnknownPlane = InWorkFolder;
 
 TEST_F(UnknownPlane, StopsTheRun) {
-    EXPECT_EXIT(PlaneRecordOrStop("YAK_9_ACE"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(PlaneRecordOrStop("YAK_9_ACE"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(dir.Read("QarnERROR.log"), "Cannot find plane YAK_9_ACE\r\n");
 }

@@ -2,6 +2,8 @@
 
 #include "qarn/maps/MapTowns.h"
 
+#include "DeathTests.h"
+
 #include <cstring>
 #include <map>
 #include <string>
@@ -123,10 +125,10 @@ TEST_F(MapTownTableTest, BuiltInRowsNeedNoPlaceLine) {
 
 TEST_F(MapTownTableTest, PlaceTablesMustNameTownsOfTheirMap) {
     dir.Write("Qarn/Places/Murmansk.dat", "Murmansk 1000 2000 2\nNowhere 1000 1000 0\n");
-    EXPECT_EXIT(MapTownTable(Map("Murmansk")), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(MapTownTable(Map("Murmansk")), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ErrorLog(), "Place Nowhere of Qarn\\Places\\Murmansk.dat is not a town of the map\n");
 
-    EXPECT_EXIT(MapTownTable(Map("Moscow")), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(MapTownTable(Map("Moscow")), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ErrorLog(), "Can't open place table:\nQarn\\Places\\Moscow.dat\n");
 }
 

@@ -4,6 +4,8 @@
 
 #include "fixtures/QarnFixture.h"
 
+#include "DeathTests.h"
+
 #include <string>
 
 namespace {
@@ -75,7 +77,7 @@ TEST_F(CalendarTest, NextDayStops) {
         Calendar cal;
         cal.start = c.start;
         cal.SetDate(c.current);
-        EXPECT_EXIT(cal.NextDay(), ::testing::ExitedWithCode(1), "") << c.current;
+        UX7_EXPECT_EXIT(cal.NextDay(), ::testing::ExitedWithCode(1), "") << c.current;
         EXPECT_EQ(ReadLf("QarnERROR.log"), c.log);
     }
 }

@@ -5,6 +5,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <string>
 #include <vector>
 
@@ -118,13 +120,13 @@ TEST_F(MessageTableTest, CapacityOfTheTable) {
     LoadText(text);
     EXPECT_EQ(TheMessages.EntryCount(), 4999);
     dir.Write("Qarn/MessageEn.dat", text + "; not an entry\n<one>\t<too many>\n");
-    EXPECT_EXIT(TheMessages.Load(LanguageNo::English, 0), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(TheMessages.Load(LanguageNo::English, 0), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Message file Qarn\\MessageEn.dat is too long");
 }
 
 TEST_F(MessageTableTest, OverlongFieldsStop) {
     dir.Write("Qarn/MessageEn.dat", "<" + std::string(64, 'k') + ">\t<text>\n");
-    EXPECT_EXIT(TheMessages.Load(LanguageNo::English, 0), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(TheMessages.Load(LanguageNo::English, 0), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Message file Qarn\\MessageEn.dat: key or gap too long in line:\n<" +
                                            std::string(64, 'k') + ">\t<text>\n");
     dir.Write("Qarn/MessageEn.dat", "<" + std::string(63, 'k') + ">" + std::string(511, ' ') + "<text>\n");
@@ -141,7 +143,7 @@ TEST_F(MessageTableTest, LongLinesAreReadInPieces) {
 }
 
 TEST_F(MessageTableTest, MissingFileStops) {
-    EXPECT_EXIT(TheMessages.Load(LanguageNo::German, 0), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(TheMessages.Load(LanguageNo::German, 0), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't open Message file Qarn\\MessageDe.dat\n");
 }
 

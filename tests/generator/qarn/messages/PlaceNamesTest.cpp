@@ -8,6 +8,8 @@
 #include "qarn/run/Settings.h"
 #include "qarn/world/WarDB.h"
 
+#include "DeathTests.h"
+
 #include <memory>
 #include <string>
 
@@ -43,7 +45,7 @@ TEST_F(RosterTest, TownDisplayNamesByKey) {
 
 TEST_F(RosterTest, AMalformedTownNamesTableStops) {
     dir.Write("Qarn/TownNames.dat", "Orel\tOrel\nKromy\n");
-    EXPECT_EXIT(TownDisplayName("Orel"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(TownDisplayName("Orel"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(Tail(Read("QarnERROR.log"), "Can't"), "Can't parse town names file. Line:\nKromy\n");
 }
 
@@ -75,7 +77,7 @@ TEST_F(RosterTest, PlaceTablesAreReadOncePerMap) {
     };
     for (const auto& c : cases) {
         if (c.text) dir.Write(std::string("Qarn/Places/") + c.map + ".dat", c.text);
-        EXPECT_EXIT(LoadPlaceTable(c.map), ::testing::ExitedWithCode(1), "") << c.message;
+        UX7_EXPECT_EXIT(LoadPlaceTable(c.map), ::testing::ExitedWithCode(1), "") << c.message;
         EXPECT_NE(Read("QarnERROR.log").find(c.message), std::string::npos) << c.message;
     }
 }

@@ -20,6 +20,7 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -724,7 +725,7 @@ TEST_F(MissionWriterTest, CrewTableFull) {
         AddFlight(name, "BF_109F4", 4, 1);
     }
     mission->playerGroup = 0;
-    EXPECT_EXIT(Write(), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(Write(), ::testing::ExitedWithCode(1), "");
     EXPECT_NE(ReadLf("QarnERROR.log").find("Maximum 100 aircraft allowed in a mission\n"), std::string::npos);
     EXPECT_FALSE(dir.Exists("Camp/10715.mis")) << "no half mission";
 }
@@ -732,11 +733,11 @@ TEST_F(MissionWriterTest, CrewTableFull) {
 TEST_F(MissionWriterTest, UnwritableFilesStop) {
     OneFlight();
     CrtSrand(5);
-    EXPECT_EXIT(WriteMission(*mission, "Nowhere\\x.mis", "Camp\\x.properties", "", "", calendar,
+    UX7_EXPECT_EXIT(WriteMission(*mission, "Nowhere\\x.mis", "Camp\\x.properties", "", "", calendar,
                              FrontMarkers::Of(*context), nullptr, 0),
                 ::testing::ExitedWithCode(1), "");
     EXPECT_NE(ReadLf("QarnERROR.log").find("Can't write mission file Nowhere\\x.mis\n"), std::string::npos);
-    EXPECT_EXIT(WriteMission(*mission, "Camp\\x.mis", "Nowhere\\x.properties", "", "", calendar,
+    UX7_EXPECT_EXIT(WriteMission(*mission, "Camp\\x.mis", "Nowhere\\x.properties", "", "", calendar,
                              FrontMarkers::Of(*context), nullptr, 0),
                 ::testing::ExitedWithCode(1), "");
     EXPECT_NE(ReadLf("QarnERROR.log").find("Can't write briefing file Nowhere\\x.properties\n"), std::string::npos);
@@ -745,7 +746,7 @@ TEST_F(MissionWriterTest, UnwritableFilesStop) {
 TEST_F(MissionWriterTest, NoPlayerFlightStops) {
     OneFlight();
     mission->playerGroup = -1;
-    EXPECT_EXIT(Write(), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(Write(), ::testing::ExitedWithCode(1), "");
     EXPECT_NE(ReadLf("QarnERROR.log").find("No player flight in the mission: group -1, flight -1\n"), std::string::npos);
 }
 

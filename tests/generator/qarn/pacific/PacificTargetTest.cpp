@@ -7,6 +7,8 @@
 #include "qarn/pacific/SiteChoice.h"
 #include "qarn/routes/RotateVector.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -222,7 +224,7 @@ TEST_F(PacificTargetTest, ScramblesFromTheHomeAirfield) {
 
 TEST_F(PacificTargetTest, AScrambleOnAMapWithoutAirfieldsStops) {
     std::snprintf(world->MapName, sizeof world->MapName, "Midway");
-    EXPECT_EXIT(Select(allied1, 213), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(Select(allied1, 213), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Airfield 0 not on map Midway\n");
 }
 

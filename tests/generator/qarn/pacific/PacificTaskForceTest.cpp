@@ -28,6 +28,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -91,7 +93,7 @@ public:  // the tables of cases reach the helpers too
     Vec2 Start(int32_t i) const { return Vec2{Nth(i).Route.points[0].x, Nth(i).Route.points[0].y}; }
     // The run stops with the text at the end of its error log.
     void ExpectStop(const std::function<void()>& run, const std::string& text) {
-        EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), "");
+        UX7_EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), "");
         const std::string log = ReadLf("QarnERROR.log");
         ASSERT_GE(log.size(), text.size()) << log;
         EXPECT_EQ(log.substr(log.size() - text.size()), text);

@@ -11,6 +11,8 @@
 #include "qarn/run/Settings.h"
 #include "qarn/wings/Wings.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -332,7 +334,7 @@ TEST_F(RandomFlightsTest, AHomeAirfieldOffTheMapStops) {
     Fighters();
     context->redHomeAirfield = 7;
     std::snprintf(world->MapName, sizeof world->MapName, "Midway");
-    EXPECT_EXIT(AddRandomFlight(*context, 1), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(AddRandomFlight(*context, 1), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Airfield 7 not on map Midway\n");
 }
 

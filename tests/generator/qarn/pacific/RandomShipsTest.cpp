@@ -3,6 +3,8 @@
 
 #include "qarn/pacific/RandomShips.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -113,7 +115,7 @@ TEST_F(RandomShipsTest, ADrawnDistanceOfZeroPutsTheShipOnThePoint) {
 
 TEST_F(RandomShipsTest, AFullListStops) {
     world->StaticCount = WarDB::kMaxStatics;
-    EXPECT_EXIT(AddRandomShips(*context, 1, Vec2{}), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(AddRandomShips(*context, 1, Vec2{}), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Maximum 40000 stationary units allowed\n");
 }
 

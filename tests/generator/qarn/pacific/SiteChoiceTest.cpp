@@ -6,6 +6,8 @@
 #include "qarn/pacific/SiteChoice.h"
 #include "qarn/run/RunCodes.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -154,7 +156,7 @@ TEST_F(SiteChoiceTest, CarrierSiteIsTheNearestOfTheSide) {
 TEST_F(SiteChoiceTest, ACarrierSideWithoutSiteStops) {
     context->townCount = 1;  // Allied1 only
     AddCarrier(2, kJapanese1, kJapanese1 + Vec2{1000.0, 0.0});
-    EXPECT_EXIT(ScoreSite(*context, allied1), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(ScoreSite(*context, allied1), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't find carrier sector\n");
 }
 
@@ -276,7 +278,7 @@ TEST_F(NextSiteTest, NoSiteAtAll) {
     int draws = -1;
     EXPECT_EQ(Pick(3, &draws), -1);
     EXPECT_EQ(draws, 0);
-    EXPECT_EXIT(PickNextSite(*context, true), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(PickNextSite(*context, true), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't find any Site, suitable for the next mission\n");
 }
 

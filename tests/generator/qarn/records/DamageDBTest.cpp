@@ -4,6 +4,8 @@
 
 #include "fixtures/QarnFixture.h"
 
+#include "DeathTests.h"
+
 #include <memory>
 #include <string>
 
@@ -147,7 +149,7 @@ TEST_F(DamageDBTest, MalformedFilesStop) {
     for (const BadFile& c : cases) {
         PacificTheatre = c.pacific;
         dir.Write("Camp/Damage.dat", c.text);
-        EXPECT_EXIT(db->Read("Camp\\", 10715), ::testing::ExitedWithCode(1), "") << c.text;
+        UX7_EXPECT_EXIT(db->Read("Camp\\", 10715), ::testing::ExitedWithCode(1), "") << c.text;
         const std::string log = ReadLf("QarnERROR.log");
         EXPECT_EQ(log.substr(log.size() - std::min(log.size(), std::string(c.message).size())), c.message)
             << c.text;
@@ -157,22 +159,22 @@ TEST_F(DamageDBTest, MalformedFilesStop) {
 TEST_F(DamageDBTest, OverlongNamesAndFullListsStop) {
     const std::string longName(80, 'n');
     dir.Write("Camp/Damage.dat", "[World]\n" + longName + " 1 2 10715\n[Planes]\n" + std::string(kLosses));
-    EXPECT_EXIT(db->Read("Camp\\", 10715), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(db->Read("Camp\\", 10715), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log").substr(ReadLf("QarnERROR.log").find("DamageDB:")),
               "DamageDB: Name too long " + longName + " 1 2 10715\n");
 
     std::string world = "[World]\n";
     for (int i = 0; i <= DamageDB::kMaxWorld; ++i) world += std::to_string(i) + "_Chief 8 1 10715\n";
     dir.Write("Camp/Damage.dat", world + "[Planes]\n" + std::string(kLosses));
-    EXPECT_EXIT(db->Read("Camp\\", 10715), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(db->Read("Camp\\", 10715), ::testing::ExitedWithCode(1), "");
     const std::string log = ReadLf("QarnERROR.log");
     EXPECT_EQ(log.substr(log.rfind("DamageDB:")), "DamageDB: Maximum 2000 world entries allowed\n");
 
     for (int i = 0; i < DamageDB::kMaxCandidates; ++i) db->AddCandidate("x", "Vehicle", 10715, 1);
-    EXPECT_EXIT(db->AddCandidate("x", "Vehicle", 10715, 1), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(db->AddCandidate("x", "Vehicle", 10715, 1), ::testing::ExitedWithCode(1), "");
     const std::string log2 = ReadLf("QarnERROR.log");
     EXPECT_EQ(log2.substr(log2.rfind("DamageDB:")), "DamageDB: Maximum 200 candidates allowed\n");
-    EXPECT_EXIT(db->AddEntry(longName.c_str(), 1, 10715, 1), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(db->AddEntry(longName.c_str(), 1, 10715, 1), ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(DamageDBTest, FullListsInTheFileStop) {
@@ -189,7 +191,7 @@ TEST_F(DamageDBTest, FullListsInTheFileStop) {
     };
     for (const auto& c : cases) {
         dir.Write("Camp/Damage.dat", c.text);
-        EXPECT_EXIT(db->Read("Camp\\", 10715), ::testing::ExitedWithCode(1), "");
+        UX7_EXPECT_EXIT(db->Read("Camp\\", 10715), ::testing::ExitedWithCode(1), "");
         const std::string log = ReadLf("QarnERROR.log");
         EXPECT_EQ(log.substr(log.rfind("DamageDB:")), c.message);
     }
@@ -267,12 +269,12 @@ TEST_F(DamageDBTest, FinalizePlanes) {
 }
 
 TEST_F(DamageDBTest, RefusesCampaignFoldersOutsideItsRoot) {
-    EXPECT_EXIT(db->Read("..\\other\\", 10715), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(db->Read("..\\other\\", 10715), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Refused file name ..\\other\\: name leaves its folder\n");
 }
 
 TEST_F(DamageDBTest, UnwritableFileStops) {
-    EXPECT_EXIT(db->Write("NoFolder\\"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(db->Write("NoFolder\\"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't open DamageDB\n");
 }
 

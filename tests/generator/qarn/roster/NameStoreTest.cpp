@@ -7,6 +7,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -114,7 +116,7 @@ TEST_F(RosterTest, BadNameFilesStop) {
         if (c.placesText) dir.Write("Qarn/USSR.dat", c.placesFile);
         if (c.namesText) dir.Write("Qarn/Russians.dat", c.namesFile);
         auto store = std::make_unique<NameStore>();
-        EXPECT_EXIT(store->Load(LanguageNo::English), ::testing::ExitedWithCode(1), "") << c.message;
+        UX7_EXPECT_EXIT(store->Load(LanguageNo::English), ::testing::ExitedWithCode(1), "") << c.message;
         const std::string log = Read("QarnERROR.log");
         EXPECT_EQ(log.substr(log.size() - std::min(log.size(), c.message.size())), c.message);
     }
@@ -209,10 +211,10 @@ TEST_F(RosterTest, PickingFromAStoreWithoutAFreeNameStops) {
     std::snprintf(roster->names->entries[0].lastName, 30, "y");
     std::snprintf(roster->names->entries[1].firstName, 30, "x");
     std::snprintf(roster->names->entries[1].lastName, 30, "y");
-    EXPECT_EXIT(roster->PickName(), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(roster->PickName(), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(Tail(Read("QarnERROR.log"), "Can't"), "Can't pick a name: every name is in the squadron\n");
     roster->names->count = 0;
-    EXPECT_EXIT(roster->PickName(), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(roster->PickName(), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(Tail(Read("QarnERROR.log"), "Can't"), "Can't pick a name: the name store is empty\n");
 }
 
@@ -248,7 +250,7 @@ TEST_F(RosterTest, PortraitsNotHeldComeFirst) {
     EXPECT_EQ(number, b >= 16 ? b : 16);
 
     entry = {"Qarn\\XX", "A", "B", "C"};
-    EXPECT_EXIT(roster->PickPhoto(entry), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(roster->PickPhoto(entry), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(Tail(Read("QarnERROR.log"), "Photo"), "Photo dir not found: Qarn\\XX\n");
 }
 

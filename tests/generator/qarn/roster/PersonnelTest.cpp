@@ -9,6 +9,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -510,7 +512,7 @@ TEST_F(RosterTest, APilotOfTheSquadronMissingFromTheRosterStops) {
     auto roster = NewRoster();
     FillSquadron(*roster);
     const CrewEntry crew[] = {Crew("First0", "Last0"), Crew("Nobody", "Known")};
-    EXPECT_EXIT(roster->UpdatePersonnel(crew, 2, "r01", *context, "Camp\\", 10715), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(roster->UpdatePersonnel(crew, 2, "r01", *context, "Camp\\", 10715), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(Tail(Read("QarnERROR.log"), "Pilot"), "Pilot Known,Nobody not found\n");
 }
 
@@ -825,7 +827,7 @@ TEST_F(RosterTest, TheOwnMissionsPlaceIsNearARandomTown) {
                   "Non-player mission 10715 over " + expected + ", sorties:0, kills:0,losses:0");
     }
     context->townCount = 0;
-    EXPECT_EXIT(roster->NonPlayerMission(*context, 10715, crew.data(), 16), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(roster->NonPlayerMission(*context, 10715, crew.data(), 16), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(Tail(Read("QarnERROR.log"), "No towns"), "No towns for the squadron's own mission\n");
 }
 

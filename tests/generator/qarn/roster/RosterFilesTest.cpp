@@ -2,6 +2,8 @@
 
 #include "qarn/run/RunCodes.h"
 
+#include "DeathTests.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -181,7 +183,7 @@ TEST_F(RosterTest, ASquadronOfOtherThanSixteenStops) {
     for (const BadRoster& c : cases) {
         dir.Write("Camp/Squadron.dat", c.text);
         auto roster = NewRoster();
-        EXPECT_EXIT(roster->ReadSquadron("Camp\\"), ::testing::ExitedWithCode(1), "") << c.message;
+        UX7_EXPECT_EXIT(roster->ReadSquadron("Camp\\"), ::testing::ExitedWithCode(1), "") << c.message;
         EXPECT_EQ(Tail(Read("QarnERROR.log"), "Wrong number"), c.message);
         EXPECT_EQ(dir.Read("Camp/Squadron.dat"), c.text) << "the file is kept as it was";
     }
@@ -203,7 +205,7 @@ TEST_F(RosterTest, ATruncatedRosterIsRefusedAndKept) {
     const std::string cut = whole.substr(0, at + 100);
     dir.Write("Camp/Squadron.dat", cut);
     auto back = NewRoster();
-    EXPECT_EXIT(back->ReadSquadron("Camp\\"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(back->ReadSquadron("Camp\\"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(Tail(Read("QarnERROR.log"), "Wrong number"), "Wrong number of pilots in Squadron.dat:10\n");
     EXPECT_EQ(dir.Read("Camp/Squadron.dat"), cut);
 }
@@ -230,7 +232,7 @@ TEST_F(RosterTest, AnOverlongFieldIsRefusedAndTheFileKept) {
             roster->ReadSquadron("Camp\\");
             continue;
         }
-        EXPECT_EXIT(roster->ReadSquadron("Camp\\"), ::testing::ExitedWithCode(1), "") << c.line;
+        UX7_EXPECT_EXIT(roster->ReadSquadron("Camp\\"), ::testing::ExitedWithCode(1), "") << c.line;
         EXPECT_EQ(Tail(Read("QarnERROR.log"), "Field too long"),
                   "Field too long in Camp\\Squadron.dat:\n" + c.line + "\n");
         EXPECT_EQ(dir.Read("Camp/Squadron.dat"), file);
@@ -244,14 +246,14 @@ TEST_F(RosterTest, ARosterThatCannotBeWrittenStopsAndKeepsTheOldFile) {
     const std::string old = dir.Read("Camp/Squadron.dat");
     roster->rows[3].kills = 99;
     dir.Write("Camp/Squadron.dat.tmp/blocked", "");  // the temporary file cannot be created
-    EXPECT_EXIT(roster->WriteSquadron("Camp\\"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(roster->WriteSquadron("Camp\\"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(Tail(Read("QarnERROR.log"), "Can't"), "Can't open roster file for writing\nCamp\\Squadron.dat\n");
     EXPECT_EQ(dir.Read("Camp/Squadron.dat"), old);
     // Unblocked again (on Windows the next death test's process runs the
     // test again from its start, in this folder).
     std::filesystem::remove_all(dir / "Camp/Squadron.dat.tmp");
 
-    EXPECT_EXIT(roster->ReadSquadron("None\\"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(roster->ReadSquadron("None\\"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(Tail(Read("QarnERROR.log"), "Can't"), "Can't open roster file for reading\nNone\\Squadron.dat\n");
 }
 
@@ -316,12 +318,12 @@ TEST_F(RosterTest, AReleaseRemovesEveryCopyAndKeepsTheArchiveWhole) {
 TEST_F(RosterTest, AReleaseThatCannotWriteLeavesTheArchive) {
     auto roster = NewRoster();
     PilotRecord pilot;
-    EXPECT_EXIT(roster->ReleaseFromHospital("Camp\\", pilot), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(roster->ReleaseFromHospital("Camp\\", pilot), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(Tail(Read("QarnERROR.log"), "Can't"), "Can't open Archive file for reading\nCamp\\Archive.dat\n");
 
     dir.Write("Camp/Archive.dat", Record("A"));
     dir.Write("Camp/Archive2.dat/blocked", "");
-    EXPECT_EXIT(roster->ReleaseFromHospital("Camp\\", pilot), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(roster->ReleaseFromHospital("Camp\\", pilot), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(Tail(Read("QarnERROR.log"), "Can't"), "Can't open Archive2 file for writing\nCamp\\Archive.dat\n");
     EXPECT_EQ(dir.Read("Camp/Archive.dat"), Record("A"));
 }
@@ -340,6 +342,6 @@ TEST_F(RosterTest, DeadAcesByTheBeginningOfTheirLines) {
     };
     for (const auto& c : cases) EXPECT_EQ(AceNotDead("Camp\\", c.name), c.alive) << c.name;
 
-    EXPECT_EXIT(AddDeadAce("NoFolder\\", "Nowotny"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(AddDeadAce("NoFolder\\", "Nowotny"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(Tail(Read("QarnERROR.log"), "Can't"), "Can't add dead ace\nNoFolder\\\nNowotny\n");
 }

@@ -4,6 +4,8 @@
 #include "qarn/routes/MainRoutes.h"
 #include "qarn/routes/RouteChecks.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -221,7 +223,7 @@ TEST_F(FollowerRoutes, FormationEdges) {
     // A position outside the table stops the run.
     for (int n : {-1, kFormationPositions}) {
         auto route = NewRoute();
-        EXPECT_EXIT(FormationRoute(*route, *Leader(), n), ::testing::ExitedWithCode(1), "") << n;
+        UX7_EXPECT_EXIT(FormationRoute(*route, *Leader(), n), ::testing::ExitedWithCode(1), "") << n;
         EXPECT_EQ(Lf(dir.Read("QarnERROR.log")), "Error in Route:FormationRoute\n") << n;
     }
 }

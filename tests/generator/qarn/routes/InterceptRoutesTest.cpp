@@ -5,6 +5,8 @@
 #include "qarn/routes/RotateVector.h"
 #include "qarn/routes/RouteChecks.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -238,7 +240,7 @@ TEST_F(InterceptRoutes, LapsThatDoNotFitStopTheRun) {
     auto reference = ReferenceAt(300000);
     for (const Case& c : cases) {
         auto route = NewRoute();
-        EXPECT_EXIT(
+        UX7_EXPECT_EXIT(
             {
                 if (c.fort) {
                     FortInterceptRoute(*route, *reference, c.referenceSpeed, s, t, kNearApproach, kNearLanding, kMeet,

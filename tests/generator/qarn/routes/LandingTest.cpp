@@ -3,6 +3,8 @@
 #include "fixtures/InWorkFolder.h"
 #include "fixtures/RandomDraws.h"
 
+#include "DeathTests.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -141,7 +143,7 @@ const NoRoomCase kNoRoom[] = {
 TEST_F(Landing, ARouteThatCannotHoldTheApproachStopsTheRun) {
     static Route route;
     for (const NoRoomCase& c : kNoRoom) {
-        EXPECT_EXIT(
+        UX7_EXPECT_EXIT(
             {
                 if (c.safe)
                     safeland(1, route.At(c.base), {60000, 10000}, {30000, 10000}, kApproach, kLanding, nullptr, 0);

@@ -5,6 +5,8 @@
 #include "fixtures/RandomDraws.h"
 #include "qarn/routes/RouteChecks.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -392,7 +394,7 @@ TEST_F(MainRouteStops, ALegThatCannotBeBuiltStopsTheRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EXIT(c.build(Fresh()), ::testing::ExitedWithCode(1), "");
+        UX7_EXPECT_EXIT(c.build(Fresh()), ::testing::ExitedWithCode(1), "");
         EXPECT_EQ(Lf(dir.Read("QarnERROR.log")), c.message);
     }
 }

@@ -3,6 +3,8 @@
 #include "fixtures/InWorkFolder.h"
 #include "fixtures/RandomDraws.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -376,7 +378,7 @@ TEST_F(RouteCapacity, SplittingPastFiveHundredPointsStopsTheRun) {
     route.count = 500;
     for (int i = 0; i < 500; ++i) route.points[i] = PlacedAt({30000.0 + 100.0 * i, 0});
     route.points[0].x = 0;  // a 30 km first leg: two new points in the first three
-    EXPECT_EXIT(SplitLongLegs(route), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(SplitLongLegs(route), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(dir.Read("QarnERROR.log"), "Error in Route:SplitLongLegs\r\n");
 
     // At the capacity exactly: fine.
@@ -391,10 +393,10 @@ TEST_F(RouteCapacity, LegsBeyondAnyMapStopTheRunInsteadOfSplittingWithoutEnd) {
     route.count = 2;
     route.points[0] = PlacedAt({0, 0});
     route.points[1] = PlacedAt({1e10, 0});
-    EXPECT_EXIT(SplitLongLegs(route), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(SplitLongLegs(route), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(dir.Read("QarnERROR.log"), "Error in Route:SplitLongLegs\r\n");
     route.points[1] = PlacedAt({1e300, 1e300});  // its length does not fit an int at all
-    EXPECT_EXIT(SplitLongLegs(route), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(SplitLongLegs(route), ::testing::ExitedWithCode(1), "");
 
     // A long leg of a real map is split as ever.
     route.points[1] = PlacedAt({990000, 0});

@@ -4,6 +4,8 @@
 
 #include "fixtures/QarnFixture.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,7 +24,7 @@ protected:
     }
     void ExpectStop(const std::string& text, ConfRun run, const std::string& tail) {
         dir.Write("Camp/conf.dat", text);
-        EXPECT_EXIT(ReadCampaignConf("Camp\\", "Kursk", run), ::testing::ExitedWithCode(1), "") << text;
+        UX7_EXPECT_EXIT(ReadCampaignConf("Camp\\", "Kursk", run), ::testing::ExitedWithCode(1), "") << text;
         const std::string log = ReadLf("QarnERROR.log");
         ASSERT_GE(log.size(), tail.size());
         EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << text;
@@ -79,7 +81,7 @@ TEST_F(CampaignConfTest, Stops) {
     };
     for (const auto& c : cases) ExpectStop(c.text, c.run, c.tail);
     std::remove("Camp/conf.dat");
-    EXPECT_EXIT(ReadCampaignConf("Camp\\", "Kursk", ConfRun::Turn), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(ReadCampaignConf("Camp\\", "Kursk", ConfRun::Turn), ::testing::ExitedWithCode(1), "");
     const std::string log = ReadLf("QarnERROR.log");
     EXPECT_EQ(log.substr(log.size() - 19), "Can't open conf.dat");
 }

@@ -2,6 +2,8 @@
 
 #include "fixtures/QarnFixture.h"
 
+#include "DeathTests.h"
+
 #include <cstring>
 #include <string>
 
@@ -56,9 +58,9 @@ TEST_F(CampaignFilesTest, MissionTime) {
 }
 
 TEST_F(CampaignFilesTest, MissionFileMissingStops) {
-    EXPECT_EXIT(ReadMissionTime("Camp\\none.mis"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(ReadMissionTime("Camp\\none.mis"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't open mission file\n");
-    EXPECT_EXIT(ReadMissionTime("..\\none.mis"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(ReadMissionTime("..\\none.mis"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Refused file name ..\\none.mis: name leaves its folder\n");
 }
 
@@ -74,9 +76,9 @@ TEST_F(CampaignFilesTest, CopyFileOrDieOffersStalingradTwice) {
 
 TEST_F(CampaignFilesTest, CopyFileOrDieStops) {
     dir.Write("Qarn/confRu.ini", "x\n");
-    EXPECT_EXIT(CopyFileOrDie("Qarn\\confDe.ini", "camp\\conf.dat"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(CopyFileOrDie("Qarn\\confDe.ini", "camp\\conf.dat"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't open source file to copy:\nQarn\\confDe.ini\n");
-    EXPECT_EXIT(CopyFileOrDie("Qarn\\confRu.ini", "nofolder\\conf.dat"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(CopyFileOrDie("Qarn\\confRu.ini", "nofolder\\conf.dat"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't open target file to copy:\nnofolder\\conf.dat\n");
 }
 
@@ -175,7 +177,7 @@ TEST_F(CampaignFilesTest, EndCampaignList) {
 }
 
 TEST_F(CampaignFilesTest, CampaignListProblemsStop) {
-    EXPECT_EXIT(DropLastCampaignLine("Camp\\"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(DropLastCampaignLine("Camp\\"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't open Camp\\campaign.ini\n");
 
     std::string lines;
@@ -186,7 +188,7 @@ TEST_F(CampaignFilesTest, CampaignListProblemsStop) {
     EXPECT_EQ(dir.Read("Camp/campaign.ini").size(), lines.size() - 9);
 
     dir.Write("Camp/campaign.ini", lines + "m.mis\r\n");
-    EXPECT_EXIT(EndCampaignList("Camp\\"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(EndCampaignList("Camp\\"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Maximum 3000 lines allowed in Camp\\campaign.ini\n");
     EXPECT_EQ(dir.Read("Camp/campaign.ini"), lines + "m.mis\r\n") << "left as it was";
 }
@@ -224,9 +226,9 @@ TEST_F(CampaignFilesTest, NewCampaignList) {
 }
 
 TEST_F(CampaignFilesTest, CampaignListUnwritable) {
-    EXPECT_EXIT(WriteCampaignList("Nowhere\\", 1, true, "10622.mis"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(WriteCampaignList("Nowhere\\", 1, true, "10622.mis"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't write Nowhere\\campaign.ini\n");
-    EXPECT_EXIT(AddCampaignMission("..\\x\\", "10622.mis"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(AddCampaignMission("..\\x\\", "10622.mis"), ::testing::ExitedWithCode(1), "");
     EXPECT_NE(ReadLf("QarnERROR.log").find("Refused file name ..\\x\\"), std::string::npos);
 }
 

@@ -4,6 +4,8 @@
 
 #include "fixtures/QarnFixture.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,7 +68,7 @@ TEST_F(InfoPropertiesTest, HeadingsAreDataNotFormats) {
 }
 
 TEST_F(InfoPropertiesTest, Unwritable) {
-    EXPECT_EXIT(WriteInfoProperties("Nowhere\\", InfoForm::AfterTurn, false, 1, true, "Kursk", "IL_2M", 10715),
+    UX7_EXPECT_EXIT(WriteInfoProperties("Nowhere\\", InfoForm::AfterTurn, false, 1, true, "Kursk", "IL_2M", 10715),
                 ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't write Nowhere\\info.properties\n");
 }

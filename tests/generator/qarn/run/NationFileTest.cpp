@@ -5,6 +5,8 @@
 #include "qarn/run/CampaignFiles.h"
 #include "qarn/run/RunCodes.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,7 +23,7 @@ protected:
     void ExpectStop(const std::string& text, const std::string& message) {
         dir.Write("Qarn/confDe.ini", text);
         const NationCode& nation = *FindNationCode("De", false);
-        EXPECT_EXIT(ReadNationFile(nation, OpenNationFile(nation)), ::testing::ExitedWithCode(1), "");
+        UX7_EXPECT_EXIT(ReadNationFile(nation, OpenNationFile(nation)), ::testing::ExitedWithCode(1), "");
         const std::string log = ReadLf("QarnERROR.log");
         ASSERT_GE(log.size(), message.size()) << log;
         EXPECT_EQ(log.substr(log.size() - message.size()), message);
@@ -101,7 +103,7 @@ TEST_F(NationFileTest, Stops) {
 
     std::remove((dir.Path() + "/Qarn/confDe.ini").c_str());
     const NationCode& nation = *FindNationCode("De", false);
-    EXPECT_EXIT(OpenNationFile(nation), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(OpenNationFile(nation), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't open confDe.ini");
 }
 

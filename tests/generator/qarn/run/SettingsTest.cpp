@@ -3,6 +3,8 @@
 
 #include "fixtures/QarnFixture.h"
 
+#include "DeathTests.h"
+
 #include <string>
 
 namespace {
@@ -126,9 +128,9 @@ TEST_F(SettingsTest, FileNameWithoutRegardToCase) {
 }
 
 TEST_F(SettingsTest, MissingConfIniStops) {
-    EXPECT_EXIT(ReadSettings(), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(ReadSettings(), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't open conf.ini\n");
-    EXPECT_EXIT(GetEventLogPath(), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(GetEventLogPath(), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't open conf.ini\n");
 }
 
@@ -142,7 +144,7 @@ TEST_F(SettingsTest, EventLogPath) {
 
 TEST_F(SettingsTest, MissingEventLogLineStops) {
     dir.Write("conf.ini", "[game]\r\nEventLog=x.lst\r\n");
-    EXPECT_EXIT(GetEventLogPath(), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(GetEventLogPath(), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't find eventlog= line in conf.ini\n");
 }
 

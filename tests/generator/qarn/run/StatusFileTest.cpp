@@ -8,6 +8,8 @@
 
 #include "fixtures/QarnFixture.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -82,7 +84,7 @@ protected:
         dir.Write("Camp/status.dat", text);
         std::remove("Qarn.log");
         std::remove("QarnERROR.log");
-        EXPECT_EXIT(Read(run, "12"), ::testing::ExitedWithCode(code), "") << text;
+        UX7_EXPECT_EXIT(Read(run, "12"), ::testing::ExitedWithCode(code), "") << text;
         EXPECT_EQ(ReadLf(code == 0 ? "Qarn.log" : "QarnERROR.log"), log) << text;
     }
 };
@@ -272,7 +274,7 @@ TEST_F(StatusFileTest, EuropeanRejections) {
                "Maximum 100 crew lines allowed in status.dat\n");
     ExpectStop("", StatusRun::Turn, 1, "Qarn: status.dat ends before line 1\nCamp\\status.dat\n");
     std::remove("Camp/status.dat");
-    EXPECT_EXIT(Read(), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(Read(), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Qarn: can't open status.datCamp\\status.dat\n");
 }
 
@@ -336,11 +338,11 @@ TEST_F(StatusFileTest, PacificRejections) {
 }
 
 TEST_F(StatusFileTest, UnwritableStatus) {
-    EXPECT_EXIT(WriteStatus("Nowhere\\", Europe(), StatusWrite::EuropeTurn), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(WriteStatus("Nowhere\\", Europe(), StatusWrite::EuropeTurn), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Qarn: can't save status.dat\bNowhere\\status.dat\n");
-    EXPECT_EXIT(WriteStatus("Nowhere\\", Europe(), StatusWrite::EuropeNew), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(WriteStatus("Nowhere\\", Europe(), StatusWrite::EuropeNew), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Qarn: can't save status.dat\nNowhere\\status.dat\n");
-    EXPECT_EXIT(WriteStatus("Nowhere\\", Pacific(), StatusWrite::PacificWarEnd), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(WriteStatus("Nowhere\\", Pacific(), StatusWrite::PacificWarEnd), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Qarn: can't save status.dat\nNowhere\\status.dat\n");
 }
 

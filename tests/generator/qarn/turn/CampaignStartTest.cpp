@@ -9,6 +9,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -119,7 +121,7 @@ TEST_F(CampaignStartTest, StartingBase) {
 
     context->side = 2;
     world->Airfields[2].Side = 1;
-    EXPECT_EXIT(PickStartingBase(*context), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(PickStartingBase(*context), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Qarn: can't pickup starting base\n");
 }
 

@@ -15,13 +15,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -48,6 +54,28 @@ std::map<std::string, std::string> Files(const fs::path& folder) {
     }
     return files;
 }
+
+// A folder given by its name with the separator after it, its files
+// removed and then itself when the guard goes (std::filesystem on Windows
+// drops a blank at the end of a name and never ends removing the folder).
+class FolderByItsName {
+public:
+    explicit FolderByItsName(fs::path folder) : folder_(std::move(folder)) {}
+    FolderByItsName(const FolderByItsName&) = delete;
+    FolderByItsName& operator=(const FolderByItsName&) = delete;
+    ~FolderByItsName() {
+        std::vector<std::string> files;
+        std::error_code missing;
+        for (fs::directory_iterator entry(folder_, missing), end; !missing && entry != end; ++entry) {
+            files.push_back(entry->path().string());
+        }
+        for (const std::string& file : files) std::remove(file.c_str());
+        rmdir(folder_.string().c_str());
+    }
+
+private:
+    fs::path folder_;
+};
 
 class NewCampaignProgramTest : public QarnTest {
 protected:
@@ -287,16 +315,36 @@ TEST_F(NewCampaignProgramTest, AFolderWithABlankIsRefusedBeforeAnythingIsDeleted
         for (char& ch : folder) {
             if (ch == '\\') ch = '/';
         }
-        const fs::path kept = fs::path(root) / folder / "status.dat";
-        fs::create_directories(kept.parent_path());
-        std::ofstream(kept, std::ios::binary) << "old\r\n";
+        // The folder made by its name with the separator after it, which is
+        // how Windows keeps a blank at the end of a name. A path without the
+        // separator loses that blank on Windows and leads to the folder of
+        // the name without it: that one is kept too.
+        const fs::path named = fs::path(root) / folder;
+        const fs::path above = named.parent_path().parent_path();
+        fs::create_directories(above);
+        fs::create_directory(named);
+        const FolderByItsName removed(named);
+        std::vector<fs::path> kept = {named / "status.dat"};
+        std::set<std::string> made = {named.parent_path().filename().string()};
+        if (folder.size() > 1 && folder[folder.size() - 2] == ' ') {
+            const fs::path twin = fs::path(root) / (folder.substr(0, folder.size() - 2) + "/");
+            fs::create_directory(twin);
+            kept.push_back(twin / "status.dat");
+            made.insert(twin.parent_path().filename().string());
+        }
+        std::set<std::string> there;
+        for (const fs::directory_entry& entry : fs::directory_iterator(above)) {
+            there.insert(entry.path().filename().string());
+        }
+        ASSERT_EQ(there, made);
+        for (const fs::path& file : kept) std::ofstream(file, std::ios::binary) << "old\r\n";
 
         EXPECT_EQ(NewCampaign(root, c.code, "1"), 1);
         const std::string tail = std::string("Blank in campaign directory:\n") + c.folder + "\n";
         const std::string log = Lf(ReadBytes(fs::path(root) / "QarnERROR.log"));
         ASSERT_GE(log.size(), tail.size()) << log;
         EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
-        EXPECT_EQ(ReadBytes(kept), "old\r\n") << "nothing deleted";
+        for (const fs::path& file : kept) EXPECT_EQ(ReadBytes(file), "old\r\n") << file << ": nothing deleted";
     }
 }
 

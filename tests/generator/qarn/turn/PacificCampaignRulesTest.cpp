@@ -12,6 +12,8 @@
 #include "qarn/turn/SquadronUpdate.h"
 #include "qarn/world/WarDB.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -83,7 +85,7 @@ TEST_F(PacificStartingBaseTest, EveryBranch) {
     std::snprintf(context->mapName, sizeof context->mapName, "%s", "Midway");
     EXPECT_EQ(PacificStartingBase(*context, 1, true, false), -2) << "a carrier pilot, carriers or not";
     EXPECT_EQ(PacificStartingBase(*context, 1, false, true), -1) << "a Japan raid";
-    EXPECT_EXIT(PacificStartingBase(*context, 1, false, false), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(PacificStartingBase(*context, 1, false, false), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Qarn: can't pickup starting base\n");
 
     for (int32_t i = 0; i < 9; ++i) AddAirfield(i == 4 ? 1 : 2, {10000.0 * (i + 1), 0.0}, {10000.0 * (i + 1) + 500.0, 0.0});
@@ -94,7 +96,7 @@ TEST_F(PacificStartingBaseTest, EveryBranch) {
     EXPECT_EQ(PacificStartingBase(*context, 1, false, false), 4) << "an Australian one";
     Nation = NationNo::UnitedStates;
     world->AirfieldCount = 8;
-    EXPECT_EXIT(PacificStartingBase(*context, 1, false, false), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(PacificStartingBase(*context, 1, false, false), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "No airfield 8 on the map NewGuinea\n");
 }
 

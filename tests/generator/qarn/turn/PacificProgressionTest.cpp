@@ -17,6 +17,8 @@
 
 #include "common/text/FixedText.h"
 
+#include "DeathTests.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -141,7 +143,7 @@ TEST_F(PacificProgressionTest, TheNextSortieOfTheDay) {
     // Midway goes over to Japan the next day: the campaign goes on for a
     // pilot who is no land-based fighter pilot.
     turn.fighter = false;
-    EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(0), "");
+    UX7_EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(0), "");
     const std::string built = dir.Read("built.txt");
     ASSERT_FALSE(built.empty()) << Log() << ReadLf("QarnERROR.log");
     EXPECT_EQ(built.substr(0, built.find('[')), "0 " + built.substr(2, built.find(' ', 2) - 2) + " 100 200 ")
@@ -161,7 +163,7 @@ TEST_F(PacificProgressionTest, TheEndOfTheWar) {
     turn.roster->PlayerAway = true;  // the campaign ends with the mission
     dir.Write("Qarn/US(H).mis", "[MAIN]\n  MAP Midway/load.ini\n");
     dir.Write("Qarn/US(H).properties", "The war is over, {SORTIES}.\n");
-    EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(0), "");
+    UX7_EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(0), "");
     EXPECT_FALSE(dir.Exists("built.txt"));
     EXPECT_EQ(Campaign("last.mis"), "[MAIN]\n  MAP Midway/load.ini\n");
     EXPECT_TRUE(dir.Exists(std::string(kDir) + "last.properties"));
@@ -202,7 +204,7 @@ TEST_F(PacificProgressionTest, LinkModes) {
         std::snprintf(context.secondDbName, sizeof context.secondDbName, "%s", c.second ? "Midway2" : "");
         turn.status.secondDb = c.second ? "Midway2" : "";
         MissionSuccess = c.success;
-        EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(0), "");
+        UX7_EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(0), "");
         const std::string built = dir.Read("built.txt");
         // (Not an assertion: on Windows a later case's death test runs the
         // test again, without this case's process, and must go on to its own.)
@@ -228,7 +230,7 @@ TEST_F(PacificProgressionTest, WarPointsEndTheWarBefore50301) {
     dir.Write("Qarn/US(V).properties", "Victory.\n");
     WarPoints = 1001;
 
-    EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(0), "");
+    UX7_EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(0), "");
     EXPECT_FALSE(dir.Exists("built.txt"));
     EXPECT_EQ(Campaign("last.mis"), "[MAIN]\n  MAP Midway/load.ini\n") << "a victory";
     EXPECT_EQ(Log().find("Switching to next campaign"), std::string::npos);
@@ -236,7 +238,7 @@ TEST_F(PacificProgressionTest, WarPointsEndTheWarBefore50301) {
     dir.Write(std::string(kDir) + "campaign.ini", "[list]\n20604-0.mis\n20604-1.mis\nend.mis\n");
     std::remove((std::string(kDir) + "last.mis").c_str());
     turn.status.missionDate = 50301;
-    EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(0), "");
+    UX7_EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(0), "");
     ASSERT_TRUE(dir.Exists("built.txt")) << ReadLf("QarnERROR.log");
     EXPECT_FALSE(dir.Exists(std::string(kDir) + "last.mis"));
     const std::string log = Log();
@@ -257,7 +259,7 @@ TEST_F(PacificProgressionTest, ASwitchWithoutASiteForThePlayer) {
     turn.conf.nextPlane = "F4F4";
     WriteDb(kMidwayDb, "Next");  // nothing a land-based fighter pilot flies
     WriteMidway("Next");
-    EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(PacificProgression(turn, TestBuilder), ::testing::ExitedWithCode(1), "");
     const std::string log = ReadLf("QarnERROR.log");
     EXPECT_NE(log.find("Switching to next campaign\nNext campaign:\nQarn\\Next.DB\n"), std::string::npos) << log;
     const std::string stop = "Cannot pick up target randomly\n";

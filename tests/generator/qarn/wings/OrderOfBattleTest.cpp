@@ -6,6 +6,8 @@
 #include "qarn/wings/OrderOfBattle.h"
 #include "qarn/wings/Wings.h"
 
+#include "DeathTests.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -212,18 +214,18 @@ TEST_F(OrderOfBattleTest, TheListLineIsTakenWhateverItHolds) {
 }
 
 TEST_F(OrderOfBattleTest, HeaderPlayerAndCapacityStops) {
-    EXPECT_EXIT(Read("=I_JG54=", "[Squadrons]"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(Read("=I_JG54=", "[Squadrons]"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Error - [OOB] header was expected\n");
 
     Player("I_JG99", 0);
-    EXPECT_EXIT(Read("=I_JG54="), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(Read("=I_JG54="), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "I_JG99 - PlayerWing not found\n");
 
     // Listing every unit would enter more than 300 squads.
     Player("I_JG54", 0);
     std::string all;
     for (int32_t i = 0; i < kBuiltinSquadCount; ++i) all += std::string("=") + kBuiltinSquads[i].name + "=";
-    EXPECT_EXIT(Read(all), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(Read(all), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Maximum 300 squads allowed\n");
 }
 

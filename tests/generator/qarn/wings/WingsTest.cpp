@@ -3,6 +3,8 @@
 
 #include "qarn/wings/Wings.h"
 
+#include "DeathTests.h"
+
 #include <memory>
 #include <string>
 
@@ -164,14 +166,14 @@ TEST_F(WingsTest, PlayerAndMarkedSquads) {
 
 TEST_F(WingsTest, AMissingPlayerSquadStops) {
     Enter("a", 4, 1);
-    EXPECT_EXIT(PlayerWing("b", 0), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(PlayerWing("b", 0), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "b - PlayerWing not found\n");
 }
 
 TEST_F(WingsTest, TheRegistryHoldsThreeHundredSquads) {
     for (int i = 0; i < WingRegistry::kCapacity; ++i) Enter("s", 4, 1);
     EXPECT_EQ(Wings.Count(), WingRegistry::kCapacity);
-    EXPECT_EXIT(Enter("one more", 4, 1), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(Enter("one more", 4, 1), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Maximum 300 squads allowed\n");
 }
 

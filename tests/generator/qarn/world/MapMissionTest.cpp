@@ -5,6 +5,8 @@
 #include "qarn/run/Settings.h"
 #include "qarn/world/MapTables.h"
 
+#include "DeathTests.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -59,7 +61,7 @@ protected:
     void ExpectStop(const std::string& message) {
         std::remove((dir / "Qarn.log").c_str());  // the error log holds the stopped run's lines only
         Write();
-        EXPECT_EXIT(Read(), ::testing::ExitedWithCode(1), "");
+        UX7_EXPECT_EXIT(Read(), ::testing::ExitedWithCode(1), "");
         EXPECT_EQ(ReadLf("QarnERROR.log"), message);
     }
 };
@@ -440,7 +442,7 @@ TEST_F(MapMissionTest, MalformedLinesStop) {
     red.roads = "[a_Road]\n  12 x\n";
     ExpectStop("Can't parse moving group roadpoint\n");
     dir.Write("Camp/MapRed.mis", "[MISSION]\n");
-    EXPECT_EXIT(Read(), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(Read(), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Error - [MAIN] was expected\n");
 }
 
@@ -473,14 +475,14 @@ TEST_F(MapMissionTest, FrontFileUnitsMustHaveASide) {
 
 TEST_F(MapMissionTest, MissingFileStops) {
     Write();
-    EXPECT_EXIT(world->ReadMapMission("Camp\\NoRed.mis", "Camp\\MapBlue.mis", nullptr, front.Markers(), nullptr, 0),
+    UX7_EXPECT_EXIT(world->ReadMapMission("Camp\\NoRed.mis", "Camp\\MapBlue.mis", nullptr, front.Markers(), nullptr, 0),
                 ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Error - can't open Camp\\NoRed.mis\n");
 }
 
 TEST_F(MapMissionTest, NamesThatLeaveTheirFolderAreRefused) {
     Write();
-    EXPECT_EXIT(world->ReadMapMission("Camp\\..\\..\\MapRed.mis", "Camp\\MapBlue.mis", nullptr, front.Markers(),
+    UX7_EXPECT_EXIT(world->ReadMapMission("Camp\\..\\..\\MapRed.mis", "Camp\\MapBlue.mis", nullptr, front.Markers(),
                                       nullptr, 0),
                 ::testing::ExitedWithCode(1), "");
     EXPECT_NE(ReadLf("QarnERROR.log").find("Refused file name Camp\\..\\..\\MapRed.mis"), std::string::npos);

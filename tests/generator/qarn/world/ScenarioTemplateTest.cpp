@@ -3,6 +3,8 @@
 
 #include "qarn/world/ScenarioTemplate.h"
 
+#include "DeathTests.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -24,7 +26,7 @@ protected:
         std::remove((dir / "Qarn.log").c_str());
         dir.Write("Qarn/Scenario.mis", text);
         t = std::make_unique<ScenarioTemplate>();
-        EXPECT_EXIT(t->Read("Qarn\\Scenario.mis"), ::testing::ExitedWithCode(1), "");
+        UX7_EXPECT_EXIT(t->Read("Qarn\\Scenario.mis"), ::testing::ExitedWithCode(1), "");
         EXPECT_EQ(ReadLf("QarnERROR.log"), message);
     }
 };
@@ -123,7 +125,7 @@ TEST_F(ScenarioTemplateTest, MalformedFilesStop) {
     ExpectStop(File("", "", "  " + std::string(40, 'n') + " x 1 0 0 0\n"),
                "Word too long for its field in line:\n  " + std::string(40, 'n') + " x 1 0 0 0\n");
     std::remove((dir / "Qarn.log").c_str());
-    EXPECT_EXIT(t->Read("Qarn\\Missing.mis"), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(t->Read("Qarn\\Missing.mis"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Error - can't open Qarn\\Missing.mis\n");
 }
 

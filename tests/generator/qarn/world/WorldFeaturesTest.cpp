@@ -6,6 +6,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -118,7 +120,7 @@ TEST_F(WorldFeaturesTest, The301stShipStops) {
     world->CollectShips();
     EXPECT_EQ(world->ShipCount, 300);
     AddStatic(kShip, 0, 0);
-    EXPECT_EXIT(world->CollectShips(), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(world->CollectShips(), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Maximum 300 ships allowed\n");
 }
 
@@ -143,7 +145,7 @@ TEST_F(WorldFeaturesTest, ZonesAroundIsolatedCampfires) {
 
 TEST_F(WorldFeaturesTest, The201stZoneStops) {
     for (int i = 0; i < 201; ++i) AddStatic(kCampfire, i * 2000.0, 0, 0);
-    EXPECT_EXIT(world->BuildZones(TestFront().Markers()), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(world->BuildZones(TestFront().Markers()), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Too many zones\n");
     world->StaticCount = 200;
     world->BuildZones(TestFront().Markers());
@@ -227,7 +229,7 @@ TEST_F(WorldFeaturesTest, NormandyLandingPoints) {
 
 TEST_F(WorldFeaturesTest, The401stClusterStops) {
     for (int c = 0; c < 401; ++c) Clump(*this, c * 3000.0, 0, {kGun, kGun, kGun, kGun, kGun, kGun, kGun, kGun, kGun});
-    EXPECT_EXIT(world->BuildClusters(), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(world->BuildClusters(), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Too many clusters\n");
     world->StaticCount = 400 * 9;
     world->BuildClusters();
@@ -288,13 +290,13 @@ TEST_F(WorldFeaturesTest, The20thFleetStops) {
     world->BuildFleets();
     EXPECT_EQ(world->FleetCount, 19);
     for (int m = 0; m < 3; ++m) AddGroup("Ships.Destroyer", 2, {{-40000.0, m * 100.0}});
-    EXPECT_EXIT(world->BuildFleets(), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(world->BuildFleets(), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Too many fleets\n");
 }
 
 TEST_F(WorldFeaturesTest, AFleetOfMoreThanTwentyShipsStops) {
     for (int m = 0; m < 21; ++m) AddGroup("Ships.Destroyer", 1, {{m * 10.0, 0}});
-    EXPECT_EXIT(world->BuildFleets(), ::testing::ExitedWithCode(1), "");
+    UX7_EXPECT_EXIT(world->BuildFleets(), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Maximum 20 ships per fleet allowed\n");
 }
 

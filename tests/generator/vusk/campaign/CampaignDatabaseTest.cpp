@@ -7,6 +7,8 @@
 #include "vusk/messages/MessageTable.h"
 #include "vusk/regiments/Regiments.h"
 
+#include "DeathTests.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -82,9 +84,9 @@ protected:
             SCOPED_TRACE(c.why);
             dir.Write("Vusk.log", "");
             if (carrier) {
-                EXPECT_EXIT(ReadCarrier(c.db), ExitCode(c.code), "");
+                UX7_EXPECT_EXIT(ReadCarrier(c.db), ExitCode(c.code), "");
             } else {
-                EXPECT_EXIT(ReadLand(c.db), ExitCode(c.code), "");
+                UX7_EXPECT_EXIT(ReadLand(c.db), ExitCode(c.code), "");
             }
             EXPECT_EQ(Log(), c.log);
         }
@@ -257,18 +259,18 @@ TEST_F(VuskCampaignDatabase, LandFailures) {
     ExpectFailures(cases, sizeof cases / sizeof cases[0], false);
 
     dir.Write("Vusk.log", "");
-    EXPECT_EXIT(mp::ReadCampaignDB(*state, "none.txt", 10623), ExitCode(-1103), "");
+    UX7_EXPECT_EXIT(mp::ReadCampaignDB(*state, "none.txt", 10623), ExitCode(-1103), "");
     EXPECT_EQ(Log(), "Error - can't open none.txt\n");
     dir.Write("Vusk.log", "");
     std::remove((dir / "Vusk/Towns/Africa.dat").c_str());
-    EXPECT_EXIT(ReadLand(Land()), ExitCode(-105), "");
+    UX7_EXPECT_EXIT(ReadLand(Land()), ExitCode(-105), "");
     EXPECT_EQ(Log(), "Error - can't open Vusk\\Towns\\Africa.dat\n");
     dir.Write("Vusk.log", "");
     dir.Write("Vusk/Towns/Africa.dat", "Tobruk 1 1 1\n");
-    EXPECT_EXIT(ReadLand(Land()), ExitCode(-105), "");
+    UX7_EXPECT_EXIT(ReadLand(Land()), ExitCode(-105), "");
     EXPECT_EQ(Log(), "Vusk\\Towns\\Africa.dat: 1 towns, 8 expected\n");
     dir.Write("Vusk.log", "");
-    EXPECT_EXIT(ReadLand("CoralSea\n[Towns]\n10 Tobruk\n"), ExitCode(-105), "");
+    UX7_EXPECT_EXIT(ReadLand("CoralSea\n[Towns]\n10 Tobruk\n"), ExitCode(-105), "");
     EXPECT_EQ(Log(), "Cannot find town Tobruk\n") << "CoralSea's table is empty";
 }
 

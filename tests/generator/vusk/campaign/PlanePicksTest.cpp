@@ -7,6 +7,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,7 +93,7 @@ TEST_F(VuskPlanePicks, EligibleEntriesAndRows) {
     Planes({{"F_A", 0, 1}, {"F_B", 4, 2}});
     EXPECT_EQ(testdraws::DrawsMadeBy(3, [&] { EXPECT_EQ(mp::PickEscortFighterWeighted(*state, 1), Row(1)); }), 1);
     Planes({});
-    EXPECT_EXIT(mp::PickEscortFighterWeighted(*state, 1), ExitCode(-1000), "");
+    UX7_EXPECT_EXIT(mp::PickEscortFighterWeighted(*state, 1), ExitCode(-1000), "");
     EXPECT_EQ(Log(), "Fighter not found\n");
 }
 
@@ -107,7 +109,7 @@ TEST_F(VuskPlanePicks, CarrierFighters) {
     EXPECT_EQ(testdraws::DrawsMadeBy(5, [&] { EXPECT_EQ(mp::PickCarrierEscortFighter(*state, 1), Row(4)); }), 1)
         << "none carrier-based: any plane of the class";
     Planes({{"F_A", 5, 1 | 16}});
-    EXPECT_EXIT(mp::PickCarrierEscortFighter(*state, 1), ExitCode(-1000), "");
+    UX7_EXPECT_EXIT(mp::PickCarrierEscortFighter(*state, 1), ExitCode(-1000), "");
     EXPECT_EQ(Log(), "plane of type 20 not found\n");
 }
 
@@ -146,7 +148,7 @@ TEST_F(VuskPlanePicks, ClassPicksAndTheirFailures) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         dir.Write("Vusk.log", "");
-        EXPECT_EXIT(c.pick(*state, c.pick == mp::PickFighter ? 2 : 1), ExitCode(-1000), "");
+        UX7_EXPECT_EXIT(c.pick(*state, c.pick == mp::PickFighter ? 2 : 1), ExitCode(-1000), "");
         EXPECT_EQ(Log(), c.log);
     }
 }

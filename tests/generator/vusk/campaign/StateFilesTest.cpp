@@ -5,6 +5,8 @@
 #include "vusk/campaign/StateFiles.h"
 #include "vusk/conf/ServerConf.h"
 
+#include "DeathTests.h"
+
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
@@ -104,7 +106,7 @@ TEST_F(VuskStateFiles, HistoryFailures) {
         SCOPED_TRACE(c.why);
         dir.Write("Vusk.log", "");
         dir.Write("camp/History.dat", c.file);
-        EXPECT_EXIT(mp::ReadHistory(*state), ExitCode(-101), "");
+        UX7_EXPECT_EXIT(mp::ReadHistory(*state), ExitCode(-101), "");
         EXPECT_EQ(Log(), c.log);
     }
 }
@@ -145,7 +147,7 @@ TEST_F(VuskStateFiles, Losses) {
               "Caen 0 0 0 0 0 0\r\nBayeux 0 0 0 0 0 0\r\nLisieux 0 0 0 0 0 0\r\nFalaise 0 0 0 0 0 0\r\nVire 0 0 0 0 0 0\r\n");
 
     dir.Write("camp/Losses.dat", "Caen 1 2 3 4 5\n");
-    EXPECT_EXIT(mp::ReadLosses(*state), ExitCode(-101), "");
+    UX7_EXPECT_EXIT(mp::ReadLosses(*state), ExitCode(-101), "");
     EXPECT_EQ(Log(), "Losses.dat: can't parse Caen 1 2 3 4 5\n\n");
 }
 
@@ -172,7 +174,7 @@ TEST_F(VuskStateFiles, Airfields) {
     mp::DeleteAirfields();  // a missing file is passed over
 
     dir.Write("camp/Airfields.dat", "Pervoe 7\n");
-    EXPECT_EXIT(mp::ReadAirfields(*state), ExitCode(-101), "");
+    UX7_EXPECT_EXIT(mp::ReadAirfields(*state), ExitCode(-101), "");
     EXPECT_EQ(Log(), "Airfields.dat: can't parse Pervoe 7\n\n");
 }
 
@@ -238,7 +240,7 @@ TEST_F(VuskStateFiles, Fleet) {
     EXPECT_EQ(state->ships[1].present, 1);
 
     dir.Write("camp/Fleet.dat", "Red: 1 2 Blue: 3\n");
-    EXPECT_EXIT(mp::ReadFleet(*state), ExitCode(-101), "");
+    UX7_EXPECT_EXIT(mp::ReadFleet(*state), ExitCode(-101), "");
     EXPECT_EQ(Log(), "Fleet.dat: can't parse Red: 1 2 Blue: 3\n\n");
 }
 
@@ -261,7 +263,7 @@ TEST_F(VuskStateFiles, Status) {
     EXPECT_EQ(File("Status.dat"), "Red: 100.000000 80.000000 Blue: 60.500000 40.000000\n");
 
     dir.Write("camp/Status.dat", "Blue: 1 2 Red: 3 4\n");
-    EXPECT_EXIT(mp::ReadStatus(*state), ExitCode(-101), "");
+    UX7_EXPECT_EXIT(mp::ReadStatus(*state), ExitCode(-101), "");
     EXPECT_EQ(Log(), "Status.dat: can't parse Blue: 1 2 Red: 3 4\n\n");
 }
 
@@ -298,7 +300,7 @@ TEST_F(VuskStateFiles, PlaneStates) {
         SCOPED_TRACE(c.why);
         dir.Write("Vusk.log", "");
         dir.Write("camp/Planes.dat", c.file);
-        EXPECT_EXIT(mp::ReadPlaneStates(*state), ExitCode(-105), "");
+        UX7_EXPECT_EXIT(mp::ReadPlaneStates(*state), ExitCode(-105), "");
         EXPECT_EQ(Log(), c.log);
     }
 }
@@ -345,7 +347,7 @@ TEST_F(VuskStateFiles, KilledMidWrite) {
         const std::string path = std::string("camp/") + w.name;
         const std::string old = "the old file\r\nwhole\r\n";
         dir.Write(path, old);
-        EXPECT_EXIT(WithTinyFiles(w.write, *state), ::testing::KilledBySignal(SIGXFSZ), "");
+        UX7_EXPECT_EXIT(WithTinyFiles(w.write, *state), ::testing::KilledBySignal(SIGXFSZ), "");
         EXPECT_EQ(dir.Read(path), old);
         ASSERT_TRUE(w.write(*state));
         EXPECT_NE(dir.Read(path), old);

@@ -4,6 +4,8 @@
 #include "vusk/campaign/TownFront.h"
 #include "vusk/conf/ServerConf.h"
 
+#include "DeathTests.h"
+
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -249,7 +251,7 @@ TEST_F(VuskTownFront, Failures) {
         dir.Write("Vusk.log", "");
         mp::SchedulePoints schedule;
         schedule.untilToday = c.untilToday;
-        EXPECT_EXIT(mp::CloseDayAndSetSides(*state, schedule), ExitCode(c.code), "");
+        UX7_EXPECT_EXIT(mp::CloseDayAndSetSides(*state, schedule), ExitCode(c.code), "");
         EXPECT_EQ(Log(), c.log);
     }
 
@@ -257,7 +259,7 @@ TEST_F(VuskTownFront, Failures) {
     // every later run.
     dir.Write("Vusk.log", "");
     TheConf.campaignDir = "missing/";
-    EXPECT_EXIT(mp::CloseDayAndSetSides(*state, mp::SchedulePoints{0, 15, 10}), ExitCode(-101), "");
+    UX7_EXPECT_EXIT(mp::CloseDayAndSetSides(*state, mp::SchedulePoints{0, 15, 10}), ExitCode(-101), "");
     EXPECT_EQ(Log(), "Can't write missing/History.dat\nHistory.dat: the day could not be closed\n");
 }
 

@@ -2,6 +2,8 @@
 
 #include "vusk/conf/ServerConf.h"
 
+#include "DeathTests.h"
+
 
 #include <filesystem>
 #include <string>
@@ -52,19 +54,19 @@ TEST_F(RewriteServerConfTest, FailuresLeaveConfDatAsItWas) {
     // runs the test again from its start, in this folder.)
     std::filesystem::create_directory(dir / "NewConf.dat");
     ASSERT_TRUE(std::filesystem::is_directory(dir / "NewConf.dat"));
-    EXPECT_EXIT(RewriteServerConf("camp/conf.dat", "VK(464)05"), ExitCode(0), "");
+    UX7_EXPECT_EXIT(RewriteServerConf("camp/conf.dat", "VK(464)05"), ExitCode(0), "");
     EXPECT_EQ(Log(), "Can't open NewConf.dat");
     ASSERT_EQ(rmdir((dir / "NewConf.dat").c_str()), 0);
 
     // conf.dat cannot be opened.
     dir.Write("Vusk.log", "");
-    EXPECT_EXIT(RewriteServerConf("camp/missing.dat", "VK(464)05"), ExitCode(0), "");
+    UX7_EXPECT_EXIT(RewriteServerConf("camp/missing.dat", "VK(464)05"), ExitCode(0), "");
     EXPECT_EQ(Log(), "Can't open camp/missing.dat\n");
 
     // conf.dat ends before a header: NewConf.dat stays incomplete.
     dir.Write("Vusk.log", "");
     dir.Write("camp/short.dat", "[$select]\n[$missions]\n[$locale]\n");
-    EXPECT_EXIT(RewriteServerConf("camp/short.dat", "VK(464)05"), ExitCode(0), "");
+    UX7_EXPECT_EXIT(RewriteServerConf("camp/short.dat", "VK(464)05"), ExitCode(0), "");
     EXPECT_EQ(Log(), "conf.dat: [$data] header was expected\n");
     EXPECT_EQ(ReadLf("camp/short.dat"), "[$select]\n[$missions]\n[$locale]\n");
 

@@ -5,6 +5,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -485,7 +487,7 @@ TEST_F(ServerConfTest, Refusals) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.log);
         dir.Write("Vusk.log", "");
-        EXPECT_EXIT(ReadConf(c.text, c.form), ExitCode(0), "");
+        UX7_EXPECT_EXIT(ReadConf(c.text, c.form), ExitCode(0), "");
         EXPECT_EQ(Log(), c.log);
     }
 }

@@ -6,6 +6,8 @@
 #include "vusk/debrief/Debriefing.h"
 #include "vusk/messages/MessageTable.h"
 
+#include "DeathTests.h"
+
 #include <memory>
 #include <string>
 
@@ -118,7 +120,7 @@ TEST_F(Debriefing, UnattributableKillStopsTheRun) {
         TheConf.carrierBattle = carrier;
         TheConf.missionKind = carrier ? MissionKind::ProtectConvoy : 0;
         dir.Write("Vusk.log", "");
-        EXPECT_EXIT(Debrief(log), ExitCode(-100), "");
+        UX7_EXPECT_EXIT(Debrief(log), ExitCode(-100), "");
         EXPECT_EQ(Log(), "Error - can't parse string:\n20:30:00 stranger shot down by usa01000 at 1 1\n");
         for (const char* file : {"Parsed.dat", "camp/Warriors.dat", "camp/Losses.dat", "camp/Airfields.dat",
                                  "camp/Status.dat", "camp/Fleet.dat", "camp/Planes.dat"}) {

@@ -11,6 +11,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -288,7 +290,7 @@ TEST_F(EventLog, UnknownVictimStopsTheRun) {
     for (const char* line : {"12:20:00 stranger shot down by r0 at 1 1", "12:20:00 r0 shot down by r0 at 1 1"}) {
         SCOPED_TRACE(line);
         dir.Write("Vusk.log", "");
-        EXPECT_EXIT(Parse(std::string(kStart) + "12:19:00 b0 shot down by landscape at 1 1\n" + line +
+        UX7_EXPECT_EXIT(Parse(std::string(kStart) + "12:19:00 b0 shot down by landscape at 1 1\n" + line +
                           "\n12:21:00 b0 shot down by r0\n"),
                     ExitCode(-100), "");
         EXPECT_EQ(Log(), std::string("Error - can't parse string:\n") + line + "\n");

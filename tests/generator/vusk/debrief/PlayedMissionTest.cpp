@@ -9,6 +9,8 @@
 
 #include "common/text/FixedText.h"
 
+#include "DeathTests.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -26,17 +28,20 @@ protected:
     void ExpectStop(const char* why, const std::string& text, const std::string& log) {
         SCOPED_TRACE(why);
         dir.Write("camp/played.mis", text);
-        EXPECT_EXIT(record->ReadPlayedMission("camp/played.mis"), ExitCode(-102), "");
+        UX7_EXPECT_EXIT(record->ReadPlayedMission("camp/played.mis"), ExitCode(-102), "");
         EXPECT_EQ(Log(), log);
         dir.Write("Vusk.log", "");
     }
     // The file reads in a child process first (a file the reader refuses
-    // ends the process), then into the record.
+    // ends the process), then into the record. Without death tests the test
+    // process reads it at once.
     void ExpectRead(const std::string& text) {
         dir.Write("camp/played.mis", text);
-        EXPECT_EXIT(std::exit(record->ReadPlayedMission("camp/played.mis") == 0 ? 0 : 1),
-                    ::testing::ExitedWithCode(0), "");
-        ASSERT_EQ(Log(), "") << "the reader refused the file";
+        if (!testhost::DeathTestsSkipped()) {
+            EXPECT_EXIT(std::exit(record->ReadPlayedMission("camp/played.mis") == 0 ? 0 : 1),
+                        ::testing::ExitedWithCode(0), "");
+            ASSERT_EQ(Log(), "") << "the reader refused the file";
+        }
         ASSERT_EQ(record->ReadPlayedMission("camp/played.mis"), 0);
     }
 };

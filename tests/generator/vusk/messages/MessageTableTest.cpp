@@ -6,6 +6,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -139,7 +141,7 @@ TEST_F(VuskMessageTableTest, ReloadReplacesThePairs) {
 
 TEST_F(VuskMessageTableTest, FilesThatEndTheRun) {
     Messages.SetPrefix("US_");
-    EXPECT_EXIT(Messages.Load(mp::language::French), ExitCode(0), "");
+    UX7_EXPECT_EXIT(Messages.Load(mp::language::French), ExitCode(0), "");
     EXPECT_EQ(Log(), "Can't open Message file Vusk\\US_MessageFr.dat\n");
 
     std::string text;
@@ -150,7 +152,7 @@ TEST_F(VuskMessageTableTest, FilesThatEndTheRun) {
 
     dir.Write("Vusk.log", "");
     dir.Write("Vusk/US_MessageEn.dat", text + "<one> <more>\n");
-    EXPECT_EXIT(Messages.Load(mp::language::English), ExitCode(0), "");
+    UX7_EXPECT_EXIT(Messages.Load(mp::language::English), ExitCode(0), "");
     EXPECT_EQ(Log(), "Message file Vusk\\US_MessageEn.dat is too long");
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
 #include "TestEnv.h"
 
 #include <cstdlib>
@@ -236,7 +237,7 @@ TEST_F(VuskBriefing, LongLinesInPieces) {
 }
 
 TEST_F(VuskBriefing, BriefingThatCannotBeWritten) {
-    EXPECT_EXIT(Write("nofolder/x.properties"), ExitCode(-1104), "");
+    UX7_EXPECT_EXIT(Write("nofolder/x.properties"), ExitCode(-1104), "");
     EXPECT_EQ(Log(), "Can't write nofolder/x.properties\n");
 }
 

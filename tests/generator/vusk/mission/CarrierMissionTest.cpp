@@ -13,6 +13,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -259,7 +261,7 @@ TEST_F(VuskCarrierMission, IslandAttack) {
 
 TEST_F(VuskCarrierMission, IslandAttackWithoutAirfield) {
     state->world->airfields[1].side = 1;
-    EXPECT_EXIT(Build(1, 1), ExitCode(-1001), "");
+    UX7_EXPECT_EXIT(Build(1, 1), ExitCode(-1001), "");
     EXPECT_EQ(Log(), "Can't find Blue airfield\n");
     EXPECT_FALSE(dir.Exists("camp/VK(464)01.mis"));
 }

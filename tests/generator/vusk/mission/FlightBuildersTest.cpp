@@ -12,6 +12,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -468,20 +470,20 @@ TEST_F(VuskFlightBuilders, TwentyFlightsASide) {
     }
     ASSERT_EQ(M().redFlightCount, 18);
     EXPECT_STREQ(M().redFlights[17].name, "usa0202");
-    EXPECT_EXIT(mp::AddRedAttackFlight(*state, 0), ExitCode(-8), "");
+    UX7_EXPECT_EXIT(mp::AddRedAttackFlight(*state, 0), ExitCode(-8), "");
     EXPECT_EQ(Log(), "Maximum 20 flights per side allowed\n");
 }
 
 TEST_F(VuskFlightBuilders, NoWingForTheSkin) {
     TheConf.RedSquadEsc = "nosuch";
     TheConf.nEscRed = 2;
-    EXPECT_EXIT(mp::AddRedEscortFlight(*state), ExitCode(-1000), "");
+    UX7_EXPECT_EXIT(mp::AddRedEscortFlight(*state), ExitCode(-1000), "");
     EXPECT_EQ(Log(), "No free wing for side 1, squad nosuch\n");
 }
 
 TEST_F(VuskFlightBuilders, AirfieldOutsideTheWorld) {
     state->redAirfieldIndex = 4;
-    EXPECT_EXIT(mp::AddRedEscortFlight(*state), ExitCode(-1001), "");
+    UX7_EXPECT_EXIT(mp::AddRedEscortFlight(*state), ExitCode(-1001), "");
     EXPECT_EQ(Log(), "No airfield 4 in the world model\n");
 }
 

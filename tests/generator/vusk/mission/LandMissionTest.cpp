@@ -17,6 +17,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -265,7 +267,7 @@ protected:
         SCOPED_TRACE(c.why);
         dir.Write("land/Vusk.log", "");
         mp::SetLogFolder("land/");
-        EXPECT_EXIT(
+        UX7_EXPECT_EXIT(
             {
                 c.change(*state);
                 Build(c.red, c.blue);
@@ -383,7 +385,7 @@ TEST_F(VuskLandMission, TheStaticsTakenStopAtThe30001st) {
     ExpectFailure({"30,001 guns", guns(30001), "Mersa_Tul", "El_Qaf", "Maximum 30000 stationary units allowed\n", -8});
 
     // Built apart, so that a stop fails the case alone.
-    EXPECT_EXIT(
+    UX7_EXPECT_EXIT(
         {
             guns(30000)(*state);
             Build();

@@ -8,6 +8,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <cmath>
 #include <string>
 
@@ -341,7 +343,7 @@ TEST_F(VuskLandRoutes, PatrolNearItsTarget) {
 TEST_F(VuskLandRoutes, PatrolBeyondTheRouteStopsTheRun) {
     mp::Route leader;
     leader.points[0].y = 4000000;
-    EXPECT_EXIT(mp::MainRoute(route, leader, A, B, C, D, {100000, 180000}, Plane(400, 800), false),
+    UX7_EXPECT_EXIT(mp::MainRoute(route, leader, A, B, C, D, {100000, 180000}, Plane(400, 800), false),
                 ExitCode(-8), "");
     EXPECT_EQ(Log(), "Maximum 200 route points allowed\n");
 }

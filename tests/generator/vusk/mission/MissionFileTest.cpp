@@ -9,6 +9,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
@@ -321,14 +323,14 @@ TEST_F(VuskMissionFile, TemplateTail) {
 TEST_F(VuskMissionFile, MissingTemplate) {
     dir.Write("tpl.mis", "");
     std::remove((dir / "tpl.mis").c_str());
-    EXPECT_EXIT(Write(), ExitCode(-1104), "");
+    UX7_EXPECT_EXIT(Write(), ExitCode(-1104), "");
     EXPECT_EQ(Log(), "Can't open tpl.mis");
     const std::string file = ReadLf("m.mis");
     EXPECT_EQ(file.substr(file.size() - 8), "[House]\n") << "the file keeps what was written";
 }
 
 TEST_F(VuskMissionFile, MissionFileThatCannotBeCreated) {
-    EXPECT_EXIT(
+    UX7_EXPECT_EXIT(
         {
             mp::Calendar calendar;
             mp::WriteServerMission(*mission, "nofolder/m.mis", "tpl.mis", calendar, towns);

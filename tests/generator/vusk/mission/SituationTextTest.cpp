@@ -10,6 +10,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -270,10 +272,10 @@ TEST_F(VuskSituation, CasualtyHistoryHoldsSixtyDays) {
     EXPECT_EQ(mp::ReadCasualties().size(), 60u) << "the mission date's own line is replaced";
 
     state->calendar.SetDate(20801);
-    EXPECT_EXIT(Write(), ExitCode(-101), "");
+    UX7_EXPECT_EXIT(Write(), ExitCode(-101), "");
     EXPECT_EQ(Log(), "Casualties.dat: Maximum 60 days allowed\n");
     dir.Write("camp/Casualties.dat", history + "x: 0 0 0 0 20801\n");
-    EXPECT_EXIT(mp::ReadCasualties(), ExitCode(-101), "");
+    UX7_EXPECT_EXIT(mp::ReadCasualties(), ExitCode(-101), "");
 }
 
 TEST_F(VuskSituation, SituationFileThatCannotBeCreated) {

@@ -7,6 +7,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <memory>
 #include <set>
 #include <string>
@@ -56,13 +58,13 @@ protected:
 };
 
 TEST_F(VuskTargetChoice, SelectTargetFailures) {
-    EXPECT_EXIT(mp::SelectRedTarget(*state, "orsha"), ExitCode(-6), "");
+    UX7_EXPECT_EXIT(mp::SelectRedTarget(*state, "orsha"), ExitCode(-6), "");
     EXPECT_EQ(Log(), "Target orsha not found") << "case counts";
     std::remove((dir / "Vusk.log").c_str());
-    EXPECT_EXIT(mp::SelectRedTarget(*state, ""), ExitCode(-6), "");
+    UX7_EXPECT_EXIT(mp::SelectRedTarget(*state, ""), ExitCode(-6), "");
     EXPECT_EQ(Log(), "Target  not found");
     std::remove((dir / "Vusk.log").c_str());
-    EXPECT_EXIT(mp::SelectRedTarget(*state, "Orsha"), ExitCode(-5), "");
+    UX7_EXPECT_EXIT(mp::SelectRedTarget(*state, "Orsha"), ExitCode(-5), "");
     EXPECT_EQ(Log(), "Target Orsha - wrong faction") << "Orsha is Blue's: Red names a town of its own side";
 }
 
@@ -268,7 +270,7 @@ TEST_F(VuskTargetChoice, NothingEligible) {
     mp::SelectBlueTarget(*state, "Orsha");
     int32_t index = -1;
     Vec2 point;
-    EXPECT_EXIT(mp::ChooseRedTargetKind(*state, index, point), ExitCode(-103), "");
+    UX7_EXPECT_EXIT(mp::ChooseRedTargetKind(*state, index, point), ExitCode(-103), "");
     EXPECT_EQ(Log(), "Suicide is painless...\n");
 }
 
@@ -321,7 +323,7 @@ TEST_F(VuskTargetChoice, ReconWithNothingEligible) {
     Flags({mp::oBlueTown, mp::oRedRecon});
     mp::SelectBlueTarget(*state, "Orsha");
     Vec2 point;
-    EXPECT_EXIT(mp::ChooseRedRecon(*state, point), ExitCode(-103), "");
+    UX7_EXPECT_EXIT(mp::ChooseRedRecon(*state, point), ExitCode(-103), "");
     EXPECT_EQ(Log(), "Suicide is painless...\n");
 }
 

@@ -7,6 +7,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -264,7 +266,7 @@ TEST_F(RegimentsTest, FullRegistryEndsTheRun) {
     std::string text;
     for (int i = 0; i < 301; ++i) text += (i % 2 ? "Red r" : "Blue b") + std::to_string(i) + " wFighter\n";
     dir.Write("dbWings.dat", text);
-    EXPECT_EXIT(ReadWings("dbWings.dat"), ExitCode(-8), "");
+    UX7_EXPECT_EXIT(ReadWings("dbWings.dat"), ExitCode(-8), "");
     EXPECT_EQ(Log(), "Maximum 300 squads allowed\n");
 }
 

@@ -2,6 +2,8 @@
 
 #include "vusk/run/ServerTurn.h"
 
+#include "DeathTests.h"
+
 #include <string>
 
 namespace {
@@ -101,7 +103,7 @@ TEST_F(ServerTurnTest, EventLogPath) {
         EXPECT_EQ(mp::GetEventLogPath(), c.path);
     }
     dir.Write("conf.ini", "eventlog=" + std::string(256, 'p') + "\n");
-    EXPECT_EXIT(mp::GetEventLogPath(), ExitCode(0), "");
+    UX7_EXPECT_EXIT(mp::GetEventLogPath(), ExitCode(0), "");
     EXPECT_EQ(Log(), "eventlog= path too long in conf.ini\n");
 }
 

@@ -21,10 +21,10 @@ const char kCoral[] =
     "IJNAkagiCV 2 30 0 0\n[Schedule]\n10622 1\n[Planes]\n40 13 LI_2\n12 4 ME_323\n";
 const char kCoralTemplate[] = "[MAIN]\n  MAP CoralSea/load.ini\n[Chiefs]\n[NStationary]\n";
 
-// The exit status of the program run in 'folder' with these arguments, its
-// seed fixed.
+// The exit code of the program run in 'folder' with these arguments, as
+// the server reads it (on Linux its low 8 bits), its seed fixed.
 int RunVusk(const std::string& folder, const std::vector<std::string>& args) {
-    return RunProgram(VUSK_PROGRAM, folder, args);
+    return RunProgramExitCode(VUSK_PROGRAM, folder, args);
 }
 
 std::vector<std::string> Words(int n) {
@@ -70,7 +70,7 @@ protected:
             if (file.second != kDelete) folder.Write(file.first, file.second);
         const std::string confBefore = folder.Read("camp/conf.dat");
 
-        EXPECT_EQ(RunVusk(folder.Path(), c.args), c.code & 0xFF);
+        EXPECT_EQ(RunVusk(folder.Path(), c.args), WholeExitCode(c.code));
         EXPECT_EQ(Lf(folder.Read(c.logFile)), c.log);
         const std::string confPath = c.args.empty() ? "" : c.args.back();
         if (c.newMission.empty()) {

@@ -7,6 +7,8 @@
 
 #include "platform/CrtRand.h"
 
+#include "DeathTests.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -51,7 +53,7 @@ TEST_F(VuskCollectors, ShipListCapacity) {
     w->CollectShips();
     EXPECT_EQ(w->shipCount, 200);
     AddGroup(*w, "one more", "Ships.X", 1, {{1, 1}});
-    EXPECT_EXIT(w->CollectShips(), ExitCode(-8), "");
+    UX7_EXPECT_EXIT(w->CollectShips(), ExitCode(-8), "");
     EXPECT_EQ(Log(), "Maximum 200 ships allowed\n");
 }
 
@@ -77,7 +79,7 @@ TEST_F(VuskCollectors, CarrierList) {
     EXPECT_EQ(w->groups[0].used, 0);
 
     for (int i = 0; i < 19; ++i) AddGroup(*w, "c", "Ships.HMSIllustriousCV", 1, {{1, 1}});
-    EXPECT_EXIT(w->CollectCarriers(), ExitCode(-8), "");
+    UX7_EXPECT_EXIT(w->CollectCarriers(), ExitCode(-8), "");
     EXPECT_EQ(Log(), "Maximum 20 carriers allowed\n");
 }
 
@@ -181,7 +183,7 @@ TEST_F(VuskCollectors, ClusterCapacity) {
     w->BuildClusters();
     EXPECT_EQ(w->clusterCount, 499);
     AddGroupOfStatics(*w, -50000, 0, kPlain, Ring({{kPlain, 8}}));
-    EXPECT_EXIT(w->BuildClusters(), ExitCode(-8), "");
+    UX7_EXPECT_EXIT(w->BuildClusters(), ExitCode(-8), "");
     EXPECT_EQ(Log(), "Too many clusters\n");
 }
 

@@ -7,6 +7,8 @@
 #include "vusk/world/Theatres.h"
 #include "vusk/world/WarDB.h"
 
+#include "DeathTests.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -316,7 +318,7 @@ TEST_F(VuskMapTemplate, Failures) {
         dir.Write("Vusk.log", "");
         std::remove((dir / "campRed.mis").c_str());
         std::remove((dir / "campBlue.mis").c_str());
-        EXPECT_EXIT(
+        UX7_EXPECT_EXIT(
             {
                 if (!c.red.empty()) dir.Write("campRed.mis", c.red);
                 if (!c.blue.empty()) dir.Write("campBlue.mis", c.blue);

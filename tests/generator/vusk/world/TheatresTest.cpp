@@ -3,6 +3,8 @@
 #include "vusk/mission/RotateVector.h"
 #include "vusk/world/Theatres.h"
 
+#include "DeathTests.h"
+
 #include <cstdio>
 #include <string>
 
@@ -99,7 +101,7 @@ TEST_F(VuskTheatres, DataFileFailures) {
         const mp::TheatreRow& row = *mp::FindTheatre(c.theatre);
         std::remove((dir / ("Vusk/Maps/" + std::string(c.theatre) + ".dat")).c_str());
         if (!c.text.empty()) dir.Write("Vusk/Maps/" + std::string(c.theatre) + ".dat", c.text);
-        EXPECT_EXIT(mp::LoadTheatreTables(row), ExitCode(-103), "");
+        UX7_EXPECT_EXIT(mp::LoadTheatreTables(row), ExitCode(-103), "");
         EXPECT_EQ(Log(), c.log);
     }
 }
