@@ -97,7 +97,7 @@ int ForEachRecoveryStep(const std::string& folder, const std::function<Recovery(
 // A turn of the campaign whose journal is 'journal' stopped with its line in
 // "Qarn\HallOfFame.txt" in place and its journal still "commit" (and, with
 // 'removeJournal', its journal then removed); false when no step left it so.
-bool InterruptedWithItsLine(const std::string& journal, const char* own, bool removeJournal = false) {
+[[maybe_unused]] bool InterruptedWithItsLine(const std::string& journal, const char* own, bool removeJournal = false) {
 #ifdef _WIN32
     (void)journal;
     (void)own;
