@@ -19,6 +19,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -940,7 +941,9 @@ TEST_F(CampaignTurnProgramTest, AnOwnerFileThatNamesNoCampaignsJournalStopsTheTu
         EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), turn), 1);
         EXPECT_EQ(FolderDifference(before, FolderFiles(dir.Path())), "");
         const std::string message = "Damaged commit journal, nothing undone: " + owner + "\n";
-        const std::string log = Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log"));
+        // Windows names the owner file with a backslash.
+        std::string log = Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log"));
+        std::replace(log.begin(), log.end(), '\\', '/');
         ASSERT_GE(log.size(), message.size()) << log;
         EXPECT_EQ(log.substr(log.size() - message.size()), message);
         fs::remove(fs::path(dir.Path()) / owner);
