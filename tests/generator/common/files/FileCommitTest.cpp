@@ -3,17 +3,13 @@
 #include "common/files/LineReader.h"
 #include "common/files/StateFile.h"
 
+#include "fixtures/ChildProcess.h"
 #include "fixtures/FileTree.h"
 #include "fixtures/InWorkFolder.h"
 
 #include "TestEnv.h"
 
 #include "platform/PathResolve.h"
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <cctype>
@@ -71,15 +67,10 @@ int ForEachRecoveryStep(const std::string& folder, const std::function<Recovery(
     for (int k = 1; k < 200; ++k) {
         SCOPED_TRACE("recovery stopped before step " + std::to_string(k));
         PutBack(folder, start);
-        const pid_t child = fork();
-        if (child == 0) {
-            setenv("UX7_TEST_RECOVERY_STOP", std::to_string(k).c_str(), 1);
+        const int code = ExitCodeInChild("UX7_TEST_RECOVERY_STOP", k, [&] {
             recover();
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return 0;
+        });
         if (code != 0) {
             EXPECT_EQ(code, filecommit::kStoppedExit);
             check(recover());
@@ -109,10 +100,7 @@ int ForEachRecoveryStep(const std::string& folder, const std::function<Recovery(
     for (int k = 1; k < 100; ++k) {
         PutBack(".", start);
         fs::remove(journalPath);
-        const pid_t child = fork();
-        if (child == 0) {
-            setenv("UX7_TEST_COMMIT_STOP", std::to_string(k).c_str(), 1);
-            BeginFileCommit(journal);
+        const int code = CommitInChild("UX7_TEST_COMMIT_STOP", k, journal, [&] {
             StateFile file;
             file.OpenAppending(own);
             file.Write("more\n");
@@ -121,12 +109,8 @@ int ForEachRecoveryStep(const std::string& folder, const std::function<Recovery(
             hall.OpenAppending("Qarn\\HallOfFame.txt");
             hall.Write("camp\n");
             hall.Commit();
-            std::string failed;
-            _exit(CommitFiles(failed) ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != filecommit::kStoppedExit) return false;
+        });
+        if (code != filecommit::kStoppedExit) return false;
         std::FILE* in = std::fopen(journalPath.c_str(), "rb");
         std::string text;
         for (int c; in && (c = std::fgetc(in)) != EOF;) text += static_cast<char>(c);
@@ -196,25 +180,7 @@ protected:
     // its exit code (the hook's, or 0 for a commit made, 1 for one refused).
     // (Windows has no fork: there the program tests stop Qarn and Vusk at
     // every step instead.)
-    static int Child(const char* hook, int k) {
-#ifdef _WIN32
-        (void)hook;
-        (void)k;
-        return -1;
-#else
-        const pid_t child = fork();
-        if (child == 0) {
-            setenv(hook, std::to_string(k).c_str(), 1);
-            BeginFileCommit(kJournal);
-            Changes();
-            std::string failed;
-            _exit(CommitFiles(failed) ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-    }
+    static int Child(const char* hook, int k) { return CommitInChild(hook, k, kJournal, Changes); }
 
     Files before_;
 };
@@ -381,10 +347,7 @@ TEST_F(FileCommitTest, ACommitPutsTheFilesItCreatesInPlaceLast) {
         SCOPED_TRACE("stopped before step " + std::to_string(k));
         fs::remove_all(fs::path(dir.Path()) / "camp");
         for (const auto& file : before_) dir.Write("camp/" + file.first, file.second);
-        const pid_t child = fork();
-        if (child == 0) {
-            setenv("UX7_TEST_COMMIT_STOP", std::to_string(k).c_str(), 1);
-            BeginFileCommit(kJournal);
+        const int code = CommitInChild("UX7_TEST_COMMIT_STOP", k, kJournal, [] {
             StateFile created;  // staged first
             created.Open("camp\\c.dat");
             created.Write("new c\n");
@@ -393,12 +356,7 @@ TEST_F(FileCommitTest, ACommitPutsTheFilesItCreatesInPlaceLast) {
             a.Open("camp\\a.dat");
             a.Write("new a\n");
             a.Commit();
-            std::string failed;
-            _exit(CommitFiles(failed) ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        });
         if (code != filecommit::kStoppedExit) break;
         if (!dir.Exists("camp/c.dat")) continue;
         ++created;
@@ -426,10 +384,7 @@ TEST_F(FileCommitTest, WithoutAJournalACopyOfASharedFileItReplacedStopsTheStart)
         for (const char* folder : {"camp", "Qarn"}) fs::remove_all(fs::path(dir.Path()) / folder);
         for (const auto& file : before_) dir.Write("camp/" + file.first, file.second);
         dir.Write("Qarn/HallOfFame.txt", "old\r\n");
-        const pid_t child = fork();
-        if (child == 0) {
-            setenv("UX7_TEST_COMMIT_STOP", std::to_string(k).c_str(), 1);
-            BeginFileCommit(kJournal);
+        const int code = CommitInChild("UX7_TEST_COMMIT_STOP", k, kJournal, [] {
             StateFile line;  // staged first
             line.OpenAppending("Qarn\\HallOfFame.txt");
             line.Write("camp\n");
@@ -438,12 +393,7 @@ TEST_F(FileCommitTest, WithoutAJournalACopyOfASharedFileItReplacedStopsTheStart)
             a.Open("camp\\a.dat");
             a.Write("new a\n");
             a.Commit();
-            std::string failed;
-            _exit(CommitFiles(failed) ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        });
         if (code != filecommit::kStoppedExit) break;
         if (dir.Read("Qarn/HallOfFame.txt") == "old\r\n" || dir.Read("camp/a.dat") != "old a\r\n") continue;
         ++replaced;
@@ -604,19 +554,7 @@ TEST_F(FileCommitTest, TheRemedyByHandEndsAsAnUndisturbedRunWhereverTheCommitSto
         for (const auto& file : before_) dir.Write("camp/" + file.first, file.second);
         dir.Write("Qarn/HallOfFame.txt", "old\r\n");
     };
-    const auto run = [&](const Case& c, int k) {
-        const pid_t child = fork();
-        if (child == 0) {
-            if (k > 0) setenv("UX7_TEST_COMMIT_STOP", std::to_string(k).c_str(), 1);
-            BeginFileCommit(kJournal);
-            c.changes();
-            std::string failed;
-            _exit(CommitFiles(failed) ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
+    const auto run = [&](const Case& c, int k) { return CommitInChild("UX7_TEST_COMMIT_STOP", k, kJournal, c.changes); };
     const auto endsWith = [](const std::string& text, const std::string& end) {
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     };
@@ -859,14 +797,7 @@ TEST_F(FileCommitTest, AnUndoKeepsWhatAnotherCampaignWroteInASharedFolder) {
             if (c.existed) dir.Write(kShared, "old\r\n");
             const std::string original = c.existed ? "old\r\n" : "";
 
-            const pid_t child = fork();
-            if (child == 0) {
-                setenv("UX7_TEST_COMMIT_STOP", std::to_string(k).c_str(), 1);
-                _exit(campTurn() ? 0 : 1);
-            }
-            int status = 0;
-            waitpid(child, &status, 0);
-            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            const int code = ExitCodeInChild("UX7_TEST_COMMIT_STOP", k, [&] { return campTurn() ? 0 : 1; });
             if (code == 0) break;
             ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << code;
             const bool journal = dir.Exists("camp/commit.journal");
@@ -946,17 +877,6 @@ TEST_F(FileCommitTest, AnUndoKeepsAnotherCampaignsVersionWithTheSameBytes) {
         std::string failed;
         return CommitFiles(failed);
     };
-    // Runs 'run' in a process of its own with the hook at step k: its code.
-    const auto stopped = [](const char* hook, int k, const std::function<int()>& run) {
-        const pid_t child = fork();
-        if (child == 0) {
-            setenv(hook, std::to_string(k).c_str(), 1);
-            _exit(run());
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
     std::string file;
     const auto campStart = [&] { return static_cast<int>(RecoverFiles(kJournal, {"camp\\"}, shared, file)); };
     for (const bool existed : {false, true}) {
@@ -972,11 +892,11 @@ TEST_F(FileCommitTest, AnUndoKeepsAnotherCampaignsVersionWithTheSameBytes) {
                 dir.Write("other/o.dat", "o\r\n");
                 fs::create_directories(fs::path(dir.Path()) / "Qarn");
                 if (existed) dir.Write(kShared, original);
-                code = stopped("UX7_TEST_COMMIT_STOP", k, [&] { return turn(kJournal, "camp\\a.dat") ? 0 : 1; });
+                code = ExitCodeInChild("UX7_TEST_COMMIT_STOP", k, [&] { return turn(kJournal, "camp\\a.dat") ? 0 : 1; });
                 if (code == 0) break;
                 ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << code;
                 if (j > 0 && (!dir.Exists("camp/commit.journal") ||
-                              stopped("UX7_TEST_RECOVERY_STOP", j, campStart) != filecommit::kStoppedExit)) {
+                              ExitCodeInChild("UX7_TEST_RECOVERY_STOP", j, campStart) != filecommit::kStoppedExit)) {
                     break;
                 }
                 ++cases;
@@ -1039,14 +959,8 @@ TEST_F(FileCommitTest, AnotherCampaignsDamagedJournalLeavesEachLineOnceInAShared
             dir.Write("other/o.dat", "o\r\n");
             fs::create_directories(fs::path(dir.Path()) / "Qarn");
             if (existed) dir.Write(kShared, "old\r\n");
-            const pid_t child = fork();
-            if (child == 0) {
-                setenv("UX7_TEST_COMMIT_STOP", std::to_string(k).c_str(), 1);
-                _exit(turn(kJournal, "camp\\a.dat", "camp\n") ? 0 : 1);
-            }
-            int status = 0;
-            waitpid(child, &status, 0);
-            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            const int code = ExitCodeInChild("UX7_TEST_COMMIT_STOP", k,
+                                             [&] { return turn(kJournal, "camp\\a.dat", "camp\n") ? 0 : 1; });
             if (code == 0) break;
             if (code != filecommit::kStoppedExit || !dir.Exists("camp/commit.journal")) continue;
             ++cases;
@@ -1124,14 +1038,8 @@ TEST_F(FileCommitTest, ACampaignInTheWorkingFolderSettlesAnotherCampaignsSharedF
         dir.Write("land/l.dat", "l\r\n");
         dir.Write("w.dat", "w\r\n");
         dir.Write("Parsed.dat", "old\r\n");
-        const pid_t child = fork();
-        if (child == 0) {
-            setenv("UX7_TEST_COMMIT_STOP", std::to_string(k).c_str(), 1);
-            _exit(debrief("land\\commit.journal", "land\\l.dat") ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const int code = ExitCodeInChild("UX7_TEST_COMMIT_STOP", k,
+                                         [&] { return debrief("land\\commit.journal", "land\\l.dat") ? 0 : 1; });
         if (code == 0) break;
         ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << code;
         const bool stands = code == filecommit::kStoppedAfterCommitExit;

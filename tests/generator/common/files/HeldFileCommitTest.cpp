@@ -6,11 +6,11 @@
 #include "common/files/StateFile.h"
 #include "qarn/records/Documents.h"
 
+#include "fixtures/ChildProcess.h"
 #include "fixtures/InWorkFolder.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -40,14 +40,10 @@ protected:
     // Runs 'run' in a process of its own as the other user; its exit code.
     template <typename Run>
     static int AsOtherUser(Run run) {
-        const pid_t child = fork();
-        if (child == 0) {
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(kNoOtherUser);
-            _exit(run());
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return ExitCodeInChild(nullptr, 0, [&] {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return kNoOtherUser;
+            return static_cast<int>(run());
+        });
     }
 };
 

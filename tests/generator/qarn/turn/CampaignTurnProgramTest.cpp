@@ -4,6 +4,7 @@
 // then turns in a row, each reading the log of the mission before; debrief
 // runs that change no state; the switch to the career's next campaign and
 // its end; damaged and hostile logs; runs killed at any moment.
+#include "fixtures/ChildProcess.h"
 #include "fixtures/FileTree.h"
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -974,10 +974,8 @@ TEST_F(CampaignTurnProgramTest, ANewCampaignSettlesAnotherCampaignsHallOfFameLin
     for (int k = 1; k < 40 && !interrupted; ++k) {
         run = work / ("run" + std::to_string(k));
         CopyFolder(dir.Path(), run);
-        const pid_t child = fork();
-        if (child == 0) {
-            if (chdir(run.c_str()) != 0) _exit(2);
-            setenv("UX7_TEST_COMMIT_STOP", std::to_string(k).c_str(), 1);
+        const int code = ExitCodeInChild("UX7_TEST_COMMIT_STOP", k, [&] {
+            if (chdir(run.c_str()) != 0) return 2;
             BeginFileCommit(std::string(kFolder) + "commit.journal");
             StateFile kills;
             kills.OpenAppending((std::string(kFolder) + "kills.dat").c_str());
@@ -988,11 +986,9 @@ TEST_F(CampaignTurnProgramTest, ANewCampaignSettlesAnotherCampaignsHallOfFameLin
             fame.Write("900 Interrupted Ace\n");
             fame.Commit();
             std::string failed;
-            _exit(CommitFiles(failed) ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == filecommit::kStoppedExit) << "k=" << k;
+            return CommitFiles(failed) ? 0 : 1;
+        });
+        ASSERT_EQ(code, filecommit::kStoppedExit) << "k=" << k;
         const auto now = FolderFiles(run);
         interrupted = now.count(journal) && Lf(now.at(journal)).find("\ncommit\n") != std::string::npos &&
                       now.count(hall) && now.at(hall).find("Interrupted Ace") != std::string::npos;
