@@ -310,9 +310,23 @@ bool IsShared(const std::string& target, const Shared& shared) {
     return false;
 }
 
-// A shared file whose undo and tidy-up touch only what is still the
-// commit's own: the journal says what that is.
-bool InShared(const Entry& entry, const Shared& shared) { return !entry.wrote.empty() && IsShared(entry.target, shared); }
+// Whether 'target' lies in a folder that holds a shared file, the
+// campaign's own among them (a campaign in the working folder).
+bool InSharedFolder(const std::string& target, const Shared& shared) {
+    const std::string folder = Key(FolderPart(target));
+    for (const std::string& other : shared.all) {
+        if (Key(other) == folder) return true;
+    }
+    return false;
+}
+
+// A file whose undo and tidy-up touch only what is still the commit's own
+// (the journal's signatures say what that is): a shared file, and any file
+// of a folder that holds one, where every campaign's and the server's own
+// files lie side by side.
+bool InShared(const Entry& entry, const Shared& shared) {
+    return !entry.wrote.empty() && (IsShared(entry.target, shared) || InSharedFolder(entry.target, shared));
+}
 
 enum class JournalRead { kNone, kWhole, kDamaged, kUnreadable };
 
@@ -362,10 +376,14 @@ JournalRead ReadJournal(const std::string& journal, const std::vector<std::strin
         if ((existed != "0" && existed != "1") || !fields || !Plausible(entry, folders)) plausible = false;
         // A shared folder holds every campaign's files: a journal (one
         // written without signatures, a hand-made one) that names any other
-        // file there is none of a commit.
+        // file there is none of a commit. Where the folder is the campaign's
+        // own too, its other files need the signatures.
         const std::string folder = Key(FolderPart(entry.target));
         for (const std::string& other : shared.folders) {
             if (Key(other) == folder && !IsShared(entry.target, shared)) plausible = false;
+        }
+        if (entry.wrote.empty() && InSharedFolder(entry.target, shared) && !IsShared(entry.target, shared)) {
+            plausible = false;
         }
         entries.push_back(entry);
     }

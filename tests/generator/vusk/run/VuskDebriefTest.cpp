@@ -715,6 +715,32 @@ TEST(VuskDebrief, ADamagedJournalStopsTheRunWithEveryFileAsFound) {
     }
 }
 
+// The same journal lines in a campaign that lies in the working folder,
+// whose own files lie beside the server's: without signatures the journal is
+// damaged, and with signatures that are not the files' own nothing of the
+// server's goes.
+TEST(VuskDebrief, AJournalOfACampaignInTheWorkingFolderDeletesNoneOfTheServersFiles) {
+    ServerCopy server;
+    server.Write("conf.dat", server.Read("land/conf.dat"));
+    ASSERT_EQ(server.Generate("conf.dat"), 0) << server.Read("Vusk.log");
+    const std::string conf = server.Read("conf.ini");
+    const std::string database = server.Read("desert.txt");
+    ASSERT_FALSE(conf.empty());
+    ASSERT_FALSE(database.empty());
+
+    server.Write("commit.journal", "0\tconf.ini.staged\tconf.ini\n0\tdesert.txt.staged\tdesert.txt\ncommit\n");
+    const auto before = FolderFiles(server.dir.Path());
+    EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), {"debrief", "conf.dat"}), 0);
+    EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
+    EXPECT_NE(server.Read("Vusk.log").find("Damaged commit journal, nothing undone: "), std::string::npos);
+
+    server.Write("commit.journal",
+                 "0\tconf.ini.staged\tconf.ini\t1:1\t0:0\n0\tdesert.txt.staged\tdesert.txt\t1:1\t0:0\ncommit\n");
+    RunProgram(VUSK_PROGRAM, server.dir.Path(), {"debrief", "conf.dat"});
+    EXPECT_EQ(server.Read("conf.ini"), conf);
+    EXPECT_EQ(server.Read("desert.txt"), database);
+}
+
 // A debriefing stopped while it put its files in place, its journal then
 // removed: the next run stops, every file as found (the copies of the old
 // versions differ from their files: removing them would leave the half-done
