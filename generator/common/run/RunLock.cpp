@@ -2,7 +2,9 @@
 
 #include "platform/FileLock.h"
 #include "platform/PathResolve.h"
+#include "platform/Win32.h"
 
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,43 @@ std::string LockKey(const std::string& path) {
     return key;
 }
 
+// Poll interval while another run holds a lock: a run takes seconds, a
+// wait is rare, and the lock file gives no notice when it is let go.
+constexpr unsigned kPollMilliseconds = 50;
+
+long WaitSeconds() {
+    const char* value = std::getenv("UX7_TEST_LOCK_WAIT");
+    if (!value || !*value) return kLockWaitSeconds;
+    char* end = nullptr;
+    const long seconds = std::strtol(value, &end, 10);
+    return *end == '\0' && seconds >= 0 ? seconds : kLockWaitSeconds;
+}
+
+// The test hook: a byte to UX7_TEST_LOCK_WAITING as a wait begins.
+void TestBeginWait() {
+    const char* waiting = std::getenv("UX7_TEST_LOCK_WAITING");
+    if (!waiting) return;
+    if (std::FILE* file = std::fopen(waiting, "r+b")) {
+        std::fputc('w', file);
+        std::fclose(file);
+    }
+}
+
+// Takes the lock, waiting while another run holds it; the steady clock, not
+// the run's (a test may fix that one).
+platform::FileLock::Result TakeWaiting(platform::FileLock& lock, const std::string& path) {
+    platform::FileLock::Result result = lock.Take(path);
+    if (result != platform::FileLock::kInUse) return result;
+    TestBeginWait();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::seconds(WaitSeconds());
+    while (result == platform::FileLock::kInUse && Clock::now() < until) {
+        Sleep(kPollMilliseconds);
+        result = lock.Take(path);
+    }
+    return result;
+}
+
 }  // namespace
 
 RunLock LockRunFolder(const std::string& folder, const char* lockName) {
@@ -38,7 +77,7 @@ RunLock LockRunFolder(const std::string& folder, const char* lockName) {
         if (held.key == LockKey(path)) return RunLock::kHeld;
     }
     auto lock = std::make_unique<platform::FileLock>();
-    switch (lock->Take(path)) {
+    switch (TakeWaiting(*lock, path)) {
     case platform::FileLock::kTaken:
         HeldLocks().push_back(HeldLock{LockKey(path), std::move(lock)});
         return RunLock::kHeld;
@@ -48,6 +87,16 @@ RunLock LockRunFolder(const std::string& folder, const char* lockName) {
         break;
     }
     return RunLock::kNotLocked;
+}
+
+void UnlockRunFolder(const std::string& folder, const char* lockName) {
+    const std::string key = LockKey(platform::ResolveName("", folder + lockName));
+    std::vector<HeldLock>& held = HeldLocks();
+    for (auto lock = held.begin(); lock != held.end(); ++lock) {
+        if (lock->key != key) continue;
+        held.erase(lock);
+        return;
+    }
 }
 
 void TestHoldRunLocks() {

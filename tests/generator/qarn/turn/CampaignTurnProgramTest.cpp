@@ -461,14 +461,15 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
 }
 
 // One run at a time on a campaign: while a turn holds the campaign folder
-// (the test hook keeps it there, before it reads anything), a second turn,
-// a debrief run and a new campaign of the same folder each stop at once:
-// exit 1, the reason and the folder at the end of "QarnERROR.log", every
-// file as it was; a turn or debrief run stops before it opens its log, and
-// leaves the running turn's "Qarn.log" alone. So does a new campaign of
-// another career, for the data folder "Qarn\" that every campaign writes.
-// Then the first turn ends as an undisturbed turn.
-TEST_F(CampaignTurnProgramTest, ASecondRunOnACampaignInUseStopsAtOnce) {
+// (the test hook keeps it there, before it reads anything) past the bound
+// of a wait (none here), a second turn, a debrief run and a new campaign of
+// the same folder each stop: exit 1, the reason and the folder at the end
+// of "QarnERROR.log", every file as it was; a turn or debrief run stops
+// before it opens its log, and leaves the running turn's "Qarn.log" alone.
+// So does a new campaign of another career, for the data folder "Qarn\"
+// that every campaign writes. Then the first turn ends as an undisturbed
+// turn.
+TEST_F(CampaignTurnProgramTest, ASecondRunOnACampaignHeldPastTheWaitStops) {
     dir.Write("eventlog.lst", kFirstMission);
     const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
     testhost::TempDir work;
@@ -495,7 +496,8 @@ TEST_F(CampaignTurnProgramTest, ASecondRunOnACampaignInUseStopsAtOnce) {
         };
         for (const auto& second : seconds) {
             SCOPED_TRACE(second.args[0]);
-            EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), second.args), 1);
+            // Held past the wait's bound (none here).
+            EXPECT_EQ(RunProgramWith(QARN_PROGRAM, dir.Path(), second.args, {"UX7_TEST_LOCK_WAIT=0"}), 1);
             EXPECT_EQ(FolderDifference(before, FolderFiles(dir.Path())), "");
             const std::string error = Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log"));
             ASSERT_GE(error.size(), second.message.size()) << error;
@@ -508,6 +510,31 @@ TEST_F(CampaignTurnProgramTest, ASecondRunOnACampaignInUseStopsAtOnce) {
     }
     EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(dir.Path())), "");
     EXPECT_EQ(Lf(ReadBytes(fs::path(dir.Path()) / kPath / "kills.dat")), "30705 LA_5\n");
+}
+
+// A run that finds its campaign held waits for it, then runs: a debrief run
+// started while a turn holds the campaign waits until the turn has ended,
+// then writes the debriefing of the turn's result; the turn ends as an
+// undisturbed one.
+TEST_F(CampaignTurnProgramTest, ARunWaitsForACampaignInUseThenRuns) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    const std::vector<std::string> debrief = {"debrief", kFolder, "0", "250", "2", "d.txt"};
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, debrief), 0);
+    const auto undisturbed = FolderFiles(reference);
+    {
+        HeldRun first(QARN_PROGRAM, dir.Path(), turn);
+        ASSERT_TRUE(first.Held());
+        WaitingRun second(QARN_PROGRAM, dir.Path(), debrief);
+        ASSERT_TRUE(second.Waiting());
+        EXPECT_EQ(first.Finish(), 0);
+        EXPECT_EQ(second.Finish(), 0);
+    }
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(dir.Path())), "");
 }
 
 // A damaged journal in the campaign folder stops a turn and a debrief run

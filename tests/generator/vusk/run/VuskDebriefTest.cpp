@@ -639,12 +639,12 @@ TEST(VuskDebrief, AnotherCampaignsStartTakesBackOnlyTheSharedFileOfAnInterrupted
 }
 
 // One run at a time: while a debriefing of the land campaign holds its
-// folders (the test hook keeps it there, before it reads conf.dat), a second
-// run on the land campaign, in either mode, and a run on the carrier
-// campaign, which shares the working folder and its Parsed.dat, each stop at
-// once as before any work (code 0), say why in their campaign's log, and
-// change nothing. Then the debriefing ends as an undisturbed one.
-TEST(VuskDebrief, ASecondRunWhileOneHoldsItsFoldersStopsAtOnce) {
+// folders (the test hook keeps it there, before it reads conf.dat) past the
+// bound of a wait (none here), a second run on the land campaign, in either
+// mode, and a run on the carrier campaign, which shares the working folder
+// and its Parsed.dat, each stop as before any work (code 0), say why in
+// their campaign's log, and change nothing. Then the debriefing ends as an undisturbed one.
+TEST(VuskDebrief, ASecondRunWhileOneHoldsItsFoldersPastTheWaitStops) {
     ServerCopy start;
     PlayFirstLandMission(start);
     ServerCopy reference;
@@ -673,7 +673,8 @@ TEST(VuskDebrief, ASecondRunWhileOneHoldsItsFoldersStopsAtOnce) {
         };
         for (const Second& second : seconds) {
             SCOPED_TRACE(second.args.back() + (second.args.size() == 2 ? " (debrief)" : ""));
-            EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), second.args), 0);
+            // Held past the wait's bound (none here).
+            EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), second.args, {"UX7_TEST_LOCK_WAIT=0"}), 0);
             EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
             const std::string log = Lf(server.Read(second.log));
             const std::size_t at = log.rfind(second.message);
@@ -854,7 +855,8 @@ TEST(VuskDebrief, ACampaignInTheWorkingFolderDebriefsRetriesAndLocks) {
         };
         for (const auto& second : seconds) {
             SCOPED_TRACE(second.args.back());
-            EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), second.args), 0);
+            // Held past the wait's bound (none here).
+            EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), second.args, {"UX7_TEST_LOCK_WAIT=0"}), 0);
             EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
             const std::string log = Lf(server.Read(second.log));
             const std::size_t at = log.rfind(second.message);
