@@ -343,6 +343,12 @@ void WaveFile::computeSampleCount() {
     raiseError(this, kNeedFact);
 }
 
+uint32_t WaveFile::dataInFile() {
+    uint32_t length = file_.size();
+    uint32_t present = length > dataOffset_ ? length - dataOffset_ : 0;
+    return dataSize_ < present ? dataSize_ : present;
+}
+
 void WaveFile::seek(uint32_t position) {
     if (position >= dataSize_) return;
     position_ = position;

@@ -49,6 +49,8 @@ public:
     // header first; "cannot write to file" when that fails.
     void close() override;
     uint32_t dataSize() override { return dataSize_; }
+    // The data size, less what lies past the end of a file cut short.
+    uint32_t dataInFile() override;
     uint32_t sampleCount() override { return sampleCount_; }
     uint32_t position() override { return position_; }
     // Only a position below the data size is taken.

@@ -58,6 +58,7 @@ TEST_F(WaveFileTest, PcmFileOpensAtItsData) {
     ASSERT_TRUE(wave.open("sounds\\ENGINE.wav", kOpenRead));
     EXPECT_EQ(wave.dataOffset(), 44u);
     EXPECT_EQ(wave.dataSize(), 1000u);
+    EXPECT_EQ(wave.dataInFile(), 1000u);
     EXPECT_EQ(wave.sampleCount(), 250u);
     EXPECT_EQ(wave.position(), 0u);
     EXPECT_EQ(wave.format()->channels(), 2u);
@@ -457,8 +458,9 @@ TEST_F(WaveFileTest, CraftedFilesAreRefused) {
     }
 }
 
-// Sample data cut short by the end of the file opens with its declared size;
-// a read that reaches the cut comes up short and returns 0.
+// Sample data cut short by the end of the file opens with its declared size
+// and the size the file holds; a read that reaches the cut comes up short and
+// returns 0.
 TEST_F(WaveFileTest, CutDataOpensAndReadsComeUpShort) {
     std::string data = ramp(1000);
     dir.Write("cut.wav", RiffBuilder().chunk("fmt ", formatPayload(1, 2, 44100, 16)).header("data", 2000).bytes(data).wave());
@@ -468,6 +470,7 @@ TEST_F(WaveFileTest, CutDataOpensAndReadsComeUpShort) {
     EXPECT_EQ(drainAll(), "");
     EXPECT_EQ(wave.dataOffset(), 44u);
     EXPECT_EQ(wave.dataSize(), 2000u);
+    EXPECT_EQ(wave.dataInFile(), 1000u);
     EXPECT_EQ(wave.sampleCount(), 500u);
     EXPECT_EQ(readAll(wave, 1000, false), data);
     EXPECT_EQ(readAll(wave, 10, false), "");
@@ -481,7 +484,10 @@ TEST_F(WaveFileTest, CutDataOpensAndReadsComeUpShort) {
     dir.Write("big.wav", RiffBuilder().chunk("fmt ", formatPayload(1, 2, 44100, 16)).header("data", 0x7FFFFFFFu - 44).bytes(data).wave());
     ASSERT_TRUE(wave.open("big.wav", kOpenRead));
     EXPECT_EQ(wave.dataSize(), 0x7FFFFFFFu - 44);
+    EXPECT_EQ(wave.dataInFile(), 1000u);
     EXPECT_EQ(readAll(wave, 1000, false), data);
+    wave.close();
+    EXPECT_EQ(wave.dataInFile(), 0u);
 }
 
 // Chunks shorter than what their reading takes: the reading takes the bytes
