@@ -334,9 +334,11 @@ void WaveFile::readOtherChunk(ChunkId id, uint32_t flags) {
     }
     uint32_t size;
     if (!file_.readU32(size)) raiseError(this, kCannotRead);
-    // Deliberately no pad byte here: the chunk loop takes one only where no
-    // chunk starts at the chunk's end, since the writers put none after the
-    // chunks they keep.
+    // Mend: skipped by its size alone, not by its size rounded up to even as
+    // a chunk read without kOpenRetain would be. The writers put no pad after
+    // the chunks they keep, so the rounding stepped over the first byte of
+    // the chunk after an odd kept one in a rewritten file and lost its cue.
+    // A pad byte another tool wrote is still skipped, by the chunk loop.
     skip(size);
 }
 
