@@ -49,6 +49,9 @@ public:
     virtual void close() = 0;
     // Bytes of sample data.
     virtual uint32_t dataSize() = 0;
+    // Bytes of sample data the file holds: the data size, or less when the
+    // file ends before the data it declares.
+    virtual uint32_t dataInFile() { return dataSize(); }
     // Frames of sample data; 0 when the file does not give them.
     virtual uint32_t sampleCount() = 0;
     // Bytes from the start of the sample data.

@@ -236,13 +236,21 @@ void PCMLoader::run() {
         void* start;
         uint32_t bytes;
     } parts[2] = {{region_.first, region_.firstBytes}, {region_.second, region_.secondBytes}};
+    uint64_t left = 0;  // samples the parts still take
+    for (const Part& part : parts)
+        if (part.start) left += part.bytes / 2;
     for (const Part& part : parts) {
         if (!part.start) continue;
         uint8_t* out = static_cast<uint8_t*>(part.start);
         uint32_t samples = part.bytes / 2;
         for (uint32_t i = 0; i < samples && !exhausted; ++i) {
             if (pending == 0) {
-                uint32_t n = file_->read(fetched, sizeof fetched, false) / 2;
+                // Mend: up to 2,048 bytes, no more than the parts still take,
+                // so that parts sized to what a cut file holds end on a whole
+                // read, not on a short one, which gives nothing.
+                uint64_t need = left * step * 2;
+                uint32_t ask = need < sizeof fetched ? static_cast<uint32_t>(need) : uint32_t{sizeof fetched};
+                uint32_t n = file_->read(fetched, ask, false) / 2;
                 for (uint32_t k = 0; k * step < n; ++k) fetched[k] = fetched[k * step];
                 pending = n / step;
                 taken = 0;
@@ -255,6 +263,7 @@ void PCMLoader::run() {
             }
             std::memcpy(out + 2 * i, &fetched[taken++], 2);
             --pending;
+            --left;
         }
     }
     unlink();

@@ -201,28 +201,45 @@ void WaveFile::readChunks(uint32_t flags) {
             readOtherChunk(id, flags);
             break;
         }
-        // No pad byte follows a chunk of odd size. The one other tools write
-        // is taken only where no chunk starts at the chunk's end and one
-        // starts after it.
-        if ((declared & 1) && file_.tell() == chunkEnd && !chunkStartsAt(chunkEnd) && chunkStartsAt(chunkEnd + 1))
-            skip(1);
+        // No pad byte follows a chunk of odd size; the one other tools write
+        // is taken where the chunks read on right after it.
+        if ((declared & 1) && file_.tell() == chunkEnd && padByteAt(chunkEnd)) skip(1);
     }
     if (!haveFact) computeSampleCount();
 }
 
-bool WaveFile::chunkStartsAt(uint64_t at) {
+bool WaveFile::padByteAt(uint64_t at) {
+    // A chunk of the format at the odd end: chunks follow at once. One after
+    // the byte: the byte is a pad, whatever its value, also where the bytes
+    // at the odd end pass for a chunk ("Xfac" and a size that fits).
+    ChunkStart here = chunkStartAt(at);
+    if (here == kFormatChunk) return false;
+    ChunkStart after = chunkStartAt(at + 1);
+    if (after == kFormatChunk) return true;
+    // Chunks the format does not name: a pad only where no chunk starts at
+    // the odd end and one starts after it.
+    return here == kNoChunk && after == kOtherChunk;
+}
+
+WaveFile::ChunkStart WaveFile::chunkStartAt(uint64_t at) {
     uint32_t here = file_.tell();
     uint64_t length = file_.size();
     uint8_t head[8];
     bool read = at + 8 <= length && file_.seekSet(static_cast<uint32_t>(at)) && file_.readExact(head, 8);
     file_.seekSet(here);
-    if (!read) return false;
-    for (int i = 0; i < 4; ++i)
-        if (head[i] < 0x20 || head[i] > 0x7E) return false;
+    if (!read) return kNoChunk;
     ChunkId id = LoadLe32(head);
-    // A chunk the reader interprets counts even when it runs past the end.
-    if (id == kFmt || id == kData || id == kFact || id == kCue || id == kSmpl || id == kList) return true;
-    return at + 8 + LoadLe32(head + 4) <= length;
+    // The chunks a WAVE file holds at its top level: those the reader
+    // interprets, then play list, instrument, display and filler (wave lists
+    // and silences come inside a LIST). They count even when they run past
+    // the end.
+    static const ChunkId kFormatChunks[] = {kFmt, kData, kFact, kCue, kSmpl, kList, fourCC("plst"),
+                                            fourCC("inst"), fourCC("DISP"), fourCC("JUNK"), fourCC("PAD ")};
+    for (ChunkId known : kFormatChunks)
+        if (id == known) return kFormatChunk;
+    for (int i = 0; i < 4; ++i)
+        if (head[i] < 0x20 || head[i] > 0x7E) return kNoChunk;
+    return at + 8 + LoadLe32(head + 4) <= length ? kOtherChunk : kNoChunk;
 }
 
 bool WaveFile::skip(uint64_t bytes) { return skipTo(uint64_t{file_.tell()} + bytes); }
@@ -317,9 +334,11 @@ void WaveFile::readOtherChunk(ChunkId id, uint32_t flags) {
     }
     uint32_t size;
     if (!file_.readU32(size)) raiseError(this, kCannotRead);
-    // Deliberately no pad byte here: the chunk loop takes one only where no
-    // chunk starts at the chunk's end, since the writers put none after the
-    // chunks they keep.
+    // Mend: skipped by its size alone, not by its size rounded up to even as
+    // a chunk read without kOpenRetain would be. The writers put no pad after
+    // the chunks they keep, so the rounding stepped over the first byte of
+    // the chunk after an odd kept one in a rewritten file and lost its cue.
+    // A pad byte another tool wrote is still skipped, by the chunk loop.
     skip(size);
 }
 
@@ -341,6 +360,12 @@ void WaveFile::computeSampleCount() {
         return;
     }
     raiseError(this, kNeedFact);
+}
+
+uint32_t WaveFile::dataInFile() {
+    uint32_t length = file_.size();
+    uint32_t present = length > dataOffset_ ? length - dataOffset_ : 0;
+    return dataSize_ < present ? dataSize_ : present;
 }
 
 void WaveFile::seek(uint32_t position) {

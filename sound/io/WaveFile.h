@@ -9,8 +9,10 @@
 // by the end of the file opens; reads of it come up short.
 //
 // Chunks follow each other without pad bytes, also after a chunk of odd size.
-// The writer writes none. A pad byte that another tool wrote is taken where
-// no chunk starts at the odd chunk's end and one starts after it.
+// The writer writes none. A pad byte that another tool wrote, of any value, is
+// taken where a chunk the WAVE format names starts after it and no such chunk
+// starts at the odd chunk's end; between chunks the format does not name,
+// where no chunk starts at the odd chunk's end and one starts after it.
 #pragma once
 
 #include "base/FastArray.h"
@@ -49,6 +51,8 @@ public:
     // header first; "cannot write to file" when that fails.
     void close() override;
     uint32_t dataSize() override { return dataSize_; }
+    // The data size, less what lies past the end of a file cut short.
+    uint32_t dataInFile() override;
     uint32_t sampleCount() override { return sampleCount_; }
     uint32_t position() override { return position_; }
     // Only a position below the data size is taken.
@@ -94,9 +98,13 @@ private:
     // and returns false.
     bool skip(uint64_t bytes);
     bool skipTo(uint64_t position);
-    // Four identifier characters and a size at 'at', the chunk ending within
-    // the file unless the reader interprets it. The position is kept.
-    bool chunkStartsAt(uint64_t at);
+    enum ChunkStart { kNoChunk, kOtherChunk, kFormatChunk };
+    // What starts at 'at': a chunk the WAVE format names, another chunk (four
+    // identifier characters and a size ending within the file) or none. The
+    // position is kept.
+    ChunkStart chunkStartAt(uint64_t at);
+    // Whether the byte at the end of an odd chunk is a pad another tool wrote.
+    bool padByteAt(uint64_t at);
     void writeTrailer();
     void writeHeader(uint64_t total);
 

@@ -64,11 +64,12 @@ AudioSource::AudioSource(const char* name, int32_t mode) : CommonSource(name) {
         if (pcm_) {
             if (formatKnown) onMixFormatChanged();
         } else if (compressedInMemory_) {
-            length_ = file_->dataSize();
+            // Mend: the bytes the file holds, not the data size it declares;
+            // a file cut short made room for, and read, data that is not
+            // there. The decoder plays up to the cut.
+            length_ = file_->dataInFile();
             data_ = static_cast<uint8_t*>(std::calloc(uint64_t{length_} + kSpareBytes, 1));
             if (!data_) raiseStdError(this, kErrOutOfMemory);
-            // The length stays the file's: data cut short by the end of the
-            // file is followed by zeros, and the decoder plays up to the cut.
             file_->read(data_, length_, false);
             closeFile();
         }
@@ -145,7 +146,10 @@ void AudioSource::loadPcm() {
     if (!openFile()) return;
     std::unique_ptr<PCMLoader> loader(new PCMLoader(file_, &format_, this));
     rateRatio_ = loader->rateRatio();
-    uint32_t length = file_->dataSize() / rateRatio_;
+    // Mend: the bytes the file holds, not the data size it declares, as for
+    // compressed data: a file cut short plays up to the cut and holds no
+    // memory for the rest.
+    uint32_t length = file_->dataInFile() / rateRatio_;
     uint8_t* block = static_cast<uint8_t*>(std::calloc(uint64_t{length} + kSpareBytes, 1));
     if (!block) {
         closeFile();

@@ -4,8 +4,9 @@
 // Uncompressed (PCM) data is held in memory at min(file rate, mixing rate)
 // once the device has announced its mixing format, lowered by an integer
 // ratio on loading. Compressed data (MP3) is kept in memory (mode 1) or read
-// from the open file by its streams. The file is opened by its name's
-// extension (SampleLoader.h).
+// from the open file by its streams. Data in memory is what the file holds:
+// a file that ends before the data it declares is held up to its end. The
+// file is opened by its name's extension (SampleLoader.h).
 //
 // Created and reloaded on the host thread; read by its streams on the
 // stream service's thread under the render lock.

@@ -27,6 +27,7 @@ void ReadThrough(WaveFile& wave) {
     for (uint32_t i = 0; i < wave.cueCount() && i < 64; ++i) (void)wave.cue(i).samplePosition;
     for (uint32_t i = 0; i < wave.loopCount() && i < 64; ++i) (void)wave.loop(i)->end;
     (void)wave.sampleCount();
+    (void)wave.dataInFile();
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ TEST_F(WaveFileTest, PcmFileOpensAtItsData) {
     ASSERT_TRUE(wave.open("sounds\\ENGINE.wav", kOpenRead));
     EXPECT_EQ(wave.dataOffset(), 44u);
     EXPECT_EQ(wave.dataSize(), 1000u);
+    EXPECT_EQ(wave.dataInFile(), 1000u);
     EXPECT_EQ(wave.sampleCount(), 250u);
     EXPECT_EQ(wave.position(), 0u);
     EXPECT_EQ(wave.format()->channels(), 2u);
@@ -235,6 +236,52 @@ TEST_F(WaveFileTest, OddChunksAreFollowedAtOnceOrAfterAPadByte) {
         if (c.cues && wave.cueCount()) { EXPECT_EQ(wave.cuePosition(0), 2u) << c.what; }
         EXPECT_EQ(wave.loopCount(), c.loops) << c.what;
         if (c.loops && wave.loopCount()) { EXPECT_EQ(wave.loop(0)->end, 4u) << c.what; }
+    }
+}
+
+// A pad byte that is not 0 before a chunk of the format, where the bytes at
+// the odd chunk's end pass for a chunk ("Xfac" or " cue" and a size that fits
+// the file): an odd INFO list, then the pad, then "fact" and 2,000 bytes of
+// data, or one cue point and 8,000 bytes of data.
+TEST_F(WaveFileTest, PadByteOfAnyValueBeforeAChunkOfTheFormatIsSkipped) {
+    const std::string info = "INFO" + std::string("ISFT") + le32(5) + std::string("tool\0", 5);
+    ASSERT_EQ(info.size(), 17u);
+    const std::string list = RiffBuilder().chunk("LIST", info).body();
+    const std::string data2000 = ramp(2000), data8000 = ramp(8000);
+    struct Case {
+        const char* what;
+        std::string chunks;  // after the format chunk
+        std::string data;
+        uint32_t sampleCount, cues;
+    } cases[] = {
+        {"pad X, fact, data", list + "X" + RiffBuilder().chunk("fact", le32(2000)).chunk("data", data2000).body(),
+         data2000, 2000, 0},
+        {"pad space, cue, data",
+         list + " " + RiffBuilder().chunk("cue ", le32(1) + cueRecord(0, 7)).chunk("data", data8000).body(), data8000,
+         8000, 1},
+    };
+    for (const Case& c : cases) {
+        dir.Write("pad.wav", RiffBuilder().chunk("fmt ", formatPayload(1, 1, 8000, 8)).bytes(c.chunks).wave());
+        for (uint32_t flags : {uint32_t{kOpenRead}, uint32_t{kOpenRead | kOpenRetain}}) {
+            const std::string what = c.what + std::string(flags & kOpenRetain ? ", kept" : "");
+            WaveFile wave;
+            drainAll();
+            const bool opened = wave.open("pad.wav", flags);
+            EXPECT_TRUE(opened) << what;
+            if (!opened) continue;
+            EXPECT_EQ(drainAll(), flags & kOpenRetain ? "Unknown layer LIST skipped\n" : "") << what;
+            EXPECT_EQ(wave.dataSize(), c.data.size()) << what;
+            EXPECT_EQ(wave.sampleCount(), c.sampleCount) << what;
+            EXPECT_TRUE(readAll(wave, 10000, false) == c.data) << what;
+            EXPECT_EQ(wave.cueCount(), c.cues) << what;
+            if (c.cues && wave.cueCount()) { EXPECT_EQ(wave.cuePosition(0), 7u) << what; }
+            if (flags & kOpenRetain) {
+                const RiffData* kept = static_cast<const RiffData*>(wave.retainedChunks().first());
+                ASSERT_NE(kept, nullptr) << what;
+                EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept->data()), kept->size()), info) << what;
+                EXPECT_EQ(kept->next(), nullptr) << what;
+            }
+        }
     }
 }
 
@@ -457,8 +504,9 @@ TEST_F(WaveFileTest, CraftedFilesAreRefused) {
     }
 }
 
-// Sample data cut short by the end of the file opens with its declared size;
-// a read that reaches the cut comes up short and returns 0.
+// Sample data cut short by the end of the file opens with its declared size
+// and the size the file holds; a read that reaches the cut comes up short and
+// returns 0.
 TEST_F(WaveFileTest, CutDataOpensAndReadsComeUpShort) {
     std::string data = ramp(1000);
     dir.Write("cut.wav", RiffBuilder().chunk("fmt ", formatPayload(1, 2, 44100, 16)).header("data", 2000).bytes(data).wave());
@@ -468,6 +516,7 @@ TEST_F(WaveFileTest, CutDataOpensAndReadsComeUpShort) {
     EXPECT_EQ(drainAll(), "");
     EXPECT_EQ(wave.dataOffset(), 44u);
     EXPECT_EQ(wave.dataSize(), 2000u);
+    EXPECT_EQ(wave.dataInFile(), 1000u);
     EXPECT_EQ(wave.sampleCount(), 500u);
     EXPECT_EQ(readAll(wave, 1000, false), data);
     EXPECT_EQ(readAll(wave, 10, false), "");
@@ -481,7 +530,10 @@ TEST_F(WaveFileTest, CutDataOpensAndReadsComeUpShort) {
     dir.Write("big.wav", RiffBuilder().chunk("fmt ", formatPayload(1, 2, 44100, 16)).header("data", 0x7FFFFFFFu - 44).bytes(data).wave());
     ASSERT_TRUE(wave.open("big.wav", kOpenRead));
     EXPECT_EQ(wave.dataSize(), 0x7FFFFFFFu - 44);
+    EXPECT_EQ(wave.dataInFile(), 1000u);
     EXPECT_EQ(readAll(wave, 1000, false), data);
+    wave.close();
+    EXPECT_EQ(wave.dataInFile(), 0u);
 }
 
 // Chunks shorter than what their reading takes: the reading takes the bytes

@@ -178,55 +178,75 @@ TEST_F(AudioSourceTest, CompressedBytesInMemoryOrFromTheFile) {
     }
 }
 
-// A WAVE file cut short plays up to the cut: its data is held at the length
-// the file declares, what the file held and then silence; compressed bytes
-// held in memory keep the declared length too, the streamed ones end at the
-// cut.
-TEST_F(AudioSourceTest, CutSamplePlaysUpToTheCut) {
+// A WAVE file whose data chunk declares more than the file holds is held up
+// to the file's end and plays up to it, at the file's rate and at half of it:
+// 1,000 bytes of 16-bit mono in a 1,044-byte file declaring 2,000 bytes or
+// 500,000,000. Compressed bytes held in memory are what the file holds too;
+// streamed ones end at the cut.
+TEST_F(AudioSourceTest, CutSampleHoldsAndPlaysWhatTheFileHolds) {
     std::string present;
     for (int i = 0; i < 500; ++i) present += soundtest::le16(100);
-    dir.Write("cut.wav", soundtest::RiffBuilder()
-                             .chunk("fmt ", soundtest::formatPayload(1, 1, 44100, 16))
-                             .header("data", 2000)
-                             .bytes(present)
-                             .wave());
-    soundtest::announceRate(44100);
-    AudioSource* pcm = new AudioSource("cut.wav", 0);
-    std::vector<int16_t> expected = constantSamples(500, 100);
-    expected.resize(1000, 0);
-    EXPECT_EQ(held(*pcm), expected);
-    AudioStream* stream = pcm->createStream(0);
-    stream->play();
-    int32_t played = 0;
-    std::vector<int32_t> buffer(256);
-    for (int block = 0; block < 100; ++block) {
-        const int32_t r = stream->render(buffer.data(), 256, nullptr);
-        if (r < 0) break;
-        played += r;
-        if (r < 256) break;
+    auto played = [](AudioSource& source) {
+        AudioStream* stream = source.createStream(0);
+        stream->play();
+        int32_t frames = 0;
+        std::vector<int32_t> buffer(2 * 256);
+        for (int block = 0; block < 100; ++block) {
+            const int32_t r = stream->render(buffer.data(), 256, nullptr);
+            if (r < 0) break;
+            frames += r;
+            if (r < 256) break;
+        }
+        return frames;
+    };
+    for (uint32_t declared : {2000u, 500000000u}) {
+        for (uint32_t rate : {44100u, 22050u}) {
+            const std::string name = "cut-" + std::to_string(declared) + "-" + std::to_string(rate) + ".wav";
+            const std::string file = soundtest::RiffBuilder()
+                                         .chunk("fmt ", soundtest::formatPayload(1, 1, 44100, 16))
+                                         .header("data", declared)
+                                         .bytes(present)
+                                         .wave();
+            ASSERT_EQ(file.size(), 1044u);
+            dir.Write(name, file);
+            soundtest::announceRate(rate);
+            AudioSource* pcm = new AudioSource(name.c_str(), 0);
+            const uint32_t frames = rate == 44100 ? 500 : 250;
+            EXPECT_EQ(pcm->dataLength(), 2 * frames) << name;
+            EXPECT_EQ(held(*pcm), constantSamples(frames, 100)) << name;
+            EXPECT_EQ(played(*pcm), static_cast<int32_t>(frames)) << name;
+            delete pcm;
+        }
     }
-    EXPECT_EQ(played, 1000);
 
     // MPEG layer-3 data in a WAVE file (block size 417 at offset 24 of the
-    // format), 40 bytes declared and 20 present.
+    // format), 20 bytes present.
     std::string extra = soundtest::le16(1) + soundtest::le32(2) + soundtest::le16(417) + soundtest::le16(1) +
                         soundtest::le16(1393);
     std::string fmt = soundtest::formatPayload(85, 2, 44100, 0, 1) + soundtest::le16(12) + extra;
     std::string bytes = "0123456789abcdefghij";
-    std::string file = soundtest::RiffBuilder().chunk("fmt ", fmt).header("data", 40).bytes(bytes).wave();
-    dir.Write("memory.wav", file);
-    dir.Write("streamed.wav", file);
-    AudioSource* memory = new AudioSource("memory.wav", 1);
-    EXPECT_TRUE(memory->compressedInMemory());
-    char out[48] = {};
-    EXPECT_EQ(memory->read(out, sizeof out, false), 40u);
-    EXPECT_EQ(std::string(out, 40), bytes + std::string(20, '\0'));
+    for (uint32_t declared : {40u, 500000000u}) {
+        const std::string what = std::to_string(declared);
+        std::string file = soundtest::RiffBuilder().chunk("fmt ", fmt).header("data", declared).bytes(bytes).wave();
+        dir.Write("memory-" + what + ".wav", file);
+        dir.Write("streamed-" + what + ".wav", file);
+        AudioSource* memory = new AudioSource(("memory-" + what + ".wav").c_str(), 1);
+        EXPECT_TRUE(memory->compressedInMemory()) << what;
+        char out[48] = {};
+        EXPECT_EQ(memory->read(out, sizeof out, false), 20u) << what;
+        EXPECT_EQ(std::string(out, 20), bytes) << what;
+        memory->setPosition(0);
+        EXPECT_EQ(memory->read(out, sizeof out, true), 48u) << what;
+        EXPECT_EQ(std::string(out, 48), bytes + bytes + bytes.substr(0, 8)) << what;
 
-    AudioSource* streamed = new AudioSource("streamed.wav", 0);
-    EXPECT_TRUE(streamed->fileOpen());
-    EXPECT_EQ(streamed->read(out, 20, false), 20u);
-    EXPECT_EQ(std::string(out, 20), bytes);
-    EXPECT_EQ(streamed->read(out, 20, false), 0u);
+        AudioSource* streamed = new AudioSource(("streamed-" + what + ".wav").c_str(), 0);
+        EXPECT_TRUE(streamed->fileOpen()) << what;
+        EXPECT_EQ(streamed->read(out, 20, false), 20u) << what;
+        EXPECT_EQ(std::string(out, 20), bytes) << what;
+        EXPECT_EQ(streamed->read(out, 20, false), 0u) << what;
+        delete memory;
+        delete streamed;
+    }
 }
 
 // 0.5 s segments of 2.2 s of 16-bit mono at 22,050 Hz: n = 4, three inner
