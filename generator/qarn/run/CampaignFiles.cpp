@@ -127,6 +127,11 @@ void RewriteCampaignList(const char* campaignDir, std::initializer_list<const ch
     StateFile out;
     if (out.Open(path.c_str())) {
         for (const std::string& line : lines) out.WriteBytes(line);
+        // A last kept line without its end (a list edited by hand) is ended
+        // first, lest the next name run on from it.
+        if (appended.size() > 0 && !lines.empty() && lines.back().back() != '\n') {
+            out.WriteBytes(lines.back().back() == '\r' ? "\n" : "\r\n");
+        }
         for (const char* line : appended) {
             out.Write(line);
             out.Write("\n");

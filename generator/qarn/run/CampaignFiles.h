@@ -44,6 +44,8 @@ void CopyFileOrDie(const char* source, const char* target);
 // open " and the path). A rewrite drops the last line only while it is
 // "end.mis" (any case, blanks and tabs around it aside): once a campaign has
 // ended, its list keeps its missions however often the last turn is run.
+// A rewrite that appends lines first ends a last kept line that has no line
+// end (a list edited by hand) with CR LF.
 
 // The new campaign's list with its first mission.
 void WriteCampaignList(const char* campaignDir, int32_t side, bool fighter, const char* firstMission);

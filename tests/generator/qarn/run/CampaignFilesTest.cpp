@@ -176,6 +176,53 @@ TEST_F(CampaignFilesTest, EndCampaignList) {
     EXPECT_EQ(dir.Read("Camp/campaign.ini"), "qarn1.mis\r\nqarn2.mis\r\nlast.mis\r\nend.mis\r\n");
 }
 
+// A list edited by hand may end without a line end, with or without
+// "end.mis": the new names start on lines of their own, the kept lines
+// stay byte for byte, and a list that gets no new name is left as it is.
+TEST_F(CampaignFilesTest, ANewNameNeverRunsOnFromTheLastLine) {
+    const struct {
+        const char* before;
+        const char* added;  // after AddCampaignMission("20604-2.mis")
+        const char* ended;  // after EndCampaignList
+        const char* dropped;  // after DropLastCampaignLine
+    } cases[] = {
+        {"[list]\r\n20604-0.mis\r\n20604-1.mis",
+         "[list]\r\n20604-0.mis\r\n20604-1.mis\r\n20604-2.mis\r\nend.mis\r\n",
+         "[list]\r\n20604-0.mis\r\n20604-1.mis\r\nlast.mis\r\nend.mis\r\n",
+         "[list]\r\n20604-0.mis\r\n20604-1.mis"},
+        {"[list]\r\n20604-0.mis\r\n20604-1.mis\r\n",
+         "[list]\r\n20604-0.mis\r\n20604-1.mis\r\n20604-2.mis\r\nend.mis\r\n",
+         "[list]\r\n20604-0.mis\r\n20604-1.mis\r\nlast.mis\r\nend.mis\r\n",
+         "[list]\r\n20604-0.mis\r\n20604-1.mis\r\n"},
+        {"[list]\r\n20604-1.mis\r\nend.mis", "[list]\r\n20604-1.mis\r\n20604-2.mis\r\nend.mis\r\n",
+         "[list]\r\n20604-1.mis\r\nlast.mis\r\nend.mis\r\n", "[list]\r\n20604-1.mis\r\n"},
+        {"[list]\r\n20604-1.mis\r\nend.mis\r\n", "[list]\r\n20604-1.mis\r\n20604-2.mis\r\nend.mis\r\n",
+         "[list]\r\n20604-1.mis\r\nlast.mis\r\nend.mis\r\n", "[list]\r\n20604-1.mis\r\n"},
+        // LF only: the kept lines keep theirs.
+        {"[list]\n20604-0.mis\n20604-1.mis", "[list]\n20604-0.mis\n20604-1.mis\r\n20604-2.mis\r\nend.mis\r\n",
+         "[list]\n20604-0.mis\n20604-1.mis\r\nlast.mis\r\nend.mis\r\n", "[list]\n20604-0.mis\n20604-1.mis"},
+        {"[list]\n20604-1.mis\nend.mis\n", "[list]\n20604-1.mis\n20604-2.mis\r\nend.mis\r\n",
+         "[list]\n20604-1.mis\nlast.mis\r\nend.mis\r\n", "[list]\n20604-1.mis\n"},
+        // A CR left at the end gets its LF.
+        {"[list]\r\n20604-1.mis\r", "[list]\r\n20604-1.mis\r\n20604-2.mis\r\nend.mis\r\n",
+         "[list]\r\n20604-1.mis\r\nlast.mis\r\nend.mis\r\n", "[list]\r\n20604-1.mis\r"},
+        // Blank lines after the last mission, the last one without its end.
+        {"[list]\r\n20604-1.mis\r\n \t", "[list]\r\n20604-1.mis\r\n20604-2.mis\r\nend.mis\r\n",
+         "[list]\r\n20604-1.mis\r\nlast.mis\r\nend.mis\r\n", "[list]\r\n20604-1.mis\r\n"},
+    };
+    for (const auto& c : cases) {
+        dir.Write("Camp/campaign.ini", c.before);
+        AddCampaignMission("Camp\\", "20604-2.mis");
+        EXPECT_EQ(dir.Read("Camp/campaign.ini"), c.added) << c.before;
+        dir.Write("Camp/campaign.ini", c.before);
+        EndCampaignList("Camp\\");
+        EXPECT_EQ(dir.Read("Camp/campaign.ini"), c.ended) << c.before;
+        dir.Write("Camp/campaign.ini", c.before);
+        DropLastCampaignLine("Camp\\");
+        EXPECT_EQ(dir.Read("Camp/campaign.ini"), c.dropped) << c.before;
+    }
+}
+
 TEST_F(CampaignFilesTest, CampaignListProblemsStop) {
     UX7_EXPECT_EXIT(DropLastCampaignLine("Camp\\"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't open Camp\\campaign.ini\n");

@@ -218,6 +218,25 @@ TEST_F(QarnProgramTest, EuropeanTurnRejections) {
     for (const Case& c : cases) Check(c);
 }
 
+// A stop keeps its run's log as "QarnERROR.log" and the log of the run
+// before as "QarnERROR2.log", in place of an earlier stop's two; the log
+// of the run before that stays "Qarn3.log".
+TEST_F(QarnProgramTest, AStopKeepsTheLogsOfItsRunAndTheOneBefore) {
+    WriteStandard({{"conf.ini", "MaxFLAK=1\n"}});
+    dir.Write("Qarn.log", "the run before\r\n");
+    dir.Write("Qarn2.log", "two runs before\r\n");
+    dir.Write("Qarn3.log", "three runs before\r\n");
+    dir.Write("QarnERROR.log", "an earlier stop\r\n");
+    dir.Write("QarnERROR2.log", "the run before the earlier stop\r\n");
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), TurnLine(kEuropeDir)), 1);
+    EXPECT_EQ(dir.Read("QarnERROR.log"),
+              "= Qarn 3.1.3.4 (17/12/04) =\r\nseed: 5\r\nCan't find eventlog= line in conf.ini\r\n");
+    EXPECT_EQ(dir.Read("QarnERROR2.log"), "the run before\r\n");
+    EXPECT_EQ(dir.Read("Qarn3.log"), "two runs before\r\n");
+    EXPECT_FALSE(dir.Exists("Qarn.log"));
+    EXPECT_FALSE(dir.Exists("Qarn2.log"));
+}
+
 // The event log's path is the player's setting in the simulator's conf.ini:
 // an absolute one is opened and read (the turn goes on to its next check),
 // in both theatres; a log missing there is still a rejection.

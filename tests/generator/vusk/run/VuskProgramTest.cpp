@@ -1,8 +1,14 @@
 // The built program, run as the server runs it: a working folder with
-// "conf.ini" and the message files, a campaign folder with "conf.dat".
+// "conf.ini" and the message files, a campaign folder with "conf.dat"; and
+// copies of the sample server, each with the one change that makes a stop.
 #include "fixtures/RunProgram.h"
+#include "fixtures/SampleServer.h"
+#include "fixtures/VuskDebrief.h"
 #include "fixtures/VuskFixture.h"
 
+#include "vusk/run/ServerTurn.h"
+
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,6 +57,38 @@ struct Case {
     std::string newMission = "";  // the line a generated mission adds to conf.dat; empty: conf.dat stays
 };
 
+// One change to a file of the sample server: every 'from' in it becomes
+// 'to'; with 'from' empty the file's text is 'to' (kDelete removes it).
+struct Edit {
+    std::string file;
+    std::string from;
+    std::string to;
+};
+
+std::string Repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+// The land campaign's conf.dat lists the mission VK(462)01 as played, and
+// the mission file is the given one: a red wing "usa0100" of two planes.
+std::vector<Edit> PlayedLandMission(const char* plane) {
+    vuskdebrief::WingText red{"usa0100", 2, plane, 100};
+    red.route = {"TAKEOFF 99000 50000 0 0", "LANDING 98000 50000 0 0"};
+    return {{"land/conf.dat", "[$missions]\n", "[$missions]\nVK(462)01.mis\n"},
+            {"land/VK(462)01.mis", "", vuskdebrief::MissionText({red})}};
+}
+
+struct StopCase {
+    const char* why;
+    const char* campaign;  // "land" or "carrier"
+    bool debrief;
+    std::vector<Edit> edits;
+    std::string log;  // the campaign's Vusk.log, whole
+    int code;
+};
+
 class VuskProgramTest : public VuskTest {
 protected:
     void Check(const Case& c) {
@@ -85,6 +123,41 @@ protected:
         const bool firstMission = c.newMission == "VK(464)01.mis";  // of the campaign in camp/
         EXPECT_EQ(folder.Exists("camp/History.dat"), !firstMission && files["camp/History.dat"] != kDelete)
             << "a new campaign's files go before its first mission";
+    }
+
+    // The case's run on a copy of the sample server with its changes.
+    void CheckStop(const StopCase& c) {
+        SCOPED_TRACE(c.why);
+        testhost::TempDir folder;
+        CopySampleServer(folder.Path());
+        for (const Edit& edit : c.edits) {
+            if (edit.from.empty() && edit.to == kDelete) {
+                std::filesystem::remove(folder / edit.file);
+                continue;
+            }
+            std::string text = edit.from.empty() ? edit.to : Lf(folder.Read(edit.file));
+            if (!edit.from.empty()) {
+                std::size_t at = text.find(edit.from);
+                ASSERT_NE(at, std::string::npos) << edit.file << " holds no " << edit.from;
+                for (; at != std::string::npos; at = text.find(edit.from, at + edit.to.size())) {
+                    text.replace(at, edit.from.size(), edit.to);
+                }
+            }
+            folder.Write(edit.file, text);
+        }
+        const std::string campaign = std::string(c.campaign) + "/";
+        const std::string conf = folder.Read(campaign + "conf.dat");
+        std::vector<std::string> args = {campaign + "conf.dat"};
+        if (c.debrief) args.insert(args.begin(), "debrief");
+
+        EXPECT_EQ(RunVusk(folder.Path(), args), WholeExitCode(c.code));
+        EXPECT_EQ(Lf(folder.Read(campaign + "Vusk.log")), c.log);
+        EXPECT_EQ(folder.Read(campaign + "conf.dat"), conf) << "the server is pointed at no new mission";
+        EXPECT_FALSE(folder.Exists("NewConf.dat"));
+        if (!c.debrief) {
+            EXPECT_FALSE(folder.Exists(campaign + MakeMissionName(campaign, 1) + ".mis"));
+        }
+        EXPECT_FALSE(folder.Exists("Parsed.dat")) << "no debriefing";
     }
 };
 
@@ -188,6 +261,60 @@ TEST_F(VuskProgramTest, RunsAsFarAsBuilt) {
          1},
     };
     for (const Case& c : cases) Check(c);
+}
+
+// Each stop's code reaches the server whole (Windows) or as its low 8
+// bits (a Linux shell): one run of the program a code, on a copy of the
+// sample server with the one change that makes the stop.
+TEST_F(VuskProgramTest, EveryStopEndsWithItsCode) {
+    const char kMaps[] = "Vusk/Maps/SandsOfTime.dat";
+    const std::string westOnly =
+        "[Airfields]\n29000 30000 31000 30000 Dunefield\n49000 70000 51000 70000 Saltpan\n"
+        "69000 30000 71000 30000 Wadi_Kel\n19000 70000 21000 70000 Ridgeway\n39000 30000 41000 30000 Oasis_Nor\n"
+        "59000 70000 61000 70000 Palmgrove\n[Bridges]\n";
+    const std::string eastOnly =
+        "[Airfields]\n109000 30000 111000 30000 Dunefield\n129000 70000 131000 70000 Saltpan\n"
+        "139000 30000 141000 30000 Wadi_Kel\n109000 70000 111000 70000 Ridgeway\n"
+        "129000 30000 131000 30000 Oasis_Nor\n149000 70000 151000 70000 Palmgrove\n[Bridges]\n";
+    std::vector<Edit> unknownVictim = PlayedLandMission("P_40E");
+    unknownVictim.push_back({"events.log", "",
+                             "20:00:00 Mission: VK(462)01.mis is Playing\n"
+                             "20:10:00 stranger shot down by usa01000 at 1 1\n"});
+    const StopCase cases[] = {
+        {"the Blue army's points buy no town", "land", false, {{"desert.txt", "20615 1 40 0", "20615 1 5 0"}},
+         "No Blue cites left\n", -1},
+        {"the Blue army's points buy every town", "land", false, {{"desert.txt", "20615 1 40 0", "20615 1 80 0"}},
+         "No Red cites left\n", -2},
+        {"every airfield behind the Red front", "land", false, {{kMaps, "", eastOnly}}, "No Blue airfields left\n",
+         -3},
+        {"every airfield behind the Blue front", "land", false, {{kMaps, "", westOnly}}, "No Red airfields left\n",
+         -4},
+        {"the Red front town bears a Blue town's name", "land", false, {{"desert.txt", "Mersa_Tul", "Harrat"}},
+         "Target Harrat - wrong faction", -5},
+        {"no quick mission: no target town named", "land", false, {{"land/conf.dat", "  Quick:8x8\n", ""}},
+         "Target  not found", -6},
+        {"twenty-one carriers", "carrier", false,
+         {{"coral.txt", "USSEssexCV9 1 30 0 0\n", Repeated("USSEssexCV9 1 30 0 0\n", 20)}},
+         "Maximum 20 carriers allowed\n", -8},
+        {"a kill of an aircraft the mission does not have", "land", true, unknownVictim,
+         "Error - can't parse string:\n20:10:00 stranger shot down by usa01000 at 1 1\n", -100},
+        {"a damaged Fleet.dat", "carrier", false, {{"carrier/Fleet.dat", "", "damaged\n"}},
+         "Fleet.dat: can't parse damaged\n\n", -101},
+        {"a played mission's plane the table does not know", "land", true, PlayedLandMission("NO_SUCH_PLANE"),
+         "Can't find plane NO_SUCH_PLANE\n", -102},
+        {"a template section of no known kind", "land", false,
+         {{"desertRed.mis", "[RColumn1_Road]", "[RColumn1_Route]"}},
+         "[XXX_Road] or [NStationary] expected, [RColumn1_Route]\n received\n", -103},
+        {"a plane the catalogue does not know", "land", false, {{"desert.txt", "40 3 P_40E", "40 3 P_40X"}},
+         "Cannot find plane P_40X\n", -105},
+        {"no Blue fighter in the database", "land", false, {{"desert.txt", "40 3 BF_109F4\n", ""}},
+         "Fighter not found\n", -1000},
+        {"an island attack on a map without airfields", "carrier", false,
+         {{"carrier/conf.dat", "AttackCarrier", "AttackIsland"}}, "Can't find Red airfield\n", -1001},
+        {"no Red template", "land", false, {{"desertRed.mis", "", kDelete}}, "Error - can't open desertRed.mis\n",
+         -1104},
+    };
+    for (const StopCase& c : cases) CheckStop(c);
 }
 
 }  // namespace
