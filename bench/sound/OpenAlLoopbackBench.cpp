@@ -2,11 +2,14 @@
 // same pitches into 16-bit stereo at 44.1 kHz, one 40 ms block per
 // iteration: first with the pitches moving every block as in the engine's
 // mixing benchmark, then positioned and moving on the ring of the engine's
-// whole-path benchmark (ScenePath.h), with OpenAL's own distance
-// attenuation, panning and Doppler. Last, the engine's whole path and the
-// positioned loopback timed alternately in one benchmark, block by block,
-// so that both see the same machine: "engine_over_openal" above 1 means the
-// engine is the faster.
+// path benchmark (ScenePath.h), with OpenAL's own distance attenuation,
+// panning and Doppler. Last, the engine's path and the positioned loopback
+// timed alternately in one benchmark, block by block, so that both see the
+// same machine; a ratio above 1 means the engine is the faster. OpenAL mixes
+// the 64 voices into one stereo block; the engine leaves that to the card
+// (a buffer of its own for each voice), so "engine_and_mix_over_openal" puts
+// the stand-in's mix of the 64 buffers on the engine's side (like for like),
+// and "engine_share_over_openal" the engine's share alone.
 #include "MixBenchSetup.h"
 #include "ScenePath.h"
 
@@ -135,8 +138,9 @@ BENCHMARK(BM_OpenAlLoopback64IntoStereo);
 void BM_OpenAlLoopback64PositionedIntoStereo(benchmark::State& state) { runLoopback(state, true); }
 BENCHMARK(BM_OpenAlLoopback64PositionedIntoStereo);
 
-// One iteration: a block of the engine's whole path, then the same block of
-// the positioned loopback, each timed on its own.
+// One iteration: a block of the engine's path, with the card's work done
+// by the stand-in's mix, then the same block of the positioned loopback;
+// the engine's share, the mix and the loopback each timed on its own.
 void BM_ScenePath64AgainstOpenAl(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     EngineScene scene;
@@ -149,27 +153,39 @@ void BM_ScenePath64AgainstOpenAl(benchmark::State& state) {
         state.SkipWithError(loopback.error());
         return;
     }
+    std::vector<int16_t> mixed(2 * kBlockFrames);
     int64_t n = 0;
     for (; n < 8; ++n) {
-        scene.block(n);
+        scene.frame(n);
+        scene.mix(mixed.data());
+        scene.tick();
         loopback.block(n);
     }
-    double engineTime = 0.0, openAlTime = 0.0;
+    const int playing = scene.playingBuffers();
+    double engineTime = 0.0, mixTime = 0.0, openAlTime = 0.0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        scene.block(n);
+        scene.frame(n);
         const auto t1 = Clock::now();
-        loopback.block(n);
+        scene.mix(mixed.data());
         const auto t2 = Clock::now();
+        scene.tick();
+        const auto t3 = Clock::now();
+        loopback.block(n);
+        const auto t4 = Clock::now();
         benchmark::ClobberMemory();
         ++n;
-        engineTime += std::chrono::duration<double>(t1 - t0).count();
-        openAlTime += std::chrono::duration<double>(t2 - t1).count();
+        engineTime += std::chrono::duration<double>((t1 - t0) + (t3 - t2)).count();
+        mixTime += std::chrono::duration<double>(t2 - t1).count();
+        openAlTime += std::chrono::duration<double>(t4 - t3).count();
     }
     const double seconds = static_cast<double>(state.iterations()) * kBlockFrames / kRate;
-    state.counters["engine_x_real_time"] = seconds / engineTime;
+    state.counters["voices"] = playing;
+    state.counters["engine_share_x_real_time"] = seconds / engineTime;
+    state.counters["engine_and_mix_x_real_time"] = seconds / (engineTime + mixTime);
     state.counters["openal_x_real_time"] = seconds / openAlTime;
-    state.counters["engine_over_openal"] = openAlTime / engineTime;
+    state.counters["engine_share_over_openal"] = openAlTime / engineTime;
+    state.counters["engine_and_mix_over_openal"] = openAlTime / (engineTime + mixTime);
 }
 BENCHMARK(BM_ScenePath64AgainstOpenAl);
 

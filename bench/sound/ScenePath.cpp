@@ -75,13 +75,24 @@ void EngineScene::place(int i, int64_t block) {
 }
 
 void EngineScene::block(int64_t n) {
+    frame(n);
+    play();
+    tick();
+}
+
+void EngineScene::frame(int64_t n) {
     for (int i = 0; i < kSources; ++i) place(i, n);
-    snd::AudioDevice* device = snd::AudioDevice::current();
-    device->flushAll(40);
+    snd::AudioDevice::current()->flushAll(40);
+}
+
+void EngineScene::play() {
     dsx::Device* card = dsx::MemoryDevice();
     for (dsx::Buffer* b : card->liveSecondaries()) card->Advance(b, kBlockBytes);
-    device->rtTick();
 }
+
+void EngineScene::mix(int16_t* out) { dsx::MixBuffers(*dsx::MemoryDevice(), kRate, kBlockFrames, out); }
+
+void EngineScene::tick() { snd::AudioDevice::current()->rtTick(); }
 
 int EngineScene::playingBuffers() const {
     int playing = 0;

@@ -1,10 +1,14 @@
-// The engine's whole path over the mixing benchmarks' 64 sources: each a
+// The engine's path over the mixing benchmarks' 64 sources: each a
 // positioned, pitched sound object moving on the ring (ringPlace), played
 // through the scene flush, its mixer and the build buffer into 16-bit stereo
 // output buffers of the device (the memory device of the DirectSound
-// stand-in, whose play cursors block() moves as a card would and whose Lock
-// hands out the buffers' own bytes, as DirectSound does: the stand-in's
-// copies, which the threaded tests need, are no cost of the engine's).
+// stand-in, whose Lock hands out the buffers' own bytes, as DirectSound
+// does: the stand-in's copies, which the threaded tests need, are no cost of
+// the engine's). The device answers as a card with 256 free hardware 3-D
+// buffers, so each voice has a buffer of its own and the card pans,
+// attenuates and sums them: play() only moves the play cursors on, as such
+// a card would; mix() does that work as the stand-in's wave-file device
+// does it, into one stereo block.
 #pragma once
 
 #include "MixBenchSetup.h"
@@ -30,10 +34,17 @@ public:
     EngineScene& operator=(const EngineScene&) = delete;
 
     bool ok() const { return ok_; }
-    // One 40 ms block: the host's frame (the flush, with the objects placed
-    // for block n) and one stream-service tick, the card having played 40 ms
-    // of every buffer.
+    // One 40 ms block: frame(n), play(), tick().
     void block(int64_t n);
+    // The host's frame: the objects placed for block n, the flush.
+    void frame(int64_t n);
+    // The card plays 40 ms of every buffer in hardware: their cursors move on.
+    void play();
+    // The card plays 40 ms of every buffer as the stand-in's wave-file
+    // device mixes them: into kBlockFrames frames of 16-bit stereo 'out'.
+    void mix(int16_t* out);
+    // One stream-service tick.
+    void tick();
     // Device buffers that play.
     int playingBuffers() const;
 

@@ -1,12 +1,14 @@
-// The whole path of the engine: 64 positioned, pitched, moving sources
+// The engine's share of the path: 64 positioned, pitched, moving sources
 // through the scene flush, their mixers and the build buffer into 16-bit
-// stereo output buffers of the device (ScenePath.h). One iteration is one
-// 40 ms block: a host frame (flush) and one stream-service tick. "realtime"
-// is seconds of audio per second of one core.
+// stereo output buffers of the device, one per voice, which the card pans,
+// attenuates and sums (ScenePath.h). One iteration is one 40 ms block: a
+// host frame (flush) and one stream-service tick. "realtime" is seconds of
+// audio per second of one core.
 //
 // The peer, in OpenAlLoopbackBench.cpp, renders the same 64 sources,
-// positioned and moving the same way, through OpenAL Soft's loopback device;
-// it also times the two alternately in one benchmark for their ratio.
+// positioned and moving the same way, through OpenAL Soft's loopback device
+// into one stereo buffer; it also times the two alternately in one
+// benchmark, with and without the stand-in's mix of the 64 buffers.
 #include "ScenePath.h"
 
 #include <benchmark/benchmark.h>

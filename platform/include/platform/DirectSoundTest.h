@@ -29,6 +29,7 @@
 #if !defined(_WIN32) || defined(UX7_TEST_SEAMS)
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -346,6 +347,15 @@ std::vector<Device*> MemoryDevices();
 // Deletes every memory device and its objects; back to the system's device
 // (on Linux the wave-file device) with a fresh script.
 void ResetMemoryDevice();
+
+// The wave-file device's mix, for any device: 'frames' frames of its
+// playing secondary buffers at 'rate' (volume, EAX direct levels, distance,
+// left-right pan) summed into 16-bit stereo 'out' and clipped, their play
+// cursors moved on as they are played. Without the reverb, which answers
+// the wave-file device's own listener record. So a benchmark on the memory
+// device can put the work a card or the system's mixer does for the engine
+// on the engine's side.
+void MixBuffers(Device& device, uint32_t rate, size_t frames, int16_t* out);
 
 // ---- Capture ----
 //

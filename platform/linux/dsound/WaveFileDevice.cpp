@@ -156,6 +156,24 @@ public:
         return Device::setProperty(buffer, key, in, length);
     }
 
+    // The mix of the device's playing secondary buffers into 'sum'
+    // (stereo), and into the reverb's 'send' (mono) when given, 'frames'
+    // frames at 'rate'; under the device's lock.
+    static void sumBuffers(Device& device, uint32_t rate, int32_t* sum, float* send, size_t frames) {
+        for (Buffer* b : device.buffers) {
+            if (b->primary || b->isReleased() || !b->playing || b->lost) continue;
+            addBuffer(*b, device.listener.now, rate, sum, send, frames);
+        }
+    }
+
+    // The sum as 16-bit samples, clipped.
+    static void clip(const std::vector<int32_t>& sum, int16_t* out) {
+        for (size_t i = 0; i < sum.size(); ++i) {
+            const int32_t v = sum[i];
+            out[i] = static_cast<int16_t>(v > 32767 ? 32767 : (v < -32768 ? -32768 : v));
+        }
+    }
+
 protected:
     void onRelease() override { stopMixer(); }
     void catchUp() override { advance(); }
@@ -257,10 +275,7 @@ private:
                 reverbRate_ = rate_;
             }
             if (reverb_.active()) send.assign(frames, 0.0f);
-            for (Buffer* b : buffers) {
-                if (b->primary || b->isReleased() || !b->playing || b->lost) continue;
-                addBuffer(*b, sum.data(), send.empty() ? nullptr : send.data(), frames);
-            }
+            sumBuffers(*this, rate_, sum.data(), send.empty() ? nullptr : send.data(), frames);
         }
         if (!send.empty()) {
             std::vector<float> wet(frames * 2, 0.0f);
@@ -268,17 +283,14 @@ private:
             for (size_t i = 0; i < sum.size(); ++i) sum[i] += static_cast<int32_t>(std::lround(wet[i]));
         }
         std::vector<int16_t> out(frames * 2);
-        for (size_t i = 0; i < out.size(); ++i) {
-            int32_t v = sum[i];
-            out[i] = static_cast<int16_t>(v > 32767 ? 32767 : (v < -32768 ? -32768 : v));
-        }
+        clip(sum, out.data());
         if (file_) std::fwrite(out.data(), sizeof(int16_t), out.size(), file_);
         frames_ += frames;
     }
 
     // Gains of the left and right channel for a buffer, and of its send to
-    // the reverb.
-    void gains(const Buffer& b, float& left, float& right, float& send) const {
+    // the reverb, with the listener's values in effect.
+    static void gains(const Buffer& b, const Listener::Values& l, float& left, float& right, float& send) {
         const float volume = std::pow(10.0f, static_cast<float>(b.volume) / 2000.0f);
         const EaxBufferRecord eax = bufferRecord(b);
         const float mix = bufferMix(b);
@@ -287,7 +299,6 @@ private:
         float g = volume * Level(static_cast<double>(eax.direct) + eax.obstruction + eax.occlusion);
         left = right = g;
         if (!b.is3d() || b.now.mode == DS3DMODE_DISABLE) return;
-        const Listener::Values& l = listener.now;
         Vec p{b.now.position[0], b.now.position[1], b.now.position[2]};
         Vec right3{1.0f, 0.0f, 0.0f};
         if (b.now.mode == DS3DMODE_NORMAL) {
@@ -311,15 +322,19 @@ private:
         right = g * std::sqrt((1.0f + pan) * 0.5f);
     }
 
-    void addBuffer(Buffer& b, int32_t* sum, float* send, size_t frames) {
+    // Adds 'frames' frames of a playing buffer at the output rate into 'sum'
+    // (stereo) and, when given, the reverb's 'send' (mono), moving its play
+    // cursor on.
+    static void addBuffer(Buffer& b, const Listener::Values& listener, uint32_t rate, int32_t* sum, float* send,
+                          size_t frames) {
         const WAVEFORMATEX& f = b.format;
         if (f.wBitsPerSample != 16 || f.nChannels == 0 || f.nSamplesPerSec == 0) return;
         const uint32_t channels = f.nChannels;
         const size_t bufferFrames = b.data.size() / f.nBlockAlign;
         if (bufferFrames == 0) return;
         float left, right, sendGain;
-        gains(b, left, right, sendGain);
-        const double step = static_cast<double>(f.nSamplesPerSec) / rate_;
+        gains(b, listener, left, right, sendGain);
+        const double step = static_cast<double>(f.nSamplesPerSec) / rate;
         double position = b.playCursor / f.nBlockAlign + b.mixPosition;
         auto sample = [&](size_t frame, uint32_t channel) {
             int16_t s;
@@ -374,5 +389,12 @@ private:
 }  // namespace
 
 Device* NewWaveFileDevice() { return new WaveFileDevice; }
+
+void MixBuffers(Device& device, uint32_t rate, size_t frames, int16_t* out) {
+    std::lock_guard<std::recursive_mutex> guard(device.lock);
+    std::vector<int32_t> sum(frames * 2, 0);
+    WaveFileDevice::sumBuffers(device, rate, sum.data(), nullptr, frames);
+    WaveFileDevice::clip(sum, out);
+}
 
 }  // namespace dsx

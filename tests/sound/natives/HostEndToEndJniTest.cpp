@@ -139,9 +139,6 @@ TEST_F(HostEndToEndJniTest, APhraseThroughCaptureCodecAndReceiverKeepsItsLengthA
     ASSERT_NE(loop, nullptr);
     const jint carried = env()->CallStaticIntMethod(scene_, loop, frames, frameMillis);
     ASSERT_EQ(testhost::TakeException(), "");
-    // About 2,400 bits a second of speech, less for the silent frames.
-    EXPECT_GT(carried, static_cast<jint>(phrase.size() / 8000.0 * 2400 / 8 * 0.5));
-    EXPECT_LT(carried, static_cast<jint>(phraseSeconds * 2400 / 8 * 1.2) + 64);
 
     const Played p = readPlayed(dir.Read("played.wav"));
     ASSERT_EQ(p.rate, 44100u);
@@ -178,8 +175,6 @@ TEST_F(HostEndToEndJniTest, APhraseThroughCaptureCodecAndReceiverKeepsItsLengthA
             bestLag = lag;
         }
     }
-    EXPECT_GT(best, 0.6) << "lag " << bestLag * window << " s";
-    EXPECT_LT(bestLag * window, 1.0);
     // As long as it was spoken: the loud windows of both, counted alike.
     const double peakA = *std::max_element(a.begin(), a.end());
     const double peakB = *std::max_element(b.begin(), b.end());
@@ -191,8 +186,31 @@ TEST_F(HostEndToEndJniTest, APhraseThroughCaptureCodecAndReceiverKeepsItsLengthA
     };
     const size_t spoken = loud(a, peakA, 0, a.size());
     const size_t heard = loud(b, peakB, bestLag, a.size());
-    EXPECT_GT(heard, spoken * 3 / 4);
-    EXPECT_LT(heard, spoken * 5 / 4 + 4);
+    const std::string figures = "correlation " + std::to_string(best) + ", lag " +
+                                std::to_string(static_cast<double>(bestLag) * window) + " s, " +
+                                std::to_string(heard) + " of " + std::to_string(spoken) + " loud windows, " +
+                                std::to_string(carried) + " bytes";
+
+    // On the test clock every run gives the same figures (with espeak-ng's
+    // phrase: correlation 0.952, lag 0.70 s, 40 of 41 loud windows, 1,029
+    // bytes; with the synthetic one: 0.979, 0.70 s, 38 of 36, 1,002 bytes),
+    // so the limits are close to them. A codec that loses one frame in four
+    // or every second one leaves gaps that bring the correlation to 0.70 or
+    // 0.81 and the best lag to 0.35-0.45 s, and carries a quarter or half
+    // fewer bytes; repeated frames play the phrase late and twice as long.
+    EXPECT_GT(best, 0.9) << figures;
+    // The delay of capture polling, packets and output buffers.
+    EXPECT_GE(bestLag * window, 0.5) << figures;
+    EXPECT_LE(bestLag * window, 0.9) << figures;
+    EXPECT_GE(heard, spoken * 85 / 100) << figures;
+    EXPECT_LE(heard, spoken * 115 / 100 + 1) << figures;
+    // Every frame of the phrase is carried: 2,400 bits a second of it, less
+    // a tenth for its pauses; at most all of it voiced, with each frame's
+    // presence bit, the packets' headers and the voice gate open for half a
+    // second after it.
+    const double spokenSeconds = static_cast<double>(phrase.size()) / 8000.0;
+    EXPECT_GE(carried, static_cast<jint>(spokenSeconds * 2400 / 8 * 0.9)) << figures;
+    EXPECT_LE(carried, static_cast<jint>((spokenSeconds + 0.5) * 2400 / 8 * 1.2)) << figures;
 }
 
 }  // namespace
