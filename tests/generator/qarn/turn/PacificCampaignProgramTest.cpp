@@ -177,22 +177,66 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndStoppedAtEveryCommitStep) {
     ASSERT_NE(undisturbed.at(std::string(kPath) + "campaign.ini").find("last.mis"), std::string::npos);
 
     // Past the point of no return the war has ended: the next start, a
-    // debrief run (which then writes no report), only tidies up.
+    // debrief run (which then writes no report) or the turn run again on the
+    // log it has debriefed, only tidies up.
+    const std::vector<std::string> debrief = {"debrief", kFolder, "0", "250", "1", "d.txt"};
+    const std::string tidyUp = work / "tidy-up";
     int undone = 0, finished = 0;
     const int steps = ForEachCommitStep("UX7_TEST_COMMIT_STOP", QARN_PROGRAM, dir.Path(), work / "run", turn, undisturbed,
                       [&](const std::string& folder, int code) {
                           const bool stoppedBefore = code == filecommit::kStoppedExit;
-                          ++(stoppedBefore ? undone : finished);
-                          ASSERT_EQ(RunProgram(QARN_PROGRAM, folder,
-                                               stoppedBefore ? turn
-                                                             : std::vector<std::string>{"debrief", kFolder, "0",
-                                                                                        "250", "1", "d.txt"}),
+                          if (!stoppedBefore && finished++ == 0) CopyFolder(folder, tidyUp);
+                          if (stoppedBefore) ++undone;
+                          ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, stoppedBefore || finished % 2 ? turn : debrief),
                                     0);
                           EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "") << "exit code " << code;
                       });
     EXPECT_GT(steps, 20);
     EXPECT_GT(undone, 6);
     EXPECT_GE(finished, 2);
+
+    // The first start after "done", stopped on its way through the tidy-up,
+    // then the turn again: the war has ended once.
+    ASSERT_TRUE(fs::exists(fs::path(tidyUp) / kPath / "commit.journal"));
+    const auto check = [&](const std::string& folder) {
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+    };
+    EXPECT_GE(ForEachRecoveryStep(QARN_PROGRAM, tidyUp, work / "run", turn, check), 1);
+    check(tidyUp);
+}
+
+// The war's end run again on the event log it has debriefed (the simulator
+// starting the same step twice) changes nothing: exit code 0 as the first
+// time, "campaign.ini" keeps its "end.mis". So it does where the war's end
+// has no last mission (its file missing: the list then only lost its
+// "end.mis"). The turn after the war's end mission still finalises.
+TEST_F(PacificCampaignProgramTest, TheWarsEndRunAgainOnTheLogItHasDebriefedChangesNothing) {
+    for (const bool lastMission : {true, false}) {
+        SCOPED_TRACE(lastMission ? "with its last mission" : "without a last mission");
+        CopySampleInstallation(dir.Path());
+        if (!lastMission) {
+            for (const char* outcome : {"V", "D", "H"}) fs::remove(dir / ("Qarn/US(" + std::string(outcome) + ").mis"));
+        }
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+        for (int number = 1; number <= 3; ++number) {
+            LogOfLastMission();
+            ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
+        }
+        LogOfLastMission();
+        ASSERT_EQ(Turn(4), 0) << ReadLf("QarnERROR.log");
+        ExpectLogEnd("\nLast Mission OK\n\n");
+        ASSERT_EQ(Status()[2], "last.mis opLast 0 0 1 0 0");
+        const auto after = FolderFiles(dir.Path());
+        for (int again = 0; again < 2; ++again) {
+            EXPECT_EQ(Turn(4), 0) << ReadLf("QarnERROR.log");
+            ExpectLogEnd("The event log reports 20605-0.mis, debriefed already: nothing changed\n");
+            EXPECT_EQ(FolderDifference(after, FolderFiles(dir.Path())), "");
+        }
+        const std::string list = File("campaign.ini");
+        EXPECT_EQ(list.substr(list.find("20605-0.mis")),
+                  lastMission ? "20605-0.mis\nlast.mis\nend.mis\n" : "20605-0.mis\n");
+    }
 }
 
 // Two careers in one installation share the data folder's hall of fame. The
@@ -307,8 +351,8 @@ TEST_F(PacificCampaignProgramTest, FoldersWhereTheHallsOfFameBelongLeaveThemOut)
 // The career with its logbook left out (no new version of it can be made)
 // at the new campaign, at the first sortie's turn and at the war's end: the
 // lines wait, and go in first, in order, at the next turn that can write it;
-// those of the war's end still wait after it, however often the finalised
-// turn is run. Every other file as in the career undisturbed.
+// those of the war's end still wait after it, however often the war's end is
+// run again. Every other file as in the career undisturbed.
 TEST_F(PacificCampaignProgramTest, ALogbookLeftOutTakesTheWaitingLinesLater) {
     testhost::TempDir work;
     const std::string reference = work / "reference";
@@ -316,7 +360,7 @@ TEST_F(PacificCampaignProgramTest, ALogbookLeftOutTakesTheWaitingLinesLater) {
     const std::string logbook = std::string(kPath) + "logbook.dat";
     const std::string pending = std::string(kPath) + "logbook.pending";
     // The new campaign (step 0), the turns of the three sorties, the war's
-    // end (4) and the finalised turn (5); the logbook blocked at the steps.
+    // end (4) and the war's end again (5); the logbook blocked at the steps.
     const auto career = [&](const std::string& folder, const std::set<int>& blocked) {
         const fs::path campaign = fs::path(folder) / kPath;
         for (int step = 0; step <= 5; ++step) {
@@ -335,7 +379,7 @@ TEST_F(PacificCampaignProgramTest, ALogbookLeftOutTakesTheWaitingLinesLater) {
             } else {
                 if (step < 5) LogOfLastMission(folder, kPath);  // then the war's end's again
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"x", kFolder, std::to_string(step), "0", "0", "1"}),
-                          step == 5 ? 2 : 0);
+                          0);
             }
             std::ifstream in(fs::path(folder) / "Qarn.log", std::ios::binary);
             std::stringstream bytes;
