@@ -93,7 +93,7 @@ void AbandonFiles();
 // (kUndoFailed, 'failed' names it). kFinished: the last commit had reached
 // its point of no return, and only its tidy-up is done now (the run that made
 // it was stopped after its "done").
-enum class Recovery { kNothing, kUndone, kUndoFailed, kDamaged, kJournalMissing, kFinished };
+enum class Recovery { kNothing, kUndone, kUndoFailed, kDamaged, kJournalMissing, kFinished, kTidyUpFailed };
 Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,
                       const std::vector<std::string>& sharedFiles, std::string& failed);
 inline Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,

@@ -76,6 +76,7 @@ void LogRecoveredTurn() {
     case Recovery::kDamaged:
     case Recovery::kJournalMissing:
     case Recovery::kUndoFailed:
+    case Recovery::kTidyUpFailed:
         StopForRecovery(what, recoveryFile);
     }
 }
@@ -96,6 +97,13 @@ void StopForRecovery(Recovery what, const std::string& file) {
         // last, where the stop's reason is read.
         LogText("Put the journal back, or mend the campaign by hand as the README says, then run the turn again\n");
         LogText("Copy of an earlier version without its commit journal, nothing undone: ");
+        LogLine(file.c_str());
+        break;
+    case Recovery::kTidyUpFailed:
+        // The last turn stands; what is left of its copies and its journal
+        // stays for the next start, and no turn builds on them meanwhile (a
+        // commit of its own would leave the other copies without a journal).
+        LogText("Interrupted turn finished, its tidy-up not: can't remove ");
         LogLine(file.c_str());
         break;
     default:

@@ -37,15 +37,18 @@ bool IsCampaignJournal(const std::string& journal);
 void RecoverTurnFiles(const char* campaignDir);
 // Once the run's log is open: "Interrupted turn undone" when there was one,
 // and the fatal stop (StopForRecovery) when the start found a damaged
-// journal or a copy without its journal, or the undo could not finish.
+// journal or a copy without its journal, or the undo or the tidy-up could
+// not finish.
 void LogRecoveredTurn();
 // The fatal stop of a start that changed nothing, or could not finish its
 // undo: "Damaged commit journal, nothing undone: " and the journal (or
 // another campaign's journal or owner file in the data folder); "Put the
 // journal back, or mend the campaign by hand as the README says, then run
 // the turn again", then "Copy of an earlier version without its commit
-// journal, nothing undone: " and the copy as the last line; "Can't write "
-// and the path.
+// journal, nothing undone: " and the copy as the last line; for a finished
+// turn whose tidy-up cannot remove a file, "Interrupted turn finished, its
+// tidy-up not: can't remove " and the file; else "Can't write " and the
+// path.
 [[noreturn]] void StopForRecovery(Recovery what, const std::string& file);
 // A new campaign, once it holds its locks and before it reads the data
 // folder's hall of fame: other campaigns' interrupted changes of the data
