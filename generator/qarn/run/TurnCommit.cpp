@@ -1,5 +1,6 @@
 #include "qarn/run/TurnCommit.h"
 
+#include "qarn/records/Documents.h"
 #include "qarn/records/Logbook.h"
 #include "qarn/turn/NewCampaign.h"
 
@@ -130,7 +131,14 @@ void BeginTurnCommit(const std::string& campaignDir) {
 void CommitTurn() {
     if (FileCommitOpen()) Logbook::StageTurnLines();
     std::string failed;
-    if (CommitFiles(failed)) return;
+    if (CommitFiles(failed)) {
+        // As the run names them: with backslashes.
+        for (std::string file : LeftOutFiles()) {
+            for (char& c : file) c = c == '/' ? '\\' : c;
+            LogLeftOut(file);
+        }
+        return;
+    }
     LogText("Can't write ");
     LogLine(failed.c_str());
     FatalError();

@@ -60,5 +60,6 @@ void BeginTurnCommit(const std::string& campaignDir);
 // Puts the turn's files in place, the logbook's lines of the turn among
 // them (Logbook::StageTurnLines). A file that could not be written, or a
 // commit that failed, changes nothing: "Can't write " and the path, and the
-// fatal stop. Does nothing when no commit is open.
+// fatal stop. A document or the logbook that the commit left out is said
+// (LogLeftOut of Documents.h). Does nothing when no commit is open.
 void CommitTurn();

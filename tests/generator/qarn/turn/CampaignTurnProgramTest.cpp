@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -634,7 +635,9 @@ TEST_F(CampaignTurnProgramTest, ACutOrRemovedJournalStopsTheTurnUntilItIsMended)
 
 // A turn on a full disk stops on its first write that fails, and the
 // campaign is as it was; run again with room, the turn is the undisturbed
-// one.
+// one. A step of the logbook or of a document (its copy, its rename) that
+// fails leaves that file out, its old version standing and said in the
+// log, and the turn goes on: the logbook's lines wait in logbook.pending.
 TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
     dir.Write("eventlog.lst", kFirstMission);
     const auto before = FolderFiles(dir.Path());
@@ -650,12 +653,27 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
     ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, {"x", kFolder, "2", "0", "0", "2"}), 0);
     const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
 
-    const int failures = ForEachCommitStep("UX7_TEST_COMMIT_FAIL", QARN_PROGRAM, dir.Path(), work / "run", turn,
-                                           FolderFiles(reference), [&](const std::string& folder, int code) {
-                                               EXPECT_EQ(code, 1);
-                                               EXPECT_TRUE(FolderFiles(folder) == before);
-                                           });
+    const auto undisturbed = FolderFiles(reference);
+    std::set<std::string> leftOut;
+    const auto check = [&](const std::string& folder, int code) {
+        if (code != 0) {
+            EXPECT_EQ(code, 1);
+            EXPECT_TRUE(FolderFiles(folder) == before);
+            return;
+        }
+        const std::string log = Lf(ReadBytes(fs::path(folder) / "Qarn.log"));
+        const auto expected = WithFilesLeftOut(
+            undisturbed, before, log,
+            {{std::string(kPath) + "logbook.dat", "Logbook"}, {std::string(kPath) + "Personnel.txt", "Document"}},
+            leftOut);
+        ASSERT_FALSE(expected == undisturbed) << "a turn that went on without saying what it left out\n" << log;
+        EXPECT_EQ(FolderDifference(expected, FolderFiles(folder)), "");
+    };
+    const int failures =
+        ForEachCommitStep("UX7_TEST_COMMIT_FAIL", QARN_PROGRAM, dir.Path(), work / "run", turn, undisturbed, check);
     EXPECT_GT(failures, 30);
+    EXPECT_EQ(leftOut,
+              (std::set<std::string>{std::string(kPath) + "Personnel.txt", std::string(kPath) + "logbook.dat"}));
 
 #ifndef _WIN32  // no file size limit on Windows
     // A real disk that fills: no file may grow beyond 4 KiB.
@@ -670,9 +688,9 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
 #endif
 }
 
-// A document or the log book that cannot be written is left out, and the
-// turn goes on and commits its state files. (A document skipped draws no
-// text, so the mission drawn after it may differ.)
+// A document or the log book that cannot be written is left out, said in
+// the log, and the turn goes on and commits its state files. (A document
+// skipped draws no text, so the mission drawn after it may differ.)
 TEST_F(CampaignTurnProgramTest, ADocumentThatCannotBeWrittenIsLeftOut) {
     dir.Write("eventlog.lst", kFirstMission);
     const auto before = FolderFiles(dir.Path());
@@ -682,7 +700,8 @@ TEST_F(CampaignTurnProgramTest, ADocumentThatCannotBeWrittenIsLeftOut) {
     const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
     ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
     const auto undisturbed = FolderFiles(reference);
-    for (const char* name : {"logbook.dat", "Personnel.txt"}) {
+    for (const auto& [name, what] : {std::pair<const char*, const char*>{"logbook.dat", "Logbook"},
+                                     {"Personnel.txt", "Document"}}) {
         SCOPED_TRACE(name);
         const std::string path = std::string(kPath) + name;
         ASSERT_TRUE(undisturbed.count(path) && (!before.count(path) || before.at(path) != undisturbed.at(path)));
@@ -692,6 +711,10 @@ TEST_F(CampaignTurnProgramTest, ADocumentThatCannotBeWrittenIsLeftOut) {
         fs::create_directories(fs::path(run) / (path + ".staged"));
         std::ofstream(fs::path(run) / (path + ".staged") / "x") << "x";
         EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0) << ReadBytes(fs::path(run) / "QarnERROR.log");
+        const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
+        EXPECT_NE(log.find("Can't write " + std::string(kFolder) + name + "\n" + what + " left out\n"),
+                  std::string::npos)
+            << log;
         const auto now = FolderFiles(run);
         EXPECT_EQ(now.count(path), before.count(path));
         if (before.count(path) && now.count(path)) {

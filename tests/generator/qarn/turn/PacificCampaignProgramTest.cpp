@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,21 +61,26 @@ protected:
         return RunProgram(QARN_PROGRAM, dir.Path(), {"x", kFolder, std::to_string(number), "0", "0", "1"});
     }
     // The log of the mission that the status.dat of a campaign folder (its
-    // path with "/") names last, written in 'folder'.
-    static void LogOfLastMission(const std::string& folder, const std::string& path) {
+    // path with "/") names last, written in 'folder'; with 'kill' the player
+    // shoots down the first Japanese aircraft of the crew first.
+    static void LogOfLastMission(const std::string& folder, const std::string& path, bool kill = false) {
         std::ifstream in(folder + "/" + path + "status.dat", std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
         const std::vector<std::string> status = Lines(Lf(bytes.str()));
         ASSERT_GE(status.size(), 10u);
         const std::string mission = status[2].substr(0, status[2].find(' '));
-        std::string player;
+        std::string player, enemy;
         for (std::size_t i = 9; i < status.size(); ++i) {
-            if (status[i].find(" Smith,John") != std::string::npos) player = status[i].substr(2, status[i].find(' ', 2) - 2);
+            const std::string aircraft = status[i].substr(2, status[i].find(' ', 2) - 2);
+            if (status[i].find(" Smith,John") != std::string::npos) player = aircraft;
+            if (status[i].rfind("2 ", 0) == 0 && enemy.empty()) enemy = aircraft;
         }
+        const std::string victory = kill ? "09:00:00 " + enemy + " shot down by " + player + "\n" : "";
         std::ofstream(folder + "/eventlog.lst", std::ios::binary)
-            << "[08:30:00] Mission: " + path + mission + " is Playing\n" + "08:31:00 Mission BEGIN\n" + "09:40:00 " +
-                   player + " landed at 80000.00 120000.00\n" + "09:41:00 Mission END\n" + "09:41:01 END log session\n";
+            << "[08:30:00] Mission: " + path + mission + " is Playing\n" + "08:31:00 Mission BEGIN\n" + victory +
+                   "09:40:00 " + player + " landed at 80000.00 120000.00\n" + "09:41:00 Mission END\n" +
+                   "09:41:01 END log session\n";
     }
     // The run's log ends with the text.
     void ExpectLogEnd(const std::string& text) const {
@@ -204,6 +210,66 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndStoppedAtEveryCommitStep) {
     };
     EXPECT_GE(ForEachRecoveryStep(QARN_PROGRAM, tidyUp, work / "run", turn, check), 1);
     check(tidyUp);
+}
+
+// The war's end on a full disk: a step of its commit that fails changes
+// nothing, but for a document, the logbook or the hall of fame, which is
+// left out (its old version standing, said in the log) while the war ends.
+// The logbook's lines then wait in logbook.pending.
+TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocuments) {
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    for (int number = 1; number <= 3; ++number) {
+        LogOfLastMission();
+        ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
+    }
+    LogOfLastMission(dir.Path(), kPath, true);
+    const auto before = FolderFiles(dir.Path());
+    const std::vector<std::string> turn = {"x", kFolder, "4", "0", "0", "1"};
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const std::string airKills = std::string(kPath) + "AirKills.txt";
+    ASSERT_EQ(undisturbed.count(airKills), 1u);
+    ASSERT_EQ(before.count(airKills), 0u);
+
+    const std::map<std::string, std::string> optional = {
+        {std::string(kPath) + "AirKills.txt", "Document"},
+        {std::string(kPath) + "Personnel.txt", "Document"},
+        {std::string(kPath) + "logbook.dat", "Logbook"},
+        {"Qarn/HallOfFame.txt", "Hall of fame"},
+    };
+    std::set<std::string> leftOut;
+    const auto check = [&](const std::string& folder, int code) {
+        if (code != 0) {
+            EXPECT_EQ(code, 1);
+            EXPECT_EQ(FolderDifference(before, FolderFiles(folder)), "");
+            return;
+        }
+        std::ifstream in(fs::path(folder) / "Qarn.log", std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        const std::string log = Lf(bytes.str());
+        const auto expected = WithFilesLeftOut(undisturbed, before, log, optional, leftOut);
+        ASSERT_FALSE(expected == undisturbed) << "a war's end that went on without saying what it left out\n" << log;
+        EXPECT_EQ(FolderDifference(expected, FolderFiles(folder)), "");
+    };
+    const int steps =
+        ForEachCommitStep("UX7_TEST_COMMIT_FAIL", QARN_PROGRAM, dir.Path(), work / "run", turn, undisturbed, check);
+    EXPECT_GT(steps, 20);
+    // The files created are put in place last, the hall of fame (the data
+    // folder's) among them: the steps the sweep left out, from the last one
+    // back, until a step of each document was failed.
+    const std::string run = work / "run";
+    for (int k = steps; k > 1 && !(leftOut.count(airKills) && leftOut.count("Qarn/HallOfFame.txt")); --k) {
+        if (k % 3 == 1) continue;
+        SCOPED_TRACE("UX7_TEST_COMMIT_FAIL=" + std::to_string(k));
+        CopyFolder(dir.Path(), run);
+        check(run, RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_COMMIT_FAIL=" + std::to_string(k)}));
+    }
+    EXPECT_TRUE(leftOut.count(airKills)) << "no step of AirKills.txt was failed";
+    EXPECT_TRUE(leftOut.count("Qarn/HallOfFame.txt")) << "no step of the hall of fame was failed";
 }
 
 // The war's end run again on the event log it has debriefed (the simulator
