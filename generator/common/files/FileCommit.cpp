@@ -40,9 +40,13 @@ struct Entry {
     // A file the run can do without (StateFile::SetOptional): one whose new
     // version cannot be written, kept a copy of or put in place is left out
     // ('leftOut'), its old version standing, and the commit goes on. Left
-    // out while the run wrote it, it is no part of the commit.
+    // out while the run wrote it, it is no part of the commit. A file the
+    // run deleted before it wrote it ('deleted': a new campaign's folder
+    // emptied) has no old version to stand: left out, it is deleted, and
+    // its copy and rename are the commit's as any other file's.
     bool optional = false;
     bool leftOut = false;
+    bool deleted = false;
     // The optional file (resolved) this one stands in for (MakeStandIn).
     std::string standInFor;
 };
@@ -880,8 +884,14 @@ bool CommitFiles(std::string& failed) {
             AbandonFiles();
             return false;
         }
+        // Left out while written: no part of the commit, but for a file
+        // the run deleted first, which goes as any other it deletes.
+        if (entry.leftOut && !entry.deleted) continue;
         // A removal of a file that is not there changes nothing.
-        if (!entry.leftOut && (!entry.version.empty() || Exists(entry.target))) entries.push_back(entry);
+        if (!entry.version.empty() || Exists(entry.target)) {
+            entries.push_back(entry);
+            entries.back().leftOut = false;
+        }
     }
     // A stand-in whose optional file is no part of the commit goes in.
     for (Entry& entry : entries) {
@@ -1064,7 +1074,7 @@ std::FILE* OpenForReading(const char* name) {
     if (!commit.open) return platform::OpenFile(name, "rb");
     const std::string path = platform::ResolveName("", name);
     const Entry* entry = Find(path);
-    if (entry && !entry->leftOut) {
+    if (entry && (!entry->leftOut || entry->deleted)) {
         if (entry->version.empty()) return nullptr;
         return platform::OpenFile(entry->version.c_str(), "rb");
     }
@@ -1076,7 +1086,7 @@ bool StateFileExists(const char* name) {
     const std::string path = platform::ResolveName("", name);
     if (commit.open) {
         const Entry* entry = Find(path);
-        if (entry && !entry->leftOut) return !entry->version.empty() && Exists(entry->version);
+        if (entry && (!entry->leftOut || entry->deleted)) return !entry->version.empty() && Exists(entry->version);
     }
     return Exists(path);
 }
@@ -1090,6 +1100,7 @@ void DeleteStateFile(const char* name) {
     Entry& entry = EntryOf(platform::ResolveName("", name));
     if (!entry.version.empty()) std::remove(entry.version.c_str());
     entry.version.clear();
+    entry.deleted = true;
 }
 
 namespace filecommit {
@@ -1110,7 +1121,7 @@ void Stage(const std::string& target, const std::string& version, bool optional)
     }
     if (!entry.version.empty() && Key(entry.version) != Key(version)) std::remove(entry.version.c_str());
     entry.version = version;
-    entry.optional = optional;
+    entry.optional = optional && !entry.deleted;
 }
 
 void LeaveOut(const std::string& target) {

@@ -152,6 +152,8 @@ void StageFailed(const std::string& target);
 // A new version of the optional file 'target' could not be written: the
 // file is left out of the commit for the rest of the run (its old version
 // stands, and the run reads that one), whatever the run writes to it later.
+// One the run deleted before (DeleteStateFile) stays deleted; such a file
+// is no optional one at the commit.
 void LeaveOut(const std::string& target);
 
 // Tests stop or fail a run at one step of a commit, counted from 1 in the

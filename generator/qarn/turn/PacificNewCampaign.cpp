@@ -22,6 +22,7 @@
 #include "qarn/run/RunCodes.h"
 #include "qarn/run/Settings.h"
 #include "qarn/run/StatusFile.h"
+#include "qarn/run/TurnCommit.h"
 #include "qarn/run/TurnEnd.h"
 #include "qarn/turn/PacificProgression.h"
 #include "qarn/world/WarDB.h"
@@ -141,6 +142,7 @@ void RunPacificNewCampaign(CommandVector& argv) {
     context.reset();
     TheRoster = nullptr;
     FreeMessageTables();
+    CommitTurn();
     LogLine("\nNew Campaign OK\n");
     EndTurn(QarnExit::Done);
 }

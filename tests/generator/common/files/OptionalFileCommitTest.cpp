@@ -188,4 +188,23 @@ TEST_F(OptionalFileCommitTest, AnOptionalFileLeftOutOnceStaysOut) {
     ExpectSameFiles(kBefore, ReadFileTree(dir.Path()));
 }
 
+// A file the run deleted before it wrote it (a new campaign empties its
+// folder first) has no old version to stand: left out, it stays deleted.
+TEST_F(OptionalFileCommitTest, AFileDeletedFirstAndLeftOutStaysDeleted) {
+    Start();
+    BeginFileCommit(kJournal);
+    DeleteStateFile("camp\\doc.txt");
+    dir.Write("camp/doc.txt.staged/x", "x");  // no new version can be made
+    StateFile doc;
+    doc.SetOptional();
+    EXPECT_FALSE(doc.Open("camp\\doc.txt"));
+    EXPECT_EQ(OpenForReading("camp\\doc.txt"), nullptr);
+    std::filesystem::remove_all(dir / "camp/doc.txt.staged");
+    std::string failed;
+    ASSERT_TRUE(CommitFiles(failed)) << failed;
+    FileTree expected = kBefore;
+    expected.erase("camp/doc.txt");
+    ExpectSameFiles(expected, ReadFileTree(dir.Path()));
+}
+
 }  // namespace
