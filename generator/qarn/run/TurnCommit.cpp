@@ -25,20 +25,41 @@ std::string recoveryFile;
 
 }  // namespace
 
+namespace {
+
+const char kDataInUse[] = "Data directory in use by another run, nothing changed:\n";
+
+}  // namespace
+
 void LockCampaignFolder(const std::string& campaignDir, bool logOpen) {
-    // The data folder too: its files are every campaign's.
+    // The data folder too, for the start: its files are every campaign's.
     std::string text;
     if (LockRunFolder(campaignDir, kLockName) == RunLock::kInUse) {
         text = "Campaign directory in use by another run, nothing changed:\n" + campaignDir + "\n";
     } else if (LockRunFolder(kDataFolder, kLockName) == RunLock::kInUse) {
-        text = std::string("Data directory in use by another run, nothing changed:\n") + kDataFolder + "\n";
+        text = std::string(kDataInUse) + kDataFolder + "\n";
     }
     if (!text.empty()) {
         if (!logOpen) FatalErrorBeforeLog(text.c_str());
         LogText(text.c_str());
         FatalError();
     }
+}
+
+void ReleaseDataFolder() {
+    UnlockRunFolder(kDataFolder, kLockName);
     TestHoldRunLocks();
+}
+
+void HoldDataFolder() {
+    if (LockRunFolder(kDataFolder, kLockName) == RunLock::kInUse) {
+        LogText(kDataInUse);
+        LogLine(kDataFolder);
+        FatalError();
+    }
+    // Other careers' commits may have changed its files since the start:
+    // one interrupted there is taken back before this run reads them.
+    SettleDataFolder();
 }
 
 bool IsCampaignJournal(const std::string& journal) {

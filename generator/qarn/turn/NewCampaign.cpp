@@ -170,6 +170,7 @@ void EmptyCampaignFolder(const char* campaignDir) {
     // copy): other careers' interrupted changes of them are settled too.
     RecoverTurnFiles(folder.c_str());
     LogRecoveredTurn();
+    ReleaseDataFolder();
     // The old career stays whole until the new one is in place: its files
     // go at the new campaign's commit (CommitTurn), all together with it.
     BeginTurnCommit(folder);

@@ -45,7 +45,9 @@ bool IsCampaignFolder(const std::string& folder);
 // locks it for the rest of the run (LockCampaignFolder), recovers it as a
 // turn's start does (RecoverTurnFiles: an interrupted run there undone or
 // finished, other careers' interrupted changes of the data folder's files
-// settled, or the fatal stop), opens the run's commit (BeginTurnCommit) and
+// settled, or the fatal stop), lets the data folder go (ReleaseDataFolder:
+// the Pacific career takes it again for its hall of fame, HoldDataFolder),
+// opens the run's commit (BeginTurnCommit) and
 // deletes every file directly inside it but the lock file at that commit
 // (CommitTurn), with the new campaign's files: nothing changes until all of
 // them are in place (nothing below it; a link inside goes at once, never

@@ -123,6 +123,7 @@ void RunPacificNewCampaign(CommandVector& argv) {
     const int32_t site = PickNextSite(c, true);
     Zemt_Mission(c, base, site, 0.0, 0.0, "", false, false);
 
+    HoldDataFolder();
     HallOfFame hall;
     hall.Read();
     hall.WriteCampaignCopy(dir);
