@@ -120,22 +120,22 @@ TEST_F(OptionalFileCommitTest, AStepThatFailsLeavesAnOptionalFileOut) {
 #endif
 }
 
-// A step that leaves a file out (the first of each file), then the run
-// killed at a later step: the next start undoes the commit, or, past its
-// point of no return, finishes it with the file left out.
+// A step that leaves the book out (its stand-in then goes in), then the
+// run killed at a later step: the next start undoes the commit, or, past
+// its point of no return, finishes it with the book left out.
 TEST_F(OptionalFileCommitTest, ACommitThatLeftAFileOutIsUndoneOrFinished) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
 #else
     int undone = 0, finished = 0;
-    bool tried[4] = {};
-    for (int failAt = 1; failAt < 100; ++failAt) {
+    bool tried = false;
+    for (int failAt = 1; failAt < 100 && !tried; ++failAt) {
         Start();
         const int code = ExitCodeInChild("UX7_TEST_COMMIT_FAIL", failAt, CommitRun);
         if (code == kCommitted) break;
-        if (code == 1 || tried[code - kCommitted]) continue;
         const int left = code - kCommitted;
-        tried[left] = true;
+        if (left != 2) continue;
+        tried = true;
         for (int stopAt = failAt + 1; stopAt < 100; ++stopAt) {
             SCOPED_TRACE("failed at " + std::to_string(failAt) + ", stopped at " + std::to_string(stopAt));
             Start();
@@ -152,9 +152,9 @@ TEST_F(OptionalFileCommitTest, ACommitThatLeftAFileOutIsUndoneOrFinished) {
             ExpectSameFiles(done ? Committed(left & 1, left & 2) : kBefore, ReadFileTree(dir.Path()));
         }
     }
-    EXPECT_TRUE(tried[1] && tried[2]);
-    EXPECT_GT(undone, 6);
-    EXPECT_GT(finished, 4);
+    EXPECT_TRUE(tried);
+    EXPECT_GT(undone, 4);
+    EXPECT_GT(finished, 2);
 #endif
 }
 

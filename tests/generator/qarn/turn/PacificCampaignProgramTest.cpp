@@ -152,6 +152,26 @@ TEST_F(PacificCampaignProgramTest, ANewCampaignToTheWarsEnd) {
     EXPECT_NE(File("last.properties").find("Description "), std::string::npos);
     EXPECT_NE(File("campaign.ini").find("20605-0.mis\nlast.mis\nend.mis\n"), std::string::npos) << File("campaign.ini");
 
+    // The war's end run again on the log it has debriefed (the simulator
+    // starting the same step twice) changes nothing, exit code 0 as the
+    // first time; so it does where the war's end wrote no last mission (its
+    // list then only lost its "end.mis").
+    const auto ended = FolderFiles(dir.Path());
+    EXPECT_EQ(Turn(number - 1), 0) << ReadLf("QarnERROR.log");
+    const std::string again = "The event log reports 20605-0.mis, debriefed already: nothing changed\n";
+    ExpectLogEnd(again);
+    EXPECT_EQ(FolderDifference(ended, FolderFiles(dir.Path())), "");
+    testhost::TempDir work;
+    const std::string bare = work / "bare";
+    CopyFolder(dir.Path(), bare);
+    for (const char* name : {"last.mis", "last.properties"}) fs::remove(fs::path(bare) / kPath / name);
+    std::string list = dir.Read(std::string(kPath) + "campaign.ini");
+    list.erase(list.find("last.mis\r\n"));
+    std::ofstream(fs::path(bare) / kPath / "campaign.ini", std::ios::binary) << list;
+    const auto bareEnded = FolderFiles(bare);
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, bare, {"x", kFolder, std::to_string(number - 1), "0", "0", "1"}), 0);
+    EXPECT_EQ(FolderDifference(bareEnded, FolderFiles(bare)), "");
+
     // And the turn after: the campaign is finalised, however often it is run.
     LogOfLastMission();
     for (int again = 0; again < 3; ++again) {
@@ -270,39 +290,6 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocument
     }
     EXPECT_TRUE(leftOut.count(airKills)) << "no step of AirKills.txt was failed";
     EXPECT_TRUE(leftOut.count("Qarn/HallOfFame.txt")) << "no step of the hall of fame was failed";
-}
-
-// The war's end run again on the event log it has debriefed (the simulator
-// starting the same step twice) changes nothing: exit code 0 as the first
-// time, "campaign.ini" keeps its "end.mis". So it does where the war's end
-// has no last mission (its file missing: the list then only lost its
-// "end.mis"). The turn after the war's end mission still finalises.
-TEST_F(PacificCampaignProgramTest, TheWarsEndRunAgainOnTheLogItHasDebriefedChangesNothing) {
-    for (const bool lastMission : {true, false}) {
-        SCOPED_TRACE(lastMission ? "with its last mission" : "without a last mission");
-        CopySampleInstallation(dir.Path());
-        if (!lastMission) {
-            for (const char* outcome : {"V", "D", "H"}) fs::remove(dir / ("Qarn/US(" + std::string(outcome) + ").mis"));
-        }
-        ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
-        for (int number = 1; number <= 3; ++number) {
-            LogOfLastMission();
-            ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
-        }
-        LogOfLastMission();
-        ASSERT_EQ(Turn(4), 0) << ReadLf("QarnERROR.log");
-        ExpectLogEnd("\nLast Mission OK\n\n");
-        ASSERT_EQ(Status()[2], "last.mis opLast 0 0 1 0 0");
-        const auto after = FolderFiles(dir.Path());
-        for (int again = 0; again < 2; ++again) {
-            EXPECT_EQ(Turn(4), 0) << ReadLf("QarnERROR.log");
-            ExpectLogEnd("The event log reports 20605-0.mis, debriefed already: nothing changed\n");
-            EXPECT_EQ(FolderDifference(after, FolderFiles(dir.Path())), "");
-        }
-        const std::string list = File("campaign.ini");
-        EXPECT_EQ(list.substr(list.find("20605-0.mis")),
-                  lastMission ? "20605-0.mis\nlast.mis\nend.mis\n" : "20605-0.mis\n");
-    }
 }
 
 // Two careers in one installation share the data folder's hall of fame. The
