@@ -531,6 +531,20 @@ TEST_F(CampaignTurnProgramTest, ASecondRunOnACampaignHeldPastTheWaitStops) {
     data.Release();
     EXPECT_EQ(waiting.Finish(), 0);
     EXPECT_TRUE(dir.Exists("Missions/campaign/UN/qarn_n_Sample/status.dat"));
+
+    // Held past the wait when a run takes it again (a new Pacific career,
+    // for the hall of fame, once its start has let it go): the same stop.
+    const auto pacific = FolderFiles(dir.Path());
+    {
+        HeldRun again(QARN_PROGRAM, dir.Path(), {"UN", "1"}, {"UX7_TEST_LOCK_WAIT=0"});
+        ASSERT_TRUE(again.Held());
+        ASSERT_EQ(data.Take(dir / "Qarn/Qarn.lock"), platform::FileLock::kTaken);
+        EXPECT_EQ(again.Finish(), 1);
+    }
+    EXPECT_EQ(FolderDifference(pacific, FolderFiles(dir.Path())), "");
+    const std::string error = Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log"));
+    ASSERT_GE(error.size(), dataInUse.size()) << error;
+    EXPECT_EQ(error.substr(error.size() - dataInUse.size()), dataInUse);
 }
 
 // Runs on two campaigns of one installation at once both finish: while a
