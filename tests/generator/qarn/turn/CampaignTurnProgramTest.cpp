@@ -75,6 +75,34 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+#ifndef _WIN32
+// The German career's commit with a line in the data folder's hall of fame,
+// stopped at step k in 'folder' (a process of its own); true when it left
+// the line in place, its journal still "commit".
+bool InterruptedWithAHallOfFameLine(const std::string& folder, int k) {
+    const int code = ExitCodeInChild("UX7_TEST_COMMIT_STOP", k, [&] {
+        if (chdir(folder.c_str()) != 0) return 2;
+        BeginFileCommit(std::string(kFolder) + "commit.journal");
+        StateFile kills;
+        kills.OpenAppending((std::string(kFolder) + "kills.dat").c_str());
+        kills.Write("30705 LA_5\n");
+        kills.Commit();
+        StateFile fame;
+        fame.OpenAppending("Qarn\\HallOfFame.txt");
+        fame.Write("900 Interrupted Ace\n");
+        fame.Commit();
+        std::string failed;
+        return CommitFiles(failed) ? 0 : 1;
+    });
+    EXPECT_EQ(code, filecommit::kStoppedExit) << "k=" << k;
+    const auto now = FolderFiles(folder);
+    const std::string journal = std::string(kPath) + "commit.journal";
+    const std::string hall = "Qarn/HallOfFame.txt";
+    return now.count(journal) && Lf(now.at(journal)).find("\ncommit\n") != std::string::npos && now.count(hall) &&
+           now.at(hall).find("Interrupted Ace") != std::string::npos;
+}
+#endif
+
 class CampaignTurnProgramTest : public QarnTest {
 protected:
     void SetUp() override {
@@ -583,41 +611,18 @@ TEST_F(CampaignTurnProgramTest, ARunTakingTheDataFolderAgainSettlesWhatChangedTh
     const std::string hall = "Qarn/HallOfFame.txt";
     dir.Write(hall, "500 Old Ace\r\n");
     const std::string journal = std::string(kPath) + "commit.journal";
-    // The German career's commit with a line in the hall of fame, stopped
-    // at step k in 'folder'; true when it left the line in place, its
-    // journal still "commit".
-    const auto interrupt = [&](const std::string& folder, int k) {
-        const int code = ExitCodeInChild("UX7_TEST_COMMIT_STOP", k, [&] {
-            if (chdir(folder.c_str()) != 0) return 2;
-            BeginFileCommit(std::string(kFolder) + "commit.journal");
-            StateFile kills;
-            kills.OpenAppending((std::string(kFolder) + "kills.dat").c_str());
-            kills.Write("30705 LA_5\n");
-            kills.Commit();
-            StateFile fame;
-            fame.OpenAppending("Qarn\\HallOfFame.txt");
-            fame.Write("900 Interrupted Ace\n");
-            fame.Commit();
-            std::string failed;
-            return CommitFiles(failed) ? 0 : 1;
-        });
-        EXPECT_EQ(code, filecommit::kStoppedExit) << "k=" << k;
-        const auto now = FolderFiles(folder);
-        return now.count(journal) && Lf(now.at(journal)).find("\ncommit\n") != std::string::npos &&
-               now.count(hall) && now.at(hall).find("Interrupted Ace") != std::string::npos;
-    };
     testhost::TempDir work;
     const std::string scratch = work / "scratch";
     int k = 1;
     for (; k < 40; ++k) {
         CopyFolder(dir.Path(), scratch);
-        if (interrupt(scratch, k)) break;
+        if (InterruptedWithAHallOfFameLine(scratch, k)) break;
     }
     ASSERT_LT(k, 40);
     {
         HeldRun pacific(QARN_PROGRAM, dir.Path(), {"UN", "1"});
         ASSERT_TRUE(pacific.Held());
-        ASSERT_TRUE(interrupt(dir.Path(), k));
+        ASSERT_TRUE(InterruptedWithAHallOfFameLine(dir.Path(), k));
         EXPECT_EQ(pacific.Finish(), 0);
     }
     EXPECT_EQ(dir.Read(hall), "500 Old Ace\r\n");
@@ -1148,24 +1153,8 @@ TEST_F(CampaignTurnProgramTest, ANewCampaignSettlesAnotherCampaignsHallOfFameLin
     for (int k = 1; k < 40 && !interrupted; ++k) {
         run = work / ("run" + std::to_string(k));
         CopyFolder(dir.Path(), run);
-        const int code = ExitCodeInChild("UX7_TEST_COMMIT_STOP", k, [&] {
-            if (chdir(run.c_str()) != 0) return 2;
-            BeginFileCommit(std::string(kFolder) + "commit.journal");
-            StateFile kills;
-            kills.OpenAppending((std::string(kFolder) + "kills.dat").c_str());
-            kills.Write("30705 LA_5\n");
-            kills.Commit();
-            StateFile fame;
-            fame.OpenAppending("Qarn\\HallOfFame.txt");
-            fame.Write("900 Interrupted Ace\n");
-            fame.Commit();
-            std::string failed;
-            return CommitFiles(failed) ? 0 : 1;
-        });
-        ASSERT_EQ(code, filecommit::kStoppedExit) << "k=" << k;
-        const auto now = FolderFiles(run);
-        interrupted = now.count(journal) && Lf(now.at(journal)).find("\ncommit\n") != std::string::npos &&
-                      now.count(hall) && now.at(hall).find("Interrupted Ace") != std::string::npos;
+        interrupted = InterruptedWithAHallOfFameLine(run, k);
+        if (::testing::Test::HasFailure()) return;
     }
     ASSERT_TRUE(interrupted);
     const fs::path owner = fs::path(run) / OwnerFileOf("Qarn/", journal);
