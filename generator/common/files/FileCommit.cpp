@@ -37,6 +37,18 @@ struct Entry {
     // them.
     std::string wrote;
     std::string was;
+    // A file the run can do without (StateFile::SetOptional): one whose new
+    // version cannot be written, kept a copy of or put in place is left out
+    // ('leftOut'), its old version standing, and the commit goes on. Left
+    // out while the run wrote it, it is no part of the commit. A file the
+    // run deleted before it wrote it ('deleted': a new campaign's folder
+    // emptied) has no old version to stand: left out, it is deleted, and
+    // its copy and rename are the commit's as any other file's.
+    bool optional = false;
+    bool leftOut = false;
+    bool deleted = false;
+    // The optional file (resolved) this one stands in for (MakeStandIn).
+    std::string standInFor;
 };
 
 // What an entry does to its target (known once the journal is written).
@@ -50,6 +62,8 @@ struct Commit {
     bool open = false;
     std::string journal;  // resolved path
     std::vector<Entry> entries;
+    // The optional files the last commit left out (resolved).
+    std::vector<std::string> leftOut;
     // The test hook (TestStep).
     bool committed = false;  // past the point of no return (stays so once the commit closes)
     long step = 0;
@@ -94,7 +108,9 @@ Entry* Find(const std::string& target) {
 
 Entry& EntryOf(const std::string& target) {
     if (Entry* entry = Find(target)) return *entry;
-    commit.entries.push_back(Entry{target, std::string(), false, false, std::string(), std::string()});
+    Entry entry;
+    entry.target = target;
+    commit.entries.push_back(entry);
     return commit.entries.back();
 }
 
@@ -803,6 +819,43 @@ struct RecoveryRun {
     ~RecoveryRun() { recoveryHook.active = false; }
 };
 
+// An optional file left out at the commit: its new version goes, and its
+// target stays as it is (the journal's line for it is undone or tidied up
+// as any other).
+void LeaveOutAtCommit(Entry& entry) {
+    entry.leftOut = true;
+    if (!entry.version.empty()) std::remove(entry.version.c_str());
+    commit.leftOut.push_back(entry.target);
+}
+
+// Puts one entry's new version in place (or deletes its target); true when
+// done.
+bool PutInPlace(const Entry& entry) {
+    if (Step()) return false;
+    if (entry.version.empty()) return std::remove(entry.target.c_str()) == 0;
+    return Move(entry.version, entry.target);
+}
+
+// The stand-ins of an optional file, right after it: each goes in when the
+// file was left out, and its target goes when the file went in. False, with
+// 'failed' naming it, when one could not be put in place or removed.
+bool PutStandIns(const std::vector<Entry>& entries, const Entry& optional, std::string& failed) {
+    for (const Entry& standIn : entries) {
+        if (standIn.standInFor.empty() || Key(standIn.standInFor) != Key(optional.target)) continue;
+        bool done = true;
+        if (optional.leftOut) {
+            done = PutInPlace(standIn);
+        } else {
+            std::remove(standIn.version.c_str());
+            if (Exists(standIn.target)) done = !Step() && std::remove(standIn.target.c_str()) == 0;
+        }
+        if (done) continue;
+        failed = standIn.target;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string CommitJournalOf(const std::string& campaignFolder) { return campaignFolder + kJournalName; }
@@ -811,6 +864,7 @@ void BeginFileCommit(const std::string& journal) {
     AbandonFiles();
     commit.open = true;
     commit.journal = platform::ResolveName("", journal);
+    commit.leftOut.clear();
     commit.committed = false;
     commit.step = 0;
     commit.stopAt = EnvNumber("UX7_TEST_COMMIT_STOP");
@@ -821,6 +875,7 @@ bool FileCommitOpen() { return commit.open; }
 
 bool CommitFiles(std::string& failed) {
     failed.clear();
+    commit.leftOut.clear();
     if (!commit.open) return true;
     std::vector<Entry> entries;
     for (const Entry& entry : commit.entries) {
@@ -829,8 +884,21 @@ bool CommitFiles(std::string& failed) {
             AbandonFiles();
             return false;
         }
+        // Left out while written: no part of the commit, but for a file
+        // the run deleted first, which goes as any other it deletes.
+        if (entry.leftOut && !entry.deleted) continue;
         // A removal of a file that is not there changes nothing.
-        if (!entry.version.empty() || Exists(entry.target)) entries.push_back(entry);
+        if (!entry.version.empty() || Exists(entry.target)) {
+            entries.push_back(entry);
+            entries.back().leftOut = false;
+        }
+    }
+    // A stand-in whose optional file is no part of the commit goes in.
+    for (Entry& entry : entries) {
+        if (entry.standInFor.empty()) continue;
+        bool optional = false;
+        for (const Entry& other : entries) optional = optional || Key(other.target) == Key(entry.standInFor);
+        if (!optional) entry.standInFor.clear();
     }
     for (Entry& entry : entries) {
         entry.existed = Exists(entry.target);
@@ -869,8 +937,12 @@ bool CommitFiles(std::string& failed) {
         AbandonFiles();
         return false;
     }
-    for (const Entry& entry : entries) {
+    for (Entry& entry : entries) {
         if (!entry.existed || KeepPrevious(entry.target)) continue;
+        if (entry.optional) {
+            LeaveOutAtCommit(entry);
+            continue;
+        }
         failed = entry.target;
         UndoFailed(entries, journal);
         Close();
@@ -882,17 +954,19 @@ bool CommitFiles(std::string& failed) {
     // differs from its file tells: SettleCopies), and once no new version is
     // left beside its target, every target is in place (the commit is to be
     // finished, not undone: the README's remedy by hand).
+    // An optional file that cannot be put in place is left out (its
+    // stand-ins go in right after it).
     for (const Change change : {Change::kDelete, Change::kReplace, Change::kCreate}) {
-        for (const Entry& entry : entries) {
-            if (ChangeOf(entry) != change) continue;
-            bool done = !Step();
-            if (done && entry.version.empty()) {
-                done = std::remove(entry.target.c_str()) == 0;
-            } else if (done) {
-                done = Move(entry.version, entry.target);
-            }
-            if (!done) {
+        for (Entry& entry : entries) {
+            if (ChangeOf(entry) != change || !entry.standInFor.empty()) continue;
+            bool done = entry.leftOut || PutInPlace(entry);
+            if (!done && entry.optional) {
+                LeaveOutAtCommit(entry);
+                done = true;
+            } else if (!done) {
                 failed = entry.target;
+            }
+            if (!done || !PutStandIns(entries, entry, failed)) {
                 UndoFailed(entries, journal);
                 Close();
                 return false;
@@ -918,6 +992,15 @@ bool CommitFiles(std::string& failed) {
 void AbandonFiles() {
     RemoveVersions(commit.entries);
     Close();
+}
+
+std::vector<std::string> LeftOutFiles() { return commit.leftOut; }
+
+void MakeStandIn(const char* standIn, const char* optional) {
+    if (!commit.open || !standIn || !optional) return;
+    if (Entry* entry = Find(platform::ResolveName("", standIn))) {
+        entry->standInFor = platform::ResolveName("", optional);
+    }
 }
 
 Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,
@@ -990,7 +1073,8 @@ std::FILE* OpenForReading(const char* name) {
     if (!name) return nullptr;
     if (!commit.open) return platform::OpenFile(name, "rb");
     const std::string path = platform::ResolveName("", name);
-    if (const Entry* entry = Find(path)) {
+    const Entry* entry = Find(path);
+    if (entry && (!entry->leftOut || entry->deleted)) {
         if (entry->version.empty()) return nullptr;
         return platform::OpenFile(entry->version.c_str(), "rb");
     }
@@ -1001,7 +1085,8 @@ bool StateFileExists(const char* name) {
     if (!name || !*name) return false;
     const std::string path = platform::ResolveName("", name);
     if (commit.open) {
-        if (const Entry* entry = Find(path)) return !entry->version.empty() && Exists(entry->version);
+        const Entry* entry = Find(path);
+        if (entry && (!entry->leftOut || entry->deleted)) return !entry->version.empty() && Exists(entry->version);
     }
     return Exists(path);
 }
@@ -1015,6 +1100,7 @@ void DeleteStateFile(const char* name) {
     Entry& entry = EntryOf(platform::ResolveName("", name));
     if (!entry.version.empty()) std::remove(entry.version.c_str());
     entry.version.clear();
+    entry.deleted = true;
 }
 
 namespace filecommit {
@@ -1025,11 +1111,25 @@ std::string StagingName(const std::string& target) {
     return target + kStaged;
 }
 
-void Stage(const std::string& target, const std::string& version) {
+void Stage(const std::string& target, const std::string& version, bool optional) {
     if (!commit.open) return;
     Entry& entry = EntryOf(target);
+    if (entry.leftOut) {
+        // Left out for the rest of the run: no part of it goes in.
+        std::remove(version.c_str());
+        return;
+    }
     if (!entry.version.empty() && Key(entry.version) != Key(version)) std::remove(entry.version.c_str());
     entry.version = version;
+    entry.optional = optional && !entry.deleted;
+}
+
+void LeaveOut(const std::string& target) {
+    if (!commit.open) return;
+    Entry& entry = EntryOf(target);
+    if (!entry.version.empty()) std::remove(entry.version.c_str());
+    entry.version.clear();
+    entry.leftOut = true;
 }
 
 void StageFailed(const std::string& target) {

@@ -45,7 +45,17 @@ bool FileCommitOpen();
 // new version could not be written (then nothing is put in place) or the
 // commit itself failed (then everything it had done is undone); 'failed'
 // names the file. True, with nothing to do, when no commit is open.
+// An optional file (StateFile::SetOptional) is the exception: one that
+// cannot be kept a copy of or put in place is left out, its old version
+// standing, and the commit goes on (LeftOutFiles).
 bool CommitFiles(std::string& failed);
+// The optional files the last CommitFiles left out (resolved names).
+std::vector<std::string> LeftOutFiles();
+// The new version of 'standIn' waiting in the commit (a Windows-style name)
+// stands in for the optional file 'optional': it goes in only when the
+// commit leaves 'optional' out; when 'optional' goes in, 'standIn' is
+// deleted instead. (The lines a logbook left out would take wait so.)
+void MakeStandIn(const char* standIn, const char* optional);
 // Throws every waiting version away and closes the commit.
 void AbandonFiles();
 
@@ -93,7 +103,7 @@ void AbandonFiles();
 // (kUndoFailed, 'failed' names it). kFinished: the last commit had reached
 // its point of no return, and only its tidy-up is done now (the run that made
 // it was stopped after its "done").
-enum class Recovery { kNothing, kUndone, kUndoFailed, kDamaged, kJournalMissing, kFinished };
+enum class Recovery { kNothing, kUndone, kUndoFailed, kDamaged, kJournalMissing, kFinished, kTidyUpFailed };
 Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,
                       const std::vector<std::string>& sharedFiles, std::string& failed);
 inline Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,
@@ -134,10 +144,17 @@ namespace filecommit {
 // other than the version waiting now, so that the waiting one can still be
 // read while the new one is written.
 std::string StagingName(const std::string& target);
-// The new version is complete: it waits in place of the one before.
-void Stage(const std::string& target, const std::string& version);
+// The new version is complete: it waits in place of the one before
+// ('optional': a file the run can do without).
+void Stage(const std::string& target, const std::string& version, bool optional = false);
 // A new version of 'target' could not be written: the commit will refuse.
 void StageFailed(const std::string& target);
+// A new version of the optional file 'target' could not be written: the
+// file is left out of the commit for the rest of the run (its old version
+// stands, and the run reads that one), whatever the run writes to it later.
+// One the run deleted before (DeleteStateFile) stays deleted; such a file
+// is no optional one at the commit.
+void LeaveOut(const std::string& target);
 
 // Tests stop or fail a run at one step of a commit, counted from 1 in the
 // order the steps come: each new version finished (but an optional file's,

@@ -16,7 +16,10 @@ bool StateFile::Open(const char* name, const char* temporaryName) {
     target_ = platform::ResolveName("", name);
     // A folder where an optional file belongs: no version of the file could
     // take its place, so the file is left out as for any write that fails.
-    if (optional_ && platform::FolderExists(target_)) return false;
+    if (optional_ && platform::FolderExists(target_)) {
+        if (FileCommitOpen()) filecommit::LeaveOut(target_);
+        return false;
+    }
     staged_ = FileCommitOpen();
     if (staged_) {
         temporary_ = filecommit::StagingName(target_);
@@ -26,7 +29,7 @@ bool StateFile::Open(const char* name, const char* temporaryName) {
     }
     file_ = std::fopen(temporary_.c_str(), "wb");
     failed_ = false;
-    if (!file_ && staged_ && !optional_) filecommit::StageFailed(target_);
+    if (!file_ && staged_) Unwritten();
     return file_ != nullptr;
 }
 
@@ -46,7 +49,10 @@ bool StateFile::OpenAppending(const char* name, bool* existed) {
     }
     if (!whole) {
         Abandon();
-        if (FileCommitOpen() && !optional_) filecommit::StageFailed(platform::ResolveName("", name));
+        if (FileCommitOpen()) {
+            target_ = platform::ResolveName("", name);
+            Unwritten();
+        }
         return false;
     }
     if (!Open(name)) return false;
@@ -84,11 +90,11 @@ bool StateFile::Commit() {
     file_ = nullptr;
     if (staged_) {
         if (!failed_) {
-            filecommit::Stage(target_, temporary_);
+            filecommit::Stage(target_, temporary_, optional_);
             temporary_.clear();
             return true;
         }
-        if (!optional_) filecommit::StageFailed(target_);
+        Unwritten();
     } else if (!failed_ &&
         MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         temporary_.clear();
@@ -97,6 +103,14 @@ bool StateFile::Commit() {
     std::remove(temporary_.c_str());
     temporary_.clear();
     return false;
+}
+
+void StateFile::Unwritten() {
+    if (optional_) {
+        filecommit::LeaveOut(target_);
+    } else {
+        filecommit::StageFailed(target_);
+    }
 }
 
 void StateFile::Abandon() {

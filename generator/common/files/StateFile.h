@@ -35,9 +35,10 @@ public:
     bool OpenAppending(const char* name, bool* existed = nullptr);
     bool IsOpen() const { return file_ != nullptr; }
     // A file the run can do without (a document, the log book): when it
-    // cannot be written (a folder stands in its place, a write fails), it
-    // is left out of the run's commit, the version before it standing,
-    // instead of making the commit refuse. Before Open.
+    // cannot be written (a folder stands in its place, a write fails), or
+    // the commit cannot put it in place, it is left out of the run's commit
+    // (for the rest of the run), the version before it standing, instead of
+    // making the commit refuse. Before Open.
     void SetOptional() { optional_ = true; }
     // The new version as an open file, for writers that take one (they write
     // CR LF themselves); their failed writes show at Commit.
@@ -60,6 +61,10 @@ public:
     const std::string& Target() const { return target_; }
 
 private:
+    // A new version that could not be written while a commit is open: the
+    // commit refuses, or leaves an optional file out.
+    void Unwritten();
+
     std::FILE* file_ = nullptr;
     std::string target_;
     std::string temporary_;

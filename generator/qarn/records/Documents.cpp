@@ -6,6 +6,8 @@
 #include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 #include "common/files/TextIo.h"
+#include "common/run/RunLog.h"
+#include "common/text/AsciiCase.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,7 +28,26 @@ const Document kDocuments[] = {
 // A document another program holds for a moment is still listed.
 bool Exists(const std::string& path) { return StateFileExists(path.c_str()); }
 
+bool EndsWithName(const std::string& path, const char* name) {
+    const std::size_t length = std::strlen(name);
+    if (path.size() < length) return false;
+    const std::size_t at = path.size() - length;
+    return (at == 0 || path[at - 1] == '\\' || path[at - 1] == '/') && ascii::EqualNoCase(path.c_str() + at, name);
+}
+
 }  // namespace
+
+void LogLeftOut(const std::string& path) {
+    LogText("Can't write ");
+    LogLine(path.c_str());
+    if (EndsWithName(path, "logbook.dat")) {
+        LogText("Logbook left out\n");
+    } else if (EndsWithName(path, "HallOfFame.txt")) {
+        LogText("Hall of fame left out\n");
+    } else {
+        LogText("Document left out\n");
+    }
+}
 
 void AppendDocument(const char* campaignDir, const char* name, const char* text) {
     RequireContainedName(campaignDir);
@@ -35,7 +56,10 @@ void AppendDocument(const char* campaignDir, const char* name, const char* text)
     StateFile file;
     file.SetOptional();
     bool existed = false;
-    if (!file.OpenAppending(path.c_str(), &existed)) return;
+    if (!file.OpenAppending(path.c_str(), &existed)) {
+        LogLeftOut(path);
+        return;
+    }
     if (!existed) {
         // The title is the text of "title" joined with the document's name
         // ("titlePersonnel", "titleAirKills"), the document's first line.
@@ -43,7 +67,7 @@ void AppendDocument(const char* campaignDir, const char* name, const char* text)
         file.Write((title + "\n").c_str());
     }
     file.Write(text ? text : "");
-    file.Commit();
+    if (!file.Commit()) LogLeftOut(path);
 }
 
 void AppendDiaryFile(const char* target, const char* source) {
@@ -53,6 +77,7 @@ void AppendDiaryFile(const char* target, const char* source) {
     out.SetOptional();
     if (!out.OpenAppending(target)) {
         std::fclose(in);
+        LogLeftOut(target);
         return;
     }
     out.Write("-------------------------------------\n");
@@ -61,18 +86,22 @@ void AppendDiaryFile(const char* target, const char* source) {
         if (line.compare(0, 5, "SOUND") != 0) out.Write(line.c_str());
     }
     std::fclose(in);
-    out.Commit();
+    if (!out.Commit()) LogLeftOut(target);
 }
 
 void WriteDocumentsList(const char* campaignDir) {
     RequireContainedName(campaignDir);
+    const std::string path = std::string(campaignDir) + "Documents.dat";
     StateFile out;
     out.SetOptional();
-    if (!out.Open((std::string(campaignDir) + "Documents.dat").c_str())) return;
+    if (!out.Open(path.c_str())) {
+        LogLeftOut(path);
+        return;
+    }
     for (const Document& document : kDocuments) {
         if (!Exists(std::string(campaignDir) + document.file)) continue;
         const std::string title = TheMessages.GetExpanded(document.titleKey);
         out.Write((std::string(document.file) + " " + title + "\n").c_str());
     }
-    out.Commit();
+    if (!out.Commit()) LogLeftOut(path);
 }

@@ -2,10 +2,18 @@
 // victories, summary, personnel news and the campaign's copy of the hall of
 // fame ("<name>.txt" in the campaign folder), and their index "Documents.dat".
 //
-// None of these stops the run: a document that cannot be written is skipped
-// without a message (while a run's commit is open, it is left out of the
-// commit, FileCommit.h). Appends replace a document whole (StateFile).
+// None of these stops the run: a document that cannot be written is left
+// out, and said (LogLeftOut); while a run's commit is open, it is left out of
+// the commit for the rest of the run, its old version standing (FileCommit.h).
+// Appends replace a document whole (StateFile).
 #pragma once
+
+#include <string>
+
+// "Can't write " and the path, then what was left out: "Logbook left out"
+// for a logbook, "Hall of fame left out" for a hall of fame, else "Document
+// left out".
+void LogLeftOut(const std::string& path);
 
 // Appends the text to "<campaignDir><name>.txt"; a new document starts with
 // the text of the key "title<name>" and a line end.

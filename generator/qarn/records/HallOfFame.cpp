@@ -1,6 +1,7 @@
 #include "qarn/records/HallOfFame.h"
 
 #include "qarn/messages/MessageTable.h"
+#include "qarn/records/Documents.h"
 
 #include "common/files/DataName.h"
 #include "common/files/FileCommit.h"
@@ -26,11 +27,7 @@ std::string EntryLine(int32_t score, const char* text) {
 }
 
 // A hall of fame that cannot be written is left out, and said.
-void LeftOut(const std::string& name) {
-    LogText("Can't write ");
-    LogLine(name.c_str());
-    LogText("Hall of fame left out\n");
-}
+void LeftOut(const std::string& name) { LogLeftOut(name); }
 
 }  // namespace
 

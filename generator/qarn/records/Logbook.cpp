@@ -2,6 +2,7 @@
 
 #include "qarn/messages/MessageTable.h"
 #include "qarn/messages/PlaceNames.h"
+#include "qarn/records/Documents.h"
 #include "qarn/roster/PilotRecord.h"
 #include "qarn/world/NameClassTables.h"
 
@@ -55,7 +56,9 @@ bool ReadPendingLines(const std::string& name, std::string& bytes, bool& existed
 // half-way leaves the logbook as it was before or after the append. Lines
 // left out before go in first, in the same append, and their file goes. A
 // logbook that cannot be written (read, written or put in place) is left out,
-// and said; its lines wait with those left out before. The waiting file is a
+// and said; its lines wait with those left out before (in a turn, one the
+// commit cannot put in place leaves them in a stand-in, MakeStandIn of
+// FileCommit.h, and CommitTurn says it). The waiting file is a
 // state file: in a turn, one that cannot be read or written makes the turn's
 // commit refuse, as any other would, changing nothing; outside one (a new
 // campaign) it is said, and the lines are left out.
@@ -79,15 +82,23 @@ void WriteToLogbook(const std::string& campaignDir, const std::string& lines) {
         file.WriteBytes(pending);
         file.Write(lines.c_str());
         if (file.Commit()) {
-            if (pendingThere) {
+            // The commit may still leave the logbook out (it cannot be put
+            // in place): the lines then wait as they would now.
+            if (FileCommitOpen()) {
+                StateFile waiting;
+                if (waiting.Open(pendingName.c_str())) {
+                    waiting.WriteBytes(pending);
+                    waiting.Write(lines.c_str());
+                    if (waiting.Commit()) MakeStandIn(pendingName.c_str(), name.c_str());
+                }
+            } else if (pendingThere) {
                 DeleteStateFile(pendingName.c_str());
-                LogText("Left-out logbook lines put in\n");
             }
+            if (pendingThere) LogText("Left-out logbook lines put in\n");
             return;
         }
     }
-    LogFormat("Can't write %s\n", name.c_str());
-    LogText("Logbook left out\n");
+    LogLeftOut(name);
     // Deliberately kept, not dropped: the next header went with them.
     StateFile waiting;
     if (waiting.Open(pendingName.c_str())) {

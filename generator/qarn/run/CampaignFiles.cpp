@@ -239,7 +239,10 @@ bool CampaignListEnded(const char* campaignDir) {
     return lines.empty() || !IsEndMission(lines.back());
 }
 
-bool CampaignListHasBefore(const char* campaignDir, const std::string& awaited, const std::string& mission) {
+namespace {
+
+// The entries after "[list]", blanks and tabs around them aside.
+std::vector<std::string> ListEntries(const char* campaignDir) {
     std::vector<std::string> entries;
     bool inList = false;
     for (const std::string& line : CampaignList(CampaignListPath(campaignDir))) {
@@ -250,7 +253,24 @@ bool CampaignListHasBefore(const char* campaignDir, const std::string& awaited, 
             inList = true;
         }
     }
-    auto same = [](const std::string& a, const std::string& b) { return ascii::EqualNoCase(a.c_str(), b.c_str()); };
+    return entries;
+}
+
+bool SameEntry(const std::string& a, const std::string& b) { return ascii::EqualNoCase(a.c_str(), b.c_str()); }
+
+}  // namespace
+
+bool CampaignListHas(const char* campaignDir, const std::string& mission) {
+    if (mission.empty()) return false;
+    for (const std::string& entry : ListEntries(campaignDir)) {
+        if (SameEntry(entry, mission)) return true;
+    }
+    return false;
+}
+
+bool CampaignListHasBefore(const char* campaignDir, const std::string& awaited, const std::string& mission) {
+    const std::vector<std::string> entries = ListEntries(campaignDir);
+    const auto same = SameEntry;
     if (mission.empty() || same(mission, awaited)) return false;
     std::size_t last = entries.size();
     for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -120,6 +120,7 @@ int32_t RunQarn(const char* commandLine) {
     if (argc >= 4 && platform::IsContainedName(argv[2])) {
         LockCampaignFolder(argv[2], false);
         RecoverTurnFiles(argv[2]);
+        ReleaseDataFolder();
     }
     PacificTheatre = ChooseTheatre(argc, argv);
     if (PacificTheatre) {

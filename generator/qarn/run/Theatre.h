@@ -12,8 +12,10 @@ constexpr int32_t kQarnCommandWords = 19;
 // theatre once (PacificTheatre) and runs that theatre's turn driver. An empty
 // line or one of more than 19 words is logged as "Wrong command line" and
 // the line as given, and the process ends with code 0. A line of three
-// words or more whose second word is a contained folder first recovers that
-// campaign folder (RecoverTurnFiles). Returns 0 when the driver returns.
+// words or more whose second word is a contained folder first locks that
+// campaign folder and the data folder (LockCampaignFolder), recovers it
+// (RecoverTurnFiles) and lets the data folder go (ReleaseDataFolder).
+// Returns 0 when the driver returns.
 int32_t RunQarn(const char* commandLine);
 
 // True for the Pacific theatre, from the new campaign's nation code (three

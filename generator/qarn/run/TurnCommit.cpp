@@ -1,5 +1,6 @@
 #include "qarn/run/TurnCommit.h"
 
+#include "qarn/records/Documents.h"
 #include "qarn/records/Logbook.h"
 #include "qarn/turn/NewCampaign.h"
 
@@ -24,20 +25,41 @@ std::string recoveryFile;
 
 }  // namespace
 
+namespace {
+
+const char kDataInUse[] = "Data directory in use by another run, nothing changed:\n";
+
+}  // namespace
+
 void LockCampaignFolder(const std::string& campaignDir, bool logOpen) {
-    // The data folder too: its files are every campaign's.
+    // The data folder too, for the start: its files are every campaign's.
     std::string text;
     if (LockRunFolder(campaignDir, kLockName) == RunLock::kInUse) {
         text = "Campaign directory in use by another run, nothing changed:\n" + campaignDir + "\n";
     } else if (LockRunFolder(kDataFolder, kLockName) == RunLock::kInUse) {
-        text = std::string("Data directory in use by another run, nothing changed:\n") + kDataFolder + "\n";
+        text = std::string(kDataInUse) + kDataFolder + "\n";
     }
     if (!text.empty()) {
         if (!logOpen) FatalErrorBeforeLog(text.c_str());
         LogText(text.c_str());
         FatalError();
     }
+}
+
+void ReleaseDataFolder() {
+    UnlockRunFolder(kDataFolder, kLockName);
     TestHoldRunLocks();
+}
+
+void HoldDataFolder() {
+    if (LockRunFolder(kDataFolder, kLockName) == RunLock::kInUse) {
+        LogText(kDataInUse);
+        LogLine(kDataFolder);
+        FatalError();
+    }
+    // Other careers' commits may have changed its files since the start:
+    // one interrupted there is taken back before this run reads them.
+    SettleDataFolder();
 }
 
 bool IsCampaignJournal(const std::string& journal) {
@@ -76,6 +98,7 @@ void LogRecoveredTurn() {
     case Recovery::kDamaged:
     case Recovery::kJournalMissing:
     case Recovery::kUndoFailed:
+    case Recovery::kTidyUpFailed:
         StopForRecovery(what, recoveryFile);
     }
 }
@@ -96,6 +119,13 @@ void StopForRecovery(Recovery what, const std::string& file) {
         // last, where the stop's reason is read.
         LogText("Put the journal back, or mend the campaign by hand as the README says, then run the turn again\n");
         LogText("Copy of an earlier version without its commit journal, nothing undone: ");
+        LogLine(file.c_str());
+        break;
+    case Recovery::kTidyUpFailed:
+        // The last turn stands; what is left of its copies and its journal
+        // stays for the next start, and no turn builds on them meanwhile (a
+        // commit of its own would leave the other copies without a journal).
+        LogText("Interrupted turn finished, its tidy-up not: can't remove ");
         LogLine(file.c_str());
         break;
     default:
@@ -122,7 +152,14 @@ void BeginTurnCommit(const std::string& campaignDir) {
 void CommitTurn() {
     if (FileCommitOpen()) Logbook::StageTurnLines();
     std::string failed;
-    if (CommitFiles(failed)) return;
+    if (CommitFiles(failed)) {
+        // As the run names them: with backslashes.
+        for (std::string file : LeftOutFiles()) {
+            for (char& c : file) c = c == '/' ? '\\' : c;
+            LogLeftOut(file);
+        }
+        return;
+    }
     LogText("Can't write ");
     LogLine(failed.c_str());
     FatalError();

@@ -19,6 +19,7 @@
 #include "qarn/run/TurnEnd.h"
 #include "qarn/turn/CampaignStart.h"
 
+#include "common/files/FileCommit.h"
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
 #include "common/text/FixedText.h"
@@ -163,17 +164,31 @@ void EmptyCampaignFolder(const char* campaignDir) {
         if (at > 0) CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
     }
     LockCampaignFolder(folder, true);
-    // The data folder's files as no undo will change them (the hall of fame
-    // read for the campaign's copy): other careers' interrupted changes of
-    // them are settled first, this folder's last career's among them.
-    SettleDataFolder();
+    // The folder as the last whole run left it (an interrupted run there,
+    // a new campaign's too, undone or finished), and the data folder's files
+    // as no undo will change them (the hall of fame read for the campaign's
+    // copy): other careers' interrupted changes of them are settled too.
+    RecoverTurnFiles(folder.c_str());
+    LogRecoveredTurn();
+    ReleaseDataFolder();
+    // The old career stays whole until the new one is in place: its files
+    // go at the new campaign's commit (CommitTurn), all together with it.
+    BeginTurnCommit(folder);
     WIN32_FIND_DATAA found;
     HANDLE find = FindFirstFileA((folder + "*.*").c_str(), &found);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            if (std::strcmp(found.cFileName, ".") == 0 || std::strcmp(found.cFileName, "..") == 0) continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
             if (IsCampaignLockName(found.cFileName)) continue;
-            DeleteFileA((folder + found.cFileName).c_str());
+            const std::string path = folder + found.cFileName;
+            if (platform::IsLink(path)) {
+                // No file of a career (the program writes none): it goes at
+                // once, never copied through (what it points to may be
+                // anything).
+                DeleteFileA(path.c_str());
+                continue;
+            }
+            DeleteStateFile(path.c_str());
         } while (FindNextFileA(find, &found));
         FindClose(find);
     }
@@ -253,6 +268,7 @@ void NewEuropeCampaign(CommandVector& argv) {
     status.objective = GetOpName(context->opCode);
     status.target = context->targetPos;
     WriteStatus(dir, status, StatusWrite::EuropeNew);
+    CommitTurn();
 
     context.reset();
     TheRoster = nullptr;

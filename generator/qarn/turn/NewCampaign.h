@@ -18,8 +18,8 @@ struct NationFile;
 // Runs the new campaign of the command line's two words (a nation code of
 // the European theatre and the rank) and ends the process: exit code 0 when
 // written, and when the war database is missing or cannot be used ("War DB
-// not found or bad", no state file written); every other failure is a fatal
-// stop.
+// not found or bad", nothing changed); every other failure is a fatal stop,
+// nothing changed.
 [[noreturn]] void RunEuropeNewCampaign(CommandVector& argv);
 
 // The same steps, returning when the campaign is written (the process goes
@@ -42,14 +42,19 @@ void NewEuropeCampaign(CommandVector& argv);
 bool IsCampaignFolder(const std::string& folder);
 
 // Creates the campaign folder and any of its parents that are missing,
-// locks it for the rest of the run (LockCampaignFolder: another run holding
-// it is a fatal stop), settles other careers' interrupted changes of the
-// data folder's files (SettleDataFolder), then deletes every file directly
-// inside it but the lock file (nothing below it; a link inside goes, never
+// locks it for the rest of the run (LockCampaignFolder), recovers it as a
+// turn's start does (RecoverTurnFiles: an interrupted run there undone or
+// finished, other careers' interrupted changes of the data folder's files
+// settled, or the fatal stop), lets the data folder go (ReleaseDataFolder:
+// the Pacific career takes it again for its hall of fame, HoldDataFolder),
+// opens the run's commit (BeginTurnCommit) and
+// deletes every file directly inside it but the lock file at that commit
+// (CommitTurn), with the new campaign's files: nothing changes until all of
+// them are in place (nothing below it; a link inside goes at once, never
 // what it points to, and a link to a folder stays as a folder does). Any
-// folder but one
-// IsCampaignFolder takes stops the run with nothing deleted ("Campaign
-// directory must be a folder under Missions\campaign\:" and the folder).
+// folder but one IsCampaignFolder takes stops the run with nothing deleted
+// ("Campaign directory must be a folder under Missions\campaign\:" and the
+// folder).
 void EmptyCampaignFolder(const char* campaignDir);
 
 // The nation file's player, unit, language and instant-success setting

@@ -22,6 +22,7 @@
 #include "qarn/run/RunCodes.h"
 #include "qarn/run/Settings.h"
 #include "qarn/run/StatusFile.h"
+#include "qarn/run/TurnCommit.h"
 #include "qarn/run/TurnEnd.h"
 #include "qarn/turn/PacificProgression.h"
 #include "qarn/world/WarDB.h"
@@ -122,6 +123,7 @@ void RunPacificNewCampaign(CommandVector& argv) {
     const int32_t site = PickNextSite(c, true);
     Zemt_Mission(c, base, site, 0.0, 0.0, "", false, false);
 
+    HoldDataFolder();
     HallOfFame hall;
     hall.Read();
     hall.WriteCampaignCopy(dir);
@@ -141,6 +143,7 @@ void RunPacificNewCampaign(CommandVector& argv) {
     context.reset();
     TheRoster = nullptr;
     FreeMessageTables();
+    CommitTurn();
     LogLine("\nNew Campaign OK\n");
     EndTurn(QarnExit::Done);
 }

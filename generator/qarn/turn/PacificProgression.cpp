@@ -99,6 +99,7 @@ void WriteDebriefingText(const char* text) {
 }
 
 [[noreturn]] void EndWar(TurnState& turn) {
+    HoldDataFolder();
     const char* dir = turn.campaignDir.c_str();
     const WarEndFiles files = WarEndFilesOf(WarPoints, turn.side, Nation);
     bool copied = false;
@@ -374,6 +375,7 @@ void PacificProgression(TurnState& turn, PacificBuilder build) {
 
     turn.damage->Write(dir);
     turn.kills->Write(dir);
+    HoldDataFolder();
     AppendDiaryFile((turn.campaignDir + "WarDiary.txt").c_str(), kDebriefingFile);
     ClearPlaneClassCache();
     LogFormat("flown:%d sorties:%d\n", static_cast<int>(SortieOfDay), static_cast<int>(SortiesPerDay));

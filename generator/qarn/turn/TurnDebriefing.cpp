@@ -52,12 +52,19 @@ bool SameFolder(const std::string& a, const std::string& b) {
 // debriefed already (killed after its commit, or started twice) finds the
 // log's last session naming a mission of this campaign's list before the
 // one status.dat awaits; debriefed as an uneventful mission, it would count
-// a sortie and skip a mission. Such a log changes nothing.
-void RefuseDebriefedLog(const TurnState& turn, const EventLogPass& pass) {
+// a sortie and skip a mission. Such a log changes nothing. After the
+// Pacific war's end ('warOver': status.dat awaits "last.mis", which the list
+// holds only when the war's end mission was written) every other mission
+// of the list is one the campaign has gone past.
+void RefuseDebriefedLog(const TurnState& turn, const EventLogPass& pass, bool warOver) {
     std::string folder, name;
     if (pass.enteredOurs || !SessionMission(pass.lastSession, folder, name)) return;
     if (!SameFolder(folder, turn.campaignDir)) return;
-    if (!CampaignListHasBefore(turn.campaignDir.c_str(), turn.status.missionName, name)) return;
+    const char* dir = turn.campaignDir.c_str();
+    const std::string& awaited = turn.status.missionName;
+    const bool gonePast = warOver ? !ascii::EqualNoCase(name.c_str(), awaited.c_str()) && CampaignListHas(dir, name)
+                                  : CampaignListHasBefore(dir, awaited, name);
+    if (!gonePast) return;
     LogText("The event log reports ");
     LogText(name.c_str());
     LogText(", debriefed already: nothing changed\n");
@@ -65,6 +72,19 @@ void RefuseDebriefedLog(const TurnState& turn, const EventLogPass& pass) {
 }
 
 }  // namespace
+
+void RefuseDebriefedLogAfterWar(TurnState& turn) {
+    // Only the sessions count here: no crew, no records.
+    EventLogPass pass;
+    pass.pass = EventPass::PacificTurn;
+    pass.lastMission = turn.status.missionName;
+    {
+        EventLogReader reader(pass);
+        reader.Read(turn.eventLog);
+    }
+    if (turn.eventLog) std::rewind(turn.eventLog);
+    RefuseDebriefedLog(turn, pass, true);
+}
 
 void TurnDebriefing(TurnState& turn) {
     const CampaignStatus& status = turn.status;
@@ -88,7 +108,7 @@ void TurnDebriefing(TurnState& turn) {
         EventLogReader reader(pass);
         reader.Read(turn.eventLog);
     }
-    RefuseDebriefedLog(turn, pass);
+    RefuseDebriefedLog(turn, pass, false);
 
     const char* dir = turn.campaignDir.c_str();
     WriteKillRecord(dir, pass);

@@ -13,6 +13,7 @@
 #include "qarn/run/Settings.h"
 #include "qarn/run/TurnCommit.h"
 #include "qarn/run/TurnEnd.h"
+#include "qarn/turn/TurnDebriefing.h"
 #include "qarn/world/WarDB.h"
 
 #include "common/files/DataName.h"
@@ -75,6 +76,7 @@ void CheckPacificStatus(TurnState& turn) {
         FatalError();
     }
     if (turn.status.missionDate != 0) return;
+    RefuseDebriefedLogAfterWar(turn);
     DropLastCampaignLine(turn.campaignDir.c_str());
     CommitTurn();
     LogLine("\nCampaign Finalized OK\n");

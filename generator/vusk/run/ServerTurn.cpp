@@ -152,6 +152,7 @@ Recovery RecoverCampaignFiles() {
                 "Put the journal back, or mend the campaign by hand as the README says, then run it again\n"
                 "Copy of an earlier version without its commit journal, nothing undone: %s\n",
                 file.c_str());
+    case Recovery::kTidyUpFailed:
     case Recovery::kUndoFailed:
         // The half-done debriefing stays for the next start to undo; the
         // run stops as before any work.

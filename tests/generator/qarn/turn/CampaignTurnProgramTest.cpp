@@ -13,6 +13,8 @@
 #include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 
+#include "platform/FileLock.h"
+
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +74,34 @@ std::vector<std::string> Lines(const std::string& text) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
+
+#ifndef _WIN32
+// The German career's commit with a line in the data folder's hall of fame,
+// stopped at step k in 'folder' (a process of its own); true when it left
+// the line in place, its journal still "commit".
+bool InterruptedWithAHallOfFameLine(const std::string& folder, int k) {
+    const int code = ExitCodeInChild("UX7_TEST_COMMIT_STOP", k, [&] {
+        if (chdir(folder.c_str()) != 0) return 2;
+        BeginFileCommit(std::string(kFolder) + "commit.journal");
+        StateFile kills;
+        kills.OpenAppending((std::string(kFolder) + "kills.dat").c_str());
+        kills.Write("30705 LA_5\n");
+        kills.Commit();
+        StateFile fame;
+        fame.OpenAppending("Qarn\\HallOfFame.txt");
+        fame.Write("900 Interrupted Ace\n");
+        fame.Commit();
+        std::string failed;
+        return CommitFiles(failed) ? 0 : 1;
+    });
+    EXPECT_EQ(code, filecommit::kStoppedExit) << "k=" << k;
+    const auto now = FolderFiles(folder);
+    const std::string journal = std::string(kPath) + "commit.journal";
+    const std::string hall = "Qarn/HallOfFame.txt";
+    return now.count(journal) && Lf(now.at(journal)).find("\ncommit\n") != std::string::npos && now.count(hall) &&
+           now.at(hall).find("Interrupted Ace") != std::string::npos;
+}
+#endif
 
 class CampaignTurnProgramTest : public QarnTest {
 protected:
@@ -461,14 +492,15 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
 }
 
 // One run at a time on a campaign: while a turn holds the campaign folder
-// (the test hook keeps it there, before it reads anything) past the bound
-// of a wait (none here), a second turn, a debrief run and a new campaign of
-// the same folder each stop: exit 1, the reason and the folder at the end
-// of "QarnERROR.log", every file as it was; a turn or debrief run stops
-// before it opens its log, and leaves the running turn's "Qarn.log" alone.
-// So does a new campaign of another career, for the data folder "Qarn\"
-// that every campaign writes. Then the first turn ends as an undisturbed
-// turn.
+// (the test hook keeps it there, once it has recovered the folder and
+// before it reads the campaign) past the bound of a wait (none here), a
+// second turn, a debrief run and a new campaign of the same folder each
+// stop: exit 1, the reason and the folder at the end of "QarnERROR.log",
+// every file as it was; a turn or debrief run stops before it opens its log,
+// and leaves the running turn's "Qarn.log" alone. Then the first turn ends
+// as an undisturbed turn. The data folder "Qarn\" that every campaign
+// shares, held past the wait by another process, stops every run the same
+// way; held for a while, a run waits for it, then runs.
 TEST_F(CampaignTurnProgramTest, ASecondRunOnACampaignHeldPastTheWaitStops) {
     dir.Write("eventlog.lst", kFirstMission);
     const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
@@ -484,7 +516,6 @@ TEST_F(CampaignTurnProgramTest, ASecondRunOnACampaignHeldPastTheWaitStops) {
         ASSERT_TRUE(first.Held());
         const std::string campaignInUse =
             std::string("Campaign directory in use by another run, nothing changed:\n") + kFolder + "\n";
-        const std::string dataInUse = "Data directory in use by another run, nothing changed:\nQarn\\\n";
         const struct {
             std::vector<std::string> args;
             std::string message;
@@ -492,7 +523,6 @@ TEST_F(CampaignTurnProgramTest, ASecondRunOnACampaignHeldPastTheWaitStops) {
             {turn, campaignInUse},
             {{"debrief", kFolder, "0", "250", "2", "d.txt"}, campaignInUse},
             {{"De", "2"}, campaignInUse},
-            {{"UN", "1"}, dataInUse},  // the sample's Pacific career
         };
         for (const auto& second : seconds) {
             SCOPED_TRACE(second.args[0]);
@@ -510,6 +540,97 @@ TEST_F(CampaignTurnProgramTest, ASecondRunOnACampaignHeldPastTheWaitStops) {
     }
     EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(dir.Path())), "");
     EXPECT_EQ(Lf(ReadBytes(fs::path(dir.Path()) / kPath / "kills.dat")), "30705 LA_5\n");
+
+    const auto after = FolderFiles(dir.Path());
+    platform::FileLock data;
+    ASSERT_EQ(data.Take(dir / "Qarn/Qarn.lock"), platform::FileLock::kTaken);
+    const std::string dataInUse = "Data directory in use by another run, nothing changed:\nQarn\\\n";
+    for (const std::vector<std::string>& second :
+         {turn, {"debrief", kFolder, "0", "250", "2", "d.txt"}, {"De", "2"}, {"UN", "1"}}) {
+        SCOPED_TRACE(second[0]);
+        EXPECT_EQ(RunProgramWith(QARN_PROGRAM, dir.Path(), second, {"UX7_TEST_LOCK_WAIT=0"}), 1);
+        EXPECT_EQ(FolderDifference(after, FolderFiles(dir.Path())), "");
+        const std::string error = Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log"));
+        ASSERT_GE(error.size(), dataInUse.size()) << error;
+        EXPECT_EQ(error.substr(error.size() - dataInUse.size()), dataInUse);
+    }
+    WaitingRun waiting(QARN_PROGRAM, dir.Path(), {"UN", "1"});
+    ASSERT_TRUE(waiting.Waiting());
+    data.Release();
+    EXPECT_EQ(waiting.Finish(), 0);
+    EXPECT_TRUE(dir.Exists("Missions/campaign/UN/qarn_n_Sample/status.dat"));
+
+    // Held past the wait when a run takes it again (a new Pacific career,
+    // for the hall of fame, once its start has let it go): the same stop.
+    const auto pacific = FolderFiles(dir.Path());
+    {
+        HeldRun again(QARN_PROGRAM, dir.Path(), {"UN", "1"}, {"UX7_TEST_LOCK_WAIT=0"});
+        ASSERT_TRUE(again.Held());
+        ASSERT_EQ(data.Take(dir / "Qarn/Qarn.lock"), platform::FileLock::kTaken);
+        EXPECT_EQ(again.Finish(), 1);
+    }
+    EXPECT_EQ(FolderDifference(pacific, FolderFiles(dir.Path())), "");
+    const std::string error = Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log"));
+    ASSERT_GE(error.size(), dataInUse.size()) << error;
+    EXPECT_EQ(error.substr(error.size() - dataInUse.size()), dataInUse);
+}
+
+// Runs on two campaigns of one installation at once both finish: while a
+// turn holds its campaign (the test hook keeps it there once it has
+// recovered it), a new Pacific career runs to its end without waiting (no
+// wait allowed here), the turn then too, each as if run alone.
+TEST_F(CampaignTurnProgramTest, RunsOnTwoCampaignsAtOnceBothFinish) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    const std::vector<std::string> pacific = {"UN", "1"};
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, pacific), 0);
+    const auto undisturbed = FolderFiles(reference);
+    {
+        HeldRun first(QARN_PROGRAM, dir.Path(), turn);
+        ASSERT_TRUE(first.Held());
+        EXPECT_EQ(RunProgramWith(QARN_PROGRAM, dir.Path(), pacific, {"UX7_TEST_LOCK_WAIT=0"}), 0)
+            << ReadBytes(fs::path(dir.Path()) / "QarnERROR.log");
+        EXPECT_EQ(first.Finish(), 0);
+    }
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(dir.Path())), "");
+}
+
+// A run lets the data folder go after its start and takes it again before
+// it reads the hall of fame: another campaign's commit stopped meanwhile
+// with its line in the hall of fame (its journal still "commit") is taken
+// back there first, so the new Pacific career's copy of the hall of fame
+// lists no line that the interrupted commit's undo removes.
+TEST_F(CampaignTurnProgramTest, ARunTakingTheDataFolderAgainSettlesWhatChangedThereMeanwhile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const std::string hall = "Qarn/HallOfFame.txt";
+    dir.Write(hall, "500 Old Ace\r\n");
+    const std::string journal = std::string(kPath) + "commit.journal";
+    testhost::TempDir work;
+    const std::string scratch = work / "scratch";
+    int k = 1;
+    for (; k < 40; ++k) {
+        CopyFolder(dir.Path(), scratch);
+        if (InterruptedWithAHallOfFameLine(scratch, k)) break;
+    }
+    ASSERT_LT(k, 40);
+    {
+        HeldRun pacific(QARN_PROGRAM, dir.Path(), {"UN", "1"});
+        ASSERT_TRUE(pacific.Held());
+        ASSERT_TRUE(InterruptedWithAHallOfFameLine(dir.Path(), k));
+        EXPECT_EQ(pacific.Finish(), 0);
+    }
+    EXPECT_EQ(dir.Read(hall), "500 Old Ace\r\n");
+    const std::string copy = dir.Read("Missions/campaign/UN/qarn_n_Sample/HallOfFame.txt");
+    EXPECT_NE(copy.find("Old Ace"), std::string::npos) << copy;
+    EXPECT_EQ(copy.find("Interrupted Ace"), std::string::npos) << copy;
+    EXPECT_TRUE(dir.Exists(journal)) << "its own campaign's start undoes the rest";
+#endif
 }
 
 // A run that finds its campaign held waits for it, then runs: a debrief run
@@ -634,7 +755,9 @@ TEST_F(CampaignTurnProgramTest, ACutOrRemovedJournalStopsTheTurnUntilItIsMended)
 
 // A turn on a full disk stops on its first write that fails, and the
 // campaign is as it was; run again with room, the turn is the undisturbed
-// one.
+// one. A step of the logbook or of a document (its copy, its rename) that
+// fails leaves that file out, its old version standing and said in the
+// log, and the turn goes on: the logbook's lines wait in logbook.pending.
 TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
     dir.Write("eventlog.lst", kFirstMission);
     const auto before = FolderFiles(dir.Path());
@@ -650,12 +773,36 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
     ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, {"x", kFolder, "2", "0", "0", "2"}), 0);
     const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
 
-    const int failures = ForEachCommitStep("UX7_TEST_COMMIT_FAIL", QARN_PROGRAM, dir.Path(), work / "run", turn,
-                                           FolderFiles(reference), [&](const std::string& folder, int code) {
-                                               EXPECT_EQ(code, 1);
-                                               EXPECT_TRUE(FolderFiles(folder) == before);
-                                           });
+    const auto undisturbed = FolderFiles(reference);
+    std::set<std::string> leftOut;
+    const auto check = [&](const std::string& folder, int code) {
+        if (code != 0) {
+            EXPECT_EQ(code, 1);
+            EXPECT_TRUE(FolderFiles(folder) == before);
+            return;
+        }
+        const std::string log = Lf(ReadBytes(fs::path(folder) / "Qarn.log"));
+        const auto expected = WithFilesLeftOut(
+            undisturbed, before, log,
+            {{std::string(kPath) + "logbook.dat", "Logbook"}, {std::string(kPath) + "Personnel.txt", "Document"}},
+            leftOut);
+        ASSERT_FALSE(expected == undisturbed) << "a turn that went on without saying what it left out\n" << log;
+        EXPECT_EQ(FolderDifference(expected, FolderFiles(folder)), "");
+    };
+    const int failures =
+        ForEachCommitStep("UX7_TEST_COMMIT_FAIL", QARN_PROGRAM, dir.Path(), work / "run", turn, undisturbed, check);
     EXPECT_GT(failures, 30);
+    // The steps the sweep left out, from the last one back, until a step of
+    // each was failed.
+    const std::set<std::string> optional = {std::string(kPath) + "Personnel.txt", std::string(kPath) + "logbook.dat"};
+    const std::string run = work / "run";
+    for (int k = failures; k > 1 && leftOut != optional; --k) {
+        if (k % 3 == 1) continue;
+        SCOPED_TRACE("UX7_TEST_COMMIT_FAIL=" + std::to_string(k));
+        CopyFolder(dir.Path(), run);
+        check(run, RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_COMMIT_FAIL=" + std::to_string(k)}));
+    }
+    EXPECT_EQ(leftOut, optional);
 
 #ifndef _WIN32  // no file size limit on Windows
     // A real disk that fills: no file may grow beyond 4 KiB.
@@ -670,9 +817,9 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
 #endif
 }
 
-// A document or the log book that cannot be written is left out, and the
-// turn goes on and commits its state files. (A document skipped draws no
-// text, so the mission drawn after it may differ.)
+// A document or the log book that cannot be written is left out, said in
+// the log, and the turn goes on and commits its state files. (A document
+// skipped draws no text, so the mission drawn after it may differ.)
 TEST_F(CampaignTurnProgramTest, ADocumentThatCannotBeWrittenIsLeftOut) {
     dir.Write("eventlog.lst", kFirstMission);
     const auto before = FolderFiles(dir.Path());
@@ -682,7 +829,8 @@ TEST_F(CampaignTurnProgramTest, ADocumentThatCannotBeWrittenIsLeftOut) {
     const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
     ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
     const auto undisturbed = FolderFiles(reference);
-    for (const char* name : {"logbook.dat", "Personnel.txt"}) {
+    for (const auto& [name, what] : {std::pair<const char*, const char*>{"logbook.dat", "Logbook"},
+                                     {"Personnel.txt", "Document"}}) {
         SCOPED_TRACE(name);
         const std::string path = std::string(kPath) + name;
         ASSERT_TRUE(undisturbed.count(path) && (!before.count(path) || before.at(path) != undisturbed.at(path)));
@@ -692,6 +840,10 @@ TEST_F(CampaignTurnProgramTest, ADocumentThatCannotBeWrittenIsLeftOut) {
         fs::create_directories(fs::path(run) / (path + ".staged"));
         std::ofstream(fs::path(run) / (path + ".staged") / "x") << "x";
         EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0) << ReadBytes(fs::path(run) / "QarnERROR.log");
+        const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
+        EXPECT_NE(log.find("Can't write " + std::string(kFolder) + name + "\n" + what + " left out\n"),
+                  std::string::npos)
+            << log;
         const auto now = FolderFiles(run);
         EXPECT_EQ(now.count(path), before.count(path));
         if (before.count(path) && now.count(path)) {
@@ -1001,24 +1153,8 @@ TEST_F(CampaignTurnProgramTest, ANewCampaignSettlesAnotherCampaignsHallOfFameLin
     for (int k = 1; k < 40 && !interrupted; ++k) {
         run = work / ("run" + std::to_string(k));
         CopyFolder(dir.Path(), run);
-        const int code = ExitCodeInChild("UX7_TEST_COMMIT_STOP", k, [&] {
-            if (chdir(run.c_str()) != 0) return 2;
-            BeginFileCommit(std::string(kFolder) + "commit.journal");
-            StateFile kills;
-            kills.OpenAppending((std::string(kFolder) + "kills.dat").c_str());
-            kills.Write("30705 LA_5\n");
-            kills.Commit();
-            StateFile fame;
-            fame.OpenAppending("Qarn\\HallOfFame.txt");
-            fame.Write("900 Interrupted Ace\n");
-            fame.Commit();
-            std::string failed;
-            return CommitFiles(failed) ? 0 : 1;
-        });
-        ASSERT_EQ(code, filecommit::kStoppedExit) << "k=" << k;
-        const auto now = FolderFiles(run);
-        interrupted = now.count(journal) && Lf(now.at(journal)).find("\ncommit\n") != std::string::npos &&
-                      now.count(hall) && now.at(hall).find("Interrupted Ace") != std::string::npos;
+        interrupted = InterruptedWithAHallOfFameLine(run, k);
+        if (::testing::Test::HasFailure()) return;
     }
     ASSERT_TRUE(interrupted);
     const fs::path owner = fs::path(run) / OwnerFileOf("Qarn/", journal);

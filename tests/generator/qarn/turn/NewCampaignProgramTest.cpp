@@ -6,6 +6,7 @@
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
 
+#include "common/files/FileCommit.h"
 #include "qarn/run/RunCodes.h"
 #include "qarn/turn/NewCampaign.h"
 #include "qarn/world/FrontMarkers.h"
@@ -194,13 +195,96 @@ TEST_F(NewCampaignProgramTest, ARunKilledAtAnyMomentLeavesWholeFiles) {
             std::ofstream(fs::path(folder) / kCampaign / name, std::ios::binary) << old[name];
         }
         RunProgramKilled(QARN_PROGRAM, folder, {"De", "2"}, after);
+        const auto ends = [](const std::string& name, const std::string& end) {
+            return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+        };
         for (const auto& file : Files(fs::path(folder) / kCampaign)) {
             const std::string& name = file.first;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) continue;
+            // What an interrupted commit leaves for the next start.
+            if (ends(name, ".staged") || ends(name, ".staged2") || ends(name, ".previous") ||
+                name == "commit.journal") {
+                continue;
+            }
             ASSERT_EQ(fresh.count(name), 1u) << name;
             EXPECT_TRUE(file.second == fresh.at(name) || file.second == old[name]) << name << " is neither";
         }
+        // The next new campaign ends as an undisturbed one.
+        ASSERT_EQ(NewCampaign(folder), 0) << Lf(ReadBytes(fs::path(folder) / "QarnERROR.log"));
+        EXPECT_TRUE(Files(fs::path(folder) / kCampaign) == fresh);
     }
+}
+
+// A new campaign over an old career on a disk that fills (no file may grow
+// beyond a size, a sweep of sizes): it is written whole, or it stops with
+// exit code 1 and the old career whole, the reason at the end of
+// "QarnERROR.log" whenever that log could still grow.
+TEST_F(NewCampaignProgramTest, ANewCampaignOnAFullDiskIsWholeOrChangesNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file size limit on Windows";
+#else
+    const std::string base = Installation("base");
+    for (const char* name : {"status.dat", "campaign.ini", "Squadron.dat", "30710.mis", "logbook.dat"}) {
+        std::ofstream(fs::path(base) / kCampaign / name, std::ios::binary) << "old " << name << "\r\n";
+    }
+    const auto before = FolderFiles(base);
+    const std::string reference = dir / "reference";
+    CopyFolder(base, reference);
+    ASSERT_EQ(NewCampaign(reference), 0);
+    const auto written = FolderFiles(reference);
+    ASSERT_EQ(written.count(std::string(kCampaign) + "/30710.mis"), 0u);
+    int stopped = 0;
+    const std::string run = dir / "run";
+    for (const long limit : {700L, 2500L, 3400L, 7000L, 10800L, 12000L}) {
+        SCOPED_TRACE("files up to " + std::to_string(limit) + " bytes");
+        CopyFolder(base, run);
+        const int code = RunProgramWith(QARN_PROGRAM, run, {"De", "2"}, {}, limit);
+        const auto now = FolderFiles(run);
+        if (code == 0) {
+            EXPECT_EQ(FolderDifference(written, now), "");
+            continue;
+        }
+        ++stopped;
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(FolderDifference(before, now), "");
+        const std::string error = Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
+        if (static_cast<long>(error.size()) + 200 >= limit) continue;  // the log itself full
+        // The message, on the last line or before the path it is about.
+        std::size_t last = error.rfind('\n', error.size() - 2);
+        if (last != std::string::npos && last > 0) last = error.rfind('\n', last - 1);
+        const std::string reason = error.substr(last == std::string::npos ? 0 : last + 1);
+        EXPECT_NE(reason.find("an't "), std::string::npos) << error;
+    }
+    EXPECT_GE(stopped, 4);
+#endif
+}
+
+// A new campaign over an old career stopped before any step of its commit
+// (the test hook ends the run there as a kill would), then run again, ends
+// as one never stopped: its start undoes or finishes the interrupted one
+// (as a turn's does, whose own stops the turn tests sweep).
+TEST_F(NewCampaignProgramTest, ANewCampaignStoppedAtEveryCommitStepEndsAsAnUndisturbedOne) {
+    const std::string base = Installation("base");
+    const std::string pacific = "Missions/campaign/UN/qarn_n_Sample/";
+    for (const char* name : {"status.dat", "Documents.dat", "20604-1.mis"}) {
+        std::ofstream(fs::path(base) / (pacific + name), std::ios::binary) << "old " << name << "\r\n";
+    }
+    const std::vector<std::string> newCampaign = {"UN", "1"};
+    const std::string reference = dir / "reference";
+    CopyFolder(base, reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, newCampaign), 0);
+    const auto undisturbed = FolderFiles(reference);
+    int undone = 0, finished = 0;
+    const int steps = ForEachCommitStep(
+        "UX7_TEST_COMMIT_STOP", QARN_PROGRAM, base, dir / "run", newCampaign, undisturbed,
+        [&](const std::string& folder, int code) {
+            const bool before = code == filecommit::kStoppedExit;
+            ++(before ? undone : finished);
+            ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, newCampaign), 0);
+            EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "") << "exit code " << code;
+        });
+    EXPECT_GT(steps, 20);
+    EXPECT_GT(undone, 6);
+    EXPECT_GE(finished, 1);
 }
 
 TEST_F(NewCampaignProgramTest, Stops) {
@@ -210,16 +294,15 @@ TEST_F(NewCampaignProgramTest, Stops) {
         std::string (*edit)(std::string);
         int code;
         const char* tail;
-        bool folderEmptied;
     } cases[] = {
         {"a Soviet plane for a German", "Qarn/confDe.ini",
          [](std::string t) { return t.replace(t.find("BF_109G6"), 8, "LA_5"); }, 1,
-         "Russian plane (LA_5) selected for German campaign\n", false},
+         "Russian plane (LA_5) selected for German campaign\n"},
         {"no war database", "Qarn/Prokhorovka1.DB", [](std::string) { return std::string(); }, 0,
-         "War DB not found or bad", true},
+         "War DB not found or bad"},
         {"a database leaving a side without towns", "Qarn/Prokhorovka1.DB",
          [](std::string t) { return t.replace(t.find("30705 50 2"), 10, "30705 500 2"); }, 0,
-         "No Allied cites left\nWar DB not found or bad", true},
+         "No Allied cites left\nWar DB not found or bad"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -239,8 +322,8 @@ TEST_F(NewCampaignProgramTest, Stops) {
         const std::string tail = c.tail;
         ASSERT_GE(log.size(), tail.size()) << log;
         EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
-        EXPECT_EQ(fs::exists(fs::path(folder) / kCampaign / "status.dat"), !c.folderEmptied)
-            << "the folder is emptied only after the plane check";
+        EXPECT_EQ(ReadBytes(fs::path(folder) / kCampaign / "status.dat"), "old\r\n")
+            << "the old career stays whole until the new one is in place";
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,21 +61,26 @@ protected:
         return RunProgram(QARN_PROGRAM, dir.Path(), {"x", kFolder, std::to_string(number), "0", "0", "1"});
     }
     // The log of the mission that the status.dat of a campaign folder (its
-    // path with "/") names last, written in 'folder'.
-    static void LogOfLastMission(const std::string& folder, const std::string& path) {
+    // path with "/") names last, written in 'folder'; with 'kill' the player
+    // shoots down the first Japanese aircraft of the crew first.
+    static void LogOfLastMission(const std::string& folder, const std::string& path, bool kill = false) {
         std::ifstream in(folder + "/" + path + "status.dat", std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
         const std::vector<std::string> status = Lines(Lf(bytes.str()));
         ASSERT_GE(status.size(), 10u);
         const std::string mission = status[2].substr(0, status[2].find(' '));
-        std::string player;
+        std::string player, enemy;
         for (std::size_t i = 9; i < status.size(); ++i) {
-            if (status[i].find(" Smith,John") != std::string::npos) player = status[i].substr(2, status[i].find(' ', 2) - 2);
+            const std::string aircraft = status[i].substr(2, status[i].find(' ', 2) - 2);
+            if (status[i].find(" Smith,John") != std::string::npos) player = aircraft;
+            if (status[i].rfind("2 ", 0) == 0 && enemy.empty()) enemy = aircraft;
         }
+        const std::string victory = kill ? "09:00:00 " + enemy + " shot down by " + player + "\n" : "";
         std::ofstream(folder + "/eventlog.lst", std::ios::binary)
-            << "[08:30:00] Mission: " + path + mission + " is Playing\n" + "08:31:00 Mission BEGIN\n" + "09:40:00 " +
-                   player + " landed at 80000.00 120000.00\n" + "09:41:00 Mission END\n" + "09:41:01 END log session\n";
+            << "[08:30:00] Mission: " + path + mission + " is Playing\n" + "08:31:00 Mission BEGIN\n" + victory +
+                   "09:40:00 " + player + " landed at 80000.00 120000.00\n" + "09:41:00 Mission END\n" +
+                   "09:41:01 END log session\n";
     }
     // The run's log ends with the text.
     void ExpectLogEnd(const std::string& text) const {
@@ -146,6 +152,26 @@ TEST_F(PacificCampaignProgramTest, ANewCampaignToTheWarsEnd) {
     EXPECT_NE(File("last.properties").find("Description "), std::string::npos);
     EXPECT_NE(File("campaign.ini").find("20605-0.mis\nlast.mis\nend.mis\n"), std::string::npos) << File("campaign.ini");
 
+    // The war's end run again on the log it has debriefed (the simulator
+    // starting the same step twice) changes nothing, exit code 0 as the
+    // first time; so it does where the war's end wrote no last mission (its
+    // list then only lost its "end.mis").
+    const auto ended = FolderFiles(dir.Path());
+    EXPECT_EQ(Turn(number - 1), 0) << ReadLf("QarnERROR.log");
+    const std::string again = "The event log reports 20605-0.mis, debriefed already: nothing changed\n";
+    ExpectLogEnd(again);
+    EXPECT_EQ(FolderDifference(ended, FolderFiles(dir.Path())), "");
+    testhost::TempDir work;
+    const std::string bare = work / "bare";
+    CopyFolder(dir.Path(), bare);
+    for (const char* name : {"last.mis", "last.properties"}) fs::remove(fs::path(bare) / kPath / name);
+    std::string list = dir.Read(std::string(kPath) + "campaign.ini");
+    list.erase(list.find("last.mis\r\n"));
+    std::ofstream(fs::path(bare) / kPath / "campaign.ini", std::ios::binary) << list;
+    const auto bareEnded = FolderFiles(bare);
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, bare, {"x", kFolder, std::to_string(number - 1), "0", "0", "1"}), 0);
+    EXPECT_EQ(FolderDifference(bareEnded, FolderFiles(bare)), "");
+
     // And the turn after: the campaign is finalised, however often it is run.
     LogOfLastMission();
     for (int again = 0; again < 3; ++again) {
@@ -177,22 +203,93 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndStoppedAtEveryCommitStep) {
     ASSERT_NE(undisturbed.at(std::string(kPath) + "campaign.ini").find("last.mis"), std::string::npos);
 
     // Past the point of no return the war has ended: the next start, a
-    // debrief run (which then writes no report), only tidies up.
+    // debrief run (which then writes no report) or the turn run again on the
+    // log it has debriefed, only tidies up.
+    const std::vector<std::string> debrief = {"debrief", kFolder, "0", "250", "1", "d.txt"};
+    const std::string tidyUp = work / "tidy-up";
     int undone = 0, finished = 0;
     const int steps = ForEachCommitStep("UX7_TEST_COMMIT_STOP", QARN_PROGRAM, dir.Path(), work / "run", turn, undisturbed,
                       [&](const std::string& folder, int code) {
                           const bool stoppedBefore = code == filecommit::kStoppedExit;
-                          ++(stoppedBefore ? undone : finished);
-                          ASSERT_EQ(RunProgram(QARN_PROGRAM, folder,
-                                               stoppedBefore ? turn
-                                                             : std::vector<std::string>{"debrief", kFolder, "0",
-                                                                                        "250", "1", "d.txt"}),
+                          if (!stoppedBefore && finished++ == 0) CopyFolder(folder, tidyUp);
+                          if (stoppedBefore) ++undone;
+                          ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, stoppedBefore || finished % 2 ? turn : debrief),
                                     0);
                           EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "") << "exit code " << code;
                       });
     EXPECT_GT(steps, 20);
     EXPECT_GT(undone, 6);
     EXPECT_GE(finished, 2);
+
+    // The first start after "done", stopped on its way through the tidy-up,
+    // then the turn again: the war has ended once.
+    ASSERT_TRUE(fs::exists(fs::path(tidyUp) / kPath / "commit.journal"));
+    const auto check = [&](const std::string& folder) {
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+    };
+    EXPECT_GE(ForEachRecoveryStep(QARN_PROGRAM, tidyUp, work / "run", turn, check), 1);
+    check(tidyUp);
+}
+
+// The war's end on a full disk: a step of its commit that fails changes
+// nothing, but for a document, the logbook or the hall of fame, which is
+// left out (its old version standing, said in the log) while the war ends.
+// The logbook's lines then wait in logbook.pending.
+TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocuments) {
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    for (int number = 1; number <= 3; ++number) {
+        LogOfLastMission();
+        ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
+    }
+    LogOfLastMission(dir.Path(), kPath, true);
+    const auto before = FolderFiles(dir.Path());
+    const std::vector<std::string> turn = {"x", kFolder, "4", "0", "0", "1"};
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const std::string airKills = std::string(kPath) + "AirKills.txt";
+    ASSERT_EQ(undisturbed.count(airKills), 1u);
+    ASSERT_EQ(before.count(airKills), 0u);
+
+    const std::map<std::string, std::string> optional = {
+        {std::string(kPath) + "AirKills.txt", "Document"},
+        {std::string(kPath) + "Personnel.txt", "Document"},
+        {std::string(kPath) + "logbook.dat", "Logbook"},
+        {"Qarn/HallOfFame.txt", "Hall of fame"},
+    };
+    std::set<std::string> leftOut;
+    const auto check = [&](const std::string& folder, int code) {
+        if (code != 0) {
+            EXPECT_EQ(code, 1);
+            EXPECT_EQ(FolderDifference(before, FolderFiles(folder)), "");
+            return;
+        }
+        std::ifstream in(fs::path(folder) / "Qarn.log", std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        const std::string log = Lf(bytes.str());
+        const auto expected = WithFilesLeftOut(undisturbed, before, log, optional, leftOut);
+        ASSERT_FALSE(expected == undisturbed) << "a war's end that went on without saying what it left out\n" << log;
+        EXPECT_EQ(FolderDifference(expected, FolderFiles(folder)), "");
+    };
+    const int steps =
+        ForEachCommitStep("UX7_TEST_COMMIT_FAIL", QARN_PROGRAM, dir.Path(), work / "run", turn, undisturbed, check);
+    EXPECT_GT(steps, 20);
+    // The files created are put in place last, the hall of fame (the data
+    // folder's) among them: the steps the sweep left out, from the last one
+    // back, until a step of each document was failed.
+    const std::string run = work / "run";
+    for (int k = steps; k > 1 && !(leftOut.count(airKills) && leftOut.count("Qarn/HallOfFame.txt")); --k) {
+        if (k % 3 == 1) continue;
+        SCOPED_TRACE("UX7_TEST_COMMIT_FAIL=" + std::to_string(k));
+        CopyFolder(dir.Path(), run);
+        check(run, RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_COMMIT_FAIL=" + std::to_string(k)}));
+    }
+    EXPECT_TRUE(leftOut.count(airKills)) << "no step of AirKills.txt was failed";
+    EXPECT_TRUE(leftOut.count("Qarn/HallOfFame.txt")) << "no step of the hall of fame was failed";
 }
 
 // Two careers in one installation share the data folder's hall of fame. The
@@ -307,8 +404,8 @@ TEST_F(PacificCampaignProgramTest, FoldersWhereTheHallsOfFameBelongLeaveThemOut)
 // The career with its logbook left out (no new version of it can be made)
 // at the new campaign, at the first sortie's turn and at the war's end: the
 // lines wait, and go in first, in order, at the next turn that can write it;
-// those of the war's end still wait after it, however often the finalised
-// turn is run. Every other file as in the career undisturbed.
+// those of the war's end still wait after it, however often the war's end is
+// run again. Every other file as in the career undisturbed.
 TEST_F(PacificCampaignProgramTest, ALogbookLeftOutTakesTheWaitingLinesLater) {
     testhost::TempDir work;
     const std::string reference = work / "reference";
@@ -316,7 +413,7 @@ TEST_F(PacificCampaignProgramTest, ALogbookLeftOutTakesTheWaitingLinesLater) {
     const std::string logbook = std::string(kPath) + "logbook.dat";
     const std::string pending = std::string(kPath) + "logbook.pending";
     // The new campaign (step 0), the turns of the three sorties, the war's
-    // end (4) and the finalised turn (5); the logbook blocked at the steps.
+    // end (4) and the war's end again (5); the logbook blocked at the steps.
     const auto career = [&](const std::string& folder, const std::set<int>& blocked) {
         const fs::path campaign = fs::path(folder) / kPath;
         for (int step = 0; step <= 5; ++step) {
@@ -335,7 +432,7 @@ TEST_F(PacificCampaignProgramTest, ALogbookLeftOutTakesTheWaitingLinesLater) {
             } else {
                 if (step < 5) LogOfLastMission(folder, kPath);  // then the war's end's again
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"x", kFolder, std::to_string(step), "0", "0", "1"}),
-                          step == 5 ? 2 : 0);
+                          0);
             }
             std::ifstream in(fs::path(folder) / "Qarn.log", std::ios::binary);
             std::stringstream bytes;

@@ -1,0 +1,210 @@
+// The files a run can do without (StateFile::SetOptional): a step of the
+// commit that fails for one of them (its copy, its rename) leaves that file
+// out, its old version standing, and the commit goes on; the stand-in of a
+// file left out (MakeStandIn) goes in in its place, and is deleted when the
+// file goes in. An interrupted commit that left a file out is undone or
+// finished as any other.
+#include "common/files/FileCommit.h"
+#include "common/files/StateFile.h"
+
+#include "fixtures/ChildProcess.h"
+#include "fixtures/FileTree.h"
+#include "fixtures/InWorkFolder.h"
+
+#include "platform/PathResolve.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const char kJournal[] = "camp\\commit.journal";
+
+// "doc.txt" and "book.dat" are optional, "book.pending" the stand-in of
+// "book.dat" (what the logbook's lines left out would be), "a.dat" a state
+// file.
+const FileTree kBefore = {{"camp/a.dat", "old a\r\n"},
+                          {"camp/doc.txt", "old doc\r\n"},
+                          {"camp/book.dat", "book\r\n"},
+                          {"camp/book.pending", "waiting\r\n"}};
+
+// Exit codes of a run whose commit went through: 10, plus 1 when the
+// document was left out and 2 when the book was.
+constexpr int kCommitted = 10;
+
+int CommitRun() {
+    BeginFileCommit(kJournal);
+    StateFile a;
+    a.Open("camp\\a.dat");
+    a.Write("new a\n");
+    a.Commit();
+    StateFile doc;
+    doc.SetOptional();
+    doc.OpenAppending("camp\\doc.txt");
+    doc.Write("more\n");
+    doc.Commit();
+    StateFile book;
+    book.SetOptional();
+    book.OpenAppending("camp\\book.dat");
+    book.Write("waiting\nlines\n");
+    book.Commit();
+    StateFile waiting;
+    waiting.Open("camp\\book.pending");
+    waiting.Write("waiting\nlines\n");
+    waiting.Commit();
+    MakeStandIn("camp\\book.pending", "camp\\book.dat");
+    std::string failed;
+    if (!CommitFiles(failed)) return 1;
+    int code = kCommitted;
+    for (const std::string& file : LeftOutFiles()) {
+        if (file == platform::ResolveName("", "camp\\doc.txt")) code += 1;
+        if (file == platform::ResolveName("", "camp\\book.dat")) code += 2;
+    }
+    return code;
+}
+
+// The files a commit that went through leaves, with what it left out.
+FileTree Committed(bool docLeftOut, bool bookLeftOut) {
+    FileTree files = {{"camp/a.dat", "new a\r\n"},
+                      {"camp/doc.txt", docLeftOut ? "old doc\r\n" : "old doc\r\nmore\r\n"},
+                      {"camp/book.dat", bookLeftOut ? "book\r\n" : "book\r\nwaiting\r\nlines\r\n"}};
+    if (bookLeftOut) files["camp/book.pending"] = "waiting\r\nlines\r\n";
+    return files;
+}
+
+class OptionalFileCommitTest : public InWorkFolder {
+protected:
+    void SetUp() override {
+        InWorkFolder::SetUp();
+        AcceptCampaignJournals(nullptr);
+    }
+    void TearDown() override {
+        AbandonFiles();
+        InWorkFolder::TearDown();
+    }
+    void Start() {
+        std::filesystem::remove_all(dir / "camp");
+        WriteFileTree(dir.Path(), kBefore);
+    }
+};
+
+TEST_F(OptionalFileCommitTest, AStepThatFailsLeavesAnOptionalFileOut) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    int leftOut[4] = {};
+    int k = 1;
+    for (; k < 100; ++k) {
+        SCOPED_TRACE("UX7_TEST_COMMIT_FAIL=" + std::to_string(k));
+        Start();
+        const int code = ExitCodeInChild("UX7_TEST_COMMIT_FAIL", k, CommitRun);
+        if (code == 1) {
+            ExpectSameFiles(kBefore, ReadFileTree(dir.Path()));
+            continue;
+        }
+        ASSERT_GE(code, kCommitted);
+        ASSERT_LT(code, kCommitted + 4);
+        ++leftOut[code - kCommitted];
+        ExpectSameFiles(Committed((code - kCommitted) & 1, (code - kCommitted) & 2), ReadFileTree(dir.Path()));
+        if (code == kCommitted) break;
+    }
+    EXPECT_GT(k, 10);
+    // Each: the two steps of its copy, its rename.
+    EXPECT_EQ(leftOut[1], 3) << "the document";
+    EXPECT_EQ(leftOut[2], 3) << "the book";
+    EXPECT_EQ(leftOut[3], 0) << "one step fails";
+#endif
+}
+
+// A step that leaves the book out (its stand-in then goes in), then the
+// run killed at a later step: the next start undoes the commit, or, past
+// its point of no return, finishes it with the book left out.
+TEST_F(OptionalFileCommitTest, ACommitThatLeftAFileOutIsUndoneOrFinished) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    int undone = 0, finished = 0;
+    bool tried = false;
+    for (int failAt = 1; failAt < 100 && !tried; ++failAt) {
+        Start();
+        const int code = ExitCodeInChild("UX7_TEST_COMMIT_FAIL", failAt, CommitRun);
+        if (code == kCommitted) break;
+        const int left = code - kCommitted;
+        if (left != 2) continue;
+        tried = true;
+        for (int stopAt = failAt + 1; stopAt < 100; ++stopAt) {
+            SCOPED_TRACE("failed at " + std::to_string(failAt) + ", stopped at " + std::to_string(stopAt));
+            Start();
+            const int stopped = ExitCodeInChild("UX7_TEST_COMMIT_STOP", stopAt, [&] {
+                setenv("UX7_TEST_COMMIT_FAIL", std::to_string(failAt).c_str(), 1);
+                return CommitRun();
+            });
+            if (stopped != filecommit::kStoppedExit && stopped != filecommit::kStoppedAfterCommitExit) break;
+            std::string failed;
+            const Recovery recovery = RecoverFiles(kJournal, {"camp\\"}, failed);
+            const bool done = stopped == filecommit::kStoppedAfterCommitExit;
+            EXPECT_EQ(recovery, done ? Recovery::kFinished : Recovery::kUndone) << failed;
+            ++(done ? finished : undone);
+            ExpectSameFiles(done ? Committed(left & 1, left & 2) : kBefore, ReadFileTree(dir.Path()));
+        }
+    }
+    EXPECT_TRUE(tried);
+    EXPECT_GT(undone, 4);
+    EXPECT_GT(finished, 2);
+#endif
+}
+
+// A document written in several appends whose second cannot be written is
+// left out whole for the rest of the run: no append after it goes in
+// either, and the run reads the old version.
+TEST_F(OptionalFileCommitTest, AnOptionalFileLeftOutOnceStaysOut) {
+    Start();
+    BeginFileCommit(kJournal);
+    const auto append = [](const char* line) {
+        StateFile doc;
+        doc.SetOptional();
+        const bool opened = doc.OpenAppending("camp\\doc.txt");
+        doc.Write(line);
+        return opened && doc.Commit();
+    };
+    ASSERT_TRUE(append("first\n"));
+    dir.Write("camp/doc.txt.staged2/x", "x");  // no second version can be made
+    EXPECT_FALSE(append("second\n"));
+    std::filesystem::remove_all(dir / "camp/doc.txt.staged2");
+    append("third\n");
+    std::FILE* in = OpenForReading("camp\\doc.txt");
+    ASSERT_NE(in, nullptr);
+    char text[32] = {};
+    std::fread(text, 1, sizeof text - 1, in);
+    std::fclose(in);
+    EXPECT_STREQ(text, "old doc\r\n");
+    std::string failed;
+    ASSERT_TRUE(CommitFiles(failed)) << failed;
+    EXPECT_TRUE(LeftOutFiles().empty()) << "said when it could not be written";
+    ExpectSameFiles(kBefore, ReadFileTree(dir.Path()));
+}
+
+// A file the run deleted before it wrote it (a new campaign empties its
+// folder first) has no old version to stand: left out, it stays deleted.
+TEST_F(OptionalFileCommitTest, AFileDeletedFirstAndLeftOutStaysDeleted) {
+    Start();
+    BeginFileCommit(kJournal);
+    DeleteStateFile("camp\\doc.txt");
+    dir.Write("camp/doc.txt.staged/x", "x");  // no new version can be made
+    StateFile doc;
+    doc.SetOptional();
+    EXPECT_FALSE(doc.Open("camp\\doc.txt"));
+    EXPECT_EQ(OpenForReading("camp\\doc.txt"), nullptr);
+    std::filesystem::remove_all(dir / "camp/doc.txt.staged");
+    std::string failed;
+    ASSERT_TRUE(CommitFiles(failed)) << failed;
+    FileTree expected = kBefore;
+    expected.erase("camp/doc.txt");
+    ExpectSameFiles(expected, ReadFileTree(dir.Path()));
+}
+
+}  // namespace
