@@ -37,9 +37,8 @@ const char kLockName[] = "Vusk.lock";
 // One run at a time on a campaign (RunLock.h): the campaign folder, and the
 // working folder, whose "Parsed.dat" and "NewConf.dat" every campaign of the
 // server writes. Taken before conf.dat is read; a run that finds one held
-// stops as before any work, with code 0 (1 would tell the server that a
-// mission is debriefed), and changes nothing.
-void LockCampaign(const char* confPath) {
+// past the wait stops with 'failureCode' and changes nothing.
+void LockCampaign(const char* confPath, int32_t failureCode) {
     const std::string campaignDir = CampaignDirOf(confPath);
     const bool campaignInUse = LockRunFolder(campaignDir, kLockName) == RunLock::kInUse;
     if (campaignInUse || LockRunFolder("", kLockName) == RunLock::kInUse) {
@@ -48,10 +47,10 @@ void LockCampaign(const char* confPath) {
         const std::string working = std::filesystem::current_path(error).string();
         if (campaignInUse) {
             // A campaign in the working folder itself is named by that folder.
-            StopRun(exitcode::Generated, "Campaign directory in use by another run, nothing changed: %s\n",
+            StopRun(failureCode, "Campaign directory in use by another run, nothing changed: %s\n",
                     campaignDir.empty() ? working.c_str() : campaignDir.c_str());
         }
-        StopRun(exitcode::Generated, "Working directory in use by another run, nothing changed: %s\n", working.c_str());
+        StopRun(failureCode, "Working directory in use by another run, nothing changed: %s\n", working.c_str());
     }
     TestHoldRunLocks();
 }
@@ -59,8 +58,8 @@ void LockCampaign(const char* confPath) {
 // Opens conf.dat and takes the campaign folder from its path; a path that
 // does not open, or one too short or too long to give a folder, ends the run
 // with code 0.
-std::FILE* OpenConf(const char* path) {
-    LockCampaign(path);
+std::FILE* OpenConf(const char* path, int32_t failureCode) {
+    LockCampaign(path, failureCode);
     std::FILE* file = OpenTextFile(path);
     if (!file) {
         LogText("Can't open ");
@@ -123,9 +122,10 @@ namespace {
 // A debriefing interrupted on the way is undone before the run reads the
 // campaign, and new versions left by one that stopped are removed from the
 // campaign folder. The working folder, where "Parsed.dat" lies, is every
-// campaign's: there only "Parsed.dat" is undone or removed. Returns what
-// was found.
-Recovery RecoverCampaignFiles() {
+// campaign's: there only "Parsed.dat" is undone or removed. A start that
+// cannot do so stops with 'failureCode', nothing changed. Returns what was
+// found.
+Recovery RecoverCampaignFiles(int32_t failureCode) {
     std::string file;
     AcceptCampaignJournals(IsServerCampaignJournal);
     const Recovery recovery =
@@ -142,20 +142,20 @@ Recovery RecoverCampaignFiles() {
     case Recovery::kDamaged:
         // Left as found: a commit of this run would remove the copies it
         // names and write over it.
-        StopRun(exitcode::Generated, "Damaged commit journal, nothing undone: %s\n", file.c_str());
+        StopRun(failureCode, "Damaged commit journal, nothing undone: %s\n", file.c_str());
     case Recovery::kJournalMissing:
         // Perhaps a debriefing interrupted while it put its files in place,
         // whose journal was removed: removing the copy would keep half of
         // it, and the debriefing would score the mission again over it.
         // The copy's name last, where the stop's reason is read.
-        StopRun(exitcode::Generated,
+        StopRun(failureCode,
                 "Put the journal back, or mend the campaign by hand as the README says, then run it again\n"
                 "Copy of an earlier version without its commit journal, nothing undone: %s\n",
                 file.c_str());
     case Recovery::kUndoFailed:
         // The half-done debriefing stays for the next start to undo; the
         // run stops as before any work.
-        StopRun(exitcode::Generated, "Can't write %s: the interrupted debriefing is not undone yet\n", file.c_str());
+        StopRun(failureCode, "Can't write %s: the interrupted debriefing is not undone yet\n", file.c_str());
     }
     return recovery;
 }
@@ -172,8 +172,8 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
 
 [[noreturn]] void GenerateMission(const char* confPath) {
     TheConf.eventLogPath = mp::GetEventLogPath();
-    ReadServerConf(OpenConf(confPath), ConfForm::Generate);
-    RecoverCampaignFiles();
+    ReadServerConf(OpenConf(confPath, exitcode::NotGenerated), ConfForm::Generate);
+    RecoverCampaignFiles(exitcode::NotGenerated);
     // Only the "random" settings of conf.dat draw from the first seeding.
     SeedRunRandom();
     if (TheConf.missionCount == 0) ResetCampaignFiles(TheConf.campaignDir);
@@ -197,8 +197,8 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
 
 [[noreturn]] void DebriefMission(const char* confPath) {
     TheConf.eventLogPath = mp::GetEventLogPath();
-    ReadServerConf(OpenConf(confPath), ConfForm::Debrief);
-    const Recovery recovered = RecoverCampaignFiles();
+    ReadServerConf(OpenConf(confPath, exitcode::NotDebriefed), ConfForm::Debrief);
+    const Recovery recovered = RecoverCampaignFiles(exitcode::NotDebriefed);
     if (TheConf.missionCount == 0) EndRun(exitcode::Debriefed);
     // Deliberately not scored again: the last debriefing of this campaign
     // was put in place whole, and its run was stopped only in the tidy-up
@@ -223,7 +223,10 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
     DumpFileToLog((TheConf.campaignDir + "Fleet.dat").c_str());
     FreeRun(std::move(state));
     std::string failed;
-    if (!CommitFiles(failed)) LogFormat("Can't write %s: the debriefing changed nothing\n", failed.c_str());
+    if (!CommitFiles(failed)) {
+        // Nothing is scored: the server must not go on as if it were.
+        StopRun(exitcode::NotDebriefed, "Can't write %s: the debriefing changed nothing\n", failed.c_str());
+    }
     EndRun(exitcode::Debriefed);
 }
 

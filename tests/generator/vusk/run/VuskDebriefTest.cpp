@@ -7,6 +7,8 @@
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleServer.h"
 
+#include "vusk/run/RunExit.h"
+
 #include "common/files/FileCommit.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +183,13 @@ std::string LastDump(const std::string& log, const std::string& path) {
     const std::size_t from = at + header.size();
     const std::size_t end = log.find("============ eof ==============\n", from);
     return end == std::string::npos ? "missing" : log.substr(from, end - from);
+}
+
+// The exit code (as the shell sees it) of a run that is refused or fails on
+// the program's own account, nothing changed: a generate run's (one word)
+// says that no mission was written, a debrief run's that none was scored.
+int RefusedCode(const std::vector<std::string>& args) {
+    return (args.size() == 1 ? exitcode::NotGenerated : exitcode::NotDebriefed) & 0xFF;
 }
 
 std::string Name(const std::string& prefix, int n) { return prefix + (n < 10 ? "0" : "") + std::to_string(n); }
@@ -532,7 +541,10 @@ TEST(VuskDebrief, ADebriefingStoppedAtEveryCommitStepScoresTheMissionOnce) {
 
 // A debriefing on a full disk changes no file: the campaign's state, the
 // pilots' statistics, the report pages and Parsed.dat stay as they were, and
-// the log says why. Run again with room, it is the undisturbed one.
+// the log says why. It ends as a failure before any work, not as a finished
+// debriefing: the mission is not scored, and the server must not go on as
+// if it were. So does one that meets a folder where one of its files
+// belongs. Run again with room, it is the undisturbed one.
 TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
     ServerCopy start;
     PlayFirstLandMission(start);
@@ -545,7 +557,7 @@ TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
     const int failures = ForEachCommitStep(
         "UX7_TEST_COMMIT_FAIL", VUSK_PROGRAM, start.dir.Path(), work / "run", {"debrief", "land/conf.dat"},
         FolderFiles(reference.dir.Path()), [&](const std::string& folder, int code) {
-            EXPECT_EQ(code, 1) << "the debriefing's end, as always";
+            EXPECT_EQ(code, 0) << "as before any work: the mission is not scored";
             EXPECT_TRUE(FolderFiles(folder) == before);
             std::ifstream log(folder + "/land/Vusk.log", std::ios::binary);
             std::stringstream text;
@@ -557,11 +569,28 @@ TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
 #ifndef _WIN32  // no file size limit on Windows
     ServerCopy full;
     CopyFolder(start.dir.Path(), full.dir.Path());
-    EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, full.dir.Path(), {"debrief", "land/conf.dat"}, {}, 512), 1);
+    EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, full.dir.Path(), {"debrief", "land/conf.dat"}, {}, 512), 0);
     EXPECT_TRUE(FolderFiles(full.dir.Path()) == before);
     ASSERT_EQ(full.Debrief("land/conf.dat"), 1);
     EXPECT_TRUE(FolderFiles(full.dir.Path()) == FolderFiles(reference.dir.Path()));
 #endif
+
+    for (const char* file : {"Parsed.dat", "land/Warriors.dat"}) {
+        SCOPED_TRACE(file);
+        ServerCopy blocked;
+        CopyFolder(start.dir.Path(), blocked.dir.Path());
+        const fs::path folder = fs::path(blocked.dir.Path()) / file;
+        ASSERT_TRUE(fs::create_directory(folder));
+        EXPECT_EQ(blocked.Debrief("land/conf.dat"), 0);
+        EXPECT_TRUE(FolderFiles(blocked.dir.Path()) == before);
+        EXPECT_NE(Lf(blocked.Read("land/Vusk.log")).find(std::string("Can't write ") + file +
+                                                          ": the debriefing changed nothing\n"),
+                  std::string::npos)
+            << blocked.Read("land/Vusk.log");
+        fs::remove(folder);
+        ASSERT_EQ(blocked.Debrief("land/conf.dat"), 1);
+        EXPECT_EQ(FolderDifference(FolderFiles(reference.dir.Path()), FolderFiles(blocked.dir.Path())), "");
+    }
 }
 
 // The working folder, where Parsed.dat lies, is every campaign's. The land
@@ -642,8 +671,10 @@ TEST(VuskDebrief, AnotherCampaignsStartTakesBackOnlyTheSharedFileOfAnInterrupted
 // folders (the test hook keeps it there, before it reads conf.dat) past the
 // bound of a wait (none here), a second run on the land campaign, in either
 // mode, and a run on the carrier campaign, which shares the working folder
-// and its Parsed.dat, each stop as before any work (code 0), say why in
-// their campaign's log, and change nothing. Then the debriefing ends as an undisturbed one.
+// and its Parsed.dat, each stop, say why in their campaign's log, and change
+// nothing: a debrief run as before any work (code 0), a generate run with a
+// failure's code (never 0, the code of a mission written). Then the
+// debriefing ends as an undisturbed one.
 TEST(VuskDebrief, ASecondRunWhileOneHoldsItsFoldersPastTheWaitStops) {
     ServerCopy start;
     PlayFirstLandMission(start);
@@ -674,7 +705,8 @@ TEST(VuskDebrief, ASecondRunWhileOneHoldsItsFoldersPastTheWaitStops) {
         for (const Second& second : seconds) {
             SCOPED_TRACE(second.args.back() + (second.args.size() == 2 ? " (debrief)" : ""));
             // Held past the wait's bound (none here).
-            EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), second.args, {"UX7_TEST_LOCK_WAIT=0"}), 0);
+            EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), second.args, {"UX7_TEST_LOCK_WAIT=0"}),
+                      RefusedCode(second.args));
             EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
             const std::string log = Lf(server.Read(second.log));
             const std::size_t at = log.rfind(second.message);
@@ -709,7 +741,7 @@ TEST(VuskDebrief, ADamagedJournalStopsTheRunWithEveryFileAsFound) {
             const std::vector<std::string> args = std::string(mode) == "debrief"
                                                       ? std::vector<std::string>{"debrief", "land/conf.dat"}
                                                       : std::vector<std::string>{"land/conf.dat"};
-            EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), args), 0);
+            EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), args), RefusedCode(args));
             EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
             EXPECT_NE(server.Read("land/Vusk.log").find("Damaged commit journal, nothing undone: "), std::string::npos);
         }
@@ -781,7 +813,7 @@ TEST(VuskDebrief, ARemovedJournalStopsTheRunUntilItIsPutBack) {
     fs::remove(fs::path(run) / "land/commit.journal");
     const auto before = FolderFiles(run);
     for (const auto& args : {std::vector<std::string>{"land/conf.dat"}, debrief}) {
-        EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, args), 0);
+        EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, args), RefusedCode(args));
         EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
         std::ifstream log(run + "/land/Vusk.log", std::ios::binary);
         std::stringstream text;
@@ -856,7 +888,8 @@ TEST(VuskDebrief, ACampaignInTheWorkingFolderDebriefsRetriesAndLocks) {
         for (const auto& second : seconds) {
             SCOPED_TRACE(second.args.back());
             // Held past the wait's bound (none here).
-            EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), second.args, {"UX7_TEST_LOCK_WAIT=0"}), 0);
+            EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), second.args, {"UX7_TEST_LOCK_WAIT=0"}),
+                      RefusedCode(second.args));
             EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
             const std::string log = Lf(server.Read(second.log));
             const std::size_t at = log.rfind(second.message);
