@@ -92,8 +92,10 @@ void AbandonFiles();
 // does a journal or an owner file that is there but cannot be read now
 // (kUndoFailed, 'failed' names it). kFinished: the last commit had reached
 // its point of no return, and only its tidy-up is done now (the run that made
-// it was stopped after its "done").
-enum class Recovery { kNothing, kUndone, kUndoFailed, kDamaged, kJournalMissing, kFinished };
+// it was stopped after its "done"). kTidyUpFailed: so had it, but its tidy-up
+// cannot remove a file now ('failed' names it): the commit stands, and its
+// journal and what is left of its copies stay for the next start.
+enum class Recovery { kNothing, kUndone, kUndoFailed, kDamaged, kJournalMissing, kFinished, kTidyUpFailed };
 Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,
                       const std::vector<std::string>& sharedFiles, std::string& failed);
 inline Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,

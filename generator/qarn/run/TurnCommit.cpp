@@ -76,6 +76,7 @@ void LogRecoveredTurn() {
     case Recovery::kDamaged:
     case Recovery::kJournalMissing:
     case Recovery::kUndoFailed:
+    case Recovery::kTidyUpFailed:
         StopForRecovery(what, recoveryFile);
     }
 }

@@ -156,6 +156,11 @@ Recovery RecoverCampaignFiles(int32_t failureCode) {
         // The half-done debriefing stays for the next start to undo; the
         // run stops as before any work.
         StopRun(failureCode, "Can't write %s: the interrupted debriefing is not undone yet\n", file.c_str());
+    case Recovery::kTidyUpFailed:
+        // Its files stand; the copy stays, with its journal, for the next
+        // start to remove.
+        StopRun(failureCode, "Can't remove %s: the interrupted run stands, its tidy-up is not finished yet\n",
+                file.c_str());
     }
     return recovery;
 }

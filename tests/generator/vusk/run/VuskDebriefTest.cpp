@@ -13,6 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +27,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -591,6 +599,105 @@ TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
         ASSERT_EQ(blocked.Debrief("land/conf.dat"), 1);
         EXPECT_EQ(FolderDifference(FolderFiles(reference.dir.Path()), FolderFiles(blocked.dir.Path())), "");
     }
+}
+
+// The last step of the commit at which the test hook stops a run of 'args'
+// on a copy of 'start' (the journal's removal), found by halving; 'server'
+// is left stopped there.
+int StopAtLastCommitStep(const ServerCopy& start, const ServerCopy& server, const std::vector<std::string>& args) {
+    const auto stop = [&](int k) {
+        CopyFolder(start.dir.Path(), server.dir.Path());
+        const int code = RunProgramWith(VUSK_PROGRAM, server.dir.Path(), args, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
+        return code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit;
+    };
+    int stopped = 1, through = 512;
+    while (through - stopped > 1) {
+        const int k = (stopped + through) / 2;
+        (stop(k) ? stopped : through) = k;
+    }
+    EXPECT_TRUE(stop(stopped));
+    return stopped;
+}
+
+// Keeps a file from being removed while it lives, as another program that
+// holds it open does on Windows (here: the file is held open so; on Linux
+// it is marked immutable, which needs the right to do so).
+class UnremovableFile {
+public:
+    explicit UnremovableFile(const std::string& path) : path_(path) {
+#ifdef _WIN32
+        held_ = std::make_unique<std::ifstream>(path, std::ios::binary);
+        marked_ = held_->is_open();
+#else
+        marked_ = SetImmutable(true);
+#endif
+    }
+    ~UnremovableFile() { Release(); }
+    UnremovableFile(const UnremovableFile&) = delete;
+    UnremovableFile& operator=(const UnremovableFile&) = delete;
+
+    bool Held() const { return marked_; }
+    void Release() {
+#ifdef _WIN32
+        held_.reset();
+#else
+        if (marked_) SetImmutable(false);
+#endif
+        marked_ = false;
+    }
+
+private:
+#ifdef _WIN32
+    std::unique_ptr<std::ifstream> held_;
+#else
+    bool SetImmutable(bool on) {
+        const int fd = open(path_.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close(fd);
+        return done;
+    }
+#endif
+    std::string path_;
+    bool marked_ = false;
+};
+
+// A start that finds the last debriefing finished but cannot tidy it up (its
+// journal cannot be removed now: another program holds it) changes nothing
+// and stops with the code of a failure (a debrief run 0, a generate run
+// never 0), saying what is left to tidy up: not that a debriefing is to be
+// undone. Once it can, the next start tidies up and goes on.
+TEST(VuskDebrief, AStartThatCannotTidyUpAFinishedDebriefingStopsAndSaysSo) {
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
+    ServerCopy start;
+    PlayFirstLandMission(start);
+    ServerCopy reference;
+    CopyFolder(start.dir.Path(), reference.dir.Path());
+    ASSERT_EQ(reference.Debrief("land/conf.dat"), 1);
+    const auto undisturbed = FolderFiles(reference.dir.Path());
+
+    ServerCopy server;
+    StopAtLastCommitStep(start, server, debrief);
+    const auto before = FolderFiles(server.dir.Path());
+    {
+        UnremovableFile journal(server.dir / "land/commit.journal");
+        if (!journal.Held()) GTEST_SKIP() << "this system lets the test keep no file from being removed";
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"land/conf.dat"}, debrief}) {
+            SCOPED_TRACE(args.back() + (args.size() == 2 ? " (debrief)" : ""));
+            EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), args), RefusedCode(args));
+            EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
+            const std::string log = Lf(server.Read("land/Vusk.log"));
+            EXPECT_NE(log.find("commit.journal: the interrupted run stands, its tidy-up is not finished yet\n"),
+                      std::string::npos)
+                << log;
+            EXPECT_EQ(log.find("not undone"), std::string::npos);
+        }
+    }
+    ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(server.dir.Path())), "");
 }
 
 // The working folder, where Parsed.dat lies, is every campaign's. The land
