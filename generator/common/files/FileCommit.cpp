@@ -1017,6 +1017,8 @@ void DeleteStateFile(const char* name) {
     entry.version.clear();
 }
 
+std::string FileSignature(const std::string& name) { return Signature(platform::ResolveName("", name)); }
+
 namespace filecommit {
 
 std::string StagingName(const std::string& target) {

@@ -129,6 +129,11 @@ bool StateFileExists(const char* name);
 // else at once.
 void DeleteStateFile(const char* name);
 
+// A file's size and a hash of its bytes (a Windows-style name), as the
+// journal's signatures are made: "size:hash", "-" when there is no such
+// file, "?" when it cannot be read.
+std::string FileSignature(const std::string& name);
+
 // What StateFile uses.
 namespace filecommit {
 

@@ -10,6 +10,7 @@
 #include "vusk/mission/CarrierMission.h"
 #include "vusk/mission/LandMission.h"
 #include "vusk/regiments/Regiments.h"
+#include "vusk/run/LastRun.h"
 #include "vusk/run/RunExit.h"
 #include "vusk/run/VuskLog.h"
 
@@ -203,20 +204,21 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
 [[noreturn]] void DebriefMission(const char* confPath) {
     TheConf.eventLogPath = mp::GetEventLogPath();
     ReadServerConf(OpenConf(confPath, exitcode::NotDebriefed), ConfForm::Debrief);
-    const Recovery recovered = RecoverCampaignFiles(exitcode::NotDebriefed);
+    RecoverCampaignFiles(exitcode::NotDebriefed);
     if (TheConf.missionCount == 0) EndRun(exitcode::Debriefed);
-    // Deliberately not scored again: the last debriefing of this campaign
-    // was put in place whole, and its run was stopped only in the tidy-up
-    // after it. The server runs a stopped step again, and no generate run
-    // (which finishes that tidy-up too) has come between: this is that step.
-    if (recovered == Recovery::kFinished) {
+    // The mission debriefed from this very event log already (the run that
+    // did it may have been stopped in its tidy-up, or ended): it stands.
+    const LastRun debriefed{LastRun::kDebriefed, TheConf.lastMissionLine, FileSignature(TheConf.eventLogPath)};
+    if (LastRun::Read(TheConf.campaignDir).Debriefed(debriefed.mission, debriefed.eventLog)) {
         StopRun(exitcode::Debriefed, "The mission is debriefed already: nothing changed\n");
     }
     // The debriefing's files (the state files, Warriors.dat, the report
-    // pages, Parsed.dat) are put in place together at its end, or none.
+    // pages, Parsed.dat, what it consumed) are put in place together at its
+    // end, or none.
     BeginFileCommit(CommitJournalOf(TheConf.campaignDir));
     std::unique_ptr<mp::CampaignState> state = ReadCampaign();
     mp::DebriefServerLog(*state, TheConf.eventLogPath.c_str(), TheConf.playedMissionPath.c_str());
+    debriefed.Write(TheConf.campaignDir);
     // The copies in the log show the files as the run has written them (a
     // state file's new version while it waits). Deliberately before the
     // commit, the run's last act: after it, a kill while they were written

@@ -7,9 +7,9 @@
 // A debrief run changes its files all together or none (FileCommit.h of
 // generator/common): its journal lies in the campaign folder, and both modes
 // first undo a debriefing that was interrupted on the way. Its commit is its
-// last act; a debrief run that finds the last one stopped after its commit
-// only finishes that one's tidy-up. Debriefing the same mission twice on
-// purpose scores it twice, as a second debrief run always has.
+// last act, and records what it consumed (LastRun.h): a debrief run on the
+// mission and the event log debriefed last changes nothing, whether or not
+// that debriefing was stopped after its commit.
 //
 // One run at a time (RunLock.h): a run locks the campaign folder and the
 // working folder ("Vusk.lock" in each) before it reads conf.dat; a second

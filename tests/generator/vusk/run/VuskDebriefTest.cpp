@@ -438,6 +438,8 @@ TEST(VuskDebrief, AByteOrderMarkIsReadAsNothingInEveryKindOfFile) {
                 file.second = WithoutByteOrderMark(file.second);
             }
         }
+        // What the debriefing consumed names the event log's own bytes.
+        if (marked == "events.log") files.erase("land/LastRun.dat");
         return files;
     };
     const std::string reference = cases / "reference";
@@ -456,7 +458,9 @@ TEST(VuskDebrief, AByteOrderMarkIsReadAsNothingInEveryKindOfFile) {
         marked[name] = kByteOrderMark + base.at(name);
         WriteFileTree(folder, marked);
         FileTree written = cycle(folder, name);
-        ExpectSameFiles(expected, written);
+        FileTree expectedHere = expected;
+        if (std::string(name) == "events.log") expectedHere.erase("land/LastRun.dat");
+        ExpectSameFiles(expectedHere, written);
     }
 }
 
@@ -527,7 +531,7 @@ TEST(VuskDebrief, ADebriefingStoppedAtEveryCommitStepScoresTheMissionOnce) {
     // Stopped at its last step (the journal's removal), then the server's
     // next step, a generate run: that run finishes the tidy-up, and the next
     // mission's debriefing scores it as any other. A debriefing that ended
-    // and is run again on purpose scores the mission again.
+    // and is run again on the same event log changes nothing.
     ServerCopy server;
     CopyFolder(start.dir.Path(), server.dir.Path());
     ASSERT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), {"debrief", "land/conf.dat"},
@@ -544,7 +548,9 @@ TEST(VuskDebrief, ADebriefingStoppedAtEveryCommitStepScoresTheMissionOnce) {
     EXPECT_EQ(Warriors(server.Read("land/Warriors.dat"))["Alice"][4], 2);
 
     ASSERT_EQ(reference.Debrief("land/conf.dat"), 1);
-    EXPECT_EQ(Warriors(reference.Read("land/Warriors.dat"))["Alice"][4], 2) << "on purpose";
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(reference.dir.Path())), "");
+    EXPECT_NE(Lf(reference.Read("land/Vusk.log")).find("The mission is debriefed already: nothing changed\n"),
+              std::string::npos);
 }
 
 // A debriefing on a full disk changes no file: the campaign's state, the
@@ -617,6 +623,50 @@ int StopAtLastCommitStep(const ServerCopy& start, const ServerCopy& server, cons
     }
     EXPECT_TRUE(stop(stopped));
     return stopped;
+}
+
+// A debriefing keeps what it consumed with the campaign's state
+// (LastRun.dat): the mission and its event log. The same mission from the
+// same event log again changes nothing, says so, and ends as a finished
+// debriefing, whether the debriefing before ended or was stopped at its last
+// step, its journal ("done") left behind or then removed by hand. The same
+// mission played again (the server's event log grown by another session)
+// is debriefed again, journal or not.
+TEST(VuskDebrief, WhatADebriefingConsumedIsKeptWithTheCampaign) {
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
+    ServerCopy start;
+    PlayFirstLandMission(start);
+    ServerCopy reference;
+    CopyFolder(start.dir.Path(), reference.dir.Path());
+    ASSERT_EQ(reference.Debrief("land/conf.dat"), 1);
+    const auto undisturbed = FolderFiles(reference.dir.Path());
+    EXPECT_EQ(Lf(reference.Read("land/LastRun.dat")),
+              "debriefed\nVK(462)01.mis\n" + FileSignature(reference.dir / "events.log") + "\n");
+
+    ServerCopy stopped;
+    EXPECT_GT(StopAtLastCommitStep(start, stopped, debrief), 25);
+    ASSERT_EQ(Lf(stopped.Read("land/commit.journal")).substr(Lf(stopped.Read("land/commit.journal")).size() - 5),
+              "done\n");
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "its journal removed by hand" : "its journal left");
+        ServerCopy server;
+        CopyFolder(stopped.dir.Path(), server.dir.Path());
+        if (removed) fs::remove(fs::path(server.dir.Path()) / "land/commit.journal");
+        ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(server.dir.Path())), "");
+        EXPECT_NE(Lf(server.Read("land/Vusk.log")).find("The mission is debriefed already: nothing changed\n"),
+                  std::string::npos);
+
+        // Played again: its event log holds the session the debriefing read,
+        // and another.
+        const std::string mission = server.Read("land/VK(462)01.mis");
+        CopyFolder(stopped.dir.Path(), server.dir.Path());
+        if (removed) fs::remove(fs::path(server.dir.Path()) / "land/commit.journal");
+        server.Write("events.log", server.Read("events.log") + PlaySection(ReadPlayed("VK(462)01", mission), 12));
+        ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+        EXPECT_EQ(Warriors(server.Read("land/Warriors.dat"))["Alice"][4], 2) << "sorties";
+        EXPECT_FALSE(server.Exists("land/commit.journal"));
+    }
 }
 
 // Keeps a file from being removed while it lives, as another program that
