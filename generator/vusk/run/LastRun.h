@@ -3,9 +3,9 @@
 //   "debriefed", the mission (conf.dat's last mission line), the event log's
 //     signature (its size and a hash of its bytes, FileSignature), or
 //   "generated", the mission line the run appended to conf.dat.
-// A debrief run writes it in its commit, in place of the one before, and
-// checks it first, so that the same input again changes nothing, whether
-// or not the run before left a journal.
+// Each debrief and generate run writes it in its commit, in place of the one
+// before; a run checks it first, so that the same input again changes
+// nothing, whether or not the run before left a journal.
 #pragma once
 
 #include <string>

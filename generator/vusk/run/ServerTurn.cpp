@@ -7,6 +7,7 @@
 #include "vusk/loadout/LoadoutTable.h"
 #include "vusk/messages/Calendar.h"
 #include "vusk/messages/MessageTable.h"
+#include "vusk/mission/Briefing.h"
 #include "vusk/mission/CarrierMission.h"
 #include "vusk/mission/LandMission.h"
 #include "vusk/regiments/Regiments.h"
@@ -22,13 +23,13 @@
 #include "common/text/AsciiCase.h"
 
 #include "platform/PathResolve.h"
-#include "platform/Win32.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -36,9 +37,10 @@ constexpr std::size_t kConfNameLength = 8;  // "conf.dat"
 const char kLockName[] = "Vusk.lock";
 
 // One run at a time on a campaign (RunLock.h): the campaign folder, and the
-// working folder, whose "Parsed.dat" and "NewConf.dat" every campaign of the
-// server writes. Taken before conf.dat is read; a run that finds one held
-// past the wait stops with 'failureCode' and changes nothing.
+// working folder, whose "Parsed.dat", "NewConf.dat" and situation texts
+// every campaign of the server writes. Taken before conf.dat is read; a run
+// that finds one held past the wait stops with 'failureCode' and changes
+// nothing.
 void LockCampaign(const char* confPath, int32_t failureCode) {
     const std::string campaignDir = CampaignDirOf(confPath);
     const bool campaignInUse = LockRunFolder(campaignDir, kLockName) == RunLock::kInUse;
@@ -56,11 +58,10 @@ void LockCampaign(const char* confPath, int32_t failureCode) {
     TestHoldRunLocks();
 }
 
-// Opens conf.dat and takes the campaign folder from its path; a path that
-// does not open, or one too short or too long to give a folder, ends the run
-// with code 0.
-std::FILE* OpenConf(const char* path, int32_t failureCode) {
-    LockCampaign(path, failureCode);
+// Opens conf.dat; a path that does not open, or one too short or too long to
+// give a folder, ends the run with code 0. The campaign folder comes from
+// the path.
+std::FILE* OpenConf(const char* path) {
     std::FILE* file = OpenTextFile(path);
     if (!file) {
         LogText("Can't open ");
@@ -76,7 +77,6 @@ std::FILE* OpenConf(const char* path, int32_t failureCode) {
     }
     TheConf.confPath = path;
     TheConf.campaignDir = CampaignDirOf(path);
-    mp::SetLogFolder(TheConf.campaignDir);
     return file;
 }
 
@@ -120,43 +120,50 @@ bool IsServerCampaignJournal(const std::string& journal) {
 
 namespace {
 
-// A debriefing interrupted on the way is undone before the run reads the
-// campaign, and new versions left by one that stopped are removed from the
-// campaign folder. The working folder, where "Parsed.dat" lies, is every
-// campaign's: there only "Parsed.dat" is undone or removed. A start that
-// cannot do so stops with 'failureCode', nothing changed. Returns what was
-// found.
+// The files of the working folder that every campaign's runs write: a
+// debriefing's Parsed.dat, a generate run's NewConf.dat and situation texts.
+std::vector<std::string> WorkingFolderFiles() {
+    std::vector<std::string> files = {"Parsed.dat", "NewConf.dat"};
+    for (const mp::LanguagePass& pass : mp::kLanguagePasses) files.push_back(pass.situationFile);
+    return files;
+}
+
+// A run interrupted on the way (a debriefing or a generate run) is undone
+// before the run reads the campaign, or finished when it had passed its
+// point of no return, and new versions left by one that stopped are removed
+// from the campaign folder. The working folder is every campaign's: there
+// only its files that runs write are undone or removed. A start that cannot
+// do so stops with 'failureCode', nothing changed. Returns what was found.
 Recovery RecoverCampaignFiles(int32_t failureCode) {
     std::string file;
     AcceptCampaignJournals(IsServerCampaignJournal);
     const Recovery recovery =
-        RecoverFiles(CommitJournalOf(TheConf.campaignDir), {TheConf.campaignDir}, {"Parsed.dat"}, file);
+        RecoverFiles(CommitJournalOf(TheConf.campaignDir), {TheConf.campaignDir}, WorkingFolderFiles(), file);
     switch (recovery) {
     case Recovery::kNothing:
         break;
     case Recovery::kUndone:
-        LogText("Interrupted debriefing undone\n");
+        LogText("Interrupted run undone\n");
         break;
     case Recovery::kFinished:
-        LogText("Interrupted debriefing finished\n");
+        LogText("Interrupted run finished\n");
         break;
     case Recovery::kDamaged:
         // Left as found: a commit of this run would remove the copies it
         // names and write over it.
         StopRun(failureCode, "Damaged commit journal, nothing undone: %s\n", file.c_str());
     case Recovery::kJournalMissing:
-        // Perhaps a debriefing interrupted while it put its files in place,
-        // whose journal was removed: removing the copy would keep half of
-        // it, and the debriefing would score the mission again over it.
-        // The copy's name last, where the stop's reason is read.
+        // Perhaps a run interrupted while it put its files in place, whose
+        // journal was removed: removing the copy would keep half of it, and
+        // a debriefing would score the mission again over it. The copy's
+        // name last, where the stop's reason is read.
         StopRun(failureCode,
                 "Put the journal back, or mend the campaign by hand as the README says, then run it again\n"
                 "Copy of an earlier version without its commit journal, nothing undone: %s\n",
                 file.c_str());
     case Recovery::kUndoFailed:
-        // The half-done debriefing stays for the next start to undo; the
-        // run stops as before any work.
-        StopRun(failureCode, "Can't write %s: the interrupted debriefing is not undone yet\n", file.c_str());
+        // The half-done run stays for the next start to undo.
+        StopRun(failureCode, "Can't write %s: the interrupted run is not undone yet\n", file.c_str());
     case Recovery::kTidyUpFailed:
         // Its files stand; the copy stays, with its journal, for the next
         // start to remove.
@@ -164,6 +171,20 @@ Recovery RecoverCampaignFiles(int32_t failureCode) {
                 file.c_str());
     }
     return recovery;
+}
+
+// The start of a run: its folders locked, an interrupted run of its campaign
+// finished or undone (before conf.dat is read: a generate run commits it),
+// then conf.dat opened.
+std::FILE* StartRun(const char* confPath, int32_t failureCode, Recovery& recovered) {
+    const std::string campaignDir = CampaignDirOf(confPath);
+    LockCampaign(confPath, failureCode);
+    // Checked before anything changes, opened again once the campaign is
+    // recovered.
+    std::fclose(OpenConf(confPath));
+    mp::SetLogFolder(campaignDir);
+    recovered = RecoverCampaignFiles(failureCode);
+    return OpenConf(confPath);
 }
 
 // What a run holds until its end: the campaign state with its world model,
@@ -178,10 +199,22 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
 
 [[noreturn]] void GenerateMission(const char* confPath) {
     TheConf.eventLogPath = mp::GetEventLogPath();
-    ReadServerConf(OpenConf(confPath, exitcode::NotGenerated), ConfForm::Generate);
-    RecoverCampaignFiles(exitcode::NotGenerated);
+    Recovery recovered = Recovery::kNothing;
+    ReadServerConf(StartRun(confPath, exitcode::NotGenerated, recovered), ConfForm::Generate);
+    // A generate run stopped after its commit has appended its mission: the
+    // server runs the stopped step again, and that is this run. (Without its
+    // journal it cannot be told from a run that ended: the next run appends
+    // the next mission, as every generate run does.)
+    if (recovered == Recovery::kFinished &&
+        LastRun::Read(TheConf.campaignDir).Generated(TheConf.lastMissionLine)) {
+        StopRun(exitcode::Generated, "The mission is generated already: nothing changed\n");
+    }
     // Only the "random" settings of conf.dat draw from the first seeding.
     SeedRunRandom();
+    // Every file of the run (the new campaign's deletions, the state files,
+    // the mission file with its briefings and situation texts, conf.dat) is
+    // put in place together at its end, or none.
+    BeginFileCommit(CommitJournalOf(TheConf.campaignDir));
     if (TheConf.missionCount == 0) ResetCampaignFiles(TheConf.campaignDir);
     const int32_t number = TheConf.missionCount + 1;
     TheConf.missionCount = number;
@@ -196,15 +229,21 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
                              TheConf.missionName.c_str());
     }
     FreeRun(std::move(state));
-    // Last: the server is pointed at the new mission only once it is written.
+    // The server is pointed at the new mission in the same commit.
     RewriteServerConf(confPath, TheConf.missionName.c_str());
+    LastRun{LastRun::kGenerated, TheConf.missionName + ".mis", std::string()}.Write(TheConf.campaignDir);
+    // Last: the commit.
+    std::string failed;
+    if (!CommitFiles(failed)) {
+        StopRun(exitcode::NotGenerated, "Can't write %s: no mission generated, nothing changed\n", failed.c_str());
+    }
     EndRun(exitcode::Generated);
 }
 
 [[noreturn]] void DebriefMission(const char* confPath) {
     TheConf.eventLogPath = mp::GetEventLogPath();
-    ReadServerConf(OpenConf(confPath, exitcode::NotDebriefed), ConfForm::Debrief);
-    RecoverCampaignFiles(exitcode::NotDebriefed);
+    Recovery recovered = Recovery::kNothing;
+    ReadServerConf(StartRun(confPath, exitcode::NotDebriefed, recovered), ConfForm::Debrief);
     if (TheConf.missionCount == 0) EndRun(exitcode::Debriefed);
     // The mission debriefed from this very event log already (the run that
     // did it may have been stopped in its tidy-up, or ended): it stands.
@@ -293,5 +332,5 @@ std::string MakeMissionName(const std::string& campaignDir, int32_t missionNumbe
 void ResetCampaignFiles(const std::string& campaignDir) {
     static const char* const kFiles[] = {"History.dat", "Losses.dat", "Casualties.dat", "Airfields.dat",
                                          "Warriors.dat"};
-    for (const char* name : kFiles) DeleteFileA((campaignDir + name).c_str());
+    for (const char* name : kFiles) DeleteStateFile((campaignDir + name).c_str());
 }

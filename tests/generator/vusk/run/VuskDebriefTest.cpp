@@ -519,7 +519,7 @@ TEST(VuskDebrief, ADebriefingStoppedAtEveryCommitStepScoresTheMissionOnce) {
                 std::ifstream log(folder + "/land/Vusk.log", std::ios::binary);
                 std::stringstream text;
                 text << log.rdbuf();
-                EXPECT_NE(Lf(text.str()).find("Interrupted debriefing finished\nThe mission is debriefed already: "
+                EXPECT_NE(Lf(text.str()).find("Interrupted run finished\nThe mission is debriefed already: "
                                               "nothing changed\n"),
                           std::string::npos);
             }
@@ -667,6 +667,10 @@ TEST(VuskDebrief, WhatADebriefingConsumedIsKeptWithTheCampaign) {
         EXPECT_EQ(Warriors(server.Read("land/Warriors.dat"))["Alice"][4], 2) << "sorties";
         EXPECT_FALSE(server.Exists("land/commit.journal"));
     }
+
+    // The next generate run takes its place: then the mission generated.
+    ASSERT_EQ(reference.Generate("land/conf.dat"), 0);
+    EXPECT_EQ(Lf(reference.Read("land/LastRun.dat")), "generated\nVK(462)02.mis\n");
 }
 
 // Keeps a file from being removed while it lives, as another program that
