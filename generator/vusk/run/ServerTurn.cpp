@@ -13,12 +13,12 @@
 #include "vusk/regiments/Regiments.h"
 #include "vusk/run/LastRun.h"
 #include "vusk/run/RunExit.h"
+#include "vusk/run/RunFolders.h"
 #include "vusk/run/VuskLog.h"
 
 #include "common/files/FileCommit.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunClock.h"
-#include "common/run/RunLock.h"
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
 
@@ -26,37 +26,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t kConfNameLength = 8;  // "conf.dat"
-const char kLockName[] = "Vusk.lock";
-
-// One run at a time on a campaign (RunLock.h): the campaign folder, and the
-// working folder, whose "Parsed.dat", "NewConf.dat" and situation texts
-// every campaign of the server writes. Taken before conf.dat is read; a run
-// that finds one held past the wait stops with 'failureCode' and changes
-// nothing.
-void LockCampaign(const char* confPath, int32_t failureCode) {
-    const std::string campaignDir = CampaignDirOf(confPath);
-    const bool campaignInUse = LockRunFolder(campaignDir, kLockName) == RunLock::kInUse;
-    if (campaignInUse || LockRunFolder("", kLockName) == RunLock::kInUse) {
-        mp::SetLogFolder(campaignDir);
-        std::error_code error;
-        const std::string working = std::filesystem::current_path(error).string();
-        if (campaignInUse) {
-            // A campaign in the working folder itself is named by that folder.
-            StopRun(failureCode, "Campaign directory in use by another run, nothing changed: %s\n",
-                    campaignDir.empty() ? working.c_str() : campaignDir.c_str());
-        }
-        StopRun(failureCode, "Working directory in use by another run, nothing changed: %s\n", working.c_str());
-    }
-    TestHoldRunLocks();
-}
 
 // Opens conf.dat; a path that does not open, or one too short or too long to
 // give a folder, ends the run with code 0. The campaign folder comes from
@@ -175,10 +150,11 @@ Recovery RecoverCampaignFiles(int32_t failureCode) {
 
 // The start of a run: its folders locked, an interrupted run of its campaign
 // finished or undone (before conf.dat is read: a generate run commits it),
-// then conf.dat opened.
+// then conf.dat opened. The caller lets go of the working folder once it has
+// read conf.dat (HoldWorkingFolder takes it again).
 std::FILE* StartRun(const char* confPath, int32_t failureCode, Recovery& recovered) {
     const std::string campaignDir = CampaignDirOf(confPath);
-    LockCampaign(confPath, failureCode);
+    LockRunFolders(campaignDir, failureCode);
     // Checked before anything changes, opened again once the campaign is
     // recovered.
     std::fclose(OpenConf(confPath));
@@ -201,6 +177,7 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
     TheConf.eventLogPath = mp::GetEventLogPath();
     Recovery recovered = Recovery::kNothing;
     ReadServerConf(StartRun(confPath, exitcode::NotGenerated, recovered), ConfForm::Generate);
+    LetGoOfWorkingFolder();
     // A generate run stopped after its commit has appended its mission: the
     // server runs the stopped step again, and that is this run. (Without its
     // journal it cannot be told from a run that ended: the next run appends
@@ -229,7 +206,9 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
                              TheConf.missionName.c_str());
     }
     FreeRun(std::move(state));
-    // The server is pointed at the new mission in the same commit.
+    // The server is pointed at the new mission in the same commit (NewConf.dat
+    // lies in the working folder, held since the situation texts).
+    HoldWorkingFolder();
     RewriteServerConf(confPath, TheConf.missionName.c_str());
     LastRun{LastRun::kGenerated, TheConf.missionName + ".mis", std::string()}.Write(TheConf.campaignDir);
     // Last: the commit.
@@ -244,6 +223,7 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
     TheConf.eventLogPath = mp::GetEventLogPath();
     Recovery recovered = Recovery::kNothing;
     ReadServerConf(StartRun(confPath, exitcode::NotDebriefed, recovered), ConfForm::Debrief);
+    LetGoOfWorkingFolder();
     if (TheConf.missionCount == 0) EndRun(exitcode::Debriefed);
     // The mission debriefed from this very event log already (the run that
     // did it may have been stopped in its tidy-up, or ended): it stands.

@@ -15,9 +15,12 @@
 // changes nothing; so does a generate run whose mission a run stopped after
 // its commit has appended already.
 //
-// One run at a time (RunLock.h): a run locks the campaign folder and the
-// working folder ("Vusk.lock" in each) before it reads conf.dat; a second
-// run stops at once with code 0, as before any work.
+// One run at a time (RunFolders.h): a run locks the campaign folder, and the
+// working folder while it needs it; it waits for a lock another run holds.
+// A run that fails or is refused on its own account (a lock held past the
+// wait, an interrupted run that cannot be finished or undone, a commit that
+// cannot be written) changes nothing and ends with NotGenerated or
+// NotDebriefed (RunExit.h), never with the code of a finished run.
 //
 // The working folder holds "conf.ini" and the message files "Vusk\..."; the
 // campaign folder, conf.dat's path less its last 8 characters, holds every

@@ -14,12 +14,15 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
+#include <atomic>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +33,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -879,6 +883,100 @@ TEST(VuskDebrief, ASecondRunWhileOneHoldsItsFoldersPastTheWaitStops) {
     EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(server.dir.Path())), "");
     EXPECT_EQ(Warriors(server.Read("land/Warriors.dat"))["Alice"][4], 1);
 }
+
+// Runs on two campaigns of the server at once: one holds its folders (the
+// test hook keeps it at its start) while the other starts and waits for the
+// working folder they share (the land war's debriefing writes its
+// Parsed.dat there, the carrier battle's generate run its NewConf.dat and
+// situation texts); once the first goes on, both finish, each as it would
+// alone.
+TEST(VuskDebrief, RunsOnTwoCampaignsAtOnceBothFinish) {
+    ServerCopy start;
+    PlayFirstLandMission(start);
+    ServerCopy reference;
+    CopyFolder(start.dir.Path(), reference.dir.Path());
+    ASSERT_EQ(reference.Debrief("land/conf.dat"), 1);
+    ASSERT_EQ(reference.Generate("carrier/conf.dat"), 0);
+    const auto undisturbed = FolderFiles(reference.dir.Path());
+
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"}, generate = {"carrier/conf.dat"};
+    for (const bool debriefFirst : {true, false}) {
+        SCOPED_TRACE(debriefFirst ? "the debriefing first" : "the generate run first");
+        ServerCopy server;
+        CopyFolder(start.dir.Path(), server.dir.Path());
+        {
+            HeldRun first(VUSK_PROGRAM, server.dir.Path(), debriefFirst ? debrief : generate);
+            ASSERT_TRUE(first.Held());
+            WaitingRun second(VUSK_PROGRAM, server.dir.Path(), debriefFirst ? generate : debrief);
+            ASSERT_TRUE(second.Waiting());
+            EXPECT_EQ(first.Finish(), debriefFirst ? 1 : 0);
+            EXPECT_EQ(second.Finish(), debriefFirst ? 0 : 1);
+        }
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(server.dir.Path())), "");
+    }
+}
+
+#ifndef _WIN32  // a named pipe in place of a file
+// A run holds the working folder only while it needs it: while the land
+// war's debriefing reads the mission played (here from a pipe, which keeps
+// it there until the test writes the mission into it), the carrier battle's
+// generate run, which writes files of the working folder too, runs without
+// waiting and finishes; then the debriefing finishes. Both leave what they
+// leave alone.
+TEST(VuskDebrief, ADebriefingLetsGoOfTheWorkingFolderWhileItReads) {
+    ServerCopy start;
+    PlayFirstLandMission(start);
+    ServerCopy reference;
+    CopyFolder(start.dir.Path(), reference.dir.Path());
+    ASSERT_EQ(reference.Debrief("land/conf.dat"), 1);
+    ASSERT_EQ(reference.Generate("carrier/conf.dat"), 0);
+    const auto undisturbed = FolderFiles(reference.dir.Path());
+
+    ServerCopy server;
+    CopyFolder(start.dir.Path(), server.dir.Path());
+    const std::string played = server.dir / "land/VK(462)01.mis";
+    const std::string mission = server.Read("land/VK(462)01.mis");
+    fs::remove(played);
+    ASSERT_EQ(mkfifo(played.c_str(), 0600), 0);
+    server.Write("land/mission", mission);
+
+    int debriefed = -1;
+    std::atomic<bool> opened{false};
+    // A write to the pipe of a debriefing that ended fails; it stops nothing.
+    const auto sigpipe = std::signal(SIGPIPE, SIG_IGN);
+    std::thread debriefing([&] {
+        debriefed = RunProgram(VUSK_PROGRAM, server.dir.Path(), {"debrief", "land/conf.dat"});
+        // A run that ended without reading the mission: the test's end of
+        // the pipe must not wait for it.
+        if (opened) return;
+        const int fd = open(played.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0) return;
+        fcntl(fd, F_SETFL, 0);
+        char chunk[4096];
+        while (read(fd, chunk, sizeof chunk) > 0) {
+        }
+        close(fd);
+    });
+    {
+        // Opened once the debriefing opens the mission to read it.
+        const int pipe = open(played.c_str(), O_WRONLY);
+        opened = true;
+        EXPECT_GE(pipe, 0);
+        // Its copy in the log reads the file.
+        fs::rename(server.dir / "land/mission", played);
+        EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), {"carrier/conf.dat"}, {"UX7_TEST_LOCK_WAIT=0"}), 0)
+            << server.Read("carrier/Vusk.log");
+        if (pipe >= 0) {
+            EXPECT_EQ(write(pipe, mission.data(), mission.size()), static_cast<ssize_t>(mission.size()));
+            close(pipe);
+        }
+    }
+    debriefing.join();
+    std::signal(SIGPIPE, sigpipe);
+    EXPECT_EQ(debriefed, 1);
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(server.dir.Path())), "");
+}
+#endif
 
 // A damaged journal in the campaign folder stops the run before it reads or
 // changes anything: a commit of its own would remove the copies the journal
