@@ -495,6 +495,23 @@ void PlayFirstLandMission(const ServerCopy& server) {
     server.Write("events.log", PlaySection(ReadPlayed("VK(462)01", server.Read("land/VK(462)01.mis")), 10));
 }
 
+// The first land mission played ('start'), and debriefed undisturbed in a
+// copy ('reference', whose files are 'undisturbed'; 'andThen' runs there
+// after the debriefing).
+struct FirstLandMission {
+    explicit FirstLandMission(const std::vector<std::string>& andThen = {}) {
+        PlayFirstLandMission(start);
+        CopyFolder(start.dir.Path(), reference.dir.Path());
+        EXPECT_EQ(reference.Debrief("land/conf.dat"), 1);
+        if (!andThen.empty()) {
+            EXPECT_EQ(RunProgram(VUSK_PROGRAM, reference.dir.Path(), andThen), 0);
+        }
+        undisturbed = FolderFiles(reference.dir.Path());
+    }
+    ServerCopy start, reference;
+    std::map<std::string, std::string> undisturbed;
+};
+
 // A debriefing stopped at any step of its commit (the test hook ends the run
 // there as a kill would) and run again scores the mission once, as a
 // debriefing that was never stopped. Stopped before the commit's point of no
@@ -638,12 +655,10 @@ int StopAtLastCommitStep(const ServerCopy& start, const ServerCopy& server, cons
 // is debriefed again, journal or not.
 TEST(VuskDebrief, WhatADebriefingConsumedIsKeptWithTheCampaign) {
     const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
-    ServerCopy start;
-    PlayFirstLandMission(start);
-    ServerCopy reference;
-    CopyFolder(start.dir.Path(), reference.dir.Path());
-    ASSERT_EQ(reference.Debrief("land/conf.dat"), 1);
-    const auto undisturbed = FolderFiles(reference.dir.Path());
+    const FirstLandMission first;
+    const ServerCopy& start = first.start;
+    const ServerCopy& reference = first.reference;
+    const auto& undisturbed = first.undisturbed;
     EXPECT_EQ(Lf(reference.Read("land/LastRun.dat")),
               "debriefed\nVK(462)01.mis\n" + FileSignature(reference.dir / "events.log") + "\n");
 
@@ -730,15 +745,10 @@ private:
 // undone. Once it can, the next start tidies up and goes on.
 TEST(VuskDebrief, AStartThatCannotTidyUpAFinishedDebriefingStopsAndSaysSo) {
     const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
-    ServerCopy start;
-    PlayFirstLandMission(start);
-    ServerCopy reference;
-    CopyFolder(start.dir.Path(), reference.dir.Path());
-    ASSERT_EQ(reference.Debrief("land/conf.dat"), 1);
-    const auto undisturbed = FolderFiles(reference.dir.Path());
+    const FirstLandMission first;
 
     ServerCopy server;
-    StopAtLastCommitStep(start, server, debrief);
+    StopAtLastCommitStep(first.start, server, debrief);
     const auto before = FolderFiles(server.dir.Path());
     {
         UnremovableFile journal(server.dir / "land/commit.journal");
@@ -755,7 +765,7 @@ TEST(VuskDebrief, AStartThatCannotTidyUpAFinishedDebriefingStopsAndSaysSo) {
         }
     }
     ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
-    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(server.dir.Path())), "");
+    EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
 }
 
 // The working folder, where Parsed.dat lies, is every campaign's. The land
@@ -891,13 +901,9 @@ TEST(VuskDebrief, ASecondRunWhileOneHoldsItsFoldersPastTheWaitStops) {
 // situation texts); once the first goes on, both finish, each as it would
 // alone.
 TEST(VuskDebrief, RunsOnTwoCampaignsAtOnceBothFinish) {
-    ServerCopy start;
-    PlayFirstLandMission(start);
-    ServerCopy reference;
-    CopyFolder(start.dir.Path(), reference.dir.Path());
-    ASSERT_EQ(reference.Debrief("land/conf.dat"), 1);
-    ASSERT_EQ(reference.Generate("carrier/conf.dat"), 0);
-    const auto undisturbed = FolderFiles(reference.dir.Path());
+    const FirstLandMission first({"carrier/conf.dat"});
+    const ServerCopy& start = first.start;
+    const auto& undisturbed = first.undisturbed;
 
     const std::vector<std::string> debrief = {"debrief", "land/conf.dat"}, generate = {"carrier/conf.dat"};
     for (const bool debriefFirst : {true, false}) {
@@ -924,13 +930,9 @@ TEST(VuskDebrief, RunsOnTwoCampaignsAtOnceBothFinish) {
 // waiting and finishes; then the debriefing finishes. Both leave what they
 // leave alone.
 TEST(VuskDebrief, ADebriefingLetsGoOfTheWorkingFolderWhileItReads) {
-    ServerCopy start;
-    PlayFirstLandMission(start);
-    ServerCopy reference;
-    CopyFolder(start.dir.Path(), reference.dir.Path());
-    ASSERT_EQ(reference.Debrief("land/conf.dat"), 1);
-    ASSERT_EQ(reference.Generate("carrier/conf.dat"), 0);
-    const auto undisturbed = FolderFiles(reference.dir.Path());
+    const FirstLandMission first({"carrier/conf.dat"});
+    const ServerCopy& start = first.start;
+    const auto& undisturbed = first.undisturbed;
 
     ServerCopy server;
     CopyFolder(start.dir.Path(), server.dir.Path());
