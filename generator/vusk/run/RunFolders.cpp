@@ -7,7 +7,6 @@
 
 #include "platform/PathResolve.h"
 
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -32,14 +31,13 @@ std::string WorkingFolderPath() {
             WorkingFolderPath().c_str());
 }
 
-// The campaign lies in the working folder: one lock holds both.
+// The campaign lies in the working folder, however its path spells it: one
+// lock holds both (a second lock of the same file would wait for the first).
 bool CampaignInWorkingFolder() {
-    auto key = [](const std::string& folder) {
-        std::string path = platform::ResolveName("", folder + kRunLockName);
-        for (char& c : path) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return path;
-    };
-    return key(runFolders.campaign) == key("");
+    std::string folder = platform::ResolveName("", runFolders.campaign);
+    if (folder.empty()) folder = ".";
+    std::error_code error;
+    return std::filesystem::equivalent(folder, ".", error);
 }
 
 }  // namespace
@@ -52,7 +50,7 @@ void LockRunFolders(const std::string& campaignDir, int32_t failureCode) {
         StopRun(failureCode, "Campaign directory in use by another run, nothing changed: %s\n",
                 campaignDir.empty() ? WorkingFolderPath().c_str() : campaignDir.c_str());
     }
-    if (LockRunFolder("", kRunLockName) == RunLock::kInUse) {
+    if (!CampaignInWorkingFolder() && LockRunFolder("", kRunLockName) == RunLock::kInUse) {
         mp::SetLogFolder(campaignDir);
         WorkingFolderInUse();
     }

@@ -10,7 +10,9 @@
 
 #include "TempDir.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -267,6 +269,21 @@ TEST(VuskGenerate, AGenerateRunThatCannotWriteChangesNothing) {
 #endif
     ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {c.conf}), 0);
     EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+}
+
+// A campaign whose conf.dat lies in the working folder, named by its
+// absolute path: its folder is the working folder, and one lock holds both;
+// its run does not wait for itself (here: a wait would stop it at once).
+TEST(VuskGenerate, ACampaignInTheWorkingFolderNamedByItsAbsolutePathRuns) {
+    ServerCopy server;
+    server.Write("conf.dat", server.Read("land/conf.dat"));
+    const std::string conf = std::filesystem::absolute(server.dir / "conf.dat").generic_string();
+    for (int n = 1; n <= 2; ++n) {
+        ASSERT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), {conf}, {"UX7_TEST_LOCK_WAIT=0"}), 0)
+            << server.Read("Vusk.log");
+    }
+    const std::string list = ConfMissionList(server.Read("conf.dat"));
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 2) << list;
 }
 
 }  // namespace
