@@ -1032,7 +1032,7 @@ Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>
     if (found != Recovery::kNothing) return found;
     Recovery result = Recovery::kNothing;
     if (read == JournalRead::kWhole && state == kDone) {
-        if (!Finish(entries, path, shared, failed)) return Recovery::kUndoFailed;
+        if (!Finish(entries, path, shared, failed)) return Recovery::kTidyUpFailed;
         result = Recovery::kFinished;
     } else if (read == JournalRead::kWhole) {
         if (!Undo(entries, path, shared, failed)) return Recovery::kUndoFailed;
@@ -1102,6 +1102,8 @@ void DeleteStateFile(const char* name) {
     entry.version.clear();
     entry.deleted = true;
 }
+
+std::string FileSignature(const std::string& name) { return Signature(platform::ResolveName("", name)); }
 
 namespace filecommit {
 

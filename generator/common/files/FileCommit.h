@@ -102,7 +102,9 @@ void AbandonFiles();
 // does a journal or an owner file that is there but cannot be read now
 // (kUndoFailed, 'failed' names it). kFinished: the last commit had reached
 // its point of no return, and only its tidy-up is done now (the run that made
-// it was stopped after its "done").
+// it was stopped after its "done"). kTidyUpFailed: so had it, but its tidy-up
+// cannot remove a file now ('failed' names it): the commit stands, and its
+// journal and what is left of its copies stay for the next start.
 enum class Recovery { kNothing, kUndone, kUndoFailed, kDamaged, kJournalMissing, kFinished, kTidyUpFailed };
 Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,
                       const std::vector<std::string>& sharedFiles, std::string& failed);
@@ -136,6 +138,11 @@ bool StateFileExists(const char* name);
 // Deletes a file (a Windows-style name): at the commit while one is open,
 // else at once.
 void DeleteStateFile(const char* name);
+
+// A file's size and a hash of its bytes (a Windows-style name), as the
+// journal's signatures are made: "size:hash", "-" when there is no such
+// file, "?" when it cannot be read.
+std::string FileSignature(const std::string& name);
 
 // What StateFile uses.
 namespace filecommit {

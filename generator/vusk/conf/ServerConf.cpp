@@ -459,33 +459,31 @@ bool DroppedOnRewrite(const std::string& line) {
     return Contains(line, "MPD") || Contains(line, "DiD") || Contains(line, "AIskill") || Contains(line, "AIvs");
 }
 
+// NewConf.dat written from conf.dat; a conf.dat that ends before one of its
+// headers is refused, and NewConf.dat is thrown away.
 class ConfRewrite {
 public:
-    ConfRewrite(std::FILE* in, std::FILE* out) : in_(in), out_(out) {}
+    ConfRewrite(std::FILE* in, StateFile& out) : in_(in), out_(out) {}
 
     // The next line of conf.dat, with its line end; it must exist
     // ('missing' is the message when the file ends first).
     const std::string& Next(const char* missing) {
         if (!ReadLine(in_, line_)) {
             std::fclose(in_);
-            std::fclose(out_);
+            out_.Abandon();
             RefuseConf(nullptr, missing);
         }
         return line_;
     }
     const std::string& Line() const { return line_; }
-    void Write(const std::string& text) {
-        if (!WriteText(out_, text.c_str())) failed_ = true;
-    }
+    void Write(const std::string& text) { out_.Write(text.c_str()); }
     // The rest of conf.dat, line by line; false at its end.
     bool NextRemaining() { return ReadLine(in_, line_); }
-    bool Failed() const { return failed_; }
 
 private:
     std::FILE* in_;
-    std::FILE* out_;
+    StateFile& out_;
     std::string line_;
-    bool failed_ = false;
 };
 
 bool ReadWholeFile(const char* name, std::string& bytes) {
@@ -499,7 +497,8 @@ bool ReadWholeFile(const char* name, std::string& bytes) {
     return ok;
 }
 
-// conf.dat becomes a copy of NewConf.dat in one step.
+// conf.dat becomes a copy of NewConf.dat (as the run has written it) in one
+// step.
 bool ReplaceConf(const char* confPath) {
     std::string bytes;
     if (!ReadWholeFile("NewConf.dat", bytes)) return false;
@@ -518,8 +517,10 @@ void RewriteServerConf(const char* confPath, const char* missionName) {
         LogLine(confPath);
         EndRun(exitcode::Generated);
     }
-    std::FILE* out = platform::OpenFile("NewConf.dat", "wb");
-    if (!out) {
+    // A folder in its place is a file that cannot be created, as on the
+    // target (the new version would only fail to take its place).
+    StateFile out;
+    if (platform::FolderExists(platform::ResolveName("", "NewConf.dat")) || !out.Open("NewConf.dat")) {
         std::fclose(in);
         LogText("Can't open NewConf.dat");
         EndRun(exitcode::Generated);
@@ -554,8 +555,9 @@ void RewriteServerConf(const char* confPath, const char* missionName) {
     }
 
     std::fclose(in);
-    const bool written = !conf.Failed() && std::fflush(out) == 0 && !std::ferror(out);
-    if (std::fclose(out) != 0 || !written) {
+    // Neither file is put in place when either cannot be written: the run's
+    // commit then refuses, and names it.
+    if (!out.Commit()) {
         LogLine("Can't write NewConf.dat: conf.dat is left as it was");
         return;
     }

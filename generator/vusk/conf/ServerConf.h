@@ -124,9 +124,10 @@ bool CompletesCampaign();
 
 // Writes "NewConf.dat" in the working folder from conf.dat with the new
 // mission appended, then puts it in place of conf.dat in one step (conf.dat
-// is either the old or the whole new file). A conf.dat or NewConf.dat that
-// does not open ends the run with code 0; a failed replacement is logged and
-// the run goes on.
+// is either the old or the whole new file); while the run's commit is open
+// both wait for it. A conf.dat or NewConf.dat that does not open ends the run
+// with code 0; a file that cannot be written is logged and the run goes on
+// (its commit then refuses).
 void RewriteServerConf(const char* confPath, const char* missionName);
 
 // The random choosers of conf.dat's "random" settings, one draw each.

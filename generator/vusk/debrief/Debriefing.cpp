@@ -5,6 +5,7 @@
 #include "vusk/debrief/DebriefRecord.h"
 #include "vusk/messages/MessageTable.h"
 #include "vusk/mission/Briefing.h"
+#include "vusk/run/RunFolders.h"
 
 #include "common/run/RunLog.h"
 
@@ -60,6 +61,8 @@ int32_t Debrief(CampaignState& state, DebriefRecord& record, const char* eventLo
         return -1;
     }
 
+    // Parsed.dat lies in the working folder.
+    HoldWorkingFolder();
     record.WriteParsedResults(state.towns, airfields, airfieldCount);
     record.SortPilots();
     record.WriteWarriors();

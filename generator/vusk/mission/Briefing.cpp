@@ -8,6 +8,7 @@
 #include "vusk/mission/SituationText.h"
 #include "vusk/regiments/Regiments.h"
 #include "vusk/run/RunExit.h"
+#include "vusk/run/RunFolders.h"
 
 #include "common/files/TextIo.h"
 #include "common/run/RunClock.h"
@@ -392,6 +393,8 @@ void WriteCarrierBriefing(CampaignState& state, const char* path, const char* si
 }
 
 void WriteBriefings(CampaignState& state, Calendar calendar, const char* missionName) {
+    // The situation texts lie in the working folder.
+    HoldWorkingFolder();
     for (const LanguagePass& pass : kLanguagePasses) {
         Messages.Load(pass.language);
         const std::string path = TheConf.campaignDir + missionName + pass.briefingSuffix;

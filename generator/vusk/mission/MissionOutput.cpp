@@ -5,22 +5,16 @@
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 
-#include "platform/PathResolve.h"
-
 #include <cstdarg>
 
 namespace mp {
 
-MissionOutput::MissionOutput(const char* path) : path_(path), file_(platform::OpenFile(path, "wb")) {
-    if (!file_) Fail();
-}
-
-MissionOutput::~MissionOutput() {
-    if (file_) std::fclose(file_);
+MissionOutput::MissionOutput(const char* path) : path_(path) {
+    if (!file_.Open(path)) Fail();
 }
 
 void MissionOutput::Text(const char* text) {
-    if (!WriteText(file_, text)) Fail();
+    if (!WriteText(file_.Stream(), text)) Fail();
 }
 
 void MissionOutput::Line(const char* format, ...) {
@@ -32,15 +26,11 @@ void MissionOutput::Line(const char* format, ...) {
 }
 
 void MissionOutput::Close() {
-    if (!file_) return;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!closed) Fail();
+    if (file_.IsOpen() && !file_.Commit()) Fail();
 }
 
 void MissionOutput::Stop(const char* text, const char* path) {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    file_.Abandon();
     LogText(text);
     LogText(path);
     EndRun(exitcode::NoRedTemplate);

@@ -1,13 +1,15 @@
 // A file of the mission being generated: the ".mis" file or one of its
-// briefings, written in CR LF. Such a file that cannot be created or
-// written ends the run with code -1104 ("Can't write <path>", a line of its
-// own) before conf.dat names the mission, so the server is never pointed at
-// a mission whose files are missing or cut short.
+// briefings, written in CR LF, a state file of the run's commit (its new
+// version waits beside it until the run puts its files in place). Such a
+// file that cannot be created or written ends the run with code -1104
+// ("Can't write <path>", a line of its own), nothing changed, so the server
+// is never pointed at a mission whose files are missing or cut short.
 #pragma once
+
+#include "common/files/StateFile.h"
 
 #include "platform/PrintfFormat.h"
 
-#include <cstdio>
 #include <string>
 
 namespace mp {
@@ -15,7 +17,6 @@ namespace mp {
 class MissionOutput {
 public:
     explicit MissionOutput(const char* path);
-    ~MissionOutput();
     MissionOutput(const MissionOutput&) = delete;
     MissionOutput& operator=(const MissionOutput&) = delete;
 
@@ -24,16 +25,16 @@ public:
     void Text(const std::string& text) { Text(text.c_str()); }
     // A line of our own format; texts from files go in as arguments.
     void Line(const char* format, ...) UX7_PRINTF(2, 3);
+    // The file is complete (a file not closed is thrown away).
     void Close();
-    // Logs the text and the path and ends the run (code -1104), keeping what
-    // was written.
+    // Logs the text and the path and ends the run (code -1104).
     [[noreturn]] void Stop(const char* text, const char* path);
 
 private:
     [[noreturn]] void Fail();
 
     std::string path_;
-    std::FILE* file_;
+    StateFile file_;
 };
 
 }  // namespace mp

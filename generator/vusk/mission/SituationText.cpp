@@ -9,11 +9,9 @@
 #include "vusk/world/ObjectNames.h"
 
 #include "common/campaign/NameTests.h"
-#include "common/files/TextIo.h"
+#include "common/files/StateFile.h"
 #include "common/run/RunLog.h"
 #include "common/text/SafeFormat.h"
-
-#include "platform/PathResolve.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -30,23 +28,25 @@ std::string Msg(const char* key) { return Messages.GetVariant(key); }
 // A town as the players see it: its display name looked up as a key.
 std::string TownText(const TownEntry& town) { return Msg(TownDisplayName(town.point->name.c_str())); }
 
+// A scratch file of the run's commit, complete when the writer is done with
+// it: one that cannot be written is left out (the run goes on without it).
 class SituationFile {
 public:
-    explicit SituationFile(const char* name) : file_(platform::OpenFile(name, "wb")) {
-        if (!file_) LogText("Can't open Situation file");
+    explicit SituationFile(const char* name) {
+        file_.SetOptional();
+        if (!file_.Open(name)) LogText("Can't open Situation file");
     }
     ~SituationFile() {
-        if (file_) std::fclose(file_);
+        if (file_.IsOpen()) file_.Commit();
     }
     SituationFile(const SituationFile&) = delete;
     SituationFile& operator=(const SituationFile&) = delete;
 
-    bool IsOpen() const { return file_ != nullptr; }
-    // A scratch file: a failed write loses only this pass's text.
-    void Write(const std::string& text) { WriteText(file_, text.c_str()); }
+    bool IsOpen() const { return file_.IsOpen(); }
+    void Write(const std::string& text) { file_.Write(text.c_str()); }
 
 private:
-    std::FILE* file_;
+    StateFile file_;
 };
 
 // ---- Land ----

@@ -27,6 +27,17 @@ constexpr int32_t NoHomeAirfield = -1001;
 constexpr int32_t NoDatabase = -1103;
 constexpr int32_t NoRedTemplate = -1104;
 constexpr int32_t NoBlueTemplate = -1105;
+
+// A run that fails or is refused on the program's own account (another run
+// holds its campaign past the wait, an interrupted run that cannot be
+// finished or undone now, a commit that cannot be written) changes nothing,
+// and never ends with the code of a finished run. A generate run ends with
+// the code of campaign state that cannot be used: 0 would tell the server
+// that the next mission is written, and it would play the old one again. A
+// debrief run ends as any failure before the work: 1 would tell the server
+// that the mission is scored.
+constexpr int32_t NotGenerated = BadStateFile;
+constexpr int32_t NotDebriefed = Generated;
 }  // namespace exitcode
 
 // Ends the process with the code; the caller has logged the reason. Files

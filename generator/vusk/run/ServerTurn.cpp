@@ -7,60 +7,36 @@
 #include "vusk/loadout/LoadoutTable.h"
 #include "vusk/messages/Calendar.h"
 #include "vusk/messages/MessageTable.h"
+#include "vusk/mission/Briefing.h"
 #include "vusk/mission/CarrierMission.h"
 #include "vusk/mission/LandMission.h"
 #include "vusk/regiments/Regiments.h"
+#include "vusk/run/LastRun.h"
 #include "vusk/run/RunExit.h"
+#include "vusk/run/RunFolders.h"
 #include "vusk/run/VuskLog.h"
 
 #include "common/files/FileCommit.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunClock.h"
-#include "common/run/RunLock.h"
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
 
 #include "platform/PathResolve.h"
-#include "platform/Win32.h"
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <system_error>
+#include <vector>
 
 namespace {
 
 constexpr std::size_t kConfNameLength = 8;  // "conf.dat"
-const char kLockName[] = "Vusk.lock";
 
-// One run at a time on a campaign (RunLock.h): the campaign folder, and the
-// working folder, whose "Parsed.dat" and "NewConf.dat" every campaign of the
-// server writes. Taken before conf.dat is read; a run that finds one held
-// stops as before any work, with code 0 (1 would tell the server that a
-// mission is debriefed), and changes nothing.
-void LockCampaign(const char* confPath) {
-    const std::string campaignDir = CampaignDirOf(confPath);
-    const bool campaignInUse = LockRunFolder(campaignDir, kLockName) == RunLock::kInUse;
-    if (campaignInUse || LockRunFolder("", kLockName) == RunLock::kInUse) {
-        mp::SetLogFolder(campaignDir);
-        std::error_code error;
-        const std::string working = std::filesystem::current_path(error).string();
-        if (campaignInUse) {
-            // A campaign in the working folder itself is named by that folder.
-            StopRun(exitcode::Generated, "Campaign directory in use by another run, nothing changed: %s\n",
-                    campaignDir.empty() ? working.c_str() : campaignDir.c_str());
-        }
-        StopRun(exitcode::Generated, "Working directory in use by another run, nothing changed: %s\n", working.c_str());
-    }
-    TestHoldRunLocks();
-}
-
-// Opens conf.dat and takes the campaign folder from its path; a path that
-// does not open, or one too short or too long to give a folder, ends the run
-// with code 0.
+// Opens conf.dat; a path that does not open, or one too short or too long to
+// give a folder, ends the run with code 0. The campaign folder comes from
+// the path.
 std::FILE* OpenConf(const char* path) {
-    LockCampaign(path);
     std::FILE* file = OpenTextFile(path);
     if (!file) {
         LogText("Can't open ");
@@ -76,7 +52,6 @@ std::FILE* OpenConf(const char* path) {
     }
     TheConf.confPath = path;
     TheConf.campaignDir = CampaignDirOf(path);
-    mp::SetLogFolder(TheConf.campaignDir);
     return file;
 }
 
@@ -120,45 +95,72 @@ bool IsServerCampaignJournal(const std::string& journal) {
 
 namespace {
 
-// A debriefing interrupted on the way is undone before the run reads the
-// campaign, and new versions left by one that stopped are removed from the
-// campaign folder. The working folder, where "Parsed.dat" lies, is every
-// campaign's: there only "Parsed.dat" is undone or removed. Returns what
-// was found.
-Recovery RecoverCampaignFiles() {
+// The files of the working folder that every campaign's runs write: a
+// debriefing's Parsed.dat, a generate run's NewConf.dat and situation texts.
+std::vector<std::string> WorkingFolderFiles() {
+    std::vector<std::string> files = {"Parsed.dat", "NewConf.dat"};
+    for (const mp::LanguagePass& pass : mp::kLanguagePasses) files.push_back(pass.situationFile);
+    return files;
+}
+
+// A run interrupted on the way (a debriefing or a generate run) is undone
+// before the run reads the campaign, or finished when it had passed its
+// point of no return, and new versions left by one that stopped are removed
+// from the campaign folder. The working folder is every campaign's: there
+// only its files that runs write are undone or removed. A start that cannot
+// do so stops with 'failureCode', nothing changed. Returns what was found.
+Recovery RecoverCampaignFiles(int32_t failureCode) {
     std::string file;
     AcceptCampaignJournals(IsServerCampaignJournal);
     const Recovery recovery =
-        RecoverFiles(CommitJournalOf(TheConf.campaignDir), {TheConf.campaignDir}, {"Parsed.dat"}, file);
+        RecoverFiles(CommitJournalOf(TheConf.campaignDir), {TheConf.campaignDir}, WorkingFolderFiles(), file);
     switch (recovery) {
     case Recovery::kNothing:
         break;
     case Recovery::kUndone:
-        LogText("Interrupted debriefing undone\n");
+        LogText("Interrupted run undone\n");
         break;
     case Recovery::kFinished:
-        LogText("Interrupted debriefing finished\n");
+        LogText("Interrupted run finished\n");
         break;
     case Recovery::kDamaged:
         // Left as found: a commit of this run would remove the copies it
         // names and write over it.
-        StopRun(exitcode::Generated, "Damaged commit journal, nothing undone: %s\n", file.c_str());
+        StopRun(failureCode, "Damaged commit journal, nothing undone: %s\n", file.c_str());
     case Recovery::kJournalMissing:
-        // Perhaps a debriefing interrupted while it put its files in place,
-        // whose journal was removed: removing the copy would keep half of
-        // it, and the debriefing would score the mission again over it.
-        // The copy's name last, where the stop's reason is read.
-        StopRun(exitcode::Generated,
+        // Perhaps a run interrupted while it put its files in place, whose
+        // journal was removed: removing the copy would keep half of it, and
+        // a debriefing would score the mission again over it. The copy's
+        // name last, where the stop's reason is read.
+        StopRun(failureCode,
                 "Put the journal back, or mend the campaign by hand as the README says, then run it again\n"
                 "Copy of an earlier version without its commit journal, nothing undone: %s\n",
                 file.c_str());
-    case Recovery::kTidyUpFailed:
     case Recovery::kUndoFailed:
-        // The half-done debriefing stays for the next start to undo; the
-        // run stops as before any work.
-        StopRun(exitcode::Generated, "Can't write %s: the interrupted debriefing is not undone yet\n", file.c_str());
+        // The half-done run stays for the next start to undo.
+        StopRun(failureCode, "Can't write %s: the interrupted run is not undone yet\n", file.c_str());
+    case Recovery::kTidyUpFailed:
+        // Its files stand; the copy stays, with its journal, for the next
+        // start to remove.
+        StopRun(failureCode, "Can't remove %s: the interrupted run stands, its tidy-up is not finished yet\n",
+                file.c_str());
     }
     return recovery;
+}
+
+// The start of a run: its folders locked, an interrupted run of its campaign
+// finished or undone (before conf.dat is read: a generate run commits it),
+// then conf.dat opened. The caller lets go of the working folder once it has
+// read conf.dat (HoldWorkingFolder takes it again).
+std::FILE* StartRun(const char* confPath, int32_t failureCode, Recovery& recovered) {
+    const std::string campaignDir = CampaignDirOf(confPath);
+    LockRunFolders(campaignDir, failureCode);
+    // Checked before anything changes, opened again once the campaign is
+    // recovered.
+    std::fclose(OpenConf(confPath));
+    mp::SetLogFolder(campaignDir);
+    recovered = RecoverCampaignFiles(failureCode);
+    return OpenConf(confPath);
 }
 
 // What a run holds until its end: the campaign state with its world model,
@@ -173,10 +175,23 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
 
 [[noreturn]] void GenerateMission(const char* confPath) {
     TheConf.eventLogPath = mp::GetEventLogPath();
-    ReadServerConf(OpenConf(confPath), ConfForm::Generate);
-    RecoverCampaignFiles();
+    Recovery recovered = Recovery::kNothing;
+    ReadServerConf(StartRun(confPath, exitcode::NotGenerated, recovered), ConfForm::Generate);
+    LetGoOfWorkingFolder();
+    // A generate run stopped after its commit has appended its mission: the
+    // server runs the stopped step again, and that is this run. (Without its
+    // journal it cannot be told from a run that ended: the next run appends
+    // the next mission, as every generate run does.)
+    if (recovered == Recovery::kFinished &&
+        LastRun::Read(TheConf.campaignDir).Generated(TheConf.lastMissionLine)) {
+        StopRun(exitcode::Generated, "The mission is generated already: nothing changed\n");
+    }
     // Only the "random" settings of conf.dat draw from the first seeding.
     SeedRunRandom();
+    // Every file of the run (the new campaign's deletions, the state files,
+    // the mission file with its briefings and situation texts, conf.dat) is
+    // put in place together at its end, or none.
+    BeginFileCommit(CommitJournalOf(TheConf.campaignDir));
     if (TheConf.missionCount == 0) ResetCampaignFiles(TheConf.campaignDir);
     const int32_t number = TheConf.missionCount + 1;
     TheConf.missionCount = number;
@@ -191,28 +206,38 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
                              TheConf.missionName.c_str());
     }
     FreeRun(std::move(state));
-    // Last: the server is pointed at the new mission only once it is written.
+    // The server is pointed at the new mission in the same commit (NewConf.dat
+    // lies in the working folder, held since the situation texts).
+    HoldWorkingFolder();
     RewriteServerConf(confPath, TheConf.missionName.c_str());
+    LastRun{LastRun::kGenerated, TheConf.missionName + ".mis", std::string()}.Write(TheConf.campaignDir);
+    // Last: the commit.
+    std::string failed;
+    if (!CommitFiles(failed)) {
+        StopRun(exitcode::NotGenerated, "Can't write %s: no mission generated, nothing changed\n", failed.c_str());
+    }
     EndRun(exitcode::Generated);
 }
 
 [[noreturn]] void DebriefMission(const char* confPath) {
     TheConf.eventLogPath = mp::GetEventLogPath();
-    ReadServerConf(OpenConf(confPath), ConfForm::Debrief);
-    const Recovery recovered = RecoverCampaignFiles();
+    Recovery recovered = Recovery::kNothing;
+    ReadServerConf(StartRun(confPath, exitcode::NotDebriefed, recovered), ConfForm::Debrief);
+    LetGoOfWorkingFolder();
     if (TheConf.missionCount == 0) EndRun(exitcode::Debriefed);
-    // Deliberately not scored again: the last debriefing of this campaign
-    // was put in place whole, and its run was stopped only in the tidy-up
-    // after it. The server runs a stopped step again, and no generate run
-    // (which finishes that tidy-up too) has come between: this is that step.
-    if (recovered == Recovery::kFinished) {
+    // The mission debriefed from this very event log already (the run that
+    // did it may have been stopped in its tidy-up, or ended): it stands.
+    const LastRun debriefed{LastRun::kDebriefed, TheConf.lastMissionLine, FileSignature(TheConf.eventLogPath)};
+    if (LastRun::Read(TheConf.campaignDir).Debriefed(debriefed.mission, debriefed.eventLog)) {
         StopRun(exitcode::Debriefed, "The mission is debriefed already: nothing changed\n");
     }
     // The debriefing's files (the state files, Warriors.dat, the report
-    // pages, Parsed.dat) are put in place together at its end, or none.
+    // pages, Parsed.dat, what it consumed) are put in place together at its
+    // end, or none.
     BeginFileCommit(CommitJournalOf(TheConf.campaignDir));
     std::unique_ptr<mp::CampaignState> state = ReadCampaign();
     mp::DebriefServerLog(*state, TheConf.eventLogPath.c_str(), TheConf.playedMissionPath.c_str());
+    debriefed.Write(TheConf.campaignDir);
     // The copies in the log show the files as the run has written them (a
     // state file's new version while it waits). Deliberately before the
     // commit, the run's last act: after it, a kill while they were written
@@ -224,7 +249,10 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
     DumpFileToLog((TheConf.campaignDir + "Fleet.dat").c_str());
     FreeRun(std::move(state));
     std::string failed;
-    if (!CommitFiles(failed)) LogFormat("Can't write %s: the debriefing changed nothing\n", failed.c_str());
+    if (!CommitFiles(failed)) {
+        // Nothing is scored: the server must not go on as if it were.
+        StopRun(exitcode::NotDebriefed, "Can't write %s: the debriefing changed nothing\n", failed.c_str());
+    }
     EndRun(exitcode::Debriefed);
 }
 
@@ -284,5 +312,5 @@ std::string MakeMissionName(const std::string& campaignDir, int32_t missionNumbe
 void ResetCampaignFiles(const std::string& campaignDir) {
     static const char* const kFiles[] = {"History.dat", "Losses.dat", "Casualties.dat", "Airfields.dat",
                                          "Warriors.dat"};
-    for (const char* name : kFiles) DeleteFileA((campaignDir + name).c_str());
+    for (const char* name : kFiles) DeleteStateFile((campaignDir + name).c_str());
 }

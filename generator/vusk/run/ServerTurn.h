@@ -4,16 +4,23 @@
 // turns the event log of the mission just played into statistics and
 // campaign state. Every run ends the process (RunExit.h).
 //
-// A debrief run changes its files all together or none (FileCommit.h of
-// generator/common): its journal lies in the campaign folder, and both modes
-// first undo a debriefing that was interrupted on the way. Its commit is its
-// last act; a debrief run that finds the last one stopped after its commit
-// only finishes that one's tidy-up. Debriefing the same mission twice on
-// purpose scores it twice, as a second debrief run always has.
+// Either run changes its files all together or none (FileCommit.h of
+// generator/common): a debrief run its state files, Warriors.dat, the report
+// pages and Parsed.dat; a generate run a new campaign's deletions, the state
+// files, the mission file with its briefings and situation texts, and
+// conf.dat. Its journal lies in the campaign folder; both modes first finish
+// or undo a run that was interrupted on the way, and only then read conf.dat.
+// The commit is the run's last act, and records what the run consumed
+// (LastRun.h): a debrief run on the mission and event log debriefed last
+// changes nothing; so does a generate run whose mission a run stopped after
+// its commit has appended already.
 //
-// One run at a time (RunLock.h): a run locks the campaign folder and the
-// working folder ("Vusk.lock" in each) before it reads conf.dat; a second
-// run stops at once with code 0, as before any work.
+// One run at a time (RunFolders.h): a run locks the campaign folder, and the
+// working folder while it needs it; it waits for a lock another run holds.
+// A run that fails or is refused on its own account (a lock held past the
+// wait, an interrupted run that cannot be finished or undone, a commit that
+// cannot be written) changes nothing and ends with NotGenerated or
+// NotDebriefed (RunExit.h), never with the code of a finished run.
 //
 // The working folder holds "conf.ini" and the message files "Vusk\..."; the
 // campaign folder, conf.dat's path less its last 8 characters, holds every
@@ -49,5 +56,6 @@ std::string MakeMissionName(const std::string& campaignDir, int32_t missionNumbe
 bool IsServerCampaignJournal(const std::string& journal);
 
 // Deletes History.dat, Losses.dat, Casualties.dat, Airfields.dat and
-// Warriors.dat of the campaign folder; missing files are passed over.
+// Warriors.dat of the campaign folder (at the commit while one is open);
+// missing files are passed over.
 void ResetCampaignFiles(const std::string& campaignDir);

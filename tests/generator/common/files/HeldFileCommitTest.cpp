@@ -89,7 +89,7 @@ TEST_F(HeldFileCommitTest, ACopyThatCannotBeRemovedKeepsItsJournal) {
     const int code = AsOtherUser([] {
         std::string file;
         const Recovery recovery = RecoverFiles(kHeldJournal, {"camp\\", "sub\\"}, file);
-        return recovery == Recovery::kUndoFailed && file.find("b.dat.previous") != std::string::npos ? 0 : 1;
+        return recovery == Recovery::kTidyUpFailed && file.find("b.dat.previous") != std::string::npos ? 0 : 1;
     });
     ASSERT_NE(code, kNoOtherUser);
     EXPECT_EQ(code, 0);

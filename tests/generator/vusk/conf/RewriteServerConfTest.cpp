@@ -63,7 +63,7 @@ TEST_F(RewriteServerConfTest, FailuresLeaveConfDatAsItWas) {
     UX7_EXPECT_EXIT(RewriteServerConf("camp/missing.dat", "VK(464)05"), ExitCode(0), "");
     EXPECT_EQ(Log(), "Can't open camp/missing.dat\n");
 
-    // conf.dat ends before a header: NewConf.dat stays incomplete.
+    // conf.dat ends before a header.
     dir.Write("Vusk.log", "");
     dir.Write("camp/short.dat", "[$select]\n[$missions]\n[$locale]\n");
     UX7_EXPECT_EXIT(RewriteServerConf("camp/short.dat", "VK(464)05"), ExitCode(0), "");

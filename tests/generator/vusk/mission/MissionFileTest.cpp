@@ -325,8 +325,7 @@ TEST_F(VuskMissionFile, MissingTemplate) {
     std::remove((dir / "tpl.mis").c_str());
     UX7_EXPECT_EXIT(Write(), ExitCode(-1104), "");
     EXPECT_EQ(Log(), "Can't open tpl.mis");
-    const std::string file = ReadLf("m.mis");
-    EXPECT_EQ(file.substr(file.size() - 8), "[House]\n") << "the file keeps what was written";
+    EXPECT_FALSE(dir.Exists("m.mis")) << "no mission file cut short";
 }
 
 TEST_F(VuskMissionFile, MissionFileThatCannotBeCreated) {

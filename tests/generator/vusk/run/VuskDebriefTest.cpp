@@ -7,10 +7,22 @@
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleServer.h"
 
+#include "vusk/run/RunExit.h"
+
 #include "common/files/FileCommit.h"
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <atomic>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -18,8 +30,10 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -181,6 +195,13 @@ std::string LastDump(const std::string& log, const std::string& path) {
     const std::size_t from = at + header.size();
     const std::size_t end = log.find("============ eof ==============\n", from);
     return end == std::string::npos ? "missing" : log.substr(from, end - from);
+}
+
+// The exit code (as the shell sees it) of a run that is refused or fails on
+// the program's own account, nothing changed: a generate run's (one word)
+// says that no mission was written, a debrief run's that none was scored.
+int RefusedCode(const std::vector<std::string>& args) {
+    return (args.size() == 1 ? exitcode::NotGenerated : exitcode::NotDebriefed) & 0xFF;
 }
 
 std::string Name(const std::string& prefix, int n) { return prefix + (n < 10 ? "0" : "") + std::to_string(n); }
@@ -421,6 +442,8 @@ TEST(VuskDebrief, AByteOrderMarkIsReadAsNothingInEveryKindOfFile) {
                 file.second = WithoutByteOrderMark(file.second);
             }
         }
+        // What the debriefing consumed names the event log's own bytes.
+        if (marked == "events.log") files.erase("land/LastRun.dat");
         return files;
     };
     const std::string reference = cases / "reference";
@@ -439,7 +462,9 @@ TEST(VuskDebrief, AByteOrderMarkIsReadAsNothingInEveryKindOfFile) {
         marked[name] = kByteOrderMark + base.at(name);
         WriteFileTree(folder, marked);
         FileTree written = cycle(folder, name);
-        ExpectSameFiles(expected, written);
+        FileTree expectedHere = expected;
+        if (std::string(name) == "events.log") expectedHere.erase("land/LastRun.dat");
+        ExpectSameFiles(expectedHere, written);
     }
 }
 
@@ -470,6 +495,23 @@ void PlayFirstLandMission(const ServerCopy& server) {
     server.Write("events.log", PlaySection(ReadPlayed("VK(462)01", server.Read("land/VK(462)01.mis")), 10));
 }
 
+// The first land mission played ('start'), and debriefed undisturbed in a
+// copy ('reference', whose files are 'undisturbed'; 'andThen' runs there
+// after the debriefing).
+struct FirstLandMission {
+    explicit FirstLandMission(const std::vector<std::string>& andThen = {}) {
+        PlayFirstLandMission(start);
+        CopyFolder(start.dir.Path(), reference.dir.Path());
+        EXPECT_EQ(reference.Debrief("land/conf.dat"), 1);
+        if (!andThen.empty()) {
+            EXPECT_EQ(RunProgram(VUSK_PROGRAM, reference.dir.Path(), andThen), 0);
+        }
+        undisturbed = FolderFiles(reference.dir.Path());
+    }
+    ServerCopy start, reference;
+    std::map<std::string, std::string> undisturbed;
+};
+
 // A debriefing stopped at any step of its commit (the test hook ends the run
 // there as a kill would) and run again scores the mission once, as a
 // debriefing that was never stopped. Stopped before the commit's point of no
@@ -498,7 +540,7 @@ TEST(VuskDebrief, ADebriefingStoppedAtEveryCommitStepScoresTheMissionOnce) {
                 std::ifstream log(folder + "/land/Vusk.log", std::ios::binary);
                 std::stringstream text;
                 text << log.rdbuf();
-                EXPECT_NE(Lf(text.str()).find("Interrupted debriefing finished\nThe mission is debriefed already: "
+                EXPECT_NE(Lf(text.str()).find("Interrupted run finished\nThe mission is debriefed already: "
                                               "nothing changed\n"),
                           std::string::npos);
             }
@@ -510,7 +552,7 @@ TEST(VuskDebrief, ADebriefingStoppedAtEveryCommitStepScoresTheMissionOnce) {
     // Stopped at its last step (the journal's removal), then the server's
     // next step, a generate run: that run finishes the tidy-up, and the next
     // mission's debriefing scores it as any other. A debriefing that ended
-    // and is run again on purpose scores the mission again.
+    // and is run again on the same event log changes nothing.
     ServerCopy server;
     CopyFolder(start.dir.Path(), server.dir.Path());
     ASSERT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), {"debrief", "land/conf.dat"},
@@ -527,12 +569,17 @@ TEST(VuskDebrief, ADebriefingStoppedAtEveryCommitStepScoresTheMissionOnce) {
     EXPECT_EQ(Warriors(server.Read("land/Warriors.dat"))["Alice"][4], 2);
 
     ASSERT_EQ(reference.Debrief("land/conf.dat"), 1);
-    EXPECT_EQ(Warriors(reference.Read("land/Warriors.dat"))["Alice"][4], 2) << "on purpose";
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(reference.dir.Path())), "");
+    EXPECT_NE(Lf(reference.Read("land/Vusk.log")).find("The mission is debriefed already: nothing changed\n"),
+              std::string::npos);
 }
 
 // A debriefing on a full disk changes no file: the campaign's state, the
 // pilots' statistics, the report pages and Parsed.dat stay as they were, and
-// the log says why. Run again with room, it is the undisturbed one.
+// the log says why. It ends as a failure before any work, not as a finished
+// debriefing: the mission is not scored, and the server must not go on as
+// if it were. So does one that meets a folder where one of its files
+// belongs. Run again with room, it is the undisturbed one.
 TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
     ServerCopy start;
     PlayFirstLandMission(start);
@@ -545,7 +592,7 @@ TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
     const int failures = ForEachCommitStep(
         "UX7_TEST_COMMIT_FAIL", VUSK_PROGRAM, start.dir.Path(), work / "run", {"debrief", "land/conf.dat"},
         FolderFiles(reference.dir.Path()), [&](const std::string& folder, int code) {
-            EXPECT_EQ(code, 1) << "the debriefing's end, as always";
+            EXPECT_EQ(code, 0) << "as before any work: the mission is not scored";
             EXPECT_TRUE(FolderFiles(folder) == before);
             std::ifstream log(folder + "/land/Vusk.log", std::ios::binary);
             std::stringstream text;
@@ -557,11 +604,168 @@ TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
 #ifndef _WIN32  // no file size limit on Windows
     ServerCopy full;
     CopyFolder(start.dir.Path(), full.dir.Path());
-    EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, full.dir.Path(), {"debrief", "land/conf.dat"}, {}, 512), 1);
+    EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, full.dir.Path(), {"debrief", "land/conf.dat"}, {}, 512), 0);
     EXPECT_TRUE(FolderFiles(full.dir.Path()) == before);
     ASSERT_EQ(full.Debrief("land/conf.dat"), 1);
     EXPECT_TRUE(FolderFiles(full.dir.Path()) == FolderFiles(reference.dir.Path()));
 #endif
+
+    for (const char* file : {"Parsed.dat", "land/Warriors.dat"}) {
+        SCOPED_TRACE(file);
+        ServerCopy blocked;
+        CopyFolder(start.dir.Path(), blocked.dir.Path());
+        const fs::path folder = fs::path(blocked.dir.Path()) / file;
+        ASSERT_TRUE(fs::create_directory(folder));
+        EXPECT_EQ(blocked.Debrief("land/conf.dat"), 0);
+        EXPECT_TRUE(FolderFiles(blocked.dir.Path()) == before);
+        EXPECT_NE(Lf(blocked.Read("land/Vusk.log")).find(std::string("Can't write ") + file +
+                                                          ": the debriefing changed nothing\n"),
+                  std::string::npos)
+            << blocked.Read("land/Vusk.log");
+        fs::remove(folder);
+        ASSERT_EQ(blocked.Debrief("land/conf.dat"), 1);
+        EXPECT_EQ(FolderDifference(FolderFiles(reference.dir.Path()), FolderFiles(blocked.dir.Path())), "");
+    }
+}
+
+// The last step of the commit at which the test hook stops a run of 'args'
+// on a copy of 'start' (the journal's removal), found by halving; 'server'
+// is left stopped there.
+int StopAtLastCommitStep(const ServerCopy& start, const ServerCopy& server, const std::vector<std::string>& args) {
+    const auto stop = [&](int k) {
+        CopyFolder(start.dir.Path(), server.dir.Path());
+        const int code = RunProgramWith(VUSK_PROGRAM, server.dir.Path(), args, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
+        return code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit;
+    };
+    int stopped = 1, through = 512;
+    while (through - stopped > 1) {
+        const int k = (stopped + through) / 2;
+        (stop(k) ? stopped : through) = k;
+    }
+    EXPECT_TRUE(stop(stopped));
+    return stopped;
+}
+
+// A debriefing keeps what it consumed with the campaign's state
+// (LastRun.dat): the mission and its event log. The same mission from the
+// same event log again changes nothing, says so, and ends as a finished
+// debriefing, whether the debriefing before ended or was stopped at its last
+// step, its journal ("done") left behind or then removed by hand. The same
+// mission played again (the server's event log grown by another session)
+// is debriefed again, journal or not.
+TEST(VuskDebrief, WhatADebriefingConsumedIsKeptWithTheCampaign) {
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
+    const FirstLandMission first;
+    const ServerCopy& start = first.start;
+    const ServerCopy& reference = first.reference;
+    const auto& undisturbed = first.undisturbed;
+    EXPECT_EQ(Lf(reference.Read("land/LastRun.dat")),
+              "debriefed\nVK(462)01.mis\n" + FileSignature(reference.dir / "events.log") + "\n");
+
+    ServerCopy stopped;
+    EXPECT_GT(StopAtLastCommitStep(start, stopped, debrief), 25);
+    ASSERT_EQ(Lf(stopped.Read("land/commit.journal")).substr(Lf(stopped.Read("land/commit.journal")).size() - 5),
+              "done\n");
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "its journal removed by hand" : "its journal left");
+        ServerCopy server;
+        CopyFolder(stopped.dir.Path(), server.dir.Path());
+        if (removed) fs::remove(fs::path(server.dir.Path()) / "land/commit.journal");
+        ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(server.dir.Path())), "");
+        EXPECT_NE(Lf(server.Read("land/Vusk.log")).find("The mission is debriefed already: nothing changed\n"),
+                  std::string::npos);
+
+        // Played again: its event log holds the session the debriefing read,
+        // and another.
+        const std::string mission = server.Read("land/VK(462)01.mis");
+        CopyFolder(stopped.dir.Path(), server.dir.Path());
+        if (removed) fs::remove(fs::path(server.dir.Path()) / "land/commit.journal");
+        server.Write("events.log", server.Read("events.log") + PlaySection(ReadPlayed("VK(462)01", mission), 12));
+        ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+        EXPECT_EQ(Warriors(server.Read("land/Warriors.dat"))["Alice"][4], 2) << "sorties";
+        EXPECT_FALSE(server.Exists("land/commit.journal"));
+    }
+
+    // The next generate run takes its place: then the mission generated.
+    ASSERT_EQ(reference.Generate("land/conf.dat"), 0);
+    EXPECT_EQ(Lf(reference.Read("land/LastRun.dat")), "generated\nVK(462)02.mis\n");
+}
+
+// Keeps a file from being removed while it lives, as another program that
+// holds it open does on Windows (here: the file is held open so; on Linux
+// it is marked immutable, which needs the right to do so).
+class UnremovableFile {
+public:
+    explicit UnremovableFile(const std::string& path) : path_(path) {
+#ifdef _WIN32
+        held_ = std::make_unique<std::ifstream>(path, std::ios::binary);
+        marked_ = held_->is_open();
+#else
+        marked_ = SetImmutable(true);
+#endif
+    }
+    ~UnremovableFile() { Release(); }
+    UnremovableFile(const UnremovableFile&) = delete;
+    UnremovableFile& operator=(const UnremovableFile&) = delete;
+
+    bool Held() const { return marked_; }
+    void Release() {
+#ifdef _WIN32
+        held_.reset();
+#else
+        if (marked_) SetImmutable(false);
+#endif
+        marked_ = false;
+    }
+
+private:
+#ifdef _WIN32
+    std::unique_ptr<std::ifstream> held_;
+#else
+    bool SetImmutable(bool on) {
+        const int fd = open(path_.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close(fd);
+        return done;
+    }
+#endif
+    std::string path_;
+    bool marked_ = false;
+};
+
+// A start that finds the last debriefing finished but cannot tidy it up (its
+// journal cannot be removed now: another program holds it) changes nothing
+// and stops with the code of a failure (a debrief run 0, a generate run
+// never 0), saying what is left to tidy up: not that a debriefing is to be
+// undone. Once it can, the next start tidies up and goes on.
+TEST(VuskDebrief, AStartThatCannotTidyUpAFinishedDebriefingStopsAndSaysSo) {
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
+    const FirstLandMission first;
+
+    ServerCopy server;
+    StopAtLastCommitStep(first.start, server, debrief);
+    const auto before = FolderFiles(server.dir.Path());
+    {
+        UnremovableFile journal(server.dir / "land/commit.journal");
+        if (!journal.Held()) GTEST_SKIP() << "this system lets the test keep no file from being removed";
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"land/conf.dat"}, debrief}) {
+            SCOPED_TRACE(args.back() + (args.size() == 2 ? " (debrief)" : ""));
+            EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), args), RefusedCode(args));
+            EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
+            const std::string log = Lf(server.Read("land/Vusk.log"));
+            EXPECT_NE(log.find("commit.journal: the interrupted run stands, its tidy-up is not finished yet\n"),
+                      std::string::npos)
+                << log;
+            EXPECT_EQ(log.find("not undone"), std::string::npos);
+        }
+    }
+    ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+    EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
 }
 
 // The working folder, where Parsed.dat lies, is every campaign's. The land
@@ -642,8 +846,10 @@ TEST(VuskDebrief, AnotherCampaignsStartTakesBackOnlyTheSharedFileOfAnInterrupted
 // folders (the test hook keeps it there, before it reads conf.dat) past the
 // bound of a wait (none here), a second run on the land campaign, in either
 // mode, and a run on the carrier campaign, which shares the working folder
-// and its Parsed.dat, each stop as before any work (code 0), say why in
-// their campaign's log, and change nothing. Then the debriefing ends as an undisturbed one.
+// and its Parsed.dat, each stop, say why in their campaign's log, and change
+// nothing: a debrief run as before any work (code 0), a generate run with a
+// failure's code (never 0, the code of a mission written). Then the
+// debriefing ends as an undisturbed one.
 TEST(VuskDebrief, ASecondRunWhileOneHoldsItsFoldersPastTheWaitStops) {
     ServerCopy start;
     PlayFirstLandMission(start);
@@ -674,7 +880,8 @@ TEST(VuskDebrief, ASecondRunWhileOneHoldsItsFoldersPastTheWaitStops) {
         for (const Second& second : seconds) {
             SCOPED_TRACE(second.args.back() + (second.args.size() == 2 ? " (debrief)" : ""));
             // Held past the wait's bound (none here).
-            EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), second.args, {"UX7_TEST_LOCK_WAIT=0"}), 0);
+            EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), second.args, {"UX7_TEST_LOCK_WAIT=0"}),
+                      RefusedCode(second.args));
             EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
             const std::string log = Lf(server.Read(second.log));
             const std::size_t at = log.rfind(second.message);
@@ -686,6 +893,92 @@ TEST(VuskDebrief, ASecondRunWhileOneHoldsItsFoldersPastTheWaitStops) {
     EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(server.dir.Path())), "");
     EXPECT_EQ(Warriors(server.Read("land/Warriors.dat"))["Alice"][4], 1);
 }
+
+// Runs on two campaigns of the server at once: one holds its folders (the
+// test hook keeps it at its start) while the other starts and waits for the
+// working folder they share (the land war's debriefing writes its
+// Parsed.dat there, the carrier battle's generate run its NewConf.dat and
+// situation texts); once the first goes on, both finish, each as it would
+// alone.
+TEST(VuskDebrief, RunsOnTwoCampaignsAtOnceBothFinish) {
+    const FirstLandMission first({"carrier/conf.dat"});
+    const ServerCopy& start = first.start;
+    const auto& undisturbed = first.undisturbed;
+
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"}, generate = {"carrier/conf.dat"};
+    for (const bool debriefFirst : {true, false}) {
+        SCOPED_TRACE(debriefFirst ? "the debriefing first" : "the generate run first");
+        ServerCopy server;
+        CopyFolder(start.dir.Path(), server.dir.Path());
+        {
+            HeldRun first(VUSK_PROGRAM, server.dir.Path(), debriefFirst ? debrief : generate);
+            ASSERT_TRUE(first.Held());
+            WaitingRun second(VUSK_PROGRAM, server.dir.Path(), debriefFirst ? generate : debrief);
+            ASSERT_TRUE(second.Waiting());
+            EXPECT_EQ(first.Finish(), debriefFirst ? 1 : 0);
+            EXPECT_EQ(second.Finish(), debriefFirst ? 0 : 1);
+        }
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(server.dir.Path())), "");
+    }
+}
+
+#ifndef _WIN32  // a named pipe in place of a file
+// A run holds the working folder only while it needs it: while the land
+// war's debriefing reads the mission played (here from a pipe, which keeps
+// it there until the test writes the mission into it), the carrier battle's
+// generate run, which writes files of the working folder too, runs without
+// waiting and finishes; then the debriefing finishes. Both leave what they
+// leave alone.
+TEST(VuskDebrief, ADebriefingLetsGoOfTheWorkingFolderWhileItReads) {
+    const FirstLandMission first({"carrier/conf.dat"});
+    const ServerCopy& start = first.start;
+    const auto& undisturbed = first.undisturbed;
+
+    ServerCopy server;
+    CopyFolder(start.dir.Path(), server.dir.Path());
+    const std::string played = server.dir / "land/VK(462)01.mis";
+    const std::string mission = server.Read("land/VK(462)01.mis");
+    fs::remove(played);
+    ASSERT_EQ(mkfifo(played.c_str(), 0600), 0);
+    server.Write("land/mission", mission);
+
+    int debriefed = -1;
+    std::atomic<bool> opened{false};
+    // A write to the pipe of a debriefing that ended fails; it stops nothing.
+    const auto sigpipe = std::signal(SIGPIPE, SIG_IGN);
+    std::thread debriefing([&] {
+        debriefed = RunProgram(VUSK_PROGRAM, server.dir.Path(), {"debrief", "land/conf.dat"});
+        // A run that ended without reading the mission: the test's end of
+        // the pipe must not wait for it.
+        if (opened) return;
+        const int fd = open(played.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0) return;
+        fcntl(fd, F_SETFL, 0);
+        char chunk[4096];
+        while (read(fd, chunk, sizeof chunk) > 0) {
+        }
+        close(fd);
+    });
+    {
+        // Opened once the debriefing opens the mission to read it.
+        const int pipe = open(played.c_str(), O_WRONLY);
+        opened = true;
+        EXPECT_GE(pipe, 0);
+        // Its copy in the log reads the file.
+        fs::rename(server.dir / "land/mission", played);
+        EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), {"carrier/conf.dat"}, {"UX7_TEST_LOCK_WAIT=0"}), 0)
+            << server.Read("carrier/Vusk.log");
+        if (pipe >= 0) {
+            EXPECT_EQ(write(pipe, mission.data(), mission.size()), static_cast<ssize_t>(mission.size()));
+            close(pipe);
+        }
+    }
+    debriefing.join();
+    std::signal(SIGPIPE, sigpipe);
+    EXPECT_EQ(debriefed, 1);
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(server.dir.Path())), "");
+}
+#endif
 
 // A damaged journal in the campaign folder stops the run before it reads or
 // changes anything: a commit of its own would remove the copies the journal
@@ -709,7 +1002,7 @@ TEST(VuskDebrief, ADamagedJournalStopsTheRunWithEveryFileAsFound) {
             const std::vector<std::string> args = std::string(mode) == "debrief"
                                                       ? std::vector<std::string>{"debrief", "land/conf.dat"}
                                                       : std::vector<std::string>{"land/conf.dat"};
-            EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), args), 0);
+            EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), args), RefusedCode(args));
             EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
             EXPECT_NE(server.Read("land/Vusk.log").find("Damaged commit journal, nothing undone: "), std::string::npos);
         }
@@ -781,7 +1074,7 @@ TEST(VuskDebrief, ARemovedJournalStopsTheRunUntilItIsPutBack) {
     fs::remove(fs::path(run) / "land/commit.journal");
     const auto before = FolderFiles(run);
     for (const auto& args : {std::vector<std::string>{"land/conf.dat"}, debrief}) {
-        EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, args), 0);
+        EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, args), RefusedCode(args));
         EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
         std::ifstream log(run + "/land/Vusk.log", std::ios::binary);
         std::stringstream text;
@@ -856,7 +1149,8 @@ TEST(VuskDebrief, ACampaignInTheWorkingFolderDebriefsRetriesAndLocks) {
         for (const auto& second : seconds) {
             SCOPED_TRACE(second.args.back());
             // Held past the wait's bound (none here).
-            EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), second.args, {"UX7_TEST_LOCK_WAIT=0"}), 0);
+            EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), second.args, {"UX7_TEST_LOCK_WAIT=0"}),
+                      RefusedCode(second.args));
             EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
             const std::string log = Lf(server.Read(second.log));
             const std::size_t at = log.rfind(second.message);

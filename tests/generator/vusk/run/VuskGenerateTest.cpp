@@ -4,9 +4,18 @@
 #include "fixtures/SampleServer.h"
 #include "fixtures/VuskFixture.h"
 
+#include "vusk/run/RunExit.h"
+
+#include "common/files/FileCommit.h"
+
 #include "TempDir.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -147,6 +156,134 @@ TEST(VuskGenerate, KilledRunLeavesConfWhole) {
     }
     EXPECT_GT(sawOld, 0) << "some runs were stopped early";
     EXPECT_EQ(sawOld + sawNew, 20);
+}
+
+// The generate runs of the sweeps below: a land war's second mission (which
+// replaces the campaign's files its first created), a carrier battle's
+// first.
+struct GenerateCase {
+    const char* name;
+    const char* conf;
+    int before;  // missions generated first
+};
+const GenerateCase kGenerateCases[] = {
+    {"land, second mission", "land/conf.dat", 1},
+    {"carrier, first mission", "carrier/conf.dat", 0},
+};
+
+// The sample server with the case's earlier missions generated.
+void PrepareGenerate(const ServerCopy& server, const GenerateCase& c) {
+    for (int n = 0; n < c.before; ++n) ASSERT_EQ(server.Generate(c.conf), 0);
+}
+
+// The campaign's log in a server folder, LF line ends.
+std::string LogOf(const std::string& folder, const std::string& conf) {
+    std::ifstream file(folder + "/" + conf.substr(0, conf.size() - 8) + "Vusk.log", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return Lf(text.str());
+}
+
+// A generate run stopped at any step of its commit (the test hook ends it
+// there as a kill would) and run again writes what an undisturbed run
+// writes, byte for byte (the briefings, the situation texts, the campaign's
+// state files, conf.dat): stopped before its point of no return it is undone
+// and the run again generates the mission; stopped past it (in its tidy-up)
+// its mission stands, and the run again only finishes the tidy-up and
+// appends no other mission. So it is when the run again is itself stopped
+// at any step of its start (here where it has the most to undo), and run
+// once more.
+TEST(VuskGenerate, AGenerateRunStoppedAtEveryStepEndsAsAnUndisturbedOne) {
+    for (const GenerateCase& c : kGenerateCases) {
+        SCOPED_TRACE(c.name);
+        ServerCopy start;
+        PrepareGenerate(start, c);
+        testhost::TempDir work;
+        const std::string reference = work / "reference";
+        CopyFolder(start.dir.Path(), reference);
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {c.conf}), 0);
+        const auto undisturbed = FolderFiles(reference);
+
+        const std::string undo = work / "undo";
+        int undone = 0, finished = 0;
+        const int steps = ForEachCommitStep(
+            "UX7_TEST_COMMIT_STOP", VUSK_PROGRAM, start.dir.Path(), work / "run", {c.conf}, undisturbed,
+            [&](const std::string& folder, int code) {
+                ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << code;
+                // The last stopped before the point of no return: every file in place.
+                if (code == filecommit::kStoppedExit) CopyFolder(folder, undo);
+                ++(code == filecommit::kStoppedExit ? undone : finished);
+                ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {c.conf}), 0) << LogOf(folder, c.conf);
+                EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "") << "exit code " << code;
+                if (code == filecommit::kStoppedAfterCommitExit) {
+                    EXPECT_NE(LogOf(folder, c.conf).find("Interrupted run finished\nThe mission is generated "
+                                                         "already: nothing changed\n"),
+                              std::string::npos);
+                }
+            });
+        EXPECT_GT(steps, 40) << "a new version of each file, a copy of each old one, their renames";
+        EXPECT_GT(undone, 10);
+        EXPECT_GE(finished, 2) << "the tidy-up's steps";
+        if (&c != &kGenerateCases[0]) continue;
+
+        const auto check = [&](const std::string& folder) {
+            ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {c.conf}), 0);
+            EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+        };
+        EXPECT_GT(ForEachRecoveryStep(VUSK_PROGRAM, undo, work / "run", {c.conf}, check), 5);
+    }
+}
+
+// A generate run that cannot write one of its files (one I/O error at a
+// step of its commit: a new version, a copy, a rename; a full disk) changes
+// nothing and says why; it never ends with 0, which would tell the server
+// that the next mission is written. Run again with room, it is the
+// undisturbed one.
+TEST(VuskGenerate, AGenerateRunThatCannotWriteChangesNothing) {
+    const GenerateCase& c = kGenerateCases[0];
+    ServerCopy start;
+    PrepareGenerate(start, c);
+    const auto before = FolderFiles(start.dir.Path());
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(start.dir.Path(), reference);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {c.conf}), 0);
+    const auto undisturbed = FolderFiles(reference);
+
+    const auto expectNothingChanged = [&](const std::string& folder, int code) {
+        // The commit's own failure, or a mission file that cannot be written.
+        EXPECT_TRUE(code == (exitcode::NotGenerated & 0xFF) || code == (exitcode::NoRedTemplate & 0xFF)) << code;
+        EXPECT_EQ(FolderDifference(before, FolderFiles(folder)), "");
+        EXPECT_NE(LogOf(folder, c.conf).find("Can't write "), std::string::npos);
+    };
+    const std::string run = work / "run";
+    for (const int step : {1, 30, 60}) {
+        SCOPED_TRACE("UX7_TEST_COMMIT_FAIL=" + std::to_string(step));
+        CopyFolder(start.dir.Path(), run);
+        expectNothingChanged(run, RunProgramWith(VUSK_PROGRAM, run, {c.conf},
+                                                 {"UX7_TEST_COMMIT_FAIL=" + std::to_string(step)}));
+    }
+#ifndef _WIN32  // no file size limit on Windows
+    CopyFolder(start.dir.Path(), run);
+    expectNothingChanged(run, RunProgramWith(VUSK_PROGRAM, run, {c.conf}, {}, 512));
+#endif
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {c.conf}), 0);
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+}
+
+// A campaign whose conf.dat lies in the working folder, named by its
+// absolute path: its folder is the working folder, and one lock holds both;
+// its run does not wait for itself (here: a wait would stop it at once).
+TEST(VuskGenerate, ACampaignInTheWorkingFolderNamedByItsAbsolutePathRuns) {
+    ServerCopy server;
+    server.Write("conf.dat", server.Read("land/conf.dat"));
+    const std::string conf = std::filesystem::absolute(server.dir / "conf.dat").generic_string();
+    for (int n = 1; n <= 2; ++n) {
+        ASSERT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), {conf}, {"UX7_TEST_LOCK_WAIT=0"}), 0)
+            << server.Read("Vusk.log");
+    }
+    const std::string list = ConfMissionList(server.Read("conf.dat"));
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 2) << list;
 }
 
 }  // namespace
