@@ -173,6 +173,15 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
     mp::FreeMessageTables();
 }
 
+// Puts the run's files in place; false with 'failed' naming the file when
+// nothing could be. An optional file (a situation text) that could not go in
+// is left out, its earlier version standing, and said so.
+bool CommitRun(std::string& failed) {
+    if (!CommitFiles(failed)) return false;
+    for (const std::string& file : LeftOutFiles()) LogFormat("Can't write %s: left out\n", file.c_str());
+    return true;
+}
+
 [[noreturn]] void GenerateMission(const char* confPath) {
     TheConf.eventLogPath = mp::GetEventLogPath();
     Recovery recovered = Recovery::kNothing;
@@ -213,7 +222,7 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
     LastRun{LastRun::kGenerated, TheConf.missionName + ".mis", std::string()}.Write(TheConf.campaignDir);
     // Last: the commit.
     std::string failed;
-    if (!CommitFiles(failed)) {
+    if (!CommitRun(failed)) {
         StopRun(exitcode::NotGenerated, "Can't write %s: no mission generated, nothing changed\n", failed.c_str());
     }
     EndRun(exitcode::Generated);
@@ -249,7 +258,7 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
     DumpFileToLog((TheConf.campaignDir + "Fleet.dat").c_str());
     FreeRun(std::move(state));
     std::string failed;
-    if (!CommitFiles(failed)) {
+    if (!CommitRun(failed)) {
         // Nothing is scored: the server must not go on as if it were.
         StopRun(exitcode::NotDebriefed, "Can't write %s: the debriefing changed nothing\n", failed.c_str());
     }

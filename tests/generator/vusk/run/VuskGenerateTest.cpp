@@ -237,7 +237,8 @@ TEST(VuskGenerate, AGenerateRunStoppedAtEveryStepEndsAsAnUndisturbedOne) {
 // A generate run that cannot write one of its files (one I/O error at a
 // step of its commit: a new version, a copy, a rename; a full disk) changes
 // nothing and says why; it never ends with 0, which would tell the server
-// that the next mission is written. Run again with room, it is the
+// that the next mission is written. A situation text is the exception: left
+// out, said so, the rest in place. Run again with room, it is the
 // undisturbed one.
 TEST(VuskGenerate, AGenerateRunThatCannotWriteChangesNothing) {
     const GenerateCase& c = kGenerateCases[0];
@@ -251,10 +252,20 @@ TEST(VuskGenerate, AGenerateRunThatCannotWriteChangesNothing) {
     const auto undisturbed = FolderFiles(reference);
 
     const auto expectNothingChanged = [&](const std::string& folder, int code) {
+        const std::string log = LogOf(folder, c.conf);
+        EXPECT_NE(log.find("Can't write "), std::string::npos);
+        if (code == 0) {
+            // A situation text, which the run can do without, left out: the
+            // mission is generated, that text keeps its earlier version.
+            EXPECT_NE(log.find(": left out\n"), std::string::npos) << log;
+            const std::string difference = FolderDifference(undisturbed, FolderFiles(folder));
+            EXPECT_NE(difference.find("Situation"), std::string::npos) << difference;
+            EXPECT_EQ(difference.find('\n'), difference.size() - 1) << "one file: " << difference;
+            return;
+        }
         // The commit's own failure, or a mission file that cannot be written.
         EXPECT_TRUE(code == (exitcode::NotGenerated & 0xFF) || code == (exitcode::NoRedTemplate & 0xFF)) << code;
         EXPECT_EQ(FolderDifference(before, FolderFiles(folder)), "");
-        EXPECT_NE(LogOf(folder, c.conf).find("Can't write "), std::string::npos);
     };
     const std::string run = work / "run";
     for (const int step : {1, 30, 60}) {
