@@ -5,10 +5,14 @@
 #include "platform/PathResolve.h"
 #include "platform/Win32.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -77,10 +81,68 @@ bool Step() {
     return false;
 }
 
-// A path as compared: without regard to case or to the kind of separator.
+// The parts of a path in lower case, "." left out and ".." taking back the
+// part before it; 'root' receives "/" or "c:/" for a whole (absolute) path,
+// "" for one from the working folder.
+std::vector<std::string> KeyParts(const std::string& path, std::string& root) {
+    std::string rest;
+    for (char c : path) rest += c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    root.clear();
+    if (rest.size() >= 2 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':') {
+        root = rest.substr(0, 2) + "/";
+        rest.erase(0, 2);
+    } else if (!rest.empty() && rest[0] == '/') {
+        root = "/";
+    }
+    std::vector<std::string> parts;
+    for (std::size_t from = 0; from <= rest.size();) {
+        std::size_t end = rest.find('/', from);
+        if (end == std::string::npos) end = rest.size();
+        const std::string part = rest.substr(from, end - from);
+        if (part == ".." && !parts.empty() && parts.back() != "..") {
+            parts.pop_back();
+        } else if (part == ".." ? root.empty() : !part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        from = end + 1;
+    }
+    return parts;
+}
+
+// A path as compared: the file the platform resolves it to, whatever its
+// case, its separators, and whether it is given whole or from the working
+// folder: from the working folder when it lies inside it, else whole. A
+// folder's separator at its end stays.
 std::string Key(const std::string& path) {
-    std::string key = path;
-    for (char& c : key) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string root;
+    std::vector<std::string> parts = KeyParts(path, root);
+    if (!root.empty() || (!parts.empty() && parts.front() == "..")) {
+        std::error_code error;
+        std::string here;
+        const std::vector<std::string> working = KeyParts(std::filesystem::current_path(error).string(), here);
+        if (root.empty()) {
+            std::vector<std::string> whole = working;
+            for (const std::string& part : parts) {
+                if (part != "..") {
+                    whole.push_back(part);
+                } else if (!whole.empty()) {
+                    whole.pop_back();
+                }
+            }
+            parts = whole;
+            root = here;
+        } else if (root == "/" && here.size() > 1) {
+            root = here;  // the working folder's drive
+        }
+        if (!error && root == here && parts.size() >= working.size() &&
+            std::equal(working.begin(), working.end(), parts.begin())) {
+            parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(working.size()));
+            root.clear();
+        }
+    }
+    std::string key = root;
+    for (std::size_t i = 0; i < parts.size(); ++i) key += (i ? "/" : "") + parts[i];
+    if (!parts.empty() && !path.empty() && (path.back() == '/' || path.back() == '\\')) key += '/';
     return key;
 }
 
@@ -596,7 +658,9 @@ JournalRead ReadOwner(const std::string& owner, std::string& journal) {
         Key(OwnerName(FolderWithSeparator(owner), path)) != Key(owner) || !campaignJournalCheck(path)) {
         return JournalRead::kDamaged;
     }
-    journal = path;
+    // As the platform resolves it: a path mended by hand with the other
+    // separator names the same journal.
+    journal = platform::ResolveName("", path);
     return JournalRead::kWhole;
 }
 
@@ -969,6 +1033,7 @@ Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>
         RemoveStep(file + kStaged);
         RemoveStep(file + kStagedAgain);
         RemoveStep(file + kPrevious + kStaged);
+        RemoveStep(OwnerName(FolderWithSeparator(file), path) + kStaged);
         RemoveStep(OwnerName(FolderWithSeparator(file), path));
     }
     return result;

@@ -26,6 +26,11 @@
 // same step again, and that run must not count the mission a second time. A
 // run that ends before its commit changes nothing.
 //
+// Names of files and folders (the journal's, its entries', an owner file's,
+// the folders a start is given) are compared as the platform resolves them:
+// whatever their case and separators, and whether they are given whole
+// (absolute) or from the working folder.
+//
 // One commit per process, one thread.
 #pragma once
 

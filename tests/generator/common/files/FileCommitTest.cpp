@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1173,6 +1174,98 @@ TEST_F(FileCommitTest, AnotherCampaignsRemovedJournalStopsEveryStartWhileItsCopi
     dir.Write("Qarn/HallOfFame.txt", dir.Read("Qarn/HallOfFame.txt.previous"));
     EXPECT_EQ(RecoverFiles("other\\commit.journal", {"other\\"}, shared, file), Recovery::kNothing) << file;
     EXPECT_FALSE(dir.Exists(owner));
+#endif
+}
+
+// An owner file names its journal as the platform resolves it: mended by
+// hand with backslashes and in other letters (the README's remedy for a
+// damaged one, here cut at every length first), it names the same journal,
+// and another campaign's start settles that commit's line.
+TEST_F(FileCommitTest, AnOwnerFileNamesItsJournalInAnySpelling) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const std::vector<std::string> shared = {"Qarn\\HallOfFame.txt"};
+    dir.Write("other/o.dat", "o\r\n");
+    dir.Write("Qarn/HallOfFame.txt", "old\r\n");
+    ASSERT_TRUE(InterruptedWithItsLine(kJournal, "camp\\a.dat"));
+    const std::string owner = OwnerFileOf("Qarn/", "camp/commit.journal");
+    const std::string written = dir.Read(owner);
+    ASSERT_EQ(written, "camp/commit.journal\r\n");
+    const FileTree stopped = Everything(dir.Path());
+    std::string file;
+    for (std::size_t length = 0; length < written.size(); ++length) {
+        dir.Write(owner, written.substr(0, length));
+        ASSERT_EQ(RecoverFiles("other\\commit.journal", {"other\\"}, shared, file), Recovery::kDamaged) << length;
+        EXPECT_EQ(Slashed(file), owner);
+    }
+    for (const char* mended : {"camp\\commit.journal\r\n", "CAMP\\Commit.Journal\n", "Camp/commit.JOURNAL\r\n"}) {
+        SCOPED_TRACE(mended);
+        PutBack(dir.Path(), stopped);
+        dir.Write(owner, mended);
+        EXPECT_EQ(RecoverFiles("other\\commit.journal", {"other\\"}, shared, file), Recovery::kNothing) << file;
+        EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt"), "old\r\n");
+        EXPECT_FALSE(dir.Exists(owner));
+        EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, shared, file), Recovery::kUndone) << file;
+        EXPECT_EQ(Folder(), before_);
+    }
+#endif
+}
+
+// A journal and its entries name their files as the platform resolves them:
+// a commit whose names were given whole (an absolute path) is recovered by a
+// start that gives them from the working folder, and the reverse (a server
+// campaign's conf.dat named either way), undone or finished wherever it
+// stopped (every third step); its change of a shared file in the working
+// folder with it.
+TEST_F(FileCommitTest, AStartNamingTheFoldersOtherwiseRecoversTheCommit) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const std::string whole = fs::current_path().string() + "/";
+    const std::vector<std::string> shared = {"Parsed.dat"};
+    const auto folderNamed = [&](bool absolute) { return absolute ? whole + "land/" : std::string("land\\"); };
+    const auto debrief = [&](bool absolute, int k) {
+        return CommitInChild("UX7_TEST_COMMIT_STOP", k, folderNamed(absolute) + "commit.journal", [&] {
+            StateFile own;
+            own.OpenAppending((folderNamed(absolute) + "l.dat").c_str());
+            own.Write("more\n");
+            own.Commit();
+            StateFile parsed;
+            parsed.Open("Parsed.dat");
+            parsed.Write("land\n");
+            parsed.Commit();
+        });
+    };
+    const auto setUp = [&] {
+        fs::remove_all("land");
+        fs::remove("Parsed.dat");
+        dir.Write("land/l.dat", "l\r\n");
+        dir.Write("Parsed.dat", "old\r\n");
+    };
+    setUp();
+    const FileTree before = Everything(dir.Path());
+    ASSERT_EQ(debrief(true, 0), 0);
+    const FileTree after = Everything(dir.Path());
+    for (const bool absolute : {true, false}) {
+        std::set<Recovery> seen;
+        for (int k = 1; k < 100; k += 3) {
+            SCOPED_TRACE(std::string(absolute ? "whole names" : "names from the working folder") +
+                         ", stopped before step " + std::to_string(k));
+            setUp();
+            const int code = debrief(absolute, k);
+            if (code == 0) break;
+            std::string file;
+            const Recovery recovered =
+                RecoverFiles(folderNamed(!absolute) + "commit.journal", {folderNamed(!absolute)}, shared, file);
+            seen.insert(recovered);
+            EXPECT_TRUE(recovered != Recovery::kDamaged && recovered != Recovery::kJournalMissing &&
+                        recovered != Recovery::kUndoFailed)
+                << file;
+            ExpectSameFiles(code == filecommit::kStoppedExit ? before : after, Everything(dir.Path()));
+        }
+        EXPECT_TRUE(seen.count(Recovery::kUndone) && seen.count(Recovery::kFinished));
+    }
 #endif
 }
 
