@@ -66,7 +66,11 @@ void AbandonFiles();
 // was removed or lost: then nothing is removed or put back, and the run must
 // stop (kJournalMissing, 'failed' names the copy). A commit puts the files it
 // creates in place after those it replaces, so that one that created a file
-// has left such a copy.
+// has left such a copy. So it is with a journal that does not name such a
+// copy, or a new version ("<name>.staged", "<name>.staged2") that differs
+// from its file: lines lost from it (cut, then mended by hand) named them,
+// and it would undo or finish only part of its commit. The copies no
+// journal names that hold what their files hold go.
 //
 // 'sharedFiles' (Windows-style names) are the files that other campaigns'
 // commits change too (in the data folder), in folders that hold every

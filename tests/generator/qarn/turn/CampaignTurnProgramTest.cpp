@@ -6,6 +6,7 @@
 // its end; damaged and hostile logs; runs killed at any moment.
 #include "fixtures/ChildProcess.h"
 #include "fixtures/FileTree.h"
+#include "fixtures/JournalRemedy.h"
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleCampaign.h"
@@ -630,6 +631,81 @@ TEST_F(CampaignTurnProgramTest, ACutOrRemovedJournalStopsTheTurnUntilItIsMended)
     };
     EXPECT_GT(ForEachRecoveryStep(QARN_PROGRAM, mended, run, turn, check), 3);
     check(mended);
+}
+
+// A turn stopped in the middle of putting its files in place (its logbook
+// in place, new versions of others left) or in its tidy-up, its journal then
+// cut short (to half, by 12 or 40 bytes: into its last file's line) and
+// mended as the README says: its last line written again; where the turn
+// then stops, every file as found (the journal no longer names a copy or a
+// new version that differs from its file), the campaign mended by hand. The
+// turn run again ends as an undisturbed turn, the flown mission's logbook
+// lines and kills once.
+TEST_F(CampaignTurnProgramTest, ACutJournalMendedAsTheReadmeSaysEndsAsAnUndisturbedTurn) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const auto before = FolderFiles(dir.Path());
+    const RemedyCampaign campaign{kPath, {"Qarn/HallOfFame.txt", "Qarn/debrifing.txt"}};
+    const std::string journalPath = std::string(kPath) + "commit.journal";
+    const std::string logbook = std::string(kPath) + "logbook.dat";
+
+    // The stops (the first steps only write new versions).
+    const std::string middle = work / "middle", tidyUp = work / "tidy-up";
+    bool inMiddle = false, inTidyUp = false;
+    for (int k = 13; k < 200 && !inTidyUp; k += 6) {
+        const std::string stopped = work / "stopped";
+        CopyFolder(dir.Path(), stopped);
+        const int code = RunProgramWith(QARN_PROGRAM, stopped, turn, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
+        ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << k;
+        const auto now = FolderFiles(stopped);
+        if (code == filecommit::kStoppedAfterCommitExit && now.count(journalPath)) {
+            CopyFolder(stopped, tidyUp);
+            inTidyUp = true;
+        } else if (now.count(journalPath) && now.count(logbook + ".previous") &&
+                   now.at(logbook) != now.at(logbook + ".previous") && NewVersionLeft(stopped, campaign)) {
+            CopyFolder(stopped, middle);
+            inMiddle = true;
+        }
+    }
+    ASSERT_TRUE(inMiddle && inTidyUp);
+
+    const struct {
+        const std::string& stopped;
+        const char* cut;
+        std::size_t (*length)(std::size_t size);
+    } cases[] = {
+        {middle, "to half", [](std::size_t size) { return size / 2; }},
+        {middle, "by 12 bytes", [](std::size_t size) { return size - 12; }},
+        {tidyUp, "by 40 bytes", [](std::size_t size) { return size - 40; }},
+    };
+    const std::string run = work / "run";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(&c.stopped == &middle ? "stopped in the middle" : "stopped in the tidy-up") +
+                     ", journal cut " + c.cut);
+        CopyFolder(c.stopped, run);
+        const std::string journal = ReadBytes(fs::path(run) / journalPath);
+        std::ofstream(fs::path(run) / journalPath, std::ios::binary)
+            << LastLineWrittenAgain(journal.substr(0, c.length(journal.size())), NewVersionLeft(run, campaign));
+        const auto found = FolderFiles(run);
+        int code = RunProgram(QARN_PROGRAM, run, turn);
+        if (code != 0) {
+            EXPECT_EQ(code, 1);
+            EXPECT_EQ(FolderDifference(found, FolderFiles(run)), "");
+            EXPECT_NE(Lf(ReadBytes(fs::path(run) / "QarnERROR.log"))
+                          .find("Copy of an earlier version without its commit journal, nothing undone: "),
+                      std::string::npos);
+            MendByHand(run, campaign, before);
+            code = RunProgram(QARN_PROGRAM, run, turn);
+        }
+        EXPECT_EQ(code, 0) << Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+        EXPECT_EQ(Lf(ReadBytes(fs::path(run) / kPath / "kills.dat")), "30705 LA_5\n");
+    }
 }
 
 // A turn on a full disk stops on its first write that fails, and the

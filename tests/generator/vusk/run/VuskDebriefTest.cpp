@@ -4,6 +4,7 @@
 // it, and generate again.
 #include "fixtures/FileTree.h"
 #include "fixtures/InWorkFolder.h"
+#include "fixtures/JournalRemedy.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleServer.h"
 
@@ -811,6 +812,77 @@ TEST(VuskDebrief, ARemovedJournalStopsTheRunUntilItIsPutBack) {
     std::stringstream text;
     text << warriors.rdbuf();
     EXPECT_EQ(Warriors(text.str())["Alice"][4], 1) << "one sortie";
+}
+
+// A debriefing stopped in the middle of putting its files in place (its
+// losses in place, new versions of others left) or in its tidy-up, its
+// journal then cut short (to half, by 12 or 40 bytes) and mended as the
+// README says: its last line written again; where the run then stops, every
+// file as found, the campaign mended by hand. The debriefing run again
+// scores the mission once, as an undisturbed one: no losses counted twice.
+TEST(VuskDebrief, ACutJournalMendedAsTheReadmeSaysScoresTheMissionOnce) {
+    ServerCopy start;
+    PlayFirstLandMission(start);
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(start.dir.Path(), reference);
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, debrief), 1);
+    const auto undisturbed = FolderFiles(reference);
+    const auto before = FolderFiles(start.dir.Path());
+    const RemedyCampaign campaign{"land/", {"Parsed.dat"}};
+
+    const std::string middle = work / "middle", tidyUp = work / "tidy-up";
+    bool inMiddle = false, inTidyUp = false;
+    for (int k = 1; k < 200 && !inTidyUp; k += 6) {
+        const std::string stopped = work / "stopped";
+        CopyFolder(start.dir.Path(), stopped);
+        const int code = RunProgramWith(VUSK_PROGRAM, stopped, debrief, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
+        ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << k;
+        const auto now = FolderFiles(stopped);
+        if (code == filecommit::kStoppedAfterCommitExit && now.count("land/commit.journal")) {
+            CopyFolder(stopped, tidyUp);
+            inTidyUp = true;
+        } else if (now.count("land/commit.journal") && now.count("land/Losses.dat.previous") &&
+                   now.at("land/Losses.dat") != now.at("land/Losses.dat.previous") &&
+                   NewVersionLeft(stopped, campaign)) {
+            CopyFolder(stopped, middle);
+            inMiddle = true;
+        }
+    }
+    ASSERT_TRUE(inMiddle && inTidyUp);
+
+    const struct {
+        const std::string& stopped;
+        const char* cut;
+        std::size_t (*length)(std::size_t size);
+    } cases[] = {
+        {middle, "to half", [](std::size_t size) { return size / 2; }},
+        {middle, "by 12 bytes", [](std::size_t size) { return size - 12; }},
+        {tidyUp, "by 40 bytes", [](std::size_t size) { return size - 40; }},
+    };
+    const std::string run = work / "run";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(&c.stopped == &middle ? "stopped in the middle" : "stopped in the tidy-up") +
+                     ", journal cut " + c.cut);
+        CopyFolder(c.stopped, run);
+        const std::string journal = BytesOf(run + "/land/commit.journal");
+        std::ofstream(run + "/land/commit.journal", std::ios::binary)
+            << LastLineWrittenAgain(journal.substr(0, c.length(journal.size())), NewVersionLeft(run, campaign));
+        const auto found = FolderFiles(run);
+        int code = RunProgram(VUSK_PROGRAM, run, debrief);
+        if (code != 1) {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(FolderDifference(found, FolderFiles(run)), "");
+            EXPECT_NE(Lf(BytesOf(run + "/land/Vusk.log"))
+                          .find("Copy of an earlier version without its commit journal, nothing undone: "),
+                      std::string::npos);
+            MendByHand(run, campaign, before);
+            code = RunProgram(VUSK_PROGRAM, run, debrief);
+        }
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+    }
 }
 
 // A debriefing stopped while it puts its files in place, then run again with
