@@ -73,6 +73,10 @@ struct RecoveryHook {
 
 RecoveryHook recoveryHook;
 
+// The journals of the campaigns whose folder was gone that the last start
+// settled (RemovedCampaignsSettled).
+std::vector<std::string> removedCampaigns;
+
 // A step that changes a file: counted by the commit's test hook while a
 // commit is open (true when it must fail), else by the recovery's.
 bool Step() {
@@ -600,11 +604,13 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 // Another campaign's commit found through its owner file in a folder of
 // shared files: the journal it names (resolved), and what that journal
-// says; without the journal ('whole' false) the owner file is a left-over.
+// says; without the journal ('whole' false) the owner file is a left-over,
+// and so it is of a campaign whose folder is gone ('gone').
 struct OtherCommit {
     std::string owner;
     std::string journal;
     bool whole = false;
+    bool gone = false;
     std::vector<Entry> entries;
     std::string state;
 };
@@ -754,8 +760,9 @@ JournalRead ReadOwner(const std::string& owner, std::string& journal) {
 // in its campaign's folder, or beside a shared file here, differs from its
 // file, or one whose journal does not name such a copy or a new version that
 // differs (Unaccounted: kJournalMissing, 'failed' names the file): its
-// journal was removed, or cut, while its commit was under way. kUndoFailed
-// when a journal or an owner file cannot be read now.
+// journal was removed, or cut, while its commit was under way. One whose
+// campaign folder is gone (a career deleted) stops nobody. kUndoFailed when
+// a journal or an owner file cannot be read now.
 Recovery FindOthers(const Shared& shared, const std::string& ownJournal, std::vector<OtherCommit>& others,
                     std::string& failed) {
     others.clear();
@@ -793,9 +800,12 @@ Recovery FindOthers(const Shared& shared, const std::string& ownJournal, std::ve
                 return Recovery::kDamaged;
             }
             other.whole = read == JournalRead::kWhole;
-            const Leftovers left = LeftoversOf({FolderWithSeparator(other.journal)}, other.journal, shared, {});
-            failed = Unaccounted(left, other.entries, other.whole);
-            if (!failed.empty()) return Recovery::kJournalMissing;
+            other.gone = !other.whole && !platform::FolderExists(folder.empty() ? "." : folder);
+            if (!other.gone) {
+                const Leftovers left = LeftoversOf({FolderWithSeparator(other.journal)}, other.journal, shared, {});
+                failed = Unaccounted(left, other.entries, other.whole);
+                if (!failed.empty()) return Recovery::kJournalMissing;
+            }
             others.push_back(other);
         }
     }
@@ -847,14 +857,29 @@ bool SettleOther(const std::vector<Entry>& entries, const std::string& state, co
 }
 
 // Settles the other campaigns' commits that FindOthers found (SettleOther);
-// an owner file whose journal is gone is a left-over and goes. False, with
-// 'failed' naming the file, when a file could not be put back or removed.
+// an owner file whose journal is gone is a left-over and goes. So does one
+// of a campaign whose folder is gone, with the copies of the shared files
+// beside it: their versions now stay as they stand, as no start of that
+// campaign will come to undo or finish its commit (removedCampaigns names
+// its journal). False, with 'failed' naming the file, when a file could not
+// be put back or removed.
 bool SettleOthers(const std::vector<OtherCommit>& others, const Shared& shared, std::string& failed) {
     for (const OtherCommit& other : others) {
         if (!other.whole) {
-            if (RemoveStep(other.owner)) continue;
-            failed = other.owner;
-            return false;
+            for (const std::string& file : other.gone ? shared.files : std::vector<std::string>()) {
+                if (Key(FolderWithSeparator(file)) != Key(FolderWithSeparator(other.owner))) continue;
+                for (const std::string& copy : {file + kPrevious, file + kPrevious + kStaged}) {
+                    if (RemoveStep(copy)) continue;
+                    failed = copy;
+                    return false;
+                }
+            }
+            if (!RemoveStep(other.owner)) {
+                failed = other.owner;
+                return false;
+            }
+            if (other.gone) removedCampaigns.push_back(other.journal);
+            continue;
         }
         // One found through an owner file of another folder is settled already.
         if (!Exists(other.owner)) continue;
@@ -1023,6 +1048,7 @@ void AbandonFiles() {
 Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,
                       const std::vector<std::string>& sharedFiles, std::string& failed) {
     failed.clear();
+    removedCampaigns.clear();
     const RecoveryRun hook;
     const std::string path = platform::ResolveName("", journal);
     std::vector<std::string> resolved;
@@ -1083,6 +1109,7 @@ Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>
 
 Recovery SettleSharedFiles(const std::vector<std::string>& sharedFiles, std::string& failed) {
     failed.clear();
+    removedCampaigns.clear();
     const RecoveryRun hook;
     const Shared shared = SharedOf({}, sharedFiles);
     std::vector<OtherCommit> others;
@@ -1090,6 +1117,8 @@ Recovery SettleSharedFiles(const std::vector<std::string>& sharedFiles, std::str
     if (found != Recovery::kNothing) return found;
     return SettleOthers(others, shared, failed) ? Recovery::kNothing : Recovery::kUndoFailed;
 }
+
+const std::vector<std::string>& RemovedCampaignsSettled() { return removedCampaigns; }
 
 void AcceptCampaignJournals(CampaignJournalCheck check) { campaignJournalCheck = check ? check : ContainedJournal; }
 

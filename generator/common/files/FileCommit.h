@@ -83,7 +83,10 @@ void AbandonFiles();
 // stays for its own start), one that stands is tidied up, and their journals
 // name those files no more; so a run never builds on a shared file that an
 // undo will take back. An owner file names the journal of a campaign's
-// folder (AcceptCampaignJournals), as its commit wrote it.
+// folder (AcceptCampaignJournals), as its commit wrote it; one whose
+// campaign folder is gone (a career deleted) stops nobody: the shared files
+// stay as they stand, their copies beside it and it go
+// (RemovedCampaignsSettled).
 //
 // A journal names only files of those folders, each with its own staged
 // version: one that names anything else, or does not end as a journal ends,
@@ -109,6 +112,13 @@ inline Recovery RecoverFiles(const std::string& journal, const std::vector<std::
                              std::string& failed) {
     return RecoverFiles(journal, folders, {}, failed);
 }
+
+// The journals (as their owner files name them) of the campaigns whose folder
+// was gone (a career deleted) when the last RecoverFiles or
+// SettleSharedFiles found their owner file beside a shared file: their
+// commit's versions of the shared files were left as they stood, and the
+// copies of those and the owner files removed.
+const std::vector<std::string>& RemovedCampaignsSettled();
 
 // For a run that has no campaign folder to recover yet (a new campaign): the
 // other campaigns' commits found in the folders of 'sharedFiles' are settled

@@ -130,6 +130,10 @@ Recovery RecoverCampaignFiles() {
     AcceptCampaignJournals(IsServerCampaignJournal);
     const Recovery recovery =
         RecoverFiles(CommitJournalOf(TheConf.campaignDir), {TheConf.campaignDir}, {"Parsed.dat"}, file);
+    // Other campaigns whose folder was gone: their Parsed.dat stays as it stood.
+    for (const std::string& journal : RemovedCampaignsSettled()) {
+        LogFormat("Interrupted run of a deleted campaign left as it stands: %s\n", journal.c_str());
+    }
     switch (recovery) {
     case Recovery::kNothing:
         break;

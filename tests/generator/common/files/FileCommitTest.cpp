@@ -1181,6 +1181,39 @@ TEST_F(FileCommitTest, AnotherCampaignsRemovedJournalStopsEveryStartWhileItsCopi
 #endif
 }
 
+// An owner file whose campaign folder is gone (a career deleted with its
+// interrupted turn) stops nobody: the shared file keeps the version that
+// stands, its copy and the owner file go, and the start says whose they were.
+TEST_F(FileCommitTest, AnOwnerFileOfARemovedCampaignFolderStopsNobody) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const std::vector<std::string> shared = {"Qarn\\HallOfFame.txt"};
+    dir.Write("other/o.dat", "o\r\n");
+    for (const bool newCampaign : {false, true}) {
+        SCOPED_TRACE(newCampaign ? "a new campaign" : "another campaign's start");
+        for (const char* folder : {"camp", "Qarn"}) fs::remove_all(fs::path(dir.Path()) / folder);
+        dir.Write("camp/a.dat", "old a\r\n");
+        dir.Write("Qarn/HallOfFame.txt", "old\r\n");
+        ASSERT_TRUE(InterruptedWithItsLine(kJournal, "camp\\a.dat"));
+        ASSERT_TRUE(dir.Exists("Qarn/HallOfFame.txt.previous"));
+        fs::remove_all(fs::path(dir.Path()) / "camp");
+        std::string file;
+        EXPECT_EQ(newCampaign ? SettleSharedFiles(shared, file)
+                              : RecoverFiles("other\\commit.journal", {"other\\"}, shared, file),
+                  Recovery::kNothing)
+            << file;
+        EXPECT_EQ(RemovedCampaignsSettled(), std::vector<std::string>{"camp/commit.journal"});
+        EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt"), "old\r\ncamp\r\n");
+        for (const auto& entry : fs::directory_iterator(fs::path(dir.Path()) / "Qarn")) {
+            EXPECT_EQ(entry.path().filename().string(), "HallOfFame.txt") << "left beside it";
+        }
+        EXPECT_EQ(RecoverFiles("other\\commit.journal", {"other\\"}, shared, file), Recovery::kNothing);
+        EXPECT_TRUE(RemovedCampaignsSettled().empty());
+    }
+#endif
+}
+
 // An owner file names its journal as the platform resolves it: mended by
 // hand with backslashes and in other letters (the README's remedy for a
 // damaged one, here cut at every length first), it names the same journal,
