@@ -651,46 +651,7 @@ TEST_F(CampaignTurnProgramTest, ACutJournalMendedAsTheReadmeSaysEndsAsAnUndistur
     const auto undisturbed = FolderFiles(reference);
     const auto before = FolderFiles(dir.Path());
     const RemedyCampaign campaign{kPath, {"Qarn/HallOfFame.txt", "Qarn/debrifing.txt"}};
-    const std::string journalPath = std::string(kPath) + "commit.journal";
-    const std::string logbook = std::string(kPath) + "logbook.dat";
-
-    // The stops (the first steps only write new versions).
-    const std::string middle = work / "middle", tidyUp = work / "tidy-up";
-    bool inMiddle = false, inTidyUp = false;
-    for (int k = 13; k < 200 && !inTidyUp; k += 6) {
-        const std::string stopped = work / "stopped";
-        CopyFolder(dir.Path(), stopped);
-        const int code = RunProgramWith(QARN_PROGRAM, stopped, turn, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
-        ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << k;
-        const auto now = FolderFiles(stopped);
-        if (code == filecommit::kStoppedAfterCommitExit && now.count(journalPath)) {
-            CopyFolder(stopped, tidyUp);
-            inTidyUp = true;
-        } else if (now.count(journalPath) && now.count(logbook + ".previous") &&
-                   now.at(logbook) != now.at(logbook + ".previous") && NewVersionLeft(stopped, campaign)) {
-            CopyFolder(stopped, middle);
-            inMiddle = true;
-        }
-    }
-    ASSERT_TRUE(inMiddle && inTidyUp);
-
-    const struct {
-        const std::string& stopped;
-        const char* cut;
-        std::size_t (*length)(std::size_t size);
-    } cases[] = {
-        {middle, "to half", [](std::size_t size) { return size / 2; }},
-        {middle, "by 12 bytes", [](std::size_t size) { return size - 12; }},
-        {tidyUp, "by 40 bytes", [](std::size_t size) { return size - 40; }},
-    };
-    const std::string run = work / "run";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(&c.stopped == &middle ? "stopped in the middle" : "stopped in the tidy-up") +
-                     ", journal cut " + c.cut);
-        CopyFolder(c.stopped, run);
-        const std::string journal = ReadBytes(fs::path(run) / journalPath);
-        std::ofstream(fs::path(run) / journalPath, std::ios::binary)
-            << LastLineWrittenAgain(journal.substr(0, c.length(journal.size())), NewVersionLeft(run, campaign));
+    const auto mended = [&](const std::string& run) {
         const auto found = FolderFiles(run);
         int code = RunProgram(QARN_PROGRAM, run, turn);
         if (code != 0) {
@@ -705,7 +666,10 @@ TEST_F(CampaignTurnProgramTest, ACutJournalMendedAsTheReadmeSaysEndsAsAnUndistur
         EXPECT_EQ(code, 0) << Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
         EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
         EXPECT_EQ(Lf(ReadBytes(fs::path(run) / kPath / "kills.dat")), "30705 LA_5\n");
-    }
+    };
+    // (The first steps only write new versions.)
+    ForEachCutJournal(QARN_PROGRAM, dir.Path(), work.Path(), turn, campaign, std::string(kPath) + "logbook.dat", 13,
+                      mended);
 }
 
 // A turn on a full disk stops on its first write that fails, and the

@@ -832,43 +832,7 @@ TEST(VuskDebrief, ACutJournalMendedAsTheReadmeSaysScoresTheMissionOnce) {
     const auto before = FolderFiles(start.dir.Path());
     const RemedyCampaign campaign{"land/", {"Parsed.dat"}};
 
-    const std::string middle = work / "middle", tidyUp = work / "tidy-up";
-    bool inMiddle = false, inTidyUp = false;
-    for (int k = 1; k < 200 && !inTidyUp; k += 6) {
-        const std::string stopped = work / "stopped";
-        CopyFolder(start.dir.Path(), stopped);
-        const int code = RunProgramWith(VUSK_PROGRAM, stopped, debrief, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
-        ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << k;
-        const auto now = FolderFiles(stopped);
-        if (code == filecommit::kStoppedAfterCommitExit && now.count("land/commit.journal")) {
-            CopyFolder(stopped, tidyUp);
-            inTidyUp = true;
-        } else if (now.count("land/commit.journal") && now.count("land/Losses.dat.previous") &&
-                   now.at("land/Losses.dat") != now.at("land/Losses.dat.previous") &&
-                   NewVersionLeft(stopped, campaign)) {
-            CopyFolder(stopped, middle);
-            inMiddle = true;
-        }
-    }
-    ASSERT_TRUE(inMiddle && inTidyUp);
-
-    const struct {
-        const std::string& stopped;
-        const char* cut;
-        std::size_t (*length)(std::size_t size);
-    } cases[] = {
-        {middle, "to half", [](std::size_t size) { return size / 2; }},
-        {middle, "by 12 bytes", [](std::size_t size) { return size - 12; }},
-        {tidyUp, "by 40 bytes", [](std::size_t size) { return size - 40; }},
-    };
-    const std::string run = work / "run";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(&c.stopped == &middle ? "stopped in the middle" : "stopped in the tidy-up") +
-                     ", journal cut " + c.cut);
-        CopyFolder(c.stopped, run);
-        const std::string journal = BytesOf(run + "/land/commit.journal");
-        std::ofstream(run + "/land/commit.journal", std::ios::binary)
-            << LastLineWrittenAgain(journal.substr(0, c.length(journal.size())), NewVersionLeft(run, campaign));
+    const auto mended = [&](const std::string& run) {
         const auto found = FolderFiles(run);
         int code = RunProgram(VUSK_PROGRAM, run, debrief);
         if (code != 1) {
@@ -882,7 +846,8 @@ TEST(VuskDebrief, ACutJournalMendedAsTheReadmeSaysScoresTheMissionOnce) {
         }
         EXPECT_EQ(code, 1);
         EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
-    }
+    };
+    ForEachCutJournal(VUSK_PROGRAM, start.dir.Path(), work.Path(), debrief, campaign, "land/Losses.dat", 1, mended);
 }
 
 // A debriefing stopped while it puts its files in place, then run again with
