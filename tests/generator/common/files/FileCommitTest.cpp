@@ -1190,14 +1190,14 @@ TEST_F(FileCommitTest, AnOwnerFileOfARemovedCampaignFolderStopsNobody) {
 #else
     const std::vector<std::string> shared = {"Qarn\\HallOfFame.txt"};
     dir.Write("other/o.dat", "o\r\n");
+    dir.Write("Qarn/HallOfFame.txt", "old\r\n");
+    ASSERT_TRUE(InterruptedWithItsLine(kJournal, "camp\\a.dat"));
+    ASSERT_TRUE(dir.Exists("Qarn/HallOfFame.txt.previous"));
+    fs::remove_all(fs::path(dir.Path()) / "camp");
+    const FileTree deleted = Everything(dir.Path());
     for (const bool newCampaign : {false, true}) {
         SCOPED_TRACE(newCampaign ? "a new campaign" : "another campaign's start");
-        for (const char* folder : {"camp", "Qarn"}) fs::remove_all(fs::path(dir.Path()) / folder);
-        dir.Write("camp/a.dat", "old a\r\n");
-        dir.Write("Qarn/HallOfFame.txt", "old\r\n");
-        ASSERT_TRUE(InterruptedWithItsLine(kJournal, "camp\\a.dat"));
-        ASSERT_TRUE(dir.Exists("Qarn/HallOfFame.txt.previous"));
-        fs::remove_all(fs::path(dir.Path()) / "camp");
+        PutBack(dir.Path(), deleted);
         std::string file;
         EXPECT_EQ(newCampaign ? SettleSharedFiles(shared, file)
                               : RecoverFiles("other\\commit.journal", {"other\\"}, shared, file),
