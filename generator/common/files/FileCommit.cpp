@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -113,6 +114,20 @@ std::vector<std::string> KeyParts(const std::string& path, std::string& root) {
     return parts;
 }
 
+// The working folder as KeyParts gives it; false when it cannot be told
+// (or not in the program's narrow characters).
+bool WorkingFolder(std::vector<std::string>& parts, std::string& root) {
+    std::error_code error;
+    const std::filesystem::path working = std::filesystem::current_path(error);
+    if (error) return false;
+    try {
+        parts = KeyParts(working.string(), root);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 // A path as compared: the file the platform resolves it to, whatever its
 // case, its separators, and whether it is given whole or from the working
 // folder: from the working folder when it lies inside it, else whole. A
@@ -120,10 +135,9 @@ std::vector<std::string> KeyParts(const std::string& path, std::string& root) {
 std::string Key(const std::string& path) {
     std::string root;
     std::vector<std::string> parts = KeyParts(path, root);
-    if (!root.empty() || (!parts.empty() && parts.front() == "..")) {
-        std::error_code error;
-        std::string here;
-        const std::vector<std::string> working = KeyParts(std::filesystem::current_path(error).string(), here);
+    std::vector<std::string> working;
+    std::string here;
+    if ((!root.empty() || (!parts.empty() && parts.front() == "..")) && WorkingFolder(working, here)) {
         if (root.empty()) {
             std::vector<std::string> whole = working;
             for (const std::string& part : parts) {
@@ -138,7 +152,7 @@ std::string Key(const std::string& path) {
         } else if (root == "/" && here.size() > 1) {
             root = here;  // the working folder's drive
         }
-        if (!error && root == here && parts.size() >= working.size() &&
+        if (root == here && parts.size() >= working.size() &&
             std::equal(working.begin(), working.end(), parts.begin())) {
             parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(working.size()));
             root.clear();
