@@ -5,10 +5,15 @@
 #include "platform/PathResolve.h"
 #include "platform/Win32.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -83,6 +88,10 @@ struct RecoveryHook {
 
 RecoveryHook recoveryHook;
 
+// The journals of the campaigns whose folder was gone that the last start
+// settled (RemovedCampaignsSettled).
+std::vector<std::string> removedCampaigns;
+
 // A step that changes a file: counted by the commit's test hook while a
 // commit is open (true when it must fail), else by the recovery's.
 bool Step() {
@@ -91,10 +100,81 @@ bool Step() {
     return false;
 }
 
-// A path as compared: without regard to case or to the kind of separator.
+// The parts of a path in lower case, "." left out and ".." taking back the
+// part before it; 'root' receives "/" or "c:/" for a whole (absolute) path,
+// "" for one from the working folder.
+std::vector<std::string> KeyParts(const std::string& path, std::string& root) {
+    std::string rest;
+    for (char c : path) rest += c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    root.clear();
+    if (rest.size() >= 2 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':') {
+        root = rest.substr(0, 2) + "/";
+        rest.erase(0, 2);
+    } else if (!rest.empty() && rest[0] == '/') {
+        root = "/";
+    }
+    std::vector<std::string> parts;
+    for (std::size_t from = 0; from <= rest.size();) {
+        std::size_t end = rest.find('/', from);
+        if (end == std::string::npos) end = rest.size();
+        const std::string part = rest.substr(from, end - from);
+        if (part == ".." && !parts.empty() && parts.back() != "..") {
+            parts.pop_back();
+        } else if (part == ".." ? root.empty() : !part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        from = end + 1;
+    }
+    return parts;
+}
+
+// The working folder as KeyParts gives it; false when it cannot be told
+// (or not in the program's narrow characters).
+bool WorkingFolder(std::vector<std::string>& parts, std::string& root) {
+    std::error_code error;
+    const std::filesystem::path working = std::filesystem::current_path(error);
+    if (error) return false;
+    try {
+        parts = KeyParts(working.string(), root);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+// A path as compared: the file the platform resolves it to, whatever its
+// case, its separators, and whether it is given whole or from the working
+// folder: from the working folder when it lies inside it, else whole. A
+// folder's separator at its end stays.
 std::string Key(const std::string& path) {
-    std::string key = path;
-    for (char& c : key) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string root;
+    std::vector<std::string> parts = KeyParts(path, root);
+    std::vector<std::string> working;
+    std::string here;
+    if ((!root.empty() || (!parts.empty() && parts.front() == "..")) && WorkingFolder(working, here)) {
+        if (root.empty()) {
+            std::vector<std::string> whole = working;
+            for (const std::string& part : parts) {
+                if (part != "..") {
+                    whole.push_back(part);
+                } else if (!whole.empty()) {
+                    whole.pop_back();
+                }
+            }
+            parts = whole;
+            root = here;
+        } else if (root == "/" && here.size() > 1) {
+            root = here;  // the working folder's drive
+        }
+        if (root == here && parts.size() >= working.size() &&
+            std::equal(working.begin(), working.end(), parts.begin())) {
+            parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(working.size()));
+            root.clear();
+        }
+    }
+    std::string key = root;
+    for (std::size_t i = 0; i < parts.size(); ++i) key += (i ? "/" : "") + parts[i];
+    if (!parts.empty() && !path.empty() && (path.back() == '/' || path.back() == '\\')) key += '/';
     return key;
 }
 
@@ -346,6 +426,20 @@ bool InShared(const Entry& entry, const Shared& shared) {
 
 enum class JournalRead { kNone, kWhole, kDamaged, kUnreadable };
 
+// A signature as Signature writes it: "-", "?", or the size, ":" and
+// sixteen hex digits.
+bool WellFormed(const std::string& signature) {
+    if (signature == "-" || signature == "?") return true;
+    const std::size_t colon = signature.find(':');
+    if (colon == 0 || colon == std::string::npos || signature.size() - colon - 1 != 16) return false;
+    for (std::size_t i = 0; i < signature.size(); ++i) {
+        const char c = signature[i];
+        const bool digit = c >= '0' && c <= '9';
+        if (i < colon ? !digit : i > colon && !digit && !(c >= 'a' && c <= 'f')) return false;
+    }
+    return true;
+}
+
 // Reads a journal: its entries and its last line. Damaged when it does not
 // end as a journal ends, names a file the commit could not have written (out
 // of 'folders'), or names a file of a shared folder that no commit writes
@@ -385,7 +479,7 @@ JournalRead ReadJournal(const std::string& journal, const std::vector<std::strin
             if (fields) {
                 entry.wrote = entry.target.substr(third + 1, fourth - third - 1);
                 entry.was = entry.target.substr(fourth + 1);
-                fields = !entry.wrote.empty() && !entry.was.empty();
+                fields = WellFormed(entry.wrote) && WellFormed(entry.was);
             }
             entry.target.erase(third);
         }
@@ -538,36 +632,104 @@ bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && Key(text.substr(text.size() - end.size())) == Key(end);
 }
 
-// The first copy of an old version ("<file>.previous") among 'copies' that
-// does not hold what its file holds (or whose file is missing); empty when
-// there is none.
-std::string DifferingCopy(const std::vector<std::string>& copies) {
-    for (const std::string& copy : copies) {
-        if (!SameBytes(copy, copy.substr(0, copy.size() - (sizeof kPrevious - 1)))) return copy;
-    }
-    return std::string();
-}
-
-// The copies of old versions in a folder (Windows-style or resolved, with
-// its separator), resolved.
-std::vector<std::string> CopiesIn(const std::string& folder) {
-    std::vector<std::string> copies;
-    for (const std::string& name : FilesMatching(folder, "*.previous")) {
-        if (EndsWith(name, kPrevious)) copies.push_back(platform::ResolveName("", folder + name));
-    }
-    return copies;
-}
-
 // Another campaign's commit found through its owner file in a folder of
 // shared files: the journal it names (resolved), and what that journal
-// says; without the journal ('whole' false) the owner file is a left-over.
+// says; without the journal ('whole' false) the owner file is a left-over,
+// and so it is of a campaign whose folder is gone ('gone').
 struct OtherCommit {
     std::string owner;
     std::string journal;
     bool whole = false;
+    bool gone = false;
     std::vector<Entry> entries;
     std::string state;
 };
+
+// The file that a copy of an old version ("<file>.previous") or a new version
+// ("<file>.staged", "<file>.staged2") stands for.
+std::string TargetOf(const std::string& file) {
+    for (const char* suffix : {kPrevious, kStaged, kStagedAgain}) {
+        if (EndsWith(file, suffix)) return file.substr(0, file.size() - std::strlen(suffix));
+    }
+    return file;
+}
+
+// What the commits of a campaign may have left beside its files (resolved):
+// the copies of old versions and the new versions in its folders (Windows-
+// style or resolved, with their separator), and those of a shared file where
+// its owner file lies beside it ('journal' names it). Neither the journal's
+// or an owner file's own new version nor a copy's is among them, nor a
+// shared file's in a folder where another campaign's owner file lies (that
+// campaign's: SettleOthers), nor a new version of a shared file in the
+// campaign's folders.
+struct Leftovers {
+    std::vector<std::string> copies;
+    std::vector<std::string> versions;
+};
+Leftovers LeftoversOf(const std::vector<std::string>& folders, const std::string& journal, const Shared& shared,
+                      const std::vector<OtherCommit>& others) {
+    Leftovers left;
+    std::vector<std::string> keys;
+    for (const std::string& folder : folders) {
+        keys.push_back(Key(folder));
+        for (const std::string& name : FilesMatching(folder, "*")) {
+            if (TargetOf(name) == name) continue;
+            const std::string file = platform::ResolveName("", folder + name);
+            const std::string target = TargetOf(file);
+            const bool copy = EndsWith(file, kPrevious);
+            if (EndsWith(target, kPrevious) || Key(target) == Key(journal)) continue;
+            if (EndsWith(target, kOwnerSuffix) && Key(NamePart(target)).rfind(kOwnerPrefix, 0) == 0) continue;
+            // A shared file's new version here may be another campaign's
+            // run's, stopped before its commit; its undo needs none.
+            if (IsShared(target, shared) && !copy) continue;
+            bool another = false;
+            for (const OtherCommit& other : others) {
+                another = another || Key(FolderWithSeparator(other.owner)) == Key(FolderWithSeparator(target));
+            }
+            if (another && IsShared(target, shared)) continue;
+            (copy ? left.copies : left.versions).push_back(file);
+        }
+    }
+    for (const std::string& target : shared.files) {
+        const std::string folder = FolderWithSeparator(target);
+        if (std::find(keys.begin(), keys.end(), Key(folder)) != keys.end()) continue;
+        if (!Exists(OwnerName(folder, journal))) continue;
+        if (Exists(target + kPrevious)) left.copies.push_back(target + kPrevious);
+        for (const char* suffix : {kStaged, kStagedAgain}) {
+            if (Exists(target + suffix)) left.versions.push_back(target + suffix);
+        }
+    }
+    return left;
+}
+
+// Whether a journal's entries name a copy (of a target that existed) or a
+// new version.
+bool Named(const std::string& file, const std::vector<Entry>& entries) {
+    const std::string key = Key(file);
+    for (const Entry& entry : entries) {
+        if (entry.existed && Key(entry.target + kPrevious) == key) return true;
+        if (!entry.version.empty() && Key(entry.version) == key) return true;
+    }
+    return false;
+}
+
+// The first of the left-overs that the journal's entries do not name and
+// that does not hold what its file holds (or whose file is missing); empty
+// when there is none. Without a journal ('whole' false) a new version is a
+// run's that stopped before its commit, and only the copies count: one that
+// differs may be all that is left of an interrupted commit whose journal was
+// removed or lost. With one, such a file is what a line lost from it named
+// (the journal cut, then mended by hand): a file the commit replaced or
+// deleted, or one it had yet to put in place.
+std::string Unaccounted(const Leftovers& left, const std::vector<Entry>& entries, bool whole) {
+    for (const std::string& copy : left.copies) {
+        if (!Named(copy, entries) && !SameBytes(copy, TargetOf(copy))) return copy;
+    }
+    for (const std::string& version : whole ? left.versions : std::vector<std::string>()) {
+        if (!Named(version, entries) && !SameBytes(version, TargetOf(version))) return version;
+    }
+    return std::string();
+}
 
 // The default journals an owner file may name: "commit.journal" in a folder
 // inside the working folder, with no link among its parts.
@@ -612,7 +774,9 @@ JournalRead ReadOwner(const std::string& owner, std::string& journal) {
         Key(OwnerName(FolderWithSeparator(owner), path)) != Key(owner) || !campaignJournalCheck(path)) {
         return JournalRead::kDamaged;
     }
-    journal = path;
+    // As the platform resolves it: a path mended by hand with the other
+    // separator names the same journal.
+    journal = platform::ResolveName("", path);
     return JournalRead::kWhole;
 }
 
@@ -624,9 +788,11 @@ JournalRead ReadOwner(const std::string& owner, std::string& journal) {
 // file could have its change taken back, or make it twice, once the journal
 // is mended. So does one whose journal is gone while a copy of an old version
 // in its campaign's folder, or beside a shared file here, differs from its
-// file (kJournalMissing, 'failed' names the copy): its journal was removed
-// while its commit was under way. kUndoFailed when a journal or an owner file
-// cannot be read now.
+// file, or one whose journal does not name such a copy or a new version that
+// differs (Unaccounted: kJournalMissing, 'failed' names the file): its
+// journal was removed, or cut, while its commit was under way. One whose
+// campaign folder is gone (a career deleted) stops nobody. kUndoFailed when
+// a journal or an owner file cannot be read now.
 Recovery FindOthers(const Shared& shared, const std::string& ownJournal, std::vector<OtherCommit>& others,
                     std::string& failed) {
     others.clear();
@@ -654,67 +820,25 @@ Recovery FindOthers(const Shared& shared, const std::string& ownJournal, std::ve
             for (const std::string& any : shared.all) {
                 if (Key(any) != Key(folder)) there.folders.push_back(any);
             }
-            switch (ReadJournal(other.journal, folders, there, other.entries, other.state)) {
-            case JournalRead::kNone: {
-                std::vector<std::string> copies = CopiesIn(FolderWithSeparator(other.journal));
-                for (const std::string& file : shared.files) {
-                    if (Key(FolderWithSeparator(file)) != Key(FolderWithSeparator(owner))) continue;
-                    if (Exists(file + kPrevious)) copies.push_back(file + kPrevious);
-                }
-                failed = DifferingCopy(copies);
-                if (!failed.empty()) return Recovery::kJournalMissing;
-                break;
-            }
-            case JournalRead::kUnreadable:
+            const JournalRead read = ReadJournal(other.journal, folders, there, other.entries, other.state);
+            if (read == JournalRead::kUnreadable) {
                 failed = other.journal;
                 return Recovery::kUndoFailed;
-            case JournalRead::kDamaged:
+            }
+            if (read == JournalRead::kDamaged) {
                 failed = other.journal;
                 return Recovery::kDamaged;
-            case JournalRead::kWhole:
-                other.whole = true;
-                break;
+            }
+            other.whole = read == JournalRead::kWhole;
+            other.gone = !other.whole && !platform::FolderExists(folder.empty() ? "." : folder);
+            if (!other.gone) {
+                const Leftovers left = LeftoversOf({FolderWithSeparator(other.journal)}, other.journal, shared, {});
+                failed = Unaccounted(left, other.entries, other.whole);
+                if (!failed.empty()) return Recovery::kJournalMissing;
             }
             others.push_back(other);
         }
     }
-    return Recovery::kNothing;
-}
-
-// Without a journal, no commit is under way: a copy of an old version that
-// holds what its file holds is a left-over and goes (its file was not
-// replaced, or with the same bytes). One that differs, or whose file is
-// missing, may be all that is left of an interrupted commit whose journal was
-// removed or lost (its file then the commit's new version, or deleted by it):
-// removing it would keep the half-done commit, and the run would count the
-// mission again over it. Then nothing is removed (kJournalMissing, 'failed'
-// names the copy). So it is with the copy of a shared file while the
-// campaign's owner file is beside it (its commit was under way there). A
-// copy of a shared file in a folder of the campaign's own where another
-// campaign's owner file lies is that campaign's (SettleOthers).
-Recovery SettleCopies(const std::vector<std::string>& folders, const std::string& journal,
-                      const std::vector<std::string>& sharedFiles, const Shared& shared,
-                      const std::vector<OtherCommit>& others, std::string& failed) {
-    std::vector<std::string> copies;
-    for (const std::string& folder : folders) {
-        for (const std::string& copy : CopiesIn(folder)) {
-            const std::string target = copy.substr(0, copy.size() - (sizeof kPrevious - 1));
-            bool another = false;
-            for (const OtherCommit& other : others) {
-                another = another || Key(FolderWithSeparator(other.owner)) == Key(FolderWithSeparator(target));
-            }
-            if (!(another && IsShared(target, shared))) copies.push_back(copy);
-        }
-    }
-    for (const std::string& file : sharedFiles) {
-        const std::string target = platform::ResolveName("", file);
-        if (Exists(OwnerName(FolderWithSeparator(target), journal)) && Exists(target + kPrevious)) {
-            copies.push_back(target + kPrevious);
-        }
-    }
-    failed = DifferingCopy(copies);
-    if (!failed.empty()) return Recovery::kJournalMissing;
-    for (const std::string& copy : copies) RemoveStep(copy);
     return Recovery::kNothing;
 }
 
@@ -763,14 +887,29 @@ bool SettleOther(const std::vector<Entry>& entries, const std::string& state, co
 }
 
 // Settles the other campaigns' commits that FindOthers found (SettleOther);
-// an owner file whose journal is gone is a left-over and goes. False, with
-// 'failed' naming the file, when a file could not be put back or removed.
+// an owner file whose journal is gone is a left-over and goes. So does one
+// of a campaign whose folder is gone, with the copies of the shared files
+// beside it: their versions now stay as they stand, as no start of that
+// campaign will come to undo or finish its commit (removedCampaigns names
+// its journal). False, with 'failed' naming the file, when a file could not
+// be put back or removed.
 bool SettleOthers(const std::vector<OtherCommit>& others, const Shared& shared, std::string& failed) {
     for (const OtherCommit& other : others) {
         if (!other.whole) {
-            if (RemoveStep(other.owner)) continue;
-            failed = other.owner;
-            return false;
+            for (const std::string& file : other.gone ? shared.files : std::vector<std::string>()) {
+                if (Key(FolderWithSeparator(file)) != Key(FolderWithSeparator(other.owner))) continue;
+                for (const std::string& copy : {file + kPrevious, file + kPrevious + kStaged}) {
+                    if (RemoveStep(copy)) continue;
+                    failed = copy;
+                    return false;
+                }
+            }
+            if (!RemoveStep(other.owner)) {
+                failed = other.owner;
+                return false;
+            }
+            if (other.gone) removedCampaigns.push_back(other.journal);
+            continue;
         }
         // One found through an owner file of another folder is settled already.
         if (!Exists(other.owner)) continue;
@@ -1006,6 +1145,7 @@ void MakeStandIn(const char* standIn, const char* optional) {
 Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>& folders,
                       const std::vector<std::string>& sharedFiles, std::string& failed) {
     failed.clear();
+    removedCampaigns.clear();
     const RecoveryRun hook;
     const std::string path = platform::ResolveName("", journal);
     std::vector<std::string> resolved;
@@ -1030,6 +1170,11 @@ Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>
     std::vector<OtherCommit> others;
     const Recovery found = FindOthers(shared, path, others, failed);
     if (found != Recovery::kNothing) return found;
+    // The journal (or, without one, no journal) accounts for every copy and
+    // new version of the campaign's commit that differs from its file.
+    const Leftovers left = LeftoversOf(folders, path, shared, others);
+    failed = Unaccounted(left, entries, read == JournalRead::kWhole);
+    if (!failed.empty()) return Recovery::kJournalMissing;
     Recovery result = Recovery::kNothing;
     if (read == JournalRead::kWhole && state == kDone) {
         if (!Finish(entries, path, shared, failed)) return Recovery::kTidyUpFailed;
@@ -1037,9 +1182,10 @@ Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>
     } else if (read == JournalRead::kWhole) {
         if (!Undo(entries, path, shared, failed)) return Recovery::kUndoFailed;
         result = Recovery::kUndone;
-    } else {
-        result = SettleCopies(folders, path, sharedFiles, shared, others, failed);
-        if (result != Recovery::kNothing) return result;
+    }
+    // The copies it does not name hold what their files hold: left-overs.
+    for (const std::string& copy : left.copies) {
+        if (!Named(copy, entries)) RemoveStep(copy);
     }
     if (!SettleOthers(others, shared, failed)) return Recovery::kUndoFailed;
     for (const std::string& folder : folders) {
@@ -1052,6 +1198,7 @@ Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>
         RemoveStep(file + kStaged);
         RemoveStep(file + kStagedAgain);
         RemoveStep(file + kPrevious + kStaged);
+        RemoveStep(OwnerName(FolderWithSeparator(file), path) + kStaged);
         RemoveStep(OwnerName(FolderWithSeparator(file), path));
     }
     return result;
@@ -1059,6 +1206,7 @@ Recovery RecoverFiles(const std::string& journal, const std::vector<std::string>
 
 Recovery SettleSharedFiles(const std::vector<std::string>& sharedFiles, std::string& failed) {
     failed.clear();
+    removedCampaigns.clear();
     const RecoveryRun hook;
     const Shared shared = SharedOf({}, sharedFiles);
     std::vector<OtherCommit> others;
@@ -1066,6 +1214,8 @@ Recovery SettleSharedFiles(const std::vector<std::string>& sharedFiles, std::str
     if (found != Recovery::kNothing) return found;
     return SettleOthers(others, shared, failed) ? Recovery::kNothing : Recovery::kUndoFailed;
 }
+
+const std::vector<std::string>& RemovedCampaignsSettled() { return removedCampaigns; }
 
 void AcceptCampaignJournals(CampaignJournalCheck check) { campaignJournalCheck = check ? check : ContainedJournal; }
 

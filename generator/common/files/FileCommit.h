@@ -26,6 +26,11 @@
 // same step again, and that run must not count the mission a second time. A
 // run that ends before its commit changes nothing.
 //
+// Names of files and folders (the journal's, its entries', an owner file's,
+// the folders a start is given) are compared as the platform resolves them:
+// whatever their case and separators, and whether they are given whole
+// (absolute) or from the working folder.
+//
 // One commit per process, one thread.
 #pragma once
 
@@ -71,7 +76,11 @@ void AbandonFiles();
 // was removed or lost: then nothing is removed or put back, and the run must
 // stop (kJournalMissing, 'failed' names the copy). A commit puts the files it
 // creates in place after those it replaces, so that one that created a file
-// has left such a copy.
+// has left such a copy. So it is with a journal that does not name such a
+// copy, or a new version ("<name>.staged", "<name>.staged2") that differs
+// from its file: lines lost from it (cut, then mended by hand) named them,
+// and it would undo or finish only part of its commit. The copies no
+// journal names that hold what their files hold go.
 //
 // 'sharedFiles' (Windows-style names) are the files that other campaigns'
 // commits change too (in the data folder), in folders that hold every
@@ -84,7 +93,10 @@ void AbandonFiles();
 // stays for its own start), one that stands is tidied up, and their journals
 // name those files no more; so a run never builds on a shared file that an
 // undo will take back. An owner file names the journal of a campaign's
-// folder (AcceptCampaignJournals), as its commit wrote it.
+// folder (AcceptCampaignJournals), as its commit wrote it; one whose
+// campaign folder is gone (a career deleted) stops nobody: the shared files
+// stay as they stand, their copies beside it and it go
+// (RemovedCampaignsSettled).
 //
 // A journal names only files of those folders, each with its own staged
 // version: one that names anything else, or does not end as a journal ends,
@@ -112,6 +124,13 @@ inline Recovery RecoverFiles(const std::string& journal, const std::vector<std::
                              std::string& failed) {
     return RecoverFiles(journal, folders, {}, failed);
 }
+
+// The journals (as their owner files name them) of the campaigns whose folder
+// was gone (a career deleted) when the last RecoverFiles or
+// SettleSharedFiles found their owner file beside a shared file: their
+// commit's versions of the shared files were left as they stood, and the
+// copies of those and the owner files removed.
+const std::vector<std::string>& RemovedCampaignsSettled();
 
 // For a run that has no campaign folder to recover yet (a new campaign): the
 // other campaigns' commits found in the folders of 'sharedFiles' are settled

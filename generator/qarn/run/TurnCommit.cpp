@@ -9,6 +9,8 @@
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
 
+#include <vector>
+
 namespace {
 
 // The files of the data folder that a turn commits, every campaign's: the
@@ -22,6 +24,17 @@ const char kLockName[] = "Qarn.lock";
 // What the start found, until the run's log is opened.
 Recovery recovered = Recovery::kNothing;
 std::string recoveryFile;
+
+// Other campaigns whose folder was gone: their changes of the data folder's
+// files stay as they stood (RemovedCampaignsSettled).
+std::vector<std::string> removedCampaigns;
+void LogRemovedCampaigns() {
+    for (const std::string& journal : removedCampaigns) {
+        LogText("Interrupted run of a deleted campaign left as it stands: ");
+        LogLine(journal.c_str());
+    }
+    removedCampaigns.clear();
+}
 
 }  // namespace
 
@@ -83,9 +96,11 @@ void RecoverTurnFiles(const char* campaignDir) {
     const std::string folder = campaignDir ? campaignDir : "";
     AcceptCampaignJournals(IsCampaignJournal);
     recovered = RecoverFiles(CommitJournalOf(folder), {folder}, {kHallOfFame, kDebriefing}, recoveryFile);
+    removedCampaigns = RemovedCampaignsSettled();
 }
 
 void LogRecoveredTurn() {
+    LogRemovedCampaigns();
     const Recovery what = recovered;
     recovered = Recovery::kNothing;
     switch (what) {
@@ -141,6 +156,8 @@ void SettleDataFolder() {
     AcceptCampaignJournals(IsCampaignJournal);
     std::string file;
     const Recovery settled = SettleSharedFiles({kHallOfFame, kDebriefing}, file);
+    removedCampaigns = RemovedCampaignsSettled();
+    LogRemovedCampaigns();
     if (settled != Recovery::kNothing) StopForRecovery(settled, file);
 }
 

@@ -114,6 +114,11 @@ Recovery RecoverCampaignFiles(int32_t failureCode) {
     AcceptCampaignJournals(IsServerCampaignJournal);
     const Recovery recovery =
         RecoverFiles(CommitJournalOf(TheConf.campaignDir), {TheConf.campaignDir}, WorkingFolderFiles(), file);
+    // Other campaigns whose folder was gone: their files in the working
+    // folder stay as they stood.
+    for (const std::string& journal : RemovedCampaignsSettled()) {
+        LogFormat("Interrupted run of a deleted campaign left as it stands: %s\n", journal.c_str());
+    }
     switch (recovery) {
     case Recovery::kNothing:
         break;

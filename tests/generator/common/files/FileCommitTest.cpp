@@ -6,6 +6,7 @@
 #include "fixtures/ChildProcess.h"
 #include "fixtures/FileTree.h"
 #include "fixtures/InWorkFolder.h"
+#include "fixtures/JournalRemedy.h"
 
 #include "TestEnv.h"
 
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -417,108 +419,18 @@ TEST_F(FileCommitTest, WithoutAJournalACopyOfASharedFileItReplacedStopsTheStart)
 #endif
 }
 
-// The remedies that the README gives for a damaged journal, and for copies
-// left without one, end as an undisturbed run: a commit stopped before each
-// of its steps, its journal cut short (or removed), mended as the README says
-// and run again.
-TEST_F(FileCommitTest, TheRemediesForADamagedOrMissingJournalEndAsAnUndisturbedRun) {
-#ifdef _WIN32
-    GTEST_SKIP() << "no fork on Windows";
-#endif
-    int mended = 0, byHand = 0;
-    for (int k = 1; k < 100; ++k) {
-        SCOPED_TRACE("stopped before step " + std::to_string(k));
-        fs::remove_all(fs::path(dir.Path()) / "camp");
-        for (const auto& file : before_) dir.Write("camp/" + file.first, file.second);
-        const int code = Child("UX7_TEST_COMMIT_STOP", k);
-        if (code == 0) break;
-        if (!dir.Exists("camp/commit.journal")) continue;
-        const std::string journal = dir.Read("camp/commit.journal");
-        const bool done = journal.find("\ndone\r\n") != std::string::npos;
-        const Files end = done ? After() : before_;
-        const FileTree stopped = Everything(dir.Path());
-
-        // Cut short, or without its last line: damaged, and nothing changes.
-        // Its last line mended: "done" when what is left of it begins with
-        // "d" or a file of a line that begins with 1 has no copy, else
-        // "commit". (A commit stopped before it replaced a file ends as it
-        // was either way; one whose copies are all there is undone whole.)
-        const std::size_t last = journal.rfind('\n', journal.size() - 3) + 1;
-        bool copyMissing = false;
-        for (const char* name : {"a.dat", "gone.dat"}) {
-            copyMissing = copyMissing || !dir.Exists(std::string("camp/") + name + ".previous");
-        }
-        std::string file;
-        for (const std::size_t cut : {journal.size() - 3, last}) {
-            SCOPED_TRACE(cut == last ? "without its last line" : "cut short");
-            PutBack(dir.Path(), stopped);
-            dir.Write("camp/commit.journal", journal.substr(0, cut));
-            Files found = Folder();
-            EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), Recovery::kDamaged);
-            EXPECT_EQ(Folder(), found);
-            const bool asDone = (cut > last && journal[last] == 'd') || copyMissing;
-            dir.Write("camp/commit.journal", journal.substr(0, last) + (asDone ? "done\n" : "commit\n"));
-            EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), asDone ? Recovery::kFinished : Recovery::kUndone)
-                << file;
-            EXPECT_EQ(Folder(), asDone ? end : before_);
-        }
-        ++mended;
-
-        // Removed: the start stops while a copy differs from its file; by
-        // hand, with the journal's lines, every copy goes back over its
-        // file, each file it marks "0" whose new version is gone goes, and
-        // so do the new versions and the journal.
-        PutBack(dir.Path(), stopped);
-        if (done) continue;
-        fs::remove(fs::path(dir.Path()) / "camp/commit.journal");
-        const Files found = Folder();
-        const Recovery withoutJournal = RecoverFiles(kJournal, {"camp\\"}, file);
-        if (withoutJournal == Recovery::kJournalMissing) {
-            EXPECT_EQ(Folder(), found);
-        } else {
-            EXPECT_EQ(withoutJournal, Recovery::kNothing);
-            EXPECT_EQ(Folder(), before_) << "only copies equal to their files were there";
-            continue;
-        }
-        std::istringstream lines(journal);
-        for (std::string line; std::getline(lines, line);) {
-            std::istringstream fields(line);
-            std::string existed, version, target;
-            if (!std::getline(fields, existed, '\t') || !std::getline(fields, version, '\t') ||
-                !std::getline(fields, target, '\t')) {
-                continue;
-            }
-            const fs::path path = fs::path(dir.Path()) / target;
-            const fs::path copy = fs::path(dir.Path()) / (target + ".previous");
-            if (fs::exists(copy)) fs::rename(copy, path);
-            if (existed == "0" && !version.empty() && !fs::exists(fs::path(dir.Path()) / version)) fs::remove(path);
-            if (!version.empty()) fs::remove(fs::path(dir.Path()) / version);
-        }
-        EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, file), Recovery::kNothing) << file;
-        EXPECT_EQ(Folder(), before_);
-        ++byHand;
-    }
-    EXPECT_GT(mended, 10);
-    EXPECT_GT(byHand, 3);
-}
-
 // The README's remedy by hand for a journal damaged beyond its last line, or
-// gone, followed to the letter in the campaign folder and the shared one:
-// when the journal's last line reads "done", or no new version of a file
-// ("<file>.staged", "<file>.staged2") is left, the run had put every file in
-// place: remove the copies, the new versions, the owner files and the
-// journal, and write the journal as the one line "done"; else undo: put each
-// copy back over its file, remove the files the run created (those with no
-// copy that were not there before it), then the new versions, the owner
-// files and the journal. The next start then goes through, and the files are
-// those of an undisturbed run, all old or all new, wherever the commit was
-// stopped: past its "done" always new. Commits that delete a file after one
-// they replace, that create none, and that change a shared file too.
+// gone, followed to the letter (MendByHand) in the campaign folder and the
+// shared one. The next start then goes through, and the files are those of
+// an undisturbed run, all old or all new, wherever the commit was stopped:
+// past its "done" always new. Commits that delete a file after one they
+// replace, that create none, and that change a shared file too.
 TEST_F(FileCommitTest, TheRemedyByHandEndsAsAnUndisturbedRunWhereverTheCommitStopped) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
 #else
     const std::vector<std::string> shared = {"Qarn\\HallOfFame.txt"};
+    const RemedyCampaign campaign{"camp/", {"Qarn/HallOfFame.txt"}};
     const auto write = [](const char* name, const char* text) {
         StateFile file;
         file.Open(name);
@@ -592,35 +504,9 @@ TEST_F(FileCommitTest, TheRemedyByHandEndsAsAnUndisturbedRunWhereverTheCommitSto
                     continue;
                 }
                 ++mended;
-                const FileTree atStop = Everything(dir.Path());
                 const bool done = !removed && endsWith(journal, "\ndone\r\n");
-                bool newVersionLeft = false;
-                for (const auto& entry : atStop) {
-                    const std::string& name = entry.first;
-                    if ((endsWith(name, ".staged") || endsWith(name, ".staged2")) &&
-                        !endsWith(name, ".previous.staged") && !endsWith(name, "commit.journal.staged") &&
-                        !endsWith(name, ".owner.staged")) {
-                        newVersionLeft = true;
-                    }
-                }
-                const bool finish = done || !newVersionLeft;
-                for (const auto& entry : atStop) {
-                    const std::string& name = entry.first;
-                    const fs::path path = fs::path(dir.Path()) / name;
-                    if (endsWith(name, ".previous")) {
-                        if (finish) {
-                            fs::remove(path);
-                        } else {
-                            fs::rename(path, fs::path(dir.Path()) / name.substr(0, name.size() - 9));
-                        }
-                    } else if (endsWith(name, ".staged") || endsWith(name, ".staged2") || endsWith(name, ".owner") ||
-                               endsWith(name, "commit.journal")) {
-                        fs::remove(path);
-                    } else if (!finish && !before.count(name) && !atStop.count(name + ".previous")) {
-                        fs::remove(path);  // created by the run
-                    }
-                }
-                if (finish) dir.Write("camp/commit.journal", "done\r\n");
+                const bool finish = done || !NewVersionLeft(dir.Path(), campaign);
+                MendByHand(dir.Path(), campaign, before);
                 EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, shared, file),
                           finish ? Recovery::kFinished : Recovery::kNothing)
                     << file;
@@ -634,6 +520,124 @@ TEST_F(FileCommitTest, TheRemedyByHandEndsAsAnUndisturbedRunWhereverTheCommitSto
         EXPECT_GT(mended, 10) << c.name;
         EXPECT_GT(finished, 3) << c.name;
     }
+#endif
+}
+
+// The README's remedies for a damaged or removed journal, followed word for
+// word: a commit stopped before each of its steps, its journal cut at every
+// length (each cut stops the start, nothing changed), its last line written
+// again, and where the start still stops (lines were lost with it) the
+// campaign mended by hand; or its journal removed, then mended by hand. The
+// start then gives the files all old (the run again then gives what an
+// undisturbed run gives) or all new (always past its "done"). The commit
+// replaces a file, deletes one, creates two (one appended to, as a count
+// is) and appends to a shared file.
+TEST_F(FileCommitTest, EveryRemedyForACutJournalEndsAsAnUndisturbedRun) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const std::vector<std::string> shared = {"Qarn\\HallOfFame.txt"};
+    const RemedyCampaign campaign{"camp/", {"Qarn/HallOfFame.txt"}};
+    // The files it creates last, as a turn writes its new mission.
+    const auto changes = [] {
+        bool ok = true;
+        const auto append = [&](const char* name, const char* line) {
+            StateFile file;
+            ok = file.OpenAppending(name) && ok;
+            file.Write(line);
+            ok = file.Commit() && ok;
+        };
+        append("camp\\a.dat", "more\n");
+        append("Qarn\\HallOfFame.txt", "camp\n");
+        DeleteStateFile("camp\\gone.dat");
+        append("camp\\kills.dat", "kill\n");
+        StateFile b;
+        ok = b.Open("camp\\b.dat") && ok;
+        b.Write("new b\n");
+        ok = b.Commit() && ok;
+        return ok;
+    };
+    dir.Write("Qarn/HallOfFame.txt", "old\r\n");
+    const FileTree before = Everything(dir.Path());
+    ASSERT_EQ(CommitInChild("", 0, kJournal, [&] { changes(); }), 0);
+    const FileTree after = Everything(dir.Path());
+    std::string file;
+    const auto start = [&] { return RecoverFiles(kJournal, {"camp\\"}, shared, file); };
+    // A start that goes through leaves the files of an undisturbed run, or
+    // those before it (the run again is then an undisturbed one).
+    const auto endsUndisturbed = [&](Recovery recovered, bool pastDone) {
+        EXPECT_TRUE(recovered == Recovery::kNothing || recovered == Recovery::kUndone ||
+                    recovered == Recovery::kFinished)
+            << static_cast<int>(recovered) << " " << file;
+        const FileTree now = Everything(dir.Path());
+        if (now == after) return;
+        ExpectSameFiles(before, now);
+        EXPECT_FALSE(pastDone) << "a commit past its \"done\" is taken back";
+    };
+    // A start that stops changes nothing; the campaign is then mended by
+    // hand, and the start goes through.
+    const auto byHand = [&](bool pastDone) {
+        const FileTree found = Everything(dir.Path());
+        const Recovery stopped = start();
+        if (stopped != Recovery::kDamaged && stopped != Recovery::kJournalMissing) {
+            endsUndisturbed(stopped, pastDone);
+            return false;
+        }
+        ExpectSameFiles(found, Everything(dir.Path()));
+        MendByHand(dir.Path(), campaign, before);
+        endsUndisturbed(start(), pastDone);
+        return true;
+    };
+    int cuts = 0, mended = 0, byHandToo = 0;
+    std::set<std::string> swept;
+    for (int k = 1; k < 100; ++k) {
+        PutBack(dir.Path(), before);
+        const int code = CommitInChild("UX7_TEST_COMMIT_STOP", k, kJournal, [&] { changes(); });
+        if (code == 0) break;
+        ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << code;
+        const bool pastDone = code == filecommit::kStoppedAfterCommitExit;
+        const FileTree stopped = Everything(dir.Path());
+        const auto journal = stopped.find("camp/commit.journal");
+        if (journal == stopped.end()) continue;
+        const std::string& whole = journal->second;
+        SCOPED_TRACE("stopped before step " + std::to_string(k));
+        // Cut anywhere before the end of its last line: damaged, and the
+        // start changes nothing (what it reads of the folder before it finds
+        // so is the same at every step: each journal is cut once).
+        PutBack(dir.Path(), stopped);
+        const bool newVersionLeft = NewVersionLeft(dir.Path(), campaign);
+        const bool sweep = swept.insert(whole).second;
+        for (std::size_t length = 0; sweep && length + 2 < whole.size(); ++length) {
+            dir.Write("camp/commit.journal", whole.substr(0, length));
+            ASSERT_EQ(start(), Recovery::kDamaged) << "cut to " << length << " bytes";
+            ASSERT_EQ(Slashed(file), "camp/commit.journal");
+            ++cuts;
+        }
+        FileTree found = Everything(dir.Path());
+        found.erase("camp/commit.journal");
+        FileTree expected = stopped;
+        expected.erase("camp/commit.journal");
+        ExpectSameFiles(expected, found);
+        // Its last line written again (cuts that leave the same journal then
+        // end the same way).
+        std::set<std::string> tried;
+        for (std::size_t length = 0; length <= whole.size(); ++length) {
+            const std::string again = LastLineWrittenAgain(whole.substr(0, length), newVersionLeft);
+            if (!tried.insert(again).second) continue;
+            SCOPED_TRACE("journal cut to " + std::to_string(length) + " bytes, its last line written again");
+            PutBack(dir.Path(), stopped);
+            dir.Write("camp/commit.journal", again);
+            byHandToo += byHand(pastDone) ? 1 : 0;
+            ++mended;
+        }
+        SCOPED_TRACE("stopped before step " + std::to_string(k) + ", journal removed");
+        PutBack(dir.Path(), stopped);
+        fs::remove(fs::path(dir.Path()) / "camp/commit.journal");
+        byHand(pastDone);
+    }
+    EXPECT_GT(cuts, 500);
+    EXPECT_GT(mended, 100);
+    EXPECT_GT(byHandToo, 50) << "journals that lost lines, mended by hand";
 #endif
 }
 
@@ -697,6 +701,9 @@ TEST_F(FileCommitTest, ADamagedJournalChangesNothing) {
         {"1\tcamp/a.dat.staged\tcamp/a.dat\ndone\n0\t\tcamp/keep.dat\n", {}},  // lines past the end
         {"2\tcamp/a.dat.staged\tcamp/a.dat\ncommit\n", {}},  // neither existed nor new
         {"1\tcamp/a.dat.staged\tcamp/a.dat\n", {}},  // no end
+        // A signature cut short, or empty.
+        {"1\tcamp/a.dat.staged\tcamp/a.dat\t7:0123456789abcdef\t7:0123\ncommit\n", {}},
+        {"1\tcamp/a.dat.staged\tcamp/a.dat\t\t-\ncommit\n", {}},
         // A file of a shared folder that no commit writes there, in the
         // older form or with signatures.
         {"0\tconf.ini.staged\tconf.ini\ncommit\n", {"Parsed.dat"}},
@@ -967,13 +974,11 @@ TEST_F(FileCommitTest, AnotherCampaignsDamagedJournalLeavesEachLineOnceInAShared
             const std::string journal = dir.Read("camp/commit.journal");
             dir.Write("camp/commit.journal", journal.substr(0, journal.size() - 3));
 
-            // The README's mend: "done" when a file of a line that begins
-            // with 1 has no copy beside it, else "commit".
+            // The README's mend: its last line written again.
             const auto mendCamp = [&] {
-                const std::size_t last = journal.rfind('\n', journal.size() - 3) + 1;
-                const bool copyMissing = !dir.Exists("camp/a.dat.previous") ||
-                                         (existed && !dir.Exists("Qarn/HallOfFame.txt.previous"));
-                dir.Write("camp/commit.journal", journal.substr(0, last) + (copyMissing ? "done\n" : "commit\n"));
+                const RemedyCampaign campaign{"camp/", {"Qarn/HallOfFame.txt"}};
+                dir.Write("camp/commit.journal", LastLineWrittenAgain(journal.substr(0, journal.size() - 3),
+                                                                      NewVersionLeft(dir.Path(), campaign)));
                 std::string file;
                 EXPECT_NE(RecoverFiles(kJournal, {"camp\\"}, shared, file), Recovery::kUndoFailed) << file;
                 if (dir.Read("camp/a.dat") == "a\r\n") {
@@ -1173,6 +1178,131 @@ TEST_F(FileCommitTest, AnotherCampaignsRemovedJournalStopsEveryStartWhileItsCopi
     dir.Write("Qarn/HallOfFame.txt", dir.Read("Qarn/HallOfFame.txt.previous"));
     EXPECT_EQ(RecoverFiles("other\\commit.journal", {"other\\"}, shared, file), Recovery::kNothing) << file;
     EXPECT_FALSE(dir.Exists(owner));
+#endif
+}
+
+// An owner file whose campaign folder is gone (a career deleted with its
+// interrupted turn) stops nobody: the shared file keeps the version that
+// stands, its copy and the owner file go, and the start says whose they were.
+TEST_F(FileCommitTest, AnOwnerFileOfARemovedCampaignFolderStopsNobody) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const std::vector<std::string> shared = {"Qarn\\HallOfFame.txt"};
+    dir.Write("other/o.dat", "o\r\n");
+    dir.Write("Qarn/HallOfFame.txt", "old\r\n");
+    ASSERT_TRUE(InterruptedWithItsLine(kJournal, "camp\\a.dat"));
+    ASSERT_TRUE(dir.Exists("Qarn/HallOfFame.txt.previous"));
+    fs::remove_all(fs::path(dir.Path()) / "camp");
+    const FileTree deleted = Everything(dir.Path());
+    for (const bool newCampaign : {false, true}) {
+        SCOPED_TRACE(newCampaign ? "a new campaign" : "another campaign's start");
+        PutBack(dir.Path(), deleted);
+        std::string file;
+        EXPECT_EQ(newCampaign ? SettleSharedFiles(shared, file)
+                              : RecoverFiles("other\\commit.journal", {"other\\"}, shared, file),
+                  Recovery::kNothing)
+            << file;
+        EXPECT_EQ(RemovedCampaignsSettled(), std::vector<std::string>{"camp/commit.journal"});
+        EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt"), "old\r\ncamp\r\n");
+        for (const auto& entry : fs::directory_iterator(fs::path(dir.Path()) / "Qarn")) {
+            EXPECT_EQ(entry.path().filename().string(), "HallOfFame.txt") << "left beside it";
+        }
+        EXPECT_EQ(RecoverFiles("other\\commit.journal", {"other\\"}, shared, file), Recovery::kNothing);
+        EXPECT_TRUE(RemovedCampaignsSettled().empty());
+    }
+#endif
+}
+
+// An owner file names its journal as the platform resolves it: mended by
+// hand with backslashes and in other letters (the README's remedy for a
+// damaged one, here cut at every length first), it names the same journal,
+// and another campaign's start settles that commit's line.
+TEST_F(FileCommitTest, AnOwnerFileNamesItsJournalInAnySpelling) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const std::vector<std::string> shared = {"Qarn\\HallOfFame.txt"};
+    dir.Write("other/o.dat", "o\r\n");
+    dir.Write("Qarn/HallOfFame.txt", "old\r\n");
+    ASSERT_TRUE(InterruptedWithItsLine(kJournal, "camp\\a.dat"));
+    const std::string owner = OwnerFileOf("Qarn/", "camp/commit.journal");
+    const std::string written = dir.Read(owner);
+    ASSERT_EQ(written, "camp/commit.journal\r\n");
+    const FileTree stopped = Everything(dir.Path());
+    std::string file;
+    for (std::size_t length = 0; length < written.size(); ++length) {
+        dir.Write(owner, written.substr(0, length));
+        ASSERT_EQ(RecoverFiles("other\\commit.journal", {"other\\"}, shared, file), Recovery::kDamaged) << length;
+        EXPECT_EQ(Slashed(file), owner);
+    }
+    for (const char* mended : {"camp\\commit.journal\r\n", "CAMP\\Commit.Journal\n", "Camp/commit.JOURNAL\r\n"}) {
+        SCOPED_TRACE(mended);
+        PutBack(dir.Path(), stopped);
+        dir.Write(owner, mended);
+        EXPECT_EQ(RecoverFiles("other\\commit.journal", {"other\\"}, shared, file), Recovery::kNothing) << file;
+        EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt"), "old\r\n");
+        EXPECT_FALSE(dir.Exists(owner));
+        EXPECT_EQ(RecoverFiles(kJournal, {"camp\\"}, shared, file), Recovery::kUndone) << file;
+        EXPECT_EQ(Folder(), before_);
+    }
+#endif
+}
+
+// A journal and its entries name their files as the platform resolves them:
+// a commit whose names were given whole (an absolute path) is recovered by a
+// start that gives them from the working folder, and the reverse (a server
+// campaign's conf.dat named either way), undone or finished wherever it
+// stopped (every third step); its change of a shared file in the working
+// folder with it.
+TEST_F(FileCommitTest, AStartNamingTheFoldersOtherwiseRecoversTheCommit) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const std::string whole = fs::current_path().string() + "/";
+    const std::vector<std::string> shared = {"Parsed.dat"};
+    const auto folderNamed = [&](bool absolute) { return absolute ? whole + "land/" : std::string("land\\"); };
+    const auto debrief = [&](bool absolute, int k) {
+        return CommitInChild("UX7_TEST_COMMIT_STOP", k, folderNamed(absolute) + "commit.journal", [&] {
+            StateFile own;
+            own.OpenAppending((folderNamed(absolute) + "l.dat").c_str());
+            own.Write("more\n");
+            own.Commit();
+            StateFile parsed;
+            parsed.Open("Parsed.dat");
+            parsed.Write("land\n");
+            parsed.Commit();
+        });
+    };
+    const auto setUp = [&] {
+        fs::remove_all("land");
+        fs::remove("Parsed.dat");
+        dir.Write("land/l.dat", "l\r\n");
+        dir.Write("Parsed.dat", "old\r\n");
+    };
+    setUp();
+    const FileTree before = Everything(dir.Path());
+    ASSERT_EQ(debrief(true, 0), 0);
+    const FileTree after = Everything(dir.Path());
+    for (const bool absolute : {true, false}) {
+        std::set<Recovery> seen;
+        for (int k = 1; k < 100; k += 3) {
+            SCOPED_TRACE(std::string(absolute ? "whole names" : "names from the working folder") +
+                         ", stopped before step " + std::to_string(k));
+            setUp();
+            const int code = debrief(absolute, k);
+            if (code == 0) break;
+            std::string file;
+            const Recovery recovered =
+                RecoverFiles(folderNamed(!absolute) + "commit.journal", {folderNamed(!absolute)}, shared, file);
+            seen.insert(recovered);
+            EXPECT_TRUE(recovered != Recovery::kDamaged && recovered != Recovery::kJournalMissing &&
+                        recovered != Recovery::kUndoFailed)
+                << file;
+            ExpectSameFiles(code == filecommit::kStoppedExit ? before : after, Everything(dir.Path()));
+        }
+        EXPECT_TRUE(seen.count(Recovery::kUndone) && seen.count(Recovery::kFinished));
+    }
 #endif
 }
 

@@ -6,6 +6,7 @@
 // its end; damaged and hostile logs; runs killed at any moment.
 #include "fixtures/ChildProcess.h"
 #include "fixtures/FileTree.h"
+#include "fixtures/JournalRemedy.h"
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleCampaign.h"
@@ -751,6 +752,45 @@ TEST_F(CampaignTurnProgramTest, ACutOrRemovedJournalStopsTheTurnUntilItIsMended)
     };
     EXPECT_GT(ForEachRecoveryStep(QARN_PROGRAM, mended, run, turn, check), 3);
     check(mended);
+}
+
+// A turn stopped in the middle of putting its files in place (its logbook
+// in place, new versions of others left) or in its tidy-up, its journal then
+// cut short (to half, by 12 or 40 bytes: into its last file's line) and
+// mended as the README says: its last line written again; where the turn
+// then stops, every file as found (the journal no longer names a copy or a
+// new version that differs from its file), the campaign mended by hand. The
+// turn run again ends as an undisturbed turn, the flown mission's logbook
+// lines and kills once.
+TEST_F(CampaignTurnProgramTest, ACutJournalMendedAsTheReadmeSaysEndsAsAnUndisturbedTurn) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const auto before = FolderFiles(dir.Path());
+    const RemedyCampaign campaign{kPath, {"Qarn/HallOfFame.txt", "Qarn/debrifing.txt"}};
+    const auto mended = [&](const std::string& run) {
+        const auto found = FolderFiles(run);
+        int code = RunProgram(QARN_PROGRAM, run, turn);
+        if (code != 0) {
+            EXPECT_EQ(code, 1);
+            EXPECT_EQ(FolderDifference(found, FolderFiles(run)), "");
+            EXPECT_NE(Lf(ReadBytes(fs::path(run) / "QarnERROR.log"))
+                          .find("Copy of an earlier version without its commit journal, nothing undone: "),
+                      std::string::npos);
+            MendByHand(run, campaign, before);
+            code = RunProgram(QARN_PROGRAM, run, turn);
+        }
+        EXPECT_EQ(code, 0) << Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+        EXPECT_EQ(Lf(ReadBytes(fs::path(run) / kPath / "kills.dat")), "30705 LA_5\n");
+    };
+    // (The first steps only write new versions.)
+    ForEachCutJournal(QARN_PROGRAM, dir.Path(), work.Path(), turn, campaign, std::string(kPath) + "logbook.dat", 13,
+                      mended);
 }
 
 // A turn on a full disk stops on its first write that fails, and the

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -299,7 +300,8 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocument
 // hall of fame holds each career's line once, as when the two had ended one
 // after the other undisturbed: the second career's start undid the first's
 // line (its turn was to be undone), rather than building on it. So it does
-// when that start is itself stopped on the way and run again.
+// when that start is itself stopped on the way and run again. (And with the
+// first career's folder deleted, below.)
 TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrupted) {
     const char kSecond[] = "Missions\\campaign\\UN\\qarn_n_Second\\";
     const char kSecondPath[] = "Missions/campaign/UN/qarn_n_Second/";
@@ -349,6 +351,49 @@ TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrup
     }
     ASSERT_EQ(FolderFiles(stopped).at("Qarn/HallOfFame.txt"), line) << "k=" << k;
     ASSERT_NE(FolderFiles(stopped).at(std::string(kPath) + "commit.journal").find("\ncommit"), std::string::npos);
+
+    // The second career's war ended first (the hall of fame there), the
+    // first one's then stopped so (at the same point: two steps later, as it
+    // keeps a copy of the hall of fame too), and the first career's folder
+    // deleted, as the game deletes a career: its interrupted war's end stops
+    // no other run. Its hall of fame line stays as it stands, the copy and
+    // the owner file beside it go, and the log says so: a new European
+    // campaign and a new Pacific one each run on.
+    const std::string ended = work / "ended", deleted = work / "deleted";
+    CopyFolder(dir.Path(), ended);
+    ASSERT_EQ(warsEnd(ended, false, {}), 0);
+    bool interrupted = false;
+    for (const int j : {k + 2, k + 1, k + 3}) {
+        CopyFolder(ended, deleted);
+        ASSERT_EQ(warsEnd(deleted, true, {"UX7_TEST_COMMIT_STOP=" + std::to_string(j)}), filecommit::kStoppedExit);
+        const auto now = FolderFiles(deleted);
+        interrupted = now.at("Qarn/HallOfFame.txt") == line + line && now.count("Qarn/HallOfFame.txt.previous") &&
+                      now.at(std::string(kPath) + "commit.journal").find("\ncommit") != std::string::npos;
+        if (interrupted) break;
+    }
+    ASSERT_TRUE(interrupted);
+    fs::remove_all(fs::path(deleted) / kPath);
+    const std::string run = work / "run";
+    for (const auto& args : {std::vector<std::string>{"De", "2"}, std::vector<std::string>{"UN", "1"}}) {
+        SCOPED_TRACE(args[0]);
+        CopyFolder(deleted, run);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, run, args), 0);
+        std::ifstream in(run + "/Qarn.log", std::ios::binary);
+        std::stringstream log;
+        log << in.rdbuf();
+        std::string text = Lf(log.str());
+        std::replace(text.begin(), text.end(), '\\', '/');
+        EXPECT_NE(text.find(std::string("Interrupted run of a deleted campaign left as it stands: ") + kPath +
+                            "commit.journal\n"),
+                  std::string::npos)
+            << text;
+        for (const auto& file : FolderFiles(run)) {
+            const bool leftBeside = file.first.rfind("Qarn/HallOfFame.txt.", 0) == 0 ||
+                                    (file.first.rfind("Qarn/", 0) == 0 && file.first.find(".owner") != std::string::npos);
+            EXPECT_FALSE(leftBeside) << file.first;
+        }
+        EXPECT_EQ(FolderFiles(run).at("Qarn/HallOfFame.txt"), line + line);
+    }
 
     const auto check = [&](const std::string& folder) {
         ASSERT_EQ(warsEnd(folder, false, {}), 0);

@@ -4,6 +4,7 @@
 // it, and generate again.
 #include "fixtures/FileTree.h"
 #include "fixtures/InWorkFolder.h"
+#include "fixtures/JournalRemedy.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleServer.h"
 
@@ -202,6 +203,12 @@ std::string LastDump(const std::string& log, const std::string& path) {
 // says that no mission was written, a debrief run's that none was scored.
 int RefusedCode(const std::vector<std::string>& args) {
     return (args.size() == 1 ? exitcode::NotGenerated : exitcode::NotDebriefed) & 0xFF;
+}
+
+// A file's bytes.
+std::string BytesOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 std::string Name(const std::string& prefix, int n) { return prefix + (n < 10 ? "0" : "") + std::to_string(n); }
@@ -1098,6 +1105,77 @@ TEST(VuskDebrief, ARemovedJournalStopsTheRunUntilItIsPutBack) {
     std::stringstream text;
     text << warriors.rdbuf();
     EXPECT_EQ(Warriors(text.str())["Alice"][4], 1) << "one sortie";
+}
+
+// A debriefing stopped in the middle of putting its files in place (its
+// losses in place, new versions of others left) or in its tidy-up, its
+// journal then cut short (to half, by 12 or 40 bytes) and mended as the
+// README says: its last line written again; where the run then stops, every
+// file as found, the campaign mended by hand. The debriefing run again
+// scores the mission once, as an undisturbed one: no losses counted twice.
+TEST(VuskDebrief, ACutJournalMendedAsTheReadmeSaysScoresTheMissionOnce) {
+    ServerCopy start;
+    PlayFirstLandMission(start);
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(start.dir.Path(), reference);
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, debrief), 1);
+    const auto undisturbed = FolderFiles(reference);
+    const auto before = FolderFiles(start.dir.Path());
+    const RemedyCampaign campaign{"land/", {"Parsed.dat"}};
+
+    const auto mended = [&](const std::string& run) {
+        const auto found = FolderFiles(run);
+        int code = RunProgram(VUSK_PROGRAM, run, debrief);
+        if (code != 1) {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(FolderDifference(found, FolderFiles(run)), "");
+            EXPECT_NE(Lf(BytesOf(run + "/land/Vusk.log"))
+                          .find("Copy of an earlier version without its commit journal, nothing undone: "),
+                      std::string::npos);
+            MendByHand(run, campaign, before);
+            code = RunProgram(VUSK_PROGRAM, run, debrief);
+        }
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+    };
+    ForEachCutJournal(VUSK_PROGRAM, start.dir.Path(), work.Path(), debrief, campaign, "land/Losses.dat", 1, mended);
+}
+
+// A debriefing stopped while it puts its files in place, then run again with
+// its conf.dat named otherwise (whole, then from the working folder, or the
+// reverse): the journal names the same files, and the run undoes the
+// interrupted debriefing and scores the mission once, as an undisturbed one.
+TEST(VuskDebrief, ADebriefingRetriedWithItsConfNamedOtherwiseScoresTheMissionOnce) {
+    ServerCopy start;
+    PlayFirstLandMission(start);
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(start.dir.Path(), reference);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {"debrief", "land/conf.dat"}), 1);
+    const auto undisturbed = FolderFiles(reference);
+    const std::string run = work / "run";
+    const std::string whole = run + "/land/conf.dat";
+    // Stopped with its losses in place and its journal still "commit".
+    const auto stop = [&](const std::string& conf, int k) {
+        CopyFolder(start.dir.Path(), run);
+        EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, run, {"debrief", conf}, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)}),
+                  filecommit::kStoppedExit);
+        const auto now = FolderFiles(run);
+        return now.count("land/commit.journal") && now.count("land/Losses.dat.previous") &&
+               now.at("land/Losses.dat") != now.at("land/Losses.dat.previous") &&
+               now.at("land/commit.journal").find("\ncommit") != std::string::npos;
+    };
+    int k = 7;
+    while (k < 200 && !stop(whole, k)) k += 6;
+    for (const bool wholeFirst : {true, false}) {
+        SCOPED_TRACE(wholeFirst ? "whole, then from the working folder" : "from the working folder, then whole");
+        ASSERT_TRUE(stop(wholeFirst ? whole : "land/conf.dat", k)) << k;
+        EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, {"debrief", wholeFirst ? "land/conf.dat" : whole}), 1)
+            << Lf(BytesOf(run + "/land/Vusk.log"));
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+    }
 }
 
 // A campaign whose conf.dat lies in the working folder itself: its folder is
