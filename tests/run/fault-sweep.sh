@@ -1,0 +1,705 @@
+#!/usr/bin/env bash
+# Runs Qarn's and Vusk's steps on copies of the sample installation while
+# they are disturbed (killed at a system call, one system call failing, a
+# full disk, a second run beside them), runs each step again and compares
+# what is left, byte for byte, with the step's undisturbed result (*.log and
+# *.lock left out, as the generators' tests compare folders). Runs under
+# strace (as root for the full disks); long, so not part of the tests.
+#
+#   tests/run/fault-sweep.sh [options] BUILD [SCENARIO...]
+#
+# BUILD holds bin/Qarn and bin/Vusk. Scenarios, each a step of run.sh's
+# with UX7_GEN_SEED=5 and a fixed UX7_GEN_TIME, from a copy of the sample
+# brought to the state before the step by undisturbed runs (default: all):
+#   qarn-new-de        Qarn De 2
+#   qarn-turn-de       the European campaign's first turn
+#   qarn-debrief-de    the European debrief run before its second turn
+#   qarn-new-un        Qarn UN 1
+#   qarn-turn-un       the Pacific campaign's first turn
+#   qarn-warend-un     the Pacific war's end (its turn 5, after turns 2 to 4)
+#   vusk-gen-land      Vusk land/conf.dat
+#   vusk-gen-carrier   Vusk carrier/conf.dat
+#   vusk-debrief-land  Vusk debrief land/conf.dat after the first mission
+#   vusk-next-land     Vusk land/conf.dat after that debriefing (closes a day)
+# Modes (-m, comma-separated; default all):
+#   kill   killed at the k-th call of a kind, then run again: the undisturbed
+#          result and exit code; also the step run twice ("repeat")
+#   kill2  as kill (rename, unlink, fsync), the retry killed too at each of
+#          --retry-points, then a third run
+#   eio    the k-th call of a kind fails with EIO (a write with ENOSPC too):
+#          the undisturbed result, or nothing changed and an exit code other
+#          than a finished run's; then run again: the undisturbed result
+#   full   the same on a full disk: a tmpfs with 0, 1, 2, ... pages or
+#          inodes free beyond the start folder (without a tmpfs, a file size
+#          limit of 0, 512, 1024, ... bytes)
+#   pair   qarn-turn-de with Qarn UN 1, vusk-debrief-land with
+#          Vusk carrier/conf.dat, on one installation at once, the second
+#          started at --pairs offsets through the first (both runs slowed by
+#          strace): both finish as when run one after the other
+# Options:
+#   -m, --modes LIST       modes to run
+#   --kinds LIST           system calls to disturb
+#                          (default rename,unlink,fsync,flock,mkdir,write,openat,close)
+#   --every N              every N-th call and fill level only (1, 1+N, ...,
+#                          and the last), for a quick pass (default 1)
+#   -j N                   cases at once (default 2)
+#   --retry-points LIST    kill2's kills of the retry (default
+#                          rename:1,rename:2,unlink:1,unlink:2,write:1,fsync:1)
+#   --pairs N              offsets per order in pair mode (default 10)
+#   --work DIR             working folder, new or empty (default: a new one
+#                          under /tmp)
+#   --keep                 keep the working folder with the folders of the
+#                          cases that found a fault (else it is removed)
+#   -v, --verbose          a line for every case, not only for faults
+# Output: a line per fault ("FAULT scenario mode call:k ...: what differs,
+# exit codes, the log's last lines; "as the step run twice" where the
+# folder holds what two undisturbed runs leave), a summary per scenario and
+# mode; exit code 1 when any case found a fault, 2 when the sweep could not
+# run.
+set -uo pipefail
+
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+modes="kill,kill2,eio,full,pair"
+kinds="rename,unlink,fsync,flock,mkdir,write,openat,close"
+retry_points="rename:1,rename:2,unlink:1,unlink:2,write:1,fsync:1"
+every=1
+jobs=2
+pairs=10
+work=""
+keep=0
+verbose=0
+all_scenarios=(qarn-new-de qarn-turn-de qarn-debrief-de qarn-new-un qarn-turn-un qarn-warend-un
+               vusk-gen-land vusk-gen-carrier vusk-debrief-land vusk-next-land)
+
+usage() { sed -n '2,/^set -uo/p' "$0" | sed '$d; s/^# \{0,1\}//'; }
+die() { echo "fault-sweep.sh: $*" >&2; exit 2; }
+number() { [[ "$2" =~ ^[1-9][0-9]*$ ]] || die "$1 needs a number above 0, not '$2'"; }
+
+build=""
+scenarios=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -m|--modes) modes="${2:?$1 needs a list}"; shift ;;
+    --kinds) kinds="${2:?$1 needs a list}"; shift ;;
+    --every) number "$1" "${2:-}"; every="$2"; shift ;;
+    -j) number "$1" "${2:-}"; jobs="$2"; shift ;;
+    --retry-points) retry_points="${2:?$1 needs a list}"; shift ;;
+    --pairs) number "$1" "${2:-}"; pairs="$2"; shift ;;
+    --work) work="${2:?$1 needs a folder}"; shift ;;
+    --keep) keep=1 ;;
+    -v|--verbose) verbose=1 ;;
+    -h|--help) usage; exit 0 ;;
+    -*) die "unknown option '$1' (see --help)" ;;
+    *) if [ -z "$build" ]; then build="$1"; else scenarios+=("$1"); fi ;;
+  esac
+  shift
+done
+[ -n "$build" ] || { usage >&2; exit 2; }
+[ -x "$build/bin/Qarn" ] && [ -x "$build/bin/Vusk" ] || die "$build has no bin/Qarn and bin/Vusk"
+build="$(cd "$build" && pwd)"
+command -v strace >/dev/null || die "strace is not installed"
+[ ${#scenarios[@]} -gt 0 ] || scenarios=("${all_scenarios[@]}")
+for s in "${scenarios[@]}"; do
+  [[ " ${all_scenarios[*]} " == *" $s "* ]] || die "unknown scenario '$s' (see --help)"
+done
+IFS=, read -r -a modes <<<"$modes"
+for m in "${modes[@]}"; do
+  [[ " kill kill2 eio full pair " == *" $m "* ]] || die "unknown mode '$m' (see --help)"
+done
+IFS=, read -r -a kinds <<<"$kinds"
+IFS=, read -r -a retry_points <<<"$retry_points"
+for p in "${retry_points[@]}"; do [[ "$p" =~ ^[a-z0-9_]+:[1-9][0-9]*$ ]] || die "a retry point is call:k, not '$p'"; done
+
+# The working folder is the sweep's own: removed at the end (but --keep).
+if [ -z "$work" ]; then
+  work="$(mktemp -d /tmp/fault-sweep.XXXXXX)" || die "cannot make a working folder"
+elif [ -n "$(ls -A "$work" 2>/dev/null)" ]; then
+  die "the working folder $work is not empty; name a fresh one"
+fi
+mkdir -p "$work" || die "cannot make $work"
+work="$(cd "$work" && pwd)"
+
+# The runs are reproducible: one seed, one clock.
+export UX7_GEN_SEED=5 UX7_GEN_TIME=2004-12-17T09:05:00
+
+. "$root/tests/run/event-logs.sh" || die "cannot read tests/run/event-logs.sh"
+
+# The campaign folder that a nation file of the sample names on its dir=
+# line, as the turns are given it (with a "\" at its end), as run.sh reads it.
+campaign_of() {
+  local folder
+  folder=$(tr -d '\r' <"$root/sample/sim/Qarn/conf$1.ini" | sed -n '3s/^dir=//Ip')
+  [ -n "$folder" ] || die "sample/sim/Qarn/conf$1.ini names no campaign folder"
+  [[ "$folder" == *\\ ]] || folder+='\'
+  printf '%s' "$folder"
+}
+de_campaign=$(campaign_of De)
+un_campaign=$(campaign_of UN)
+
+# ---- Steps ----
+
+# Sets cmd to a step's program and words, home to the sample's folder it
+# runs in (sim or server) and finished to the exit code of a finished run.
+# Besides the scenarios, un-turn3 and un-turn4 lead to the war's end.
+step_command() {
+  case "$1" in
+    qarn-new-de) cmd=(Qarn De 2) ;;
+    qarn-turn-de) cmd=(Qarn x "$de_campaign" 2 0 0 2) ;;
+    qarn-debrief-de) cmd=(Qarn debrief "$de_campaign" 0 250 2 debrief.txt) ;;
+    qarn-new-un) cmd=(Qarn UN 1) ;;
+    qarn-turn-un) cmd=(Qarn x "$un_campaign" 2 0 0 2) ;;
+    un-turn3) cmd=(Qarn x "$un_campaign" 3 0 0 2) ;;
+    un-turn4) cmd=(Qarn x "$un_campaign" 4 0 0 2) ;;
+    qarn-warend-un) cmd=(Qarn x "$un_campaign" 5 0 0 2) ;;
+    vusk-gen-land|vusk-next-land) cmd=(Vusk land/conf.dat) ;;
+    vusk-gen-carrier) cmd=(Vusk carrier/conf.dat) ;;
+    vusk-debrief-land) cmd=(Vusk debrief land/conf.dat) ;;
+    *) die "no step '$1'" ;;
+  esac
+  if [ "${cmd[0]}" = Qarn ]; then home=sim; else home=server; fi
+  finished=0
+  [ "$1" = vusk-debrief-land ] && finished=1
+}
+
+# The step run beside a scenario's in pair mode (a run on another campaign
+# of the same installation), or nothing.
+pair_partner() {
+  case "$1" in
+    qarn-turn-de) echo qarn-new-un ;;
+    vusk-debrief-land) echo vusk-gen-carrier ;;
+  esac
+}
+
+# run_step STEP FOLDER OUTPUT [WRAPPER...]: runs the step in the folder
+# through the wrapper (strace ...), its output in the file; returns its exit
+# code (137 when killed). The shell's "Killed" notice is dropped.
+run_step() {
+  local step="$1" folder="$2" output="$3" cmd home finished
+  shift 3
+  step_command "$step"
+  ( cd "$folder" && "$@" "$build/bin/${cmd[0]}" "${cmd[@]:1}" >"$output" 2>&1 </dev/null ) 2>/dev/null
+}
+
+# The last two lines that are not empty of the log a step's run leaves in
+# the folder: QarnERROR.log (after a fatal stop) or Qarn.log; the
+# campaign's Vusk.log.
+log_tail() {
+  local step="$1" folder="$2" cmd home finished log
+  step_command "$step"
+  if [ "${cmd[0]}" = Qarn ]; then
+    log="$folder/QarnERROR.log"
+    [ -f "$log" ] || log="$folder/Qarn.log"
+  else
+    log="$folder/$(dirname "${cmd[-1]}")/Vusk.log"
+  fi
+  [ -f "$log" ] || { echo "no ${log##*/}"; return; }
+  tr -d '\r' <"$log" | awk -v name="${log##*/}" '
+    NF { before = last; last = $0 }
+    END { if (last == "") print "an empty " name; else print (before != "" ? before " / " : "") last }'
+}
+
+# ---- Start folders ----
+
+# Runs a step undisturbed on the way to a start folder; it must finish.
+setup_run() {
+  local step="$1" folder="$2" code cmd home finished
+  step_command "$step"
+  run_step "$step" "$folder" "$folder.$step.out"
+  code=$?
+  [ "$code" = "$finished" ] || { echo "fault-sweep.sh: preparing: $step ended with $code: $(log_tail "$step" "$folder")" >&2; return 1; }
+  rm -f "$folder.$step.out"
+}
+qarn_event_log() {  # qarn_event_log FOLDER CAMPAIGN
+  local sim="$1" path="${2//\\//}"
+  write_qarn_event_log "$path" || { echo "fault-sweep.sh: no event log from ${path}status.dat" >&2; return 1; }
+}
+vusk_event_log() {  # vusk_event_log FOLDER
+  local server="$1" conf=land/conf.dat
+  write_vusk_event_log 11 || { echo "fault-sweep.sh: no event log from $conf" >&2; return 1; }
+}
+
+# prepare_start SCENARIO FOLDER: a copy of the sample's folder brought to
+# the state before the scenario's step by the undisturbed steps before it,
+# each turn and debriefing after the event log of its mission.
+prepare_start() {
+  local scenario="$1" folder="$2" t
+  case "$scenario" in
+    qarn-new-de|qarn-new-un) cp -r "$root/sample/sim" "$folder" ;;
+    vusk-gen-land|vusk-gen-carrier) cp -r "$root/sample/server" "$folder" ;;
+    qarn-turn-de) prepare_start qarn-new-de "$folder" && setup_run qarn-new-de "$folder" &&
+                  qarn_event_log "$folder" "$de_campaign" ;;
+    qarn-debrief-de) prepare_start qarn-turn-de "$folder" && setup_run qarn-turn-de "$folder" &&
+                     qarn_event_log "$folder" "$de_campaign" ;;
+    qarn-turn-un) prepare_start qarn-new-un "$folder" && setup_run qarn-new-un "$folder" &&
+                  qarn_event_log "$folder" "$un_campaign" ;;
+    qarn-warend-un)
+      prepare_start qarn-turn-un "$folder" || return 1
+      for t in qarn-turn-un un-turn3 un-turn4; do
+        setup_run "$t" "$folder" && qarn_event_log "$folder" "$un_campaign" || return 1
+      done ;;
+    vusk-debrief-land) prepare_start vusk-gen-land "$folder" && setup_run vusk-gen-land "$folder" &&
+                       vusk_event_log "$folder" ;;
+    vusk-next-land) prepare_start vusk-debrief-land "$folder" && setup_run vusk-debrief-land "$folder" ;;
+  esac
+}
+
+# ---- Comparing folders ----
+
+# A folder's files (logs and locks left out) with their SHA-1, by name.
+manifest() {
+  (cd "$1" && find . -type f ! -name '*.log' ! -name '*.lock' -print0 | LC_ALL=C sort -z | xargs -0r sha1sum)
+}
+# changes EXPECTED-MANIFEST FOLDER: what the folder holds other than the
+# manifest, a line each: "changed", "missing" or "extra", a tab, the file.
+changes() {
+  manifest "$2" | awk '
+    function entry(line) {  # sha1sum puts a "\" before a line whose name it escapes
+      if (substr(line, 1, 1) == "\\") line = substr(line, 2)
+      hash = substr(line, 1, 40); path = substr(line, 43); sub(/^\.\//, "", path)
+    }
+    FILENAME == ARGV[1] { entry($0); want[path] = hash; order[++n] = path; next }
+    { entry($0); seen[path] = 1
+      if (!(path in want)) print "extra\t" path
+      else if (want[path] != hash) print "changed\t" path }
+    END { for (i = 1; i <= n; i++) if (!(order[i] in seen)) print "missing\t" order[i] }' "$1" -
+}
+# The changes in a few words: "changed a b, missing c, extra d", five names
+# of each at most.
+describe() {
+  awk -F '\t' '
+    { count[$1]++; if (count[$1] <= 5) names[$1] = names[$1] " " $2 }
+    END {
+      split("changed missing extra", kinds, " ")
+      for (i = 1; i <= 3; i++) {
+        k = kinds[i]
+        if (!count[k]) continue
+        text = text (text != "" ? ", " : "") k names[k] (count[k] > 5 ? " (+" count[k] - 5 " more)" : "")
+      }
+      print text
+    }'
+}
+# differences EXPECTED-MANIFEST FOLDER: the changes in a few words; empty
+# when the folder holds the same bytes.
+differences() { changes "$1" "$2" | describe; }
+
+# What a run that failed on the way left in a folder, against the
+# undisturbed result and the start, in one word:
+#   undisturbed  the undisturbed result
+#   unchanged    the start folder as it was
+#   tidy-up      the undisturbed result and the bookkeeping of its commit
+#                (journal, copies, new versions, owner files), which the
+#                next start finishes
+#   documents    the undisturbed result without documents or logbook lines
+#                of a Qarn run (the war diary, air victories, summary,
+#                personnel news, halls of fame, their index, the logbook:
+#                left out when they cannot be written, and the run goes on)
+#   partial      anything else
+outcome() {
+  local folder="$1" list
+  list=$(changes "$sdir/result.manifest" "$folder")
+  if [ -z "$list" ]; then echo undisturbed
+  elif [ -z "$(changes "$sdir/start.manifest" "$folder")" ]; then echo unchanged
+  elif ! grep -qvE '^extra[[:space:]](.*/)?(commit\.journal|commit\.[^/]*\.owner|[^/]*\.(previous|staged|staged2|previous\.staged))$' <<<"$list"; then
+    echo tidy-up
+  elif [ "$program" = Qarn ] &&
+       ! grep -qvE '^(changed|missing)[[:space:]](.*/)?(WarDiary|AirKills|Summary|Personnel|HallOfFame)\.txt$|^(changed|missing)[[:space:]](.*/)?(Documents|logbook)\.dat$|^extra[[:space:]](.*/)?logbook\.pending$' <<<"$list"; then
+    echo documents
+  else
+    echo partial
+  fi
+}
+
+# ---- Cases ----
+# A case runs in a folder of its own under the scenario's, leaves one line
+# in the mode's results file ("ok", "fault" or "skip", then what it did) and
+# prints its fault, if any. These are set for the scenario: scenario, sdir,
+# start, the manifests sdir/start.manifest and sdir/result.manifest, code
+# (the undisturbed exit code), fin (a finished run's code) and program.
+
+record() {  # record STATUS TEXT
+  printf '%s %s\n' "$1" "$2" >>"$results"
+  if [ "$1" = fault ]; then
+    printf 'FAULT %s\n' "$2"
+  elif [ "$verbose" = 1 ]; then
+    printf '%-5s %s\n' "$1" "$2"
+  fi
+}
+# A case's folder: a copy of the start folder in dir/home.
+case_folder() {
+  casedir="$sdir/cases/$1"
+  rm -rf "$casedir" && mkdir -p "$casedir" && cp -r "$start" "$casedir/home"
+}
+case_done() {  # case_done FAULTY
+  if [ "$1" = 0 ] || [ "$keep" = 0 ]; then rm -rf "$casedir"; fi
+}
+# retry_fault WHAT FOLDER CODE: the fault after a run that must end as the
+# undisturbed one, or nothing. A folder that holds what the step run twice
+# leaves is said to.
+retry_fault() {
+  local diff twice=""
+  diff=$(differences "$sdir/result.manifest" "$2")
+  if [ -n "$diff" ]; then
+    [ -n "$(differences "$sdir/twice.manifest" "$2")" ] || twice=", as the step run twice"
+    echo "$1 left $diff (exit $3$twice)"
+  elif [ "$3" != "$code" ]; then
+    echo "$1 left the undisturbed files but ended with $3, not $code"
+  fi
+}
+
+# kill: killed at the k-th call of a kind (kind "repeat": not killed), then
+# run again.
+case_kill() {
+  local kind="$1" k="$2" what="$scenario kill $1:$2" first fault
+  case_folder "kill-$kind-$k"
+  if [ "$kind" = repeat ]; then
+    what="$scenario kill repeat"
+    run_step "$scenario" "$casedir/home" "$casedir/1.out"
+  else
+    run_step "$scenario" "$casedir/home" "$casedir/1.out" \
+      strace -f -qq -o /dev/null -e trace="$kind" -e inject="$kind:signal=KILL:when=$k"
+    first=$?
+    if [ "$first" != 137 ]; then record skip "$what: not killed (exit $first)"; case_done 0; return; fi
+  fi
+  run_step "$scenario" "$casedir/home" "$casedir/2.out"
+  fault=$(retry_fault "the run again" "$casedir/home" $?)
+  [ "$kind" != repeat ] || fault=${fault/, as the step run twice/}
+  if [ -n "$fault" ]; then record fault "$what: $fault"; case_done 1; else record ok "$what"; case_done 0; fi
+}
+
+# kill2: killed at the k-th call of a kind, the retry killed at a point too,
+# then a third run.
+case_kill2() {
+  local kind="$1" k="$2" point="$3" what="$scenario kill2 $1:$2 then ${3}" first second fault
+  case_folder "kill2-$kind-$k-${point/:/-}"
+  run_step "$scenario" "$casedir/home" "$casedir/1.out" \
+    strace -f -qq -o /dev/null -e trace="$kind" -e inject="$kind:signal=KILL:when=$k"
+  first=$?
+  if [ "$first" != 137 ]; then record skip "$what: not killed (exit $first)"; case_done 0; return; fi
+  run_step "$scenario" "$casedir/home" "$casedir/2.out" \
+    strace -f -qq -o /dev/null -e trace="${point%:*}" -e inject="${point%:*}:signal=KILL:when=${point#*:}"
+  second=$?
+  [ "$second" = 137 ] || what+=" (the retry not killed: exit $second)"
+  run_step "$scenario" "$casedir/home" "$casedir/3.out"
+  fault=$(retry_fault "the third run" "$casedir/home" $?)
+  if [ -n "$fault" ]; then record fault "$what: $fault"; case_done 1; else record ok "$what"; case_done 0; fi
+}
+
+# first_run_fault WHAT FOLDER CODE: the fault of a run that failed on the
+# way (an I/O error, a full disk), whose outcome is in left, or nothing. It
+# must leave the undisturbed result, its tidy-up or documents left out, or
+# nothing changed, and then never end with a finished run's code.
+first_run_fault() {
+  case "$left" in
+    unchanged)
+      [ "$3" != "$fin" ] || echo "$1 changed nothing but ended with $3, a finished run's code; log: $(log_tail "$scenario" "$2")" ;;
+    documents)
+      [ "$3" = "$fin" ] || echo "$1 left documents out but ended with $3, not $fin; log: $(log_tail "$scenario" "$2")" ;;
+    partial)
+      echo "$1 left $(differences "$sdir/result.manifest" "$2") (exit $3; log: $(log_tail "$scenario" "$2"))" ;;
+  esac
+}
+# after_failure_fault WHAT FOLDER CODE FIRST-MANIFEST: after a run that
+# failed on the way (its outcome in left, the files it left in the
+# manifest), the step again must give the undisturbed result; after
+# documents left out, what the first run left will do too (a repeat changes
+# nothing).
+after_failure_fault() {
+  local fault
+  fault=$(retry_fault "$1" "$2" "$3")
+  if [ -n "$fault" ] && [ "$left" = documents ] && [ "$3" = "$code" ] &&
+     [ -z "$(differences "$4" "$2")" ]; then
+    fault=""
+  fi
+  printf '%s' "$fault"
+}
+# The note of a case that went through, on the results file's line.
+outcome_note() {  # outcome_note CODE
+  case "$left" in
+    undisturbed) echo "(exit $1)" ;;
+    *) echo "($left, exit $1)" ;;
+  esac
+}
+
+# eio: the k-th call of a kind fails with an error, then the step again.
+case_eio() {
+  local kind="$1" k="$2" error="$3" what="$scenario eio $1:$2 $3" first fault
+  case_folder "eio-$kind-$k-$error"
+  run_step "$scenario" "$casedir/home" "$casedir/1.out" \
+    strace -f -qq -o "$casedir/trace" -e trace="$kind" -e inject="$kind:error=$error:when=$k"
+  first=$?
+  if ! grep -q INJECTED "$casedir/trace"; then record skip "$what: not reached (exit $first)"; case_done 0; return; fi
+  left=$(outcome "$casedir/home")
+  fault=$(first_run_fault "the failing run" "$casedir/home" "$first")
+  manifest "$casedir/home" >"$casedir/first.manifest"
+  run_step "$scenario" "$casedir/home" "$casedir/2.out"
+  fault+=$(after_failure_fault "${fault:+; }the run again" "$casedir/home" $? "$casedir/first.manifest")
+  if [ -n "$fault" ]; then record fault "$what: $fault"; case_done 1; else record ok "$what $(outcome_note "$first")"; case_done 0; fi
+}
+
+# full: the step on a disk with LEVEL pages or inodes free beyond the start
+# folder (a tmpfs of the case's own), then with room again. Without a tmpfs
+# ("fsize"), each file the run writes is limited to LEVEL bytes.
+big_disk="size=256m,nr_inodes=100000"
+case_full() {
+  local resource="$1" level="$2" what="$scenario full $1:$2" disk used first fault wrap=()
+  casedir="$sdir/cases/full-$resource-$level"
+  disk="$casedir/disk"
+  rm -rf "$casedir" && mkdir -p "$disk"
+  if [ "$resource" = fsize ]; then
+    cp -r "$start" "$casedir/home"
+    wrap=(bash -c 'trap "" XFSZ; exec "$@"' limit prlimit --fsize="$level" --)
+  else
+    mount -t tmpfs -o "$big_disk" fault-sweep "$disk" || { record skip "$what: no tmpfs"; rm -rf "$casedir"; return; }
+    cp -r "$start" "$disk/home" && ln -s disk/home "$casedir/home"
+    if [ "$resource" = space ]; then
+      used=$(df -B4096 --output=used "$disk" | tail -n 1)
+      mount -o remount,size=$(((used + level) * 4096)) "$disk"
+    else
+      used=$(df --output=iused "$disk" | tail -n 1)
+      mount -o remount,nr_inodes=$((used + level)) "$disk"
+    fi || { record skip "$what: the tmpfs cannot be made that small"; umount "$disk"; rm -rf "$casedir"; return; }
+  fi
+  run_step "$scenario" "$casedir/home/" "$casedir/1.out" "${wrap[@]}"
+  first=$?
+  left=$(outcome "$casedir/home/")
+  fault=$(first_run_fault "the run" "$casedir/home/" "$first")
+  manifest "$casedir/home/" >"$casedir/first.manifest"
+  [ "$resource" = fsize ] || mount -o remount,"$big_disk" "$disk"
+  run_step "$scenario" "$casedir/home/" "$casedir/2.out"
+  fault+=$(after_failure_fault "${fault:+; }the run again with room" "$casedir/home/" $? "$casedir/first.manifest")
+  if [ -n "$fault" ]; then record fault "$what: $fault"; else record ok "$what $(outcome_note "$first")"; fi
+  # A kept case keeps its files, off the tmpfs.
+  if [ "$resource" != fsize ]; then
+    if [ -n "$fault" ] && [ "$keep" = 1 ]; then rm "$casedir/home" && cp -r "$disk/home" "$casedir/home"; fi
+    umount "$disk"
+  fi
+  case_done "$([ -n "$fault" ] && echo 1 || echo 0)"
+}
+
+# pair: the scenario's step (A) and its partner's (B) at once on one copy,
+# the second started OFFSET seconds after the first, each slowed by strace;
+# both must finish as when run one after the other (A then B, or B then A).
+case_pair() {
+  local order="$1" offset="$2" partner what first second fault="" diff a b pa pb slow
+  partner=$(pair_partner "$scenario")
+  what="$scenario pair $order+${offset}s ($partner)"
+  case_folder "pair-$order-$offset"
+  slow=(strace -f -qq -o /dev/null -e trace=openat -e inject=openat:delay_exit=1000)
+  if [ "$order" = ab ]; then first="$scenario" second="$partner"; else first="$partner" second="$scenario"; fi
+  run_step "$first" "$casedir/home" "$casedir/1.out" "${slow[@]}" &
+  pa=$!
+  sleep "$offset"
+  run_step "$second" "$casedir/home" "$casedir/2.out" "${slow[@]}" &
+  pb=$!
+  wait "$pa"; a=$?
+  wait "$pb"; b=$?
+  [ "$order" = ab ] || { local t="$a"; a="$b"; b="$t"; }
+  [ "$a" = "$code" ] || fault="$scenario ended with $a, not $code ($(log_tail "$scenario" "$casedir/home")); "
+  [ "$b" = "$(cat "$sdir/partner.code")" ] ||
+    fault+="$partner ended with $b, not $(cat "$sdir/partner.code") ($(log_tail "$partner" "$casedir/home")); "
+  diff=$(differences "$sdir/pair-ab.manifest" "$casedir/home")
+  [ -n "$diff" ] && [ -n "$(differences "$sdir/pair-ba.manifest" "$casedir/home")" ] &&
+    fault+="the two left $diff (against one after the other)"
+  if [ -n "$fault" ]; then record fault "$what: ${fault%; }"; case_done 1; else record ok "$what"; case_done 0; fi
+}
+
+# ---- Scenario set-up ----
+
+# The calls of a step that the kinds name, counted in an undisturbed run in
+# a copy of the start (sdir/calls: "name count" lines); calls of the same
+# kind under another name (unlinkat, renameat2, ...) are said, not swept.
+count_calls() {
+  local folder="$sdir/count" traced="$sdir/count.trace" extra
+  rm -rf "$folder" && cp -r "$start" "$folder"
+  run_step "$scenario" "$folder" "$sdir/count.out" strace -f -qq -o "$traced" \
+    -e trace=rename,renameat,renameat2,unlink,unlinkat,rmdir,fsync,fdatasync,flock,mkdir,mkdirat,write,pwrite64,writev,pwritev,open,openat,creat,close,ftruncate,link,linkat
+  sed -n 's/^[0-9]* *\([a-z0-9_]*\)(.*/\1/p' "$traced" | sort | uniq -c | awk '{ print $2, $1 }' >"$sdir/calls.all"
+  : >"$sdir/calls"
+  for kind in "${kinds[@]}"; do
+    echo "$kind $(awk -v k="$kind" '$1 == k { n = $2 } END { print n + 0 }' "$sdir/calls.all")" >>"$sdir/calls"
+  done
+  extra=$(awk 'NR == FNR { swept[$1] = 1; next } !($1 in swept) { printf " %s %d", $1, $2 }' "$sdir/calls" "$sdir/calls.all")
+  [ -z "$extra" ] || echo "   calls not swept:$extra"
+  rm -rf "$folder"
+}
+calls_of() { awk -v k="$1" '$1 == k { print $2 }' "$sdir/calls"; }
+
+# 1, 1+every, ... up to n, and n itself.
+points() {
+  local n="$1" k
+  [ "$n" -gt 0 ] || return 0
+  for ((k = 1; k <= n; k += every)); do echo "$k"; done
+  [ $(((n - 1) % every)) = 0 ] || echo "$n"
+}
+
+# Sets up a scenario: its start folder, its undisturbed result (the step run
+# twice from the start, both runs giving the same bytes, or the sweep stops:
+# a comparison that would find faults where there are none), its calls.
+setup_scenario() {
+  local cmd home finished code2 diff partner
+  step_command "$scenario"
+  fin="$finished" program="${cmd[0]}"
+  sdir="$work/$scenario"
+  start="$sdir/start"
+  rm -rf "$sdir" && mkdir -p "$sdir/cases" || die "cannot make $sdir"
+  prepare_start "$scenario" "$start" || die "$scenario: the start folder could not be prepared"
+  manifest "$start" >"$sdir/start.manifest"
+  cp -r "$start" "$sdir/result" && cp -r "$start" "$sdir/result2"
+  run_step "$scenario" "$sdir/result" "$sdir/result.out"
+  code=$?
+  run_step "$scenario" "$sdir/result2" "$sdir/result2.out"
+  code2=$?
+  manifest "$sdir/result" >"$sdir/result.manifest"
+  diff=$(differences "$sdir/result.manifest" "$sdir/result2")
+  [ -z "$diff" ] && [ "$code" = "$code2" ] ||
+    die "$scenario: two undisturbed runs differ ($diff; exit $code and $code2): the comparison would not hold"
+  [ -z "$(differences "$sdir/start.manifest" "$sdir/result")" ] &&
+    die "$scenario: the undisturbed step changed nothing (exit $code: $(log_tail "$scenario" "$sdir/result"))"
+  # The step run again on its result, for the faults that leave the same.
+  run_step "$scenario" "$sdir/result2" "$sdir/twice.out"
+  manifest "$sdir/result2" >"$sdir/twice.manifest"
+  rm -rf "$sdir/result2"
+  partner=$(pair_partner "$scenario")
+  if [ -n "$partner" ]; then
+    # One after the other, both orders: what a pair must leave.
+    cp -r "$start" "$sdir/pair-ab" && cp -r "$start" "$sdir/pair-ba"
+    run_step "$scenario" "$sdir/pair-ab" /dev/null
+    run_step "$partner" "$sdir/pair-ab" /dev/null
+    echo $? >"$sdir/partner.code"
+    run_step "$partner" "$sdir/pair-ba" /dev/null
+    run_step "$scenario" "$sdir/pair-ba" /dev/null
+    manifest "$sdir/pair-ab" >"$sdir/pair-ab.manifest"
+    manifest "$sdir/pair-ba" >"$sdir/pair-ba.manifest"
+    # How long the slowed step takes, for the offsets.
+    rm -rf "$sdir/pair-time" && cp -r "$start" "$sdir/pair-time"
+    local t0=$EPOCHREALTIME
+    run_step "$scenario" "$sdir/pair-time" /dev/null strace -f -qq -o /dev/null -e trace=openat -e inject=openat:delay_exit=1000
+    awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f\n", b - a }' >"$sdir/pair.seconds"
+    rm -rf "$sdir/pair-time"
+  fi
+  count_calls
+}
+
+# ---- Running the cases ----
+
+# Runs the cases read from the input ("function words...", one a line), jobs
+# at once, each with its own output.
+run_cases() {
+  local line running=0 words
+  while IFS= read -r line; do
+    if [ "$running" -ge "$jobs" ]; then wait -n; running=$((running - 1)); fi
+    read -r -a words <<<"$line"
+    "${words[@]}" </dev/null &
+    running=$((running + 1))
+  done
+  wait
+}
+
+# The cases of a mode for the scenario, one a line.
+cases_of() {
+  local kind k point n level limit error
+  case "$1" in
+    kill)
+      echo "case_kill repeat 0"
+      for kind in "${kinds[@]}"; do
+        for k in $(points "$(calls_of "$kind")"); do echo "case_kill $kind $k"; done
+      done ;;
+    kill2)
+      for kind in rename unlink fsync; do
+        [[ " ${kinds[*]} " == *" $kind "* ]] || continue
+        for k in $(points "$(calls_of "$kind")"); do
+          for point in "${retry_points[@]}"; do echo "case_kill2 $kind $k $point"; done
+        done
+      done ;;
+    eio)
+      for kind in "${kinds[@]}"; do
+        for k in $(points "$(calls_of "$kind")"); do
+          for error in EIO $([ "$kind" = write ] && echo ENOSPC); do echo "case_eio $kind $k $error"; done
+        done
+      done ;;
+    full)
+      if [ "$tmpfs" = 1 ]; then
+        # Up to the pages and inodes of the whole result, with a few to spare:
+        # beyond what the step can need beside the start.
+        limit=$(($(du -s -B4096 "$sdir/result" | cut -f1) + 4))
+        for level in $(points $((limit + 1))); do echo "case_full space $((level - 1))"; done
+        limit=$(($(find "$sdir/result" | wc -l) + 4))
+        for level in $(points $((limit + 1))); do echo "case_full inodes $((level - 1))"; done
+      else
+        limit=$(find "$sdir/result" -type f -printf '%s\n' | sort -n | tail -n 1)
+        for level in $(points $((limit / 512 + 2))); do echo "case_full fsize $(((level - 1) * 512))"; done
+      fi ;;
+    pair)
+      [ -n "$(pair_partner "$scenario")" ] || return 0
+      for ((n = 0; n < pairs; n++)); do
+        for order in ab ba; do
+          echo "case_pair $order $(awk -v s="$(cat "$sdir/pair.seconds")" -v n="$n" -v p="$pairs" 'BEGIN { printf "%.3f", s * n / p }')"
+        done
+      done ;;
+  esac
+}
+
+# Mounts of the cases' tmpfs that a stopped sweep leaves are taken down,
+# and the cases it started are ended.
+cleanup() {
+  local pid mnt
+  for pid in $(jobs -p); do kill -- "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  while read -r _ mnt _; do
+    [[ "$mnt" == "$work"/* ]] && umount "$mnt" 2>/dev/null
+  done </proc/mounts
+}
+trap 'cleanup; echo "fault-sweep.sh: stopped" >&2; exit 2' INT TERM
+
+tmpfs=0
+if [[ " ${modes[*]} " == *" full "* ]]; then
+  mkdir -p "$work/probe"
+  if mount -t tmpfs -o size=1m fault-sweep "$work/probe" 2>/dev/null; then
+    tmpfs=1
+    umount "$work/probe"
+  else
+    echo "no tmpfs can be mounted here: full disks are file size limits"
+  fi
+  rmdir "$work/probe"
+fi
+
+echo "fault-sweep: $build; modes ${modes[*]}; every $every; $jobs at once; in $work"
+summary=()
+faults=0
+for scenario in "${scenarios[@]}"; do
+  step_command "$scenario"
+  echo
+  echo "== $scenario: ${cmd[*]}"
+  setup_scenario
+  echo "   undisturbed (twice, the same bytes): exit $code, $(wc -l <"$sdir/result.manifest") files; calls: $(tr '\n' ' ' <"$sdir/calls" | sed 's/ $//; s/\([0-9]\) /\1, /g')"
+  for mode in "${modes[@]}"; do
+    results="$sdir/$mode.results"
+    : >"$results"
+    t0=$EPOCHREALTIME
+    cases_of "$mode" >"$sdir/$mode.cases"
+    run_cases <"$sdir/$mode.cases"
+    seconds=$(awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a }')
+    ran=$(grep -c -v '^skip ' "$results")
+    found=$(grep -c '^fault ' "$results")
+    twice=$(grep -c '^fault .*, as the step run twice)' "$results")
+    documents=$(grep -c '^ok .*(documents, exit' "$results")
+    tidy=$(grep -c '^ok .*(tidy-up, exit' "$results")
+    skipped=$(grep -c '^skip ' "$results")
+    faults=$((faults + found))
+    [ "$ran" -gt 0 ] || [ "$skipped" -gt 0 ] || continue
+    line=$(printf '%-18s %-5s %5d cases %5d faults %5d s' "$scenario" "$mode" "$ran" "$found" "$seconds")
+    [ "$twice" = 0 ] || line+=" ($twice of them leave what the step run twice leaves)"
+    [ "$documents" = 0 ] || line+=" ($documents cases left documents out)"
+    [ "$tidy" = 0 ] || line+=" ($tidy cases left a tidy-up to the next run)"
+    [ "$skipped" = 0 ] || line+=" ($skipped cases not reached)"
+    echo "   $line"
+    summary+=("$line")
+  done
+  [ "$keep" = 1 ] || rm -rf "$sdir"
+done
+
+echo
+echo "== Summary ($faults faults)"
+printf '   %s\n' "${summary[@]}"
+if [ "$keep" = 1 ]; then echo "   the cases with faults are kept in $work/<scenario>/cases"; else rm -rf "$work"; fi
+[ "$faults" = 0 ]
