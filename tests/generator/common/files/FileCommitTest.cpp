@@ -45,7 +45,7 @@ std::string Slashed(std::string name) {
 FileTree Everything(const std::string& folder) { return ReadFileTree(folder); }
 
 // Puts the files of a folder back as they were; its folders stay.
-void PutBack(const std::string& folder, const FileTree& files) {
+[[maybe_unused]] void PutBack(const std::string& folder, const FileTree& files) {
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.is_regular_file()) fs::remove(entry.path());
     }

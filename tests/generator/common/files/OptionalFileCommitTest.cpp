@@ -36,7 +36,7 @@ const FileTree kBefore = {{"camp/a.dat", "old a\r\n"},
 // document was left out and 2 when the book was.
 constexpr int kCommitted = 10;
 
-int CommitRun() {
+[[maybe_unused]] int CommitRun() {
     BeginFileCommit(kJournal);
     StateFile a;
     a.Open("camp\\a.dat");
@@ -68,7 +68,7 @@ int CommitRun() {
 }
 
 // The files a commit that went through leaves, with what it left out.
-FileTree Committed(bool docLeftOut, bool bookLeftOut) {
+[[maybe_unused]] FileTree Committed(bool docLeftOut, bool bookLeftOut) {
     FileTree files = {{"camp/a.dat", "new a\r\n"},
                       {"camp/doc.txt", docLeftOut ? "old doc\r\n" : "old doc\r\nmore\r\n"},
                       {"camp/book.dat", bookLeftOut ? "book\r\n" : "book\r\nwaiting\r\nlines\r\n"}};
