@@ -6,7 +6,34 @@
 #include "platform/PathResolve.h"
 #include "platform/Win32.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// The files being written now. A run that stops on the way ends the process
+// with exit, which unwinds no stack: at the process's end their temporary
+// files go, as their destructors would have removed them. Never destroyed,
+// so that a StateFile of static duration may still leave the list later.
+std::vector<StateFile*>& Writing() {
+    static std::vector<StateFile*>* writing = [] {
+        std::atexit([] {
+            std::vector<StateFile*>& files = Writing();
+            while (!files.empty()) files.back()->Abandon();
+        });
+        return new std::vector<StateFile*>;
+    }();
+    return *writing;
+}
+
+void StopWriting(StateFile* file) {
+    std::vector<StateFile*>& files = Writing();
+    files.erase(std::remove(files.begin(), files.end(), file), files.end());
+}
+
+}  // namespace
 
 StateFile::~StateFile() { Abandon(); }
 
@@ -30,6 +57,7 @@ bool StateFile::Open(const char* name, const char* temporaryName) {
     file_ = std::fopen(temporary_.c_str(), "wb");
     failed_ = false;
     if (!file_ && staged_) Unwritten();
+    if (file_) Writing().push_back(this);
     return file_ != nullptr;
 }
 
@@ -88,6 +116,7 @@ bool StateFile::Commit() {
     if (staged_ && (!FileCommitOpen() || (!optional_ && filecommit::TestStep()))) failed_ = true;
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
+    StopWriting(this);
     if (staged_) {
         if (!failed_) {
             filecommit::Stage(target_, temporary_, optional_);
@@ -117,6 +146,7 @@ void StateFile::Abandon() {
     if (file_) {
         std::fclose(file_);
         file_ = nullptr;
+        StopWriting(this);
     }
     if (!temporary_.empty()) {
         std::remove(temporary_.c_str());

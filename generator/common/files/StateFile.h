@@ -54,7 +54,8 @@ public:
     // Ends the new version and puts it in place of the old file. False, with
     // the old file untouched, when a write or the rename failed.
     bool Commit();
-    // Throws the new version away.
+    // Throws the new version away. (A run that ends while one is written
+    // throws it away at the process's end.)
     void Abandon();
 
     // The resolved path of the target.

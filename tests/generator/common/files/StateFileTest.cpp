@@ -2,6 +2,10 @@
 
 #include "fixtures/InWorkFolder.h"
 
+#include "DeathTests.h"
+
+#include <cstdlib>
+
 #ifdef _WIN32
 #include "platform/Win32.h"
 #else
@@ -33,6 +37,23 @@ TEST_F(StateFileTest, AnUnfinishedFileLeavesTheOldOne) {
     }  // never committed: the run stopped on the way
     EXPECT_EQ(dir.Read("status.dat"), "turn 7\r\n");
     EXPECT_FALSE(dir.Exists("status.dat.tmp"));
+}
+
+// A run that stops while it writes a file ends the process with exit (a
+// fatal stop), which unwinds no stack: the half-written temporary file goes
+// all the same, and the file stays as it was.
+TEST_F(StateFileTest, ARunThatEndsWhileItWritesLeavesNoTemporaryFile) {
+    dir.Write("debrief.txt", "the last one\r\n");
+    UX7_EXPECT_EXIT(
+        {
+            StateFile out;
+            out.Open("debrief.txt");
+            out.Write("half of a debriefing");
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(dir.Read("debrief.txt"), "the last one\r\n");
+    EXPECT_FALSE(dir.Exists("debrief.txt.tmp"));
 }
 
 TEST_F(StateFileTest, NewFileAndBytesAsTheyStand) {
