@@ -32,6 +32,8 @@
 namespace {
 
 constexpr std::size_t kConfNameLength = 8;  // "conf.dat"
+// The signature of an event log that is not there (FileSignature's).
+const char kNoEventLog[] = "-";
 
 // Opens conf.dat; a path that does not open, or one too short or too long to
 // give a folder, ends the run with code 0. The campaign folder comes from
@@ -250,8 +252,14 @@ bool CommitRun(std::string& failed) {
     // end, or none.
     BeginFileCommit(CommitJournalOf(TheConf.campaignDir));
     std::unique_ptr<mp::CampaignState> state = ReadCampaign();
-    mp::DebriefServerLog(*state, TheConf.eventLogPath.c_str(), TheConf.playedMissionPath.c_str());
-    debriefed.Write(TheConf.campaignDir);
+    // A debriefing stopped early because the played mission or the event log
+    // did not open has read no event log: recorded as such ("-", as for a
+    // missing one), so that the mission is debriefed once they can be read.
+    LastRun record = debriefed;
+    if (mp::DebriefServerLog(*state, TheConf.eventLogPath.c_str(), TheConf.playedMissionPath.c_str()) != 0) {
+        record.eventLog = kNoEventLog;
+    }
+    record.Write(TheConf.campaignDir);
     // The copies in the log show the files as the run has written them (a
     // state file's new version while it waits). Deliberately before the
     // commit, the run's last act: after it, a kill while they were written

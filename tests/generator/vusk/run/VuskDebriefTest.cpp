@@ -699,6 +699,24 @@ TEST(VuskDebrief, WhatADebriefingConsumedIsKeptWithTheCampaign) {
     EXPECT_EQ(Lf(reference.Read("land/LastRun.dat")), "generated\nVK(462)02.mis\n");
 }
 
+// A debriefing that could read no event log (the played mission file did
+// not open, so it stopped early and ended with 1 as the server expects)
+// records none: once the mission file is back, the same event log is
+// debriefed, not taken for debriefed already.
+TEST(VuskDebrief, ADebriefingThatReadNoEventLogIsNotTakenForDone) {
+    const FirstLandMission first;
+    ServerCopy server;
+    CopyFolder(first.start.dir.Path(), server.dir.Path());
+    const std::string mission = server.Read("land/VK(462)01.mis");
+    fs::remove(fs::path(server.dir.Path()) / "land/VK(462)01.mis");
+    ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+    EXPECT_EQ(Lf(server.Read("land/LastRun.dat")), "debriefed\nVK(462)01.mis\n-\n");
+    server.Write("land/VK(462)01.mis", mission);
+    ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+    EXPECT_EQ(Lf(server.Read("land/Vusk.log")).find("debriefed already"), std::string::npos);
+    EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
+}
+
 // Keeps a file from being removed while it lives, as another program that
 // holds it open does on Windows (here: the file is held open so; on Linux
 // it is marked immutable, which needs the right to do so).
