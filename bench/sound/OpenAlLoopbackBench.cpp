@@ -3,11 +3,12 @@
 // iteration: first with the pitches moving every block as in the engine's
 // mixing benchmark, then positioned and moving on the ring of the engine's
 // path benchmark (ScenePath.h), with OpenAL's own distance attenuation,
-// panning and Doppler. Last, the engine's path and the positioned loopback
-// timed alternately in one benchmark, block by block, so that both see the
-// same machine; a ratio above 1 means the engine is the faster. OpenAL mixes
-// the 64 voices into one stereo block; the engine leaves that to the card
-// (a buffer of its own for each voice), so "engine_and_mix_over_openal" puts
+// panning and Doppler, its listener turned as the engine's is. Last, the
+// engine's path and the positioned loopback timed alternately in one
+// benchmark, block by block, so that both see the same machine; a ratio
+// above 1 means the engine is the faster. OpenAL mixes the 64 mono voices
+// into one stereo block; the engine leaves that to the card (a mono 3-D
+// buffer of its own for each voice), so "engine_and_mix_over_openal" puts
 // the stand-in's mix of the 64 buffers on the engine's side (like for like),
 // and "engine_share_over_openal" the engine's share alone.
 #include "MixBenchSetup.h"
@@ -48,6 +49,12 @@ public:
             return;
         }
         alcMakeContextCurrent(context_);
+        if (positioned_) {
+            // The engine's listener: facing +x, +z up (the game's axes, in
+            // which ringPlace gives the places), so that both pan alike.
+            const ALfloat orientation[6] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+            alListenerfv(AL_ORIENTATION, orientation);
+        }
         alGenBuffers(kSources, buffers_);
         alGenSources(kSources, sources_);
         for (int i = 0; i < kSources; ++i) {
@@ -181,6 +188,7 @@ void BM_ScenePath64AgainstOpenAl(benchmark::State& state) {
     }
     const double seconds = static_cast<double>(state.iterations()) * kBlockFrames / kRate;
     state.counters["voices"] = playing;
+    state.counters["voice_channels"] = scene.voiceChannels();
     state.counters["engine_share_x_real_time"] = seconds / engineTime;
     state.counters["engine_and_mix_x_real_time"] = seconds / (engineTime + mixTime);
     state.counters["openal_x_real_time"] = seconds / openAlTime;

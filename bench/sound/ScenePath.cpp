@@ -44,7 +44,6 @@ EngineScene::EngineScene() {
             static_cast<snd::SoundObject*>(preset->newObject(snd::kObjPositional | snd::kObjVelocity));
         objects_.emplace_back(object);
         object->acquire();
-        object->setMixerFormat(kRate, 2);
         // The host pitches and turns down a sound object through its
         // controls; Doppler moves the pitch from frame to frame.
         object->setControl(snd::kControlVolume, 0.25f);
@@ -93,6 +92,13 @@ void EngineScene::play() {
 void EngineScene::mix(int16_t* out) { dsx::MixBuffers(*dsx::MemoryDevice(), kRate, kBlockFrames, out); }
 
 void EngineScene::tick() { snd::AudioDevice::current()->rtTick(); }
+
+int EngineScene::voiceChannels() const {
+    int channels = 0;
+    for (dsx::Buffer* b : dsx::MemoryDevice()->liveSecondaries())
+        if (b->format.nChannels > channels) channels = b->format.nChannels;
+    return channels;
+}
 
 int EngineScene::playingBuffers() const {
     int playing = 0;

@@ -1,11 +1,12 @@
 // The engine's path over the mixing benchmarks' 64 sources: each a
 // positioned, pitched sound object moving on the ring (ringPlace), played
-// through the scene flush, its mixer and the build buffer into 16-bit stereo
-// output buffers of the device (the memory device of the DirectSound
-// stand-in, whose Lock hands out the buffers' own bytes, as DirectSound
-// does: the stand-in's copies, which the threaded tests need, are no cost of
-// the engine's). The device answers as a card with 256 free hardware 3-D
-// buffers, so each voice has a buffer of its own and the card pans,
+// through the scene flush, its mixer and the build buffer into 16-bit 3-D
+// output buffers of the device, mono as the game's voices of mono samples
+// are (the mixer takes its sample's format). The device is the memory device
+// of the DirectSound stand-in, whose Lock hands out the buffers' own bytes,
+// as DirectSound does: the stand-in's copies, which the threaded tests need,
+// are no cost of the engine's. It answers as a card with 256 free hardware
+// 3-D buffers, so each voice has a buffer of its own and the card pans,
 // attenuates and sums them: play() only moves the play cursors on, as such
 // a card would; mix() does that work as the stand-in's wave-file device
 // does it, into one stereo block.
@@ -47,6 +48,8 @@ public:
     void tick();
     // Device buffers that play.
     int playingBuffers() const;
+    // The most channels of a device buffer.
+    int voiceChannels() const;
 
 private:
     void place(int i, int64_t block);

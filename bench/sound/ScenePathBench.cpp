@@ -1,6 +1,6 @@
 // The engine's share of the path: 64 positioned, pitched, moving sources
 // through the scene flush, their mixers and the build buffer into 16-bit
-// stereo output buffers of the device, one per voice, which the card pans,
+// mono 3-D output buffers of the device, one per voice, which the card pans,
 // attenuates and sums (ScenePath.h). One iteration is one 40 ms block: a
 // host frame (flush) and one stream-service tick. "realtime" is seconds of
 // audio per second of one core.
@@ -29,6 +29,7 @@ void BM_ScenePath64IntoStereo(benchmark::State& state) {
     const int playing = scene.playingBuffers();
     for (auto _ : state) scene.block(n++);
     state.counters["voices"] = playing;
+    state.counters["voice_channels"] = scene.voiceChannels();
     state.counters["realtime"] = benchmark::Counter(static_cast<double>(kBlockFrames) / kRate,
                                                     benchmark::Counter::kIsIterationInvariantRate);
 }

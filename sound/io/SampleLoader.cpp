@@ -245,10 +245,16 @@ void PCMLoader::run() {
         uint32_t samples = part.bytes / 2;
         for (uint32_t i = 0; i < samples && !exhausted; ++i) {
             if (pending == 0) {
-                // Mend: up to 2,048 bytes, no more than the parts still take,
-                // so that parts sized to what a cut file holds end on a whole
-                // read, not on a short one, which gives nothing.
+                // Mend: up to 2,048 bytes, no more than the parts still take
+                // nor than the file still holds (a fetch drops what is over a
+                // whole step, so the file may hold less than 'left' steps),
+                // so that parts sized to what a cut file holds end on whole
+                // reads, not on a read past the cut, which gives nothing.
                 uint64_t need = left * step * 2;
+                const uint32_t held = file_->dataInFile();
+                const uint32_t at = file_->position();
+                const uint64_t rest = held > at ? held - at : 0;
+                if (need > rest) need = rest;
                 uint32_t ask = need < sizeof fetched ? static_cast<uint32_t>(need) : uint32_t{sizeof fetched};
                 uint32_t n = file_->read(fetched, ask, false) / 2;
                 for (uint32_t k = 0; k * step < n; ++k) fetched[k] = fetched[k * step];

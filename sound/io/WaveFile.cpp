@@ -33,6 +33,8 @@ constexpr uint32_t kLtxtSize = 20;
 constexpr uint32_t kLablSize = 24;
 constexpr uint32_t kMp3FrameSamples = 1152;
 constexpr uint32_t kMp3BlockSizeOffset = 24;
+// Chunk headers read to choose between a pad byte and a chunk at an odd end.
+constexpr int kChunksLookedAt = 64;
 
 const char kCannotRead[] = "cannot read from file";
 const char kCannotWrite[] = "cannot write to file";
@@ -216,12 +218,32 @@ bool WaveFile::padByteAt(uint64_t at) {
     if (here == kFormatChunk) return false;
     ChunkStart after = chunkStartAt(at + 1);
     if (after == kFormatChunk) return true;
-    // Chunks the format does not name: a pad only where no chunk starts at
-    // the odd end and one starts after it.
-    return here == kNoChunk && after == kOtherChunk;
+    if (after == kNoChunk) return false;
+    if (here == kNoChunk) return true;
+    // Both pass for chunks the format does not name (" id3" and "id3 "): a
+    // pad where only the chunks after it lead on to one it names or to the
+    // end of the file.
+    int headers = kChunksLookedAt;
+    if (chunksLeadOn(at, headers)) return false;
+    headers = kChunksLookedAt;
+    return chunksLeadOn(at + 1, headers);
 }
 
-WaveFile::ChunkStart WaveFile::chunkStartAt(uint64_t at) {
+bool WaveFile::chunksLeadOn(uint64_t at, int& headers) {
+    const uint64_t length = file_.size();
+    for (;;) {
+        if (at == length) return true;
+        if (--headers < 0) return false;
+        uint32_t size = 0;
+        ChunkStart start = chunkStartAt(at, &size);
+        if (start != kOtherChunk) return start == kFormatChunk;
+        at += uint64_t{8} + size;
+        if ((size & 1) && chunksLeadOn(at, headers)) return true;
+        at += size & 1;
+    }
+}
+
+WaveFile::ChunkStart WaveFile::chunkStartAt(uint64_t at, uint32_t* size) {
     uint32_t here = file_.tell();
     uint64_t length = file_.size();
     uint8_t head[8];
@@ -239,6 +261,7 @@ WaveFile::ChunkStart WaveFile::chunkStartAt(uint64_t at) {
         if (id == known) return kFormatChunk;
     for (int i = 0; i < 4; ++i)
         if (head[i] < 0x20 || head[i] > 0x7E) return kNoChunk;
+    if (size) *size = LoadLe32(head + 4);
     return at + 8 + LoadLe32(head + 4) <= length ? kOtherChunk : kNoChunk;
 }
 

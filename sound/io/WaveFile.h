@@ -100,11 +100,15 @@ private:
     bool skipTo(uint64_t position);
     enum ChunkStart { kNoChunk, kOtherChunk, kFormatChunk };
     // What starts at 'at': a chunk the WAVE format names, another chunk (four
-    // identifier characters and a size ending within the file) or none. The
-    // position is kept.
-    ChunkStart chunkStartAt(uint64_t at);
+    // identifier characters and a size ending within the file, given in
+    // 'size') or none. The position is kept.
+    ChunkStart chunkStartAt(uint64_t at, uint32_t* size = nullptr);
     // Whether the byte at the end of an odd chunk is a pad another tool wrote.
     bool padByteAt(uint64_t at);
+    // Whether the chunks from 'at' on, each following the one before (after
+    // an odd one at once or after a pad byte), lead to a chunk the format
+    // names or to the end of the file. 'headers' bounds the chunks looked at.
+    bool chunksLeadOn(uint64_t at, int& headers);
     void writeTrailer();
     void writeHeader(uint64_t total);
 

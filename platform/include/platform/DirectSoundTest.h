@@ -319,8 +319,10 @@ protected:
     virtual void onRelease() {}
     // A device that plays in real time first plays up to now (under lock),
     // as a card that never falls behind would have: called before a
-    // buffer's cursor is read or its data or play state changes, so that
-    // what a late mixer thread plays is what the buffer held at the time.
+    // buffer's cursor is read, its data or play state changes, or a setting
+    // takes effect (volume, 3-D values, the listener's, a commit, a
+    // property), so that what a late mixer thread plays is what the buffer
+    // held, as it was set, at the time.
     virtual void catchUp() {}
 
 private:

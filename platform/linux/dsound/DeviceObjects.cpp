@@ -26,7 +26,8 @@ std::string GuidText(const GUID& guid) {
 
 namespace {
 
-// The DS3D_DEFERRED settings wait for CommitDeferredSettings.
+// The DS3D_DEFERRED settings wait for CommitDeferredSettings. A setting in
+// effect at once is made after the device has played up to now (catchUp).
 template <class Setter>
 void apply3d(Buffer& buffer, DWORD apply, Setter&& set) {
     if (apply == DS3D_DEFERRED) {
@@ -273,6 +274,7 @@ HRESULT Buffer::SetVolume(LONG value) {
     Guard guard(device_->lock);
     if (!(desc.dwFlags & DSBCAPS_CTRLVOLUME)) return DSERR_CONTROLUNAVAIL;
     if (value > DSBVOLUME_MAX || value < DSBVOLUME_MIN) return DSERR_INVALIDPARAM;
+    device_->catchUp();
     volume = value;
     return DS_OK;
 }
@@ -338,6 +340,7 @@ ULONG Buffer::ThreeD::Release() {
 
 HRESULT Buffer::ThreeD::SetConeOrientation(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) {
     Guard guard(owner_->device_->lock);
+    if (apply != DS3D_DEFERRED) owner_->device_->catchUp();
     apply3d(*owner_, apply, [&](Buffer3dValues& v) { v.cone = {x, y, z}; });
     return DS_OK;
 }
@@ -345,6 +348,7 @@ HRESULT Buffer::ThreeD::SetConeOrientation(D3DVALUE x, D3DVALUE y, D3DVALUE z, D
 HRESULT Buffer::ThreeD::SetMaxDistance(D3DVALUE distance, DWORD apply) {
     Guard guard(owner_->device_->lock);
     if (!(distance > 0.0f)) return DSERR_INVALIDPARAM;
+    if (apply != DS3D_DEFERRED) owner_->device_->catchUp();
     apply3d(*owner_, apply, [&](Buffer3dValues& v) { v.maxDistance = distance; });
     return DS_OK;
 }
@@ -352,6 +356,7 @@ HRESULT Buffer::ThreeD::SetMaxDistance(D3DVALUE distance, DWORD apply) {
 HRESULT Buffer::ThreeD::SetMinDistance(D3DVALUE distance, DWORD apply) {
     Guard guard(owner_->device_->lock);
     if (!(distance > 0.0f)) return DSERR_INVALIDPARAM;
+    if (apply != DS3D_DEFERRED) owner_->device_->catchUp();
     apply3d(*owner_, apply, [&](Buffer3dValues& v) { v.minDistance = distance; });
     return DS_OK;
 }
@@ -359,18 +364,21 @@ HRESULT Buffer::ThreeD::SetMinDistance(D3DVALUE distance, DWORD apply) {
 HRESULT Buffer::ThreeD::SetMode(DWORD mode, DWORD apply) {
     Guard guard(owner_->device_->lock);
     if (mode > DS3DMODE_DISABLE) return DSERR_INVALIDPARAM;
+    if (apply != DS3D_DEFERRED) owner_->device_->catchUp();
     apply3d(*owner_, apply, [&](Buffer3dValues& v) { v.mode = mode; });
     return DS_OK;
 }
 
 HRESULT Buffer::ThreeD::SetPosition(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) {
     Guard guard(owner_->device_->lock);
+    if (apply != DS3D_DEFERRED) owner_->device_->catchUp();
     apply3d(*owner_, apply, [&](Buffer3dValues& v) { v.position = {x, y, z}; });
     return DS_OK;
 }
 
 HRESULT Buffer::ThreeD::SetVelocity(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) {
     Guard guard(owner_->device_->lock);
+    if (apply != DS3D_DEFERRED) owner_->device_->catchUp();
     apply3d(*owner_, apply, [&](Buffer3dValues& v) { v.velocity = {x, y, z}; });
     return DS_OK;
 }
@@ -409,6 +417,7 @@ HRESULT Buffer::Properties::Set(REFGUID set, ULONG id, LPVOID, ULONG, LPVOID in,
     const Script& s = owner_->device_->script;
     if (!s.supported.count(key) || s.refused.count(key)) return E_FAIL;
     if (!in && length) return E_INVALIDARG;
+    owner_->device_->catchUp();
     return owner_->device_->setProperty(*owner_, key, in, length);
 }
 
@@ -446,6 +455,7 @@ ULONG Listener::Release() {
 
 HRESULT Listener::SetDistanceFactor(D3DVALUE factor, DWORD apply) {
     Guard guard(device_->lock);
+    if (apply != DS3D_DEFERRED) device_->catchUp();
     applyListener(*this, apply, [&](Values& v) { v.distanceFactor = factor; });
     if (apply == DS3D_IMMEDIATE) immediate.push_back("distance");
     return DS_OK;
@@ -453,6 +463,7 @@ HRESULT Listener::SetDistanceFactor(D3DVALUE factor, DWORD apply) {
 
 HRESULT Listener::SetDopplerFactor(D3DVALUE factor, DWORD apply) {
     Guard guard(device_->lock);
+    if (apply != DS3D_DEFERRED) device_->catchUp();
     applyListener(*this, apply, [&](Values& v) { v.dopplerFactor = factor; });
     if (apply == DS3D_IMMEDIATE) immediate.push_back("doppler");
     return DS_OK;
@@ -460,6 +471,7 @@ HRESULT Listener::SetDopplerFactor(D3DVALUE factor, DWORD apply) {
 
 HRESULT Listener::SetRolloffFactor(D3DVALUE factor, DWORD apply) {
     Guard guard(device_->lock);
+    if (apply != DS3D_DEFERRED) device_->catchUp();
     applyListener(*this, apply, [&](Values& v) { v.rolloffFactor = factor; });
     if (apply == DS3D_IMMEDIATE) immediate.push_back("rolloff");
     return DS_OK;
@@ -468,6 +480,7 @@ HRESULT Listener::SetRolloffFactor(D3DVALUE factor, DWORD apply) {
 HRESULT Listener::SetOrientation(D3DVALUE xFront, D3DVALUE yFront, D3DVALUE zFront, D3DVALUE xTop, D3DVALUE yTop,
                                  D3DVALUE zTop, DWORD apply) {
     Guard guard(device_->lock);
+    if (apply != DS3D_DEFERRED) device_->catchUp();
     applyListener(*this, apply,
                   [&](Values& v) { v.orientation = {xFront, yFront, zFront, xTop, yTop, zTop}; });
     return DS_OK;
@@ -475,18 +488,21 @@ HRESULT Listener::SetOrientation(D3DVALUE xFront, D3DVALUE yFront, D3DVALUE zFro
 
 HRESULT Listener::SetPosition(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) {
     Guard guard(device_->lock);
+    if (apply != DS3D_DEFERRED) device_->catchUp();
     applyListener(*this, apply, [&](Values& v) { v.position = {x, y, z}; });
     return DS_OK;
 }
 
 HRESULT Listener::SetVelocity(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) {
     Guard guard(device_->lock);
+    if (apply != DS3D_DEFERRED) device_->catchUp();
     applyListener(*this, apply, [&](Values& v) { v.velocity = {x, y, z}; });
     return DS_OK;
 }
 
 HRESULT Listener::CommitDeferredSettings() {
     Guard guard(device_->lock);
+    device_->catchUp();
     now = pending;
     ++commits;
     for (Buffer* b : device_->buffers) {

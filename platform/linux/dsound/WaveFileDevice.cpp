@@ -8,9 +8,11 @@
 // buffer by the time passed (at the buffer's own rate) and adds its 16-bit
 // samples, read with linear interpolation, into the output: 16-bit stereo at
 // the primary buffer's rate (44,100 Hz until one is set). A buffer call that
-// reads a cursor or changes data or play state first plays up to now
-// (catchUp), so a mixer thread that the machine runs late still plays what
-// the buffers held at the time, as a card would. A buffer's gain is
+// reads a cursor or changes data or play state, and a setting that changes
+// what is heard (a volume, 3-D values in effect, the listener's, a commit, a
+// property), first plays up to now (catchUp), so a mixer thread that the
+// machine runs late still plays what the buffers held, as they were set, at
+// the time, as a card would. A buffer's gain is
 // its volume (hundredths of a decibel); a 3-D buffer is also attenuated by
 // the inverse distance beyond its minimum distance (times the listener's
 // roll-off factor) and panned by the side of the listener it lies on.

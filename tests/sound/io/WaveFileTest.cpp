@@ -239,26 +239,40 @@ TEST_F(WaveFileTest, OddChunksAreFollowedAtOnceOrAfterAPadByte) {
     }
 }
 
-// A pad byte that is not 0 before a chunk of the format, where the bytes at
-// the odd chunk's end pass for a chunk ("Xfac" or " cue" and a size that fits
-// the file): an odd INFO list, then the pad, then "fact" and 2,000 bytes of
-// data, or one cue point and 8,000 bytes of data.
-TEST_F(WaveFileTest, PadByteOfAnyValueBeforeAChunkOfTheFormatIsSkipped) {
+// A pad byte that is not 0 after an odd INFO list, where the bytes at the
+// list's end pass for a chunk ("Xfac", " cue", " id3", "Xbex" and a size
+// that fits the file), before a chunk of the format ("fact" and 2,000 bytes
+// of data, one cue point and 8,000 bytes) or one it does not name (before
+// 40,000 to 200,000 bytes of data).
+TEST_F(WaveFileTest, PadByteOfAnyValueAfterAnOddListIsSkipped) {
     const std::string info = "INFO" + std::string("ISFT") + le32(5) + std::string("tool\0", 5);
     ASSERT_EQ(info.size(), 17u);
     const std::string list = RiffBuilder().chunk("LIST", info).body();
     const std::string data2000 = ramp(2000), data8000 = ramp(8000);
+    const std::string data40000 = ramp(40000), data100000 = ramp(100000), data200000 = ramp(200000);
     struct Case {
         const char* what;
         std::string chunks;  // after the format chunk
         std::string data;
         uint32_t sampleCount, cues;
+        std::string other;  // a chunk kept under flag 32 after the list
     } cases[] = {
         {"pad X, fact, data", list + "X" + RiffBuilder().chunk("fact", le32(2000)).chunk("data", data2000).body(),
-         data2000, 2000, 0},
+         data2000, 2000, 0, ""},
         {"pad space, cue, data",
          list + " " + RiffBuilder().chunk("cue ", le32(1) + cueRecord(0, 7)).chunk("data", data8000).body(), data8000,
-         8000, 1},
+         8000, 1, ""},
+        {"pad space, id3, data", list + " " + RiffBuilder().chunk("id3 ", ramp(128)).chunk("data", data40000).body(),
+         data40000, 40000, 0, "id3 "},
+        {"pad X, id3, data", list + "X" + RiffBuilder().chunk("id3 ", ramp(128)).chunk("data", data40000).body(),
+         data40000, 40000, 0, "id3 "},
+        {"pad X, bext, data", list + "X" + RiffBuilder().chunk("bext", ramp(602)).chunk("data", data200000).body(),
+         data200000, 200000, 0, "bext"},
+        {"pad X, iXML, data", list + "X" + RiffBuilder().chunk("iXML", ramp(300)).chunk("data", data100000).body(),
+         data100000, 100000, 0, "iXML"},
+        {"pad space, iXML, data",
+         list + " " + RiffBuilder().chunk("iXML", ramp(300)).chunk("data", data100000).body(), data100000, 100000, 0,
+         "iXML"},
     };
     for (const Case& c : cases) {
         dir.Write("pad.wav", RiffBuilder().chunk("fmt ", formatPayload(1, 1, 8000, 8)).bytes(c.chunks).wave());
@@ -269,15 +283,25 @@ TEST_F(WaveFileTest, PadByteOfAnyValueBeforeAChunkOfTheFormatIsSkipped) {
             const bool opened = wave.open("pad.wav", flags);
             EXPECT_TRUE(opened) << what;
             if (!opened) continue;
-            EXPECT_EQ(drainAll(), flags & kOpenRetain ? "Unknown layer LIST skipped\n" : "") << what;
+            std::string log;
+            if (flags & kOpenRetain) {
+                log = "Unknown layer LIST skipped\n";
+                if (!c.other.empty()) log += "Unknown layer " + c.other + " skipped\n";
+            }
+            EXPECT_EQ(drainAll(), log) << what;
             EXPECT_EQ(wave.dataSize(), c.data.size()) << what;
             EXPECT_EQ(wave.sampleCount(), c.sampleCount) << what;
-            EXPECT_TRUE(readAll(wave, 10000, false) == c.data) << what;
+            EXPECT_TRUE(readAll(wave, 300000, false) == c.data) << what;
             EXPECT_EQ(wave.cueCount(), c.cues) << what;
             if (c.cues && wave.cueCount()) { EXPECT_EQ(wave.cuePosition(0), 7u) << what; }
             if (flags & kOpenRetain) {
                 const RiffData* kept = static_cast<const RiffData*>(wave.retainedChunks().first());
                 ASSERT_NE(kept, nullptr) << what;
+                if (!c.other.empty()) {
+                    EXPECT_EQ(std::string(chunkIdText(kept->id())), c.other) << what;
+                    kept = static_cast<const RiffData*>(kept->next());
+                    ASSERT_NE(kept, nullptr) << what;
+                }
                 EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept->data()), kept->size()), info) << what;
                 EXPECT_EQ(kept->next(), nullptr) << what;
             }

@@ -181,8 +181,9 @@ TEST_F(AudioSourceTest, CompressedBytesInMemoryOrFromTheFile) {
 // A WAVE file whose data chunk declares more than the file holds is held up
 // to the file's end and plays up to it, at the file's rate and at half of it:
 // 1,000 bytes of 16-bit mono in a 1,044-byte file declaring 2,000 bytes or
-// 500,000,000. Compressed bytes held in memory are what the file holds too;
-// streamed ones end at the cut.
+// 500,000,000; at lower rates the cut file holds what a whole file of the
+// same bytes holds. Compressed bytes held in memory are what the file holds
+// too; streamed ones end at the cut.
 TEST_F(AudioSourceTest, CutSampleHoldsAndPlaysWhatTheFileHolds) {
     std::string present;
     for (int i = 0; i < 500; ++i) present += soundtest::le16(100);
@@ -217,6 +218,39 @@ TEST_F(AudioSourceTest, CutSampleHoldsAndPlaysWhatTheFileHolds) {
             EXPECT_EQ(played(*pcm), static_cast<int32_t>(frames)) << name;
             delete pcm;
         }
+    }
+
+    // Held at a rate the file's divides by a ratio that does not divide the
+    // thinning's 1,024-sample fetches: a file cut at half its declared data
+    // holds what a whole file of the bytes before the cut holds.
+    struct Thinned {
+        uint32_t fileRate;
+        uint32_t mixRate;
+        uint32_t present;  // bytes before the cut
+    };
+    const Thinned thinned[] = {{24000, 8000, 3000},   {44100, 8000, 3000},   {48000, 16000, 3000},
+                               {48000, 8000, 3000},   {56000, 8000, 3000},   {24000, 8000, 10000},
+                               {44100, 8000, 100000}, {56000, 8000, 100000}, {44100, 22050, 3000},
+                               {44100, 44100, 3000}};
+    for (const Thinned& t : thinned) {
+        const std::string what = std::to_string(t.fileRate) + "-" + std::to_string(t.mixRate) + "-" +
+                                 std::to_string(t.present);
+        std::string bytes;
+        for (uint32_t i = 0; i < t.present / 2; ++i) bytes += soundtest::le16(static_cast<uint16_t>(1 + i % 30000));
+        const std::string fmt = soundtest::formatPayload(1, 1, t.fileRate, 16);
+        dir.Write("thin-cut-" + what + ".wav",
+                  soundtest::RiffBuilder().chunk("fmt ", fmt).header("data", 2 * t.present).bytes(bytes).wave());
+        dir.Write("thin-whole-" + what + ".wav", soundtest::RiffBuilder().chunk("fmt ", fmt).chunk("data", bytes).wave());
+        soundtest::announceRate(t.mixRate);
+        AudioSource* cut = new AudioSource(("thin-cut-" + what + ".wav").c_str(), 0);
+        AudioSource* whole = new AudioSource(("thin-whole-" + what + ".wav").c_str(), 0);
+        const uint32_t ratio = t.fileRate / t.mixRate;
+        ASSERT_EQ(cut->rateRatio(), ratio) << what;
+        ASSERT_EQ(cut->dataLength(), t.present / ratio) << what;
+        ASSERT_EQ(whole->dataLength(), cut->dataLength()) << what;
+        EXPECT_EQ(held(*cut), held(*whole)) << what;
+        delete cut;
+        delete whole;
     }
 
     // MPEG layer-3 data in a WAVE file (block size 417 at offset 24 of the
