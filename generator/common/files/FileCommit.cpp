@@ -54,6 +54,8 @@ struct Entry {
     bool deleted = false;
     // The optional file (resolved) this one stands in for (MakeStandIn).
     std::string standInFor;
+    // Put in place after every other file (PutInPlaceLast).
+    bool last = false;
 };
 
 // What an entry does to its target (known once the journal is written).
@@ -1090,25 +1092,30 @@ bool CommitFiles(std::string& failed) {
     // The targets it deletes first, then those it replaces, then the files
     // it creates: without its journal (removed or damaged by hand), a commit
     // that created one has replaced the files it had copies of (a copy that
-    // differs from its file tells: SettleCopies), and once no new version is
+    // differs from its file tells: Unaccounted), and once no new version is
     // left beside its target, every target is in place (the commit is to be
     // finished, not undone: the README's remedy by hand).
     // An optional file that cannot be put in place is left out (its
     // stand-ins go in right after it).
-    for (const Change change : {Change::kDelete, Change::kReplace, Change::kCreate}) {
-        for (Entry& entry : entries) {
-            if (ChangeOf(entry) != change || !entry.standInFor.empty()) continue;
-            bool done = entry.leftOut || PutInPlace(entry);
-            if (!done && entry.optional) {
-                LeaveOutAtCommit(entry);
-                done = true;
-            } else if (!done) {
-                failed = entry.target;
-            }
-            if (!done || !PutStandIns(entries, entry, failed)) {
-                UndoFailed(entries, journal);
-                Close();
-                return false;
+    // Last of all the files that name the others (PutInPlaceLast): until
+    // they are in place, the simulator or the server is pointed at the old
+    // ones.
+    for (const bool last : {false, true}) {
+        for (const Change change : {Change::kDelete, Change::kReplace, Change::kCreate}) {
+            for (Entry& entry : entries) {
+                if (entry.last != last || ChangeOf(entry) != change || !entry.standInFor.empty()) continue;
+                bool done = entry.leftOut || PutInPlace(entry);
+                if (!done && entry.optional) {
+                    LeaveOutAtCommit(entry);
+                    done = true;
+                } else if (!done) {
+                    failed = entry.target;
+                }
+                if (!done || !PutStandIns(entries, entry, failed)) {
+                    UndoFailed(entries, journal);
+                    Close();
+                    return false;
+                }
             }
         }
     }
@@ -1282,6 +1289,10 @@ void LeaveOut(const std::string& target) {
     if (!entry.version.empty()) std::remove(entry.version.c_str());
     entry.version.clear();
     entry.leftOut = true;
+}
+
+void PutInPlaceLast(const std::string& target) {
+    if (commit.open) EntryOf(target).last = true;
 }
 
 void StageFailed(const std::string& target) {

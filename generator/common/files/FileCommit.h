@@ -175,6 +175,9 @@ std::string StagingName(const std::string& target);
 void Stage(const std::string& target, const std::string& version, bool optional = false);
 // A new version of 'target' could not be written: the commit will refuse.
 void StageFailed(const std::string& target);
+// 'target' goes in place after every other file of the commit: it names
+// them (the server's conf.dat, the campaign's status and mission list).
+void PutInPlaceLast(const std::string& target);
 // A new version of the optional file 'target' could not be written: the
 // file is left out of the commit for the rest of the run (its old version
 // stands, and the run reads that one), whatever the run writes to it later.

@@ -120,6 +120,7 @@ bool StateFile::Commit() {
     if (staged_) {
         if (!failed_) {
             filecommit::Stage(target_, temporary_, optional_);
+            if (last_) filecommit::PutInPlaceLast(target_);
             temporary_.clear();
             return true;
         }

@@ -40,6 +40,10 @@ public:
     // (for the rest of the run), the version before it standing, instead of
     // making the commit refuse. Before Open.
     void SetOptional() { optional_ = true; }
+    // A file that names the run's other files (the mission the simulator or
+    // the server plays next): while a commit is open, it goes in place after
+    // every other, so that it never names one not yet there.
+    void SetLast() { last_ = true; }
     // The new version as an open file, for writers that take one (they write
     // CR LF themselves); their failed writes show at Commit.
     std::FILE* Stream() const { return file_; }
@@ -72,4 +76,5 @@ private:
     bool failed_ = false;
     bool staged_ = false;  // the new version waits for the run's commit
     bool optional_ = false;
+    bool last_ = false;
 };

@@ -125,6 +125,7 @@ void RewriteCampaignList(const char* campaignDir, std::initializer_list<const ch
     DropTrailingEmptyLines(lines);
     if (!lines.empty() && IsEndMission(lines.back())) lines.pop_back();
     StateFile out;
+    out.SetLast();  // it names the missions the simulator plays
     if (out.Open(path.c_str())) {
         for (const std::string& line : lines) out.WriteBytes(line);
         // A last kept line without its end (a list edited by hand) is ended
@@ -291,6 +292,7 @@ void AddCampaignMission(const char* campaignDir, const char* missionName) {
 void WriteCampaignList(const char* campaignDir, int32_t side, bool fighter, const char* firstMission) {
     const std::string path = CampaignListPath(campaignDir);
     StateFile out;
+    out.SetLast();  // it names the missions the simulator plays
     if (out.Open(path.c_str())) {
         out.Write("[Main]\n");
         out.Write("ExecGenerator Qarn.exe\n");

@@ -230,6 +230,7 @@ void WriteStatus(const char* campaignDir, const CampaignStatus& status, StatusWr
                          form == StatusWrite::PacificWarEnd;
     const char* objective = status.objective.empty() ? kNoPacificObjective : status.objective.c_str();
     StateFile file;
+    file.SetLast();  // it names the mission the simulator plays next
     if (file.Open(path.c_str())) {
         if (form == StatusWrite::PacificWarEnd) {
             file.Write("0 0\n");

@@ -503,6 +503,7 @@ bool ReplaceConf(const char* confPath) {
     std::string bytes;
     if (!ReadWholeFile("NewConf.dat", bytes)) return false;
     StateFile conf;
+    conf.SetLast();  // it names the mission the server plays next
     if (!conf.Open(confPath)) return false;
     conf.WriteBytes(bytes);
     return conf.Commit();

@@ -464,6 +464,14 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
     const int steps = ForEachCommitStep(
         "UX7_TEST_COMMIT_STOP", QARN_PROGRAM, dir.Path(), work / "run", turn, undisturbed,
         [&](const std::string& folder, int code) {
+            // Whenever it stops, the mission status.dat names is there with
+            // its briefing: status.dat and the list go in place last.
+            const std::vector<std::string> status = Lines(ReadBytes(fs::path(folder) / kPath / "status.dat"));
+            ASSERT_GE(status.size(), 3u);
+            const std::string mission = status[2].substr(0, status[2].find(' '));
+            EXPECT_TRUE(fs::exists(fs::path(folder) / kPath / mission)) << mission << ", exit " << code;
+            EXPECT_TRUE(fs::exists(fs::path(folder) / kPath / (mission.substr(0, mission.size() - 4) + ".properties")))
+                << mission;
             if (code == filecommit::kStoppedExit) {
                 ++undone;
                 const bool interrupted = fs::exists(fs::path(folder) / kPath / "commit.journal");

@@ -12,12 +12,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -176,6 +179,28 @@ void PrepareGenerate(const ServerCopy& server, const GenerateCase& c) {
     for (int n = 0; n < c.before; ++n) ASSERT_EQ(server.Generate(c.conf), 0);
 }
 
+// A file's bytes.
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The last mission line of a conf.dat ("VK(462)02.mis"), or "".
+std::string LastMissionOf(const std::string& conf) {
+    std::string last;
+    std::istringstream lines(conf);
+    for (std::string line; std::getline(lines, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        const std::size_t from = line.find_first_not_of(' ');
+        if (from != std::string::npos && line.size() > 4 && line.compare(line.size() - 4, 4, ".mis") == 0) {
+            last = line.substr(from);
+        }
+    }
+    return last;
+}
+
 // The campaign's log in a server folder, LF line ends.
 std::string LogOf(const std::string& folder, const std::string& conf) {
     std::ifstream file(folder + "/" + conf.substr(0, conf.size() - 8) + "Vusk.log", std::ios::binary);
@@ -210,6 +235,14 @@ TEST(VuskGenerate, AGenerateRunStoppedAtEveryStepEndsAsAnUndisturbedOne) {
             "UX7_TEST_COMMIT_STOP", VUSK_PROGRAM, start.dir.Path(), work / "run", {c.conf}, undisturbed,
             [&](const std::string& folder, int code) {
                 ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << code;
+                // Whenever it stops, the mission conf.dat names is there
+                // with its briefing: conf.dat goes in place last.
+                const std::string campaign = folder + "/" + std::string(c.conf).substr(0, std::strlen(c.conf) - 8);
+                const std::string named = LastMissionOf(ReadFileBytes(folder + "/" + c.conf));
+                if (!named.empty()) {
+                    EXPECT_TRUE(fs::exists(campaign + named)) << named << " at step " << code;
+                    EXPECT_TRUE(fs::exists(campaign + named.substr(0, named.size() - 4) + ".properties")) << named;
+                }
                 // The last stopped before the point of no return: every file in place.
                 if (code == filecommit::kStoppedExit) CopyFolder(folder, undo);
                 ++(code == filecommit::kStoppedExit ? undone : finished);
