@@ -159,6 +159,10 @@ step_command() {
   if [ "${cmd[0]}" = Qarn ]; then home=sim; else home=server; fi
   finished=0
   [ "$1" = vusk-debrief-land ] && finished=1
+  # A generate run appends one mission each time it runs: run again after
+  # one that finished (its journal gone), it appends the next.
+  generates=0
+  case "$1" in vusk-gen-*|vusk-next-*) generates=1 ;; esac
 }
 
 # The step run beside a scenario's in pair mode (a run on another campaign
@@ -174,7 +178,7 @@ pair_partner() {
 # through the wrapper (strace ...), its output in the file; returns its exit
 # code (137 when killed). The shell's "Killed" notice is dropped.
 run_step() {
-  local step="$1" folder="$2" output="$3" cmd home finished
+  local step="$1" folder="$2" output="$3" cmd home finished generates
   shift 3
   step_command "$step"
   ( cd "$folder" && "$@" "$build/bin/${cmd[0]}" "${cmd[@]:1}" >"$output" 2>&1 </dev/null ) 2>/dev/null
@@ -184,7 +188,7 @@ run_step() {
 # the folder: QarnERROR.log (after a fatal stop) or Qarn.log; the
 # campaign's Vusk.log.
 log_tail() {
-  local step="$1" folder="$2" cmd home finished log
+  local step="$1" folder="$2" cmd home finished generates log
   step_command "$step"
   if [ "${cmd[0]}" = Qarn ]; then
     log="$folder/QarnERROR.log"
@@ -202,7 +206,7 @@ log_tail() {
 
 # Runs a step undisturbed on the way to a start folder; it must finish.
 setup_run() {
-  local step="$1" folder="$2" code cmd home finished
+  local step="$1" folder="$2" code cmd home finished generates
   step_command "$step"
   run_step "$step" "$folder" "$folder.$step.out"
   code=$?
@@ -292,7 +296,9 @@ differences() { changes "$1" "$2" | describe; }
 #   documents    the undisturbed result without documents or logbook lines
 #                of a Qarn run (the war diary, air victories, summary,
 #                personnel news, halls of fame, their index, the logbook:
-#                left out when they cannot be written, and the run goes on)
+#                left out when they cannot be written, and the run goes on),
+#                or without situation texts of a Vusk generate run (and the
+#                briefings that quote them)
 #   partial      anything else
 outcome() {
   local folder="$1" list
@@ -303,6 +309,9 @@ outcome() {
     echo tidy-up
   elif [ "$program" = Qarn ] &&
        ! grep -qvE '^(changed|missing)[[:space:]](.*/)?(WarDiary|AirKills|Summary|Personnel|HallOfFame)\.txt$|^(changed|missing)[[:space:]](.*/)?(Documents|logbook)\.dat$|^extra[[:space:]](.*/)?logbook\.pending$' <<<"$list"; then
+    echo documents
+  elif [ "$program" = Vusk ] &&
+       ! grep -qvE '^(changed|missing)[[:space:]]Situation(_[a-z]+)?\.txt$|^changed[[:space:]].*\.properties$' <<<"$list"; then
     echo documents
   else
     echo partial
@@ -332,11 +341,24 @@ case_folder() {
 case_done() {  # case_done FAULTY
   if [ "$1" = 0 ] || [ "$keep" = 0 ]; then rm -rf "$casedir"; fi
 }
-# retry_fault WHAT FOLDER CODE: the fault after a run that must end as the
-# undisturbed one, or nothing. A folder that holds what the step run twice
-# leaves is said to.
+# retry_fault WHAT FOLDER CODE [next]: the fault after a run that must end
+# as the undisturbed one (with "next": as the step run twice), or nothing. A
+# folder that holds what the step run twice leaves is said to.
+# after_run FOLDER: "next" when the step is a generate run and the folder
+# holds its undisturbed result, its run finished (its journal gone): the
+# run again generates the next mission.
+after_run() {
+  if [ "$generate" = 1 ] && [ -z "$(changes "$sdir/result.manifest" "$1")" ]; then echo next; fi
+}
 retry_fault() {
   local diff twice=""
+  if [ "${4:-}" = next ]; then
+    # A generate run after one that finished: the next mission.
+    diff=$(differences "$sdir/twice.manifest" "$2")
+    [ -z "$diff" ] || echo "$1 left $diff against the step run twice (exit $3)"
+    [ -n "$diff" ] || [ "$3" = "$code" ] || echo "$1 left what the step run twice leaves but ended with $3, not $code"
+    return
+  fi
   diff=$(differences "$sdir/result.manifest" "$2")
   if [ -n "$diff" ]; then
     [ -n "$(differences "$sdir/twice.manifest" "$2")" ] || twice=", as the step run twice"
@@ -360,8 +382,10 @@ case_kill() {
     first=$?
     if [ "$first" != 137 ]; then record skip "$what: not killed (exit $first)"; case_done 0; return; fi
   fi
+  local next
+  next=$(after_run "$casedir/home")
   run_step "$scenario" "$casedir/home" "$casedir/2.out"
-  fault=$(retry_fault "the run again" "$casedir/home" $?)
+  fault=$(retry_fault "the run again" "$casedir/home" $? "$next")
   [ "$kind" != repeat ] || fault=${fault/, as the step run twice/}
   if [ -n "$fault" ]; then record fault "$what: $fault"; case_done 1; else record ok "$what"; case_done 0; fi
 }
@@ -379,9 +403,27 @@ case_kill2() {
     strace -f -qq -o /dev/null -e trace="${point%:*}" -e inject="${point%:*}:signal=KILL:when=${point#*:}"
   second=$?
   [ "$second" = 137 ] || what+=" (the retry not killed: exit $second)"
+  local next
+  next=$(after_run "$casedir/home")
   run_step "$scenario" "$casedir/home" "$casedir/3.out"
-  fault=$(retry_fault "the third run" "$casedir/home" $?)
+  fault=$(retry_fault "the third run" "$casedir/home" $? "$next")
   if [ -n "$fault" ]; then record fault "$what: $fault"; case_done 1; else record ok "$what"; case_done 0; fi
+}
+
+# early_stop FOLDER: true when the run stopped where the programs end with
+# the code of a finished run, as the simulator and the server expect: a
+# file the run needs before any work did not open (conf.ini, conf.dat, a
+# message file, NewConf.dat; a war database of a new campaign, the event
+# log of a turn or a debrief run).
+early_stop() {
+  local log
+  if [ "$program" = Qarn ]; then
+    log="$1/Qarn.log"
+  else
+    log="$1/Vusk.log $1/$(dirname "${cmd_words[-1]}")/Vusk.log"
+  fi
+  # shellcheck disable=SC2086
+  cat $log 2>/dev/null | tr -d '\r' | grep -qE "War DB not found or bad|Daemon: Can't open|Debrief:Can't open|Can't open conf.ini|Can't find eventlog= line|Can't open Message file|Message file .* is too long|Can't open NewConf.dat|Can't open .*conf.dat|Expected \[\\\$select\]|Language settings not found"
 }
 
 # first_run_fault WHAT FOLDER CODE: the fault of a run that failed on the
@@ -391,7 +433,8 @@ case_kill2() {
 first_run_fault() {
   case "$left" in
     unchanged)
-      [ "$3" != "$fin" ] || echo "$1 changed nothing but ended with $3, a finished run's code; log: $(log_tail "$scenario" "$2")" ;;
+      [ "$3" != "$fin" ] || early_stop "$2" ||
+        echo "$1 changed nothing but ended with $3, a finished run's code; log: $(log_tail "$scenario" "$2")" ;;
     documents)
       [ "$3" = "$fin" ] || echo "$1 left documents out but ended with $3, not $fin; log: $(log_tail "$scenario" "$2")" ;;
     partial)
@@ -405,7 +448,7 @@ first_run_fault() {
 # nothing).
 after_failure_fault() {
   local fault
-  fault=$(retry_fault "$1" "$2" "$3")
+  fault=$(retry_fault "$1" "$2" "$3" "${5:-}")
   if [ -n "$fault" ] && [ "$left" = documents ] && [ "$3" = "$code" ] &&
      [ -z "$(differences "$4" "$2")" ]; then
     fault=""
@@ -431,8 +474,10 @@ case_eio() {
   left=$(outcome "$casedir/home")
   fault=$(first_run_fault "the failing run" "$casedir/home" "$first")
   manifest "$casedir/home" >"$casedir/first.manifest"
+  local next
+  next=$(after_run "$casedir/home")
   run_step "$scenario" "$casedir/home" "$casedir/2.out"
-  fault+=$(after_failure_fault "${fault:+; }the run again" "$casedir/home" $? "$casedir/first.manifest")
+  fault+=$(after_failure_fault "${fault:+; }the run again" "$casedir/home" $? "$casedir/first.manifest" "$next")
   if [ -n "$fault" ]; then record fault "$what: $fault"; case_done 1; else record ok "$what $(outcome_note "$first")"; case_done 0; fi
 }
 
@@ -536,9 +581,9 @@ points() {
 # twice from the start, both runs giving the same bytes, or the sweep stops:
 # a comparison that would find faults where there are none), its calls.
 setup_scenario() {
-  local cmd home finished code2 diff partner
+  local cmd home finished generates code2 diff partner
   step_command "$scenario"
-  fin="$finished" program="${cmd[0]}"
+  fin="$finished" program="${cmd[0]}" generate="$generates" cmd_words=("${cmd[@]}")
   sdir="$work/$scenario"
   start="$sdir/start"
   rm -rf "$sdir" && mkdir -p "$sdir/cases" || die "cannot make $sdir"
