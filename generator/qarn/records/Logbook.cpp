@@ -17,6 +17,7 @@
 
 #include "platform/PathResolve.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,11 @@ const int32_t kDefaultFlightTime = 30;
 // so they are not lost, and no mission's events go under the header of the
 // mission before.
 const char kPendingName[] = "logbook.pending";
+
+// The logbook (resolved) whose new version takes the waiting lines, while the
+// run's commit has yet to put it in place: said once it has
+// (Logbook::SayPendingPutIn).
+std::string pendingPutIn;
 
 // The waiting lines as the run sees them, byte for byte ("" when there is
 // no file, or a folder stands in its place). False when the file is there but
@@ -94,7 +100,11 @@ void WriteToLogbook(const std::string& campaignDir, const std::string& lines) {
             } else if (pendingThere) {
                 DeleteStateFile(pendingName.c_str());
             }
-            if (pendingThere) LogText("Left-out logbook lines put in\n");
+            if (pendingThere && FileCommitOpen()) {
+                pendingPutIn = platform::ResolveName("", name);
+            } else if (pendingThere) {
+                LogText("Left-out logbook lines put in\n");
+            }
             return;
         }
     }
@@ -238,4 +248,15 @@ void Logbook::StageTurnLines() {
     WriteToLogbook(staged.campaignDir, staged.lines);
 }
 
-void Logbook::DropTurnLines() { turnLines = TurnLines(); }
+void Logbook::DropTurnLines() {
+    turnLines = TurnLines();
+    pendingPutIn.clear();
+}
+
+void Logbook::SayPendingPutIn() {
+    const std::vector<std::string> leftOut = LeftOutFiles();
+    if (!pendingPutIn.empty() && std::find(leftOut.begin(), leftOut.end(), pendingPutIn) == leftOut.end()) {
+        LogText("Left-out logbook lines put in\n");
+    }
+    pendingPutIn.clear();
+}

@@ -64,4 +64,7 @@ struct Logbook {
     static void StageTurnLines();
     // Forgets lines a turn left waiting (a new commit starts).
     static void DropTurnLines();
+    // Once the turn's commit went through: "Left-out logbook lines put in"
+    // when its logbook took lines that waited, and went in.
+    static void SayPendingPutIn();
 };

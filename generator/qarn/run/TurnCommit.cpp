@@ -175,6 +175,7 @@ void CommitTurn() {
             for (char& c : file) c = c == '/' ? '\\' : c;
             LogLeftOut(file);
         }
+        Logbook::SayPendingPutIn();
         return;
     }
     LogText("Can't write ");

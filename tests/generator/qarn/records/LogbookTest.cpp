@@ -249,8 +249,9 @@ TEST_F(LogbookTest, LinesLeftOutGoInFirstWhenTheLogbookCanBeWrittenAgain) {
     };
     EXPECT_EQ(turn(16, true), "Can't write Camp\\logbook.dat\nLogbook left out\n");
     EXPECT_EQ(turn(17, true), "Can't write Camp\\logbook.dat\nLogbook left out\n");
-    // The next turn's commit refuses: the logbook and the waiting lines stay.
-    turn(18, false, true);
+    // The next turn's commit refuses: the logbook and the waiting lines stay,
+    // and the log says nothing of them going in.
+    EXPECT_EQ(turn(18, false, true).find("Left-out logbook lines put in"), std::string::npos);
     EXPECT_EQ(turn(18, false), "Left-out logbook lines put in\n");
     EXPECT_EQ(expected, old +
                             "EVENT: 16:05 Landed 16\r\nFLIGHT TIME: 0:30\r\n"
