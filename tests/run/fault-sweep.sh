@@ -346,15 +346,25 @@ case_done() {  # case_done FAULTY
 # folder that holds what the step run twice leaves is said to.
 # after_run FOLDER: "next" when the step is a generate run and the folder
 # holds its undisturbed result, its run finished (its journal gone): the
-# run again generates the next mission.
+# run again generates the next mission; "next-documents" when that run left
+# situation texts out (the mission before keeps the briefings it wrote).
 after_run() {
-  if [ "$generate" = 1 ] && [ -z "$(changes "$sdir/result.manifest" "$1")" ]; then echo next; fi
+  [ "$generate" = 1 ] || return 0
+  case "$(outcome "$1")" in
+    undisturbed) echo next ;;
+    documents) echo next-documents ;;
+  esac
 }
 retry_fault() {
   local diff twice=""
-  if [ "${4:-}" = next ]; then
+  if [ "${4:-}" = next ] || [ "${4:-}" = next-documents ]; then
     # A generate run after one that finished: the next mission.
-    diff=$(differences "$sdir/twice.manifest" "$2")
+    if [ "$4" = next ]; then
+      diff=$(differences "$sdir/twice.manifest" "$2")
+    else
+      diff=$(changes "$sdir/twice.manifest" "$2" |
+        grep -vE '^(changed|missing)[[:space:]]Situation(_[a-z]+)?\.txt$|^changed[[:space:]].*\.properties$' | describe)
+    fi
     [ -z "$diff" ] || echo "$1 left $diff against the step run twice (exit $3)"
     [ -n "$diff" ] || [ "$3" = "$code" ] || echo "$1 left what the step run twice leaves but ended with $3, not $code"
     return
@@ -423,7 +433,7 @@ early_stop() {
     log="$1/Vusk.log $1/$(dirname "${cmd_words[-1]}")/Vusk.log"
   fi
   # shellcheck disable=SC2086
-  cat $log 2>/dev/null | tr -d '\r' | grep -qE "War DB not found or bad|Daemon: Can't open|Debrief:Can't open|Can't open conf.ini|Can't find eventlog= line|Can't open Message file|Message file .* is too long|Can't open NewConf.dat|Can't open .*conf.dat|Expected \[\\\$select\]|Language settings not found"
+  grep -qsE "War DB not found or bad|Daemon: Can't open|Debrief:Can't open|Can't open conf.ini|Can't find eventlog= line|Can't open Message file|Message file .* is too long|Can't open NewConf.dat|Can't open .*conf.dat|Expected \[\\\$select\]|Language settings not found" $log
 }
 
 # first_run_fault WHAT FOLDER CODE: the fault of a run that failed on the

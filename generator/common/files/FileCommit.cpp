@@ -770,7 +770,9 @@ JournalRead ReadOwner(const std::string& owner, std::string& journal) {
     const bool read = !std::ferror(file);
     std::fclose(file);
     if (!read) return JournalRead::kUnreadable;
-    if (!got || !ended || line.empty() || line.back() != '\n') return JournalRead::kDamaged;
+    // A last line without its end (one mended by hand) counts: the name is
+    // whole when it gives the owner file's own key.
+    if (!got || !ended || line.empty()) return JournalRead::kDamaged;
     const std::string path = WithoutLineEnd(line.c_str());
     if (path.empty() || Key(platform::ResolveName("", path)) != Key(path) ||
         Key(OwnerName(FolderWithSeparator(owner), path)) != Key(owner) || !campaignJournalCheck(path)) {

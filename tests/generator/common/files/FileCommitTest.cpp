@@ -1231,12 +1231,16 @@ TEST_F(FileCommitTest, AnOwnerFileNamesItsJournalInAnySpelling) {
     ASSERT_EQ(written, "camp/commit.journal\r\n");
     const FileTree stopped = Everything(dir.Path());
     std::string file;
+    // Cut within the name, or within its line end: damaged. (Cut before its
+    // line end, the name is whole: a mend without a line end, below.)
     for (std::size_t length = 0; length < written.size(); ++length) {
+        if (length == written.size() - 2) continue;
         dir.Write(owner, written.substr(0, length));
         ASSERT_EQ(RecoverFiles("other\\commit.journal", {"other\\"}, shared, file), Recovery::kDamaged) << length;
         EXPECT_EQ(Slashed(file), owner);
     }
-    for (const char* mended : {"camp\\commit.journal\r\n", "CAMP\\Commit.Journal\n", "Camp/commit.JOURNAL\r\n"}) {
+    for (const char* mended : {"camp\\commit.journal\r\n", "CAMP\\Commit.Journal\n", "Camp/commit.JOURNAL\r\n",
+                               "camp\\commit.journal"}) {
         SCOPED_TRACE(mended);
         PutBack(dir.Path(), stopped);
         dir.Write(owner, mended);
