@@ -64,6 +64,17 @@ void ReleaseDataFolder() {
     TestHoldRunLocks();
 }
 
+void SettleDataFolderFirst() {
+    if (LockRunFolder(kDataFolder, kLockName) == RunLock::kInUse) {
+        LogText(kDataInUse);
+        LogLine(kDataFolder);
+        FatalError();
+    }
+    SettleDataFolder();
+    // Let go before the campaign folder is locked: always that one first.
+    UnlockRunFolder(kDataFolder, kLockName);
+}
+
 void HoldDataFolder() {
     if (LockRunFolder(kDataFolder, kLockName) == RunLock::kInUse) {
         LogText(kDataInUse);

@@ -69,6 +69,12 @@ void LogRecoveredTurn();
 // settled (SettleSharedFiles of FileCommit.h), or the fatal stop as at a
 // turn's start (StopForRecovery).
 void SettleDataFolder();
+// For a new campaign whose folder is not there yet (perhaps a deleted
+// career's, whose interrupted commit left a change of the data folder's
+// files): the data folder's files settled first, as SettleDataFolder does,
+// while that folder is still a deleted campaign's. The data folder is held
+// only meanwhile.
+void SettleDataFolderFirst();
 // From here on the turn's files wait for CommitTurn.
 void BeginTurnCommit(const std::string& campaignDir);
 // Puts the turn's files in place, the logbook's lines of the turn among

@@ -358,7 +358,8 @@ TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrup
     // deleted, as the game deletes a career: its interrupted war's end stops
     // no other run. Its hall of fame line stays as it stands, the copy and
     // the owner file beside it go, and the log says so: a new European
-    // campaign and a new Pacific one each run on.
+    // campaign and a new Pacific one each run on, and so does a new career
+    // in the deleted one's folder (its name used again).
     const std::string ended = work / "ended", deleted = work / "deleted";
     CopyFolder(dir.Path(), ended);
     ASSERT_EQ(warsEnd(ended, false, {}), 0);
@@ -374,9 +375,22 @@ TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrup
     ASSERT_TRUE(interrupted);
     fs::remove_all(fs::path(deleted) / kPath);
     const std::string run = work / "run";
-    for (const auto& args : {std::vector<std::string>{"De", "2"}, std::vector<std::string>{"UN", "1"}}) {
-        SCOPED_TRACE(args[0]);
+    const struct {
+        std::vector<std::string> args;
+        bool sameFolder;  // the nation file names the deleted career's folder
+    } starts[] = {{{"De", "2"}, false}, {{"UN", "1"}, false}, {{"UN", "1"}, true}};
+    for (const auto& start : starts) {
+        const std::vector<std::string>& args = start.args;
+        SCOPED_TRACE(args[0] + (start.sameFolder ? " in the deleted career's folder" : ""));
         CopyFolder(deleted, run);
+        if (start.sameFolder) {
+            std::ifstream nationIn(run + "/Qarn/confUN.ini", std::ios::binary);
+            std::stringstream nationText;
+            nationText << nationIn.rdbuf();
+            std::string nation = nationText.str();
+            nation.replace(nation.find("qarn_n_Second"), 13, "qarn_n_Sample");
+            std::ofstream(run + "/Qarn/confUN.ini", std::ios::binary) << nation;
+        }
         ASSERT_EQ(RunProgram(QARN_PROGRAM, run, args), 0);
         std::ifstream in(run + "/Qarn.log", std::ios::binary);
         std::stringstream log;
