@@ -13,44 +13,15 @@
 
 #include <emmintrin.h>
 
-#include <cstring>
-
 #include "mix/kernels/SamplerFrameStep.h"
+#include "mix/kernels/Sse2Lanes.h"
 
 namespace snd {
 
 namespace {
 
-// The 32 bits of two neighbouring 16-bit values, the first in the low half.
-inline int32_t load32(const int16_t* p) {
-    int32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 // Four 16-bit values into the low half.
 inline __m128i load64(const int16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
-
-inline void addTo(int32_t* out, __m128i values) {
-    __m128i* p = reinterpret_cast<__m128i*>(out);
-    _mm_storeu_si128(p, _mm_add_epi32(_mm_loadu_si128(p), values));
-}
-
-// (v, v + r, v + 2r, v + 3r), wrapping.
-inline __m128i ramp4(int32_t v, int32_t r) {
-    const int32_t v1 = wrapAdd(v, r);
-    const int32_t v2 = wrapAdd(v1, r);
-    return _mm_setr_epi32(v, v1, v2, wrapAdd(v2, r));
-}
-
-inline __m128i broadcast(int32_t v) { return _mm_set1_epi32(v); }
-
-// Lane 0 of each vector back into the cursor.
-inline void storeCursor(SamplerCursor& c, __m128i position, __m128i steps, __m128i gains) {
-    c.position = _mm_cvtsi128_si32(position);
-    c.step = _mm_cvtsi128_si32(steps);
-    c.gainNow = _mm_cvtsi128_si32(gains);
-}
 
 template <int SRC, int OUTCH>
 LoopResult interpolatingLoop(SamplerCursor& cursor, const int16_t* data, int32_t* out, int32_t values,
@@ -59,30 +30,21 @@ LoopResult interpolatingLoop(SamplerCursor& cursor, const int16_t* data, int32_t
     const int32_t frames = values / OUTCH;
     const __m128i fraction = _mm_set1_epi32(1023);
     const __m128i unity = _mm_set1_epi32(1024);
-    const __m128i bias = _mm_set1_epi32(INT32_MIN);
     int32_t i = 0;
     while (i < frames) {
         if (frames - i >= 4) {
-            // Unsigned comparisons with the end as signed ones of biased values.
-            const __m128i endBiased = broadcast(static_cast<int32_t>(c.endPos ^ 0x80000000u));
-            const __m128i stepRamp4 = broadcast(static_cast<int32_t>(static_cast<uint32_t>(c.stepRamp) * 4u));
-            const __m128i gainRamp4 = broadcast(static_cast<int32_t>(static_cast<uint32_t>(c.gainRamp) * 4u));
-            __m128i steps = ramp4(c.step, c.stepRamp);
-            __m128i gains = ramp4(c.gainNow, c.gainRamp);
-            __m128i position = broadcast(c.position);
+            GroupCursor g(c, c.stepRamp, c.gainRamp);
             do {
                 // Each frame moves the position by its step >> 18: the
                 // positions after the four frames are the running sums.
-                const __m128i moves = _mm_srai_epi32(steps, 18);
-                __m128i sums = _mm_add_epi32(moves, _mm_slli_si128(moves, 4));
-                sums = _mm_add_epi32(sums, _mm_slli_si128(sums, 8));
-                const __m128i after = _mm_add_epi32(position, sums);
-                if (_mm_movemask_epi8(_mm_cmplt_epi32(_mm_xor_si128(after, bias), endBiased)) != 0xFFFF) break;
+                const __m128i moves = _mm_srai_epi32(g.steps, 18);
+                const __m128i after = _mm_add_epi32(g.position, runningSums(moves));
+                if (!g.allBelowEnd(after)) break;
                 const __m128i at = _mm_sub_epi32(after, moves);
                 // (1024 - f, f) per lane.
                 const __m128i f = _mm_and_si128(at, fraction);
                 const __m128i weights = _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(f, 16), f), unity);
-                const __m128i gains16 = _mm_srli_epi32(gains, 16);
+                const __m128i gains16 = _mm_srli_epi32(g.gains, 16);
                 alignas(16) int32_t frame[4];
                 _mm_store_si128(reinterpret_cast<__m128i*>(frame), _mm_srai_epi32(at, 10));
                 const int16_t* f0 = data + frame[0] * SRC;
@@ -120,12 +82,10 @@ LoopResult interpolatingLoop(SamplerCursor& cursor, const int16_t* data, int32_t
                     addTo(o, _mm_unpacklo_epi32(l, r));
                     addTo(o + 4, _mm_unpackhi_epi32(l, r));
                 }
-                position = _mm_shuffle_epi32(after, _MM_SHUFFLE(3, 3, 3, 3));
-                steps = _mm_add_epi32(steps, stepRamp4);
-                gains = _mm_add_epi32(gains, gainRamp4);
+                g.next(after);
                 i += 4;
             } while (frames - i >= 4);
-            storeCursor(c, position, steps, gains);
+            g.store(c);
             if (i == frames) break;
         }
         // Near the segment end, and the last frames: one at a time.

@@ -12,7 +12,7 @@
 //   high products; weights sum to 1,023 x 32, so it yields about half the
 //   level of the other two, and its ramps advance by half a ramp per pair.
 //   Two implementations give identical values: plain integer code, and SSE2
-//   (pmulhw, pmaddwd), chosen once from the processor.
+//   (pmulhw, pmaddwd, four pairs at a time), chosen once from the processor.
 //
 // Source channels are 1 or 2 (wider sources are read as if they had two);
 // output channels 1 or 2. Data must hold two readable frames after the last

@@ -72,6 +72,24 @@ private:
     int passes_;
 };
 
+// A segment end that jumps back by a loop length a few times, then stops.
+class LoopBack : public SegmentEnd {
+public:
+    LoopBack(SamplerCursor& cursor, int passes, int32_t length) : cursor_(cursor), passes_(passes), length_(length) {}
+    bool reachedEnd() override {
+        ++calls;
+        if (passes_-- <= 0) return false;
+        cursor_.position -= length_;
+        return true;
+    }
+    int calls = 0;
+
+private:
+    SamplerCursor& cursor_;
+    int passes_;
+    int32_t length_;
+};
+
 }  // namespace
 
 TEST_F(SamplerTest, UnityAddsTheSampleTimes32767Over128) {
@@ -409,6 +427,52 @@ TEST_F(SamplerTest, PairRampsAdvanceHalfARampPerPair) {
     }
 }
 
+// The pair loop's implementations give the same values, ends and cursors
+// block after block, as a mono voice plays a looping sample: the whole data
+// looping with its overshoot carried over, pitch and gain ramps new in every
+// block (odd ones, whose halves round, among them; gains of either sign),
+// blocks of the device's 40 and 80 ms and of every other length, odd ones
+// included, and ends that stop the stream inside a block.
+TEST_F(SamplerTest, PairImplementationsAgreeBlockAfterBlock) {
+    std::mt19937 random(21);
+    std::vector<int16_t> data(5000 + 2);
+    for (int16_t& v : data) v = static_cast<int16_t>(static_cast<int32_t>(random() % 65536) - 32768);
+    for (int round = 0; round < 60; ++round) {
+        SamplerCursor start;
+        // Ends of at least 16 frames: a loop back always lands inside.
+        start.endPos = 1024u * (16 + random() % 4985);
+        start.position = static_cast<int32_t>(random() % start.endPos);
+        start.step = static_cast<int32_t>((1u << 28) / 100 + random() % (15u << 27));  // 0.01 .. 7.5
+        start.gainNow = static_cast<int32_t>(random());
+        const int passes = round % 4 == 0 ? static_cast<int>(random() % 6) : 1 << 20;
+        SamplerCursor plainCursor = start, cursor = start;
+        LoopBack plainEnd(plainCursor, passes, static_cast<int32_t>(start.endPos));
+        LoopBack end(cursor, passes, static_cast<int32_t>(start.endPos));
+        bool ended = false;
+        for (int block = 0; block < 8 && !ended; ++block) {
+            const int32_t lengths[] = {1764, 3528, static_cast<int32_t>(1 + random() % 40),
+                                       static_cast<int32_t>(1 + random() % 2000)};
+            const int32_t values = lengths[random() % 4];
+            const int32_t stepRamp = block % 3 == 0 ? 0 : static_cast<int32_t>(random() % (1u << 17));
+            const int32_t gainRamp = block % 4 == 0 ? 0 : static_cast<int32_t>(random() % (1u << 21)) - (1 << 20);
+            plainCursor.stepRamp = cursor.stepRamp = stepRamp;
+            plainCursor.gainRamp = cursor.gainRamp = gainRamp;
+            std::vector<int32_t> plainOut(static_cast<size_t>(values) + 8, 7);
+            std::vector<int32_t> out(plainOut);
+            const LoopResult a = renderPairsPlain(plainCursor, data.data(), plainOut.data(), values, plainEnd);
+            const LoopResult b = renderPairsSse2(cursor, data.data(), out.data(), values, end);
+            ASSERT_EQ(a.written, b.written) << round << " " << block;
+            ASSERT_EQ(a.ended, b.ended) << round << " " << block;
+            ASSERT_EQ(plainOut, out) << round << " " << block;
+            ASSERT_EQ(plainEnd.calls, end.calls) << round << " " << block;
+            ASSERT_EQ(plainCursor.position, cursor.position) << round << " " << block;
+            ASSERT_EQ(plainCursor.step, cursor.step) << round << " " << block;
+            ASSERT_EQ(plainCursor.gainNow, cursor.gainNow) << round << " " << block;
+            ended = a.ended;
+        }
+    }
+}
+
 TEST_F(SamplerTest, SimdSwitchPicksThePairLoopForMonoOnly) {
     soundtest::announceRate(44100);
     writePcmWave("one.wav", 44100, 1, constantSamples(4000, 1000));
@@ -459,24 +523,6 @@ TEST_F(SamplerTest, BrokenLoopsAndMarkersStayInsideTheData) {
 // segment end, and blocks of every length (the AVX2 one where the processor
 // has it).
 TEST_F(SamplerTest, InterpolatingImplementationsAgree) {
-    // A segment end that jumps back by a loop length a few times, then stops.
-    class LoopBack : public SegmentEnd {
-    public:
-        LoopBack(SamplerCursor& cursor, int passes, int32_t length) : cursor_(cursor), passes_(passes), length_(length) {}
-        bool reachedEnd() override {
-            ++calls;
-            if (passes_-- <= 0) return false;
-            cursor_.position -= length_;
-            return true;
-        }
-        int calls = 0;
-
-    private:
-        SamplerCursor& cursor_;
-        int passes_;
-        int32_t length_;
-    };
-
     std::vector<std::pair<const char*, InterpolatingFunction>> wide{{"sse2", renderInterpolatingSse2}};
     if (framesUseAvx2()) wide.emplace_back("avx2", renderInterpolatingAvx2);
     std::mt19937 random(20);
