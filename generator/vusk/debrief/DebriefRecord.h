@@ -167,7 +167,8 @@ struct DebriefRecord {
 
     // ---- Pilot statistics and report pages (Warriors.cpp) ----
 
-    // The statistics of "<campaign folder>Warriors.dat"; none without it.
+    // The statistics of "<campaign folder>Warriors.dat"; none without it
+    // (one that is there but cannot be read stops the run, StateFileRead.h).
     // Reading stops when the records are full.
     void ReadWarriors();
     // Writes them back, followed by the file's lines that were not read, and

@@ -190,6 +190,7 @@ bool CommitRun(std::string& failed) {
 }
 
 [[noreturn]] void GenerateMission(const char* confPath) {
+    SetOwnFailureCode(exitcode::NotGenerated);
     TheConf.eventLogPath = mp::GetEventLogPath();
     Recovery recovered = Recovery::kNothing;
     ReadServerConf(StartRun(confPath, exitcode::NotGenerated, recovered), ConfForm::Generate);
@@ -236,6 +237,7 @@ bool CommitRun(std::string& failed) {
 }
 
 [[noreturn]] void DebriefMission(const char* confPath) {
+    SetOwnFailureCode(exitcode::NotDebriefed);
     TheConf.eventLogPath = mp::GetEventLogPath();
     Recovery recovered = Recovery::kNothing;
     ReadServerConf(StartRun(confPath, exitcode::NotDebriefed, recovered), ConfForm::Debrief);
