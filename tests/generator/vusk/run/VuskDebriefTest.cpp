@@ -1265,9 +1265,11 @@ TEST(VuskDebrief, ACampaignInTheWorkingFolderDebriefsRetriesAndLocks) {
 // file: the run stops, changing nothing, names the file, and ends with the
 // code of a failure, never a finished run's. Read as missing, a generate run
 // would close the day again (History.dat; in a new campaign, the day it has
-// just closed, read back from its own new version), and a debriefing would
-// lose the earlier losses, airfield points or pilots' statistics, or score
-// the mission again (LastRun.dat).
+// just closed, read back from its own new version), write briefings without
+// the campaign's report page, or point the server at a mission its conf.dat
+// does not list (conf.dat read again for its rewrite, NewConf.dat read back),
+// and a debriefing would lose the earlier losses, airfield points or pilots'
+// statistics, or score the mission again (LastRun.dat).
 TEST(VuskDebrief, ACampaignFileThatIsThereButCannotBeReadStopsTheRun) {
     const ServerCopy fresh;  // a new campaign
     const FirstLandMission first;
@@ -1287,6 +1289,9 @@ TEST(VuskDebrief, ACampaignFileThatIsThereButCannotBeReadStopsTheRun) {
         {"History.dat:3", fresh, generate, false, "land/History.dat"},
         {"History.dat:2", debriefed, generate, false, "land/History.dat"},
         {"Casualties.dat", debriefed, generate, false, "land/Casualties.dat"},
+        {"Report.dat", debriefed, generate, false, "land/Report.dat"},
+        {"conf.dat:3", debriefed, generate, false, "land/conf.dat"},
+        {"NewConf.dat", debriefed, generate, false, "NewConf.dat"},
         {"Losses.dat", debriefed, debrief, true, "land/Losses.dat"},
         {"Airfields.dat", debriefed, debrief, true, "land/Airfields.dat"},
         {"Warriors.dat", debriefed, debrief, true, "land/Warriors.dat"},
