@@ -1,4 +1,5 @@
-// Reading a run's state files: the file as the run sees it, none, or a stop.
+// Reading a run's state files (and the files it consumes, such as a
+// debriefing's event log): the file as the run sees it, none, or a stop.
 //
 // A state file that is there (StateFileExists of FileCommit.h: the new
 // version waiting in the run's commit, or the file) but cannot be opened, or

@@ -1269,7 +1269,8 @@ TEST(VuskDebrief, ACampaignInTheWorkingFolderDebriefsRetriesAndLocks) {
 // the campaign's report page, or point the server at a mission its conf.dat
 // does not list (conf.dat read again for its rewrite, NewConf.dat read back),
 // and a debriefing would lose the earlier losses, airfield points or pilots'
-// statistics, or score the mission again (LastRun.dat).
+// statistics, score the mission again (LastRun.dat), or end as a finished
+// one without scoring it (its event log or the played mission unread).
 TEST(VuskDebrief, ACampaignFileThatIsThereButCannotBeReadStopsTheRun) {
     const ServerCopy fresh;  // a new campaign
     const FirstLandMission first;
@@ -1296,6 +1297,8 @@ TEST(VuskDebrief, ACampaignFileThatIsThereButCannotBeReadStopsTheRun) {
         {"Airfields.dat", debriefed, debrief, true, "land/Airfields.dat"},
         {"Warriors.dat", debriefed, debrief, true, "land/Warriors.dat"},
         {"LastRun.dat", debriefed, debrief, false, "land/LastRun.dat"},
+        {"events.log", debriefed, debrief, true, "events.log"},
+        {"VK(462)01.mis", debriefed, debrief, true, "land/VK(462)01.mis"},
     };
     ServerCopy server;
     for (const auto& c : cases) {
