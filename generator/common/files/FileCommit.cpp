@@ -1288,7 +1288,11 @@ void DeleteStateFile(const char* name) {
     entry.deleted = true;
 }
 
-std::string FileSignature(const std::string& name) { return Signature(platform::ResolveName("", name)); }
+std::string FileSignature(const std::string& name) {
+    const std::string path = platform::ResolveName("", name);
+    if (ReadFails(name.c_str())) return Exists(path) ? "?" : "-";
+    return Signature(path);
+}
 
 namespace filecommit {
 
