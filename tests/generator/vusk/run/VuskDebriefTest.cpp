@@ -1297,7 +1297,8 @@ TEST(VuskDebrief, ACampaignFileThatIsThereButCannotBeReadStopsTheRun) {
         {"Airfields.dat", debriefed, debrief, true, "land/Airfields.dat"},
         {"Warriors.dat", debriefed, debrief, true, "land/Warriors.dat"},
         {"LastRun.dat", debriefed, debrief, false, "land/LastRun.dat"},
-        {"events.log", debriefed, debrief, true, "events.log"},
+        {"events.log:1", debriefed, debrief, true, "events.log"},  // its signature
+        {"events.log:2", debriefed, debrief, true, "events.log"},
         {"VK(462)01.mis", debriefed, debrief, true, "land/VK(462)01.mis"},
     };
     ServerCopy server;
