@@ -1,5 +1,6 @@
 #include "common/files/BoundedLineReader.h"
 
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 
 #include <cstring>
@@ -10,6 +11,15 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 BoundedLineReader::BoundedLineReader(const char* path, std::size_t maxLength)
     : file_(path ? OpenTextFile(path) : nullptr), maxLength_(maxLength), buffer_(kBufferSize) {
+    Begin();
+}
+
+BoundedLineReader::BoundedLineReader(const std::string& path, std::size_t maxLength, StateFileTag)
+    : file_(OpenStateFileOrStop(path.c_str())), stateFile_(path), maxLength_(maxLength), buffer_(kBufferSize) {
+    Begin();
+}
+
+void BoundedLineReader::Begin() {
     // Past a byte-order mark the first line does not begin at 0.
     const long at = file_ ? std::ftell(file_) : 0;
     base_ = at > 0 ? at : 0;
@@ -24,6 +34,7 @@ bool BoundedLineReader::Fill() {
     base_ += static_cast<int64_t>(end_);
     begin_ = 0;
     end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    if (!stateFile_.empty() && std::ferror(file_)) StopUnreadableStateFile(stateFile_.c_str());
     return end_ > 0;
 }
 

@@ -18,6 +18,11 @@ public:
     // Opens a Windows-style name (relative names from the working folder), as
     // the run sees it (OpenForReading of FileCommit.h).
     BoundedLineReader(const char* path, std::size_t maxLength);
+    // A state file (StateFileRead.h): not open when there is none; one that
+    // is there but cannot be opened, or a read of it that fails, stops the
+    // run.
+    enum StateFileTag { kStateFile };
+    BoundedLineReader(const std::string& path, std::size_t maxLength, StateFileTag);
     ~BoundedLineReader();
     BoundedLineReader(const BoundedLineReader&) = delete;
     BoundedLineReader& operator=(const BoundedLineReader&) = delete;
@@ -34,9 +39,11 @@ public:
     int64_t LineOffset() const { return lineOffset_; }
 
 private:
+    void Begin();
     bool Fill();
 
     std::FILE* file_;
+    std::string stateFile_;  // the state file's name; empty for another file
     std::size_t maxLength_;
     std::vector<char> buffer_;
     std::size_t begin_ = 0;

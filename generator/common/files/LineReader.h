@@ -13,6 +13,11 @@ public:
     // the run sees it (OpenForReading of FileCommit.h).
     explicit LineReader(const char* path);
     explicit LineReader(const std::string& path) : LineReader(path.c_str()) {}
+    // A state file (StateFileRead.h): not open when there is none; one that
+    // is there but cannot be opened, or a read of it that fails, stops the
+    // run.
+    enum StateFileTag { kStateFile };
+    LineReader(const std::string& path, StateFileTag);
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -27,6 +32,7 @@ public:
 
 private:
     std::FILE* file_;
+    std::string stateFile_;  // the state file's name; empty for another file
     std::string raw_;
     std::string text_;
 };

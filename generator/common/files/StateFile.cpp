@@ -1,6 +1,7 @@
 #include "common/files/StateFile.h"
 
 #include "common/files/FileCommit.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 
 #include "platform/PathResolve.h"
@@ -62,20 +63,12 @@ bool StateFile::Open(const char* name, const char* temporaryName) {
 }
 
 bool StateFile::OpenAppending(const char* name, bool* existed) {
-    std::string old;
-    std::FILE* in = OpenTextFile(name);
     // A file that is there but cannot be read whole now (another program
     // holds it) is no missing one: a new version of it would lose its lines.
-    bool whole = in != nullptr || !StateFileExists(name);
-    if (existed) *existed = !whole || in != nullptr;
-    if (in) {
-        char chunk[4096];
-        std::size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) old.append(chunk, got);
-        if (std::ferror(in)) whole = false;
-        std::fclose(in);
-    }
-    if (!whole) {
+    std::string old;
+    const StateRead read = ReadStateFile(name, old);
+    if (existed) *existed = read != StateRead::kMissing;
+    if (read == StateRead::kUnreadable) {
         Abandon();
         if (FileCommitOpen()) {
             target_ = platform::ResolveName("", name);

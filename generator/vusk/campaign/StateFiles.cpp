@@ -46,7 +46,7 @@ struct StateLine {
 // the line for entry i.
 template <class Parse>
 void ReadLinePerEntry(const std::string& path, int32_t count, Parse parse) {
-    LineReader lines(path);
+    LineReader lines(path, LineReader::kStateFile);
     if (!lines.Next()) return;
     StateLine line{lines.Raw(), lines.Text()};
     for (int32_t i = 0; i < count; ++i) {
@@ -86,7 +86,7 @@ std::string CampaignFile(const char* name) { return TheConf.campaignDir + name; 
 
 void ReadHistoryCount(CampaignState& state) {
     state.historyDate = 0;
-    LineReader lines(CampaignFile("History.dat"));
+    LineReader lines(CampaignFile("History.dat"), LineReader::kStateFile);
     int32_t date = 0;
     if (lines.IsOpen() && lines.Next() && TextScanner(lines.Text().c_str()).Int(date)) state.historyDate = date;
 }
@@ -95,7 +95,7 @@ int32_t ReadHistory(CampaignState& state) {
     for (HistoryEntry& entry : state.history) entry = HistoryEntry();
     state.blueHistorySum = 0;
     state.redHistorySum = 0;
-    LineReader lines(CampaignFile("History.dat"));
+    LineReader lines(CampaignFile("History.dat"), LineReader::kStateFile);
     if (!lines.IsOpen()) return -1;
 
     int32_t date = 0;
@@ -223,7 +223,7 @@ bool WriteAirfields(const CampaignState& state) {
 // ---- Fleet.dat ----
 
 void ReadFleet(CampaignState& state) {
-    LineReader lines(CampaignFile("Fleet.dat"));
+    LineReader lines(CampaignFile("Fleet.dat"), LineReader::kStateFile);
     if (!lines.IsOpen()) return;
     CarrierBattlePoints& b = BattlePoints;
     if (!lines.Next()) BadStateFile("Fleet.dat: can't parse %s\n", lines.Raw());
@@ -264,7 +264,7 @@ bool WriteFleet(const CampaignState& state) {
 
 void ReadStatus(CampaignState& state) {
     CarrierStatus& status = state.carrierStatus;
-    LineReader lines(CampaignFile("Status.dat"));
+    LineReader lines(CampaignFile("Status.dat"), LineReader::kStateFile);
     if (!lines.IsOpen()) {
         status = CarrierStatus{100.0, 100.0, 100.0, 100.0};
         return;
@@ -308,7 +308,7 @@ bool ParseCasualtyLine(const std::string& text, CasualtyDay& day) {
 
 std::vector<CasualtyDay> ReadCasualties() {
     std::vector<CasualtyDay> days;
-    LineReader lines(CampaignFile("Casualties.dat"));
+    LineReader lines(CampaignFile("Casualties.dat"), LineReader::kStateFile);
     while (lines.Next()) {
         CasualtyDay day;
         if (!ParseCasualtyLine(lines.Text(), day)) break;
@@ -355,7 +355,7 @@ void AddPlaneLine(CampaignState& state, const std::string& line) {
 }
 
 void ReadPlaneStates(CampaignState& state) {
-    LineReader lines(CampaignFile("Planes.dat"));
+    LineReader lines(CampaignFile("Planes.dat"), LineReader::kStateFile);
     if (!lines.IsOpen()) return;
     state.planeCount = 0;
     while (lines.Next()) AddPlaneLine(state, lines.Raw());

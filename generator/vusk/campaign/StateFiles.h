@@ -16,8 +16,10 @@
 //
 // Readers take CR LF and LF alike. A missing file is never an error: a
 // reader then leaves the state as it was (ReadHistoryCount and ReadStatus
-// set their defaults). A file that does not parse stops the run with code
-// -101 (-105 for Planes.dat). Writers replace the whole file in one step
+// set their defaults). One that is there but cannot be opened or read now
+// is no missing file: it stops the run, nothing changed ("Can't read" and
+// the file, StateFileRead.h). A file that does not parse stops the run with
+// code -101 (-105 for Planes.dat). Writers replace the whole file in one step
 // (StateFile): a run that stops half-way leaves the old file. A writer that
 // cannot write logs "Can't write <path>" and returns false; the run goes on.
 #pragma once

@@ -4,6 +4,7 @@
 #include "vusk/run/RunExit.h"
 
 #include "common/files/StateFile.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
@@ -39,7 +40,11 @@ public:
     explicit ConfLines(std::FILE* file) : file_(file) {}
     bool Next() {
         std::string next;
-        if (!ReadLine(file_, next)) return false;
+        const bool read = ReadLine(file_, next);
+        // A read that fails is no end of the file: the mission list would be
+        // cut short.
+        if (std::ferror(file_)) StopUnreadableStateFile(TheConf.confPath.c_str());
+        if (!read) return false;
         line = WithoutLineEnd(next.c_str());
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
@@ -460,15 +465,16 @@ bool DroppedOnRewrite(const std::string& line) {
 }
 
 // NewConf.dat written from conf.dat; a conf.dat that ends before one of its
-// headers is refused, and NewConf.dat is thrown away.
+// headers is refused, and NewConf.dat is thrown away. A read of conf.dat
+// that fails stops the run (StateFileRead.h): it is no end of the file.
 class ConfRewrite {
 public:
-    ConfRewrite(std::FILE* in, StateFile& out) : in_(in), out_(out) {}
+    ConfRewrite(const char* path, std::FILE* in, StateFile& out) : path_(path), in_(in), out_(out) {}
 
     // The next line of conf.dat, with its line end; it must exist
     // ('missing' is the message when the file ends first).
     const std::string& Next(const char* missing) {
-        if (!ReadLine(in_, line_)) {
+        if (!Read()) {
             std::fclose(in_);
             out_.Abandon();
             RefuseConf(nullptr, missing);
@@ -478,30 +484,27 @@ public:
     const std::string& Line() const { return line_; }
     void Write(const std::string& text) { out_.Write(text.c_str()); }
     // The rest of conf.dat, line by line; false at its end.
-    bool NextRemaining() { return ReadLine(in_, line_); }
+    bool NextRemaining() { return Read(); }
 
 private:
+    bool Read() {
+        const bool read = ReadLine(in_, line_);
+        if (std::ferror(in_)) StopUnreadableStateFile(path_);
+        return read;
+    }
+
+    const char* path_;
     std::FILE* in_;
     StateFile& out_;
     std::string line_;
 };
 
-bool ReadWholeFile(const char* name, std::string& bytes) {
-    std::FILE* file = OpenTextFile(name);
-    if (!file) return false;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
-}
-
 // conf.dat becomes a copy of NewConf.dat (as the run has written it) in one
-// step.
+// step. NewConf.dat is the run's new version: one it cannot read now stops
+// the run, as any state file that is there and cannot be read.
 bool ReplaceConf(const char* confPath) {
     std::string bytes;
-    if (!ReadWholeFile("NewConf.dat", bytes)) return false;
+    if (ReadStateFile("NewConf.dat", bytes) != StateRead::kRead) StopUnreadableStateFile("NewConf.dat");
     StateFile conf;
     conf.SetLast();  // it names the mission the server plays next
     if (!conf.Open(confPath)) return false;
@@ -512,7 +515,9 @@ bool ReplaceConf(const char* confPath) {
 }  // namespace
 
 void RewriteServerConf(const char* confPath, const char* missionName) {
-    std::FILE* in = OpenTextFile(confPath);
+    // One that is there but cannot be opened now stops the run; the one the
+    // run read gone is refused as a conf.dat that does not open.
+    std::FILE* in = OpenStateFileOrStop(confPath);
     if (!in) {
         LogText("Can't open ");
         LogLine(confPath);
@@ -526,7 +531,7 @@ void RewriteServerConf(const char* confPath, const char* missionName) {
         LogText("Can't open NewConf.dat");
         EndRun(exitcode::Generated);
     }
-    ConfRewrite conf(in, out);
+    ConfRewrite conf(confPath, in, out);
 
     // [$select] and its options, earlier "complete" lines included.
     while (!BeginsWithHeader(conf.Next(kNoMissions), "[$missions]")) conf.Write(conf.Line());

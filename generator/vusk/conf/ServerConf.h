@@ -114,7 +114,9 @@ enum class ConfForm { Generate, Debrief };
 
 // Reads conf.dat from its first line into TheConf, loads the message table in
 // the file's language, derives the dates for the mission count as read, and
-// closes the file. Every failure is logged and ends the run with code 0.
+// closes the file. Every failure is logged and ends the run with code 0; a
+// read of the file that fails stops it as an unreadable state file does
+// (StateFileRead.h), with TheConf.confPath as its name.
 void ReadServerConf(std::FILE* file, ConfForm form);
 
 // currentDate, endDate and slot for mission number n.
@@ -127,7 +129,9 @@ bool CompletesCampaign();
 // is either the old or the whole new file); while the run's commit is open
 // both wait for it. A conf.dat or NewConf.dat that does not open ends the run
 // with code 0; a file that cannot be written is logged and the run goes on
-// (its commit then refuses).
+// (its commit then refuses). A conf.dat that is there but cannot be read
+// now, or a NewConf.dat the run wrote that it cannot read back, stops the run
+// as an unreadable state file does (StateFileRead.h).
 void RewriteServerConf(const char* confPath, const char* missionName);
 
 // The random choosers of conf.dat's "random" settings, one draw each.

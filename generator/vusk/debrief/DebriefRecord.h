@@ -137,17 +137,21 @@ struct DebriefRecord {
 
     // Reads the ".mis" file of the mission just played: a sortie for every
     // aircraft of its wings, in file order, then its moving groups and
-    // static objects. -1 when the file does not open (nothing read), else 0.
-    // A file that does not parse is logged and stops the run (code -102).
+    // static objects. -1 when there is no such file (nothing read), else 0.
+    // A file that does not parse is logged and stops the run (code -102);
+    // one that is there but cannot be read now stops it too, nothing changed
+    // (StateFileRead.h).
     int32_t ReadPlayedMission(const char* path);
 
     // ---- The event log (EventLog.cpp) ----
 
     // Settles the sorties from the server's event log: the last mission
     // section of the log, when it belongs to the played mission. Losses and
-    // kills are counted at the nearest towns. -1 when the log does not open
-    // (nothing changed), else 0. A kill by an aircraft of the mission whose
-    // victim is none of its aircraft is logged and stops the run (code -100).
+    // kills are counted at the nearest towns. -1 when there is no log
+    // (nothing changed), else 0; one that is there but cannot be read now
+    // stops the run, nothing changed (StateFileRead.h). A kill by an aircraft
+    // of the mission whose victim is none of its aircraft is logged and
+    // stops the run (code -100).
     int32_t ParseEventLog(const char* logPath, const char* missionPath, TownEntry* towns, const Airfield* airfields,
                           int32_t airfieldCount);
     // The carrier battle's twin: no emergency landings; planes shot down
@@ -167,7 +171,8 @@ struct DebriefRecord {
 
     // ---- Pilot statistics and report pages (Warriors.cpp) ----
 
-    // The statistics of "<campaign folder>Warriors.dat"; none without it.
+    // The statistics of "<campaign folder>Warriors.dat"; none without it
+    // (one that is there but cannot be read stops the run, StateFileRead.h).
     // Reading stops when the records are full.
     void ReadWarriors();
     // Writes them back, followed by the file's lines that were not read, and

@@ -215,7 +215,9 @@ public:
         CrtSrand(static_cast<unsigned>(sum));
         const std::string missionName = SplitPath(missionPath).baseName;
 
-        BoundedLineReader log(logPath, kMaxEventLine);
+        // A log that is there but cannot be read now (the server still holds
+        // it) is no missing one: the run stops (StateFileRead.h).
+        BoundedLineReader log(logPath, kMaxEventLine, BoundedLineReader::kStateFile);
         if (!log.IsOpen()) return -1;
         std::string line;
         bool tooLong = false;

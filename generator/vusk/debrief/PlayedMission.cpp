@@ -19,6 +19,7 @@
 #include "vusk/run/RunExit.h"
 #include "vusk/world/ObjectLines.h"
 
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/FixedText.h"
@@ -44,7 +45,9 @@ namespace {
 
 class MissionLines {
 public:
-    explicit MissionLines(const char* path) : file_(OpenTextFile(path)) {}
+    // One that is there but cannot be read now stops the run (StateFileRead.h):
+    // it is no missing mission.
+    explicit MissionLines(const char* path) : path_(path), file_(OpenStateFileOrStop(path)) {}
     ~MissionLines() {
         if (file_) std::fclose(file_);
     }
@@ -56,7 +59,9 @@ public:
     // the end of the file false and an empty text.
     bool Next() {
         char piece[1024];
-        if (!file_ || !ReadText(piece, sizeof piece, file_)) {
+        const bool read = file_ && ReadText(piece, sizeof piece, file_);
+        if (file_ && std::ferror(file_)) StopUnreadableStateFile(path_.c_str());
+        if (!read) {
             text_.clear();
             return false;
         }
@@ -70,6 +75,7 @@ public:
     bool Holds(const char* text) const { return text_.find(text) != std::string::npos; }
 
 private:
+    std::string path_;
     std::FILE* file_;
     std::string text_;
 };

@@ -17,8 +17,8 @@
 #include "vusk/messages/MessageTable.h"
 
 #include "common/files/BoundedLineReader.h"
-#include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
+#include "common/files/StateFileRead.h"
 #include "common/run/RunLog.h"
 #include "common/text/FixedText.h"
 #include "common/text/TextScanner.h"
@@ -56,16 +56,17 @@ int32_t SaturatedSum(int32_t a, int32_t b) {
 
 // The old file's bytes from 'offset' on, after the new records; the version
 // the reader read (a new one waiting in the run's commit, else the file).
-bool CopyUnreadLines(StateFile& file, const std::string& path, int64_t offset) {
-    std::FILE* old = OpenForReading(path.c_str());
-    if (!old) return false;
+// One that cannot be read now stops the run: its lines would be lost.
+void CopyUnreadLines(StateFile& file, const std::string& path, int64_t offset) {
+    std::FILE* old = nullptr;
+    if (OpenStateFile(path.c_str(), old) != StateRead::kRead) StopUnreadableStateFile(path.c_str());
     bool copied = offset <= LONG_MAX && std::fseek(old, static_cast<long>(offset), SEEK_SET) == 0;
     char chunk[4096];
     std::size_t n;
     while (copied && (n = std::fread(chunk, 1, sizeof chunk, old)) > 0) file.WriteBytes(std::string(chunk, n));
     if (std::ferror(old)) copied = false;
     std::fclose(old);
-    return copied;
+    if (!copied) StopUnreadableStateFile(path.c_str());
 }
 
 void LogFull(const char* name) {
@@ -79,7 +80,7 @@ void LogFull(const char* name) {
 void DebriefRecord::ReadWarriors() {
     warriorCount = 0;
     unreadWarriors = -1;
-    BoundedLineReader lines(CampaignFile("Warriors.dat").c_str(), kMaxWarriorLine);
+    BoundedLineReader lines(CampaignFile("Warriors.dat"), kMaxWarriorLine, BoundedLineReader::kStateFile);
     std::string line;
     bool tooLong = false;
     while (lines.Next(line, tooLong)) {
@@ -118,11 +119,7 @@ void DebriefRecord::WriteWarriors() {
         file.Format("%d %d %d %d %d %d %d %s\n", w.side == 1 ? 1 : 2, w.rank, w.airKills, w.groundKills, w.sorties,
                     w.points, w.kiaMia, w.name);
     }
-    if (unreadWarriors >= 0 && !CopyUnreadLines(file, path, unreadWarriors)) {
-        file.Abandon();
-        LogFormat("Can't write %s\n", path.c_str());
-        return;
-    }
+    if (unreadWarriors >= 0) CopyUnreadLines(file, path, unreadWarriors);
     if (!file.Commit()) {
         LogFormat("Can't write %s\n", path.c_str());
         return;

@@ -10,6 +10,7 @@
 #include "vusk/run/RunExit.h"
 #include "vusk/run/RunFolders.h"
 
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunClock.h"
 #include "common/run/RunLog.h"
@@ -113,9 +114,11 @@ bool WesternMap(const MissionRecord& mission) {
 
 // Copies a text file line by line, each piece of at most size - 1
 // characters followed by the Description's break; a missing file adds
-// nothing.
+// nothing. The run's files (its situation text, the campaign's report page)
+// are read as state files: one that is there but cannot be read stops the
+// run (StateFileRead.h), not a briefing without it.
 void CopyLines(BriefingFile& out, const std::string& path, int size) {
-    std::FILE* in = OpenTextFile(path.c_str());
+    std::FILE* in = OpenStateFileOrStop(path.c_str());
     if (!in) return;
     std::string piece(static_cast<std::size_t>(size), '\0');
     while (ReadText(&piece[0], size, in)) {
@@ -123,6 +126,7 @@ void CopyLines(BriefingFile& out, const std::string& path, int size) {
         if (!line.empty() && line.back() == '\n') line.pop_back();
         out.Text(line + kBreak);
     }
+    if (std::ferror(in)) StopUnreadableStateFile(path.c_str());
     std::fclose(in);
 }
 

@@ -11,7 +11,7 @@ const char kLastRunName[] = "LastRun.dat";
 }  // namespace
 
 LastRun LastRun::Read(const std::string& campaignDir) {
-    LineReader lines(campaignDir + kLastRunName);
+    LineReader lines(campaignDir + kLastRunName, LineReader::kStateFile);
     std::string read[3];
     int count = 0;
     while (count < 3 && lines.Next()) read[count++] = lines.Text();

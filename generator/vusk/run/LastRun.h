@@ -19,7 +19,9 @@ struct LastRun {
     std::string eventLog;  // a debriefing's
 
     // Reads the campaign's record as the run sees it; a missing file, or one
-    // that does not read as a record, is none.
+    // that does not read as a record, is none. One that is there but cannot
+    // be read now stops the run (StateFileRead.h): taken for none, the same
+    // debriefing would score its mission again.
     static LastRun Read(const std::string& campaignDir);
     // Writes it (a state file of the run's commit); false, logged, when it
     // cannot be.

@@ -10,7 +10,11 @@
 
 namespace {
 EndRunHandler endRunHandler = nullptr;
-}
+int32_t ownFailureCode = exitcode::Generated;
+}  // namespace
+
+void SetOwnFailureCode(int32_t code) { ownFailureCode = code; }
+int32_t OwnFailureCode() { return ownFailureCode; }
 
 void SetEndRunHandler(EndRunHandler handler) { endRunHandler = handler; }
 

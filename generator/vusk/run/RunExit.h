@@ -40,6 +40,14 @@ constexpr int32_t NotGenerated = BadStateFile;
 constexpr int32_t NotDebriefed = Generated;
 }  // namespace exitcode
 
+// The code of a failure on the program's own account in the run's mode
+// (exitcode::NotGenerated or NotDebriefed), set as the mode begins; until
+// then exitcode::Generated, as for any failure before the work. The shared
+// fatal stop (FatalError of RunLog.h: a state file that is there but cannot
+// be read, StateFileRead.h) ends the run with it.
+void SetOwnFailureCode(int32_t code);
+int32_t OwnFailureCode();
+
 // Ends the process with the code; the caller has logged the reason. Files
 // of a commit still open are thrown away (FileCommit.h).
 [[noreturn]] void EndRun(int32_t code);

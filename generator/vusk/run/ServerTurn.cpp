@@ -17,6 +17,7 @@
 #include "vusk/run/VuskLog.h"
 
 #include "common/files/FileCommit.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunClock.h"
 #include "common/run/RunLog.h"
@@ -32,8 +33,10 @@
 namespace {
 
 constexpr std::size_t kConfNameLength = 8;  // "conf.dat"
-// The signature of an event log that is not there (FileSignature's).
+// The signatures of an event log that is not there, and of one that cannot
+// be read (FileSignature's).
 const char kNoEventLog[] = "-";
+const char kUnreadableEventLog[] = "?";
 
 // Opens conf.dat; a path that does not open, or one too short or too long to
 // give a folder, ends the run with code 0. The campaign folder comes from
@@ -190,6 +193,7 @@ bool CommitRun(std::string& failed) {
 }
 
 [[noreturn]] void GenerateMission(const char* confPath) {
+    SetOwnFailureCode(exitcode::NotGenerated);
     TheConf.eventLogPath = mp::GetEventLogPath();
     Recovery recovered = Recovery::kNothing;
     ReadServerConf(StartRun(confPath, exitcode::NotGenerated, recovered), ConfForm::Generate);
@@ -236,6 +240,7 @@ bool CommitRun(std::string& failed) {
 }
 
 [[noreturn]] void DebriefMission(const char* confPath) {
+    SetOwnFailureCode(exitcode::NotDebriefed);
     TheConf.eventLogPath = mp::GetEventLogPath();
     Recovery recovered = Recovery::kNothing;
     ReadServerConf(StartRun(confPath, exitcode::NotDebriefed, recovered), ConfForm::Debrief);
@@ -244,6 +249,10 @@ bool CommitRun(std::string& failed) {
     // The mission debriefed from this very event log already (the run that
     // did it may have been stopped in its tidy-up, or ended): it stands.
     const LastRun debriefed{LastRun::kDebriefed, TheConf.lastMissionLine, FileSignature(TheConf.eventLogPath)};
+    // A log that is there but cannot be read now (the server still holds
+    // it): recorded unread, the same debriefing again would score the
+    // mission a second time.
+    if (debriefed.eventLog == kUnreadableEventLog) StopUnreadableStateFile(TheConf.eventLogPath.c_str());
     if (LastRun::Read(TheConf.campaignDir).Debriefed(debriefed.mission, debriefed.eventLog)) {
         StopRun(exitcode::Debriefed, "The mission is debriefed already: nothing changed\n");
     }

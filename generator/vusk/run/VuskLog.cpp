@@ -21,7 +21,7 @@ void AppendToVuskLog(const char* text) {
     std::fclose(log);
 }
 
-[[noreturn]] void VuskFatalStop() { EndRun(exitcode::Generated); }
+[[noreturn]] void VuskFatalStop() { EndRun(OwnFailureCode()); }
 
 }  // namespace
 

@@ -13,7 +13,7 @@
 namespace mp {
 
 // Points the shared log at Vusk's file, and the shared fatal stop at an end
-// with code 0 (a failure before the work).
+// with the code of a failure of the run's mode (OwnFailureCode of RunExit.h).
 void InstallRunLog();
 
 // The folder of "Vusk.log" (with its final separator; "" is the working

@@ -7,6 +7,7 @@
 #include "fixtures/JournalRemedy.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleServer.h"
+#include "fixtures/TextEnds.h"
 
 #include "vusk/run/RunExit.h"
 
@@ -1257,6 +1258,62 @@ TEST(VuskDebrief, ACampaignInTheWorkingFolderDebriefsRetriesAndLocks) {
         EXPECT_EQ(first.Finish(), 1);
     }
     EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(server.dir.Path())), "");
+}
+
+// A campaign file that is there but cannot be opened now (another program
+// holds it for a moment; the test hook makes its open fail) is no missing
+// file: the run stops, changing nothing, names the file, and ends with the
+// code of a failure, never a finished run's. Read as missing, a generate run
+// would close the day again (History.dat; in a new campaign, the day it has
+// just closed, read back from its own new version), write briefings without
+// the campaign's report page, or point the server at a mission its conf.dat
+// does not list (conf.dat read again for its rewrite, NewConf.dat read back),
+// and a debriefing would lose the earlier losses, airfield points or pilots'
+// statistics, score the mission again (LastRun.dat), or end as a finished
+// one without scoring it (its event log or the played mission unread).
+TEST(VuskDebrief, ACampaignFileThatIsThereButCannotBeReadStopsTheRun) {
+    const ServerCopy fresh;  // a new campaign
+    const FirstLandMission first;
+    const ServerCopy& debriefed = first.reference;  // its first mission debriefed
+    // The same mission played again: the event log grown by another session.
+    const std::string playedAgain =
+        debriefed.Read("events.log") + PlaySection(ReadPlayed("VK(462)01", debriefed.Read("land/VK(462)01.mis")), 12);
+    const std::vector<std::string> generate = {"land/conf.dat"};
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
+    const struct {
+        const char* hook;  // UX7_TEST_READ_FAIL
+        const ServerCopy& from;
+        const std::vector<std::string>& args;
+        bool again;        // the event log grown
+        const char* file;  // as the log names it
+    } cases[] = {
+        {"History.dat:3", fresh, generate, false, "land/History.dat"},
+        {"History.dat:2", debriefed, generate, false, "land/History.dat"},
+        {"Casualties.dat", debriefed, generate, false, "land/Casualties.dat"},
+        {"Report.dat", debriefed, generate, false, "land/Report.dat"},
+        {"conf.dat:3", debriefed, generate, false, "land/conf.dat"},
+        {"NewConf.dat", debriefed, generate, false, "NewConf.dat"},
+        {"Losses.dat", debriefed, debrief, true, "land/Losses.dat"},
+        {"Airfields.dat", debriefed, debrief, true, "land/Airfields.dat"},
+        {"Warriors.dat", debriefed, debrief, true, "land/Warriors.dat"},
+        {"LastRun.dat", debriefed, debrief, false, "land/LastRun.dat"},
+        {"events.log:1", debriefed, debrief, true, "events.log"},  // its signature
+        {"events.log:2", debriefed, debrief, true, "events.log"},
+        {"VK(462)01.mis", debriefed, debrief, true, "land/VK(462)01.mis"},
+    };
+    ServerCopy server;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hook);
+        CopyFolder(c.from.dir.Path(), server.dir.Path());
+        if (c.again) server.Write("events.log", playedAgain);
+        const auto before = FolderFiles(server.dir.Path());
+        EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), c.args, {std::string("UX7_TEST_READ_FAIL=") + c.hook}),
+                  RefusedCode(c.args));
+        EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
+        const std::string log = Lf(server.Read("land/Vusk.log"));
+        EXPECT_TRUE(EndsWith(log, std::string("Can't read ") + c.file + ": nothing changed\n"))
+            << log.substr(log.size() > 300 ? log.size() - 300 : 0);
+    }
 }
 
 }  // namespace

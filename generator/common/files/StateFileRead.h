@@ -1,0 +1,30 @@
+// Reading a run's state files (and the files it consumes, such as a
+// debriefing's event log): the file as the run sees it, none, or a stop.
+//
+// A state file that is there (StateFileExists of FileCommit.h: the new
+// version waiting in the run's commit, or the file) but cannot be opened, or
+// read to its end, now (an I/O error; on Windows another program that holds
+// it for a moment) is no missing file: read as one, the run would start
+// that state afresh and commit it. A file that is not there (a folder in its
+// place included) is none, and its reader does what it does without it.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+enum class StateRead { kRead, kMissing, kUnreadable };
+
+// Opens the file as OpenTextFile does (past a byte-order mark): kRead with
+// 'file' set, else 'file' null.
+StateRead OpenStateFile(const char* name, std::FILE*& file);
+// The file's bytes, past a byte-order mark: kRead when it was read whole,
+// else 'bytes' empty.
+StateRead ReadStateFile(const char* name, std::string& bytes);
+
+// For readers that stop: the open file, or null when there is none; one that
+// is there but cannot be opened stops the run (StopUnreadableStateFile).
+std::FILE* OpenStateFileOrStop(const char* name);
+// A state file that is there cannot be read: logs "Can't read <name>:
+// nothing changed" and stops the run through the program's fatal stop
+// (FatalError of RunLog.h), its commit abandoned.
+[[noreturn]] void StopUnreadableStateFile(const char* name);
