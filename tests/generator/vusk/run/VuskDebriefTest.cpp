@@ -24,6 +24,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstdio>
@@ -626,10 +627,11 @@ TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
         ASSERT_TRUE(fs::create_directory(folder));
         EXPECT_EQ(blocked.Debrief("land/conf.dat"), 0);
         EXPECT_TRUE(FolderFiles(blocked.dir.Path()) == before);
-        EXPECT_NE(Lf(blocked.Read("land/Vusk.log")).find(std::string("Can't write ") + file +
-                                                          ": the debriefing changed nothing\n"),
-                  std::string::npos)
-            << blocked.Read("land/Vusk.log");
+        // The file as the platform names it: with a backslash on Windows.
+        std::string log = Lf(blocked.Read("land/Vusk.log"));
+        std::replace(log.begin(), log.end(), '\\', '/');
+        EXPECT_NE(log.find(std::string("Can't write ") + file + ": the debriefing changed nothing\n"), std::string::npos)
+            << log;
         fs::remove(folder);
         ASSERT_EQ(blocked.Debrief("land/conf.dat"), 1);
         EXPECT_EQ(FolderDifference(FolderFiles(reference.dir.Path()), FolderFiles(blocked.dir.Path())), "");
