@@ -1,5 +1,6 @@
 // Reading a run's state files (and the files it consumes, such as a
-// debriefing's event log): the file as the run sees it, none, or a stop.
+// debriefing's event log, or data files it can do without): the file as the
+// run sees it, none, or a stop.
 //
 // A state file that is there (StateFileExists of FileCommit.h: the new
 // version waiting in the run's commit, or the file) but cannot be opened, or

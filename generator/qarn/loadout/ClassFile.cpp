@@ -1,5 +1,6 @@
 #include "qarn/loadout/ClassFile.h"
 
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 
 namespace {
@@ -12,7 +13,7 @@ bool IsSpace(char c) {
 }  // namespace
 
 ClassFile::ClassFile(const char* careerId) {
-    file_ = OpenTextFile(Name(careerId).c_str());
+    file_ = OpenStateFileOrStop(Name(careerId).c_str());
 }
 
 ClassFile::~ClassFile() {

@@ -12,6 +12,7 @@
 
 #include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunClock.h"
 #include "common/run/RunLog.h"
@@ -130,7 +131,7 @@ private:
 
     void Kills(const char* killListPath, Calendar calendar) {
         if (!killListPath) return;
-        std::FILE* list = OpenTextFile(killListPath);
+        std::FILE* list = OpenStateFileOrStop(killListPath);
         if (!list) return;
         file_.Write(Text("YOURKILLS").c_str());
         char line[1025];

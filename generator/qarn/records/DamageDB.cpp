@@ -8,6 +8,7 @@
 #include "common/campaign/NameTests.h"
 #include "common/files/DataName.h"
 #include "common/files/StateFile.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"
@@ -152,7 +153,7 @@ void DamageDB::Read(const char* campaignDir, CampaignDate today) {
     const std::string path = DamagePath(campaignDir);
     worldCount = 0;
     DumpFileToLog(path.c_str());
-    std::FILE* file = OpenTextFile(path.c_str());
+    std::FILE* file = OpenStateFileOrStop(path.c_str());
     if (!file) return;
     char line[kLineSize];
     auto next = [&]() { return ReadText(line, sizeof line, file) != nullptr; };

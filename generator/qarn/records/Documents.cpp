@@ -72,7 +72,12 @@ void AppendDocument(const char* campaignDir, const char* name, const char* text)
 
 void AppendDiaryFile(const char* target, const char* source) {
     std::FILE* in = OpenTextFile(source);
-    if (!in) return;
+    if (!in) {
+        // A diary that is there but cannot be read now is left out, as one
+        // that cannot be written.
+        if (StateFileExists(source)) LogLeftOut(target);
+        return;
+    }
     StateFile out;
     out.SetOptional();
     if (!out.OpenAppending(target)) {

@@ -6,6 +6,7 @@
 #include "common/files/DataName.h"
 #include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/FixedText.h"
@@ -32,7 +33,7 @@ void LeftOut(const std::string& name) { LogLeftOut(name); }
 }  // namespace
 
 void HallOfFame::Read() {
-    std::FILE* file = OpenTextFile(kHallOfFameFile);
+    std::FILE* file = OpenStateFileOrStop(kHallOfFameFile);
     if (!file) return;
     count = 0;
     char line[kLineSize];

@@ -6,6 +6,7 @@
 #include "common/campaign/NameTests.h"
 #include "common/files/DataName.h"
 #include "common/files/StateFile.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/SafeFormat.h"
@@ -71,7 +72,7 @@ void KillSummary::Read(const char* campaignDir) {
     RequireContainedName(campaignDir);
     const std::string path = SummaryPath(campaignDir);
     DumpFileToLog(path.c_str());
-    std::FILE* file = OpenTextFile(path.c_str());
+    std::FILE* file = OpenStateFileOrStop(path.c_str());
     if (!file) return;
     std::string line;
     ReadLine(file, line);

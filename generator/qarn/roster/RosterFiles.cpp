@@ -5,6 +5,7 @@
 #include "common/files/DataName.h"
 #include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/FixedText.h"
@@ -196,7 +197,7 @@ void Roster::ReadSquadron(const char* campaignDir) {
 void Roster::ReadArchive(const char* campaignDir) {
     const std::string path = CampaignFile(campaignDir, "Archive.dat");
     hospitalCount = 0;
-    std::FILE* file = OpenTextFile(path.c_str());
+    std::FILE* file = OpenStateFileOrStop(path.c_str());
     if (!file) {
         LogText("Archive file does not exist yet.\n");
         LogLine(path.c_str());
@@ -246,7 +247,7 @@ void Roster::ReleaseFromHospital(const char* campaignDir, const PilotRecord& rec
 
 bool AceNotDead(const char* campaignDir, const char* name) {
     const std::string path = CampaignFile(campaignDir, "DeadAces.dat");
-    std::FILE* file = OpenTextFile(path.c_str());
+    std::FILE* file = OpenStateFileOrStop(path.c_str());
     if (!file) return true;
     const std::size_t length = std::strlen(name ? name : "");
     char line[kAceLineSize];

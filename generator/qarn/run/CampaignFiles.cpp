@@ -5,6 +5,7 @@
 #include "common/files/DataName.h"
 #include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
@@ -188,7 +189,7 @@ int ReadMissionTime(const char* missionPath) {
 }
 
 bool CopyTextFile(const char* source, const char* target, const char* (*edit)(const char* line)) {
-    std::FILE* in = OpenTextFile(source);
+    std::FILE* in = OpenStateFileOrStop(source);
     if (!in) return false;
     StateFile out;
     if (!out.Open(target)) {

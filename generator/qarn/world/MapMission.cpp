@@ -13,6 +13,7 @@
 
 #include "common/campaign/CompactList.h"
 #include "common/files/DataName.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"
@@ -44,7 +45,7 @@ std::FILE* OpenMapFile(const char* path) {
         const std::string reduced = given.substr(0, at) + "0.mis";
         LogText("MissionDistance set, testing ");
         LogLine(reduced.c_str());
-        file = OpenTextFile(reduced.c_str());
+        file = OpenStateFileOrStop(reduced.c_str());
         LogLine(file ? "Success!" : "Can't open!");
     }
     if (!file) file = OpenTextFile(path);
@@ -206,7 +207,7 @@ void ReadCameras(MisFile& file, WarDB& world, const FrontMarkers& markers) {
 
 // The objects that exist only on an active front line.
 void ReadFrontFile(WarDB& world, const char* path, const FrontMarkers& markers) {
-    MisFile file(OpenTextFile(path));
+    MisFile file(OpenStateFileOrStop(path));
     if (!file.IsOpen()) return;
     file.SkipTo("[NStationary]");
     const StaticRules statics = {WarDB::kMaxStatics, "%d_StaticF", true, false};
@@ -221,7 +222,7 @@ void ReadFrontFile(WarDB& world, const char* path, const FrontMarkers& markers) 
 
 // Sea points (ships) and land points (campfires) of the Pacific maps.
 void ReadTopoFile(WarDB& world, const char* path) {
-    MisFile file(OpenTextFile(path));
+    MisFile file(OpenStateFileOrStop(path));
     if (!file.IsOpen()) return;
     world.SeaPointCount = 0;
     world.LandPointCount = 0;

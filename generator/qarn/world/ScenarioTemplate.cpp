@@ -3,6 +3,7 @@
 #include "qarn/world/MisSections.h"
 
 #include "common/campaign/CompactList.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"
@@ -66,7 +67,7 @@ void ScenarioTemplate::Read(const char* path) {
 }
 
 void ScenarioTemplate::ReadNear(const char* path, double x, double y, int32_t side, double radius) {
-    MisFile file(OpenTextFile(path));
+    MisFile file(OpenStateFileOrStop(path));
     if (!file.IsOpen()) return;
     ReadTemplate(file, *this, false);
 

@@ -2,6 +2,7 @@
 
 #include "vusk/messages/Calendar.h"
 
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/text/AsciiCase.h"
 #include "common/text/TextScanner.h"
@@ -150,7 +151,7 @@ int32_t CountLines(std::FILE* file) {
 const LoadoutList& ReadPlaneCatalogue(const char* path) {
     ActiveTable& table = Table();
     if (!table.builtin || !path) return table.list;
-    std::FILE* file = OpenTextFile(path);
+    std::FILE* file = OpenStateFileOrStop(path);
     if (!file) return table.list;
     if (CountLines(file) == 0) {
         std::fclose(file);

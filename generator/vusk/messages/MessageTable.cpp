@@ -2,6 +2,7 @@
 
 #include "vusk/run/RunExit.h"
 
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/CodePageEscape.h"
@@ -73,7 +74,7 @@ void MessageTable::Load(int32_t language) {
 void MessageTable::Parse(const char* path) {
     const std::string fallback = FileName(prefix_, language::English);
     Free();
-    std::FILE* file = OpenTextFile(path);
+    std::FILE* file = OpenStateFileOrStop(path);
     if (!file) file = OpenTextFile(fallback.c_str());
     if (!file) {
         LogText("Can't open Message file ");

@@ -4,6 +4,7 @@
 #include "vusk/loadout/LoadoutTable.h"
 #include "vusk/run/RunExit.h"
 
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"
@@ -70,7 +71,7 @@ int32_t WingTypeCode(const char* word) {
 }
 
 bool ReadWings(const char* path) {
-    std::FILE* file = OpenTextFile(path);
+    std::FILE* file = OpenStateFileOrStop(path);
     if (!file) return false;
     int32_t red = 0, blue = 0;
     // Lines are read 255 characters at a time; the rest of a longer line is

@@ -1219,3 +1219,44 @@ TEST_F(CampaignTurnProgramTest, ANewCampaignSettlesAnotherCampaignsHallOfFameLin
 }
 
 }  // namespace
+
+// An input that is there but cannot be read now (an I/O error; on Windows a
+// file another program holds) is no missing one: read as none, the turn
+// would draw another mission, or write totals, damage or the archive afresh.
+// The turn stops and changes nothing; run again, it ends as undisturbed.
+TEST_F(CampaignTurnProgramTest, AnInputThatIsThereButCannotBeReadStopsTheTurn) {
+    testhost::TempDir work;
+    const std::string start = work / "start";
+    dir.Write("eventlog.lst", kFirstMission);
+    CopyFolder(dir.Path(), start);
+    // The second turn: the mission the first one drew, flown and landed.
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    dir.Write("eventlog.lst", LogOfLastMission());
+    const struct {
+        const char* hook;  // UX7_TEST_READ_FAIL
+        bool secondTurn;
+        std::string named;  // as the log names it
+    } cases[] = {
+        {"Prokhorovka1Front.mis", false, "Qarn\\Prokhorovka1Front.mis"},
+        {"Summary.dat", true, std::string(kFolder) + "Summary.dat"},
+        {"Damage.dat", true, std::string(kFolder) + "Damage.dat"},
+        {"Archive.dat", true, std::string(kFolder) + "Archive.dat"},
+    };
+    const std::string run = work / "run";
+    const std::string reference = work / "reference";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hook);
+        const std::string from = c.secondTurn ? dir.Path() : start;
+        const std::vector<std::string> turn = {"x", kFolder, c.secondTurn ? "3" : "2", "0", "0", "2"};
+        CopyFolder(from, reference);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+        CopyFolder(from, run);
+        const auto before = FolderFiles(run);
+        EXPECT_EQ(RunProgramWith(QARN_PROGRAM, run, turn, {std::string("UX7_TEST_READ_FAIL=") + c.hook}), 1);
+        const std::string log = Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
+        EXPECT_NE(log.find("Can't read " + c.named + ": nothing changed\n"), std::string::npos) << log;
+        EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0);
+        EXPECT_EQ(FolderDifference(FolderFiles(reference), FolderFiles(run)), "");
+    }
+}

@@ -1295,6 +1295,9 @@ TEST(VuskDebrief, ACampaignFileThatIsThereButCannotBeReadStopsTheRun) {
         {"Report.dat", debriefed, generate, false, "land/Report.dat"},
         {"conf.dat:3", debriefed, generate, false, "land/conf.dat"},
         {"NewConf.dat", debriefed, generate, false, "NewConf.dat"},
+        // Files it can do without: read as none, another mission is drawn.
+        {"desertPlanes.dat", debriefed, generate, false, "desertPlanes.dat"},
+        {"US_MessageEn.dat", debriefed, generate, false, "Vusk\\US_MessageEn.dat"},
         {"Losses.dat", debriefed, debrief, true, "land/Losses.dat"},
         {"Airfields.dat", debriefed, debrief, true, "land/Airfields.dat"},
         {"Warriors.dat", debriefed, debrief, true, "land/Warriors.dat"},
