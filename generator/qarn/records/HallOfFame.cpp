@@ -33,7 +33,14 @@ void LeftOut(const std::string& name) { LogLeftOut(name); }
 }  // namespace
 
 void HallOfFame::Read() {
-    std::FILE* file = OpenStateFileOrStop(kHallOfFameFile);
+    std::FILE* file = nullptr;
+    if (OpenStateFile(kHallOfFameFile, file) == StateRead::kUnreadable) {
+        unreadable = true;
+        LogText("Can't read ");
+        LogLine(kHallOfFameFile);
+        LogText("Hall of fame left out\n");
+        return;
+    }
     if (!file) return;
     count = 0;
     char line[kLineSize];
@@ -51,6 +58,7 @@ void HallOfFame::Read() {
 
 void HallOfFame::WriteCampaignCopy(const char* campaignDir) const {
     RequireContainedName(campaignDir);
+    if (unreadable) return;
     const std::string name = std::string(campaignDir) + "HallOfFame.txt";
     StateFile file;
     file.SetOptional();
@@ -77,6 +85,7 @@ void HallOfFame::Insert(int32_t score, const char* text) const {
         if (c == '\n' || c == '\r') c = ' ';
     }
     if (entry.size() >= sizeof entries[0].text) entry.resize(sizeof entries[0].text - 1);
+    if (unreadable) return;
 
     StateFile out;
     out.SetOptional();

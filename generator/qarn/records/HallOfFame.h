@@ -2,7 +2,9 @@
 // "%ld %s" (score, text) per career, best first, at most 20. A campaign shows
 // them in its own "HallOfFame.txt". Nothing here stops the run: a hall of
 // fame that cannot be written is left out ("Can't write " and the path,
-// "Hall of fame left out").
+// "Hall of fame left out"); one that is there but cannot be read now is left
+// out as well ("Can't read " and the path), not written afresh without its
+// careers.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@ struct HallOfFame {
 
     int32_t count = 0;
     HallOfFameEntry entries[kMaxEntries] = {};
+    bool unreadable = false;  // the list is there but could not be read
 
     // Reads the program's list; a missing file leaves the record as it was.
     void Read();

@@ -460,6 +460,26 @@ TEST_F(PacificCampaignProgramTest, FoldersWhereTheHallsOfFameBelongLeaveThemOut)
     EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt/x"), "x");
 }
 
+// A hall of fame that is there but cannot be read now is left out as one
+// that cannot be written: not written afresh without the careers it holds.
+TEST_F(PacificCampaignProgramTest, AHallOfFameThatCannotBeReadIsLeftOut) {
+    const std::string line = "1500 Jones, a career of another campaign\r\n";
+    dir.Write("Qarn/HallOfFame.txt", line);
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, {"UN", "1"}), 0);
+    auto expected = FolderFiles(reference);
+    ASSERT_EQ(expected.erase(std::string(kPath) + "HallOfFame.txt"), 1u);
+    expected[std::string(kPath) + "Documents.dat"] = "";  // lists the documents there
+    ASSERT_EQ(RunProgramWith(QARN_PROGRAM, dir.Path(), {"UN", "1"}, {"UX7_TEST_READ_FAIL=HallOfFame.txt"}), 0)
+        << ReadLf("QarnERROR.log");
+    EXPECT_NE(ReadLf("Qarn.log").find("Can't read Qarn\\HallOfFame.txt\nHall of fame left out\n"), std::string::npos)
+        << ReadLf("Qarn.log");
+    EXPECT_EQ(FolderDifference(expected, FolderFiles(dir.Path())), "");
+    EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt"), line);
+}
+
 // The career with its logbook left out (no new version of it can be made)
 // at the new campaign, at the first sortie's turn and at the war's end: the
 // lines wait, and go in first, in order, at the next turn that can write it;
