@@ -73,9 +73,13 @@ void AppendDocument(const char* campaignDir, const char* name, const char* text)
 void AppendDiaryFile(const char* target, const char* source) {
     std::FILE* in = OpenTextFile(source);
     if (!in) {
-        // A diary that is there but cannot be read now is left out, as one
-        // that cannot be written.
-        if (StateFileExists(source)) LogLeftOut(target);
+        // A text that is there but cannot be read now: the diary is left
+        // out, as one that cannot be written.
+        if (StateFileExists(source)) {
+            LogText("Can't read ");
+            LogLine(source);
+            LogText("Document left out\n");
+        }
         return;
     }
     StateFile out;
