@@ -477,7 +477,8 @@ public:
         if (!Read()) {
             std::fclose(in_);
             out_.Abandon();
-            RefuseConf(nullptr, missing);
+            LogText(missing);
+            EndRun(OwnFailureCode());
         }
         return line_;
     }
@@ -515,13 +516,17 @@ bool ReplaceConf(const char* confPath) {
 }  // namespace
 
 void RewriteServerConf(const char* confPath, const char* missionName) {
-    // One that is there but cannot be opened now stops the run; the one the
-    // run read gone is refused as a conf.dat that does not open.
+    // The rewrite is the run's last step: a failure here ends with the run's
+    // own failure code, not the 0 of a failure before any work, since the
+    // mission written waits in the commit and goes with it (0 would tell the
+    // server that it is there). One that is there but cannot be opened now
+    // stops the run; the one the run read gone is refused as a conf.dat
+    // that does not open.
     std::FILE* in = OpenStateFileOrStop(confPath);
     if (!in) {
         LogText("Can't open ");
         LogLine(confPath);
-        EndRun(exitcode::Generated);
+        EndRun(OwnFailureCode());
     }
     // A folder in its place is a file that cannot be created, as on the
     // target (the new version would only fail to take its place).
@@ -529,7 +534,7 @@ void RewriteServerConf(const char* confPath, const char* missionName) {
     if (platform::FolderExists(platform::ResolveName("", "NewConf.dat")) || !out.Open("NewConf.dat")) {
         std::fclose(in);
         LogText("Can't open NewConf.dat");
-        EndRun(exitcode::Generated);
+        EndRun(OwnFailureCode());
     }
     ConfRewrite conf(confPath, in, out);
 

@@ -127,8 +127,10 @@ bool CompletesCampaign();
 // Writes "NewConf.dat" in the working folder from conf.dat with the new
 // mission appended, then puts it in place of conf.dat in one step (conf.dat
 // is either the old or the whole new file); while the run's commit is open
-// both wait for it. A conf.dat or NewConf.dat that does not open ends the run
-// with code 0; a file that cannot be written is logged and the run goes on
+// both wait for it. A conf.dat or NewConf.dat that does not open, or a
+// conf.dat that ends before a header, ends the run with its own failure code
+// (OwnFailureCode of RunExit.h: nothing of the run is put in place); a file
+// that cannot be written is logged and the run goes on
 // (its commit then refuses). A conf.dat that is there but cannot be read
 // now, or a NewConf.dat the run wrote that it cannot read back, stops the run
 // as an unreadable state file does (StateFileRead.h).

@@ -1,6 +1,7 @@
 #include "fixtures/VuskFixture.h"
 
 #include "vusk/conf/ServerConf.h"
+#include "vusk/run/RunExit.h"
 
 #include "DeathTests.h"
 
@@ -44,29 +45,32 @@ TEST_F(RewriteServerConfTest, NotTheLastMission) {
               "10623\n[end]\n");
 }
 
-// conf.dat keeps its old content whenever the rewrite fails.
+// conf.dat keeps its old content whenever the rewrite fails. The rewrite is
+// a generate run's last step: its failures end with the run's own failure
+// code, never the 0 of a generated mission.
 TEST_F(RewriteServerConfTest, FailuresLeaveConfDatAsItWas) {
     const std::string before = Golden("ConfBefore.dat");
     Prepare(before);
+    SetOwnFailureCode(exitcode::NotGenerated);
 
     // NewConf.dat cannot be created.
     // (Made whether or not it is there: on Windows the death test's process
     // runs the test again from its start, in this folder.)
     std::filesystem::create_directory(dir / "NewConf.dat");
     ASSERT_TRUE(std::filesystem::is_directory(dir / "NewConf.dat"));
-    UX7_EXPECT_EXIT(RewriteServerConf("camp/conf.dat", "VK(464)05"), ExitCode(0), "");
+    UX7_EXPECT_EXIT(RewriteServerConf("camp/conf.dat", "VK(464)05"), ExitCode(exitcode::NotGenerated), "");
     EXPECT_EQ(Log(), "Can't open NewConf.dat");
     ASSERT_EQ(rmdir((dir / "NewConf.dat").c_str()), 0);
 
     // conf.dat cannot be opened.
     dir.Write("Vusk.log", "");
-    UX7_EXPECT_EXIT(RewriteServerConf("camp/missing.dat", "VK(464)05"), ExitCode(0), "");
+    UX7_EXPECT_EXIT(RewriteServerConf("camp/missing.dat", "VK(464)05"), ExitCode(exitcode::NotGenerated), "");
     EXPECT_EQ(Log(), "Can't open camp/missing.dat\n");
 
     // conf.dat ends before a header.
     dir.Write("Vusk.log", "");
     dir.Write("camp/short.dat", "[$select]\n[$missions]\n[$locale]\n");
-    UX7_EXPECT_EXIT(RewriteServerConf("camp/short.dat", "VK(464)05"), ExitCode(0), "");
+    UX7_EXPECT_EXIT(RewriteServerConf("camp/short.dat", "VK(464)05"), ExitCode(exitcode::NotGenerated), "");
     EXPECT_EQ(Log(), "conf.dat: [$data] header was expected\n");
     EXPECT_EQ(ReadLf("camp/short.dat"), "[$select]\n[$missions]\n[$locale]\n");
 

@@ -311,6 +311,20 @@ TEST(VuskGenerate, AGenerateRunThatCannotWriteChangesNothing) {
     CopyFolder(start.dir.Path(), run);
     expectNothingChanged(run, RunProgramWith(VUSK_PROGRAM, run, {c.conf}, {}, 512));
 #endif
+    // A folder where NewConf.dat belongs: the rewrite of conf.dat, the run's
+    // last step, cannot begin, and nothing of the run is put in place.
+    CopyFolder(start.dir.Path(), run);
+    const fs::path newConf = fs::path(run) / "NewConf.dat";
+    fs::remove(newConf);
+    fs::create_directory(newConf);
+    const auto withFolder = FolderFiles(run);
+    EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, {c.conf}), exitcode::NotGenerated & 0xFF);
+    const std::string log = LogOf(run, c.conf);
+    EXPECT_EQ(log.substr(log.rfind('\n') + 1), "Can't open NewConf.dat") << log;
+    EXPECT_EQ(FolderDifference(withFolder, FolderFiles(run)), "");
+    fs::remove(newConf);
+
+    CopyFolder(start.dir.Path(), run);
     ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {c.conf}), 0);
     EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
 }
