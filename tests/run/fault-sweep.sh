@@ -519,9 +519,11 @@ case_full() {
   left=$(outcome "$casedir/home/")
   fault=$(first_run_fault "the run" "$casedir/home/" "$first")
   manifest "$casedir/home/" >"$casedir/first.manifest"
+  local next
+  next=$(after_run "$casedir/home/")
   [ "$resource" = fsize ] || mount -o remount,"$big_disk" "$disk"
   run_step "$scenario" "$casedir/home/" "$casedir/2.out"
-  fault+=$(after_failure_fault "${fault:+; }the run again with room" "$casedir/home/" $? "$casedir/first.manifest")
+  fault+=$(after_failure_fault "${fault:+; }the run again with room" "$casedir/home/" $? "$casedir/first.manifest" "$next")
   if [ -n "$fault" ]; then record fault "$what: $fault"; else record ok "$what $(outcome_note "$first")"; fi
   # A kept case keeps its files, off the tmpfs.
   if [ "$resource" != fsize ]; then
