@@ -34,8 +34,8 @@ void LeftOut(const std::string& name) { LogLeftOut(name); }
 
 void HallOfFame::Read() {
     std::FILE* file = nullptr;
-    if (OpenStateFile(kHallOfFameFile, file) == StateRead::kUnreadable) {
-        unreadable = true;
+    unreadable = OpenStateFile(kHallOfFameFile, file) == StateRead::kUnreadable;
+    if (unreadable) {
         LogText("Can't read ");
         LogLine(kHallOfFameFile);
         LogText("Hall of fame left out\n");

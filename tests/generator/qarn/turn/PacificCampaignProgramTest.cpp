@@ -480,6 +480,37 @@ TEST_F(PacificCampaignProgramTest, AHallOfFameThatCannotBeReadIsLeftOut) {
     EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt"), line);
 }
 
+// The war diary takes the text of the game's debriefing each turn; a text
+// that is there but cannot be read now leaves the diary out for the turn,
+// said in the log, and the turn goes on.
+TEST_F(PacificCampaignProgramTest, AWarDiaryWhoseTextCannotBeReadIsLeftOut) {
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    LogOfLastMission();
+    dir.Write("Qarn/debrifing.txt", "A day of the war\r\n");
+    const std::vector<std::string> turn = {"x", kFolder, "1", "0", "0", "1"};
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    auto expected = FolderFiles(reference);
+    const std::string diary = std::string(kPath) + "WarDiary.txt";
+    ASSERT_NE(expected.at(diary).find("A day of the war"), std::string::npos);
+    expected.erase(diary);
+    ASSERT_EQ(RunProgramWith(QARN_PROGRAM, dir.Path(), turn, {"UX7_TEST_READ_FAIL=debrifing.txt"}), 0)
+        << ReadLf("QarnERROR.log");
+    EXPECT_NE(ReadLf("Qarn.log").find("Can't read Qarn\\debrifing.txt\nDocument left out\n"), std::string::npos)
+        << ReadLf("Qarn.log");
+    auto now = FolderFiles(dir.Path());
+    EXPECT_EQ(now.count(diary), 0u);
+    // The index lists the documents there.
+    const std::string index = std::string(kPath) + "Documents.dat";
+    EXPECT_EQ(expected.at(index).find("WarDiary.txt") == std::string::npos, false);
+    EXPECT_EQ(now.at(index).find("WarDiary.txt"), std::string::npos);
+    expected.erase(index);
+    now.erase(index);
+    EXPECT_EQ(FolderDifference(expected, now), "");
+}
+
 // The career with its logbook left out (no new version of it can be made)
 // at the new campaign, at the first sortie's turn and at the war's end: the
 // lines wait, and go in first, in order, at the next turn that can write it;
