@@ -34,8 +34,8 @@ bool LastRun::Write(const std::string& campaignDir) const {
 }
 
 bool LastRun::Debriefed(const std::string& playedMission, const std::string& playedLog) const {
-    // A log that cannot be read now is no log known.
-    return kind == kDebriefed && mission == playedMission && eventLog == playedLog && playedLog != "?";
+    // (A log that cannot be read now stops the run before it asks.)
+    return kind == kDebriefed && mission == playedMission && eventLog == playedLog;
 }
 
 bool LastRun::Generated(const std::string& lastMission) const {

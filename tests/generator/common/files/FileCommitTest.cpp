@@ -131,6 +131,15 @@ int ForEachRecoveryStep(const std::string& folder, const std::function<Recovery(
 #endif
 }
 
+// The same beside another campaign ("other\"): the hall of fame held "old"
+// before the turn of "camp\" stopped with its line in it.
+[[maybe_unused]] bool InterruptedBesideAnotherCampaign(bool removeJournal = false) {
+    for (const char* folder : {"other", "Qarn"}) fs::create_directories(folder);
+    std::ofstream("other/o.dat", std::ios::binary) << "o\r\n";
+    std::ofstream("Qarn/HallOfFame.txt", std::ios::binary) << "old\r\n";
+    return InterruptedWithItsLine(kJournal, "camp\\a.dat", removeJournal);
+}
+
 class FileCommitTest : public InWorkFolder {
 protected:
     void SetUp() override {
@@ -1160,9 +1169,7 @@ TEST_F(FileCommitTest, AnotherCampaignsRemovedJournalStopsEveryStartWhileItsCopi
     GTEST_SKIP() << "no fork on Windows";
 #else
     const std::vector<std::string> shared = {"Qarn\\HallOfFame.txt"};
-    dir.Write("other/o.dat", "o\r\n");
-    dir.Write("Qarn/HallOfFame.txt", "old\r\n");
-    ASSERT_TRUE(InterruptedWithItsLine(kJournal, "camp\\a.dat", true));
+    ASSERT_TRUE(InterruptedBesideAnotherCampaign(true));
     const FileTree found = Everything(dir.Path());
     std::string file;
     EXPECT_EQ(RecoverFiles("other\\commit.journal", {"other\\"}, shared, file), Recovery::kJournalMissing);
@@ -1189,9 +1196,7 @@ TEST_F(FileCommitTest, AnOwnerFileOfARemovedCampaignFolderStopsNobody) {
     GTEST_SKIP() << "no fork on Windows";
 #else
     const std::vector<std::string> shared = {"Qarn\\HallOfFame.txt"};
-    dir.Write("other/o.dat", "o\r\n");
-    dir.Write("Qarn/HallOfFame.txt", "old\r\n");
-    ASSERT_TRUE(InterruptedWithItsLine(kJournal, "camp\\a.dat"));
+    ASSERT_TRUE(InterruptedBesideAnotherCampaign());
     ASSERT_TRUE(dir.Exists("Qarn/HallOfFame.txt.previous"));
     fs::remove_all(fs::path(dir.Path()) / "camp");
     const FileTree deleted = Everything(dir.Path());
@@ -1223,9 +1228,7 @@ TEST_F(FileCommitTest, AnOwnerFileNamesItsJournalInAnySpelling) {
     GTEST_SKIP() << "no fork on Windows";
 #else
     const std::vector<std::string> shared = {"Qarn\\HallOfFame.txt"};
-    dir.Write("other/o.dat", "o\r\n");
-    dir.Write("Qarn/HallOfFame.txt", "old\r\n");
-    ASSERT_TRUE(InterruptedWithItsLine(kJournal, "camp\\a.dat"));
+    ASSERT_TRUE(InterruptedBesideAnotherCampaign());
     const std::string owner = OwnerFileOf("Qarn/", "camp/commit.journal");
     const std::string written = dir.Read(owner);
     ASSERT_EQ(written, "camp/commit.journal\r\n");
