@@ -62,7 +62,11 @@ bool StateFile::Open(const char* name, const char* temporaryName) {
     return file_ != nullptr;
 }
 
-bool StateFile::OpenAppending(const char* name, bool* existed) {
+bool StateFile::OpenAppending(const char* name, bool* existed) { return Append(name, existed, false); }
+
+bool StateFile::OpenAppendingLines(const char* name) { return Append(name, nullptr, true); }
+
+bool StateFile::Append(const char* name, bool* existed, bool endLastLine) {
     // A file that is there but cannot be read whole now (another program
     // holds it) is no missing one: a new version of it would lose its lines.
     std::string old;
@@ -78,6 +82,7 @@ bool StateFile::OpenAppending(const char* name, bool* existed) {
     }
     if (!Open(name)) return false;
     WriteBytes(old);
+    if (endLastLine && !old.empty() && old.back() != '\n') Write("\n");
     return true;
 }
 

@@ -33,6 +33,10 @@ public:
     // (OpenTextFile, so without a byte-order mark): what is written next is
     // appended, and the file is replaced whole. 'existed' tells whether there was a file.
     bool OpenAppending(const char* name, bool* existed = nullptr);
+    // The same for a file of lines (a record a line): a last line without
+    // its line end (a file edited by hand) is ended first, so that the next
+    // record does not run on into it.
+    bool OpenAppendingLines(const char* name);
     bool IsOpen() const { return file_ != nullptr; }
     // A file the run can do without (a document, the log book): when it
     // cannot be written (a folder stands in its place, a write fails), or
@@ -66,6 +70,7 @@ public:
     const std::string& Target() const { return target_; }
 
 private:
+    bool Append(const char* name, bool* existed, bool endLastLine);
     // A new version that could not be written while a commit is open: the
     // commit refuses, or leaves an optional file out.
     void Unwritten();

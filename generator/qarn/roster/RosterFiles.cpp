@@ -158,7 +158,7 @@ void Roster::AppendArchive(const char* campaignDir) const {
     const std::string path = CampaignFile(campaignDir, "Archive.dat");
     // An append that replaces the archive whole, as the run's other files.
     StateFile out;
-    if (!out.OpenAppending(path.c_str())) StopWithPath("Can't open archive file for appending\n", path);
+    if (!out.OpenAppendingLines(path.c_str())) StopWithPath("Can't open archive file for appending\n", path);
     bool written = true;
     for (int i = 1; i < kRows; ++i) {
         if (rows[i].absent) written = rows[i].Write(out.Stream()) && written;
@@ -264,7 +264,7 @@ void AddDeadAce(const char* campaignDir, const char* name) {
     // An append that replaces the list whole, as the run's other files.
     StateFile out;
     bool written = false;
-    if (out.OpenAppending(path.c_str())) {
+    if (out.OpenAppendingLines(path.c_str())) {
         out.Write((std::string(name ? name : "") + "\n").c_str());
         written = out.Commit();
     }

@@ -350,7 +350,7 @@ void WriteKillRecord(const char* campaignDir, const EventLogPass& pass) {
     const std::string path = dir + "kills.dat";
     RequireContainedName(path.c_str());
     StateFile out;
-    if (!out.OpenAppending(path.c_str())) {
+    if (!out.OpenAppendingLines(path.c_str())) {
         LogText("Can't open ");
         LogLine(path.c_str());
         FatalError();

@@ -27,6 +27,32 @@ TEST_F(StateFileTest, CommitReplacesTheOldFileWhole) {
     EXPECT_FALSE(dir.Exists("Camp/Damage.dat.tmp"));
 }
 
+// A file of records a line, its last line's end taken away by hand: the
+// next record starts a line of its own, not glued onto the last.
+TEST_F(StateFileTest, AppendedLinesStartOnALineOfTheirOwn) {
+    const struct {
+        const char* before;  // nullptr: no file
+        const char* after;
+    } cases[] = {
+        {nullptr, "30706 YAK_1\r\n"},
+        {"", "30706 YAK_1\r\n"},
+        {"30705 LA_5\r\n", "30705 LA_5\r\n30706 YAK_1\r\n"},
+        {"30705 LA_5", "30705 LA_5\r\n30706 YAK_1\r\n"},
+        {"30705 LA_5\n", "30705 LA_5\n30706 YAK_1\r\n"},
+    };
+    std::filesystem::create_directories(dir / "Camp");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before ? c.before : "(none)");
+        std::filesystem::remove(dir / "Camp/kills.dat");
+        if (c.before) dir.Write("Camp/kills.dat", c.before);
+        StateFile out;
+        ASSERT_TRUE(out.OpenAppendingLines("Camp\\kills.dat"));
+        out.Write("30706 YAK_1\n");
+        ASSERT_TRUE(out.Commit());
+        EXPECT_EQ(dir.Read("Camp/kills.dat"), c.after);
+    }
+}
+
 TEST_F(StateFileTest, AnUnfinishedFileLeavesTheOldOne) {
     dir.Write("status.dat", "turn 7\r\n");
     {

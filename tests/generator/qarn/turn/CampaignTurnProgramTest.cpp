@@ -1260,3 +1260,19 @@ TEST_F(CampaignTurnProgramTest, AnInputThatIsThereButCannotBeReadStopsTheTurn) {
         EXPECT_EQ(FolderDifference(FolderFiles(reference), FolderFiles(run)), "");
     }
 }
+
+// The kill list edited by hand, its last line's end taken away: the next
+// turn's kill starts a line of its own.
+TEST_F(CampaignTurnProgramTest, AKillListWithoutItsLastLineEndTakesTheNextKillOnALineOfItsOwn) {
+    dir.Write("eventlog.lst", kFirstMission);
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    const std::string kills = std::string(kPath) + "kills.dat";
+    ASSERT_EQ(dir.Read(kills), "30705 LA_5\r\n");
+    dir.Write(kills, "30705 LA_5");
+    dir.Write("eventlog.lst", LogOfLastMission());
+    ASSERT_EQ(Turn(3), 0) << ReadLf("QarnERROR.log");
+    const std::vector<std::string> lines = Lines(File("kills.dat"));
+    ASSERT_EQ(lines.size(), 2u) << File("kills.dat");
+    EXPECT_EQ(lines[0], "30705 LA_5");
+    EXPECT_EQ(lines[1].rfind("30706 ", 0), 0u) << lines[1];
+}
