@@ -131,6 +131,7 @@ private:
 
     void Kills(const char* killListPath, Calendar calendar) {
         if (!killListPath) return;
+        // None: no list; one there but unreadable now stops the run.
         std::FILE* list = OpenStateFileOrStop(killListPath);
         if (!list) return;
         file_.Write(Text("YOURKILLS").c_str());

@@ -153,6 +153,8 @@ void DamageDB::Read(const char* campaignDir, CampaignDate today) {
     const std::string path = DamagePath(campaignDir);
     worldCount = 0;
     DumpFileToLog(path.c_str());
+    // None: a new database. One that is there but cannot be read now stops
+    // the run, nothing changed (read as none, it would be written afresh).
     std::FILE* file = OpenStateFileOrStop(path.c_str());
     if (!file) return;
     char line[kLineSize];
@@ -219,7 +221,11 @@ void DamageDB::Read(const char* campaignDir, CampaignDate today) {
             }
         }
     }
+    // A read that fails on the way is no end of the file: written back from
+    // what was read, the database would lose the rest.
+    const bool whole = !std::ferror(file);
     std::fclose(file);
+    if (!whole) StopUnreadableStateFile(path.c_str());
 }
 
 void DamageDB::Write(const char* campaignDir) const {

@@ -53,7 +53,14 @@ void HallOfFame::Read() {
         CopyText(entries[count].text, text.c_str());
         ++count;
     }
+    // A read that fails on the way: the careers not read would be lost.
+    unreadable = std::ferror(file) != 0;
     std::fclose(file);
+    if (unreadable) {
+        LogText("Can't read ");
+        LogLine(kHallOfFameFile);
+        LogText("Hall of fame left out\n");
+    }
 }
 
 void HallOfFame::WriteCampaignCopy(const char* campaignDir) const {

@@ -72,11 +72,15 @@ void KillSummary::Read(const char* campaignDir) {
     RequireContainedName(campaignDir);
     const std::string path = SummaryPath(campaignDir);
     DumpFileToLog(path.c_str());
+    // None: no totals yet. One that is there but cannot be read now stops the
+    // run, nothing changed (read as none, the totals would start afresh).
     std::FILE* file = OpenStateFileOrStop(path.c_str());
     if (!file) return;
     std::string line;
     ReadLine(file, line);
+    const bool whole = !std::ferror(file);
     std::fclose(file);
+    if (!whole) StopUnreadableStateFile(path.c_str());
     TextScanner s(line.c_str());
     int32_t totals[8];
     bool complete = true;

@@ -197,6 +197,7 @@ void Roster::ReadSquadron(const char* campaignDir) {
 void Roster::ReadArchive(const char* campaignDir) {
     const std::string path = CampaignFile(campaignDir, "Archive.dat");
     hospitalCount = 0;
+    // One that is there but cannot be read now stops the run, nothing changed.
     std::FILE* file = OpenStateFileOrStop(path.c_str());
     if (!file) {
         LogText("Archive file does not exist yet.\n");
@@ -247,6 +248,7 @@ void Roster::ReleaseFromHospital(const char* campaignDir, const PilotRecord& rec
 
 bool AceNotDead(const char* campaignDir, const char* name) {
     const std::string path = CampaignFile(campaignDir, "DeadAces.dat");
+    // None: no dead aces; one there but unreadable now stops the run.
     std::FILE* file = OpenStateFileOrStop(path.c_str());
     if (!file) return true;
     const std::size_t length = std::strlen(name ? name : "");

@@ -45,6 +45,8 @@ std::FILE* OpenMapFile(const char* path) {
         const std::string reduced = given.substr(0, at) + "0.mis";
         LogText("MissionDistance set, testing ");
         LogLine(reduced.c_str());
+        // One that is there but cannot be read now stops the run: the full
+        // file in its place would draw another mission.
         file = OpenStateFileOrStop(reduced.c_str());
         LogLine(file ? "Success!" : "Can't open!");
     }
@@ -207,6 +209,7 @@ void ReadCameras(MisFile& file, WarDB& world, const FrontMarkers& markers) {
 
 // The objects that exist only on an active front line.
 void ReadFrontFile(WarDB& world, const char* path, const FrontMarkers& markers) {
+    // None is skipped; one there but unreadable now stops (another mission).
     MisFile file(OpenStateFileOrStop(path));
     if (!file.IsOpen()) return;
     file.SkipTo("[NStationary]");
@@ -222,6 +225,7 @@ void ReadFrontFile(WarDB& world, const char* path, const FrontMarkers& markers) 
 
 // Sea points (ships) and land points (campfires) of the Pacific maps.
 void ReadTopoFile(WarDB& world, const char* path) {
+    // None is skipped; one there but unreadable now stops (another mission).
     MisFile file(OpenStateFileOrStop(path));
     if (!file.IsOpen()) return;
     world.SeaPointCount = 0;

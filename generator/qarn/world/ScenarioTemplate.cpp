@@ -67,6 +67,7 @@ void ScenarioTemplate::Read(const char* path) {
 }
 
 void ScenarioTemplate::ReadNear(const char* path, double x, double y, int32_t side, double radius) {
+    // None is skipped; one there but unreadable now stops (another mission).
     MisFile file(OpenStateFileOrStop(path));
     if (!file.IsOpen()) return;
     ReadTemplate(file, *this, false);

@@ -151,6 +151,7 @@ int32_t CountLines(std::FILE* file) {
 const LoadoutList& ReadPlaneCatalogue(const char* path) {
     ActiveTable& table = Table();
     if (!table.builtin || !path) return table.list;
+    // None: the built-in table; one there but unreadable now stops the run.
     std::FILE* file = OpenStateFileOrStop(path);
     if (!file) return table.list;
     if (CountLines(file) == 0) {

@@ -74,6 +74,8 @@ void MessageTable::Load(int32_t language) {
 void MessageTable::Parse(const char* path) {
     const std::string fallback = FileName(prefix_, language::English);
     Free();
+    // The language's file there but unreadable now stops the run: the
+    // English one in its place would write other texts.
     std::FILE* file = OpenStateFileOrStop(path);
     if (!file) file = OpenTextFile(fallback.c_str());
     if (!file) {

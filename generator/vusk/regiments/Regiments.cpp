@@ -71,6 +71,7 @@ int32_t WingTypeCode(const char* word) {
 }
 
 bool ReadWings(const char* path) {
+    // None: the built-in regiments; one there but unreadable now stops.
     std::FILE* file = OpenStateFileOrStop(path);
     if (!file) return false;
     int32_t red = 0, blue = 0;
