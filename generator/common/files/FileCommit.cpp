@@ -1,7 +1,7 @@
 #include "common/files/FileCommit.h"
 
+#include "common/files/ReadFault.h"
 #include "common/files/TextIo.h"
-#include "common/text/AsciiCase.h"
 
 #include "platform/PathResolve.h"
 #include "platform/Win32.h"
@@ -1229,35 +1229,9 @@ const std::vector<std::string>& RemovedCampaignsSettled() { return removedCampai
 
 void AcceptCampaignJournals(CampaignJournalCheck check) { campaignJournalCheck = check ? check : ContainedJournal; }
 
-namespace {
-
-// The test hook of a reader's open: UX7_TEST_READ_FAIL=<name> makes every
-// open of a file of that name (its last part, in any case) fail, as an open
-// of a file another program holds does; <name>:<k> only the k-th.
-bool ReadFails(const char* name) {
-    const char* hook = std::getenv("UX7_TEST_READ_FAIL");
-    if (!hook || !*hook) return false;
-    std::string wanted = hook;
-    long only = 0;
-    const std::size_t colon = wanted.rfind(':');
-    if (colon != std::string::npos) {
-        only = std::strtol(wanted.c_str() + colon + 1, nullptr, 10);
-        wanted.erase(colon);
-    }
-    const char* last = name;
-    for (const char* p = name; *p; ++p) {
-        if (*p == '/' || *p == '\\') last = p + 1;
-    }
-    if (!ascii::EqualNoCase(last, wanted.c_str())) return false;
-    static long opened = 0;
-    return only == 0 || ++opened == only;
-}
-
-}  // namespace
-
 std::FILE* OpenForReading(const char* name) {
     if (!name) return nullptr;
-    if (ReadFails(name)) return nullptr;
+    if (TestReadFails(name)) return nullptr;
     if (!commit.open) return platform::OpenFile(name, "rb");
     const std::string path = platform::ResolveName("", name);
     const Entry* entry = Find(path);
@@ -1292,7 +1266,7 @@ void DeleteStateFile(const char* name) {
 
 std::string FileSignature(const std::string& name) {
     const std::string path = platform::ResolveName("", name);
-    if (ReadFails(name.c_str())) return Exists(path) ? "?" : "-";
+    if (TestReadFails(name.c_str())) return Exists(path) ? "?" : "-";
     return Signature(path);
 }
 

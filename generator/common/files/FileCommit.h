@@ -148,11 +148,8 @@ void AcceptCampaignJournals(CampaignJournalCheck check);
 
 // Opens a file for reading as the run sees it: the waiting version while a
 // commit holds one, else the file itself; null when there is none (or the
-// commit removes it). For tests, UX7_TEST_READ_FAIL=<name> makes every open
-// of a file of that name (its last part, in any case) fail, here and in
-// FileSignature, the file standing, as an open of a file another program
-// holds does; UX7_TEST_READ_FAIL=<name>:<k> only the k-th such open of the
-// process.
+// commit removes it). The test hook of ReadFault.h fails it, and
+// FileSignature's read.
 std::FILE* OpenForReading(const char* name);
 // True when there is such a file as the run sees it (OpenForReading), whether
 // or not it can be opened now (another program may hold it for a moment).
