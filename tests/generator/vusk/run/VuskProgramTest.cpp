@@ -192,6 +192,8 @@ TEST_F(VuskProgramTest, EarlyExits) {
          "Can't find eventlog= line in conf.ini\n",
          0},
         {"no conf.dat", {"camp/conf.dat"}, {{"camp/conf.dat", kDelete}}, "Vusk.log", "Can't open camp/conf.dat\n", 0},
+        {"no campaign folder: nothing there to lock", {"none/conf.dat"}, {}, "Vusk.log",
+         "Can't open none/conf.dat\n", 0},
         {"a path too short to name a folder", {"x.dat"}, {{"x.dat", kConf}}, "Vusk.log",
          "conf.dat path too short: x.dat\n", 0},
         {"not [$select]",
