@@ -86,7 +86,7 @@ RunLock LockRunFolder(const std::string& folder, const char* lockName) {
     case platform::FileLock::kFailed:
         break;
     }
-    return RunLock::kNotLocked;
+    return platform::FolderExists(platform::ResolveName("", folder)) ? RunLock::kFailed : RunLock::kNoFolder;
 }
 
 void UnlockRunFolder(const std::string& folder, const char* lockName) {

@@ -7,15 +7,18 @@
 // "Vusk.lock"): empty, created by the first run and left there, locked while
 // a run holds it (platform/FileLock.h). A second run finds it locked and
 // waits for it (kLockWaitSeconds), then runs; only a lock held past that
-// stops it, changing nothing.
+// stops it, changing nothing. A lock file that cannot be made or opened in a
+// folder that is there (a folder in its place, no right, an I/O error, a
+// full disk) is no lock: it stops the run too, changing nothing.
 #pragma once
 
 #include <string>
 
 enum class RunLock {
-    kHeld,       // this run holds the folder now (or held it already)
-    kInUse,      // another run held it for longer than a run waits
-    kNotLocked,  // no lock file can be made there (no such folder, no right)
+    kHeld,      // this run holds the folder now (or held it already)
+    kInUse,     // another run held it for longer than a run waits
+    kFailed,    // the folder is there, its lock file cannot be made or opened
+    kNoFolder,  // no such folder: nothing there to lock
 };
 
 // How long a run waits for a lock another run holds: long enough for any
@@ -24,8 +27,8 @@ constexpr long kLockWaitSeconds = 120;
 
 // Locks 'folder' (a Windows-style name with its separator, "" for the
 // working folder) with the lock file 'lockName', until the process ends or
-// UnlockRunFolder. A folder that cannot hold the lock file (a missing one)
-// is not locked: a run there meets what it always met.
+// UnlockRunFolder. A folder that is not there is not locked (kNoFolder): a
+// run there meets what it always met (a campaign that is not there).
 RunLock LockRunFolder(const std::string& folder, const char* lockName);
 // Lets go of a folder this run holds; nothing when it holds none there.
 void UnlockRunFolder(const std::string& folder, const char* lockName);

@@ -40,18 +40,37 @@ void LogRemovedCampaigns() {
 
 namespace {
 
-const char kDataInUse[] = "Data directory in use by another run, nothing changed:\n";
+// Why the run cannot go on with the lock of a folder ("Campaign" or "Data"):
+// another run holds it past the wait, or its lock file cannot be opened
+// (the file on the next line); "" when it can (held, or no such folder).
+std::string LockStop(RunLock lock, const char* which, const std::string& folder) {
+    switch (lock) {
+    case RunLock::kHeld:
+    case RunLock::kNoFolder:
+        return std::string();
+    case RunLock::kInUse:
+        return std::string(which) + " directory in use by another run, nothing changed:\n" + folder + "\n";
+    case RunLock::kFailed:
+        return std::string(which) + " directory's lock file cannot be opened, nothing changed:\n" + folder + kLockName +
+               "\n";
+    }
+    return std::string();
+}
+
+// Takes the data folder for the rest of the run, or the fatal stop.
+void LockDataFolder() {
+    const std::string text = LockStop(LockRunFolder(kDataFolder, kLockName), "Data", kDataFolder);
+    if (text.empty()) return;
+    LogText(text.c_str());
+    FatalError();
+}
 
 }  // namespace
 
 void LockCampaignFolder(const std::string& campaignDir, bool logOpen) {
     // The data folder too, for the start: its files are every campaign's.
-    std::string text;
-    if (LockRunFolder(campaignDir, kLockName) == RunLock::kInUse) {
-        text = "Campaign directory in use by another run, nothing changed:\n" + campaignDir + "\n";
-    } else if (LockRunFolder(kDataFolder, kLockName) == RunLock::kInUse) {
-        text = std::string(kDataInUse) + kDataFolder + "\n";
-    }
+    std::string text = LockStop(LockRunFolder(campaignDir, kLockName), "Campaign", campaignDir);
+    if (text.empty()) text = LockStop(LockRunFolder(kDataFolder, kLockName), "Data", kDataFolder);
     if (!text.empty()) {
         if (!logOpen) FatalErrorBeforeLog(text.c_str());
         LogText(text.c_str());
@@ -65,22 +84,14 @@ void ReleaseDataFolder() {
 }
 
 void SettleDataFolderFirst() {
-    if (LockRunFolder(kDataFolder, kLockName) == RunLock::kInUse) {
-        LogText(kDataInUse);
-        LogLine(kDataFolder);
-        FatalError();
-    }
+    LockDataFolder();
     SettleDataFolder();
     // Let go before the campaign folder is locked: always that one first.
     UnlockRunFolder(kDataFolder, kLockName);
 }
 
 void HoldDataFolder() {
-    if (LockRunFolder(kDataFolder, kLockName) == RunLock::kInUse) {
-        LogText(kDataInUse);
-        LogLine(kDataFolder);
-        FatalError();
-    }
+    LockDataFolder();
     // Other careers' commits may have changed its files since the start:
     // one interrupted there is taken back before this run reads them.
     SettleDataFolder();

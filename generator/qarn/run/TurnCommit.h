@@ -25,15 +25,18 @@
 // directory in use by another run, nothing changed:" and the folder (or
 // "Data directory ..." and "Qarn\"), and the fatal stop (before the run's
 // log is opened, 'logOpen' false, the one that leaves the running run's
-// logs alone: FatalErrorBeforeLog).
+// logs alone: FatalErrorBeforeLog). So does a lock file that cannot be
+// opened in a folder that is there: "Campaign directory's lock file cannot
+// be opened, nothing changed:" (or "Data directory's ...") and the lock
+// file. A folder that is not there is not locked: the run meets what it
+// always met there.
 void LockCampaignFolder(const std::string& campaignDir, bool logOpen);
 // The start has recovered the campaign and settled the data folder: the
 // data folder goes for other campaigns' runs (the test hook of RunLock.h
 // holds the run here, its campaign folder held).
 void ReleaseDataFolder();
 // Before the run's first read of a file of the data folder: locks it again
-// (waiting as LockCampaignFolder does; held past the wait: "Data directory
-// in use by another run, nothing changed:", "Qarn\" and the fatal stop)
+// (waiting as LockCampaignFolder does, and stopping as it does)
 // for the rest of the run, and settles other careers' interrupted changes
 // of its files (SettleDataFolder; a run that holds it already only
 // settles).

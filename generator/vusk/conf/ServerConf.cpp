@@ -55,11 +55,21 @@ private:
     std::FILE* file_;
 };
 
-[[noreturn]] void RefuseConf(std::FILE* file, const char* message, const std::string* line = nullptr) {
+// conf.dat refused: the message, then the line it is about. The refusals of
+// the file's form (a first line that is not "[$select]", no language line)
+// are failures before any work, code 0; the program's own checks (a header
+// or a line missing, a value too long, a name that leaves its folder, no
+// missions per day or days, a day off the calendar) end with the run's own
+// failure code: a generate run never ends with a written mission's.
+[[noreturn]] void RefuseConfAs(int32_t code, std::FILE* file, const char* message, const std::string* line = nullptr) {
     if (file) std::fclose(file);
     LogText(message);
     if (line) LogLine(line->c_str());
-    EndRun(exitcode::Generated);
+    EndRun(code);
+}
+
+[[noreturn]] void RefuseConf(std::FILE* file, const char* message, const std::string* line = nullptr) {
+    RefuseConfAs(OwnFailureCode(), file, message, line);
 }
 
 // conf.dat ends before a header or line that its reader needs.
@@ -360,7 +370,7 @@ void RequireContained(std::FILE* file, const std::string& name) {
     LogText(name.c_str());
     LogText(": ");
     LogLine(why.c_str());
-    EndRun(exitcode::Generated);
+    EndRun(OwnFailureCode());
 }
 
 const char kTooLong[] = "Value too long in conf.dat:";
@@ -371,7 +381,7 @@ void ReadServerConf(std::FILE* file, ConfForm form) {
     ConfLines lines(file);
     const bool first = lines.Next();
     if (form == ConfForm::Generate && (!first || !BeginsWithHeader(lines.line, "[$select]"))) {
-        RefuseConf(file, "Expected [$select], received:", &lines.line);
+        RefuseConfAs(exitcode::Generated, file, "Expected [$select], received:", &lines.line);
     }
     if (!first) RefuseConf(file, kNoMissions);
 
@@ -410,7 +420,7 @@ void ReadServerConf(std::FILE* file, ConfForm form) {
 
     NextOrRefuse(file, lines, kIncomplete);
     if (!Contains(lines.line, "lang")) {
-        RefuseConf(file, "Language settings not found in confXX.ini\n", &lines.line);
+        RefuseConfAs(exitcode::Generated, file, "Language settings not found in confXX.ini\n", &lines.line);
     }
     SelectMessages(lines.line);
 
@@ -432,11 +442,11 @@ void ReadServerConf(std::FILE* file, ConfForm form) {
     // Without missions per day or days there is no date to give a mission.
     if (TheConf.MPD < 1) {
         LogFormat("Wrong number of missions per day in conf.dat: %d\n", static_cast<int>(TheConf.MPD));
-        EndRun(exitcode::Generated);
+        EndRun(OwnFailureCode());
     }
     if (TheConf.dayCount < 1) {
         LogLine("No campaign days in conf.dat");
-        EndRun(exitcode::Generated);
+        EndRun(OwnFailureCode());
     }
     DeriveDates(TheConf.missionCount);
 

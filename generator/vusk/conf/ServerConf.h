@@ -114,9 +114,13 @@ enum class ConfForm { Generate, Debrief };
 
 // Reads conf.dat from its first line into TheConf, loads the message table in
 // the file's language, derives the dates for the mission count as read, and
-// closes the file. Every failure is logged and ends the run with code 0; a
-// read of the file that fails stops it as an unreadable state file does
-// (StateFileRead.h), with TheConf.confPath as its name.
+// closes the file. Every failure is logged and ends the run: with code 0 a
+// first line that is not "[$select]" and a missing language line, as any
+// failure before the work; the program's own checks of the file (a header
+// or line missing, a value too long, a name that leaves its folder, no
+// missions per day, no days) with the run's own failure code (OwnFailureCode
+// of RunExit.h). A read of the file that fails stops it as an unreadable
+// state file does (StateFileRead.h), with TheConf.confPath as its name.
 void ReadServerConf(std::FILE* file, ConfForm form);
 
 // currentDate, endDate and slot for mission number n.

@@ -71,9 +71,13 @@ void MessageTable::Load(int32_t language) {
     Parse(FileName(prefix_, language).c_str());
 }
 
+int32_t MessageTable::FailureCode() const {
+    return loaded_ ? OwnFailureCode() : exitcode::Generated;
+}
+
 void MessageTable::Parse(const char* path) {
     const std::string fallback = FileName(prefix_, language::English);
-    Free();
+    pairs_.clear();
     // The language's file there but unreadable now stops the run: the
     // English one in its place would write other texts.
     std::FILE* file = OpenStateFileOrStop(path);
@@ -81,7 +85,7 @@ void MessageTable::Parse(const char* path) {
     if (!file) {
         LogText("Can't open Message file ");
         LogLine(path);
-        EndRun(exitcode::Generated);
+        EndRun(FailureCode());
     }
     std::string line;
     while (ReadLine(file, line)) {
@@ -93,7 +97,7 @@ void MessageTable::Parse(const char* path) {
             LogText("Message file ");
             LogText(path);
             LogText(" is too long");
-            EndRun(exitcode::Generated);
+            EndRun(FailureCode());
         }
         Pair pair;
         SplitMessageLine(line, pair.key, pair.text);
@@ -105,6 +109,7 @@ void MessageTable::Parse(const char* path) {
         pairs_.push_back(std::move(pair));
     }
     std::fclose(file);
+    loaded_ = true;
 }
 
 const std::string* MessageTable::Choose(const char* key) const {
@@ -152,6 +157,7 @@ const char* MessageTable::GetVariant(const char* key) {
 void MessageTable::Free() {
     pairs_.clear();
     pairs_.shrink_to_fit();
+    loaded_ = false;
 }
 
 void FreeMessageTables() { Messages.Free(); }

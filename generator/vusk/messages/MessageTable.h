@@ -36,7 +36,12 @@ public:
 
     // Loads the language's file, or the English one of the same prefix when
     // that is missing. Neither: "Can't open Message file <path>" and the run
-    // ends with code 0, as it does for a file of more than kMaxPairs pairs.
+    // ends, as it does for a file of more than kMaxPairs pairs: at the run's
+    // first load (conf.dat's language, before any work) with code 0; at a
+    // load again (a language pass of the briefings or the report pages,
+    // once the run has built what it would write) with the run's own
+    // failure code (OwnFailureCode of RunExit.h), since nothing of the run
+    // is then put in place.
     void Load(int32_t language);
     // Replaces the pairs with those of the file at 'path' (the English file
     // of the prefix when 'path' does not open).
@@ -52,6 +57,7 @@ public:
     void SetPacific(bool pacific) { pacific_ = pacific; }
     bool Pacific() const { return pacific_; }
 
+    // Empties the table; the next load is a run's first again.
     void Free();
 
     int32_t Language() const { return language_; }
@@ -70,10 +76,13 @@ private:
     // The chosen alternative of the key, or null.
     const std::string* Choose(const char* key) const;
     const char* Escaped(const std::string& text) const;
+    // The code a load that fails ends the run with (Load).
+    int32_t FailureCode() const;
 
     int32_t language_ = 0;
     std::string prefix_;
     bool pacific_ = false;
+    bool loaded_ = false;  // a load went through since the table was last freed
     std::vector<Pair> pairs_;
 };
 

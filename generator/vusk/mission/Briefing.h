@@ -34,8 +34,8 @@ namespace mp {
 // of conf.dat that are 0 or not set take their carrier variant's, for good.
 // The first land briefing of a run lengthens the mission keys of the armies
 // with escorts by "Esc". In a carrier battle WriteCarrierBriefing's. A
-// briefing that cannot be written ends the run ("Can't write <path>", code
-// -1104), conf.dat untouched.
+// briefing that cannot be written ends the run as a mission file does
+// (MissionOutput.h), conf.dat untouched.
 void WriteBriefing(CampaignState& state, const char* path, const char* situationFile, const char* reportPage,
                    Calendar calendar, const char* missionName);
 // The carrier battle's briefing; once the battle is over it ends after the

@@ -16,9 +16,9 @@ namespace mp {
 // the winter flag for the five maps it knows, and TIME, CloudType and
 // CloudHeight through SetMissionTime). The calendar's current date is the
 // mission's; the town list ends with the first entry without a point. A
-// template that does not open ("Can't open %s", code -1104) ends the run with
-// the file written up to its [House] line. A mission file that cannot be
-// created or written ends it the same way ("Can't write %s").
+// template that does not open ("Can't open %s", code -1104) ends the run,
+// nothing written. A mission file that cannot be created or written ends it
+// as MissionOutput.h says ("Can't write %s").
 void WriteServerMission(MissionRecord& mission, const char* missionPath, const char* templatePath,
                         Calendar calendar, const TownEntry* towns);
 

@@ -29,17 +29,22 @@ void MissionOutput::Close() {
     if (file_.IsOpen() && !file_.Commit()) Fail();
 }
 
-void MissionOutput::Stop(const char* text, const char* path) {
+void MissionOutput::Stop(const char* text, const char* path) { StopWith(exitcode::NoRedTemplate, text, path); }
+
+void MissionOutput::StopWith(int32_t code, const char* text, const char* path) {
     file_.Abandon();
     LogText(text);
     LogText(path);
-    EndRun(exitcode::NoRedTemplate);
+    EndRun(code);
 }
 
 void MissionOutput::Fail() {
-    // Our own message, a line of its own (the template's "Can't open" has none).
+    // Our own message, a line of its own (the template's "Can't open" has
+    // none), and the run's own failure: -1104 names a template that does not
+    // open, and a mission file that cannot go in place at the commit ends
+    // with this code too.
     const std::string path = path_ + "\n";
-    Stop("Can't write ", path.c_str());
+    StopWith(exitcode::NotGenerated, "Can't write ", path.c_str());
 }
 
 }  // namespace mp

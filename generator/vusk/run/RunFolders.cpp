@@ -26,9 +26,29 @@ std::string WorkingFolderPath() {
     return std::filesystem::current_path(error).string();
 }
 
-[[noreturn]] void WorkingFolderInUse() {
-    StopRun(runFolders.failureCode, "Working directory in use by another run, nothing changed: %s\n",
-            WorkingFolderPath().c_str());
+// The lock file of a folder as a message names it: a campaign in the
+// working folder itself by that folder's path.
+std::string LockFileName(const std::string& folder) {
+    if (!folder.empty()) return folder + kRunLockName;
+    return (std::filesystem::path(WorkingFolderPath()) / kRunLockName).string();
+}
+
+// Takes the lock of the campaign folder (or of the working folder), or
+// stops the run, nothing changed: another run holds it past the wait, or
+// its lock file cannot be opened. A folder that is not there is not locked.
+void LockOrStop(const std::string& folder, bool campaign) {
+    const RunLock lock = LockRunFolder(folder, kRunLockName);
+    if (lock == RunLock::kHeld || lock == RunLock::kNoFolder) return;
+    mp::SetLogFolder(runFolders.campaign);
+    const char* which = campaign ? "Campaign" : "Working";
+    if (lock == RunLock::kFailed) {
+        StopRun(runFolders.failureCode, "%s directory's lock file cannot be opened, nothing changed: %s\n", which,
+                LockFileName(folder).c_str());
+    }
+    // A campaign in the working folder itself is named by that folder.
+    const std::string named = campaign && !folder.empty() ? folder : WorkingFolderPath();
+    StopRun(runFolders.failureCode, "%s directory in use by another run, nothing changed: %s\n", which,
+            named.c_str());
 }
 
 // The campaign lies in the working folder, however its path spells it: one
@@ -44,16 +64,8 @@ bool CampaignInWorkingFolder() {
 
 void LockRunFolders(const std::string& campaignDir, int32_t failureCode) {
     runFolders = Folders{campaignDir, failureCode, false};
-    if (LockRunFolder(campaignDir, kRunLockName) == RunLock::kInUse) {
-        mp::SetLogFolder(campaignDir);
-        // A campaign in the working folder itself is named by that folder.
-        StopRun(failureCode, "Campaign directory in use by another run, nothing changed: %s\n",
-                campaignDir.empty() ? WorkingFolderPath().c_str() : campaignDir.c_str());
-    }
-    if (!CampaignInWorkingFolder() && LockRunFolder("", kRunLockName) == RunLock::kInUse) {
-        mp::SetLogFolder(campaignDir);
-        WorkingFolderInUse();
-    }
+    LockOrStop(campaignDir, true);
+    if (!CampaignInWorkingFolder()) LockOrStop("", false);
     TestHoldRunLocks();
 }
 
@@ -65,6 +77,6 @@ void LetGoOfWorkingFolder() {
 
 void HoldWorkingFolder() {
     if (!runFolders.letGo) return;
-    if (LockRunFolder("", kRunLockName) == RunLock::kInUse) WorkingFolderInUse();
+    LockOrStop("", false);
     runFolders.letGo = false;
 }

@@ -12,8 +12,10 @@
 #include <string>
 
 // Locks the campaign folder, then the working folder. A lock that another
-// run holds past the wait stops the run with 'failureCode', nothing
-// changed, and the reason in the campaign's log.
+// run holds past the wait, or whose lock file cannot be opened in a folder
+// that is there, stops the run with 'failureCode', nothing changed, and the
+// reason in the campaign's log. A campaign folder that is not there is not
+// locked: the run meets what it always met (a conf.dat that does not open).
 void LockRunFolders(const std::string& campaignDir, int32_t failureCode);
 // Lets go of the working folder until HoldWorkingFolder (not of a campaign
 // that lies in the working folder itself).

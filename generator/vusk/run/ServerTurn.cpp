@@ -38,9 +38,9 @@ constexpr std::size_t kConfNameLength = 8;  // "conf.dat"
 const char kNoEventLog[] = "-";
 const char kUnreadableEventLog[] = "?";
 
-// Opens conf.dat; a path that does not open, or one too short or too long to
-// give a folder, ends the run with code 0. The campaign folder comes from
-// the path.
+// Opens conf.dat; a path that does not open ends the run with code 0, as a
+// failure before any work; one too short or too long to give a folder, with
+// the run's own failure code. The campaign folder comes from the path.
 std::FILE* OpenConf(const char* path) {
     std::FILE* file = OpenTextFile(path);
     if (!file) {
@@ -53,7 +53,7 @@ std::FILE* OpenConf(const char* path) {
         std::fclose(file);
         LogText(length < kConfNameLength ? "conf.dat path too short: " : "conf.dat path too long: ");
         LogLine(path);
-        EndRun(exitcode::Generated);
+        EndRun(OwnFailureCode());
     }
     TheConf.confPath = path;
     TheConf.campaignDir = CampaignDirOf(path);
@@ -64,11 +64,12 @@ std::FILE* OpenConf(const char* path) {
 // run's date must be a day of the campaign calendar (65 to 50806), the only
 // dates that History.dat reads back: a conf.dat day outside it (a year
 // written whole, 19420615) would be closed into a History.dat that stops
-// every later run. Such a day is refused as conf.dat's faults are, code 0.
+// every later run. Such a day is refused as conf.dat's faults are, with the
+// run's own failure code.
 std::unique_ptr<mp::CampaignState> ReadCampaign() {
     if (TheConf.currentDate < mp::kFirstDate || TheConf.currentDate > mp::kLastDate) {
         LogFormat("Wrong date in conf.dat: %d\n", static_cast<int>(TheConf.currentDate));
-        EndRun(exitcode::Generated);
+        EndRun(OwnFailureCode());
     }
     auto state = std::make_unique<mp::CampaignState>();
     if (TheConf.carrierBattle) {
@@ -315,7 +316,7 @@ std::string GetEventLogPath() {
         if (!path.empty() && path.back() == '\r') path.pop_back();
         if (path.size() > ServerConf::kMaxPath) {
             LogText("eventlog= path too long in conf.ini\n");
-            EndRun(exitcode::Generated);
+            EndRun(OwnFailureCode());
         }
         return path;
     }

@@ -37,7 +37,8 @@
 
 namespace mp {
 // The text after "eventlog=" in the first line of "conf.ini" that holds it.
-// No file or no such line is logged and ends the run with code 0.
+// No file or no such line is logged and ends the run with code 0; a path
+// too long for the record, with the run's own failure code.
 std::string GetEventLogPath();
 }  // namespace mp
 

@@ -584,6 +584,68 @@ TEST_F(CampaignTurnProgramTest, ASecondRunOnACampaignHeldPastTheWaitStops) {
     EXPECT_EQ(error.substr(error.size() - dataInUse.size()), dataInUse);
 }
 
+// A lock that cannot be taken is no lock: with the campaign's "Qarn.lock"
+// or the data folder's a folder, or a file that cannot be made (a link into
+// a folder that is not there), a turn, a debrief run and a new campaign of that folder, and a
+// new Pacific career (whose folder is not there yet) on the data folder's,
+// each stop: exit 1, the reason and the lock file at the end of
+// "QarnERROR.log", every file as it was (a turn or debrief run also leaves
+// "Qarn.log" alone, as it stops before its log is opened).
+TEST_F(CampaignTurnProgramTest, ALockFileThatCannotBeOpenedStopsTheRun) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    const std::vector<std::string> debrief = {"debrief", kFolder, "0", "250", "2", "d.txt"};
+    const std::vector<std::string> newCareer = {"De", "2"};
+    const std::vector<std::string> pacific = {"UN", "1"};
+    const std::string campaignLock = std::string(kPath) + "Qarn.lock";
+    const std::string campaign =
+        std::string("Campaign directory's lock file cannot be opened, nothing changed:\n") + kFolder + "Qarn.lock\n";
+    const std::string data = "Data directory's lock file cannot be opened, nothing changed:\nQarn\\Qarn.lock\n";
+    const struct {
+        std::string lock;
+        bool folder;  // else a link into a folder that is not there
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {campaignLock, true, turn, campaign},
+        {campaignLock, true, debrief, campaign},
+        {campaignLock, true, newCareer, campaign},
+        {"Qarn/Qarn.lock", true, turn, data},
+        {"Qarn/Qarn.lock", true, newCareer, data},
+        {"Qarn/Qarn.lock", true, pacific, data},
+#ifndef _WIN32  // no links for an ordinary user there
+        {campaignLock, false, turn, campaign},
+        {"Qarn/Qarn.lock", false, pacific, data},
+#endif
+    };
+    const fs::path pacificFolder = fs::path(dir.Path()) / "Missions/campaign/UN";
+    ASSERT_FALSE(fs::exists(pacificFolder));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lock + (c.folder ? " a folder, " : " a link, ") + c.args[0]);
+        const fs::path lock = fs::path(dir.Path()) / c.lock;
+        fs::remove(lock);
+        if (c.folder) {
+            fs::create_directory(lock);
+        } else {
+            fs::create_symlink(fs::path("gone") / "Qarn.lock", lock);
+        }
+        const auto before = FolderFiles(dir.Path());
+        const std::string log = ReadBytes(fs::path(dir.Path()) / "Qarn.log");
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), c.args), 1);
+        EXPECT_EQ(FolderDifference(before, FolderFiles(dir.Path())), "");
+        EXPECT_FALSE(fs::exists(pacificFolder));
+        const std::string error = Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log"));
+        EXPECT_EQ(error.substr(error.size() - std::min(error.size(), c.message.size())), c.message) << error;
+        if (c.args.size() > 2) {
+            EXPECT_EQ(ReadBytes(fs::path(dir.Path()) / "Qarn.log"), log);
+        }
+        fs::remove(lock);
+    }
+    // Lock files that open again: the turn goes on.
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), turn), 0);
+    EXPECT_EQ(Lf(ReadBytes(fs::path(dir.Path()) / kPath / "kills.dat")), "30705 LA_5\n");
+}
+
 // Runs on two campaigns of one installation at once both finish: while a
 // turn holds its campaign (the test hook keeps it there once it has
 // recovered it), a new Pacific career runs to its end without waiting (no

@@ -2,6 +2,7 @@
 
 #include "vusk/conf/ServerConf.h"
 #include "vusk/messages/MessageTable.h"
+#include "vusk/run/RunExit.h"
 
 #include "platform/CrtRand.h"
 
@@ -449,7 +450,10 @@ TEST_F(ServerConfTest, DayList) {
     EXPECT_EQ(TheConf.endDate, 10601 + 58);
 }
 
-// Refusals: the run ends with 0 and the log says why.
+// Refusals: the log says why, and the run ends. A first line that is not
+// "[$select]" and a missing language line are failures before any work
+// (code 0); the program's own checks end with the run's own failure code
+// (here a generate run's, never the 0 of a written mission).
 TEST_F(ServerConfTest, Refusals) {
     const std::string tooLong(60, 'K');
     ConfParts noMpd;
@@ -458,36 +462,38 @@ TEST_F(ServerConfTest, Refusals) {
     noDays.days = "[end]\n";
     ConfParts noLang;
     noLang.lang = "English";
-    ConfParts escaping;
-    escaping.days = "10622\n[end]\n";
     const struct {
         std::string text;
         ConfForm form;
         std::string log;
+        bool own;  // ends with the run's own failure code, else with 0
     } cases[] = {
-        {"[select]\n", ConfForm::Generate, "Expected [$select], received:[select]\n"},
-        {"", ConfForm::Generate, "Expected [$select], received:\n"},
-        {"[$select]\nMPD: 4\n", ConfForm::Generate, "conf.dat: [$missions] header was expected\n"},
-        {"[$select]\n[$missions]\nVK.mis\n", ConfForm::Debrief, "conf.dat: [$locale] header was expected\n"},
-        {"[$select]\n[$missions]\n[$locale]\n", ConfForm::Generate, "conf.dat: [$data] header was expected\n"},
+        {"[select]\n", ConfForm::Generate, "Expected [$select], received:[select]\n", false},
+        {"", ConfForm::Generate, "Expected [$select], received:\n", false},
+        {ConfText(noLang), ConfForm::Debrief, "Language settings not found in confXX.ini\nEnglish\n", false},
+        {ConfText(noLang), ConfForm::Generate, "Language settings not found in confXX.ini\nEnglish\n", false},
+        {"[$select]\nMPD: 4\n", ConfForm::Generate, "conf.dat: [$missions] header was expected\n", true},
+        {"[$select]\n[$missions]\nVK.mis\n", ConfForm::Debrief, "conf.dat: [$locale] header was expected\n", true},
+        {"[$select]\n[$missions]\n[$locale]\n", ConfForm::Generate, "conf.dat: [$data] header was expected\n", true},
         {"[$select]\n[$missions]\n[$locale]\n[$data]\n  db\n", ConfForm::Generate,
-         "conf.dat: [$data] section is incomplete\n"},
-        {ConfText(noLang), ConfForm::Debrief, "Language settings not found in confXX.ini\nEnglish\n"},
-        {ConfText(noMpd), ConfForm::Generate, "Wrong number of missions per day in conf.dat: 0\n"},
-        {ConfText(noDays), ConfForm::Generate, "No campaign days in conf.dat\n"},
+         "conf.dat: [$data] section is incomplete\n", true},
+        {ConfText(noMpd), ConfForm::Generate, "Wrong number of missions per day in conf.dat: 0\n", true},
+        {ConfText(noDays), ConfForm::Generate, "No campaign days in conf.dat\n", true},
         {Options("pAttRed:" + tooLong + "\n"), ConfForm::Generate,
-         "Value too long in conf.dat:pAttRed:" + tooLong + "\n"},
+         "Value too long in conf.dat:pAttRed:" + tooLong + "\n", true},
         {Options("RedSquadAtt:" + std::string(40, 's') + "\n"), ConfForm::Generate,
-         "Value too long in conf.dat:RedSquadAtt:" + std::string(40, 's') + "\n"},
+         "Value too long in conf.dat:RedSquadAtt:" + std::string(40, 's') + "\n", true},
         {"[$select]\n[$missions]\n[$locale]\n[$data]\n  ..\\db.txt\nlang English\n4\n10622\n[end]\n",
-         ConfForm::Generate, "Refused file name ..\\db.txt: name leaves its folder\n"},
+         ConfForm::Generate, "Refused file name ..\\db.txt: name leaves its folder\n", true},
         {"[$select]\n[$missions]\n/etc/passwd\n[$locale]\n[$data]\n  db.txt\nlang English\n4\n10622\n[end]\n",
-         ConfForm::Debrief, "Refused file name /etc/passwd: absolute name\n"},
+         ConfForm::Debrief, "Refused file name /etc/passwd: absolute name\n", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.log);
         dir.Write("Vusk.log", "");
-        UX7_EXPECT_EXIT(ReadConf(c.text, c.form), ExitCode(0), "");
+        const int32_t ownCode = c.form == ConfForm::Generate ? exitcode::NotGenerated : exitcode::NotDebriefed;
+        SetOwnFailureCode(ownCode);
+        UX7_EXPECT_EXIT(ReadConf(c.text, c.form), ExitCode(c.own ? ownCode : exitcode::Generated), "");
         EXPECT_EQ(Log(), c.log);
     }
 }

@@ -3,11 +3,13 @@
 #include "fixtures/RandomDraws.h"
 
 #include "vusk/messages/MessageTable.h"
+#include "vusk/run/RunExit.h"
 
 #include "platform/CrtRand.h"
 
 #include "DeathTests.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -152,8 +154,47 @@ TEST_F(VuskMessageTableTest, FilesThatEndTheRun) {
 
     dir.Write("Vusk.log", "");
     dir.Write("Vusk/US_MessageEn.dat", text + "<one> <more>\n");
+    mp::FreeMessageTables();
     UX7_EXPECT_EXIT(Messages.Load(mp::language::English), ExitCode(0), "");
     EXPECT_EQ(Log(), "Message file Vusk\\US_MessageEn.dat is too long");
+}
+
+// The run's first load is before any work: a file that fails it ends the run
+// with 0 whatever the run's mode. A load again (a language pass, once the
+// run has built what it writes) ends it with the run's own failure code: a
+// generate run never ends with the 0 of a written mission.
+TEST_F(VuskMessageTableTest, ALoadAgainThatFailsEndsWithTheRunsOwnFailureCode) {
+    std::string tooLong;
+    for (int i = 0; i <= mp::MessageTable::kMaxPairs; ++i) tooLong += "<k" + std::to_string(i) + "> <t>\n";
+    SetOwnFailureCode(exitcode::NotGenerated);
+    Messages.SetPrefix("US_");
+    const struct {
+        const char* why;
+        bool loadedBefore;
+        const char* french;  // nullptr: no French file, and then no English one
+        int32_t code;
+        const char* log;
+    } cases[] = {
+        {"first load, no file", false, nullptr, exitcode::Generated, "Can't open Message file Vusk\\US_MessageFr.dat\n"},
+        {"load again, no file", true, nullptr, exitcode::NotGenerated,
+         "Can't open Message file Vusk\\US_MessageFr.dat\n"},
+        {"load again, too long", true, "", exitcode::NotGenerated, "Message file Vusk\\US_MessageFr.dat is too long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        mp::FreeMessageTables();
+        std::remove((dir / "Vusk/US_MessageFr.dat").c_str());
+        WriteMessages();
+        if (c.loadedBefore) Messages.Load(mp::language::English);
+        if (c.french) {
+            dir.Write("Vusk/US_MessageFr.dat", tooLong);
+        } else {
+            std::remove((dir / "Vusk/US_MessageEn.dat").c_str());
+        }
+        dir.Write("Vusk.log", "");
+        UX7_EXPECT_EXIT(Messages.Load(mp::language::French), ExitCode(c.code), "");
+        EXPECT_EQ(Log(), c.log);
+    }
 }
 
 }  // namespace

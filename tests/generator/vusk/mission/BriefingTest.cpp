@@ -3,6 +3,7 @@
 #include "vusk/conf/ServerConf.h"
 #include "vusk/messages/MessageTable.h"
 #include "vusk/mission/Briefing.h"
+#include "vusk/run/RunExit.h"
 
 #include "common/text/FixedText.h"
 
@@ -237,7 +238,7 @@ TEST_F(VuskBriefing, LongLinesInPieces) {
 }
 
 TEST_F(VuskBriefing, BriefingThatCannotBeWritten) {
-    UX7_EXPECT_EXIT(Write("nofolder/x.properties"), ExitCode(-1104), "");
+    UX7_EXPECT_EXIT(Write("nofolder/x.properties"), ExitCode(exitcode::NotGenerated), "");
     EXPECT_EQ(Log(), "Can't write nofolder/x.properties\n");
 }
 

@@ -4,6 +4,7 @@
 #include "vusk/conf/ServerConf.h"
 #include "vusk/mission/MissionFile.h"
 #include "vusk/mission/MissionRecord.h"
+#include "vusk/run/RunExit.h"
 
 #include "common/text/FixedText.h"
 
@@ -328,13 +329,14 @@ TEST_F(VuskMissionFile, MissingTemplate) {
     EXPECT_FALSE(dir.Exists("m.mis")) << "no mission file cut short";
 }
 
+// The run's own failure, not the code of a template that does not open.
 TEST_F(VuskMissionFile, MissionFileThatCannotBeCreated) {
     UX7_EXPECT_EXIT(
         {
             mp::Calendar calendar;
             mp::WriteServerMission(*mission, "nofolder/m.mis", "tpl.mis", calendar, towns);
         },
-        ExitCode(-1104), "");
+        ExitCode(exitcode::NotGenerated), "");
     EXPECT_EQ(Log(), "Can't write nofolder/m.mis\n");
 }
 

@@ -922,6 +922,56 @@ TEST(VuskDebrief, ASecondRunWhileOneHoldsItsFoldersPastTheWaitStops) {
     EXPECT_EQ(Warriors(server.Read("land/Warriors.dat"))["Alice"][4], 1);
 }
 
+// A lock that cannot be taken is no lock: with the campaign's or the
+// working folder's "Vusk.lock" a folder, or a file that cannot be made (a
+// link into a folder that is not there), a debriefing of the played land
+// mission and a generate run each stop, say why and name the lock file in
+// their campaign's log, and change nothing: a debrief run as before any
+// work (code 0), a generate run with a failure's code (never 0).
+TEST(VuskDebrief, ALockFileThatCannotBeOpenedStopsTheRun) {
+    ServerCopy server;
+    PlayFirstLandMission(server);
+    const std::string working = (fs::canonical(server.dir.Path()) / "Vusk.lock").string();
+    const std::string campaign = "Campaign directory's lock file cannot be opened, nothing changed: land/Vusk.lock\n";
+    const std::string workingFolder =
+        "Working directory's lock file cannot be opened, nothing changed: " + working + "\n";
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"}, generate = {"land/conf.dat"};
+    const struct {
+        const char* lock;
+        bool folder;  // else a link into a folder that is not there
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"land/Vusk.lock", true, debrief, campaign},
+        {"land/Vusk.lock", true, generate, campaign},
+        {"Vusk.lock", true, debrief, workingFolder},
+        {"Vusk.lock", true, generate, workingFolder},
+#ifndef _WIN32  // no links for an ordinary user there
+        {"land/Vusk.lock", false, generate, campaign},
+        {"Vusk.lock", false, debrief, workingFolder},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lock) + (c.folder ? " a folder, " : " a link, ") + c.args.front());
+        const fs::path lock = server.dir / c.lock;
+        fs::remove(lock);
+        if (c.folder) {
+            fs::create_directory(lock);
+        } else {
+            fs::create_symlink(fs::path("gone") / "Vusk.lock", lock);
+        }
+        const auto before = FolderFiles(server.dir.Path());
+        server.Write("land/Vusk.log", "");
+        EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), c.args), RefusedCode(c.args));
+        EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
+        EXPECT_EQ(Lf(server.Read("land/Vusk.log")), c.message);
+        fs::remove(lock);
+    }
+    // Lock files that open again: the mission is debriefed.
+    EXPECT_EQ(server.Debrief("land/conf.dat"), 1);
+    EXPECT_EQ(Warriors(server.Read("land/Warriors.dat"))["Alice"][4], 1);
+}
+
 // Runs on two campaigns of the server at once: one holds its folders (the
 // test hook keeps it at its start) while the other starts and waits for the
 // working folder they share (the land war's debriefing writes its

@@ -124,13 +124,14 @@ TEST(VuskGenerate, FailureLeavesConfAlone) {
 
 // A campaign day outside the calendar (here written with the whole year) is
 // refused before anything is read or written: closed into History.dat, such
-// a day would stop every later run of the campaign. Both modes refuse it.
+// a day would stop every later run of the campaign. Both modes refuse it,
+// each with its own failure's code.
 TEST(VuskGenerate, DayOutsideTheCalendarIsRefused) {
     ServerCopy server;
     std::string conf = Lf(server.Read("land/conf.dat"));
     conf.replace(conf.find("20615\n20616\n20617\n"), 18, "19420615\n19420616\n");
     server.Write("land/conf.dat", conf);
-    EXPECT_EQ(server.Generate("land/conf.dat"), 0);
+    EXPECT_EQ(server.Generate("land/conf.dat"), exitcode::NotGenerated & 0xFF);
     EXPECT_EQ(Lf(server.Read("land/Vusk.log")), "Wrong date in conf.dat: 19420615\n");
     EXPECT_EQ(Lf(server.Read("land/conf.dat")), conf);
     EXPECT_FALSE(server.Exists("land/History.dat"));
@@ -297,7 +298,7 @@ TEST(VuskGenerate, AGenerateRunThatCannotWriteChangesNothing) {
             return;
         }
         // The commit's own failure, or a mission file that cannot be written.
-        EXPECT_TRUE(code == (exitcode::NotGenerated & 0xFF) || code == (exitcode::NoRedTemplate & 0xFF)) << code;
+        EXPECT_EQ(code, exitcode::NotGenerated & 0xFF);
         EXPECT_EQ(FolderDifference(before, FolderFiles(folder)), "");
     };
     const std::string run = work / "run";

@@ -6,6 +6,7 @@
 #include "fixtures/VuskDebrief.h"
 #include "fixtures/VuskFixture.h"
 
+#include "vusk/run/RunExit.h"
 #include "vusk/run/ServerTurn.h"
 
 #include <filesystem>
@@ -46,6 +47,7 @@ std::string MissionList(int n) {
 }
 
 const char kDelete[] = "<delete>";
+const char kFolder[] = "<folder>";  // a folder in the file's place (an Edit's 'to')
 
 struct Case {
     const char* why;
@@ -58,12 +60,21 @@ struct Case {
 };
 
 // One change to a file of the sample server: every 'from' in it becomes
-// 'to'; with 'from' empty the file's text is 'to' (kDelete removes it).
+// 'to'; with 'from' empty the file's text is 'to' (kDelete removes it,
+// kFolder puts a folder in its place).
 struct Edit {
     std::string file;
     std::string from;
     std::string to;
 };
+
+// The text with its first 'from' made 'to'.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
 
 std::string Repeated(const std::string& text, int times) {
     std::string all;
@@ -87,6 +98,7 @@ struct StopCase {
     std::vector<Edit> edits;
     std::string log;  // the campaign's Vusk.log, whole
     int code;
+    long fileSizeLimit = 0;  // no file written beyond it (RunProgramWith)
 };
 
 class VuskProgramTest : public VuskTest {
@@ -107,6 +119,7 @@ protected:
         for (const auto& file : files)
             if (file.second != kDelete) folder.Write(file.first, file.second);
         const std::string confBefore = folder.Read("camp/conf.dat");
+        const auto before = FolderFiles(folder.Path());
 
         EXPECT_EQ(RunVusk(folder.Path(), c.args), WholeExitCode(c.code));
         EXPECT_EQ(Lf(folder.Read(c.logFile)), c.log);
@@ -114,6 +127,10 @@ protected:
         if (c.newMission.empty()) {
             EXPECT_EQ(folder.Read("camp/conf.dat"), confBefore) << "conf.dat is left as it was";
             EXPECT_FALSE(folder.Exists("NewConf.dat"));
+            // A finished debriefing records what it consumed.
+            if (c.code != exitcode::Debriefed) {
+                EXPECT_EQ(FolderDifference(before, FolderFiles(folder.Path())), "");
+            }
         } else {
             const std::string conf = Lf(folder.Read(confPath));
             EXPECT_NE(conf.find(c.newMission + "\n[$locale]"), std::string::npos) << conf;
@@ -135,6 +152,10 @@ protected:
                 std::filesystem::remove(folder / edit.file);
                 continue;
             }
+            if (edit.from.empty() && edit.to == kFolder) {
+                std::filesystem::create_directories(folder / edit.file);
+                continue;
+            }
             std::string text = edit.from.empty() ? edit.to : Lf(folder.Read(edit.file));
             if (!edit.from.empty()) {
                 std::size_t at = text.find(edit.from);
@@ -149,14 +170,21 @@ protected:
         const std::string conf = folder.Read(campaign + "conf.dat");
         std::vector<std::string> args = {campaign + "conf.dat"};
         if (c.debrief) args.insert(args.begin(), "debrief");
+        const auto before = FolderFiles(folder.Path());
 
-        EXPECT_EQ(RunVusk(folder.Path(), args), WholeExitCode(c.code));
+        if (c.fileSizeLimit > 0) {
+            // Linux only: the shell's low 8 bits.
+            EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, folder.Path(), args, {}, c.fileSizeLimit), c.code & 0xFF);
+        } else {
+            EXPECT_EQ(RunVusk(folder.Path(), args), WholeExitCode(c.code));
+        }
         EXPECT_EQ(Lf(folder.Read(campaign + "Vusk.log")), c.log);
         EXPECT_EQ(folder.Read(campaign + "conf.dat"), conf) << "the server is pointed at no new mission";
         EXPECT_FALSE(folder.Exists("NewConf.dat"));
         if (!c.debrief) {
-            EXPECT_FALSE(folder.Exists(campaign + MakeMissionName(campaign, 1) + ".mis"));
+            EXPECT_FALSE(std::filesystem::is_regular_file(folder / (campaign + MakeMissionName(campaign, 1) + ".mis")));
         }
+        EXPECT_EQ(FolderDifference(before, FolderFiles(folder.Path())), "") << "nothing changed";
         EXPECT_FALSE(folder.Exists("Parsed.dat")) << "no debriefing";
     }
 };
@@ -192,8 +220,8 @@ TEST_F(VuskProgramTest, EarlyExits) {
          "Can't find eventlog= line in conf.ini\n",
          0},
         {"no conf.dat", {"camp/conf.dat"}, {{"camp/conf.dat", kDelete}}, "Vusk.log", "Can't open camp/conf.dat\n", 0},
-        {"a path too short to name a folder", {"x.dat"}, {{"x.dat", kConf}}, "Vusk.log",
-         "conf.dat path too short: x.dat\n", 0},
+        {"no campaign folder: nothing there to lock", {"none/conf.dat"}, {}, "Vusk.log",
+         "Can't open none/conf.dat\n", 0},
         {"not [$select]",
          {"camp/conf.dat"},
          {{"camp/conf.dat", "[select]\n"}},
@@ -313,6 +341,70 @@ TEST_F(VuskProgramTest, EveryStopEndsWithItsCode) {
          {{"carrier/conf.dat", "AttackCarrier", "AttackIsland"}}, "Can't find Red airfield\n", -1001},
         {"no Red template", "land", false, {{"desertRed.mis", "", kDelete}}, "Error - can't open desertRed.mis\n",
          -1104},
+    };
+    for (const StopCase& c : cases) CheckStop(c);
+}
+
+// The program's own checks of conf.dat and conf.ini, which the server's
+// files cannot pass, refuse a generate run with a failure's code (-101),
+// never the 0 of a written mission, and change nothing; a debrief run ends
+// with 0, as before any work. (The refusals that the file's form makes
+// keep 0: EarlyExits.)
+TEST_F(VuskProgramTest, TheProgramsOwnChecksOfItsSettingsNeverEndAsAWrittenMission) {
+    const std::string tooLong = "pAttRedC:" + std::string(60, 'K');
+    const std::string longPath = "camp/" + Repeated("./", 126) + "conf.dat";
+    const int refused = exitcode::NotGenerated;
+    const Case cases[] = {
+        {"no missions per day", {"camp/conf.dat"}, {{"camp/conf.dat", Replaced(kConf, "4\n10622", "0\n10622")}},
+         "camp/Vusk.log", "Wrong number of missions per day in conf.dat: 0\n", refused},
+        {"no campaign days", {"camp/conf.dat"}, {{"camp/conf.dat", Replaced(kConf, "10622\n10623\n", "")}},
+         "camp/Vusk.log", "No campaign days in conf.dat\n", refused},
+        {"a day off the calendar", {"camp/conf.dat"},
+         {{"camp/conf.dat", Replaced(kConf, "10622\n10623", "19420622\n19420623")}}, "camp/Vusk.log",
+         "Wrong date in conf.dat: 19420622\n", refused},
+        {"a value too long", {"camp/conf.dat"},
+         {{"camp/conf.dat", Replaced(kConf, "[$missions]", tooLong + "\n[$missions]")}}, "camp/Vusk.log",
+         "Value too long in conf.dat:" + tooLong + "\n", refused},
+        {"a header missing", {"camp/conf.dat"}, {{"camp/conf.dat", "[$select]\n[$missions]\n[$locale]\n"}},
+         "camp/Vusk.log", "conf.dat: [$data] header was expected\n", refused},
+        {"a database that leaves the working folder", {"camp/conf.dat"},
+         {{"camp/conf.dat", Replaced(kConf, "  coral.txt", "  ..\\coral.txt")}}, "camp/Vusk.log",
+         "Refused file name ..\\coral.txt: name leaves its folder\n", refused},
+        {"a path too short to name a folder", {"x.dat"}, {{"x.dat", kConf}}, "Vusk.log",
+         "conf.dat path too short: x.dat\n", refused},
+        {"a path too long", {longPath}, {}, "Vusk.log", "conf.dat path too long: " + longPath + "\n", refused},
+        {"an event log path too long", {"camp/conf.dat"},
+         {{"conf.ini", "[Console]\r\neventlog=" + std::string(300, 'e') + "\r\n"}}, "Vusk.log",
+         "eventlog= path too long in conf.ini\n", refused},
+        {"debrief: before any work", {"debrief", "camp/conf.dat"},
+         {{"camp/conf.dat", Replaced(kConf, "4\n10622", "0\n10622")}}, "camp/Vusk.log",
+         "Wrong number of missions per day in conf.dat: 0\n", 0},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+// A generate run that fails once its mission is built (a language's
+// message file that cannot be opened now or is too long for a briefing,
+// the mission file that cannot be written) writes nothing and ends with a
+// failure's code (-101), as its commit's failure does (a folder in the
+// mission file's place), never with the 0 of a written mission. The same
+// message files read at the run's start end it with 0, before any work
+// (EarlyExits).
+TEST_F(VuskProgramTest, AGenerateRunThatFailsOnItsWayNeverEndsAsAWrittenMission) {
+    std::string tooMany;
+    for (int i = 0; i < 5000; ++i) tooMany += "<k" + std::to_string(i) + "> <t>\n";
+    const StopCase cases[] = {
+        {"the English briefing's message file gone (conf.dat reads Russian)", "land", false,
+         {{"land/conf.dat", "lang English", "lang Russian"}, {"Vusk/US_MessageEn.dat", "", kDelete}},
+         "Can't open Message file Vusk\\US_MessageEn.dat\n", exitcode::NotGenerated},
+        {"a Russian message file of 5,000 lines", "land", false, {{"Vusk/US_MessageRu.dat", "", tooMany}},
+         "Message file Vusk\\US_MessageRu.dat is too long", exitcode::NotGenerated},
+        {"a folder in the mission file's place", "land", false, {{"land/VK(462)01.mis", "", kFolder}},
+         "Can't write land/VK(462)01.mis: no mission generated, nothing changed\n", exitcode::NotGenerated},
+#ifndef _WIN32  // no file size limit there
+        {"a mission file that cannot be written (a full disk)", "land", false, {},
+         "Can't write land/VK(462)01.mis\n", exitcode::NotGenerated, 4096},
+#endif
     };
     for (const StopCase& c : cases) CheckStop(c);
 }

@@ -1,0 +1,44 @@
+// The run lock of a folder: taken in a folder that is there, refused when
+// its lock file cannot be opened there, and nothing to lock in a folder
+// that is not there. (Locks held by another process: the program tests.)
+#include "common/run/RunLock.h"
+
+#include "fixtures/InWorkFolder.h"
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const char kLockName[] = "RunLockTest.lock";
+
+class RunLockTest : public InWorkFolder {};
+
+TEST_F(RunLockTest, ALockFileThatCannotBeOpenedIsNoLockAndAMissingFolderNothingToLock) {
+    dir.Write("camp/x", "");
+    dir.Write("blocked/x", "");
+    std::filesystem::create_directory(dir / (std::string("blocked/") + kLockName));
+    dir.Write("file", "");
+    const struct {
+        const char* folder;
+        RunLock result;
+    } cases[] = {
+        {"camp\\", RunLock::kHeld},
+        {"CAMP/", RunLock::kHeld},  // the same folder, held already
+        {"", RunLock::kHeld},       // the working folder
+        {"blocked\\", RunLock::kFailed},
+        {"none\\", RunLock::kNoFolder},
+        {"none\\deeper\\", RunLock::kNoFolder},
+        {"file\\", RunLock::kNoFolder},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LockRunFolder(c.folder, kLockName), c.result) << c.folder;
+    }
+    EXPECT_TRUE(dir.Exists(std::string("camp/") + kLockName));
+    EXPECT_FALSE(dir.Exists(std::string("none/") + kLockName));
+    // Let go: the locks of this process outlive the test's folder.
+    UnlockRunFolder("camp\\", kLockName);
+    UnlockRunFolder("", kLockName);
+}
+
+}  // namespace
