@@ -18,6 +18,7 @@
 #pragma once
 
 #include "vusk/campaign/CampaignState.h"
+#include "vusk/debrief/EventLog.h"
 #include "vusk/loadout/LoadoutTable.h"
 #include "vusk/world/WorldRecords.h"
 
@@ -123,6 +124,8 @@ struct DebriefRecord {
     int32_t groupCount = 0;
     ObjectList<kMaxStatics> statics;
     int32_t staticCount = 0;
+    // The last session of the event log that the parse read (EventLog.h).
+    EventLogSession session;
 
     DebriefRecord() = default;
     DebriefRecord(const DebriefRecord&) = delete;

@@ -82,11 +82,13 @@ int32_t Debrief(CampaignState& state, DebriefRecord& record, const char* eventLo
 
 }  // namespace
 
-int32_t DebriefServerLog(CampaignState& state, const char* eventLogPath, const char* playedMissionPath) {
+int32_t DebriefServerLog(CampaignState& state, const char* eventLogPath, const char* playedMissionPath,
+                         EventLogSession* session) {
     auto record = std::make_unique<DebriefRecord>();
     state.debrief = record.get();
     const int32_t result = Debrief(state, *record, eventLogPath, playedMissionPath);
     state.debrief = nullptr;
+    if (session) *session = record->session;
     return result;
 }
 

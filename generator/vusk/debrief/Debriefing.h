@@ -4,6 +4,7 @@
 #pragma once
 
 #include "vusk/campaign/CampaignState.h"
+#include "vusk/debrief/EventLog.h"
 
 #include <cstdint>
 
@@ -16,7 +17,9 @@ namespace mp {
 // Fleet.dat, Planes.dat). -1, logged, when the played mission or the event
 // log does not open (then nothing more is written, but a carrier battle's
 // Status.dat with its convoy bonus); else 0. Every file is written whole or
-// not at all.
-int32_t DebriefServerLog(CampaignState& state, const char* eventLogPath, const char* playedMissionPath);
+// not at all. 'session', when given, gets the last session of the event log
+// that it read (none when it read no log).
+int32_t DebriefServerLog(CampaignState& state, const char* eventLogPath, const char* playedMissionPath,
+                         EventLogSession* session = nullptr);
 
 }  // namespace mp

@@ -150,11 +150,16 @@ void Lower(double& value, double by) {
 
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
+bool IsSessionLine(const std::string& line) {
+    return line.find("Mission: ") != std::string::npos && line.find("is Playing") != std::string::npos;
+}
+
 // The pieces of an event line, each read as the server's own pattern reads it.
 class EventLine {
 public:
     explicit EventLine(const std::string& text) : text_(text) {}
     const char* c_str() const { return text_.c_str(); }
+    const std::string& Text() const { return text_; }
     bool Holds(const char* part) const { return text_.find(part) != std::string::npos; }
 
     // "%d:%d:%d", seconds after midnight (kept within 32 bits).
@@ -219,6 +224,7 @@ public:
         // it) is no missing one: the run stops (StateFileRead.h).
         BoundedLineReader log(logPath, kMaxEventLine, BoundedLineReader::kStateFile);
         if (!log.IsOpen()) return -1;
+        r_.session = EventLogSession();
         std::string line;
         bool tooLong = false;
         bool inSection = false;
@@ -231,7 +237,10 @@ public:
             const EventLine event(line);
             if (inSection && !EndsSection(event)) continue;
             // Outside a section, or the line that ends one.
-            if (IsMissionStart(event)) r_.ResetMission(towns_);
+            if (IsSessionLine(line)) {
+                r_.ResetMission(towns_);
+                r_.session = EventLogSession{log.LineOffset(), line};
+            }
             inSection = event.Holds(missionName.c_str());
         }
         if (notes_ > kMaxEventNotes) {
@@ -241,8 +250,6 @@ public:
     }
 
 private:
-    static bool IsMissionStart(const EventLine& e) { return e.Holds("Mission: ") && e.Holds("is Playing"); }
-
     // Handles one line of a mission section, tested against the forms in
     // their order; true when the line ends the section.
     bool EndsSection(const EventLine& e) {
@@ -255,7 +262,7 @@ private:
         if (e.Holds("captured")) return Captured(e), false;
         if (e.Holds("shot down by") && !AirKill(e)) return false;
         if (e.Holds(" destroyed by ") && !GroundKill(e)) return false;
-        return IsMissionStart(e);
+        return IsSessionLine(e.Text());
     }
 
     // A line that holds an event's words without its form.
@@ -527,6 +534,18 @@ private:
 };
 
 }  // namespace
+
+bool ReadLastSession(const char* logPath, EventLogSession& session) {
+    session = EventLogSession();
+    BoundedLineReader log(logPath, kMaxEventLine, BoundedLineReader::kStateFile);
+    if (!log.IsOpen()) return false;
+    std::string line;
+    bool tooLong = false;
+    while (log.Next(line, tooLong)) {
+        if (!tooLong && IsSessionLine(line)) session = EventLogSession{log.LineOffset(), line};
+    }
+    return true;
+}
 
 int32_t DebriefRecord::ParseEventLog(const char* logPath, const char* missionPath, TownEntry* towns,
                                      const Airfield* airfields, int32_t airfieldCount) {

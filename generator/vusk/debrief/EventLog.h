@@ -32,11 +32,33 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace mp {
 
 constexpr std::size_t kMaxEventLine = 1023;
 constexpr int kMaxEventNotes = 100;
+
+// A session of the log: what the server wrote from one of its lines that
+// hold "Mission: " and "is Playing" on. Such a line clears what the lines
+// before it gave, so a debriefing scores the last session of the log it
+// reads (DebriefRecord::session); the lines the server adds to it later
+// (its last events, "Mission END") leave it that session, and another such
+// line begins another.
+struct EventLogSession {
+    int64_t at = -1;   // where its line begins, in bytes from the log's start; -1: no such line
+    std::string line;  // that line's text
+
+    bool operator==(const EventLogSession& other) const { return at == other.at && line == other.line; }
+};
+
+// The session begun by the last line of the log at 'logPath' that holds
+// those words; false when there is no log. The debriefing reads such a line
+// within the played mission's section as an event when it holds an event's
+// words too (a player's chat may): its session is then an earlier one. A
+// log that is there but cannot be read now stops the run, nothing changed
+// (StateFileRead.h).
+bool ReadLastSession(const char* logPath, EventLogSession& session);
 
 // An airfield of the side whose reference point (its landing end) lies
 // closer than 3,000 m.

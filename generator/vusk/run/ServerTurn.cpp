@@ -17,7 +17,6 @@
 #include "vusk/run/VuskLog.h"
 
 #include "common/files/FileCommit.h"
-#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunClock.h"
 #include "common/run/RunLog.h"
@@ -33,10 +32,6 @@
 namespace {
 
 constexpr std::size_t kConfNameLength = 8;  // "conf.dat"
-// The signatures of an event log that is not there, and of one that cannot
-// be read (FileSignature's).
-const char kNoEventLog[] = "-";
-const char kUnreadableEventLog[] = "?";
 
 // Opens conf.dat; a path that does not open ends the run with code 0, as a
 // failure before any work; one too short or too long to give a folder, with
@@ -247,14 +242,16 @@ bool CommitRun(std::string& failed) {
     ReadServerConf(StartRun(confPath, exitcode::NotDebriefed, recovered), ConfForm::Debrief);
     LetGoOfWorkingFolder();
     if (TheConf.missionCount == 0) EndRun(exitcode::Debriefed);
-    // The mission debriefed from this very event log already (the run that
-    // did it may have been stopped in its tidy-up, or ended): it stands.
-    const LastRun debriefed{LastRun::kDebriefed, TheConf.lastMissionLine, FileSignature(TheConf.eventLogPath)};
-    // A log that is there but cannot be read now (the server still holds
-    // it): recorded unread, the same debriefing again would score the
-    // mission a second time.
-    if (debriefed.eventLog == kUnreadableEventLog) StopUnreadableStateFile(TheConf.eventLogPath.c_str());
-    if (LastRun::Read(TheConf.campaignDir).Debriefed(debriefed.mission, debriefed.eventLog)) {
+    // The mission debriefed from this very session of the event log already
+    // (the run that did it may have been stopped in its tidy-up, or ended;
+    // the server may have written more of the session since): it stands. A
+    // log that is there but cannot be read now (the server still holds it)
+    // stops the run: taken for none, the same debriefing again would score
+    // the mission a second time.
+    const LastRun last = LastRun::Read(TheConf.campaignDir);
+    mp::EventLogSession session;
+    const bool logThere = mp::ReadLastSession(TheConf.eventLogPath.c_str(), session);
+    if (last.Debriefed(TheConf.lastMissionLine, TheConf.eventLogPath, logThere ? &session : nullptr)) {
         StopRun(exitcode::Debriefed, "The mission is debriefed already: nothing changed\n");
     }
     // The debriefing's files (the state files, Warriors.dat, the report
@@ -262,12 +259,21 @@ bool CommitRun(std::string& failed) {
     // end, or none.
     BeginFileCommit(CommitJournalOf(TheConf.campaignDir));
     std::unique_ptr<mp::CampaignState> state = ReadCampaign();
-    // A debriefing stopped early because the played mission or the event log
-    // did not open has read no event log: recorded as such ("-", as for a
-    // missing one), so that the mission is debriefed once they can be read.
-    LastRun record = debriefed;
-    if (mp::DebriefServerLog(*state, TheConf.eventLogPath.c_str(), TheConf.playedMissionPath.c_str()) != 0) {
-        record.eventLog = kNoEventLog;
+    // The session it scored is recorded: the one of the log as it read it. A
+    // debriefing stopped early because the played mission or the event log
+    // did not open has read no event log: recorded as such (as for a missing
+    // one), so that the mission is debriefed once they can be read.
+    LastRun record{LastRun::kDebriefed, TheConf.lastMissionLine, LastRun::kNoEventLog};
+    if (mp::DebriefServerLog(*state, TheConf.eventLogPath.c_str(), TheConf.playedMissionPath.c_str(), &session) == 0) {
+        // The check above knows a session's line by its words alone; the
+        // debriefing reads a line of the played mission's section that holds
+        // an event's words too (a player's chat) as that event, not as
+        // another session. The session it scored was debriefed already: its
+        // files are thrown away.
+        if (last.Debriefed(TheConf.lastMissionLine, TheConf.eventLogPath, &session)) {
+            StopRun(exitcode::Debriefed, "The mission is debriefed already: nothing changed\n");
+        }
+        record.eventLog = LastRun::EventLogText(&session);
     }
     record.Write(TheConf.campaignDir);
     // The copies in the log show the files as the run has written them (a

@@ -207,6 +207,43 @@ TEST_F(EventLog, SectionsOfTheLog) {
     EXPECT_EQ(record->ParseEventLog("none.log", kMission, towns.Entries(), airfields, 2), -1);
 }
 
+// The session a debriefing scores, as the parse reads it and as the run's
+// check of what was debriefed reads it (ReadLastSession): the last line that
+// holds "Mission: " and "is Playing", where it begins in the file and its
+// text. An over-long line is no session line for either.
+TEST_F(EventLog, TheLastSessionOfTheLog) {
+    const std::string landed = "12:10:00 r0 landed at 97000 0\n";
+    const std::string other = "13:00:00 Mission: VK(462)02.mis is Playing";
+    const std::string start = std::string(kStart).substr(0, 42);
+    const struct {
+        const char* why;
+        std::string log;
+        int64_t at;
+        std::string line;
+    } cases[] = {
+        {"no session line", landed, -1, ""},
+        {"one", kStart + landed, 0, start},
+        {"the last of two", kStart + landed + other + "\n" + landed, 73, other},
+        {"its line not ended yet", kStart + landed + other, 73, other},
+        {"an over-long line", kStart + std::string(1100, 'x') + other + "\n", 0, start},
+        {"CR LF after a byte-order mark", "\xEF\xBB\xBF" + start + "\r\n" + landed + other + "\r\n", 77, other},
+        {"a NUL ends its text", kStart + other + std::string("\0 more", 6) + "\n", 43, other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        record = std::make_unique<mp::DebriefRecord>();
+        Add("r0", "P_40E");
+        ASSERT_EQ(Parse(c.log), 0);
+        EXPECT_EQ(record->session.at, c.at);
+        EXPECT_EQ(record->session.line, c.line);
+        mp::EventLogSession checked;
+        ASSERT_TRUE(mp::ReadLastSession("events.log", checked));
+        EXPECT_TRUE(checked == record->session);
+    }
+    mp::EventLogSession none;
+    EXPECT_FALSE(mp::ReadLastSession("none.log", none));
+}
+
 TEST_F(EventLog, AirKills) {
     const struct {
         const char* why;

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -657,10 +658,11 @@ int StopAtLastCommitStep(const ServerCopy& start, const ServerCopy& server, cons
 }
 
 // A debriefing keeps what it consumed with the campaign's state
-// (LastRun.dat): the mission and its event log. The same mission from the
-// same event log again changes nothing, says so, and ends as a finished
-// debriefing, whether the debriefing before ended or was stopped at its last
-// step, its journal ("done") left behind or then removed by hand. The same
+// (LastRun.dat): the mission and the session of its event log. The same
+// mission from the same session again changes nothing, says so, and ends as
+// a finished debriefing, whether the debriefing before ended or was stopped
+// at its last step, its journal ("done") left behind or then removed by
+// hand. The same
 // mission played again (the server's event log grown by another session)
 // is debriefed again, journal or not.
 TEST(VuskDebrief, WhatADebriefingConsumedIsKeptWithTheCampaign) {
@@ -670,7 +672,7 @@ TEST(VuskDebrief, WhatADebriefingConsumedIsKeptWithTheCampaign) {
     const ServerCopy& reference = first.reference;
     const auto& undisturbed = first.undisturbed;
     EXPECT_EQ(Lf(reference.Read("land/LastRun.dat")),
-              "debriefed\nVK(462)01.mis\n" + FileSignature(reference.dir / "events.log") + "\n");
+              "debriefed\nVK(462)01.mis\nsession 0 10:00:00 Mission: VK(462)01.mis is Playing\n");
 
     ServerCopy stopped;
     EXPECT_GT(StopAtLastCommitStep(start, stopped, debrief), 25);
@@ -718,6 +720,128 @@ TEST(VuskDebrief, ADebriefingThatReadNoEventLogIsNotTakenForDone) {
     ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
     EXPECT_EQ(Lf(server.Read("land/Vusk.log")).find("debriefed already"), std::string::npos);
     EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
+}
+
+// Pilots' numbers in Warriors.dat (Warriors), none for a pilot it does not
+// name.
+std::vector<int> PilotNumbers(const std::string& warriors, const std::string& pilot) {
+    const auto pilots = Warriors(warriors);
+    const auto found = pilots.find(pilot);
+    return found == pilots.end() ? std::vector<int>() : found->second;
+}
+
+// The land campaign's run log says that the mission was debriefed already.
+bool SaidDebriefedAlready(const ServerCopy& server) {
+    return Lf(server.Read("land/Vusk.log")).find("The mission is debriefed already: nothing changed\n") !=
+           std::string::npos;
+}
+
+// The session a debriefing scores is the last of the event log, opened by its
+// line with "Mission: " and "is Playing". The server may still be writing it
+// when the debriefing runs, or end it afterwards ("Mission END"): grown
+// within that session, the log is the same input, and the run again changes
+// nothing, says so and ends as a finished debriefing, whatever the first run
+// read of the session. Another session (the mission played again in the same
+// log, or a first session line the first run did not yet see whole) is
+// debriefed. A line of the session that holds those words and an event's
+// (a player's chat) begins no session: the debriefing reads it as the event.
+TEST(VuskDebrief, AnEventLogGrownWithinTheSessionDebriefedIsNotScoredAgain) {
+    const FirstLandMission first;
+    const ServerCopy& reference = first.reference;  // the whole log debriefed once
+    const std::string whole = first.start.Read("events.log");
+    ASSERT_EQ(whole.substr(0, 43), "10:00:00 Mission: VK(462)01.mis is Playing\n");
+    const std::string playedAgain =
+        whole + PlaySection(ReadPlayed("VK(462)01", first.start.Read("land/VK(462)01.mis")), 12);
+    const std::string chat = whole + "10:45:00 Chat: Bob: Mission: VK(462)01.mis is Playing, landed at home\n";
+    const struct {
+        std::string read;  // the log as the first run read it
+        std::string then;
+        bool debriefedAgain;
+        bool wholeOnce;  // Warriors.dat and Losses.dat then as the whole log's one debriefing
+    } cases[] = {
+        {whole.substr(0, 42), whole, false, false},  // the session's line without its line end
+        {whole.substr(0, 43), whole, false, false},
+        {whole.substr(0, 138), whole, false, false},
+        {whole.substr(0, 200), whole, false, false},
+        {whole.substr(0, 300), whole, false, false},
+        {whole.substr(0, whole.size() - 1), whole, false, true},
+        {whole, whole + "11:50:00 Mission END\n", false, true},
+        {chat, chat, false, true},
+        {chat, chat + "11:50:00 Mission END\n", false, true},
+        {whole, playedAgain, true, false},
+        {whole.substr(0, 20), whole, true, true},  // no session line yet
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("read " + std::to_string(c.read.size()) + " bytes, then " + std::to_string(c.then.size()));
+        ServerCopy server;
+        CopyFolder(first.start.dir.Path(), server.dir.Path());
+        server.Write("events.log", c.read);
+        ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+        const std::vector<int> alice = PilotNumbers(server.Read("land/Warriors.dat"), "Alice");
+        server.Write("events.log", c.then);
+        const auto firstRun = FolderFiles(server.dir.Path());
+
+        ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+        EXPECT_EQ(SaidDebriefedAlready(server), !c.debriefedAgain);
+        if (c.debriefedAgain) {
+            const std::vector<int> now = PilotNumbers(server.Read("land/Warriors.dat"), "Alice");
+            ASSERT_EQ(now.size(), 7u);
+            EXPECT_EQ(now[4], (alice.empty() ? 0 : alice[4]) + 1) << "sorties";
+        } else {
+            EXPECT_EQ(FolderDifference(firstRun, FolderFiles(server.dir.Path())), "");
+        }
+        if (c.wholeOnce) {
+            EXPECT_EQ(server.Read("land/Warriors.dat"), reference.Read("land/Warriors.dat"));
+            EXPECT_EQ(server.Read("land/Losses.dat"), reference.Read("land/Losses.dat"));
+        }
+    }
+}
+
+// An earlier version's record of the event log it debriefed: its size and
+// hash as the journal's signatures give them, "<bytes>:<16 hex>".
+std::string EarlierSignature(const std::string& bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+    std::string text = std::to_string(bytes.size()) + ":";
+    for (int shift = 60; shift >= 0; shift -= 4) text += "0123456789abcdef"[(hash >> shift) & 0xf];
+    return text;
+}
+
+// A campaign upgraded between a debriefing and the run again keeps the
+// earlier version's record: the log that begins with the bytes it names,
+// with no session begun after them, is the one debriefed; a log grown by
+// another session, or another log, is debriefed.
+TEST(VuskDebrief, AnEarlierVersionsRecordOfTheEventLogStillCounts) {
+    const FirstLandMission first;
+    const std::string whole = first.start.Read("events.log");
+    const std::string playedAgain =
+        whole + PlaySection(ReadPlayed("VK(462)01", first.start.Read("land/VK(462)01.mis")), 12);
+    const struct {
+        std::string recorded;  // the log as the earlier version read it
+        std::string now;
+        bool debriefedAgain;
+    } cases[] = {
+        {whole, whole, false},
+        {whole, whole + "11:50:00 Mission END\n", false},
+        {whole.substr(0, 300), whole, false},
+        {whole.substr(0, 42), whole, false},
+        {"\xEF\xBB\xBF" + whole, "\xEF\xBB\xBF" + whole + "11:50:00 Mission END\n", false},  // its mark counted
+        {whole.substr(0, 41), whole, true},  // its session line not yet whole
+        {whole, playedAgain, true},
+        {whole, "09:00:00 Server started\n" + whole, true},
+        {whole + "x", whole, true},  // the log it read was longer
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.recorded.size()) + " bytes recorded, " + std::to_string(c.now.size()) + " now");
+        ServerCopy server;
+        CopyFolder(first.reference.dir.Path(), server.dir.Path());
+        server.Write("land/LastRun.dat", "debriefed\r\nVK(462)01.mis\r\n" + EarlierSignature(c.recorded) + "\r\n");
+        server.Write("events.log", c.now);
+        const auto before = FolderFiles(server.dir.Path());
+        ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+        EXPECT_EQ(SaidDebriefedAlready(server), !c.debriefedAgain);
+        EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())) == "", !c.debriefedAgain);
+    }
 }
 
 // Keeps a file from being removed while it lives, as another program that
@@ -1352,7 +1476,7 @@ TEST(VuskDebrief, ACampaignFileThatIsThereButCannotBeReadStopsTheRun) {
         {"Airfields.dat", debriefed, debrief, true, "land/Airfields.dat"},
         {"Warriors.dat", debriefed, debrief, true, "land/Warriors.dat"},
         {"LastRun.dat", debriefed, debrief, false, "land/LastRun.dat"},
-        {"events.log:1", debriefed, debrief, true, "events.log"},  // its signature
+        {"events.log:1", debriefed, debrief, true, "events.log"},  // the check of what was debriefed
         {"events.log:2", debriefed, debrief, true, "events.log"},
         {"VK(462)01.mis", debriefed, debrief, true, "land/VK(462)01.mis"},
     };
