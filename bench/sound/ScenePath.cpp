@@ -17,8 +17,12 @@ namespace mixbench {
 
 namespace {
 
-// 40 ms of 16-bit stereo at 44.1 kHz.
-constexpr uint32_t kBlockBytes = static_cast<uint32_t>(kBlockFrames) * 4;
+// The bytes of 'b' that play in one block: 40 ms of its own frames (the
+// voices' buffers are mono, so not the block's stereo bytes).
+uint32_t blockBytes(const dsx::Buffer& b) {
+    const uint64_t frames = uint64_t{kBlockFrames} * b.format.nSamplesPerSec / kRate;
+    return static_cast<uint32_t>(frames * b.format.nBlockAlign);
+}
 
 }  // namespace
 
@@ -86,7 +90,7 @@ void EngineScene::frame(int64_t n) {
 
 void EngineScene::play() {
     dsx::Device* card = dsx::MemoryDevice();
-    for (dsx::Buffer* b : card->liveSecondaries()) card->Advance(b, kBlockBytes);
+    for (dsx::Buffer* b : card->liveSecondaries()) card->Advance(b, blockBytes(*b));
 }
 
 void EngineScene::mix(int16_t* out) { dsx::MixBuffers(*dsx::MemoryDevice(), kRate, kBlockFrames, out); }

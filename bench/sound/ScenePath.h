@@ -39,7 +39,8 @@ public:
     void block(int64_t n);
     // The host's frame: the objects placed for block n, the flush.
     void frame(int64_t n);
-    // The card plays 40 ms of every buffer in hardware: their cursors move on.
+    // The card plays 40 ms of every buffer in hardware: their cursors move on
+    // by 40 ms of the buffer's own frames, as mix() moves them.
     void play();
     // The card plays 40 ms of every buffer as the stand-in's wave-file
     // device mixes them: into kBlockFrames frames of 16-bit stereo 'out'.
