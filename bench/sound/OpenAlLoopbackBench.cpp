@@ -3,14 +3,23 @@
 // iteration: first with the pitches moving every block as in the engine's
 // mixing benchmark, then positioned and moving on the ring of the engine's
 // path benchmark (ScenePath.h), with OpenAL's own distance attenuation,
-// panning and Doppler, its listener turned as the engine's is. Last, the
-// engine's path and the positioned loopback timed alternately in one
-// benchmark, block by block, so that both see the same machine; a ratio
-// above 1 means the engine is the faster. OpenAL mixes the 64 mono voices
-// into one stereo block; the engine leaves that to the card (a mono 3-D
-// buffer of its own for each voice), so "engine_and_mix_over_openal" puts
-// the stand-in's mix of the 64 buffers on the engine's side (like for like),
-// and "engine_share_over_openal" the engine's share alone.
+// panning and Doppler, its listener turned as the engine's is.
+//
+// Last, the engine's path and the positioned loopback in turns in one
+// benchmark, so that both see the same machine (a shared machine's speed
+// moves between two benchmarks run one after the other). A turn is
+// kTurnBlocks blocks of one side timed as a whole, by the clock of the
+// benchmarks timed apart (compared()), after a few untimed ones: the blocks
+// of BM_ScenePath64IntoStereo, of BM_ScenePath64MixedIntoStereo and of
+// BM_OpenAlLoopback64PositionedIntoStereo, the same work, warm as there.
+// Not block by block: every block would then run after the other side's
+// work had taken the caches, which slows both, unequally, and measures
+// neither as it runs on its own. A ratio above 1 means the engine is the
+// faster. OpenAL mixes the 64 mono voices into one stereo block; the engine
+// leaves that to the card (a mono 3-D buffer of its own for each voice), so
+// "engine_and_mix_over_openal" puts the stand-in's mix of the 64 buffers on
+// the engine's side (like for like), and "engine_share_over_openal" is the
+// engine's share alone; "*_us" are each side's microseconds a block.
 #include "MixBenchSetup.h"
 #include "ScenePath.h"
 
@@ -20,7 +29,6 @@
 #include <alc.h>
 #include <alext.h>
 
-#include <chrono>
 #include <vector>
 
 namespace {
@@ -132,7 +140,7 @@ void runLoopback(benchmark::State& state, bool positioned) {
         return;
     }
     int64_t n = 0;
-    for (; n < 8; ++n) loopback.block(n);
+    for (; n < kPrerollBlocks; ++n) loopback.block(n);
     for (auto _ : state) {
         loopback.block(n++);
         benchmark::ClobberMemory();
@@ -143,13 +151,21 @@ void BM_OpenAlLoopback64IntoStereo(benchmark::State& state) { runLoopback(state,
 BENCHMARK(BM_OpenAlLoopback64IntoStereo);
 
 void BM_OpenAlLoopback64PositionedIntoStereo(benchmark::State& state) { runLoopback(state, true); }
-BENCHMARK(BM_OpenAlLoopback64PositionedIntoStereo);
+BENCHMARK(BM_OpenAlLoopback64PositionedIntoStereo)->Apply(compared);
 
-// One iteration: a block of the engine's path, with the card's work done
-// by the stand-in's mix, then the same block of the positioned loopback;
-// the engine's share, the mix and the loopback each timed on its own.
+constexpr int64_t kTurnBlocks = 25;
+
+// One side's turn: blocks to bring its data back into the caches (as many as
+// the pre-roll), then kTurnBlocks blocks timed; their processor seconds.
+template <typename Block>
+double turn(Block&& block) {
+    for (int64_t k = 0; k < kPrerollBlocks; ++k) block();
+    const double start = processSeconds();
+    for (int64_t k = 0; k < kTurnBlocks; ++k) block();
+    return processSeconds() - start;
+}
+
 void BM_ScenePath64AgainstOpenAl(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     EngineScene scene;
     if (!scene.ok()) {
         state.SkipWithError("the device did not start");
@@ -160,41 +176,24 @@ void BM_ScenePath64AgainstOpenAl(benchmark::State& state) {
         state.SkipWithError(loopback.error());
         return;
     }
-    std::vector<int16_t> mixed(2 * kBlockFrames);
-    int64_t n = 0;
-    for (; n < 8; ++n) {
-        scene.frame(n);
-        scene.mix(mixed.data());
-        scene.tick();
-        loopback.block(n);
-    }
-    const int playing = scene.playingBuffers();
-    double engineTime = 0.0, mixTime = 0.0, openAlTime = 0.0;
+    int64_t n = 0, m = 0;
+    double shareTime = 0.0, mixedTime = 0.0, openAlTime = 0.0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        scene.frame(n);
-        const auto t1 = Clock::now();
-        scene.mix(mixed.data());
-        const auto t2 = Clock::now();
-        scene.tick();
-        const auto t3 = Clock::now();
-        loopback.block(n);
-        const auto t4 = Clock::now();
-        benchmark::ClobberMemory();
-        ++n;
-        engineTime += std::chrono::duration<double>((t1 - t0) + (t3 - t2)).count();
-        mixTime += std::chrono::duration<double>(t2 - t1).count();
-        openAlTime += std::chrono::duration<double>(t4 - t3).count();
+        shareTime += turn([&] { scene.block(n++, EngineScene::Card::kHardware); });
+        mixedTime += turn([&] { scene.block(n++, EngineScene::Card::kMixed); });
+        openAlTime += turn([&] {
+            loopback.block(m++);
+            benchmark::ClobberMemory();
+        });
     }
-    const double seconds = static_cast<double>(state.iterations()) * kBlockFrames / kRate;
-    state.counters["voices"] = playing;
-    state.counters["voice_channels"] = scene.voiceChannels();
-    state.counters["engine_share_x_real_time"] = seconds / engineTime;
-    state.counters["engine_and_mix_x_real_time"] = seconds / (engineTime + mixTime);
-    state.counters["openal_x_real_time"] = seconds / openAlTime;
-    state.counters["engine_share_over_openal"] = openAlTime / engineTime;
-    state.counters["engine_and_mix_over_openal"] = openAlTime / (engineTime + mixTime);
+    const double blocks = static_cast<double>(state.iterations() * kTurnBlocks);
+    state.counters["engine_share_us"] = 1e6 * shareTime / blocks;
+    state.counters["engine_and_mix_us"] = 1e6 * mixedTime / blocks;
+    state.counters["openal_us"] = 1e6 * openAlTime / blocks;
+    state.counters["engine_share_over_openal"] = openAlTime / shareTime;
+    state.counters["engine_and_mix_over_openal"] = openAlTime / mixedTime;
+    reportScene(state, scene, n, EngineScene::Card::kHardware);
 }
-BENCHMARK(BM_ScenePath64AgainstOpenAl);
+BENCHMARK(BM_ScenePath64AgainstOpenAl)->Apply(compared);
 
 }  // namespace

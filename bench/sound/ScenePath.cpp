@@ -13,16 +13,26 @@
 #include "platform/DirectSoundTest.h"
 #include "platform/Win32Test.h"
 
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
 namespace mixbench {
 
 namespace {
 
-// 40 ms of 16-bit stereo at 44.1 kHz.
-constexpr uint32_t kBlockBytes = static_cast<uint32_t>(kBlockFrames) * 4;
+constexpr int kRepetitions = 10;
+
+// The bytes of 'b' that play in one block: 40 ms of its own frames (the
+// voices' buffers are mono, so not the block's stereo bytes).
+uint32_t blockBytes(const dsx::Buffer& b) {
+    const uint64_t frames = uint64_t{kBlockFrames} * b.format.nSamplesPerSec / kRate;
+    return static_cast<uint32_t>(frames * b.format.nBlockAlign);
+}
 
 }  // namespace
 
-EngineScene::EngineScene() {
+EngineScene::EngineScene() : mixed_(2 * static_cast<size_t>(kBlockFrames)) {
     const Material& m = material();
     snd::setSimdRender(true);  // as the library loads on a processor with SSE
     W32_SetTimersAvailable(0);  // the benchmark runs the ticks
@@ -73,9 +83,12 @@ void EngineScene::place(int i, int64_t block) {
     objects_[static_cast<size_t>(i)]->setVelocity(v[0], v[1], v[2]);
 }
 
-void EngineScene::block(int64_t n) {
+void EngineScene::block(int64_t n, Card card) {
     frame(n);
-    play();
+    if (card == Card::kMixed)
+        mix();
+    else
+        play();
     tick();
 }
 
@@ -86,10 +99,10 @@ void EngineScene::frame(int64_t n) {
 
 void EngineScene::play() {
     dsx::Device* card = dsx::MemoryDevice();
-    for (dsx::Buffer* b : card->liveSecondaries()) card->Advance(b, kBlockBytes);
+    for (dsx::Buffer* b : card->liveSecondaries()) card->Advance(b, blockBytes(*b));
 }
 
-void EngineScene::mix(int16_t* out) { dsx::MixBuffers(*dsx::MemoryDevice(), kRate, kBlockFrames, out); }
+void EngineScene::mix() { dsx::MixBuffers(*dsx::MemoryDevice(), kRate, kBlockFrames, mixed_.data()); }
 
 void EngineScene::tick() { snd::AudioDevice::current()->rtTick(); }
 
@@ -104,6 +117,48 @@ int EngineScene::playingBuffers() const {
     int playing = 0;
     for (dsx::Buffer* b : dsx::MemoryDevice()->liveSecondaries()) playing += b->playing;
     return playing;
+}
+
+std::vector<uint32_t> EngineScene::cursors() const {
+    std::vector<uint32_t> at;
+    for (dsx::Buffer* b : dsx::MemoryDevice()->liveSecondaries()) at.push_back(b->playCursor);
+    return at;
+}
+
+void EngineScene::playedSince(const std::vector<uint32_t>& before, double& least, double& most) const {
+    least = most = 0.0;
+    bool first = true;
+    const std::vector<dsx::Buffer*> live = dsx::MemoryDevice()->liveSecondaries();
+    for (size_t i = 0; i < live.size() && i < before.size(); ++i) {
+        const dsx::Buffer& b = *live[i];
+        if (b.data.empty() || b.format.nBlockAlign == 0 || b.format.nSamplesPerSec == 0) continue;
+        const uint64_t size = b.data.size();
+        const uint64_t bytes = (b.playCursor + size - before[i] % size) % size;
+        const double ms = 1000.0 * static_cast<double>(bytes / b.format.nBlockAlign) / b.format.nSamplesPerSec;
+        if (first || ms < least) least = ms;
+        if (first || ms > most) most = ms;
+        first = false;
+    }
+}
+
+void compared(benchmark::internal::Benchmark* b) { b->MeasureProcessCPUTime()->Repetitions(kRepetitions); }
+
+// The clock Google Benchmark reads for MeasureProcessCPUTime.
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+void reportScene(benchmark::State& state, EngineScene& scene, int64_t n, EngineScene::Card card) {
+    const std::vector<uint32_t> before = scene.cursors();
+    scene.block(n, card);
+    double least = 0.0, most = 0.0;
+    scene.playedSince(before, least, most);
+    state.counters["voices"] = scene.playingBuffers();
+    state.counters["voice_channels"] = scene.voiceChannels();
+    state.counters["played_ms"] = least;
+    if (most != least) state.SkipWithError("the buffers played unequal lengths in one block");
 }
 
 }  // namespace mixbench
