@@ -1,6 +1,7 @@
 #include "common/files/TextIo.h"
 
 #include "common/files/FileCommit.h"
+#include "common/files/ReadFault.h"
 
 
 #include <vector>
@@ -22,7 +23,7 @@ void SkipByteOrderMark(std::FILE* file) {
 }
 
 std::FILE* OpenTextFile(const char* name) {
-    std::FILE* file = OpenForReading(name);
+    std::FILE* file = WithTestReadFault(name, OpenForReading(name));
     if (file) SkipByteOrderMark(file);
     return file;
 }
