@@ -1321,6 +1321,41 @@ TEST_F(CampaignTurnProgramTest, AReadThatFailsPartWayStopsTheTurn) {
 #endif
 }
 
+// The event log that is there but cannot be read now is no missing one:
+// missing, the turn and the debrief run end as the simulator expects (code
+// 0, nothing done); there but unreadable, they stop with the code of a
+// failure and say so, the flown mission waiting to be scored.
+TEST_F(CampaignTurnProgramTest, AnEventLogThereButUnreadableIsNoMissingOne) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    const std::vector<std::string> debrief = {"debrief", kFolder, "0", "250", "2", "debrief.txt"};
+    const struct {
+        const std::vector<std::string>& args;
+        bool missing;  // else the test hook fails its opens
+        int code;
+        const char* logEnd;  // of Qarn.log, or QarnERROR.log for code 1
+    } cases[] = {
+        {turn, true, 0, "Daemon: Can't open\neventlog.lst\n"},
+        {turn, false, 1, "Can't read eventlog.lst: nothing changed\n"},
+        {debrief, true, 0, "Debrief:Can't open\neventlog.lst\n"},
+        {debrief, false, 1, "Can't read eventlog.lst: nothing changed\n"},
+    };
+    testhost::TempDir work;
+    const std::string run = work / "run";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.missing ? ", missing" : ", unreadable"));
+        CopyFolder(dir.Path(), run);
+        if (c.missing) fs::remove(fs::path(run) / "eventlog.lst");
+        const auto before = FolderFiles(run);
+        EXPECT_EQ(RunProgramWith(QARN_PROGRAM, run, c.args,
+                                 {std::string("UX7_TEST_READ_FAIL=") + (c.missing ? "" : "eventlog.lst")}),
+                  c.code);
+        EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
+        const std::string log = Lf(ReadBytes(fs::path(run) / (c.code == 1 ? "QarnERROR.log" : "Qarn.log")));
+        EXPECT_TRUE(EndsWith(log, c.logEnd)) << log.substr(log.size() > 300 ? log.size() - 300 : 0);
+    }
+}
+
 // The kill list edited by hand, its last line's end taken away: the next
 // turn's kill starts a line of its own.
 TEST_F(CampaignTurnProgramTest, AKillListWithoutItsLastLineEndTakesTheNextKillOnALineOfItsOwn) {
