@@ -15,7 +15,7 @@ BoundedLineReader::BoundedLineReader(const char* path, std::size_t maxLength)
 }
 
 BoundedLineReader::BoundedLineReader(const std::string& path, std::size_t maxLength, StateFileTag)
-    : file_(OpenStateFileOrStop(path.c_str())), stateFile_(path), maxLength_(maxLength), buffer_(kBufferSize) {
+    : file_(OpenStateFileOrStop(path.c_str())), maxLength_(maxLength), buffer_(kBufferSize) {
     Begin();
 }
 
@@ -34,7 +34,7 @@ bool BoundedLineReader::Fill() {
     base_ += static_cast<int64_t>(end_);
     begin_ = 0;
     end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-    if (!stateFile_.empty() && std::ferror(file_)) StopUnreadableStateFile(stateFile_.c_str());
+    StopIfReadFailed(file_);
     return end_ > 0;
 }
 

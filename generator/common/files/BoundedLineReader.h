@@ -19,8 +19,8 @@ public:
     // the run sees it (OpenForReading of FileCommit.h).
     BoundedLineReader(const char* path, std::size_t maxLength);
     // A state file (StateFileRead.h): not open when there is none; one that
-    // is there but cannot be opened, or a read of it that fails, stops the
-    // run.
+    // is there but cannot be opened stops the run. (A read that fails stops
+    // it whatever the file, StopIfReadFailed of TextIo.h.)
     enum StateFileTag { kStateFile };
     BoundedLineReader(const std::string& path, std::size_t maxLength, StateFileTag);
     ~BoundedLineReader();
@@ -43,7 +43,6 @@ private:
     bool Fill();
 
     std::FILE* file_;
-    std::string stateFile_;  // the state file's name; empty for another file
     std::size_t maxLength_;
     std::vector<char> buffer_;
     std::size_t begin_ = 0;

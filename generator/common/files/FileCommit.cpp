@@ -459,7 +459,7 @@ JournalRead ReadJournal(const std::string& journal, const std::vector<std::strin
     SkipByteOrderMark(file);
     std::string line;
     bool plausible = true;
-    while (ReadLine(file, line)) {
+    while (TryReadLine(file, line) == TextRead::kText) {
         line = WithoutLineEnd(line.c_str());
         const std::size_t first = line.find('\t');
         const std::size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
@@ -500,7 +500,7 @@ JournalRead ReadJournal(const std::string& journal, const std::vector<std::strin
         }
         entries.push_back(entry);
     }
-    const bool ended = !ReadLine(file, line);
+    const bool ended = TryReadLine(file, line) != TextRead::kText;
     const bool read = !std::ferror(file);
     std::fclose(file);
     if (!read) return JournalRead::kUnreadable;
@@ -765,9 +765,9 @@ JournalRead ReadOwner(const std::string& owner, std::string& journal) {
     if (!file) return JournalRead::kUnreadable;
     SkipByteOrderMark(file);
     std::string line;
-    const bool got = ReadLine(file, line);
+    const bool got = TryReadLine(file, line) == TextRead::kText;
     std::string more;
-    const bool ended = !ReadLine(file, more);
+    const bool ended = TryReadLine(file, more) != TextRead::kText;
     const bool read = !std::ferror(file);
     std::fclose(file);
     if (!read) return JournalRead::kUnreadable;

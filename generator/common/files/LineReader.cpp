@@ -8,17 +8,14 @@
 LineReader::LineReader(const char* path) : file_(path ? OpenTextFile(path) : nullptr) {}
 
 LineReader::LineReader(const std::string& path, StateFileTag)
-    : file_(OpenStateFileOrStop(path.c_str())), stateFile_(path) {}
+    : file_(OpenStateFileOrStop(path.c_str())) {}
 
 LineReader::~LineReader() {
     if (file_) std::fclose(file_);
 }
 
 bool LineReader::Next() {
-    const bool read = file_ && ReadLine(file_, raw_);
-    // A line cut by the failure is not given either.
-    if (file_ && !stateFile_.empty() && std::ferror(file_)) StopUnreadableStateFile(stateFile_.c_str());
-    if (!read) {
+    if (!file_ || !ReadLine(file_, raw_)) {
         raw_.clear();
         text_.clear();
         return false;

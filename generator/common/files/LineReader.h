@@ -14,8 +14,8 @@ public:
     explicit LineReader(const char* path);
     explicit LineReader(const std::string& path) : LineReader(path.c_str()) {}
     // A state file (StateFileRead.h): not open when there is none; one that
-    // is there but cannot be opened, or a read of it that fails, stops the
-    // run.
+    // is there but cannot be opened stops the run. (A read that fails stops
+    // it whatever the file, ReadLine of TextIo.h.)
     enum StateFileTag { kStateFile };
     LineReader(const std::string& path, StateFileTag);
     ~LineReader();
@@ -32,7 +32,6 @@ public:
 
 private:
     std::FILE* file_;
-    std::string stateFile_;  // the state file's name; empty for another file
     std::string raw_;
     std::string text_;
 };

@@ -68,10 +68,12 @@ bool StateFile::OpenAppendingLines(const char* name) { return Append(name, nullp
 
 bool StateFile::Append(const char* name, bool* existed, bool endLastLine) {
     // A file that is there but cannot be read whole now (another program
-    // holds it) is no missing one: a new version of it would lose its lines.
+    // holds it, a read fails) is no missing one: a new version of it would
+    // lose its lines. It stops the run; an optional one is left out.
     std::string old;
     const StateRead read = ReadStateFile(name, old);
     if (existed) *existed = read != StateRead::kMissing;
+    if (read == StateRead::kUnreadable && !optional_) StopUnreadableStateFile(name);
     if (read == StateRead::kUnreadable) {
         Abandon();
         if (FileCommitOpen()) {

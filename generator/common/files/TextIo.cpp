@@ -1,9 +1,23 @@
 #include "common/files/TextIo.h"
 
 #include "common/files/FileCommit.h"
+#include "common/files/ReadFault.h"
+#include "common/files/StateFileRead.h"
 
-
+#include <map>
 #include <vector>
+
+namespace {
+
+// The names the open streams were opened by (a closed stream's entry stays
+// until its address is opened again: the table stays as small as the number
+// of streams open at once).
+std::map<const std::FILE*, std::string>& StreamNames() {
+    static std::map<const std::FILE*, std::string> names;
+    return names;
+}
+
+}  // namespace
 
 void SkipByteOrderMark(std::FILE* file) {
     static const unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
@@ -22,9 +36,17 @@ void SkipByteOrderMark(std::FILE* file) {
 }
 
 std::FILE* OpenTextFile(const char* name) {
-    std::FILE* file = OpenForReading(name);
-    if (file) SkipByteOrderMark(file);
+    std::FILE* file = WithTestReadFault(name, OpenForReading(name));
+    if (!file) return nullptr;
+    StreamNames()[file] = name;
+    SkipByteOrderMark(file);
     return file;
+}
+
+void StopIfReadFailed(std::FILE* file) {
+    if (!file || !std::ferror(file)) return;
+    const auto named = StreamNames().find(file);
+    StopUnreadableStateFile(named != StreamNames().end() ? named->second.c_str() : "");
 }
 
 bool WriteText(std::FILE* file, const char* text) {
@@ -35,8 +57,8 @@ bool WriteText(std::FILE* file, const char* text) {
     return true;
 }
 
-char* ReadText(char* buffer, int size, std::FILE* file) {
-    if (size <= 1) return nullptr;
+TextRead TryReadText(char* buffer, int size, std::FILE* file) {
+    if (size <= 1) return TextRead::kEnd;
     int n = 0;
     while (n < size - 1) {
         int c = std::fgetc(file);
@@ -52,19 +74,38 @@ char* ReadText(char* buffer, int size, std::FILE* file) {
         buffer[n++] = static_cast<char>(c);
         if (c == '\n') break;
     }
-    if (n == 0) return nullptr;
-    buffer[n] = '\0';
-    return buffer;
+    // (Also a failure of an earlier read of the stream's reader: the error
+    // stays set.)
+    buffer[std::ferror(file) ? 0 : n] = '\0';
+    if (std::ferror(file)) return TextRead::kFailed;
+    return n == 0 ? TextRead::kEnd : TextRead::kText;
+}
+
+char* ReadText(char* buffer, int size, std::FILE* file) {
+    const TextRead read = TryReadText(buffer, size, file);
+    if (read == TextRead::kFailed) StopIfReadFailed(file);
+    return read == TextRead::kText ? buffer : nullptr;
+}
+
+TextRead TryReadLine(std::FILE* file, std::string& line) {
+    line.clear();
+    char piece[1024];
+    TextRead read;
+    while ((read = TryReadText(piece, sizeof piece, file)) == TextRead::kText) {
+        line += piece;
+        if (line.back() == '\n') break;
+    }
+    if (read == TextRead::kFailed) {
+        line.clear();
+        return read;
+    }
+    return line.empty() ? TextRead::kEnd : TextRead::kText;
 }
 
 bool ReadLine(std::FILE* file, std::string& line) {
-    line.clear();
-    char piece[1024];
-    while (ReadText(piece, sizeof piece, file)) {
-        line += piece;
-        if (!line.empty() && line.back() == '\n') break;
-    }
-    return !line.empty();
+    const TextRead read = TryReadLine(file, line);
+    if (read == TextRead::kFailed) StopIfReadFailed(file);
+    return read == TextRead::kText;
 }
 
 std::string PrintToString(const char* format, std::va_list args) {

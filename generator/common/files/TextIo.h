@@ -11,13 +11,26 @@
 // the working folder) as the run sees it (OpenForReading: a new version
 // waiting in the run's commit, else the file), past a leading UTF-8
 // byte-order mark, which many editors write and which is read as nothing.
-// Null when the file does not open (a folder never does).
+// Null when the file does not open (a folder never does). The stream keeps
+// the name, for the stop of a read that fails (below).
 std::FILE* OpenTextFile(const char* name);
 // The same step for a file read again from its start (after a rewind).
 void SkipByteOrderMark(std::FILE* file);
 
 // Writes a text with each "\n" as "\r\n". Returns false when a write failed.
 bool WriteText(std::FILE* file, const char* text);
+
+// A read that fails (an I/O error: ferror) is never the end of the file:
+// what was read before it is not the file, and written back or acted on it
+// would lose or change the rest. ReadText and ReadLine stop the run on one
+// (StopUnreadableStateFile of StateFileRead.h: "Can't read <name>: nothing
+// changed", the name OpenTextFile was given); a reader that reads a stream
+// its own way (fgetc, fread) calls StopIfReadFailed after its reads. Only a
+// reader that can do without the file (a document, a copy in the log), or
+// one that reads a stream not opened by OpenTextFile (whose name the stop
+// would not know), asks TryReadText or TryReadLine, which tell the failure
+// from the end.
+void StopIfReadFailed(std::FILE* file);
 
 // fgets that gives "\r\n" as "\n" (a lone "\r" stays). Like fgets, a line
 // longer than size - 1 arrives in pieces. Null at the end of the file.
@@ -26,6 +39,12 @@ char* ReadText(char* buffer, int size, std::FILE* file);
 // One whole line, "\r\n" given as "\n" (the "\n" is kept; the last line of a
 // file may have none). False at the end of the file.
 bool ReadLine(std::FILE* file, std::string& line);
+
+enum class TextRead { kText, kEnd, kFailed };
+// ReadText and ReadLine that return a failed read (nothing of the piece or
+// line given) instead of stopping.
+TextRead TryReadText(char* buffer, int size, std::FILE* file);
+TextRead TryReadLine(std::FILE* file, std::string& line);
 
 // A line without its final "\n".
 std::string WithoutLineEnd(const char* line);

@@ -1,6 +1,7 @@
 #include "common/run/RunLog.h"
 
 #include "common/files/FileCommit.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 
 #include "platform/PathResolve.h"
@@ -79,12 +80,13 @@ void RotateLogs() {
 
 void DumpFileToLog(const char* path) {
     // As the run sees it: a state file it has written shows its new text.
-    std::FILE* file = OpenTextFile(path);
+    std::FILE* file = nullptr;
+    const StateRead opened = OpenStateFile(path, file);
     LogText("===== ");
     LogText(path);
     LogText(" =====\n");
     if (!file) {
-        LogLine("does not exist");
+        LogLine(opened == StateRead::kUnreadable ? "is there but cannot be read" : "does not exist");
         LogLine("-------------");
         return;
     }
@@ -92,7 +94,8 @@ void DumpFileToLog(const char* path) {
     // than once a line: an event log has tens of thousands of lines.
     char piece[1024];
     std::string block;
-    while (ReadText(piece, sizeof piece, file)) {
+    TextRead read;
+    while ((read = TryReadText(piece, sizeof piece, file)) == TextRead::kText) {
         block += piece;
         if (block.size() >= 65536) {
             LogText(block.c_str());
@@ -101,6 +104,13 @@ void DumpFileToLog(const char* path) {
     }
     if (!block.empty()) LogText(block.c_str());
     std::fclose(file);
+    // Only a copy: its reader stops the run on the failure.
+    if (read == TextRead::kFailed) {
+        if (!block.empty() && block.back() != '\n') LogText("\n");
+        LogLine("cannot be read from here on");
+        LogLine("-------------");
+        return;
+    }
     LogLine("============ eof ==============");
 }
 

@@ -221,11 +221,7 @@ void DamageDB::Read(const char* campaignDir, CampaignDate today) {
             }
         }
     }
-    // A read that fails on the way is no end of the file: written back from
-    // what was read, the database would lose the rest.
-    const bool whole = !std::ferror(file);
     std::fclose(file);
-    if (!whole) StopUnreadableStateFile(path.c_str());
 }
 
 void DamageDB::Write(const char* campaignDir) const {

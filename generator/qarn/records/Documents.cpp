@@ -91,10 +91,19 @@ void AppendDiaryFile(const char* target, const char* source) {
     }
     out.Write("-------------------------------------\n");
     std::string line;
-    while (ReadLine(in, line)) {
+    TextRead read;
+    while ((read = TryReadLine(in, line)) == TextRead::kText) {
         if (line.compare(0, 5, "SOUND") != 0) out.Write(line.c_str());
     }
     std::fclose(in);
+    // A text that fails on the way is left out as one that cannot be opened.
+    if (read == TextRead::kFailed) {
+        out.Abandon();
+        LogText("Can't read ");
+        LogLine(source);
+        LogText("Document left out\n");
+        return;
+    }
     if (!out.Commit()) LogLeftOut(target);
 }
 

@@ -44,7 +44,8 @@ void HallOfFame::Read() {
     if (!file) return;
     count = 0;
     char line[kLineSize];
-    while (count < kMaxEntries && ReadText(line, sizeof line, file)) {
+    TextRead read = TextRead::kEnd;
+    while (count < kMaxEntries && (read = TryReadText(line, sizeof line, file)) == TextRead::kText) {
         TextScanner s(line);
         int32_t score = 0;
         std::string text;
@@ -54,7 +55,7 @@ void HallOfFame::Read() {
         ++count;
     }
     // A read that fails on the way: the careers not read would be lost.
-    unreadable = std::ferror(file) != 0;
+    unreadable = read == TextRead::kFailed;
     std::fclose(file);
     if (unreadable) {
         LogText("Can't read ");

@@ -78,9 +78,7 @@ void KillSummary::Read(const char* campaignDir) {
     if (!file) return;
     std::string line;
     ReadLine(file, line);
-    const bool whole = !std::ferror(file);
     std::fclose(file);
-    if (!whole) StopUnreadableStateFile(path.c_str());
     TextScanner s(line.c_str());
     int32_t totals[8];
     bool complete = true;

@@ -9,7 +9,7 @@
 #include "common/files/DataName.h"
 #include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
-#include "common/files/TextIo.h"
+#include "common/files/StateFileRead.h"
 #include "common/run/RunLog.h"
 #include "common/text/FixedText.h"
 #include "common/text/SafeFormat.h"
@@ -45,16 +45,9 @@ std::string pendingPutIn;
 // no file, or a folder stands in its place). False when the file is there but
 // cannot be read whole now.
 bool ReadPendingLines(const std::string& name, std::string& bytes, bool& existed) {
-    bytes.clear();
-    std::FILE* in = OpenTextFile(name.c_str());
-    existed = in != nullptr || StateFileExists(name.c_str());
-    if (!in) return !existed;
-    char chunk[4096];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, got);
-    const bool whole = !std::ferror(in);
-    std::fclose(in);
-    return whole;
+    const StateRead read = ReadStateFile(name.c_str(), bytes);
+    existed = read != StateRead::kMissing;
+    return read != StateRead::kUnreadable;
 }
 
 // The logbook grows by appends. Each append writes the old bytes and the new

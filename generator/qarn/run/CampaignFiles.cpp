@@ -36,7 +36,8 @@ bool MatchCampaignPath(const char* path, std::string& nation, char& letter) {
 }
 
 // Reads a whole file as lines kept byte for byte (each with its own line end,
-// the last perhaps without one).
+// the last perhaps without one). A read that fails stops the run: the list
+// is written back from what is read.
 bool ReadRawLines(const std::string& path, std::vector<std::string>& lines) {
     std::FILE* file = OpenTextFile(path.c_str());
     if (!file) {
@@ -58,6 +59,7 @@ bool ReadRawLines(const std::string& path, std::vector<std::string>& lines) {
             }
         }
     }
+    StopIfReadFailed(file);
     if (!line.empty()) lines.push_back(line);
     std::fclose(file);
     if (tooMany || lines.size() > kMaxCampaignLines) {

@@ -15,6 +15,7 @@
 #include "qarn/world/WarDB.h"
 
 #include "common/campaign/NameTests.h"
+#include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/SafeFormat.h"
 #include "common/text/TextScanner.h"
@@ -186,6 +187,8 @@ void EventLogReader::Read(std::FILE* log) {
             put(c);
         }
     }
+    // A log cut by a failed read would leave the mission's end unread.
+    StopIfReadFailed(log);
     if (cr) put('\r');
     if (!piece.empty()) Line(piece.data(), piece.size());
 }

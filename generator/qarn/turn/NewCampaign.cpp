@@ -20,6 +20,7 @@
 #include "qarn/turn/CampaignStart.h"
 
 #include "common/files/FileCommit.h"
+#include "common/files/StateFileRead.h"
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
 #include "common/text/FixedText.h"
@@ -115,7 +116,7 @@ void FillNewCampaignStatus(CampaignStatus& status, const NationFile& nation, int
 }
 
 bool WarDatabaseOpens(const std::string& path) {
-    std::FILE* file = platform::IsContainedName(path) ? platform::OpenFile(path.c_str(), "rb") : nullptr;
+    std::FILE* file = platform::IsContainedName(path) ? OpenStateFileOrStop(path.c_str()) : nullptr;
     if (file) std::fclose(file);
     return file != nullptr;
 }

@@ -18,8 +18,8 @@ struct NationFile;
 // Runs the new campaign of the command line's two words (a nation code of
 // the European theatre and the rank) and ends the process: exit code 0 when
 // written, and when the war database is missing or cannot be used ("War DB
-// not found or bad", nothing changed); every other failure is a fatal stop,
-// nothing changed.
+// not found or bad", nothing changed); every other failure (a database there
+// but unreadable among them) is a fatal stop, nothing changed.
 [[noreturn]] void RunEuropeNewCampaign(CommandVector& argv);
 
 // The same steps, returning when the campaign is written (the process goes
@@ -32,7 +32,8 @@ void NewEuropeCampaign(CommandVector& argv);
 // "info.properties", the first mission of the first site, the hall of fame
 // and documents pages and "status.dat"; logs "New Campaign OK" and ends
 // the run with exit code 0. A missing or unusable war database ends it
-// quietly after "War DB not found or bad".
+// quietly after "War DB not found or bad"; one there but unreadable is a
+// fatal stop.
 [[noreturn]] void RunPacificNewCampaign(CommandVector& argv);
 
 // A folder below "Missions\campaign\" (the two words in any case, either
@@ -65,5 +66,6 @@ void TakeNationFile(const NationFile& nation);
 void FillNewCampaignStatus(CampaignStatus& status, const NationFile& nation, int32_t base);
 
 // The new campaign's war database can be opened: its name stays inside the
-// working folder and the file is there.
+// working folder and the file is there. One that is there but cannot be
+// opened now stops the run (StopUnreadableStateFile of StateFileRead.h).
 bool WarDatabaseOpens(const std::string& path);

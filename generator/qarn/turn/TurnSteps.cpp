@@ -17,6 +17,7 @@
 #include "qarn/world/WarDB.h"
 
 #include "common/files/DataName.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
@@ -195,7 +196,9 @@ void OpenEventLog(TurnState& turn, bool debrief) {
     DumpFileToLog(path.c_str());
     ReadSettings();
     // The player's own setting: it may name a file anywhere, and is only read.
-    turn.eventLog = OpenTextFile(path.c_str());
+    // One that is there but cannot be read now stops the run: the turn would
+    // end as one with no log, the mission flown never scored.
+    turn.eventLog = OpenStateFileOrStop(path.c_str());
     if (!turn.eventLog) {
         LogText(debrief ? "Debrief:Can't open\n" : "Daemon: Can't open\n");
         LogLine(path.c_str());

@@ -40,6 +40,7 @@ bool MisFile::Contains(const char* text) const { return line_.find(text) != std:
 bool MisFile::Continues() {
     if (!file_) return false;
     int c = std::fgetc(file_);
+    StopIfReadFailed(file_);
     if (c == EOF) return false;
     std::ungetc(c, file_);
     return IsBlank(c);

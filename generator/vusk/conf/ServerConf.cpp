@@ -40,11 +40,7 @@ public:
     explicit ConfLines(std::FILE* file) : file_(file) {}
     bool Next() {
         std::string next;
-        const bool read = ReadLine(file_, next);
-        // A read that fails is no end of the file: the mission list would be
-        // cut short.
-        if (std::ferror(file_)) StopUnreadableStateFile(TheConf.confPath.c_str());
-        if (!read) return false;
+        if (!ReadLine(file_, next)) return false;
         line = WithoutLineEnd(next.c_str());
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
@@ -476,10 +472,10 @@ bool DroppedOnRewrite(const std::string& line) {
 
 // NewConf.dat written from conf.dat; a conf.dat that ends before one of its
 // headers is refused, and NewConf.dat is thrown away. A read of conf.dat
-// that fails stops the run (StateFileRead.h): it is no end of the file.
+// that fails stops the run (ReadLine of TextIo.h): it is no end of the file.
 class ConfRewrite {
 public:
-    ConfRewrite(const char* path, std::FILE* in, StateFile& out) : path_(path), in_(in), out_(out) {}
+    ConfRewrite(std::FILE* in, StateFile& out) : in_(in), out_(out) {}
 
     // The next line of conf.dat, with its line end; it must exist
     // ('missing' is the message when the file ends first).
@@ -498,13 +494,8 @@ public:
     bool NextRemaining() { return Read(); }
 
 private:
-    bool Read() {
-        const bool read = ReadLine(in_, line_);
-        if (std::ferror(in_)) StopUnreadableStateFile(path_);
-        return read;
-    }
+    bool Read() { return ReadLine(in_, line_); }
 
-    const char* path_;
     std::FILE* in_;
     StateFile& out_;
     std::string line_;
@@ -546,7 +537,7 @@ void RewriteServerConf(const char* confPath, const char* missionName) {
         LogText("Can't open NewConf.dat");
         EndRun(OwnFailureCode());
     }
-    ConfRewrite conf(confPath, in, out);
+    ConfRewrite conf(in, out);
 
     // [$select] and its options, earlier "complete" lines included.
     while (!BeginsWithHeader(conf.Next(kNoMissions), "[$missions]")) conf.Write(conf.Line());

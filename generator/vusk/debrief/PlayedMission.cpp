@@ -45,9 +45,10 @@ namespace {
 
 class MissionLines {
 public:
-    // One that is there but cannot be read now stops the run (StateFileRead.h):
-    // it is no missing mission.
-    explicit MissionLines(const char* path) : path_(path), file_(OpenStateFileOrStop(path)) {}
+    // One that is there but cannot be read now stops the run (StateFileRead.h,
+    // and ReadText of TextIo.h for a read that fails): it is no missing
+    // mission.
+    explicit MissionLines(const char* path) : file_(OpenStateFileOrStop(path)) {}
     ~MissionLines() {
         if (file_) std::fclose(file_);
     }
@@ -59,9 +60,7 @@ public:
     // the end of the file false and an empty text.
     bool Next() {
         char piece[1024];
-        const bool read = file_ && ReadText(piece, sizeof piece, file_);
-        if (file_ && std::ferror(file_)) StopUnreadableStateFile(path_.c_str());
-        if (!read) {
+        if (!file_ || !ReadText(piece, sizeof piece, file_)) {
             text_.clear();
             return false;
         }
@@ -75,7 +74,6 @@ public:
     bool Holds(const char* text) const { return text_.find(text) != std::string::npos; }
 
 private:
-    std::string path_;
     std::FILE* file_;
     std::string text_;
 };

@@ -116,7 +116,7 @@ bool WesternMap(const MissionRecord& mission) {
 // characters followed by the Description's break; a missing file adds
 // nothing. The run's files (its situation text, the campaign's report page)
 // are read as state files: one that is there but cannot be read stops the
-// run (StateFileRead.h), not a briefing without it.
+// run (StateFileRead.h, TextIo.h), not a briefing without it.
 void CopyLines(BriefingFile& out, const std::string& path, int size) {
     std::FILE* in = OpenStateFileOrStop(path.c_str());
     if (!in) return;
@@ -126,7 +126,6 @@ void CopyLines(BriefingFile& out, const std::string& path, int size) {
         if (!line.empty() && line.back() == '\n') line.pop_back();
         out.Text(line + kBreak);
     }
-    if (std::ferror(in)) StopUnreadableStateFile(path.c_str());
     std::fclose(in);
 }
 

@@ -1,8 +1,17 @@
 #include "common/files/TextIo.h"
 
+#include "common/files/BoundedLineReader.h"
+#include "common/files/LineReader.h"
+#include "common/files/StateFile.h"
+
 #include "fixtures/InWorkFolder.h"
 
+#include "DeathTests.h"
+#include "TestEnv.h"
+
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,4 +108,126 @@ TEST_F(TextIo, AByteOrderMarkIsReadAsNothing) {
     EXPECT_EQ(OpenTextFile("missing.txt"), nullptr);
     dir.Write("folder.txt/x", "");
     EXPECT_EQ(OpenTextFile("folder.txt"), nullptr) << "a folder is no file";
+}
+
+namespace {
+
+// The readers' test hook (ReadFault.h) set for the test's span.
+class ReadHook {
+public:
+    explicit ReadHook(const char* hook) { testhost::SetEnv("UX7_TEST_READ_FAIL", hook); }
+    ~ReadHook() { testhost::UnsetEnv("UX7_TEST_READ_FAIL"); }
+    ReadHook(const ReadHook&) = delete;
+    ReadHook& operator=(const ReadHook&) = delete;
+};
+
+}  // namespace
+
+// A read that fails part way is told from the end of the file: the bytes
+// before it read as they stand (again after a rewind), then the failure,
+// and no piece of the line it cut.
+TEST_F(TextIo, AReadThatFailsPartWayIsNoEndOfTheFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "reads that fail part way: a hook of the Linux build";
+#else
+    dir.Write("in.txt", "\xEF\xBB\xBFone\r\ntwo\r\nthree\r\n");
+    const ReadHook hook("IN.TXT@10");  // within "two", the mark counted
+    std::FILE* f = OpenTextFile("in.txt");
+    ASSERT_NE(f, nullptr);
+    std::string line;
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(TryReadLine(f, line), TextRead::kText);
+        EXPECT_EQ(line, "one\n");
+        EXPECT_EQ(TryReadLine(f, line), TextRead::kFailed);
+        EXPECT_EQ(line, "");
+        std::rewind(f);
+        SkipByteOrderMark(f);
+    }
+    char piece[4];
+    EXPECT_EQ(TryReadText(piece, sizeof piece, f), TextRead::kText);
+    EXPECT_STREQ(piece, "one");
+    EXPECT_EQ(TryReadText(piece, sizeof piece, f), TextRead::kText);
+    EXPECT_STREQ(piece, "\n");
+    EXPECT_EQ(TryReadText(piece, sizeof piece, f), TextRead::kFailed);
+    EXPECT_STREQ(piece, "");
+    std::fclose(f);
+    // A file the failure lies past reads to its end.
+    dir.Write("in.txt", "one\r\n");
+    f = OpenTextFile("in.txt");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(TryReadLine(f, line), TextRead::kText);
+    EXPECT_EQ(TryReadLine(f, line), TextRead::kEnd);
+    std::fclose(f);
+#endif
+}
+
+// Whatever reads it, a file whose read fails part way stops the run: the
+// program's fatal stop, "Can't read" and the file as the reader named it,
+// nothing read taken for the whole file.
+TEST_F(TextIo, EveryReaderStopsTheRunOnAReadThatFails) {
+#ifdef _WIN32
+    GTEST_SKIP() << "reads that fail part way: a hook of the Linux build";
+#else
+    const std::string lines = "first line\r\nsecond line\r\nthird line\r\n";
+    const struct {
+        const char* reader;
+        std::function<void()> read;
+    } cases[] = {
+        {"ReadText",
+         [] {
+             std::FILE* f = OpenTextFile("Camp\\in.dat");
+             char piece[8];
+             while (ReadText(piece, sizeof piece, f)) {
+             }
+         }},
+        {"ReadLine",
+         [] {
+             std::FILE* f = OpenTextFile("Camp\\in.dat");
+             std::string line;
+             while (ReadLine(f, line)) {
+             }
+         }},
+        {"LineReader",
+         [] {
+             LineReader lines("Camp\\in.dat");
+             while (lines.Next()) {
+             }
+         }},
+        {"BoundedLineReader",
+         [] {
+             BoundedLineReader lines("Camp\\in.dat", 100);
+             std::string line;
+             bool tooLong = false;
+             while (lines.Next(line, tooLong)) {
+             }
+         }},
+        {"fread, then StopIfReadFailed",
+         [] {
+             std::FILE* f = OpenTextFile("Camp\\in.dat");
+             char chunk[4];
+             while (std::fread(chunk, 1, sizeof chunk, f) > 0) {
+             }
+             StopIfReadFailed(f);
+         }},
+        {"an append",
+         [] {
+             StateFile out;
+             out.OpenAppendingLines("Camp\\in.dat");
+         }},
+    };
+    dir.Write("Camp/in.dat", lines);
+    const ReadHook hook("in.dat@20");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reader);
+        std::remove("QarnERROR.log");
+        UX7_EXPECT_EXIT(
+            {
+                c.read();
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(1), "");
+        EXPECT_EQ(dir.Read("QarnERROR.log"), "Can't read Camp\\in.dat: nothing changed\r\n");
+        EXPECT_EQ(dir.Read("Camp/in.dat"), lines);
+    }
+#endif
 }

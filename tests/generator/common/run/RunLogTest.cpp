@@ -5,6 +5,7 @@
 #include "platform/Win32Test.h"
 
 #include "DeathTests.h"
+#include "TestEnv.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,33 @@ TEST_F(RunLog, DumpOfMissingEmptyAndCrLfFiles) {
               "===== missing.dat =====\r\ndoes not exist\r\n-------------\r\n"
               "===== empty.dat =====\r\n============ eof ==============\r\n"
               "===== status.DAT =====\r\na\r\nb\r\n============ eof ==============\r\n");
+}
+
+// A file that is there but cannot be read, at its open or part way, is no
+// missing one in the log either: the copy says what happened (its reader
+// stops the run on it).
+TEST_F(RunLog, DumpOfAFileThatCannotBeRead) {
+    dir.Write("held.dat", "a\r\nb\r\n");
+    const struct {
+        const char* hook;  // UX7_TEST_READ_FAIL
+        const char* log;
+    } cases[] = {
+        {"held.dat", "===== held.dat =====\r\nis there but cannot be read\r\n-------------\r\n"},
+#ifndef _WIN32
+        // The line the failure cuts is left out; a failure at the end is no
+        // end of the file either.
+        {"held.dat@4", "===== held.dat =====\r\na\r\ncannot be read from here on\r\n-------------\r\n"},
+        {"held.dat@6", "===== held.dat =====\r\na\r\nb\r\ncannot be read from here on\r\n-------------\r\n"},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hook);
+        std::remove("Qarn.log");
+        testhost::SetEnv("UX7_TEST_READ_FAIL", c.hook);
+        DumpFileToLog("held.dat");
+        testhost::UnsetEnv("UX7_TEST_READ_FAIL");
+        EXPECT_EQ(dir.Read("Qarn.log"), c.log);
+    }
 }
 
 TEST_F(RunLog, LongLinesJoinUpAgain) {

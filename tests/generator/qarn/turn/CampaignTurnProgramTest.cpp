@@ -10,6 +10,7 @@
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleCampaign.h"
+#include "fixtures/TextEnds.h"
 
 #include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
@@ -1320,6 +1321,100 @@ TEST_F(CampaignTurnProgramTest, AnInputThatIsThereButCannotBeReadStopsTheTurn) {
         EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
         EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0);
         EXPECT_EQ(FolderDifference(FolderFiles(reference), FolderFiles(run)), "");
+    }
+}
+
+// A read that fails part way through a file the turn reads (an I/O error
+// after some bytes) is no end of that file: taken for one, the turn wrote
+// back a campaign list or an archive cut short (a list cut before its
+// missions read as a campaign that has ended), scored part of the flown
+// mission, or built the next mission from part of its data. The turn stops
+// with the code of a failure, changes nothing, and its log ends naming the
+// file.
+TEST_F(CampaignTurnProgramTest, AReadThatFailsPartWayStopsTheTurn) {
+#ifdef _WIN32
+    GTEST_SKIP() << "reads that fail part way: a test hook of the Linux build";
+#else
+    testhost::TempDir work;
+    // The first turn with a wingman in hospital, listed before forty pilots
+    // of the archive: he takes the place of Lange, taken prisoner, and the
+    // archive is written again without him.
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::string hospital = work / "hospital";
+    CopyFolder(dir.Path(), hospital);
+    std::string archive =
+        "FIRST NAME: Hans\r\nLAST NAME: Lazarett\r\nRANK: 0\r\nNMEDALS: 0\r\n"
+        "EVENT: 1 July 1943 Wounded   and hospitalized\r\n----------------------------------\r\n";
+    for (int i = 0; i < 40; ++i) {
+        archive += "FIRST NAME: Old" + std::to_string(i) +
+                   "\r\nLAST NAME: Gone\r\nRANK: 1\r\nNMEDALS: 0\r\n"
+                   "EVENT: 2 July 1943 Killed in action\r\n----------------------------------\r\n";
+    }
+    std::ofstream(fs::path(hospital) / kPath / "Archive.dat", std::ios::binary) << archive;
+    // The second turn: the mission the first one drew, flown and landed.
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    dir.Write("eventlog.lst", LogOfLastMission());
+    const std::string folder = kFolder;
+    const struct {
+        const char* hook;  // UX7_TEST_READ_FAIL
+        bool inHospital;   // the first turn above, else the second
+        std::string named;  // as the log names it
+    } cases[] = {
+        {"campaign.ini@120", false, folder + "campaign.ini"},  // in "[list]"
+        // The release's read: the turn's and its append's come first.
+        {"Archive.dat@3000:3", true, folder + "Archive.dat"},
+        {"kills.dat@4", false, folder + "kills.dat"},
+        {"status.dat@200", false, folder + "status.dat"},
+        {"Damage.dat@40", false, folder + "Damage.dat"},
+        {"Summary.dat@4", false, folder + "Summary.dat"},
+        {"eventlog.lst@100", false, "eventlog.lst"},
+        {"30706.mis@20", false, folder + "30706.mis"},  // its time of day
+        {"Prokhorovka1Front.mis@200", false, "Qarn\\Prokhorovka1Front.mis"},
+        {"Prokhorovka1.DB@900", false, "Qarn\\Prokhorovka1.DB"},
+        {"MessageEn.dat@3000", false, "Qarn\\MessageEn.dat"},
+        {"Germans.dat@100", false, "Qarn\\Germans.dat"},  // names of new pilots
+    };
+    const std::string run = work / "run";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hook);
+        CopyFolder(c.inHospital ? hospital : dir.Path(), run);
+        ExpectStopOnUnreadFile(run, {"x", kFolder, c.inHospital ? "2" : "3", "0", "0", "2"}, c.hook, c.named);
+    }
+#endif
+}
+
+// The event log that is there but cannot be read now is no missing one:
+// missing, the turn and the debrief run end as the simulator expects (code
+// 0, nothing done); there but unreadable, they stop with the code of a
+// failure and say so, the flown mission waiting to be scored.
+TEST_F(CampaignTurnProgramTest, AnEventLogThereButUnreadableIsNoMissingOne) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    const std::vector<std::string> debrief = {"debrief", kFolder, "0", "250", "2", "debrief.txt"};
+    const struct {
+        const std::vector<std::string>& args;
+        bool missing;  // else the test hook fails its opens
+        int code;
+        const char* logEnd;  // of Qarn.log, or QarnERROR.log for code 1
+    } cases[] = {
+        {turn, true, 0, "Daemon: Can't open\neventlog.lst\n"},
+        {turn, false, 1, "Can't read eventlog.lst: nothing changed\n"},
+        {debrief, true, 0, "Debrief:Can't open\neventlog.lst\n"},
+        {debrief, false, 1, "Can't read eventlog.lst: nothing changed\n"},
+    };
+    testhost::TempDir work;
+    const std::string run = work / "run";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.missing ? ", missing" : ", unreadable"));
+        CopyFolder(dir.Path(), run);
+        if (c.missing) fs::remove(fs::path(run) / "eventlog.lst");
+        const auto before = FolderFiles(run);
+        EXPECT_EQ(RunProgramWith(QARN_PROGRAM, run, c.args,
+                                 {std::string("UX7_TEST_READ_FAIL=") + (c.missing ? "" : "eventlog.lst")}),
+                  c.code);
+        EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
+        const std::string log = Lf(ReadBytes(fs::path(run) / (c.code == 1 ? "QarnERROR.log" : "Qarn.log")));
+        EXPECT_TRUE(EndsWith(log, c.logEnd)) << log.substr(log.size() > 300 ? log.size() - 300 : 0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "fixtures/FileTree.h"
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
+#include "fixtures/TextEnds.h"
 
 #include "common/files/FileCommit.h"
 #include "qarn/run/RunCodes.h"
@@ -324,6 +325,46 @@ TEST_F(NewCampaignProgramTest, Stops) {
         EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
         EXPECT_EQ(ReadBytes(fs::path(folder) / kCampaign / "status.dat"), "old\r\n")
             << "the old career stays whole until the new one is in place";
+    }
+}
+
+// A war database that is there but cannot be read now (at its open or part
+// way) is no missing one: missing, a new campaign ends as the simulator
+// expects ("War DB not found or bad", code 0); there but unreadable, it
+// stops with the code of a failure and says so. Either way the old career
+// stays as it was.
+TEST_F(NewCampaignProgramTest, AWarDatabaseThereButUnreadableIsNoMissingOne) {
+    const struct {
+        const char* code;
+        const char* rank;
+        const char* database;
+        const char* hook;  // UX7_TEST_READ_FAIL; null: the database removed
+        int exit;
+        const char* logEnd;  // of Qarn.log, or QarnERROR.log for exit 1
+    } cases[] = {
+        {"De", "2", "Prokhorovka1.DB", nullptr, 0, "War DB not found or bad"},
+        {"De", "2", "Prokhorovka1.DB", "Prokhorovka1.DB", 1, "Can't read Qarn\\Prokhorovka1.DB: nothing changed\n"},
+        {"UN", "1", "Midway1.DB", nullptr, 0, "War DB not found or bad"},
+        {"UN", "1", "Midway1.DB", "Midway1.DB", 1, "Can't read Qarn\\Midway1.DB: nothing changed\n"},
+#ifndef _WIN32
+        {"UN", "1", "Midway1.DB", "Midway1.DB@300", 1, "Can't read Qarn\\Midway1.DB: nothing changed\n"},
+#endif
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + ", " + (c.hook ? c.hook : "missing"));
+        const std::string folder = Installation("case" + std::to_string(n++));
+        if (!c.hook) fs::remove(fs::path(folder) / "Qarn" / c.database);
+        const std::string career = std::string(c.code) == "De" ? kCampaign : "Missions/campaign/UN/qarn_n_Sample";
+        fs::create_directories(fs::path(folder) / career);
+        std::ofstream(fs::path(folder) / career / "status.dat", std::ios::binary) << "old\r\n";
+        const auto before = FolderFiles(folder);
+        EXPECT_EQ(RunProgramWith(QARN_PROGRAM, folder, {c.code, c.rank},
+                                 {std::string("UX7_TEST_READ_FAIL=") + (c.hook ? c.hook : "")}),
+                  c.exit);
+        EXPECT_EQ(FolderDifference(before, FolderFiles(folder)), "");
+        const std::string log = Lf(ReadBytes(fs::path(folder) / (c.exit == 1 ? "QarnERROR.log" : "Qarn.log")));
+        EXPECT_TRUE(EndsWith(log, c.logEnd)) << log.substr(log.size() > 300 ? log.size() - 300 : 0);
     }
 }
 

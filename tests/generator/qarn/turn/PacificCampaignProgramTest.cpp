@@ -27,6 +27,13 @@ namespace {
 const char kFolder[] = "Missions\\campaign\\UN\\qarn_n_Sample\\";
 const char kPath[] = "Missions/campaign/UN/qarn_n_Sample/";
 
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -460,8 +467,45 @@ TEST_F(PacificCampaignProgramTest, FoldersWhereTheHallsOfFameBelongLeaveThemOut)
     EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt/x"), "x");
 }
 
-// A hall of fame that is there but cannot be read now is left out as one
-// that cannot be written: not written afresh without the careers it holds.
+// The war's end copies the game's last mission and its text into the
+// campaign (last.mis, last.properties) and ends the list with them: a read
+// of either, or of the list, that fails part way is no end of the file
+// (taken for one, last.mis went in cut short or empty, and the list sent
+// the simulator to it). The turn stops with the code of a failure, changes
+// nothing, and its log ends naming the file.
+TEST_F(PacificCampaignProgramTest, AReadThatFailsPartWayStopsTheWarsEnd) {
+#ifdef _WIN32
+    GTEST_SKIP() << "reads that fail part way: a test hook of the Linux build";
+#else
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    int number = 1;
+    for (; number <= 3; ++number) {
+        LogOfLastMission();
+        ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
+    }
+    LogOfLastMission();
+    const std::vector<std::string> turn = {"x", kFolder, std::to_string(number), "0", "0", "1"};
+    const struct {
+        const char* hook;  // UX7_TEST_READ_FAIL
+        std::string named;  // as the log names it
+    } cases[] = {
+        {"US(H).mis@20", "Qarn\\US(H).mis"},
+        {"US(H).properties@20", "Qarn\\US(H).properties"},
+        {"campaign.ini@40", std::string(kFolder) + "campaign.ini"},
+    };
+    testhost::TempDir work;
+    const std::string run = work / "run";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hook);
+        CopyFolder(dir.Path(), run);
+        ExpectStopOnUnreadFile(run, turn, c.hook, c.named);
+    }
+#endif
+}
+
+// A hall of fame that is there but cannot be read now (at its open or part
+// way) is left out as one that cannot be written: not written afresh
+// without the careers it holds.
 TEST_F(PacificCampaignProgramTest, AHallOfFameThatCannotBeReadIsLeftOut) {
     const std::string line = "1500 Jones, a career of another campaign\r\n";
     dir.Write("Qarn/HallOfFame.txt", line);
@@ -472,17 +516,26 @@ TEST_F(PacificCampaignProgramTest, AHallOfFameThatCannotBeReadIsLeftOut) {
     auto expected = FolderFiles(reference);
     ASSERT_EQ(expected.erase(std::string(kPath) + "HallOfFame.txt"), 1u);
     expected[std::string(kPath) + "Documents.dat"] = "";  // lists the documents there
-    ASSERT_EQ(RunProgramWith(QARN_PROGRAM, dir.Path(), {"UN", "1"}, {"UX7_TEST_READ_FAIL=HallOfFame.txt"}), 0)
-        << ReadLf("QarnERROR.log");
-    EXPECT_NE(ReadLf("Qarn.log").find("Can't read Qarn\\HallOfFame.txt\nHall of fame left out\n"), std::string::npos)
-        << ReadLf("Qarn.log");
-    EXPECT_EQ(FolderDifference(expected, FolderFiles(dir.Path())), "");
-    EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt"), line);
+    const std::string run = work / "run";
+    const std::vector<std::string> hooks = {"HallOfFame.txt",
+#ifndef _WIN32
+                                            "HallOfFame.txt@20",
+#endif
+    };
+    for (const std::string& hook : hooks) {
+        SCOPED_TRACE(hook);
+        CopyFolder(dir.Path(), run);
+        ASSERT_EQ(RunProgramWith(QARN_PROGRAM, run, {"UN", "1"}, {"UX7_TEST_READ_FAIL=" + hook}), 0);
+        const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
+        EXPECT_NE(log.find("Can't read Qarn\\HallOfFame.txt\nHall of fame left out\n"), std::string::npos) << log;
+        EXPECT_EQ(FolderDifference(expected, FolderFiles(run)), "");
+        EXPECT_EQ(ReadBytes(fs::path(run) / "Qarn/HallOfFame.txt"), line);
+    }
 }
 
 // The war diary takes the text of the game's debriefing each turn; a text
-// that is there but cannot be read now leaves the diary out for the turn,
-// said in the log, and the turn goes on.
+// that is there but cannot be read now (at its open or part way) leaves the
+// diary out for the turn, said in the log, and the turn goes on.
 TEST_F(PacificCampaignProgramTest, AWarDiaryWhoseTextCannotBeReadIsLeftOut) {
     ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
     LogOfLastMission();
@@ -496,19 +549,28 @@ TEST_F(PacificCampaignProgramTest, AWarDiaryWhoseTextCannotBeReadIsLeftOut) {
     const std::string diary = std::string(kPath) + "WarDiary.txt";
     ASSERT_NE(expected.at(diary).find("A day of the war"), std::string::npos);
     expected.erase(diary);
-    ASSERT_EQ(RunProgramWith(QARN_PROGRAM, dir.Path(), turn, {"UX7_TEST_READ_FAIL=debrifing.txt"}), 0)
-        << ReadLf("QarnERROR.log");
-    EXPECT_NE(ReadLf("Qarn.log").find("Can't read Qarn\\debrifing.txt\nDocument left out\n"), std::string::npos)
-        << ReadLf("Qarn.log");
-    auto now = FolderFiles(dir.Path());
-    EXPECT_EQ(now.count(diary), 0u);
     // The index lists the documents there.
     const std::string index = std::string(kPath) + "Documents.dat";
     EXPECT_EQ(expected.at(index).find("WarDiary.txt") == std::string::npos, false);
-    EXPECT_EQ(now.at(index).find("WarDiary.txt"), std::string::npos);
     expected.erase(index);
-    now.erase(index);
-    EXPECT_EQ(FolderDifference(expected, now), "");
+    const std::string run = work / "run";
+    const std::vector<std::string> hooks = {"debrifing.txt",
+#ifndef _WIN32
+                                            "debrifing.txt@6",
+#endif
+    };
+    for (const std::string& hook : hooks) {
+        SCOPED_TRACE(hook);
+        CopyFolder(dir.Path(), run);
+        ASSERT_EQ(RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_READ_FAIL=" + hook}), 0);
+        const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
+        EXPECT_NE(log.find("Can't read Qarn\\debrifing.txt\nDocument left out\n"), std::string::npos) << log;
+        auto now = FolderFiles(run);
+        EXPECT_EQ(now.count(diary), 0u);
+        EXPECT_EQ(now.at(index).find("WarDiary.txt"), std::string::npos);
+        now.erase(index);
+        EXPECT_EQ(FolderDifference(expected, now), "");
+    }
 }
 
 // The career with its logbook left out (no new version of it can be made)

@@ -1437,9 +1437,10 @@ TEST(VuskDebrief, ACampaignInTheWorkingFolderDebriefsRetriesAndLocks) {
 }
 
 // A campaign file that is there but cannot be opened now (another program
-// holds it for a moment; the test hook makes its open fail) is no missing
-// file: the run stops, changing nothing, names the file, and ends with the
-// code of a failure, never a finished run's. Read as missing, a generate run
+// holds it for a moment; the test hook makes its open fail), or whose read
+// fails part way, is no missing file: the run stops, changing nothing,
+// names the file, and ends with the code of a failure, never a finished
+// run's. Read as missing, a generate run
 // would close the day again (History.dat; in a new campaign, the day it has
 // just closed, read back from its own new version), write briefings without
 // the campaign's report page, or point the server at a mission its conf.dat
@@ -1479,6 +1480,23 @@ TEST(VuskDebrief, ACampaignFileThatIsThereButCannotBeReadStopsTheRun) {
         {"events.log:1", debriefed, debrief, true, "events.log"},  // the check of what was debriefed
         {"events.log:2", debriefed, debrief, true, "events.log"},
         {"VK(462)01.mis", debriefed, debrief, true, "land/VK(462)01.mis"},
+#ifndef _WIN32
+        // A read that fails part way is no end of the file: read as one, a
+        // generate run drew from part of the campaign's data (the database,
+        // its templates and planes, the towns and maps, the texts) or took
+        // the event log's place from part of conf.ini, and a debriefing
+        // scored part of the mission.
+        {"desert.txt@300", fresh, generate, false, "desert.txt"},
+        {"desertRed.mis@600", fresh, generate, false, "desertRed.mis"},
+        {"desertPlanes.dat@200", fresh, generate, false, "desertPlanes.dat"},
+        {"TownNames.dat@60", fresh, generate, false, "Vusk\\TownNames.dat"},
+        {"SandsOfTime.dat@150", fresh, generate, false, "Vusk\\Maps\\SandsOfTime.dat"},
+        {"US_MessageEn.dat@3000", fresh, generate, false, "Vusk\\US_MessageEn.dat"},
+        {"conf.ini@20", fresh, generate, false, "conf.ini"},
+        {"Report.dat@40", debriefed, generate, false, "land/Report.dat"},
+        {"VK(462)01.mis@2000", debriefed, debrief, true, "land/VK(462)01.mis"},
+        {"Losses.dat@10", debriefed, debrief, true, "land/Losses.dat"},
+#endif
     };
     ServerCopy server;
     for (const auto& c : cases) {
@@ -1489,7 +1507,9 @@ TEST(VuskDebrief, ACampaignFileThatIsThereButCannotBeReadStopsTheRun) {
         EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), c.args, {std::string("UX7_TEST_READ_FAIL=") + c.hook}),
                   RefusedCode(c.args));
         EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
-        const std::string log = Lf(server.Read("land/Vusk.log"));
+        // Until conf.dat names the campaign, the run logs in the working folder.
+        const bool beforeConf = std::string(c.file) == "conf.ini";
+        const std::string log = Lf(server.Read(beforeConf ? "Vusk.log" : "land/Vusk.log"));
         EXPECT_TRUE(EndsWith(log, std::string("Can't read ") + c.file + ": nothing changed\n"))
             << log.substr(log.size() > 300 ? log.size() - 300 : 0);
     }

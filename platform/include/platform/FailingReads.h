@@ -1,0 +1,19 @@
+// A stream whose reads fail part way, as a bad sector or a share gone in the
+// middle of a file makes them fail: for tests of readers that must tell a
+// failed read from the end of a file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace platform {
+
+// A stream over 'file' (open for reading; the new stream owns it and closes
+// it) that reads it as it stands up to byte 'from' of the file and fails
+// every read at or past it as an I/O error (EIO: ferror set, the bytes before
+// read as usual). Seeks and positions are the file's. Where the C run time
+// has no streams of a program's own (Windows), or the stream cannot be
+// made, 'file' itself comes back and reads on to its end.
+std::FILE* FailReadsFrom(std::FILE* file, int64_t from);
+
+}  // namespace platform
