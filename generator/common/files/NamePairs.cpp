@@ -4,7 +4,9 @@
 #include "common/text/TextScanner.h"
 
 bool ReadNamePairs(const char* path, std::vector<NamePair>& pairs, std::vector<std::string>* badLines) {
-    LineReader lines(path);
+    // There but unreadable stops the run: read as missing, the run would
+    // write the towns' own names.
+    LineReader lines(std::string(path ? path : ""), LineReader::kStateFile);
     if (!lines.IsOpen()) return false;
     while (lines.Next()) {
         const std::string& text = lines.Text();

@@ -13,5 +13,6 @@ struct NamePair {
 
 // The pairs of the file (a Windows-style name) in file order. A line with a
 // key but no text is no pair; it goes to 'badLines' (without its line end)
-// when that is given. False, with nothing read, when the file does not open.
+// when that is given. False, with nothing read, when there is no such file;
+// one that is there but cannot be read stops the run (StateFileRead.h).
 bool ReadNamePairs(const char* path, std::vector<NamePair>& pairs, std::vector<std::string>* badLines);

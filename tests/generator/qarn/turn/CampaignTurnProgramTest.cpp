@@ -1418,6 +1418,26 @@ TEST_F(CampaignTurnProgramTest, AnEventLogThereButUnreadableIsNoMissingOne) {
     }
 }
 
+// The towns' display names there but unreadable at their open are no
+// missing file (the turn would write the towns' own names): the turn stops;
+// a missing one is passed over as the data lets it be.
+TEST_F(CampaignTurnProgramTest, ATownNamesFileThereButUnreadableStopsTheTurn) {
+    dir.Write("eventlog.lst", kFirstMission);
+    dir.Write("Qarn/TownNames.dat", "Belgorod Belgorod-X\r\n");
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    testhost::TempDir work;
+    const std::string run = work / "run";
+    CopyFolder(dir.Path(), run);
+    const auto before = FolderFiles(run);
+    EXPECT_EQ(RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_READ_FAIL=TownNames.dat"}), 1);
+    EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
+    const std::string log = Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
+    EXPECT_TRUE(EndsWith(log, "Can't read Qarn\\TownNames.dat: nothing changed\n")) << log;
+    CopyFolder(dir.Path(), run);
+    fs::remove(fs::path(run) / "Qarn" / "TownNames.dat");
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0);
+}
+
 // The kill list edited by hand, its last line's end taken away: the next
 // turn's kill starts a line of its own.
 TEST_F(CampaignTurnProgramTest, AKillListWithoutItsLastLineEndTakesTheNextKillOnALineOfItsOwn) {

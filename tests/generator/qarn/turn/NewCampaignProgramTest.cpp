@@ -333,7 +333,7 @@ TEST_F(NewCampaignProgramTest, Stops) {
 // expects ("War DB not found or bad", code 0); there but unreadable, it
 // stops with the code of a failure and says so. Either way the old career
 // stays as it was.
-TEST_F(NewCampaignProgramTest, AWarDatabaseThereButUnreadableIsNoMissingOne) {
+TEST_F(NewCampaignProgramTest, AWarDatabaseOrNationFileThereButUnreadableIsNoMissingOne) {
     const struct {
         const char* code;
         const char* rank;
@@ -348,6 +348,8 @@ TEST_F(NewCampaignProgramTest, AWarDatabaseThereButUnreadableIsNoMissingOne) {
         {"UN", "1", "Midway1.DB", "Midway1.DB", 1, "Can't read Qarn\\Midway1.DB: nothing changed\n"},
 #ifndef _WIN32
         {"UN", "1", "Midway1.DB", "Midway1.DB@300", 1, "Can't read Qarn\\Midway1.DB: nothing changed\n"},
+        // The nation file, read part way as the new campaign copies it.
+        {"De", "2", "confDe.ini", "confDe.ini@130:2", 1, "Can't read Qarn\\confDe.ini: nothing changed\n"},
 #endif
     };
     int n = 0;
