@@ -1051,28 +1051,38 @@ TEST(VuskDebrief, ASecondRunWhileOneHoldsItsFoldersPastTheWaitStops) {
 // link into a folder that is not there), a debriefing of the played land
 // mission and a generate run each stop, say why and name the lock file in
 // their campaign's log, and change nothing: a debrief run as before any
-// work (code 0), a generate run with a failure's code (never 0).
+// work (code 0), a generate run with a failure's code (never 0). So do runs
+// of a campaign whose conf.dat has a longer name ("land/myconf.dat": its
+// files, the lock file and the log among them, are "land/my..." beside the
+// land campaign's).
 TEST(VuskDebrief, ALockFileThatCannotBeOpenedStopsTheRun) {
     ServerCopy server;
     PlayFirstLandMission(server);
+    server.Write("land/myconf.dat", server.Read("land/conf.dat"));
     const std::string working = (fs::canonical(server.dir.Path()) / "Vusk.lock").string();
     const std::string campaign = "Campaign directory's lock file cannot be opened, nothing changed: land/Vusk.lock\n";
+    const std::string myCampaign =
+        "Campaign directory's lock file cannot be opened, nothing changed: land/myVusk.lock\n";
     const std::string workingFolder =
         "Working directory's lock file cannot be opened, nothing changed: " + working + "\n";
     const std::vector<std::string> debrief = {"debrief", "land/conf.dat"}, generate = {"land/conf.dat"};
+    const std::vector<std::string> myDebrief = {"debrief", "land/myconf.dat"}, myGenerate = {"land/myconf.dat"};
     const struct {
         const char* lock;
         bool folder;  // else a link into a folder that is not there
         std::vector<std::string> args;
+        const char* log;
         std::string message;
     } cases[] = {
-        {"land/Vusk.lock", true, debrief, campaign},
-        {"land/Vusk.lock", true, generate, campaign},
-        {"Vusk.lock", true, debrief, workingFolder},
-        {"Vusk.lock", true, generate, workingFolder},
+        {"land/Vusk.lock", true, debrief, "land/Vusk.log", campaign},
+        {"land/Vusk.lock", true, generate, "land/Vusk.log", campaign},
+        {"Vusk.lock", true, debrief, "land/Vusk.log", workingFolder},
+        {"Vusk.lock", true, generate, "land/Vusk.log", workingFolder},
+        {"land/myVusk.lock", true, myDebrief, "land/myVusk.log", myCampaign},
+        {"land/myVusk.lock", true, myGenerate, "land/myVusk.log", myCampaign},
 #ifndef _WIN32  // no links for an ordinary user there
-        {"land/Vusk.lock", false, generate, campaign},
-        {"Vusk.lock", false, debrief, workingFolder},
+        {"land/Vusk.lock", false, generate, "land/Vusk.log", campaign},
+        {"Vusk.lock", false, debrief, "land/Vusk.log", workingFolder},
 #endif
     };
     for (const auto& c : cases) {
@@ -1085,10 +1095,10 @@ TEST(VuskDebrief, ALockFileThatCannotBeOpenedStopsTheRun) {
             fs::create_symlink(fs::path("gone") / "Vusk.lock", lock);
         }
         const auto before = FolderFiles(server.dir.Path());
-        server.Write("land/Vusk.log", "");
+        server.Write(c.log, "");
         EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), c.args), RefusedCode(c.args));
         EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
-        EXPECT_EQ(Lf(server.Read("land/Vusk.log")), c.message);
+        EXPECT_EQ(Lf(server.Read(c.log)), c.message);
         fs::remove(lock);
     }
     // Lock files that open again: the mission is debriefed.
