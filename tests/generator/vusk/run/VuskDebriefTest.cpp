@@ -1106,6 +1106,39 @@ TEST(VuskDebrief, ALockFileThatCannotBeOpenedStopsTheRun) {
     EXPECT_EQ(Warriors(server.Read("land/Warriors.dat"))["Alice"][4], 1);
 }
 
+#ifndef _WIN32  // a lock file held open cannot be removed there
+// Only the later lock fails: a run lets go of the working folder once it
+// has read conf.dat and takes it again before it writes there (a debriefing
+// its Parsed.dat, a generate run its situation texts and NewConf.dat). Held
+// by the test hook before it lets go, the working folder's lock file is
+// made a folder meanwhile: the run stops when it takes the folder again,
+// says why, and changes nothing, with its failure's code.
+TEST(VuskDebrief, AWorkingFolderLockFileThatCannotBeOpenedWhenTakenAgainStopsTheRun) {
+    ServerCopy server;
+    PlayFirstLandMission(server);
+    const std::string message = "Working directory's lock file cannot be opened, nothing changed: " +
+                                (fs::canonical(server.dir.Path()) / "Vusk.lock").string() + "\n";
+    const std::vector<std::string> runs[] = {{"debrief", "land/conf.dat"}, {"land/conf.dat"}};
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args.front());
+        const auto before = FolderFiles(server.dir.Path());
+        server.Write("land/Vusk.log", "");
+        {
+            HeldRun first(VUSK_PROGRAM, server.dir.Path(), args);
+            ASSERT_TRUE(first.Held());
+            fs::remove(server.dir / "Vusk.lock");
+            fs::create_directory(server.dir / "Vusk.lock");
+            EXPECT_EQ(first.Finish(), RefusedCode(args));
+        }
+        EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
+        const std::string log = Lf(server.Read("land/Vusk.log"));
+        ASSERT_GE(log.size(), message.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - message.size()), message);
+        fs::remove(server.dir / "Vusk.lock");
+    }
+}
+#endif
+
 // Runs on two campaigns of the server at once: one holds its folders (the
 // test hook keeps it at its start) while the other starts and waits for the
 // working folder they share (the land war's debriefing writes its
