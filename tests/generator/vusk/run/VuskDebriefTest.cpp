@@ -1493,6 +1493,12 @@ TEST(VuskDebrief, ACampaignInTheWorkingFolderDebriefsRetriesAndLocks) {
 // one without scoring it (its event log or the played mission unread).
 TEST(VuskDebrief, ACampaignFileThatIsThereButCannotBeReadStopsTheRun) {
     const ServerCopy fresh;  // a new campaign
+    // In French, of which the server has no message file: the English one
+    // is read in its place.
+    const ServerCopy french;
+    std::string frenchConf = french.Read("land/conf.dat");
+    frenchConf.replace(frenchConf.find("lang English"), 12, "lang French");
+    french.Write("land/conf.dat", frenchConf);
     const FirstLandMission first;
     const ServerCopy& debriefed = first.reference;  // its first mission debriefed
     // The same mission played again: the event log grown by another session.
@@ -1516,6 +1522,7 @@ TEST(VuskDebrief, ACampaignFileThatIsThereButCannotBeReadStopsTheRun) {
         // Files it can do without: read as none, another mission is drawn.
         {"desertPlanes.dat", debriefed, generate, false, "desertPlanes.dat"},
         {"US_MessageEn.dat", debriefed, generate, false, "Vusk\\US_MessageEn.dat"},
+        {"US_MessageEn.dat:1", french, generate, false, "Vusk\\US_MessageEn.dat"},  // in the French one's place
         {"Losses.dat", debriefed, debrief, true, "land/Losses.dat"},
         {"Airfields.dat", debriefed, debrief, true, "land/Airfields.dat"},
         {"Warriors.dat", debriefed, debrief, true, "land/Warriors.dat"},
