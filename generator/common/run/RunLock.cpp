@@ -86,7 +86,10 @@ RunLock LockRunFolder(const std::string& folder, const char* lockName) {
     case platform::FileLock::kFailed:
         break;
     }
-    return platform::FolderExists(platform::ResolveName("", folder)) ? RunLock::kFailed : RunLock::kNoFolder;
+    // Whether the folder the lock file lies in is there: 'folder' may end
+    // in the first part of a file name ("land/my" names "land/myVusk.lock").
+    const std::string holder = platform::ResolveName("", folder + lockName + "\\..");
+    return platform::FolderExists(holder) ? RunLock::kFailed : RunLock::kNoFolder;
 }
 
 void UnlockRunFolder(const std::string& folder, const char* lockName) {

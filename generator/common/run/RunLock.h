@@ -17,8 +17,8 @@
 enum class RunLock {
     kHeld,      // this run holds the folder now (or held it already)
     kInUse,     // another run held it for longer than a run waits
-    kFailed,    // the folder is there, its lock file cannot be made or opened
-    kNoFolder,  // no such folder: nothing there to lock
+    kFailed,    // the lock file's folder is there, the file cannot be made or opened
+    kNoFolder,  // the lock file's folder is not there: nothing to lock
 };
 
 // How long a run waits for a lock another run holds: long enough for any
@@ -26,8 +26,10 @@ enum class RunLock {
 constexpr long kLockWaitSeconds = 120;
 
 // Locks 'folder' (a Windows-style name with its separator, "" for the
-// working folder) with the lock file 'lockName', until the process ends or
-// UnlockRunFolder. A folder that is not there is not locked (kNoFolder): a
+// working folder; or a folder's name with the first part of its files'
+// names, "land\my") with the lock file 'folder' + 'lockName', until the
+// process ends or UnlockRunFolder. The folder the lock file lies in decides
+// between kFailed and kNoFolder: one that is not there is not locked, and a
 // run there meets what it always met (a campaign that is not there).
 RunLock LockRunFolder(const std::string& folder, const char* lockName);
 // Lets go of a folder this run holds; nothing when it holds none there.

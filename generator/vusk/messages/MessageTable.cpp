@@ -78,10 +78,11 @@ int32_t MessageTable::FailureCode() const {
 void MessageTable::Parse(const char* path) {
     const std::string fallback = FileName(prefix_, language::English);
     pairs_.clear();
-    // The language's file there but unreadable now stops the run: the
-    // English one in its place would write other texts.
+    // A file there but unreadable now stops the run, the English one as the
+    // language's: read as missing, it would end the run as one that is not
+    // there, or write other texts.
     std::FILE* file = OpenStateFileOrStop(path);
-    if (!file) file = OpenTextFile(fallback.c_str());
+    if (!file) file = OpenStateFileOrStop(fallback.c_str());
     if (!file) {
         LogText("Can't open Message file ");
         LogLine(path);

@@ -41,10 +41,13 @@ public:
     // load again (a language pass of the briefings or the report pages,
     // once the run has built what it would write) with the run's own
     // failure code (OwnFailureCode of RunExit.h), since nothing of the run
-    // is then put in place.
+    // is then put in place. A file that is there but cannot be read now
+    // (the language's, or the English one in its place) stops the run at
+    // any load, "Can't read" and the file (StateFileRead.h), with the run's
+    // own failure code.
     void Load(int32_t language);
     // Replaces the pairs with those of the file at 'path' (the English file
-    // of the prefix when 'path' does not open).
+    // of the prefix when 'path' is not there).
     void Parse(const char* path);
 
     // The text of a key, escaped for the table's language; Get gives the key

@@ -18,6 +18,10 @@ TEST_F(RunLockTest, ALockFileThatCannotBeOpenedIsNoLockAndAMissingFolderNothingT
     dir.Write("camp/x", "");
     dir.Write("blocked/x", "");
     std::filesystem::create_directory(dir / (std::string("blocked/") + kLockName));
+    // A folder's name with the first part of its files' names: the lock file
+    // "blocked/myRunLockTest.lock" (a folder here) lies in "blocked".
+    std::filesystem::create_directory(dir / (std::string("blocked/my") + kLockName));
+    std::filesystem::create_directory(dir / (std::string("my") + kLockName));
     dir.Write("file", "");
     const struct {
         const char* folder;
@@ -27,6 +31,10 @@ TEST_F(RunLockTest, ALockFileThatCannotBeOpenedIsNoLockAndAMissingFolderNothingT
         {"CAMP/", RunLock::kHeld},  // the same folder, held already
         {"", RunLock::kHeld},       // the working folder
         {"blocked\\", RunLock::kFailed},
+        {"camp\\my", RunLock::kHeld},
+        {"blocked\\my", RunLock::kFailed},
+        {"my", RunLock::kFailed},  // in the working folder
+        {"none\\my", RunLock::kNoFolder},
         {"none\\", RunLock::kNoFolder},
         {"none\\deeper\\", RunLock::kNoFolder},
         {"file\\", RunLock::kNoFolder},
@@ -35,9 +43,11 @@ TEST_F(RunLockTest, ALockFileThatCannotBeOpenedIsNoLockAndAMissingFolderNothingT
         EXPECT_EQ(LockRunFolder(c.folder, kLockName), c.result) << c.folder;
     }
     EXPECT_TRUE(dir.Exists(std::string("camp/") + kLockName));
+    EXPECT_TRUE(dir.Exists(std::string("camp/my") + kLockName));
     EXPECT_FALSE(dir.Exists(std::string("none/") + kLockName));
     // Let go: the locks of this process outlive the test's folder.
     UnlockRunFolder("camp\\", kLockName);
+    UnlockRunFolder("camp\\my", kLockName);
     UnlockRunFolder("", kLockName);
 }
 

@@ -591,7 +591,9 @@ TEST_F(CampaignTurnProgramTest, ASecondRunOnACampaignHeldPastTheWaitStops) {
 // new Pacific career (whose folder is not there yet) on the data folder's,
 // each stop: exit 1, the reason and the lock file at the end of
 // "QarnERROR.log", every file as it was (a turn or debrief run also leaves
-// "Qarn.log" alone, as it stops before its log is opened).
+// "Qarn.log" alone, as it stops before its log is opened). So does a new
+// Pacific career whose data folder's lock file cannot be opened only when
+// it takes that folder again, after its start.
 TEST_F(CampaignTurnProgramTest, ALockFileThatCannotBeOpenedStopsTheRun) {
     dir.Write("eventlog.lst", kFirstMission);
     const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
@@ -640,6 +642,23 @@ TEST_F(CampaignTurnProgramTest, ALockFileThatCannotBeOpenedStopsTheRun) {
         if (c.args.size() > 2) {
             EXPECT_EQ(ReadBytes(fs::path(dir.Path()) / "Qarn.log"), log);
         }
+        fs::remove(lock);
+    }
+    // Only the later lock fails: a new Pacific career takes the data folder
+    // again for the hall of fame, once its start has let it go (the test
+    // hook holds the run between the two, the data folder's lock file not
+    // held then).
+    {
+        const auto before = FolderFiles(dir.Path());
+        HeldRun again(QARN_PROGRAM, dir.Path(), pacific);
+        ASSERT_TRUE(again.Held());
+        const fs::path lock = fs::path(dir.Path()) / "Qarn/Qarn.lock";
+        fs::remove(lock);
+        fs::create_directory(lock);
+        EXPECT_EQ(again.Finish(), 1);
+        EXPECT_EQ(FolderDifference(before, FolderFiles(dir.Path())), "");
+        const std::string error = Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log"));
+        EXPECT_EQ(error.substr(error.size() - std::min(error.size(), data.size())), data) << error;
         fs::remove(lock);
     }
     // Lock files that open again: the turn goes on.

@@ -8,6 +8,7 @@
 #include "platform/CrtRand.h"
 
 #include "DeathTests.h"
+#include "TestEnv.h"
 
 #include <cstdio>
 #include <cstring>
@@ -159,26 +160,37 @@ TEST_F(VuskMessageTableTest, FilesThatEndTheRun) {
     EXPECT_EQ(Log(), "Message file Vusk\\US_MessageEn.dat is too long");
 }
 
-// The run's first load is before any work: a file that fails it ends the run
-// with 0 whatever the run's mode. A load again (a language pass, once the
-// run has built what it writes) ends it with the run's own failure code: a
-// generate run never ends with the 0 of a written mission.
+// The run's first load is before any work: a file missing or too long there
+// ends the run with 0 whatever the run's mode. A load again (a language
+// pass, once the run has built what it writes) ends it with the run's own
+// failure code: a generate run never ends with the 0 of a written mission.
+// A file that is there but cannot be read now is no missing one, at any
+// load, the English one read in the language's place as much as the
+// language's own: "Can't read" and the file, the run's own failure code.
 TEST_F(VuskMessageTableTest, ALoadAgainThatFailsEndsWithTheRunsOwnFailureCode) {
     std::string tooLong;
     for (int i = 0; i <= mp::MessageTable::kMaxPairs; ++i) tooLong += "<k" + std::to_string(i) + "> <t>\n";
     SetOwnFailureCode(exitcode::NotGenerated);
     Messages.SetPrefix("US_");
+    const char* const unreadable = "Can't read Vusk\\US_MessageEn.dat: nothing changed\n";
     const struct {
         const char* why;
         bool loadedBefore;
-        const char* french;  // nullptr: no French file, and then no English one
+        const char* french;  // nullptr: no French file, and then no English one...
+        const char* hook;    // ...unless it is there, with this UX7_TEST_READ_FAIL
         int32_t code;
         const char* log;
     } cases[] = {
-        {"first load, no file", false, nullptr, exitcode::Generated, "Can't open Message file Vusk\\US_MessageFr.dat\n"},
-        {"load again, no file", true, nullptr, exitcode::NotGenerated,
+        {"first load, no file", false, nullptr, nullptr, exitcode::Generated,
          "Can't open Message file Vusk\\US_MessageFr.dat\n"},
-        {"load again, too long", true, "", exitcode::NotGenerated, "Message file Vusk\\US_MessageFr.dat is too long"},
+        {"load again, no file", true, nullptr, nullptr, exitcode::NotGenerated,
+         "Can't open Message file Vusk\\US_MessageFr.dat\n"},
+        {"load again, too long", true, "", nullptr, exitcode::NotGenerated,
+         "Message file Vusk\\US_MessageFr.dat is too long"},
+        {"first load, the English file in its place unreadable", false, nullptr, "US_MessageEn.dat",
+         exitcode::NotGenerated, unreadable},
+        {"load again, the English file in its place unreadable", true, nullptr, "US_MessageEn.dat",
+         exitcode::NotGenerated, unreadable},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -188,11 +200,13 @@ TEST_F(VuskMessageTableTest, ALoadAgainThatFailsEndsWithTheRunsOwnFailureCode) {
         if (c.loadedBefore) Messages.Load(mp::language::English);
         if (c.french) {
             dir.Write("Vusk/US_MessageFr.dat", tooLong);
-        } else {
+        } else if (!c.hook) {
             std::remove((dir / "Vusk/US_MessageEn.dat").c_str());
         }
         dir.Write("Vusk.log", "");
+        if (c.hook) testhost::SetEnv("UX7_TEST_READ_FAIL", c.hook);
         UX7_EXPECT_EXIT(Messages.Load(mp::language::French), ExitCode(c.code), "");
+        testhost::UnsetEnv("UX7_TEST_READ_FAIL");
         EXPECT_EQ(Log(), c.log);
     }
 }

@@ -1051,28 +1051,38 @@ TEST(VuskDebrief, ASecondRunWhileOneHoldsItsFoldersPastTheWaitStops) {
 // link into a folder that is not there), a debriefing of the played land
 // mission and a generate run each stop, say why and name the lock file in
 // their campaign's log, and change nothing: a debrief run as before any
-// work (code 0), a generate run with a failure's code (never 0).
+// work (code 0), a generate run with a failure's code (never 0). So do runs
+// of a campaign whose conf.dat has a longer name ("land/myconf.dat": its
+// files, the lock file and the log among them, are "land/my..." beside the
+// land campaign's).
 TEST(VuskDebrief, ALockFileThatCannotBeOpenedStopsTheRun) {
     ServerCopy server;
     PlayFirstLandMission(server);
+    server.Write("land/myconf.dat", server.Read("land/conf.dat"));
     const std::string working = (fs::canonical(server.dir.Path()) / "Vusk.lock").string();
     const std::string campaign = "Campaign directory's lock file cannot be opened, nothing changed: land/Vusk.lock\n";
+    const std::string myCampaign =
+        "Campaign directory's lock file cannot be opened, nothing changed: land/myVusk.lock\n";
     const std::string workingFolder =
         "Working directory's lock file cannot be opened, nothing changed: " + working + "\n";
     const std::vector<std::string> debrief = {"debrief", "land/conf.dat"}, generate = {"land/conf.dat"};
+    const std::vector<std::string> myDebrief = {"debrief", "land/myconf.dat"}, myGenerate = {"land/myconf.dat"};
     const struct {
         const char* lock;
         bool folder;  // else a link into a folder that is not there
         std::vector<std::string> args;
+        const char* log;
         std::string message;
     } cases[] = {
-        {"land/Vusk.lock", true, debrief, campaign},
-        {"land/Vusk.lock", true, generate, campaign},
-        {"Vusk.lock", true, debrief, workingFolder},
-        {"Vusk.lock", true, generate, workingFolder},
+        {"land/Vusk.lock", true, debrief, "land/Vusk.log", campaign},
+        {"land/Vusk.lock", true, generate, "land/Vusk.log", campaign},
+        {"Vusk.lock", true, debrief, "land/Vusk.log", workingFolder},
+        {"Vusk.lock", true, generate, "land/Vusk.log", workingFolder},
+        {"land/myVusk.lock", true, myDebrief, "land/myVusk.log", myCampaign},
+        {"land/myVusk.lock", true, myGenerate, "land/myVusk.log", myCampaign},
 #ifndef _WIN32  // no links for an ordinary user there
-        {"land/Vusk.lock", false, generate, campaign},
-        {"Vusk.lock", false, debrief, workingFolder},
+        {"land/Vusk.lock", false, generate, "land/Vusk.log", campaign},
+        {"Vusk.lock", false, debrief, "land/Vusk.log", workingFolder},
 #endif
     };
     for (const auto& c : cases) {
@@ -1085,16 +1095,49 @@ TEST(VuskDebrief, ALockFileThatCannotBeOpenedStopsTheRun) {
             fs::create_symlink(fs::path("gone") / "Vusk.lock", lock);
         }
         const auto before = FolderFiles(server.dir.Path());
-        server.Write("land/Vusk.log", "");
+        server.Write(c.log, "");
         EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), c.args), RefusedCode(c.args));
         EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
-        EXPECT_EQ(Lf(server.Read("land/Vusk.log")), c.message);
+        EXPECT_EQ(Lf(server.Read(c.log)), c.message);
         fs::remove(lock);
     }
     // Lock files that open again: the mission is debriefed.
     EXPECT_EQ(server.Debrief("land/conf.dat"), 1);
     EXPECT_EQ(Warriors(server.Read("land/Warriors.dat"))["Alice"][4], 1);
 }
+
+#ifndef _WIN32  // a lock file held open cannot be removed there
+// Only the later lock fails: a run lets go of the working folder once it
+// has read conf.dat and takes it again before it writes there (a debriefing
+// its Parsed.dat, a generate run its situation texts and NewConf.dat). Held
+// by the test hook before it lets go, the working folder's lock file is
+// made a folder meanwhile: the run stops when it takes the folder again,
+// says why, and changes nothing, with its failure's code.
+TEST(VuskDebrief, AWorkingFolderLockFileThatCannotBeOpenedWhenTakenAgainStopsTheRun) {
+    ServerCopy server;
+    PlayFirstLandMission(server);
+    const std::string message = "Working directory's lock file cannot be opened, nothing changed: " +
+                                (fs::canonical(server.dir.Path()) / "Vusk.lock").string() + "\n";
+    const std::vector<std::string> runs[] = {{"debrief", "land/conf.dat"}, {"land/conf.dat"}};
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args.front());
+        const auto before = FolderFiles(server.dir.Path());
+        server.Write("land/Vusk.log", "");
+        {
+            HeldRun first(VUSK_PROGRAM, server.dir.Path(), args);
+            ASSERT_TRUE(first.Held());
+            fs::remove(server.dir / "Vusk.lock");
+            fs::create_directory(server.dir / "Vusk.lock");
+            EXPECT_EQ(first.Finish(), RefusedCode(args));
+        }
+        EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
+        const std::string log = Lf(server.Read("land/Vusk.log"));
+        ASSERT_GE(log.size(), message.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - message.size()), message);
+        fs::remove(server.dir / "Vusk.lock");
+    }
+}
+#endif
 
 // Runs on two campaigns of the server at once: one holds its folders (the
 // test hook keeps it at its start) while the other starts and waits for the
@@ -1450,6 +1493,12 @@ TEST(VuskDebrief, ACampaignInTheWorkingFolderDebriefsRetriesAndLocks) {
 // one without scoring it (its event log or the played mission unread).
 TEST(VuskDebrief, ACampaignFileThatIsThereButCannotBeReadStopsTheRun) {
     const ServerCopy fresh;  // a new campaign
+    // In French, of which the server has no message file: the English one
+    // is read in its place.
+    const ServerCopy french;
+    std::string frenchConf = french.Read("land/conf.dat");
+    frenchConf.replace(frenchConf.find("lang English"), 12, "lang French");
+    french.Write("land/conf.dat", frenchConf);
     const FirstLandMission first;
     const ServerCopy& debriefed = first.reference;  // its first mission debriefed
     // The same mission played again: the event log grown by another session.
@@ -1473,6 +1522,7 @@ TEST(VuskDebrief, ACampaignFileThatIsThereButCannotBeReadStopsTheRun) {
         // Files it can do without: read as none, another mission is drawn.
         {"desertPlanes.dat", debriefed, generate, false, "desertPlanes.dat"},
         {"US_MessageEn.dat", debriefed, generate, false, "Vusk\\US_MessageEn.dat"},
+        {"US_MessageEn.dat:1", french, generate, false, "Vusk\\US_MessageEn.dat"},  // in the French one's place
         {"Losses.dat", debriefed, debrief, true, "land/Losses.dat"},
         {"Airfields.dat", debriefed, debrief, true, "land/Airfields.dat"},
         {"Warriors.dat", debriefed, debrief, true, "land/Warriors.dat"},
