@@ -29,8 +29,8 @@ constexpr int32_t NoRedTemplate = -1104;
 constexpr int32_t NoBlueTemplate = -1105;
 
 // A run that fails or is refused on the program's own account (another run
-// holds its campaign past the wait, an interrupted run that cannot be
-// finished or undone now, a commit that cannot be written) changes nothing,
+// holds its campaign past the wait, a journal that cannot be finished
+// now, a commit that cannot be written or put in place) changes nothing,
 // and never ends with the code of a finished run. A generate run ends with
 // the code of campaign state that cannot be used: 0 would tell the server
 // that the next mission is written, and it would play the old one again. A

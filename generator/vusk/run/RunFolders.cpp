@@ -1,6 +1,7 @@
 #include "vusk/run/RunFolders.h"
 
 #include "vusk/run/RunExit.h"
+#include "vusk/run/ServerTurn.h"
 #include "vusk/run/VuskLog.h"
 
 #include "common/run/RunLock.h"
@@ -67,4 +68,6 @@ void HoldWorkingFolder() {
     if (!runFolders.letGo) return;
     if (LockRunFolder("", kRunLockName) == RunLock::kInUse) WorkingFolderInUse();
     runFolders.letGo = false;
+    // Other campaigns' runs may have committed changes of its files meanwhile.
+    SettleWorkingFolder(runFolders.failureCode);
 }
