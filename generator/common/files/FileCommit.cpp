@@ -97,13 +97,15 @@ bool FolderThere(const std::string& folder) {
     return platform::FolderExists(path);
 }
 
-// A campaign folder as the journal records it: resolved, with the separator
-// at its end that it was given with ("" for the working folder).
+// A campaign folder as the journal records it: resolved, with a separator
+// at its end when it was given with one ("" for the working folder).
 std::string ResolvedPrefix(const std::string& given) {
     const std::string path = platform::ResolveName("", given);
     if (path == ".") return std::string();
-    const bool folder = !given.empty() && (given.back() == '/' || given.back() == '\\');
-    return folder && path.back() != '/' && path.back() != '\\' ? path + given.back() : path;
+    if (given.empty() || (given.back() != '/' && given.back() != '\\')) return path;
+    const std::size_t separator = path.find_last_of("/\\");
+    if (separator == path.size() - 1) return path;
+    return path + (separator == std::string::npos ? given.back() : path[separator]);
 }
 
 bool ReadWhole(const std::string& path, std::string& bytes) {
@@ -238,7 +240,8 @@ std::string SharedJournal(const CommitPlace& place) {
 std::vector<std::string> SharedJournals(const Shared& shared) {
     std::vector<std::string> paths;
     for (const std::string& name : FilesMatching(shared.folder, "commit.*.journal")) {
-        paths.push_back(platform::ResolveName("", shared.folder + name));
+        // (Not the campaign journal of a campaign in the working folder.)
+        if (PathKey(name) != kJournalName) paths.push_back(platform::ResolveName("", shared.folder + name));
     }
     return paths;
 }

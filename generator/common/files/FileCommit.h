@@ -52,17 +52,18 @@ bool CommitNamesSharedFiles();
 
 enum class CommitResult {
     kDone,        // every change in place (or none to make)
-    kRefused,     // nothing changed: a new version could not be written or read, or the journal
+    kRefused,     // nothing changed
     kUnfinished,  // committed, but a change could not be put in place: the journal stays for the next start
 };
 // Commits the waiting versions and closes the commit; 'failed' names the
 // file when it is not kDone. kDone, with nothing to do, when no commit is
-// open. A refused commit changes nothing when its journal's name is taken
-// already, or another readable journal in the shared folder names one of
-// its shared files. An optional file (StateFile::SetOptional) whose new
-// version cannot be read, or which cannot be put in place, is left out, its
-// old version standing (the journal records that first), and the rest goes
-// on (LeftOutFiles).
+// open. It refuses, changing nothing, when a new version could not be
+// written or read, a folder stands in a target's place, the journal cannot
+// be written, its name is taken already, or another whole journal in the
+// shared folder names one of its shared files. An optional file
+// (StateFile::SetOptional) that cannot be read so, or put in place, is left
+// out instead, its old version standing (past the commit point the journal
+// records that first), and the rest goes on (LeftOutFiles).
 CommitResult CommitFiles(std::string& failed);
 // The optional files the last CommitFiles or start left out (resolved).
 std::vector<std::string> LeftOutFiles();
@@ -80,7 +81,7 @@ enum class Recovery {
     kOldFormat,   // a journal or owner file of an earlier version: nothing changed
     kDamaged,     // its journal fails its check, or names a file no run writes: nothing changed
     kUnreadable,  // a journal is there but cannot be read now: nothing changed
-    kUnfinished,  // a change could not be put in place, or a journal removed: the rest stays
+    kUnfinished,  // a change could not be put in place, or a journal not removed: the rest stays
 };
 struct RecoveryReport {
     std::string file;      // the journal or file a result but kNothing or kFinished names

@@ -403,7 +403,8 @@ TEST_F(FileCommitTest, AJournalThatNamesAFileNoRunWritesIsDamaged) {
 // folder: it puts the hall of fame in place and takes it out of the journal,
 // and leaves "camp"'s own files to "camp"'s start, which finishes them; so
 // it is when that start is stopped before any file it changes and started
-// again.
+// again. A journal left with no entry stays all the same: "camp"'s start
+// must find its run finished.
 TEST_F(FileCommitTest, AnotherCampaignsStartFinishesOnlyTheSharedFilesOfAJournal) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
@@ -430,6 +431,20 @@ TEST_F(FileCommitTest, AnotherCampaignsStartFinishesOnlyTheSharedFilesOfAJournal
     Reset(committed);
     EXPECT_EQ(SettleSharedFolder(kOther, report), Recovery::kNothing);
     ExpectSameFiles(settled, Tree());
+
+    // A run of "camp" that changed the hall of fame alone: its journal,
+    // with no entry left, stays for "camp"'s start, which finds it finished.
+    int code = filecommit::kStoppedExit;
+    for (int k = 1; k < 20 && code == filecommit::kStoppedExit; ++k) {
+        Reset(kBefore);
+        code = CommitInChild("UX7_TEST_COMMIT_STOP", k, kCamp, [] { Append("Qarn\\HallOfFame.txt", "camp\n"); });
+    }
+    ASSERT_EQ(code, filecommit::kStoppedAfterCommitExit);
+    EXPECT_EQ(RecoverFiles(kOther, report), Recovery::kNothing);
+    EXPECT_TRUE(Tree().count(journal));
+    EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished);
+    EXPECT_EQ(Tree().count(journal), 0u);
+    EXPECT_EQ(Tree().at("Qarn/HallOfFame.txt"), "old\r\ncamp\r\n");
 #endif
 }
 

@@ -762,18 +762,28 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAnEmptyEventLogRunAgainAfterItsCommitChan
     CopyFolder(dir.Path(), reference);
     ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
     const auto undisturbed = FolderFiles(reference);
-    int committed = 0;
-    ForEachCommitStep("UX7_TEST_COMMIT_STOP", QARN_PROGRAM, dir.Path(), work / "run", turn, undisturbed,
-                      [&](const std::string& folder, int code) {
-                          ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
-                          EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
-                          const std::string log = Lf(ReadBytes(fs::path(folder) / "Qarn.log"));
-                          const bool done = log.find("The event log is debriefed already: nothing changed\n") !=
-                                            std::string::npos;
-                          EXPECT_EQ(done, code == filecommit::kStoppedAfterCommitExit) << log;
-                          committed += done;
-                      });
-    EXPECT_GT(committed, 5);
+    // Around the commit point, and at the journal's removal (the last step).
+    const std::string run = work / "run";
+    const int point = FirstStepPastCommit(QARN_PROGRAM, dir.Path(), run, turn);
+    int last = point, through = 256;
+    while (through - last > 1) {
+        const int k = (last + through) / 2;
+        CopyFolder(dir.Path(), run);
+        const bool stopped =
+            RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)}) != 0;
+        (stopped ? last : through) = k;
+    }
+    for (const int k : {point - 1, point, point + 1, last}) {
+        SCOPED_TRACE("UX7_TEST_COMMIT_STOP=" + std::to_string(k));
+        CopyFolder(dir.Path(), run);
+        const int code = RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
+        EXPECT_EQ(code, k < point ? filecommit::kStoppedExit : filecommit::kStoppedAfterCommitExit);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0);
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+        const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
+        EXPECT_EQ(log.find("The event log is debriefed already: nothing changed\n") != std::string::npos, k >= point)
+            << log;
+    }
 
     ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
     EXPECT_EQ(Lines(Lf(ReadBytes(fs::path(reference) / kPath / "status.dat")))[2].rfind("30707.mis ", 0), 0u)

@@ -359,11 +359,8 @@ TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrup
     const auto stopAt = [&](const std::string& folder, int k) {
         return warsEnd(folder, true, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
     };
-    int k = 1;
-    for (; k < 300; ++k) {
-        CopyFolder(dir.Path(), stopped);
-        if (stopAt(stopped, k) == filecommit::kStoppedAfterCommitExit) break;
-    }
+    std::ofstream(dir.Path() + "/eventlog.lst", std::ios::binary) << logs[true];
+    const int k = FirstStepPastCommit(QARN_PROGRAM, dir.Path(), stopped, turn(kFolder, 4));
     ASSERT_EQ(FolderFiles(stopped).count("Qarn/HallOfFame.txt"), 0u) << "k=" << k;
     ASSERT_EQ(DataFolderJournals(stopped).size(), 1u);
 

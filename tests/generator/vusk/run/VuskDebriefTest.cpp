@@ -30,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -829,13 +830,7 @@ TEST(VuskDebrief, AnotherCampaignsStartFinishesOnlyTheSharedFileOfACommittedDebr
         // The first step past its commit point.
         testhost::TempDir work;
         const std::string folder = work / "run";
-        int code = filecommit::kStoppedExit;
-        for (int k = 1; k < 200 && code == filecommit::kStoppedExit; ++k) {
-            CopyFolder(start.dir.Path(), folder);
-            code = RunProgramWith(VUSK_PROGRAM, folder, {"debrief", "land/conf.dat"},
-                                  {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
-        }
-        ASSERT_EQ(code, filecommit::kStoppedAfterCommitExit);
+        ASSERT_GT(FirstStepPastCommit(VUSK_PROGRAM, start.dir.Path(), folder, {"debrief", "land/conf.dat"}), 0);
         ASSERT_EQ(FolderDifference(before, FolderFiles(folder)), "extra " + CommitJournals(folder).at(0) + "\n");
 
         ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"carrier/conf.dat"}), 0);
@@ -942,23 +937,16 @@ TEST(VuskDebrief, RunsOnTwoCampaignsAtOnceBothFinish) {
 }
 
 #ifndef _WIN32  // a named pipe in place of a file
-// A run holds the working folder only while it needs it: while the land
-// war's debriefing reads the mission played (here from a pipe, which keeps
-// it there until the test writes the mission into it), the carrier battle's
-// generate run, which writes files of the working folder too, runs without
-// waiting and finishes; then the debriefing finishes. Both leave what they
-// leave alone.
-TEST(VuskDebrief, ADebriefingLetsGoOfTheWorkingFolderWhileItReads) {
-    const FirstLandMission first({"carrier/conf.dat"});
-    const ServerCopy& start = first.start;
-    const auto& undisturbed = first.undisturbed;
-
-    ServerCopy server;
+// The land war's debriefing of its first mission on a copy of 'start' in
+// 'server', held while it reads the mission played (here from a pipe, which
+// keeps it there until the test writes the mission into it): 'meanwhile'
+// runs then. Returns the debriefing's exit code.
+int DebriefHeldWhileItReads(const ServerCopy& start, const ServerCopy& server, const std::function<void()>& meanwhile) {
     CopyFolder(start.dir.Path(), server.dir.Path());
     const std::string played = server.dir / "land/VK(462)01.mis";
     const std::string mission = server.Read("land/VK(462)01.mis");
     fs::remove(played);
-    ASSERT_EQ(mkfifo(played.c_str(), 0600), 0);
+    EXPECT_EQ(mkfifo(played.c_str(), 0600), 0);
     server.Write("land/mission", mission);
 
     int debriefed = -1;
@@ -985,8 +973,7 @@ TEST(VuskDebrief, ADebriefingLetsGoOfTheWorkingFolderWhileItReads) {
         EXPECT_GE(pipe, 0);
         // Its copy in the log reads the file.
         fs::rename(server.dir / "land/mission", played);
-        EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), {"carrier/conf.dat"}, {"UX7_TEST_LOCK_WAIT=0"}), 0)
-            << server.Read("carrier/Vusk.log");
+        meanwhile();
         if (pipe >= 0) {
             EXPECT_EQ(write(pipe, mission.data(), mission.size()), static_cast<ssize_t>(mission.size()));
             close(pipe);
@@ -994,8 +981,53 @@ TEST(VuskDebrief, ADebriefingLetsGoOfTheWorkingFolderWhileItReads) {
     }
     debriefing.join();
     std::signal(SIGPIPE, sigpipe);
-    EXPECT_EQ(debriefed, 1);
-    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(server.dir.Path())), "");
+    return debriefed;
+}
+
+// A run holds the working folder only while it needs it: while the land
+// war's debriefing reads the mission played, the carrier battle's generate
+// run, which writes files of the working folder too, runs without waiting
+// and finishes; then the debriefing finishes. Both leave what they leave
+// alone.
+TEST(VuskDebrief, ADebriefingLetsGoOfTheWorkingFolderWhileItReads) {
+    const FirstLandMission first({"carrier/conf.dat"});
+    ServerCopy server;
+    EXPECT_EQ(DebriefHeldWhileItReads(first.start, server,
+                                      [&] {
+                                          EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(),
+                                                                   {"carrier/conf.dat"}, {"UX7_TEST_LOCK_WAIT=0"}),
+                                                    0)
+                                              << server.Read("carrier/Vusk.log");
+                                      }),
+              1);
+    EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
+}
+
+// Meanwhile the carrier battle's generate run is stopped past its commit
+// point, nothing in place yet: the debriefing, taking the working folder
+// again, puts that run's files of the working folder in place (and takes
+// them out of its journal); the carrier's next start finishes the rest. The
+// files are those of the two runs undisturbed.
+TEST(VuskDebrief, ADebriefingTakingTheWorkingFolderAgainSettlesWhatWasCommittedThereMeanwhile) {
+    const FirstLandMission first({"carrier/conf.dat"});
+    ServerCopy carrier;
+    ASSERT_GT(FirstStepPastCommit(VUSK_PROGRAM, first.start.dir.Path(), carrier.dir.Path(), {"carrier/conf.dat"}), 0);
+    ASSERT_EQ(CommitJournals(carrier.dir.Path()).size(), 1u);
+    const std::string journal = CommitJournals(carrier.dir.Path())[0];
+    ASSERT_EQ(journal.find('/'), std::string::npos) << "in the working folder";
+
+    ServerCopy server;
+    EXPECT_EQ(DebriefHeldWhileItReads(first.start, server,
+                                      [&] {
+                                          server.Write(journal, carrier.Read(journal));
+                                      }),
+              1);
+    EXPECT_EQ(server.Read("Situation.txt"), first.reference.Read("Situation.txt"));
+    EXPECT_EQ(server.Read("NewConf.dat"), first.reference.Read("NewConf.dat"));
+    ASSERT_EQ(CommitJournals(server.dir.Path()).size(), 1u) << "the carrier's, for its own start";
+    EXPECT_LT(server.Read(journal).size(), carrier.Read(journal).size());
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), {"carrier/conf.dat"}), 0);
+    EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
 }
 #endif
 

@@ -310,14 +310,7 @@ TEST(VuskGenerate, AGenerateRunThatCannotWriteChangesNothing) {
     };
     const std::string run = work / "run";
     // The commit point: the first step at which a stop is past it.
-    int point = 1;
-    for (; point < 300; ++point) {
-        CopyFolder(start.dir.Path(), run);
-        if (RunProgramWith(VUSK_PROGRAM, run, {c.conf}, {"UX7_TEST_COMMIT_STOP=" + std::to_string(point)}) ==
-            filecommit::kStoppedAfterCommitExit) {
-            break;
-        }
-    }
+    const int point = FirstStepPastCommit(VUSK_PROGRAM, start.dir.Path(), run, {c.conf});
     // A new version, the journal's temporary and rename, the first
     // temporary and rename past the commit point, then every other step (a
     // file has two) until a situation text was left out.
@@ -373,14 +366,7 @@ TEST(VuskGenerate, AGenerateRunRetriedAfterAnotherCampaignsRunIsGeneratedAlready
     const auto undisturbed = FolderFiles(reference);
 
     const std::string stopped = work / "stopped";
-    int k = 1;
-    for (; k < 200; ++k) {
-        CopyFolder(start.dir.Path(), stopped);
-        if (RunProgramWith(VUSK_PROGRAM, stopped, {"land/conf.dat"}, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)}) ==
-            filecommit::kStoppedAfterCommitExit) {
-            break;
-        }
-    }
+    ASSERT_GT(FirstStepPastCommit(VUSK_PROGRAM, start.dir.Path(), stopped, {"land/conf.dat"}), 0);
     ASSERT_EQ(CommitJournals(stopped).size(), 1u);
     const std::string run = work / "run";
     const std::string whole = std::filesystem::absolute(run + "/land/conf.dat").generic_string();
