@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #else
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -195,6 +196,19 @@ bool FlushFile(std::FILE* file) {
     return _commit(_fileno(file)) == 0;
 #else
     return fsync(fileno(file)) == 0;
+#endif
+}
+
+bool FlushFolder(const std::string& folder) {
+#ifdef _WIN32
+    (void)folder;
+    return true;  // a rename with write-through is on the disk already
+#else
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    const bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
 #endif
 }
 

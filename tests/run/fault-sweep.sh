@@ -290,9 +290,8 @@ differences() { changes "$1" "$2" | describe; }
 # undisturbed result and the start, in one word:
 #   undisturbed  the undisturbed result
 #   unchanged    the start folder as it was
-#   tidy-up      the undisturbed result and the bookkeeping of its commit
-#                (journal, copies, new versions, owner files), which the
-#                next start finishes
+#   committed    a journal under its final name stands (the run failed
+#                past its commit point): the next start finishes it
 #   documents    the undisturbed result without documents or logbook lines
 #                of a Qarn run (the war diary, air victories, summary,
 #                personnel news, halls of fame, their index, the logbook:
@@ -305,8 +304,8 @@ outcome() {
   list=$(changes "$sdir/result.manifest" "$folder")
   if [ -z "$list" ]; then echo undisturbed
   elif [ -z "$(changes "$sdir/start.manifest" "$folder")" ]; then echo unchanged
-  elif ! grep -qvE '^extra[[:space:]](.*/)?(commit\.journal|commit\.[^/]*\.owner|[^/]*\.(previous|staged|staged2|previous\.staged))$' <<<"$list"; then
-    echo tidy-up
+  elif grep -qE '^extra[[:space:]](.*/)?commit\.([0-9a-f]{16}\.)?journal$' <<<"$list"; then
+    echo committed
   elif [ "$program" = Qarn ] &&
        ! grep -qvE '^(changed|missing)[[:space:]](.*/)?(WarDiary|AirKills|Summary|Personnel|HallOfFame)\.txt$|^(changed|missing)[[:space:]](.*/)?(Documents|logbook)\.dat$|^extra[[:space:]](.*/)?logbook\.pending$' <<<"$list"; then
     echo documents
@@ -438,13 +437,17 @@ early_stop() {
 
 # first_run_fault WHAT FOLDER CODE: the fault of a run that failed on the
 # way (an I/O error, a full disk), whose outcome is in left, or nothing. It
-# must leave the undisturbed result, its tidy-up or documents left out, or
-# nothing changed, and then never end with a finished run's code.
+# must leave the undisturbed result, documents left out, its commit for the
+# next start, or nothing changed, and then never end with a finished run's
+# code.
 first_run_fault() {
   case "$left" in
     unchanged)
       [ "$3" != "$fin" ] || early_stop "$2" ||
         echo "$1 changed nothing but ended with $3, a finished run's code; log: $(log_tail "$scenario" "$2")" ;;
+    committed)
+      [ "$3" != "$fin" ] ||
+        echo "$1 left its commit to the next start but ended with $3, a finished run's code; log: $(log_tail "$scenario" "$2")" ;;
     documents)
       [ "$3" = "$fin" ] || echo "$1 left documents out but ended with $3, not $fin; log: $(log_tail "$scenario" "$2")" ;;
     partial)
@@ -740,14 +743,14 @@ for scenario in "${scenarios[@]}"; do
     found=$(grep -c '^fault ' "$results")
     twice=$(grep -c '^fault .*, as the step run twice)' "$results")
     documents=$(grep -c '^ok .*(documents, exit' "$results")
-    tidy=$(grep -c '^ok .*(tidy-up, exit' "$results")
+    committed=$(grep -c '^ok .*(committed, exit' "$results")
     skipped=$(grep -c '^skip ' "$results")
     faults=$((faults + found))
     [ "$ran" -gt 0 ] || [ "$skipped" -gt 0 ] || continue
     line=$(printf '%-18s %-5s %5d cases %5d faults %5d s' "$scenario" "$mode" "$ran" "$found" "$seconds")
     [ "$twice" = 0 ] || line+=" ($twice of them leave what the step run twice leaves)"
     [ "$documents" = 0 ] || line+=" ($documents cases left documents out)"
-    [ "$tidy" = 0 ] || line+=" ($tidy cases left a tidy-up to the next run)"
+    [ "$committed" = 0 ] || line+=" ($committed cases left their commit to the next run)"
     [ "$skipped" = 0 ] || line+=" ($skipped cases not reached)"
     echo "   $line"
     summary+=("$line")

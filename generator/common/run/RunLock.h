@@ -1,6 +1,6 @@
 // One run at a time on a campaign: a run holds an exclusive lock on each
 // folder whose files it reads and changes, from before it reads them (before
-// an interrupted commit is finished or undone) until the process ends, or,
+// a committed run's journal is finished) until the process ends, or,
 // for a folder every campaign shares, only while it must (UnlockRunFolder).
 //
 // The lock is a file of the folder, named after the program ("Qarn.lock",

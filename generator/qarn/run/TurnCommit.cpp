@@ -2,7 +2,8 @@
 
 #include "qarn/records/Documents.h"
 #include "qarn/records/Logbook.h"
-#include "qarn/turn/NewCampaign.h"
+#include "qarn/run/RunCodes.h"
+#include "qarn/run/TurnEnd.h"
 
 #include "common/files/FileCommit.h"
 #include "common/run/RunLock.h"
@@ -13,27 +14,41 @@
 
 namespace {
 
-// The files of the data folder that a turn commits, every campaign's: the
-// hall of fame, the Pacific war's last debriefing.
-const char kHallOfFame[] = "Qarn\\HallOfFame.txt";
-const char kDebriefing[] = "Qarn\\debrifing.txt";
-// The data folder is locked too, as its files are every campaign's.
+// The data folder, whose files every campaign's turns write: the hall of
+// fame, the Pacific war's last debriefing. It is locked too.
 const char kDataFolder[] = "Qarn\\";
 const char kLockName[] = "Qarn.lock";
 
+CommitPlace PlaceOf(const std::string& campaignDir) {
+    return CommitPlace{campaignDir, kDataFolder, {"HallOfFame.txt", "debrifing.txt"}};
+}
+
 // What the start found, until the run's log is opened.
 Recovery recovered = Recovery::kNothing;
-std::string recoveryFile;
+RecoveryReport report;
+bool said = true;
+std::vector<std::string> leftAtStart;
+// What the turn consumes, for its journal.
+std::string consumed;
 
-// Other campaigns whose folder was gone: their changes of the data folder's
-// files stay as they stood (RemovedCampaignsSettled).
-std::vector<std::string> removedCampaigns;
-void LogRemovedCampaigns() {
-    for (const std::string& journal : removedCampaigns) {
+// As the run names them: with backslashes.
+void LogLeftOutFiles(const std::vector<std::string>& files) {
+    for (std::string file : files) {
+        for (char& c : file) c = c == '/' ? '\\' : c;
+        LogLeftOut(file);
+    }
+}
+
+// What a start or a settling did to other campaigns' journals.
+void LogSettled(const RecoveryReport& settled) {
+    for (const std::string& journal : settled.deletedCampaigns) {
         LogText("Interrupted run of a deleted campaign left as it stands: ");
         LogLine(journal.c_str());
     }
-    removedCampaigns.clear();
+    for (const std::string& journal : settled.passedOver) {
+        LogText("Damaged commit journal of another campaign passed over: ");
+        LogLine(journal.c_str());
+    }
 }
 
 }  // namespace
@@ -92,115 +107,96 @@ void SettleDataFolderFirst() {
 
 void HoldDataFolder() {
     LockDataFolder();
-    // Other careers' commits may have changed its files since the start:
-    // one interrupted there is taken back before this run reads them.
+    // Other careers' runs may have committed changes of its files since the
+    // start: they are put in place before this run reads them.
     SettleDataFolder();
-}
-
-bool IsCampaignJournal(const std::string& journal) {
-    const std::size_t slash = journal.find_last_of("\\/");
-    if (slash == std::string::npos || !ascii::EqualNoCase(journal.c_str() + slash + 1, "commit.journal")) {
-        return false;
-    }
-    const std::string folder = journal.substr(0, slash + 1);
-    for (std::size_t from = 0; from < folder.size();) {
-        std::size_t end = folder.find_first_of("\\/", from);
-        if (end == std::string::npos) end = folder.size();
-        if (end - from == 2 && folder.compare(from, 2, "..") == 0) return false;
-        from = end + 1;
-    }
-    return IsCampaignFolder(folder);
 }
 
 bool IsCampaignLockName(const char* name) { return name && ascii::EqualNoCase(name, kLockName); }
 
 void RecoverTurnFiles(const char* campaignDir) {
-    const std::string folder = campaignDir ? campaignDir : "";
-    AcceptCampaignJournals(IsCampaignJournal);
-    recovered = RecoverFiles(CommitJournalOf(folder), {folder}, {kHallOfFame, kDebriefing}, recoveryFile);
-    removedCampaigns = RemovedCampaignsSettled();
+    recovered = RecoverFiles(PlaceOf(campaignDir ? campaignDir : ""), report);
+    leftAtStart = LeftOutFiles();
+    said = false;
 }
 
 void LogRecoveredTurn() {
-    LogRemovedCampaigns();
-    const Recovery what = recovered;
-    recovered = Recovery::kNothing;
-    switch (what) {
+    if (said) return;
+    said = true;
+    LogSettled(report);
+    LogLeftOutFiles(leftAtStart);
+    leftAtStart.clear();
+    switch (recovered) {
     case Recovery::kNothing:
+        return;
     case Recovery::kFinished:
+        LogText("Interrupted run finished\n");
         return;
-    case Recovery::kUndone:
-        LogText("Interrupted turn undone\n");
-        return;
-    case Recovery::kDamaged:
-    case Recovery::kJournalMissing:
-    case Recovery::kUndoFailed:
-    case Recovery::kTidyUpFailed:
-        StopForRecovery(what, recoveryFile);
+    default:
+        StopForRecovery(recovered, report.file);
     }
 }
 
 void StopForRecovery(Recovery what, const std::string& file) {
     switch (what) {
+    case Recovery::kOldFormat:
+        LogText("Commit journal of an earlier version: run the step once with the version that wrote it, "
+                "nothing changed: ");
+        break;
     case Recovery::kDamaged:
-        // Left as found: a commit of this run would remove the copies it
-        // names and write over it (or, another campaign's, build on a shared
-        // file its undo may take back).
-        LogText("Damaged commit journal, nothing undone: ");
-        LogLine(file.c_str());
+        LogText("Damaged commit journal, nothing changed: ");
         break;
-    case Recovery::kJournalMissing:
-        // Perhaps a turn interrupted while it put its files in place, whose
-        // journal was removed: removing the copy would keep half of it, and
-        // the turn would count the mission again over it. The copy's name
-        // last, where the stop's reason is read.
-        LogText("Put the journal back, or mend the campaign by hand as the README says, then run the turn again\n");
-        LogText("Copy of an earlier version without its commit journal, nothing undone: ");
-        LogLine(file.c_str());
-        break;
-    case Recovery::kTidyUpFailed:
-        // The last turn stands; what is left of its copies and its journal
-        // stays for the next start, and no turn builds on them meanwhile (a
-        // commit of its own would leave the other copies without a journal).
-        LogText("Interrupted turn finished, its tidy-up not: can't remove ");
-        LogLine(file.c_str());
-        break;
+    case Recovery::kUnreadable:
+        LogText("Can't read ");
+        LogText(file.c_str());
+        LogText(": nothing changed\n");
+        FatalError();
     default:
-        // The half-done turn stays for the next start to undo.
         LogText("Can't write ");
-        LogLine(file.c_str());
-        break;
+        LogText(file.c_str());
+        LogText(": committed, finished at the next start\n");
+        FatalError();
     }
+    LogLine(file.c_str());
     FatalError();
 }
 
+void ConsumeEventLog(const std::string& path) {
+    const std::string signature = FileSignature(path);
+    // One that cannot be read now tells nothing.
+    consumed = signature == "?" ? std::string() : "event log " + signature;
+    if (recovered != Recovery::kFinished || consumed.empty() || report.consumed != consumed) return;
+    LogText("The event log is debriefed already: nothing changed\n");
+    EndTurn(QarnExit::Done);
+}
+
 void SettleDataFolder() {
-    AcceptCampaignJournals(IsCampaignJournal);
-    std::string file;
-    const Recovery settled = SettleSharedFiles({kHallOfFame, kDebriefing}, file);
-    removedCampaigns = RemovedCampaignsSettled();
-    LogRemovedCampaigns();
-    if (settled != Recovery::kNothing) StopForRecovery(settled, file);
+    RecoveryReport settled;
+    const Recovery what = SettleSharedFolder(PlaceOf(""), settled);
+    LogSettled(settled);
+    LogLeftOutFiles(LeftOutFiles());
+    if (what != Recovery::kNothing) StopForRecovery(what, settled.file);
 }
 
 void BeginTurnCommit(const std::string& campaignDir) {
     Logbook::DropTurnLines();
-    BeginFileCommit(CommitJournalOf(campaignDir));
+    BeginFileCommit(PlaceOf(campaignDir));
+    RecordConsumed(consumed);
 }
 
 void CommitTurn() {
-    if (FileCommitOpen()) Logbook::StageTurnLines();
+    if (!FileCommitOpen()) return;
+    Logbook::StageTurnLines();
+    if (CommitNamesSharedFiles()) HoldDataFolder();
     std::string failed;
-    if (CommitFiles(failed)) {
-        // As the run names them: with backslashes.
-        for (std::string file : LeftOutFiles()) {
-            for (char& c : file) c = c == '/' ? '\\' : c;
-            LogLeftOut(file);
-        }
+    const CommitResult result = CommitFiles(failed);
+    LogLeftOutFiles(LeftOutFiles());
+    if (result == CommitResult::kDone) {
         Logbook::SayPendingPutIn();
         return;
     }
     LogText("Can't write ");
-    LogLine(failed.c_str());
+    LogText(failed.c_str());
+    LogText(result == CommitResult::kUnfinished ? ": committed, finished at the next start\n" : "\n");
     FatalError();
 }

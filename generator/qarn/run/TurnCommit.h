@@ -1,9 +1,10 @@
-// A campaign turn changes its files all together or not at all (FileCommit.h
-// of generator/common): every file it writes waits beside its target until
-// the turn's end commits them, and a turn interrupted on the way is undone at
-// the next start. The journal lies in the campaign folder; the files of the
-// data folder "Qarn\" that a turn writes (the hall of fame, the war's last
-// debriefing) go with the rest.
+// A campaign turn (and a new campaign) changes its files all together or
+// not at all (FileCommit.h of generator/common): every file it writes waits
+// beside its target until the turn's end commits them, and a turn stopped
+// after its commit is finished at the next start. The journal lies in the
+// campaign folder, or in the data folder "Qarn\" when the turn writes its
+// files every campaign shares (the hall of fame, the war's last
+// debriefing).
 //
 // One run at a time on a campaign (RunLock.h of generator/common): a turn,
 // a debrief run and a new campaign lock the campaign folder before they read
@@ -37,52 +38,51 @@ void LockCampaignFolder(const std::string& campaignDir, bool logOpen);
 void ReleaseDataFolder();
 // Before the run's first read of a file of the data folder: locks it again
 // (waiting as LockCampaignFolder does, and stopping as it does)
-// for the rest of the run, and settles other careers' interrupted changes
-// of its files (SettleDataFolder; a run that holds it already only
-// settles).
+// for the rest of the run, and settles other careers' committed changes of
+// its files (SettleDataFolder; a run that holds it already only settles).
 void HoldDataFolder();
 // True for the name of the lock file, which a new campaign does not delete.
 bool IsCampaignLockName(const char* name);
-// True when 'journal' (a path as an owner file in the data folder names it)
-// is a campaign's journal: "commit.journal" in a folder IsCampaignFolder
-// takes (under "Missions\campaign\", inside the working folder, no link
-// below it).
-bool IsCampaignJournal(const std::string& journal);
-
 // At the start of a run on a campaign folder (a contained name, with its
-// trailing backslash): an interrupted turn is undone, and new versions left
-// by a turn that stopped are removed.
+// trailing backslash): the campaign's journal is finished (RecoverFiles of
+// FileCommit.h), other campaigns' changes of the data folder's files are
+// settled, and new versions left by a run stopped before its commit are
+// removed.
 void RecoverTurnFiles(const char* campaignDir);
-// Once the run's log is open: "Interrupted turn undone" when there was one,
-// and the fatal stop (StopForRecovery) when the start found a damaged
-// journal or a copy without its journal, or the undo or the tidy-up could
-// not finish.
+// Once the run's log is open: what the start did ("Interrupted run
+// finished"; deleted campaigns' journals settled, other campaigns' damaged
+// journals passed over, files left out), and the fatal stop
+// (StopForRecovery) when it could not go on.
 void LogRecoveredTurn();
-// The fatal stop of a start that changed nothing, or could not finish its
-// undo: "Damaged commit journal, nothing undone: " and the journal (or
-// another campaign's journal or owner file in the data folder); "Put the
-// journal back, or mend the campaign by hand as the README says, then run
-// the turn again", then "Copy of an earlier version without its commit
-// journal, nothing undone: " and the copy as the last line; for a finished
-// turn whose tidy-up cannot remove a file, "Interrupted turn finished, its
-// tidy-up not: can't remove " and the file; else "Can't write " and the
-// path.
+// The fatal stop of a start that could not go on: "Commit journal of an
+// earlier version: run the step once with the version that wrote it,
+// nothing changed: ", "Damaged commit journal, nothing changed: ", "Can't
+// read " the journal ": nothing changed", or "Can't write " the file ":
+// committed, finished at the next start", with the file.
 [[noreturn]] void StopForRecovery(Recovery what, const std::string& file);
-// Other campaigns' interrupted changes of the data folder's files are
-// settled (SettleSharedFiles of FileCommit.h), or the fatal stop as at a
-// turn's start (StopForRecovery).
+// The turn consumes the event log 'path': a start that finished the
+// campaign's journal of a turn on the same log (one stopped after its
+// commit) ends the run as a finished turn, "The event log is debriefed
+// already: nothing changed" (exit 0); else the log's signature goes into
+// the turn's journal.
+void ConsumeEventLog(const std::string& path);
+// Other campaigns' changes of the data folder's files that their runs
+// committed are put in place (SettleSharedFolder of FileCommit.h), or the
+// fatal stop as at a turn's start (StopForRecovery).
 void SettleDataFolder();
 // For a new campaign whose folder is not there yet (perhaps a deleted
-// career's, whose interrupted commit left a change of the data folder's
-// files): the data folder's files settled first, as SettleDataFolder does,
-// while that folder is still a deleted campaign's. The data folder is held
-// only meanwhile.
+// career's, whose journal in the data folder names its folder): the data
+// folder's files settled first, as SettleDataFolder does, while that folder
+// is still a deleted campaign's. The data folder is held only meanwhile.
 void SettleDataFolderFirst();
 // From here on the turn's files wait for CommitTurn.
 void BeginTurnCommit(const std::string& campaignDir);
-// Puts the turn's files in place, the logbook's lines of the turn among
-// them (Logbook::StageTurnLines). A file that could not be written, or a
-// commit that failed, changes nothing: "Can't write " and the path, and the
-// fatal stop. A document or the logbook that the commit left out is said
-// (LogLeftOut of Documents.h). Does nothing when no commit is open.
+// Commits the turn's files, the logbook's lines of the turn among them
+// (Logbook::StageTurnLines), the data folder held when it writes its files.
+// A file that could not be written, or a commit refused, changes nothing:
+// "Can't write " and the path, and the fatal stop; one that could not be put
+// in place after the commit: "Can't write " and the path, ": committed,
+// finished at the next start", and the fatal stop. A document or the
+// logbook that the commit left out is said (LogLeftOut of Documents.h). Does
+// nothing when no commit is open.
 void CommitTurn();

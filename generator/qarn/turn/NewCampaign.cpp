@@ -170,9 +170,9 @@ void EmptyCampaignFolder(const char* campaignDir) {
     }
     LockCampaignFolder(folder, true);
     // The folder as the last whole run left it (an interrupted run there,
-    // a new campaign's too, undone or finished), and the data folder's files
-    // as no undo will change them (the hall of fame read for the campaign's
-    // copy): other careers' interrupted changes of them are settled too.
+    // a new campaign's too, finished), and the data folder's files with
+    // every change other careers' runs committed (the hall of fame read for
+    // the campaign's copy).
     RecoverTurnFiles(folder.c_str());
     LogRecoveredTurn();
     ReleaseDataFolder();

@@ -44,9 +44,9 @@ bool IsCampaignFolder(const std::string& folder);
 
 // Creates the campaign folder and any of its parents that are missing,
 // locks it for the rest of the run (LockCampaignFolder), recovers it as a
-// turn's start does (RecoverTurnFiles: an interrupted run there undone or
-// finished, other careers' interrupted changes of the data folder's files
-// settled, or the fatal stop), lets the data folder go (ReleaseDataFolder:
+// turn's start does (RecoverTurnFiles: a run there stopped after its
+// commit finished, other careers' committed changes of the data folder's
+// files settled, or the fatal stop), lets the data folder go (ReleaseDataFolder:
 // the Pacific career takes it again for its hall of fame, HoldDataFolder),
 // opens the run's commit (BeginTurnCommit) and
 // deletes every file directly inside it but the lock file at that commit

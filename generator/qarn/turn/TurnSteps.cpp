@@ -204,6 +204,7 @@ void OpenEventLog(TurnState& turn, bool debrief) {
         LogLine(path.c_str());
         RejectTurn();
     }
+    if (!debrief) ConsumeEventLog(path);
 }
 
 void CheckArgumentCount(int32_t argc, CommandVector& argv) {

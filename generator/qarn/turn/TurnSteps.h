@@ -78,7 +78,8 @@ void ReadTurnState(TurnState& turn, int32_t argc, CommandVector& argv);
 // into the log and opened for reading; "Daemon: Can't open" (a debrief run:
 // "Debrief:Can't open") and the path reject the run when there is none, and
 // one there but unreadable stops it (StopUnreadableStateFile). The path is
-// the player's setting: it may be absolute.
+// the player's setting: it may be absolute. A turn consumes it
+// (ConsumeEventLog of TurnCommit.h).
 void OpenEventLog(TurnState& turn, bool debrief);
 // Step 2: six words, else "Qarn: Not enough arguments: %d" and every entry.
 void CheckArgumentCount(int32_t argc, CommandVector& argv);

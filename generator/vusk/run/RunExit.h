@@ -29,13 +29,13 @@ constexpr int32_t NoRedTemplate = -1104;
 constexpr int32_t NoBlueTemplate = -1105;
 
 // A run that fails or is refused on the program's own account (another run
-// holds its campaign past the wait or a lock file does not open, an
-// interrupted run that cannot be finished or undone now, a commit that
-// cannot be written, the program's own checks of conf.dat, a failure once
-// the mission is built) changes nothing, and never ends with the code of a
-// finished run. (The refusals at the start that end with Generated stay so:
-// the command line, conf.ini, a conf.dat that does not open or is not of
-// the form, the message file of its language.) A generate run ends with
+// holds its campaign past the wait or a lock file does not open, a journal
+// that cannot be finished now, a commit that cannot be written or put in
+// place, the program's own checks of conf.dat, a failure once the mission
+// is built) changes nothing, and never ends with the code of a finished
+// run. (The refusals at the start that end with Generated stay so: the
+// command line, conf.ini, a conf.dat that does not open or is not of the
+// form, the message file of its language.) A generate run ends with
 // the code of campaign state that cannot be used: 0 would tell the server
 // that the next mission is written, and it would play the old one again. A
 // debrief run ends as any failure before the work: 1 would tell the server

@@ -77,85 +77,57 @@ std::unique_ptr<mp::CampaignState> ReadCampaign() {
 
 }  // namespace
 
-bool IsServerCampaignJournal(const std::string& journal) {
-    static const char kJournal[] = "commit.journal";
-    constexpr std::size_t kLength = sizeof kJournal - 1;
-    if (journal.size() <= kLength || !ascii::EqualNoCase(journal.c_str() + journal.size() - kLength, kJournal)) {
-        return false;
-    }
-    const std::string folder = journal.substr(0, journal.size() - kLength);
-    for (std::size_t from = 0; from <= folder.size();) {
-        std::size_t end = folder.find_first_of("\\/", from);
-        if (end == std::string::npos) end = folder.size();
-        if (folder.compare(from, end - from, "..") == 0 && end - from == 2) return false;
-        from = end + 1;
-    }
-    const bool absolute = folder[0] == '/' || folder[0] == '\\' || (folder.size() >= 2 && folder[1] == ':');
-    return absolute || platform::IsContainedName(folder);
-}
-
 namespace {
 
-// The files of the working folder that every campaign's runs write: a
-// debriefing's Parsed.dat, a generate run's NewConf.dat and situation texts.
-std::vector<std::string> WorkingFolderFiles() {
-    std::vector<std::string> files = {"Parsed.dat", "NewConf.dat"};
-    for (const mp::LanguagePass& pass : mp::kLanguagePasses) files.push_back(pass.situationFile);
-    return files;
-}
 
-// A run interrupted on the way (a debriefing or a generate run) is undone
-// before the run reads the campaign, or finished when it had passed its
-// point of no return, and new versions left by one that stopped are removed
-// from the campaign folder. The working folder is every campaign's: there
-// only its files that runs write are undone or removed. A start that cannot
-// do so stops with 'failureCode', nothing changed. Returns what was found.
-Recovery RecoverCampaignFiles(int32_t failureCode) {
-    std::string file;
-    AcceptCampaignJournals(IsServerCampaignJournal);
-    const Recovery recovery =
-        RecoverFiles(CommitJournalOf(TheConf.campaignDir), {TheConf.campaignDir}, WorkingFolderFiles(), file);
-    // Other campaigns whose folder was gone: their files in the working
-    // folder stay as they stood.
-    for (const std::string& journal : RemovedCampaignsSettled()) {
+// What a start or a settling did to other campaigns' journals, and the
+// files it left out.
+void LogSettled(const RecoveryReport& report) {
+    for (const std::string& journal : report.deletedCampaigns) {
         LogFormat("Interrupted run of a deleted campaign left as it stands: %s\n", journal.c_str());
     }
-    switch (recovery) {
-    case Recovery::kNothing:
-        break;
-    case Recovery::kUndone:
-        LogText("Interrupted run undone\n");
-        break;
-    case Recovery::kFinished:
-        LogText("Interrupted run finished\n");
-        break;
-    case Recovery::kDamaged:
-        // Left as found: a commit of this run would remove the copies it
-        // names and write over it.
-        StopRun(failureCode, "Damaged commit journal, nothing undone: %s\n", file.c_str());
-    case Recovery::kJournalMissing:
-        // Perhaps a run interrupted while it put its files in place, whose
-        // journal was removed: removing the copy would keep half of it, and
-        // a debriefing would score the mission again over it. The copy's
-        // name last, where the stop's reason is read.
-        StopRun(failureCode,
-                "Put the journal back, or mend the campaign by hand as the README says, then run it again\n"
-                "Copy of an earlier version without its commit journal, nothing undone: %s\n",
-                file.c_str());
-    case Recovery::kUndoFailed:
-        // The half-done run stays for the next start to undo.
-        StopRun(failureCode, "Can't write %s: the interrupted run is not undone yet\n", file.c_str());
-    case Recovery::kTidyUpFailed:
-        // Its files stand; the copy stays, with its journal, for the next
-        // start to remove.
-        StopRun(failureCode, "Can't remove %s: the interrupted run stands, its tidy-up is not finished yet\n",
-                file.c_str());
+    for (const std::string& journal : report.passedOver) {
+        LogFormat("Damaged commit journal of another campaign passed over: %s\n", journal.c_str());
     }
+    for (const std::string& file : LeftOutFiles()) LogFormat("Can't write %s: left out\n", file.c_str());
+}
+
+// A start (or a settling) that cannot go on stops with 'failureCode'.
+void StopForRecovery(Recovery what, const std::string& file, int32_t failureCode) {
+    switch (what) {
+    case Recovery::kNothing:
+    case Recovery::kFinished:
+        return;
+    case Recovery::kOldFormat:
+        StopRun(failureCode,
+                "Commit journal of an earlier version: run the step once with the version that wrote it, "
+                "nothing changed: %s\n",
+                file.c_str());
+    case Recovery::kDamaged:
+        StopRun(failureCode, "Damaged commit journal, nothing changed: %s\n", file.c_str());
+    case Recovery::kUnreadable:
+        StopRun(failureCode, "Can't read %s: nothing changed\n", file.c_str());
+    case Recovery::kUnfinished:
+        StopRun(failureCode, "Can't write %s: committed, finished at the next start\n", file.c_str());
+    }
+}
+
+// A run stopped after its commit (a debriefing or a generate run) is
+// finished before the run reads the campaign, other campaigns' committed
+// changes of the working folder's files are put in place, and new versions
+// left by runs stopped before their commit are removed. A start that cannot
+// do so stops with 'failureCode'. Returns what was found.
+Recovery RecoverCampaignFiles(int32_t failureCode) {
+    RecoveryReport report;
+    const Recovery recovery = RecoverFiles(RunCommitPlace(), report);
+    LogSettled(report);
+    if (recovery == Recovery::kFinished) LogText("Interrupted run finished\n");
+    StopForRecovery(recovery, report.file, failureCode);
     return recovery;
 }
 
-// The start of a run: its folders locked, an interrupted run of its campaign
-// finished or undone (before conf.dat is read: a generate run commits it),
+// The start of a run: its folders locked, a run of its campaign stopped
+// after its commit finished (before conf.dat is read: a generate run commits it),
 // then conf.dat opened. The caller lets go of the working folder once it has
 // read conf.dat (HoldWorkingFolder takes it again).
 std::FILE* StartRun(const char* confPath, int32_t failureCode, Recovery& recovered) {
@@ -179,13 +151,15 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
     mp::FreeMessageTables();
 }
 
-// Puts the run's files in place; false with 'failed' naming the file when
-// nothing could be. An optional file (a situation text) that could not go in
-// is left out, its earlier version standing, and said so.
-bool CommitRun(std::string& failed) {
-    if (!CommitFiles(failed)) return false;
+// Commits the run's files, the working folder held when it writes files
+// there; 'failed' names the file when it is not kDone. An optional file (a
+// situation text) that could not go in is left out, its earlier version
+// standing, and said so.
+CommitResult CommitRun(std::string& failed) {
+    if (CommitNamesSharedFiles()) HoldWorkingFolder();
+    const CommitResult result = CommitFiles(failed);
     for (const std::string& file : LeftOutFiles()) LogFormat("Can't write %s: left out\n", file.c_str());
-    return true;
+    return result;
 }
 
 [[noreturn]] void GenerateMission(const char* confPath) {
@@ -195,9 +169,10 @@ bool CommitRun(std::string& failed) {
     ReadServerConf(StartRun(confPath, exitcode::NotGenerated, recovered), ConfForm::Generate);
     LetGoOfWorkingFolder();
     // A generate run stopped after its commit has appended its mission: the
-    // server runs the stopped step again, and that is this run. (Without its
-    // journal it cannot be told from a run that ended: the next run appends
-    // the next mission, as every generate run does.)
+    // server runs the stopped step again, and that is this run, whose start
+    // finished the journal. (Without its journal it cannot be told from a
+    // run that ended: the next run appends the next mission, as every
+    // generate run does.)
     if (recovered == Recovery::kFinished &&
         LastRun::Read(TheConf.campaignDir).Generated(TheConf.lastMissionLine)) {
         StopRun(exitcode::Generated, "The mission is generated already: nothing changed\n");
@@ -207,7 +182,7 @@ bool CommitRun(std::string& failed) {
     // Every file of the run (the new campaign's deletions, the state files,
     // the mission file with its briefings and situation texts, conf.dat) is
     // put in place together at its end, or none.
-    BeginFileCommit(CommitJournalOf(TheConf.campaignDir));
+    BeginFileCommit(RunCommitPlace());
     if (TheConf.missionCount == 0) ResetCampaignFiles(TheConf.campaignDir);
     const int32_t number = TheConf.missionCount + 1;
     TheConf.missionCount = number;
@@ -229,8 +204,12 @@ bool CommitRun(std::string& failed) {
     LastRun{LastRun::kGenerated, TheConf.missionName + ".mis", std::string()}.Write(TheConf.campaignDir);
     // Last: the commit.
     std::string failed;
-    if (!CommitRun(failed)) {
+    const CommitResult result = CommitRun(failed);
+    if (result == CommitResult::kRefused) {
         StopRun(exitcode::NotGenerated, "Can't write %s: no mission generated, nothing changed\n", failed.c_str());
+    }
+    if (result == CommitResult::kUnfinished) {
+        StopRun(exitcode::NotGenerated, "Can't write %s: committed, finished at the next start\n", failed.c_str());
     }
     EndRun(exitcode::Generated);
 }
@@ -243,7 +222,7 @@ bool CommitRun(std::string& failed) {
     LetGoOfWorkingFolder();
     if (TheConf.missionCount == 0) EndRun(exitcode::Debriefed);
     // The mission debriefed from this very session of the event log already
-    // (the run that did it may have been stopped in its tidy-up, or ended;
+    // (the run that did it may have been stopped after its commit, or ended;
     // the server may have written more of the session since): it stands. A
     // log that is there but cannot be read now (the server still holds it)
     // stops the run: taken for none, the same debriefing again would score
@@ -257,7 +236,7 @@ bool CommitRun(std::string& failed) {
     // The debriefing's files (the state files, Warriors.dat, the report
     // pages, Parsed.dat, what it consumed) are put in place together at its
     // end, or none.
-    BeginFileCommit(CommitJournalOf(TheConf.campaignDir));
+    BeginFileCommit(RunCommitPlace());
     std::unique_ptr<mp::CampaignState> state = ReadCampaign();
     // The session it scored is recorded: the one of the log as it read it. A
     // debriefing stopped early because the played mission or the event log
@@ -287,14 +266,35 @@ bool CommitRun(std::string& failed) {
     DumpFileToLog((TheConf.campaignDir + "Fleet.dat").c_str());
     FreeRun(std::move(state));
     std::string failed;
-    if (!CommitRun(failed)) {
-        // Nothing is scored: the server must not go on as if it were.
+    const CommitResult result = CommitRun(failed);
+    // Not scored yet: the server must not go on as if it were (run again,
+    // the debriefing finishes the commit and ends as debriefed already).
+    if (result == CommitResult::kRefused) {
         StopRun(exitcode::NotDebriefed, "Can't write %s: the debriefing changed nothing\n", failed.c_str());
+    }
+    if (result == CommitResult::kUnfinished) {
+        StopRun(exitcode::NotDebriefed, "Can't write %s: committed, finished at the next start\n", failed.c_str());
     }
     EndRun(exitcode::Debriefed);
 }
 
 }  // namespace
+
+CommitPlace RunCommitPlace() {
+    // The files of the working folder that every campaign's runs write: a
+    // debriefing's Parsed.dat, a generate run's NewConf.dat and situation
+    // texts.
+    CommitPlace place{TheConf.campaignDir, "", {"Parsed.dat", "NewConf.dat"}};
+    for (const mp::LanguagePass& pass : mp::kLanguagePasses) place.sharedFiles.push_back(pass.situationFile);
+    return place;
+}
+
+void SettleWorkingFolder(int32_t failureCode) {
+    RecoveryReport report;
+    const Recovery what = SettleSharedFolder(RunCommitPlace(), report);
+    LogSettled(report);
+    StopForRecovery(what, report.file, failureCode);
+}
 
 void RunServerTurn(int32_t argc, CommandVector& argv) {
     SeedRunRandom();

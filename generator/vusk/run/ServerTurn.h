@@ -8,25 +8,29 @@
 // generator/common): a debrief run its state files, Warriors.dat, the report
 // pages and Parsed.dat; a generate run a new campaign's deletions, the state
 // files, the mission file with its briefings and situation texts, and
-// conf.dat. Its journal lies in the campaign folder; both modes first finish
-// or undo a run that was interrupted on the way, and only then read conf.dat.
-// The commit is the run's last act, and records what the run consumed
-// (LastRun.h): a debrief run on the mission and event log debriefed last
-// changes nothing; so does a generate run whose mission a run stopped after
-// its commit has appended already.
+// conf.dat. Its journal lies in the working folder when it writes files
+// there, else in the campaign folder; both modes first finish a run that
+// was stopped after its commit, and only then read conf.dat. The commit is
+// the run's last act, and records what the run consumed (LastRun.h): a
+// debrief run on the mission and event log debriefed last changes nothing;
+// so does a generate run whose mission a run stopped after its commit has
+// appended already.
 //
 // One run at a time (RunFolders.h): a run locks the campaign folder, and the
 // working folder while it needs it; it waits for a lock another run holds.
 // A run that fails or is refused on its own account (a lock held past the
-// wait, an interrupted run that cannot be finished or undone, a commit that
-// cannot be written) changes nothing and ends with NotGenerated or
-// NotDebriefed (RunExit.h), never with the code of a finished run.
+// wait, a journal that cannot be finished, a commit that cannot be written)
+// changes nothing and ends with NotGenerated or NotDebriefed (RunExit.h),
+// never with the code of a finished run; so does one whose commit cannot be
+// put in place ("committed, finished at the next start": the step run again
+// finishes it and ends as one that ran).
 //
 // The working folder holds "conf.ini" and the message files "Vusk\..."; the
 // campaign folder, conf.dat's path less its last 8 characters, holds every
 // campaign file and "Vusk.log".
 #pragma once
 
+#include "common/files/FileCommit.h"
 #include "common/run/CommandLine.h"
 
 #include <cstdint>
@@ -50,11 +54,14 @@ std::string CampaignDirOf(const std::string& confPath);
 // signed 8-bit value) modulo 1000 and the mission number.
 std::string MakeMissionName(const std::string& campaignDir, int32_t missionNumber);
 
-// True when 'journal' (a path as an owner file in the working folder names
-// it) is a server campaign's journal: a campaign folder as the command line
-// gives it ("camp/my" of "camp/myconf.dat"; absolute, or relative and inside
-// the working folder; no "..") followed by "commit.journal".
-bool IsServerCampaignJournal(const std::string& journal);
+// Where the run's commit keeps its files (FileCommit.h): the campaign folder
+// of conf.dat, and the working folder with the files every campaign's runs
+// write there (Parsed.dat, NewConf.dat, the situation texts).
+CommitPlace RunCommitPlace();
+// Other campaigns' committed changes of the working folder's files are put
+// in place (SettleSharedFolder of FileCommit.h), as a run's start does; one
+// that cannot go on stops the run with 'failureCode'.
+void SettleWorkingFolder(int32_t failureCode);
 
 // Deletes History.dat, Losses.dat, Casualties.dat, Airfields.dat and
 // Warriors.dat of the campaign folder (at the commit while one is open);

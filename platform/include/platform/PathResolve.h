@@ -38,6 +38,10 @@ bool FolderExists(const std::string& path);
 // then the system's (_commit on Windows, where a rename with write-through
 // does not flush the file's data). False when either fails.
 bool FlushFile(std::FILE* file);
+// Flushes a folder's entries (the names a rename gave) to the disk; a
+// resolved path, "" for the working folder. Windows needs nothing (its
+// renames with write-through are on the disk). False when it failed.
+bool FlushFolder(const std::string& folder);
 
 // True when the name (resolved as ResolveName does from the working folder)
 // is a link to somewhere else: a symbolic link here, a reparse point (a

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char kHeldJournal[] = "camp\\commit.journal";
+const CommitPlace kHeld{"camp\\", "Qarn\\", {"HallOfFame.txt"}};
 constexpr int kNoOtherUser = 3;
 
 class HeldFileCommitTest : public InWorkFolder {
@@ -25,9 +25,9 @@ protected:
     void SetUp() override {
         InWorkFolder::SetUp();
         dir.Write("camp/a.dat", "old a\r\n");
+        dir.Write("camp/sub/b.dat", "old b\r\n");
         // The other user writes in the folders and owns the file.
-        chmod(dir.Path().c_str(), 0777);
-        chmod((dir / "camp").c_str(), 0777);
+        for (const char* folder : {"", "camp", "camp/sub"}) chmod((dir / folder).c_str(), 0777);
         if (geteuid() == 0) {
             ASSERT_EQ(chown((dir / "camp/a.dat").c_str(), 65534, 65534), 0);
         }
@@ -45,69 +45,77 @@ protected:
             return static_cast<int>(run());
         });
     }
+
+    // A run of "camp" that changes a.dat and camp/sub/b.dat, stopped past its
+    // commit point with nothing put in place yet.
+    static void Committed() {
+        for (int k = 1; k < 20; ++k) {
+            const int code = CommitInChild("UX7_TEST_COMMIT_STOP", k, kHeld, [] {
+                StateFile a;
+                a.Open("camp\\a.dat");
+                a.Write("new a\n");
+                a.Commit();
+                StateFile b;
+                b.Open("camp\\sub\\b.dat");
+                b.Write("new b\n");
+                b.Commit();
+            });
+            if (code == filecommit::kStoppedAfterCommitExit) return;
+        }
+        ADD_FAILURE() << "no step past the commit point";
+    }
 };
 
-// The journal of an interrupted commit cannot be read at this start. The run
-// goes on as a turn does after a damaged journal, and commits a change of its
-// own; once the journal can be read again, the next start must not find the
-// interrupted commit's half standing.
-TEST_F(HeldFileCommitTest, AJournalThatCannotBeReadNowIsNotTakenForADamagedOne) {
-    dir.Write("camp/commit.journal", "1\tcamp/a.dat.staged\tcamp/a.dat\ncommit\n");
-    dir.Write("camp/a.dat.previous", "old a\r\n");
-    dir.Write("camp/a.dat", "half-done a\r\n");  // the interrupted commit's version
-    chmod((dir / "camp/a.dat").c_str(), 0666);
-    chmod((dir / "camp/a.dat.previous").c_str(), 0666);
+// The journal of a committed run cannot be read at this start: the start
+// stops and changes nothing (the run must not go on and commit a change of
+// its own over it); once it can be read, the next start finishes it.
+TEST_F(HeldFileCommitTest, AJournalThatCannotBeReadNowStopsTheStart) {
+    Committed();
+    ASSERT_TRUE(dir.Exists("camp/commit.journal"));
     chmod((dir / "camp/commit.journal").c_str(), 0);
     const int code = AsOtherUser([] {
-        std::string file;
-        if (RecoverFiles(kHeldJournal, {"camp\\"}, file) == Recovery::kUndoFailed) return 1;
-        BeginFileCommit(kHeldJournal);
-        StateFile a;
-        a.OpenAppending("camp\\a.dat");
-        a.Write("more\n");
-        a.Commit();
-        return CommitFiles(file) ? 0 : 1;
+        RecoveryReport report;
+        const Recovery recovery = RecoverFiles(kHeld, report);
+        return recovery == Recovery::kUnreadable && report.file.find("commit.journal") != std::string::npos ? 0 : 1;
     });
-    ASSERT_TRUE(code == 0 || code == 1) << code;
-    if (dir.Exists("camp/commit.journal")) chmod((dir / "camp/commit.journal").c_str(), 0644);
-
-    std::string file;
-    RecoverFiles(kHeldJournal, {"camp\\"}, file);
-    EXPECT_EQ(dir.Read("camp/a.dat").find("half-done"), std::string::npos)
-        << "the interrupted commit stands half done: " << dir.Read("camp/a.dat");
+    ASSERT_NE(code, kNoOtherUser);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(dir.Read("camp/a.dat"), "old a\r\n");
+    chmod((dir / "camp/commit.journal").c_str(), 0644);
+    RecoveryReport report;
+    EXPECT_EQ(RecoverFiles(kHeld, report), Recovery::kFinished);
+    EXPECT_EQ(dir.Read("camp/a.dat"), "new a\r\n");
+    EXPECT_EQ(dir.Read("camp/sub/b.dat"), "new b\r\n");
 }
 
-// A finished commit's copy that cannot be removed now (its folder is closed
-// to this user for a moment) keeps the journal, and the start says so: a
-// copy is never left without the journal that says what it is (the next
-// start would take it for what an interrupted commit left).
-TEST_F(HeldFileCommitTest, ACopyThatCannotBeRemovedKeepsItsJournal) {
-    dir.Write("camp/commit.journal", "1\tsub/b.dat.staged\tsub/b.dat\ndone\n");
-    dir.Write("sub/b.dat", "new b\r\n");
-    dir.Write("sub/b.dat.previous", "old b\r\n");
-    chmod((dir / "sub").c_str(), 0755);
+// A file that cannot be put in place now (its folder is closed to this user
+// for a moment) stops the start after its tries, the journal kept and the
+// file named; the next start that can finishes the commit.
+TEST_F(HeldFileCommitTest, AFileThatCannotBePutInPlaceNowKeepsTheJournal) {
+    Committed();
+    chmod((dir / "camp/sub").c_str(), 0755);
     const int code = AsOtherUser([] {
-        std::string file;
-        const Recovery recovery = RecoverFiles(kHeldJournal, {"camp\\", "sub\\"}, file);
-        return recovery == Recovery::kTidyUpFailed && file.find("b.dat.previous") != std::string::npos ? 0 : 1;
+        RecoveryReport report;
+        const Recovery recovery = RecoverFiles(kHeld, report);
+        return recovery == Recovery::kUnfinished && report.file.find("b.dat") != std::string::npos ? 0 : 1;
     });
     ASSERT_NE(code, kNoOtherUser);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(dir.Exists("camp/commit.journal"));
-    EXPECT_TRUE(dir.Exists("sub/b.dat.previous"));
+    EXPECT_EQ(dir.Read("camp/sub/b.dat"), "old b\r\n");
 
-    std::string file;
-    EXPECT_EQ(RecoverFiles(kHeldJournal, {"camp\\", "sub\\"}, file), Recovery::kFinished) << file;
+    RecoveryReport report;
+    EXPECT_EQ(RecoverFiles(kHeld, report), Recovery::kFinished) << report.file;
     EXPECT_FALSE(dir.Exists("camp/commit.journal"));
-    EXPECT_FALSE(dir.Exists("sub/b.dat.previous"));
-    EXPECT_EQ(dir.Read("sub/b.dat"), "new b\r\n");
+    EXPECT_EQ(dir.Read("camp/a.dat"), "new a\r\n");
+    EXPECT_EQ(dir.Read("camp/sub/b.dat"), "new b\r\n");
 }
 
 // The file an append reads cannot be opened for a moment, and is free again
 // at the commit: it is never replaced by the appended lines alone.
 TEST_F(HeldFileCommitTest, AnAppendToAFileHeldForAMomentKeepsItsLines) {
     const int code = AsOtherUser([] {
-        BeginFileCommit(kHeldJournal);
+        BeginFileCommit(kHeld);
         StateFile a;
         chmod("camp/a.dat", 0);
         const bool opened = a.OpenAppending("camp\\a.dat");
@@ -117,7 +125,7 @@ TEST_F(HeldFileCommitTest, AnAppendToAFileHeldForAMomentKeepsItsLines) {
             a.Commit();
         }
         std::string failed;
-        return CommitFiles(failed) ? 0 : 1;
+        return CommitFiles(failed) == CommitResult::kDone ? 0 : 1;
     });
     ASSERT_TRUE(code == 0 || code == 1) << code;
     EXPECT_EQ(dir.Read("camp/a.dat").rfind("old a\r\n", 0), 0u) << "lines lost: " << dir.Read("camp/a.dat");

@@ -1,9 +1,9 @@
-// The files a run can do without (StateFile::SetOptional): a step of the
-// commit that fails for one of them (its copy, its rename) leaves that file
-// out, its old version standing, and the commit goes on; the stand-in of a
-// file left out (MakeStandIn) goes in in its place, and is deleted when the
-// file goes in. An interrupted commit that left a file out is undone or
-// finished as any other.
+// The files a run can do without (StateFile::SetOptional): a step that
+// fails for one of them after the commit point (its temporary, its rename)
+// leaves that file out, its old version standing, the journal saying so
+// first, and the commit goes on; the stand-in of a file left out
+// (MakeStandIn) goes in in its place, and is deleted when the file goes in.
+// A start that finishes such a commit follows its journal.
 #include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 
@@ -22,7 +22,7 @@
 
 namespace {
 
-const char kJournal[] = "camp\\commit.journal";
+const CommitPlace kCamp{"camp\\", "Qarn\\", {"HallOfFame.txt"}};
 
 // "doc.txt" and "book.dat" are optional, "book.pending" the stand-in of
 // "book.dat" (what the logbook's lines left out would be), "a.dat" a state
@@ -33,11 +33,12 @@ const FileTree kBefore = {{"camp/a.dat", "old a\r\n"},
                           {"camp/book.pending", "waiting\r\n"}};
 
 // Exit codes of a run whose commit went through: 10, plus 1 when the
-// document was left out and 2 when the book was.
+// document was left out and 2 when the book was; else those of
+// CommitInChild.
 constexpr int kCommitted = 10;
 
 [[maybe_unused]] int CommitRun() {
-    BeginFileCommit(kJournal);
+    BeginFileCommit(kCamp);
     StateFile a;
     a.Open("camp\\a.dat");
     a.Write("new a\n");
@@ -58,7 +59,8 @@ constexpr int kCommitted = 10;
     waiting.Commit();
     MakeStandIn("camp\\book.pending", "camp\\book.dat");
     std::string failed;
-    if (!CommitFiles(failed)) return 1;
+    const CommitResult result = CommitFiles(failed);
+    if (result != CommitResult::kDone) return result == CommitResult::kRefused ? kCommitRefused : kCommitUnfinished;
     int code = kCommitted;
     for (const std::string& file : LeftOutFiles()) {
         if (file == platform::ResolveName("", "camp\\doc.txt")) code += 1;
@@ -78,10 +80,6 @@ constexpr int kCommitted = 10;
 
 class OptionalFileCommitTest : public InWorkFolder {
 protected:
-    void SetUp() override {
-        InWorkFolder::SetUp();
-        AcceptCampaignJournals(nullptr);
-    }
     void TearDown() override {
         AbandonFiles();
         InWorkFolder::TearDown();
@@ -92,18 +90,31 @@ protected:
     }
 };
 
+// Every step failed in turn: before the commit point nothing changes; after
+// it, a step of the document or the book leaves that file out (the book's
+// stand-in then goes in), and a step of any other file leaves the commit
+// unfinished, for the next start to finish.
 TEST_F(OptionalFileCommitTest, AStepThatFailsLeavesAnOptionalFileOut) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
 #else
     int leftOut[4] = {};
+    int refused = 0, unfinished = 0;
     int k = 1;
     for (; k < 100; ++k) {
         SCOPED_TRACE("UX7_TEST_COMMIT_FAIL=" + std::to_string(k));
         Start();
         const int code = ExitCodeInChild("UX7_TEST_COMMIT_FAIL", k, CommitRun);
-        if (code == 1) {
+        if (code == kCommitRefused) {
+            ++refused;
             ExpectSameFiles(kBefore, ReadFileTree(dir.Path()));
+            continue;
+        }
+        if (code == kCommitUnfinished) {
+            ++unfinished;
+            RecoveryReport report;
+            EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished);
+            ExpectSameFiles(Committed(false, false), ReadFileTree(dir.Path()));
             continue;
         }
         ASSERT_GE(code, kCommitted);
@@ -113,28 +124,30 @@ TEST_F(OptionalFileCommitTest, AStepThatFailsLeavesAnOptionalFileOut) {
         if (code == kCommitted) break;
     }
     EXPECT_GT(k, 10);
-    // Each: the two steps of its copy, its rename.
-    EXPECT_EQ(leftOut[1], 3) << "the document";
-    EXPECT_EQ(leftOut[2], 3) << "the book";
+    EXPECT_EQ(refused, 4) << "the new versions of a.dat and book.pending, the journal's temporary and rename";
+    // Each: its temporary, its rename.
+    EXPECT_EQ(leftOut[1], 2) << "the document";
+    EXPECT_EQ(leftOut[2], 2) << "the book";
     EXPECT_EQ(leftOut[3], 0) << "one step fails";
+    EXPECT_GE(unfinished, 4);
 #endif
 }
 
-// A step that leaves the book out (its stand-in then goes in), then the
-// run killed at a later step: the next start undoes the commit, or, past
-// its point of no return, finishes it with the book left out.
-TEST_F(OptionalFileCommitTest, ACommitThatLeftAFileOutIsUndoneOrFinished) {
+// A step that leaves the book out (its stand-in then goes in), then the run
+// stopped at each later step: the next start finishes the commit as its
+// journal says, the book left out once the journal says so, though the book
+// could be written now.
+TEST_F(OptionalFileCommitTest, AStartFinishesACommitThatLeftAFileOutAsItsJournalSays) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
 #else
-    int undone = 0, finished = 0;
+    int finished = 0;
     bool tried = false;
     for (int failAt = 1; failAt < 100 && !tried; ++failAt) {
         Start();
         const int code = ExitCodeInChild("UX7_TEST_COMMIT_FAIL", failAt, CommitRun);
         if (code == kCommitted) break;
-        const int left = code - kCommitted;
-        if (left != 2) continue;
+        if (code - kCommitted != 2) continue;
         tried = true;
         for (int stopAt = failAt + 1; stopAt < 100; ++stopAt) {
             SCOPED_TRACE("failed at " + std::to_string(failAt) + ", stopped at " + std::to_string(stopAt));
@@ -143,18 +156,17 @@ TEST_F(OptionalFileCommitTest, ACommitThatLeftAFileOutIsUndoneOrFinished) {
                 setenv("UX7_TEST_COMMIT_FAIL", std::to_string(failAt).c_str(), 1);
                 return CommitRun();
             });
-            if (stopped != filecommit::kStoppedExit && stopped != filecommit::kStoppedAfterCommitExit) break;
-            std::string failed;
-            const Recovery recovery = RecoverFiles(kJournal, {"camp\\"}, failed);
-            const bool done = stopped == filecommit::kStoppedAfterCommitExit;
-            EXPECT_EQ(recovery, done ? Recovery::kFinished : Recovery::kUndone) << failed;
-            ++(done ? finished : undone);
-            ExpectSameFiles(done ? Committed(left & 1, left & 2) : kBefore, ReadFileTree(dir.Path()));
+            if (stopped != filecommit::kStoppedAfterCommitExit) break;
+            RecoveryReport report;
+            EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished) << report.file;
+            ++finished;
+            // Stopped before the journal's rewrite is in place (its temporary,
+            // its rename), it says nothing of the book, which then goes in.
+            ExpectSameFiles(Committed(false, stopAt > failAt + 2), ReadFileTree(dir.Path()));
         }
     }
     EXPECT_TRUE(tried);
-    EXPECT_GT(undone, 4);
-    EXPECT_GT(finished, 2);
+    EXPECT_GT(finished, 4);
 #endif
 }
 
@@ -163,7 +175,7 @@ TEST_F(OptionalFileCommitTest, ACommitThatLeftAFileOutIsUndoneOrFinished) {
 // either, and the run reads the old version.
 TEST_F(OptionalFileCommitTest, AnOptionalFileLeftOutOnceStaysOut) {
     Start();
-    BeginFileCommit(kJournal);
+    BeginFileCommit(kCamp);
     const auto append = [](const char* line) {
         StateFile doc;
         doc.SetOptional();
@@ -183,7 +195,7 @@ TEST_F(OptionalFileCommitTest, AnOptionalFileLeftOutOnceStaysOut) {
     std::fclose(in);
     EXPECT_STREQ(text, "old doc\r\n");
     std::string failed;
-    ASSERT_TRUE(CommitFiles(failed)) << failed;
+    ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
     EXPECT_TRUE(LeftOutFiles().empty()) << "said when it could not be written";
     ExpectSameFiles(kBefore, ReadFileTree(dir.Path()));
 }
@@ -192,7 +204,7 @@ TEST_F(OptionalFileCommitTest, AnOptionalFileLeftOutOnceStaysOut) {
 // folder first) has no old version to stand: left out, it stays deleted.
 TEST_F(OptionalFileCommitTest, AFileDeletedFirstAndLeftOutStaysDeleted) {
     Start();
-    BeginFileCommit(kJournal);
+    BeginFileCommit(kCamp);
     DeleteStateFile("camp\\doc.txt");
     dir.Write("camp/doc.txt.staged/x", "x");  // no new version can be made
     StateFile doc;
@@ -201,7 +213,7 @@ TEST_F(OptionalFileCommitTest, AFileDeletedFirstAndLeftOutStaysDeleted) {
     EXPECT_EQ(OpenForReading("camp\\doc.txt"), nullptr);
     std::filesystem::remove_all(dir / "camp/doc.txt.staged");
     std::string failed;
-    ASSERT_TRUE(CommitFiles(failed)) << failed;
+    ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
     FileTree expected = kBefore;
     expected.erase("camp/doc.txt");
     ExpectSameFiles(expected, ReadFileTree(dir.Path()));

@@ -6,7 +6,6 @@
 // its end; damaged and hostile logs; runs killed at any moment.
 #include "fixtures/ChildProcess.h"
 #include "fixtures/FileTree.h"
-#include "fixtures/JournalRemedy.h"
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleCampaign.h"
@@ -78,13 +77,16 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 #ifndef _WIN32
-// The German career's commit with a line in the data folder's hall of fame,
-// stopped at step k in 'folder' (a process of its own); true when it left
-// the line in place, its journal still "commit".
-bool InterruptedWithAHallOfFameLine(const std::string& folder, int k) {
+// The German career's run with a line in the data folder's hall of fame,
+// stopped at step k in 'folder' (a process of its own); true when it stopped
+// past its commit point (its journal in "Qarn\") with the line not yet in
+// place.
+bool CommittedWithAHallOfFameLine(const std::string& folder, int k) {
+    const std::string hall = "Qarn/HallOfFame.txt";
+    const std::string before = ReadBytes(fs::path(folder) / hall);
     const int code = ExitCodeInChild("UX7_TEST_COMMIT_STOP", k, [&] {
         if (chdir(folder.c_str()) != 0) return 2;
-        BeginFileCommit(std::string(kFolder) + "commit.journal");
+        BeginFileCommit(CommitPlace{kFolder, "Qarn\\", {"HallOfFame.txt", "debrifing.txt"}});
         StateFile kills;
         kills.OpenAppending((std::string(kFolder) + "kills.dat").c_str());
         kills.Write("30705 LA_5\n");
@@ -94,14 +96,9 @@ bool InterruptedWithAHallOfFameLine(const std::string& folder, int k) {
         fame.Write("900 Interrupted Ace\n");
         fame.Commit();
         std::string failed;
-        return CommitFiles(failed) ? 0 : 1;
+        return CommitFiles(failed) == CommitResult::kDone ? 0 : 1;
     });
-    EXPECT_EQ(code, filecommit::kStoppedExit) << "k=" << k;
-    const auto now = FolderFiles(folder);
-    const std::string journal = std::string(kPath) + "commit.journal";
-    const std::string hall = "Qarn/HallOfFame.txt";
-    return now.count(journal) && Lf(now.at(journal)).find("\ncommit\n") != std::string::npos && now.count(hall) &&
-           now.at(hall).find("Interrupted Ace") != std::string::npos;
+    return code == filecommit::kStoppedAfterCommitExit && ReadBytes(fs::path(folder) / hall) == before;
 }
 #endif
 
@@ -450,8 +447,9 @@ TEST_F(CampaignTurnProgramTest, AFolderWhereAFileBelongsIsAMissingFile) {
 
 // A turn stopped before any step of its commit (the test hook ends the run
 // there as a kill would), then run again, ends exactly as a turn that was
-// never stopped; stopped past the commit's point of no return, it has ended
-// so already, and the next start (a debrief run) only tidies up.
+// never stopped; stopped past its commit point, the next start finishes it:
+// the turn run again then changes nothing more, whether a debrief run's
+// start finished it before or its own did.
 TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbedTurn) {
     dir.Write("eventlog.lst", kFirstMission);
     testhost::TempDir work;
@@ -461,7 +459,7 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
     const auto undisturbed = FolderFiles(reference);
     const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
 
-    int undone = 0, finished = 0;
+    int before = 0, finished = 0;
     const int steps = ForEachCommitStep(
         "UX7_TEST_COMMIT_STOP", QARN_PROGRAM, dir.Path(), work / "run", turn, undisturbed,
         [&](const std::string& folder, int code) {
@@ -473,16 +471,14 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
             EXPECT_TRUE(fs::exists(fs::path(folder) / kPath / mission)) << mission << ", exit " << code;
             EXPECT_TRUE(fs::exists(fs::path(folder) / kPath / (mission.substr(0, mission.size() - 4) + ".properties")))
                 << mission;
+            const bool committed = fs::exists(fs::path(folder) / kPath / "commit.journal");
+            EXPECT_EQ(committed, code == filecommit::kStoppedAfterCommitExit);
             if (code == filecommit::kStoppedExit) {
-                ++undone;
-                const bool interrupted = fs::exists(fs::path(folder) / kPath / "commit.journal");
+                ++before;
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
-                // Said in the log of the run that undid it.
-                EXPECT_EQ(Lf(ReadBytes(fs::path(folder) / "Qarn.log")).find("Interrupted turn undone\n") !=
-                              std::string::npos,
-                          interrupted);
-            } else {
-                ++finished;
+                EXPECT_EQ(Lf(ReadBytes(fs::path(folder) / "Qarn.log")).find("Interrupted run finished\n"),
+                          std::string::npos);
+            } else if (++finished % 2 == 0) {
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"debrief", kFolder, "0", "250", "2", "d.txt"}), 0);
                 std::remove((folder + "/d.txt").c_str());
                 EXPECT_TRUE(FolderFiles(folder) == undisturbed);
@@ -492,13 +488,19 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
                 EXPECT_NE(Lf(ReadBytes(fs::path(folder) / "Qarn.log"))
                               .find("The event log reports 30705.mis, debriefed already: nothing changed\n"),
                           std::string::npos);
+            } else {
+                // Its own start finishes it, on the log it consumed.
+                ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
+                const std::string log = Lf(ReadBytes(fs::path(folder) / "Qarn.log"));
+                EXPECT_NE(log.find("Interrupted run finished\n"), std::string::npos) << log;
+                EXPECT_NE(log.find("The event log is debriefed already: nothing changed\n"), std::string::npos) << log;
             }
             EXPECT_TRUE(FolderFiles(folder) == undisturbed);
             EXPECT_EQ(Lf(ReadBytes(fs::path(folder) / kPath / "kills.dat")), "30705 LA_5\n");
         });
-    EXPECT_GT(steps, 30) << "a new version of each file, a copy of each old one, their renames";
-    EXPECT_GT(undone, 10);
-    EXPECT_GE(finished, 2);
+    EXPECT_GT(steps, 30) << "a new version of each file, the journal, each temporary and rename";
+    EXPECT_GE(before, 4);
+    EXPECT_GE(finished, 8);
 }
 
 // One run at a time on a campaign: while a turn holds the campaign folder
@@ -691,36 +693,36 @@ TEST_F(CampaignTurnProgramTest, RunsOnTwoCampaignsAtOnceBothFinish) {
 }
 
 // A run lets the data folder go after its start and takes it again before
-// it reads the hall of fame: another campaign's commit stopped meanwhile
-// with its line in the hall of fame (its journal still "commit") is taken
-// back there first, so the new Pacific career's copy of the hall of fame
-// lists no line that the interrupted commit's undo removes.
+// it reads the hall of fame: another campaign's run committed meanwhile, its
+// line not yet in place, is put in place there first, so the new Pacific
+// career's copy of the hall of fame lists that line, and the hall of fame
+// holds it once. The rest of that run stays for its own campaign's start.
 TEST_F(CampaignTurnProgramTest, ARunTakingTheDataFolderAgainSettlesWhatChangedThereMeanwhile) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
 #else
     const std::string hall = "Qarn/HallOfFame.txt";
     dir.Write(hall, "500 Old Ace\r\n");
-    const std::string journal = std::string(kPath) + "commit.journal";
     testhost::TempDir work;
     const std::string scratch = work / "scratch";
     int k = 1;
     for (; k < 40; ++k) {
         CopyFolder(dir.Path(), scratch);
-        if (InterruptedWithAHallOfFameLine(scratch, k)) break;
+        if (CommittedWithAHallOfFameLine(scratch, k)) break;
     }
     ASSERT_LT(k, 40);
     {
         HeldRun pacific(QARN_PROGRAM, dir.Path(), {"UN", "1"});
         ASSERT_TRUE(pacific.Held());
-        ASSERT_TRUE(InterruptedWithAHallOfFameLine(dir.Path(), k));
+        ASSERT_TRUE(CommittedWithAHallOfFameLine(dir.Path(), k));
         EXPECT_EQ(pacific.Finish(), 0);
     }
-    EXPECT_EQ(dir.Read(hall), "500 Old Ace\r\n");
+    EXPECT_EQ(dir.Read(hall), "500 Old Ace\r\n900 Interrupted Ace\r\n");
     const std::string copy = dir.Read("Missions/campaign/UN/qarn_n_Sample/HallOfFame.txt");
     EXPECT_NE(copy.find("Old Ace"), std::string::npos) << copy;
-    EXPECT_EQ(copy.find("Interrupted Ace"), std::string::npos) << copy;
-    EXPECT_TRUE(dir.Exists(journal)) << "its own campaign's start undoes the rest";
+    EXPECT_NE(copy.find("Interrupted Ace"), std::string::npos) << copy;
+    EXPECT_EQ(DataFolderJournals(dir.Path()).size(), 1u) << "its own campaign's start finishes the rest";
+    EXPECT_FALSE(dir.Exists(std::string(kPath) + "kills.dat"));
 #endif
 }
 
@@ -749,42 +751,43 @@ TEST_F(CampaignTurnProgramTest, ARunWaitsForACampaignInUseThenRuns) {
     EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(dir.Path())), "");
 }
 
-// A damaged journal in the campaign folder stops a turn and a debrief run
-// at their start, every file as found: a commit of their own would remove
-// the copies it names and write over it. So does one that names a file of
-// the data folder that no commit writes there (an older form without
-// signatures, or a hand-made one).
-TEST_F(CampaignTurnProgramTest, ADamagedJournalStopsTheRunWithEveryFileAsFound) {
+// A journal of the campaign damaged after its commit (it fails its check)
+// stops a turn and a debrief run at their start, every file as found, and
+// names the journal; so does one of an earlier version, with what to do.
+TEST_F(CampaignTurnProgramTest, ADamagedOrEarlierJournalStopsTheRunWithEveryFileAsFound) {
     dir.Write("eventlog.lst", kFirstMission);
-    dir.Write(std::string(kPath) + "status.dat.previous", "an earlier commit's copy\r\n");
-    const char* const journals[] = {
-        "1\tQarn/x.staged\tQarn/x\n",  // no end
-        "0\tQarn/Prokhorovka1.DB.staged\tQarn/Prokhorovka1.DB\n0\tQarn/confDe.ini.staged\tQarn/confDe.ini\ncommit\n",
+    const struct {
+        const char* bytes;
+        const char* message;
+    } cases[] = {
+        {"UX7 commit journal 1\r\nand then anything", "Damaged commit journal, nothing changed: "},
+        {"0\tQarn/x.staged\tQarn/x\ncommit\n",
+         "Commit journal of an earlier version: run the step once with the version that wrote it, nothing changed: "},
     };
     const std::vector<std::vector<std::string>> runs = {{"x", kFolder, "2", "0", "0", "2"},
                                                         {"debrief", kFolder, "0", "250", "2", "d.txt"}};
-    for (const char* journal : journals) {
-        dir.Write(std::string(kPath) + "commit.journal", journal);
+    for (const auto& c : cases) {
+        dir.Write(std::string(kPath) + "commit.journal", c.bytes);
         const auto before = FolderFiles(dir.Path());
         for (const auto& run : runs) {
-            SCOPED_TRACE(std::string(journal) + run[0]);
+            SCOPED_TRACE(std::string(c.message) + run[0]);
             EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), run), 1);
             EXPECT_EQ(FolderDifference(before, FolderFiles(dir.Path())), "");
-            EXPECT_NE(Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log")).find("Damaged commit journal, nothing undone: "),
-                      std::string::npos);
+            std::string log = Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log"));
+            std::replace(log.begin(), log.end(), '\\', '/');
+            const std::string end = c.message + std::string(kPath) + "commit.journal\n";
+            ASSERT_GE(log.size(), end.size()) << log;
+            EXPECT_EQ(log.substr(log.size() - end.size()), end);
         }
     }
 }
 
-// A turn stopped while it put its files in place, its journal then cut
-// short: the next turn stops ("Damaged commit journal"). With the journal
-// removed it stops too, every file as found: the copies of the old versions
-// differ from their files, and removing them would leave the half-done turn
-// for the next one to count again. With the journal's last line mended
-// ("commit"), as the README says, the turn undoes the interrupted one and
-// ends as an undisturbed turn; so it does when that start is itself stopped
-// on the way and run again.
-TEST_F(CampaignTurnProgramTest, ACutOrRemovedJournalStopsTheTurnUntilItIsMended) {
+// A turn stopped after its commit, its journal then altered (a byte
+// changed, cut short, a byte appended): the next turn stops, every file as
+// found, and no mission is counted twice; another campaign runs on. With the
+// journal as it was (the folder restored from a backup), the turn finishes
+// and ends as a finished turn.
+TEST_F(CampaignTurnProgramTest, AJournalAlteredAfterItsCommitStopsOnlyItsOwnCampaign) {
     dir.Write("eventlog.lst", kFirstMission);
     const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
     testhost::TempDir work;
@@ -793,110 +796,93 @@ TEST_F(CampaignTurnProgramTest, ACutOrRemovedJournalStopsTheTurnUntilItIsMended)
     ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
     const auto undisturbed = FolderFiles(reference);
 
-    // Stopped with its kills in place and its journal still "commit".
+    // Stopped with its kills in place.
     const std::string stopped = work / "stopped";
     const std::string journalPath = std::string(kPath) + "commit.journal";
     std::string journal;
-    for (int k = 1; k < 200 && journal.empty(); k += 6) {
+    for (int k = 1; k < 200 && journal.empty(); k += 3) {
         CopyFolder(dir.Path(), stopped);
-        ASSERT_EQ(RunProgramWith(QARN_PROGRAM, stopped, turn, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)}),
-                  filecommit::kStoppedExit)
-            << "k=" << k;
+        const int code = RunProgramWith(QARN_PROGRAM, stopped, turn, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
+        ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << "k=" << k;
         const auto now = FolderFiles(stopped);
-        if (now.count(journalPath) && now.at(journalPath).find("\ncommit") != std::string::npos &&
-            now.count(std::string(kPath) + "kills.dat")) {
-            journal = now.at(journalPath);
-        }
+        if (now.count(journalPath) && now.count(std::string(kPath) + "kills.dat")) journal = now.at(journalPath);
     }
     ASSERT_FALSE(journal.empty());
-    ASSERT_EQ(Lf(ReadBytes(fs::path(stopped) / kPath / "kills.dat")), "30705 LA_5\n");
 
     const std::string run = work / "run";
-    for (const bool removed : {false, true}) {
-        SCOPED_TRACE(removed ? "removed" : "cut short");
+    std::string flipped = journal;
+    flipped[journal.size() / 2] = static_cast<char>(flipped[journal.size() / 2] ^ 1);
+    for (const std::string& altered : {flipped, journal.substr(0, journal.size() - 3), journal + "x"}) {
         CopyFolder(stopped, run);
-        if (removed) {
-            fs::remove(fs::path(run) / journalPath);
-        } else {
-            std::ofstream(fs::path(run) / journalPath, std::ios::binary) << journal.substr(0, journal.size() - 3);
-        }
+        std::ofstream(fs::path(run) / journalPath, std::ios::binary) << altered;
         const auto before = FolderFiles(run);
         EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 1);
         EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
         const std::string log = Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
-        EXPECT_NE(log.find(removed ? "Copy of an earlier version without its commit journal, nothing undone: "
-                                   : "Damaged commit journal, nothing undone: "),
-                  std::string::npos)
-            << log;
+        EXPECT_NE(log.find("Damaged commit journal, nothing changed: "), std::string::npos) << log;
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, run, {"UN", "1"}), 0) << "another campaign";
     }
 
-    // Mended: the last line "commit" again.
-    const std::string mended = work / "mended";
-    CopyFolder(stopped, mended);
-    std::ofstream(fs::path(mended) / journalPath, std::ios::binary)
-        << journal.substr(0, journal.rfind('\n', journal.size() - 3) + 1) + "commit\n";
-    const auto check = [&](const std::string& folder) {
-        ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0) << Lf(ReadBytes(fs::path(folder) / "QarnERROR.log"));
-        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
-        EXPECT_EQ(Lf(ReadBytes(fs::path(folder) / kPath / "kills.dat")), "30705 LA_5\n");
-    };
-    EXPECT_GT(ForEachRecoveryStep(QARN_PROGRAM, mended, run, turn, check), 3);
-    check(mended);
+    // Restored.
+    CopyFolder(stopped, run);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0) << Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+    EXPECT_EQ(Lf(ReadBytes(fs::path(run) / kPath / "kills.dat")), "30705 LA_5\n");
 }
 
-// A turn stopped in the middle of putting its files in place (its logbook
-// in place, new versions of others left) or in its tidy-up, its journal then
-// cut short (to half, by 12 or 40 bytes: into its last file's line) and
-// mended as the README says: its last line written again; where the turn
-// then stops, every file as found (the journal no longer names a copy or a
-// new version that differs from its file), the campaign mended by hand. The
-// turn run again ends as an undisturbed turn, the flown mission's logbook
-// lines and kills once.
-TEST_F(CampaignTurnProgramTest, ACutJournalMendedAsTheReadmeSaysEndsAsAnUndisturbedTurn) {
-    dir.Write("eventlog.lst", kFirstMission);
+// A turn on an event log that names no session of the campaign (an empty
+// one: the player flew nothing the simulator logged) advances the campaign
+// by an uneventful mission. Stopped after its commit and run again on the
+// same log, it finishes and changes nothing more: its journal records the
+// log it consumed. Stopped before, it runs again as undisturbed. A turn after
+// a finished one on such a log again is a second uneventful flight.
+TEST_F(CampaignTurnProgramTest, ATurnOnAnEmptyEventLogRunAgainAfterItsCommitChangesNothingMore) {
+    dir.Write("eventlog.lst", "");
     const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
     testhost::TempDir work;
     const std::string reference = work / "reference";
     CopyFolder(dir.Path(), reference);
     ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
     const auto undisturbed = FolderFiles(reference);
-    const auto before = FolderFiles(dir.Path());
-    const RemedyCampaign campaign{kPath, {"Qarn/HallOfFame.txt", "Qarn/debrifing.txt"}};
-    const auto mended = [&](const std::string& run) {
-        const auto found = FolderFiles(run);
-        int code = RunProgram(QARN_PROGRAM, run, turn);
-        if (code != 0) {
-            EXPECT_EQ(code, 1);
-            EXPECT_EQ(FolderDifference(found, FolderFiles(run)), "");
-            EXPECT_NE(Lf(ReadBytes(fs::path(run) / "QarnERROR.log"))
-                          .find("Copy of an earlier version without its commit journal, nothing undone: "),
-                      std::string::npos);
-            MendByHand(run, campaign, before);
-            code = RunProgram(QARN_PROGRAM, run, turn);
-        }
-        EXPECT_EQ(code, 0) << Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
+    // Around the commit point, and at the journal's removal (the last step).
+    const std::string run = work / "run";
+    const int point = FirstStepPastCommit(QARN_PROGRAM, dir.Path(), run, turn);
+    int last = point, through = 256;
+    while (through - last > 1) {
+        const int k = (last + through) / 2;
+        CopyFolder(dir.Path(), run);
+        const bool stopped =
+            RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)}) != 0;
+        (stopped ? last : through) = k;
+    }
+    for (const int k : {point - 1, point, point + 1, last}) {
+        SCOPED_TRACE("UX7_TEST_COMMIT_STOP=" + std::to_string(k));
+        CopyFolder(dir.Path(), run);
+        const int code = RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
+        EXPECT_EQ(code, k < point ? filecommit::kStoppedExit : filecommit::kStoppedAfterCommitExit);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0);
         EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
-        EXPECT_EQ(Lf(ReadBytes(fs::path(run) / kPath / "kills.dat")), "30705 LA_5\n");
-    };
-    // (The first steps only write new versions.)
-    ForEachCutJournal(QARN_PROGRAM, dir.Path(), work.Path(), turn, campaign, std::string(kPath) + "logbook.dat", 13,
-                      mended);
+        const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
+        EXPECT_EQ(log.find("The event log is debriefed already: nothing changed\n") != std::string::npos, k >= point)
+            << log;
+    }
+
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    EXPECT_EQ(Lines(Lf(ReadBytes(fs::path(reference) / kPath / "status.dat")))[2].rfind("30707.mis ", 0), 0u)
+        << "a second flight";
 }
 
 // A turn on a full disk stops on its first write that fails, and the
 // campaign is as it was; run again with room, the turn is the undisturbed
-// one. A step of the logbook or of a document (its copy, its rename) that
-// fails leaves that file out, its old version standing and said in the
-// log, and the turn goes on: the logbook's lines wait in logbook.pending.
+// one. Past its commit point a step that fails (through its tries) stops the
+// turn with exit 1, "committed, finished at the next start": the turn run
+// again finishes it. A step of the logbook or of a document (its temporary,
+// its rename) that fails leaves that file out, its old version standing and
+// said in the log, and the turn goes on: the logbook's lines wait in
+// logbook.pending.
 TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
     dir.Write("eventlog.lst", kFirstMission);
     const auto before = FolderFiles(dir.Path());
-    // A copy of an old version that an earlier commit left behind (its
-    // tidy-up stopped, its journal says "done") is never put back by a
-    // failed one.
-    dir.Write(std::string(kPath) + "status.dat.previous", "stale\r\n");
-    dir.Write(std::string(kPath) + "commit.journal",
-              "1\t" + std::string(kPath) + "status.dat.staged\t" + kPath + "status.dat\ndone\n");
     testhost::TempDir work;
     const std::string reference = work / "reference";
     CopyFolder(dir.Path(), reference);
@@ -905,10 +891,21 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
 
     const auto undisturbed = FolderFiles(reference);
     std::set<std::string> leftOut;
+    int unfinished = 0;
     const auto check = [&](const std::string& folder, int code) {
         if (code != 0) {
             EXPECT_EQ(code, 1);
-            EXPECT_TRUE(FolderFiles(folder) == before);
+            if (!fs::exists(fs::path(folder) / kPath / "commit.journal")) {
+                EXPECT_TRUE(FolderFiles(folder) == before);
+                return;
+            }
+            // Failed after its commit point: said so; the turn run again
+            // finishes it and ends as a finished turn.
+            ++unfinished;
+            const std::string error = Lf(ReadBytes(fs::path(folder) / "QarnERROR.log"));
+            EXPECT_NE(error.find(": committed, finished at the next start\n"), std::string::npos) << error;
+            EXPECT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
+            EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
             return;
         }
         const std::string log = Lf(ReadBytes(fs::path(folder) / "Qarn.log"));
@@ -933,10 +930,10 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
         check(run, RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_COMMIT_FAIL=" + std::to_string(k)}));
     }
     EXPECT_EQ(leftOut, optional);
+    EXPECT_GT(unfinished, 10);
 
 #ifndef _WIN32  // no file size limit on Windows
     // A real disk that fills: no file may grow beyond 4 KiB.
-    for (const char* left : {"status.dat.previous", "commit.journal"}) fs::remove(dir / (std::string(kPath) + left));
     const std::string full = work / "full";
     CopyFolder(dir.Path(), full);
     EXPECT_EQ(RunProgramWith(QARN_PROGRAM, full, turn, {}, 4096), 1);
@@ -1155,9 +1152,9 @@ TEST_F(CampaignTurnProgramTest, BlanksAroundTheEndOfTheListDoNotEndTheCampaign) 
     EXPECT_EQ(File("campaign.ini").substr(File("campaign.ini").find("[list]")), "[list]\n30705.mis\n30706.mis\nend.mis\n");
 }
 
-// A turn run again with the event log it has debriefed already (killed in
-// the tidy-up after its commit, or started twice by the simulator): the
-// log's session names a mission the campaign's list has gone past, and the
+// A turn run again with the event log it has debriefed already (killed
+// after its commit, or started twice by the simulator): the log's session
+// names a mission the campaign's list has gone past, and the
 // turn changes nothing. Where the log cannot be matched to this campaign's
 // earlier missions the turn goes on as always: a log of nobody's mission
 // (an uneventful one) is debriefed as such.
@@ -1215,88 +1212,72 @@ TEST_F(CampaignTurnProgramTest, ATurnRunAgainOnTheLogItHasDebriefedChangesNothin
     }
 }
 
-// An owner file in the data folder "Qarn\" names the journal of another
-// campaign's interrupted turn, which every start settles (it rewrites that
-// journal and writes beside it). One that names anything but the
-// "commit.journal" of a campaign folder (an absolute path, one that climbs
-// out with "..", one outside "Missions\campaign\", one through a link,
-// another file) is damaged: the turn stops with exit 1 and the owner file
-// named last in "QarnERROR.log", and nothing changes. One that names a
-// campaign's journal (gone here: a left-over) goes, and the turn goes on.
-TEST_F(CampaignTurnProgramTest, AnOwnerFileThatNamesNoCampaignsJournalStopsTheTurn) {
+// Another campaign's journal in the data folder "Qarn\" that is damaged
+// (it fails its check) is passed over, said in the log, and the turn goes
+// on. An owner file that an earlier version left there stops the turn,
+// nothing changed, naming it.
+TEST_F(CampaignTurnProgramTest, AnotherCampaignsDamagedJournalIsPassedOverAnEarlierOwnerFileStops) {
     dir.Write("eventlog.lst", kFirstMission);
     const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
-    testhost::TempDir outside;
-    std::error_code error;
-    fs::create_directory_symlink(outside.Path(), fs::path(dir.Path()) / "Missions/campaign/de/link", error);
-    struct Case {
-        const char* name;
-        std::string journal;
-    };
-    const Case cases[] = {
-        {"an absolute path", dir.Path() + "/Missions/campaign/de/other/commit.journal"},
-        {"a path that climbs out", "../Missions/campaign/de/other/commit.journal"},
-        {"a folder outside the campaigns", "Qarn/commit.journal"},
-        {"the campaigns' own folder", "Missions/campaign/commit.journal"},
-        {"another file", "Missions/campaign/de/other/status.dat"},
-        {"a path through a link", "Missions/campaign/de/link/commit.journal"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (error && c.journal.find("link") != std::string::npos) continue;
-        const std::string owner = OwnerFileOf("Qarn/", c.journal);
-        dir.Write(owner, c.journal + "\r\n");
-        const auto before = FolderFiles(dir.Path());
-        EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), turn), 1);
-        EXPECT_EQ(FolderDifference(before, FolderFiles(dir.Path())), "");
-        const std::string message = "Damaged commit journal, nothing undone: " + owner + "\n";
-        // Windows names the owner file with a backslash.
-        std::string log = Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log"));
-        std::replace(log.begin(), log.end(), '\\', '/');
-        ASSERT_GE(log.size(), message.size()) << log;
-        EXPECT_EQ(log.substr(log.size() - message.size()), message);
-        fs::remove(fs::path(dir.Path()) / owner);
-    }
+    testhost::TempDir work;
+    const std::string run = work / "run";
+    const std::string damaged = "Qarn/commit.0123456789abcdef.journal";
+    CopyFolder(dir.Path(), run);
+    std::ofstream(fs::path(run) / damaged, std::ios::binary) << "UX7 commit journal 1\r\ncut short";
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0);
+    EXPECT_EQ(Lf(ReadBytes(fs::path(run) / kPath / "kills.dat")), "30705 LA_5\n");
+    EXPECT_TRUE(fs::exists(fs::path(run) / damaged));
+    std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
+    std::replace(log.begin(), log.end(), '\\', '/');
+    EXPECT_NE(log.find("Damaged commit journal of another campaign passed over: " + damaged + "\n"),
+              std::string::npos)
+        << log;
 
-    const std::string owner = OwnerFileOf("Qarn/", "Missions/campaign/de/other/commit.journal");
-    dir.Write(owner, "Missions/campaign/de/other/commit.journal\r\n");
-    EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), turn), 0);
-    EXPECT_FALSE(dir.Exists(owner)) << "a left-over";
-    EXPECT_EQ(Lf(ReadBytes(fs::path(dir.Path()) / kPath / "kills.dat")), "30705 LA_5\n");
+    const std::string owner = "Qarn/commit.1234abcd.owner";
+    CopyFolder(dir.Path(), run);
+    std::ofstream(fs::path(run) / owner, std::ios::binary) << "Missions/campaign/de/other/commit.journal\r\n";
+    const auto before = FolderFiles(run);
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 1);
+    EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
+    log = Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
+    std::replace(log.begin(), log.end(), '\\', '/');
+    const std::string end = "with the version that wrote it, nothing changed: " + owner + "\n";
+    ASSERT_GE(log.size(), end.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - end.size()), end);
 }
 
 // A new campaign reads the data folder's hall of fame for its own copy: a
-// turn of another campaign stopped with its line in "Qarn\HallOfFame.txt"
-// (its journal still "commit") is taken back there first, so the new
-// campaign lists no line that the interrupted turn's undo removes. The rest
-// of that turn stays for its own campaign's start.
+// run of another campaign committed with its line for "Qarn\HallOfFame.txt",
+// not yet in place, is put in place there first, so the new campaign lists
+// it. The rest of that run stays for its own campaign's start, which
+// finishes it.
 TEST_F(CampaignTurnProgramTest, ANewCampaignSettlesAnotherCampaignsHallOfFameLineFirst) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
 #else
     const std::string hall = "Qarn/HallOfFame.txt";
     dir.Write(hall, "500 Old Ace\r\n");
-    const std::string journal = std::string(kPath) + "commit.journal";
     testhost::TempDir work;
     std::string run;
-    bool interrupted = false;
-    for (int k = 1; k < 40 && !interrupted; ++k) {
+    bool committed = false;
+    for (int k = 1; k < 40 && !committed; ++k) {
         run = work / ("run" + std::to_string(k));
         CopyFolder(dir.Path(), run);
-        interrupted = InterruptedWithAHallOfFameLine(run, k);
+        committed = CommittedWithAHallOfFameLine(run, k);
         if (::testing::Test::HasFailure()) return;
     }
-    ASSERT_TRUE(interrupted);
-    const fs::path owner = fs::path(run) / OwnerFileOf("Qarn/", journal);
-    ASSERT_TRUE(fs::exists(owner));
+    ASSERT_TRUE(committed);
 
     ASSERT_EQ(RunProgram(QARN_PROGRAM, run, {"UN", "1"}), 0);
-    EXPECT_EQ(ReadBytes(fs::path(run) / hall), "500 Old Ace\r\n");
+    EXPECT_EQ(ReadBytes(fs::path(run) / hall), "500 Old Ace\r\n900 Interrupted Ace\r\n");
     const std::string copy = ReadBytes(fs::path(run) / "Missions/campaign/UN/qarn_n_Sample/HallOfFame.txt");
-    EXPECT_NE(copy.find("Old Ace"), std::string::npos) << copy;
-    EXPECT_EQ(copy.find("Interrupted Ace"), std::string::npos) << copy;
-    EXPECT_FALSE(fs::exists(owner));
-    EXPECT_TRUE(fs::exists(fs::path(run) / journal)) << "its own campaign's start undoes the rest";
+    EXPECT_NE(copy.find("Interrupted Ace"), std::string::npos) << copy;
+    ASSERT_EQ(DataFolderJournals(run).size(), 1u) << "its own campaign's start finishes the rest";
+
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, run, {"debrief", kFolder, "0", "250", "2", "d.txt"}), 0);
+    EXPECT_TRUE(DataFolderJournals(run).empty());
+    EXPECT_EQ(Lf(ReadBytes(fs::path(run) / kPath / "kills.dat")), "30705 LA_5\n");
+    EXPECT_EQ(ReadBytes(fs::path(run) / hall), "500 Old Ace\r\n900 Interrupted Ace\r\n");
 #endif
 }
 

@@ -202,8 +202,7 @@ TEST_F(NewCampaignProgramTest, ARunKilledAtAnyMomentLeavesWholeFiles) {
         for (const auto& file : Files(fs::path(folder) / kCampaign)) {
             const std::string& name = file.first;
             // What an interrupted commit leaves for the next start.
-            if (ends(name, ".staged") || ends(name, ".staged2") || ends(name, ".previous") ||
-                name == "commit.journal") {
+            if (ends(name, ".staged") || ends(name, ".staged2") || name == "commit.journal") {
                 continue;
             }
             ASSERT_EQ(fresh.count(name), 1u) << name;
@@ -261,8 +260,8 @@ TEST_F(NewCampaignProgramTest, ANewCampaignOnAFullDiskIsWholeOrChangesNothing) {
 
 // A new campaign over an old career stopped before any step of its commit
 // (the test hook ends the run there as a kill would), then run again, ends
-// as one never stopped: its start undoes or finishes the interrupted one
-// (as a turn's does, whose own stops the turn tests sweep).
+// as one never stopped: its start finishes one stopped after its commit (as
+// a turn's does, whose own stops the turn tests sweep).
 TEST_F(NewCampaignProgramTest, ANewCampaignStoppedAtEveryCommitStepEndsAsAnUndisturbedOne) {
     const std::string base = Installation("base");
     const std::string pacific = "Missions/campaign/UN/qarn_n_Sample/";
@@ -274,18 +273,17 @@ TEST_F(NewCampaignProgramTest, ANewCampaignStoppedAtEveryCommitStepEndsAsAnUndis
     CopyFolder(base, reference);
     ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, newCampaign), 0);
     const auto undisturbed = FolderFiles(reference);
-    int undone = 0, finished = 0;
+    int before = 0, finished = 0;
     const int steps = ForEachCommitStep(
         "UX7_TEST_COMMIT_STOP", QARN_PROGRAM, base, dir / "run", newCampaign, undisturbed,
         [&](const std::string& folder, int code) {
-            const bool before = code == filecommit::kStoppedExit;
-            ++(before ? undone : finished);
+            ++(code == filecommit::kStoppedExit ? before : finished);
             ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, newCampaign), 0);
             EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "") << "exit code " << code;
         });
     EXPECT_GT(steps, 20);
-    EXPECT_GT(undone, 6);
-    EXPECT_GE(finished, 1);
+    EXPECT_GE(before, 3);
+    EXPECT_GE(finished, 8);
 }
 
 TEST_F(NewCampaignProgramTest, Stops) {

@@ -210,38 +210,39 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndStoppedAtEveryCommitStep) {
     ASSERT_EQ(undisturbed.count("Qarn/HallOfFame.txt"), 1u);
     ASSERT_NE(undisturbed.at(std::string(kPath) + "campaign.ini").find("last.mis"), std::string::npos);
 
-    // Past the point of no return the war has ended: the next start, a
-    // debrief run (which then writes no report) or the turn run again on the
-    // log it has debriefed, only tidies up.
+    // Past its commit point the war has ended: the next start, a debrief
+    // run's (which then writes no report) or the turn's run again on the log
+    // it has debriefed, finishes it.
     const std::vector<std::string> debrief = {"debrief", kFolder, "0", "250", "1", "d.txt"};
-    const std::string tidyUp = work / "tidy-up";
-    int undone = 0, finished = 0;
+    const std::string committed = work / "committed";
+    int before = 0, finished = 0;
     const int steps = ForEachCommitStep("UX7_TEST_COMMIT_STOP", QARN_PROGRAM, dir.Path(), work / "run", turn, undisturbed,
                       [&](const std::string& folder, int code) {
                           const bool stoppedBefore = code == filecommit::kStoppedExit;
-                          if (!stoppedBefore && finished++ == 0) CopyFolder(folder, tidyUp);
-                          if (stoppedBefore) ++undone;
+                          if (!stoppedBefore && finished++ == 0) CopyFolder(folder, committed);
+                          if (stoppedBefore) ++before;
                           ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, stoppedBefore || finished % 2 ? turn : debrief),
                                     0);
                           EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "") << "exit code " << code;
                       });
     EXPECT_GT(steps, 20);
-    EXPECT_GT(undone, 6);
-    EXPECT_GE(finished, 2);
+    EXPECT_GE(before, 3);
+    EXPECT_GE(finished, 6);
 
-    // The first start after "done", stopped on its way through the tidy-up,
-    // then the turn again: the war has ended once.
-    ASSERT_TRUE(fs::exists(fs::path(tidyUp) / kPath / "commit.journal"));
+    // The first start after the commit point, stopped on its way through
+    // the journal, then the turn again: the war has ended once.
+    ASSERT_EQ(DataFolderJournals(committed).size(), 1u) << "the journal of a run that writes the hall of fame";
     const auto check = [&](const std::string& folder) {
         ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
         EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
     };
-    EXPECT_GE(ForEachRecoveryStep(QARN_PROGRAM, tidyUp, work / "run", turn, check), 1);
-    check(tidyUp);
+    EXPECT_GE(ForEachRecoveryStep(QARN_PROGRAM, committed, work / "run", turn, check), 1);
+    check(committed);
 }
 
-// The war's end on a full disk: a step of its commit that fails changes
-// nothing, but for a document, the logbook or the hall of fame, which is
+// The war's end on a full disk: a step that fails before its commit point
+// changes nothing; one after it stops the turn, which the turn run again
+// finishes; but for a document, the logbook or the hall of fame, which is
 // left out (its old version standing, said in the log) while the war ends.
 // The logbook's lines then wait in logbook.pending.
 TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocuments) {
@@ -269,10 +270,22 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocument
         {"Qarn/HallOfFame.txt", "Hall of fame"},
     };
     std::set<std::string> leftOut;
+    int unfinished = 0;
     const auto check = [&](const std::string& folder, int code) {
         if (code != 0) {
             EXPECT_EQ(code, 1);
-            EXPECT_EQ(FolderDifference(before, FolderFiles(folder)), "");
+            if (DataFolderJournals(folder).empty()) {
+                EXPECT_EQ(FolderDifference(before, FolderFiles(folder)), "");
+                return;
+            }
+            // Failed after its commit point: the turn run again finishes it.
+            ++unfinished;
+            std::ifstream error(fs::path(folder) / "QarnERROR.log", std::ios::binary);
+            std::stringstream text;
+            text << error.rdbuf();
+            EXPECT_NE(Lf(text.str()).find(": committed, finished at the next start\n"), std::string::npos);
+            EXPECT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
+            EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
             return;
         }
         std::ifstream in(fs::path(folder) / "Qarn.log", std::ios::binary);
@@ -298,17 +311,18 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocument
     }
     EXPECT_TRUE(leftOut.count(airKills)) << "no step of AirKills.txt was failed";
     EXPECT_TRUE(leftOut.count("Qarn/HallOfFame.txt")) << "no step of the hall of fame was failed";
+    EXPECT_GT(unfinished, 10);
 }
 
-// Two careers in one installation share the data folder's hall of fame. The
-// first career's war's end is stopped once it has put its files in place
-// (the hall of fame with its line), before its journal says "done"; the
-// second career then ends its war, and the first one's is run again. The
-// hall of fame holds each career's line once, as when the two had ended one
-// after the other undisturbed: the second career's start undid the first's
-// line (its turn was to be undone), rather than building on it. So it does
-// when that start is itself stopped on the way and run again. (And with the
-// first career's folder deleted, below.)
+// Two careers in one installation share the data folder's hall of fame and
+// last debriefing. The first career's war's end is stopped past its commit
+// point, nothing in place yet (its journal in the data folder); the second
+// career then ends its war, and the first one's is run again. The hall of
+// fame holds each career's line once, as when the two had ended one after
+// the other undisturbed: the second career's start put the first's line in
+// place before it added its own. So it does when that start is itself
+// stopped on the way and run again. (And with the first career's folder
+// deleted, below.)
 TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrupted) {
     const char kSecond[] = "Missions\\campaign\\UN\\qarn_n_Second\\";
     const char kSecondPath[] = "Missions/campaign/UN/qarn_n_Second/";
@@ -340,46 +354,35 @@ TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrup
     testhost::TempDir work;
     const std::string reference = work / "reference";
     CopyFolder(dir.Path(), reference);
-    ASSERT_EQ(warsEnd(reference, false, {}), 0);
     ASSERT_EQ(warsEnd(reference, true, {}), 0);
+    ASSERT_EQ(warsEnd(reference, false, {}), 0);
     const auto undisturbed = FolderFiles(reference);
     const std::string line = "0 John Smith: 4 sorties, 0 victories\r\n";
     ASSERT_EQ(undisturbed.at("Qarn/HallOfFame.txt"), line + line);
 
-    // The last step before "done": the first step that is past it, less one.
+    // The first step past its commit point: its journal in the data folder,
+    // the hall of fame as it was.
     const std::string stopped = work / "stopped";
-    const auto stopAt = [&](int k) {
-        CopyFolder(dir.Path(), stopped);
-        return warsEnd(stopped, true, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
+    const auto stopAt = [&](const std::string& folder, int k) {
+        return warsEnd(folder, true, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
     };
-    int k = 1;
-    while (k < 300 && stopAt(k) == filecommit::kStoppedExit) k += 6;
-    while (k > 1 && stopAt(--k) != filecommit::kStoppedExit) {
-    }
-    ASSERT_EQ(FolderFiles(stopped).at("Qarn/HallOfFame.txt"), line) << "k=" << k;
-    ASSERT_NE(FolderFiles(stopped).at(std::string(kPath) + "commit.journal").find("\ncommit"), std::string::npos);
+    std::ofstream(dir.Path() + "/eventlog.lst", std::ios::binary) << logs[true];
+    const int k = FirstStepPastCommit(QARN_PROGRAM, dir.Path(), stopped, turn(kFolder, 4));
+    ASSERT_EQ(FolderFiles(stopped).count("Qarn/HallOfFame.txt"), 0u) << "k=" << k;
+    ASSERT_EQ(DataFolderJournals(stopped).size(), 1u);
 
     // The second career's war ended first (the hall of fame there), the
-    // first one's then stopped so (at the same point: two steps later, as it
-    // keeps a copy of the hall of fame too), and the first career's folder
-    // deleted, as the game deletes a career: its interrupted war's end stops
-    // no other run. Its hall of fame line stays as it stands, the copy and
-    // the owner file beside it go, and the log says so: a new European
-    // campaign and a new Pacific one each run on, and so does a new career
-    // in the deleted one's folder (its name used again).
+    // first one's then stopped so, and the first career's folder deleted, as
+    // the game deletes a career: its committed war's end stops no other run.
+    // Its hall of fame line goes in, its journal goes, and the log says so:
+    // a new European campaign and a new Pacific one each run on, and so does
+    // a new career in the deleted one's folder (its name used again).
     const std::string ended = work / "ended", deleted = work / "deleted";
     CopyFolder(dir.Path(), ended);
     ASSERT_EQ(warsEnd(ended, false, {}), 0);
-    bool interrupted = false;
-    for (const int j : {k + 2, k + 1, k + 3}) {
-        CopyFolder(ended, deleted);
-        ASSERT_EQ(warsEnd(deleted, true, {"UX7_TEST_COMMIT_STOP=" + std::to_string(j)}), filecommit::kStoppedExit);
-        const auto now = FolderFiles(deleted);
-        interrupted = now.at("Qarn/HallOfFame.txt") == line + line && now.count("Qarn/HallOfFame.txt.previous") &&
-                      now.at(std::string(kPath) + "commit.journal").find("\ncommit") != std::string::npos;
-        if (interrupted) break;
-    }
-    ASSERT_TRUE(interrupted);
+    CopyFolder(ended, deleted);
+    ASSERT_EQ(stopAt(deleted, k), filecommit::kStoppedAfterCommitExit);
+    ASSERT_EQ(FolderFiles(deleted).at("Qarn/HallOfFame.txt"), line);
     fs::remove_all(fs::path(deleted) / kPath);
     const std::string run = work / "run";
     const struct {
@@ -404,13 +407,11 @@ TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrup
         log << in.rdbuf();
         std::string text = Lf(log.str());
         std::replace(text.begin(), text.end(), '\\', '/');
-        EXPECT_NE(text.find(std::string("Interrupted run of a deleted campaign left as it stands: ") + kPath +
-                            "commit.journal\n"),
-                  std::string::npos)
+        EXPECT_NE(text.find("Interrupted run of a deleted campaign left as it stands: Qarn/commit."), std::string::npos)
             << text;
         for (const auto& file : FolderFiles(run)) {
-            const bool leftBeside = file.first.rfind("Qarn/HallOfFame.txt.", 0) == 0 ||
-                                    (file.first.rfind("Qarn/", 0) == 0 && file.first.find(".owner") != std::string::npos);
+            const bool leftBeside =
+                file.first.rfind("Qarn/HallOfFame.txt.", 0) == 0 || file.first.rfind("Qarn/commit.", 0) == 0;
             EXPECT_FALSE(leftBeside) << file.first;
         }
         EXPECT_EQ(FolderFiles(run).at("Qarn/HallOfFame.txt"), line + line);
@@ -419,6 +420,8 @@ TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrup
     const auto check = [&](const std::string& folder) {
         ASSERT_EQ(warsEnd(folder, false, {}), 0);
         ASSERT_EQ(warsEnd(folder, true, {}), 0);
+        // The simulator's event log as the reference's last war's end left it.
+        std::ofstream(folder + "/eventlog.lst", std::ios::binary) << logs[false];
         EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
     };
     std::ofstream(stopped + "/eventlog.lst", std::ios::binary) << logs[false];

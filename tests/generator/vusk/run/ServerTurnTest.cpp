@@ -48,35 +48,6 @@ TEST(CampaignDirOf, LastEightCharactersCut) {
     EXPECT_EQ(CampaignDirOf("a.dat"), "");
 }
 
-// An owner file in the working folder names only a server campaign's
-// journal: the campaign folder as the command line gives it (absolute, or
-// inside the working folder; the part of conf.dat's name before "conf.dat"
-// included) and "commit.journal". Anything else marks it damaged.
-TEST(IsServerCampaignJournal, Table) {
-    const struct {
-        const char* journal;
-        bool taken;
-    } cases[] = {
-        {"land/commit.journal", true},
-        {"LAND\\COMMIT.JOURNAL", true},
-        {"land/mycommit.journal", true},  // of "land/myconf.dat"
-        {"servers/one/land/commit.journal", true},
-        {"/srv/il2/land/commit.journal", true},
-        {"C:\\il2\\land\\commit.journal", true},
-        {"\\\\host\\il2\\land\\commit.journal", true},
-        {"commit.journal", false},  // a campaign in the working folder names none there
-        {"../land/commit.journal", false},
-        {"land/../../commit.journal", false},
-        {"/srv/il2/../../etc/commit.journal", false},
-        {"C:\\il2\\..\\commit.journal", false},
-        {"land/conf.dat", false},
-        {"land/commit.journal.txt", false},
-        {"land/commit.journal/x", false},
-        {"", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(IsServerCampaignJournal(c.journal), c.taken) << c.journal;
-}
-
 TEST_F(ServerTurnTest, ResetCampaignFiles) {
     const char* const gone[] = {"History.dat", "Losses.dat", "Casualties.dat", "Airfields.dat", "Warriors.dat"};
     const char* const kept[] = {"Fleet.dat", "Status.dat", "Planes.dat", "conf.dat"};

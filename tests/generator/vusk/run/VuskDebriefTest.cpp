@@ -4,7 +4,6 @@
 // it, and generate again.
 #include "fixtures/FileTree.h"
 #include "fixtures/InWorkFolder.h"
-#include "fixtures/JournalRemedy.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleServer.h"
 #include "fixtures/TextEnds.h"
@@ -32,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -524,10 +524,9 @@ struct FirstLandMission {
 
 // A debriefing stopped at any step of its commit (the test hook ends the run
 // there as a kill would) and run again scores the mission once, as a
-// debriefing that was never stopped. Stopped before the commit's point of no
-// return, it is undone and the run again debriefs; stopped past it (in the
-// tidy-up, or at any write of the run after it, its log's included), it has
-// scored the mission already, and the run again only finishes its tidy-up.
+// debriefing that was never stopped. Stopped before its commit point, it
+// changed nothing and the run again debriefs; stopped past it, it has scored
+// the mission already: the run again finishes it and changes nothing more.
 TEST(VuskDebrief, ADebriefingStoppedAtEveryCommitStepScoresTheMissionOnce) {
     ServerCopy start;
     PlayFirstLandMission(start);
@@ -538,12 +537,12 @@ TEST(VuskDebrief, ADebriefingStoppedAtEveryCommitStepScoresTheMissionOnce) {
     ASSERT_EQ(Warriors(reference.Read("land/Warriors.dat"))["Alice"][4], 1) << "one sortie";
 
     testhost::TempDir work;
-    int undone = 0, finished = 0;
+    int before = 0, finished = 0;
     const int steps = ForEachCommitStep(
         "UX7_TEST_COMMIT_STOP", VUSK_PROGRAM, start.dir.Path(), work / "run", {"debrief", "land/conf.dat"},
         undisturbed, [&](const std::string& folder, int code) {
             ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << code;
-            (code == filecommit::kStoppedExit ? undone : finished) += 1;
+            (code == filecommit::kStoppedExit ? before : finished) += 1;
             ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"debrief", "land/conf.dat"}), 1);
             EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
             if (code == filecommit::kStoppedAfterCommitExit) {
@@ -555,12 +554,12 @@ TEST(VuskDebrief, ADebriefingStoppedAtEveryCommitStepScoresTheMissionOnce) {
                           std::string::npos);
             }
         });
-    EXPECT_GT(steps, 25) << "a new version of each file, a copy of each old one, their renames";
-    EXPECT_GT(undone, 8);
-    EXPECT_GE(finished, 2) << "the tidy-up's steps";
+    EXPECT_GT(steps, 25) << "a new version of each file, the journal, each temporary and rename";
+    EXPECT_GE(before, 4);
+    EXPECT_GE(finished, 8);
 
     // Stopped at its last step (the journal's removal), then the server's
-    // next step, a generate run: that run finishes the tidy-up, and the next
+    // next step, a generate run: that run finishes the journal, and the next
     // mission's debriefing scores it as any other. A debriefing that ended
     // and is run again on the same event log changes nothing.
     ServerCopy server;
@@ -568,11 +567,9 @@ TEST(VuskDebrief, ADebriefingStoppedAtEveryCommitStepScoresTheMissionOnce) {
     ASSERT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), {"debrief", "land/conf.dat"},
                              {"UX7_TEST_COMMIT_STOP=" + std::to_string(steps)}),
               filecommit::kStoppedAfterCommitExit);
-    ASSERT_TRUE(server.Exists("land/commit.journal"));
+    ASSERT_EQ(CommitJournals(server.dir.Path()).size(), 1u);
     ASSERT_EQ(server.Generate("land/conf.dat"), 0);
-    EXPECT_FALSE(server.Exists("land/commit.journal"));
-    EXPECT_FALSE(server.Exists("land/Warriors.dat.previous"));
-    EXPECT_FALSE(server.Exists("Parsed.dat.previous"));
+    EXPECT_TRUE(CommitJournals(server.dir.Path()).empty());
     server.Write("events.log", server.Read("events.log") +
                                    PlaySection(ReadPlayed("VK(462)02", server.Read("land/VK(462)02.mis")), 12));
     ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
@@ -584,12 +581,15 @@ TEST(VuskDebrief, ADebriefingStoppedAtEveryCommitStepScoresTheMissionOnce) {
               std::string::npos);
 }
 
-// A debriefing on a full disk changes no file: the campaign's state, the
-// pilots' statistics, the report pages and Parsed.dat stay as they were, and
-// the log says why. It ends as a failure before any work, not as a finished
-// debriefing: the mission is not scored, and the server must not go on as
-// if it were. So does one that meets a folder where one of its files
-// belongs. Run again with room, it is the undisturbed one.
+// A debriefing on a full disk changes no file before its commit point: the
+// campaign's state, the pilots' statistics, the report pages and Parsed.dat
+// stay as they were, and the log says why. It ends as a failure before any
+// work, not as a finished debriefing: the mission is not scored, and the
+// server must not go on as if it were. So does one that meets a folder where
+// one of its files belongs. Past its commit point, a file that cannot be
+// put in place (through its tries) ends it so too, "committed, finished at
+// the next start": run again, it finishes and ends as debriefed already.
+// Run again with room, it is the undisturbed one.
 TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
     ServerCopy start;
     PlayFirstLandMission(start);
@@ -599,17 +599,26 @@ TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
     ASSERT_EQ(reference.Debrief("land/conf.dat"), 1);
 
     testhost::TempDir work;
+    int unfinished = 0;
     const int failures = ForEachCommitStep(
         "UX7_TEST_COMMIT_FAIL", VUSK_PROGRAM, start.dir.Path(), work / "run", {"debrief", "land/conf.dat"},
         FolderFiles(reference.dir.Path()), [&](const std::string& folder, int code) {
             EXPECT_EQ(code, 0) << "as before any work: the mission is not scored";
-            EXPECT_TRUE(FolderFiles(folder) == before);
-            std::ifstream log(folder + "/land/Vusk.log", std::ios::binary);
-            std::stringstream text;
-            text << log.rdbuf();
-            EXPECT_NE(text.str().find(": the debriefing changed nothing\r\n"), std::string::npos);
+            const std::string log = Lf(BytesOf(folder + "/land/Vusk.log"));
+            if (CommitJournals(folder).empty()) {
+                EXPECT_TRUE(FolderFiles(folder) == before);
+                EXPECT_NE(log.find(": the debriefing changed nothing\n"), std::string::npos) << log;
+                return;
+            }
+            ++unfinished;
+            EXPECT_NE(log.find(": committed, finished at the next start\n"), std::string::npos) << log;
+            EXPECT_EQ(RunProgram(VUSK_PROGRAM, folder, {"debrief", "land/conf.dat"}), 1);
+            EXPECT_EQ(FolderDifference(FolderFiles(reference.dir.Path()), FolderFiles(folder)), "");
+            const std::string again = Lf(BytesOf(folder + "/land/Vusk.log"));
+            EXPECT_NE(again.find("The mission is debriefed already: nothing changed\n"), std::string::npos);
         });
     EXPECT_GT(failures, 25);
+    EXPECT_GE(unfinished, 8);
 
 #ifndef _WIN32  // no file size limit on Windows
     ServerCopy full;
@@ -661,10 +670,8 @@ int StopAtLastCommitStep(const ServerCopy& start, const ServerCopy& server, cons
 // (LastRun.dat): the mission and the session of its event log. The same
 // mission from the same session again changes nothing, says so, and ends as
 // a finished debriefing, whether the debriefing before ended or was stopped
-// at its last step, its journal ("done") left behind or then removed by
-// hand. The same
-// mission played again (the server's event log grown by another session)
-// is debriefed again, journal or not.
+// at its last step, its journal left behind. The same mission played again
+// (the server's event log grown by another session) is debriefed again.
 TEST(VuskDebrief, WhatADebriefingConsumedIsKeptWithTheCampaign) {
     const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
     const FirstLandMission first;
@@ -676,13 +683,10 @@ TEST(VuskDebrief, WhatADebriefingConsumedIsKeptWithTheCampaign) {
 
     ServerCopy stopped;
     EXPECT_GT(StopAtLastCommitStep(start, stopped, debrief), 25);
-    ASSERT_EQ(Lf(stopped.Read("land/commit.journal")).substr(Lf(stopped.Read("land/commit.journal")).size() - 5),
-              "done\n");
-    for (const bool removed : {false, true}) {
-        SCOPED_TRACE(removed ? "its journal removed by hand" : "its journal left");
+    ASSERT_EQ(CommitJournals(stopped.dir.Path()).size(), 1u);
+    {
         ServerCopy server;
         CopyFolder(stopped.dir.Path(), server.dir.Path());
-        if (removed) fs::remove(fs::path(server.dir.Path()) / "land/commit.journal");
         ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
         EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(server.dir.Path())), "");
         EXPECT_NE(Lf(server.Read("land/Vusk.log")).find("The mission is debriefed already: nothing changed\n"),
@@ -692,11 +696,10 @@ TEST(VuskDebrief, WhatADebriefingConsumedIsKeptWithTheCampaign) {
         // and another.
         const std::string mission = server.Read("land/VK(462)01.mis");
         CopyFolder(stopped.dir.Path(), server.dir.Path());
-        if (removed) fs::remove(fs::path(server.dir.Path()) / "land/commit.journal");
         server.Write("events.log", server.Read("events.log") + PlaySection(ReadPlayed("VK(462)01", mission), 12));
         ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
         EXPECT_EQ(Warriors(server.Read("land/Warriors.dat"))["Alice"][4], 2) << "sorties";
-        EXPECT_FALSE(server.Exists("land/commit.journal"));
+        EXPECT_TRUE(CommitJournals(server.dir.Path()).empty());
     }
 
     // The next generate run takes its place: then the mission generated.
@@ -890,30 +893,28 @@ private:
     bool marked_ = false;
 };
 
-// A start that finds the last debriefing finished but cannot tidy it up (its
-// journal cannot be removed now: another program holds it) changes nothing
-// and stops with the code of a failure (a debrief run 0, a generate run
-// never 0), saying what is left to tidy up: not that a debriefing is to be
-// undone. Once it can, the next start tidies up and goes on.
-TEST(VuskDebrief, AStartThatCannotTidyUpAFinishedDebriefingStopsAndSaysSo) {
+// A start that finishes the last debriefing but cannot remove its journal now
+// (another program holds it) changes nothing more and stops with the code of
+// a failure (a debrief run 0, a generate run never 0), naming the journal.
+// Once it can, the next start finishes and goes on.
+TEST(VuskDebrief, AStartThatCannotRemoveAFinishedJournalStopsAndSaysSo) {
     const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
     const FirstLandMission first;
 
     ServerCopy server;
     StopAtLastCommitStep(first.start, server, debrief);
     const auto before = FolderFiles(server.dir.Path());
+    ASSERT_EQ(CommitJournals(server.dir.Path()).size(), 1u);
+    const std::string journalName = CommitJournals(server.dir.Path())[0];
     {
-        UnremovableFile journal(server.dir / "land/commit.journal");
+        UnremovableFile journal(server.dir / journalName);
         if (!journal.Held()) GTEST_SKIP() << "this system lets the test keep no file from being removed";
         for (const std::vector<std::string>& args : {std::vector<std::string>{"land/conf.dat"}, debrief}) {
             SCOPED_TRACE(args.back() + (args.size() == 2 ? " (debrief)" : ""));
             EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), args), RefusedCode(args));
             EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
             const std::string log = Lf(server.Read("land/Vusk.log"));
-            EXPECT_NE(log.find("commit.journal: the interrupted run stands, its tidy-up is not finished yet\n"),
-                      std::string::npos)
-                << log;
-            EXPECT_EQ(log.find("not undone"), std::string::npos);
+            EXPECT_NE(log.find(journalName + ": committed, finished at the next start\n"), std::string::npos) << log;
         }
     }
     ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
@@ -921,16 +922,18 @@ TEST(VuskDebrief, AStartThatCannotTidyUpAFinishedDebriefingStopsAndSaysSo) {
 }
 
 // The working folder, where Parsed.dat lies, is every campaign's. The land
-// campaign's debriefing is stopped once it has put its Parsed.dat in place;
-// then the carrier campaign runs (a new mission, or a debriefing that writes
-// its own Parsed.dat): its start takes the land campaign's Parsed.dat back,
-// and no more of that debriefing; then the land campaign starts again and
-// undoes the rest of it. The carrier campaign's Parsed.dat stays.
-TEST(VuskDebrief, AnotherCampaignsStartTakesBackOnlyTheSharedFileOfAnInterruptedDebriefing) {
+// campaign's debriefing is stopped past its commit point, nothing in place
+// yet (its journal in the working folder); then the carrier campaign runs (a
+// new mission, or a debriefing that writes its own Parsed.dat): its start
+// puts the land campaign's Parsed.dat in place and takes it out of that
+// journal, and no more of that debriefing; then the land campaign starts
+// again and finishes the rest: the mission scored once. The carrier
+// campaign's Parsed.dat, written after, stays.
+TEST(VuskDebrief, AnotherCampaignsStartFinishesOnlyTheSharedFileOfACommittedDebriefing) {
     struct Case {
         const char* name;
-        bool parsedBefore;    // a Parsed.dat of an earlier debriefing is there
-        bool otherDebriefs;   // the carrier campaign writes its own Parsed.dat
+        bool parsedBefore;   // a Parsed.dat of an earlier debriefing is there
+        bool otherDebriefs;  // the carrier campaign writes its own Parsed.dat
     };
     const Case cases[] = {
         {"an earlier Parsed.dat, a new carrier mission", true, false},
@@ -942,55 +945,37 @@ TEST(VuskDebrief, AnotherCampaignsStartTakesBackOnlyTheSharedFileOfAnInterrupted
         PlayFirstLandMission(start);
         if (c.parsedBefore) start.Write("Parsed.dat", "earlier\r\n");
         const auto before = FolderFiles(start.dir.Path());
+        ServerCopy reference;
+        CopyFolder(start.dir.Path(), reference.dir.Path());
+        ASSERT_EQ(reference.Debrief("land/conf.dat"), 1);
+        const std::string landParsed = reference.Read("Parsed.dat");
 
-        // The first step at which the debriefing is stopped with its
-        // Parsed.dat in place.
+        // The first step past its commit point.
         testhost::TempDir work;
         const std::string folder = work / "run";
-        bool stopped = false;
-        for (int k = 1; k < 200 && !stopped; ++k) {
-            CopyFolder(start.dir.Path(), folder);
-            const int code = RunProgramWith(VUSK_PROGRAM, folder, {"debrief", "land/conf.dat"},
-                                            {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
-            ASSERT_EQ(code, filecommit::kStoppedExit) << "stopped before its Parsed.dat was in place, k=" << k;
-            const auto now = FolderFiles(folder);
-            stopped = now.count("Parsed.dat") != 0 && now.at("Parsed.dat") != (c.parsedBefore ? "earlier\r\n" : "");
-        }
-        ASSERT_TRUE(stopped);
-        const std::string half = FolderFiles(folder).at("Parsed.dat");
+        ASSERT_GT(FirstStepPastCommit(VUSK_PROGRAM, start.dir.Path(), folder, {"debrief", "land/conf.dat"}), 0);
+        ASSERT_EQ(FolderDifference(before, FolderFiles(folder)), "extra " + CommitJournals(folder).at(0) + "\n");
 
         ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"carrier/conf.dat"}), 0);
         {
             const auto settled = FolderFiles(folder);
-            EXPECT_EQ(settled.count("Parsed.dat"), c.parsedBefore ? 1u : 0u);
-            if (c.parsedBefore && settled.count("Parsed.dat")) {
-                EXPECT_EQ(settled.at("Parsed.dat"), "earlier\r\n");
-            }
-            EXPECT_EQ(settled.count("land/commit.journal"), 1u) << "the rest is the land campaign's to undo";
+            EXPECT_EQ(settled.at("Parsed.dat"), landParsed);
+            EXPECT_EQ(settled.count("land/Warriors.dat"), before.count("land/Warriors.dat")) << "not yet scored";
+            EXPECT_EQ(CommitJournals(folder).size(), 1u) << "the rest is the land campaign's to finish";
         }
-        std::string other;
+        std::string other = landParsed;
         if (c.otherDebriefs) {
             ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"debrief", "carrier/conf.dat"}), 1);
             other = FolderFiles(folder).at("Parsed.dat");
-            ASSERT_NE(other, half);
+            ASSERT_NE(other, landParsed);
         }
 
         ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"land/conf.dat"}), 0);
         const auto now = FolderFiles(folder);
-        EXPECT_EQ(now.count("land/commit.journal"), 0u);
-        if (c.otherDebriefs) {
-            ASSERT_EQ(now.count("Parsed.dat"), 1u) << "the carrier campaign's Parsed.dat is gone";
-            EXPECT_EQ(now.at("Parsed.dat"), other);
-        } else {
-            ASSERT_EQ(now.count("Parsed.dat"), 1u);
-            EXPECT_EQ(now.at("Parsed.dat"), "earlier\r\n") << "the interrupted debriefing stands";
-        }
-        for (const auto& file : now) {
-            EXPECT_EQ(file.first.find(".previous"), std::string::npos) << file.first;
-            EXPECT_EQ(file.first.find(".staged"), std::string::npos) << file.first;
-            EXPECT_EQ(file.first.find(".owner"), std::string::npos) << file.first;
-        }
-        EXPECT_EQ(now.count("land/Warriors.dat"), before.count("land/Warriors.dat")) << "the mission is not scored";
+        EXPECT_TRUE(CommitJournals(folder).empty());
+        EXPECT_EQ(now.at("Parsed.dat"), other);
+        for (const auto& file : now) EXPECT_EQ(file.first.find(".staged"), std::string::npos) << file.first;
+        EXPECT_EQ(Warriors(now.at("land/Warriors.dat"))["Alice"][4], 1) << "the mission scored once";
     }
 }
 
@@ -1168,23 +1153,16 @@ TEST(VuskDebrief, RunsOnTwoCampaignsAtOnceBothFinish) {
 }
 
 #ifndef _WIN32  // a named pipe in place of a file
-// A run holds the working folder only while it needs it: while the land
-// war's debriefing reads the mission played (here from a pipe, which keeps
-// it there until the test writes the mission into it), the carrier battle's
-// generate run, which writes files of the working folder too, runs without
-// waiting and finishes; then the debriefing finishes. Both leave what they
-// leave alone.
-TEST(VuskDebrief, ADebriefingLetsGoOfTheWorkingFolderWhileItReads) {
-    const FirstLandMission first({"carrier/conf.dat"});
-    const ServerCopy& start = first.start;
-    const auto& undisturbed = first.undisturbed;
-
-    ServerCopy server;
+// The land war's debriefing of its first mission on a copy of 'start' in
+// 'server', held while it reads the mission played (here from a pipe, which
+// keeps it there until the test writes the mission into it): 'meanwhile'
+// runs then. Returns the debriefing's exit code.
+int DebriefHeldWhileItReads(const ServerCopy& start, const ServerCopy& server, const std::function<void()>& meanwhile) {
     CopyFolder(start.dir.Path(), server.dir.Path());
     const std::string played = server.dir / "land/VK(462)01.mis";
     const std::string mission = server.Read("land/VK(462)01.mis");
     fs::remove(played);
-    ASSERT_EQ(mkfifo(played.c_str(), 0600), 0);
+    EXPECT_EQ(mkfifo(played.c_str(), 0600), 0);
     server.Write("land/mission", mission);
 
     int debriefed = -1;
@@ -1211,8 +1189,7 @@ TEST(VuskDebrief, ADebriefingLetsGoOfTheWorkingFolderWhileItReads) {
         EXPECT_GE(pipe, 0);
         // Its copy in the log reads the file.
         fs::rename(server.dir / "land/mission", played);
-        EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), {"carrier/conf.dat"}, {"UX7_TEST_LOCK_WAIT=0"}), 0)
-            << server.Read("carrier/Vusk.log");
+        meanwhile();
         if (pipe >= 0) {
             EXPECT_EQ(write(pipe, mission.data(), mission.size()), static_cast<ssize_t>(mission.size()));
             close(pipe);
@@ -1220,171 +1197,140 @@ TEST(VuskDebrief, ADebriefingLetsGoOfTheWorkingFolderWhileItReads) {
     }
     debriefing.join();
     std::signal(SIGPIPE, sigpipe);
-    EXPECT_EQ(debriefed, 1);
-    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(server.dir.Path())), "");
+    return debriefed;
+}
+
+// A run holds the working folder only while it needs it: while the land
+// war's debriefing reads the mission played, the carrier battle's generate
+// run, which writes files of the working folder too, runs without waiting
+// and finishes; then the debriefing finishes. Both leave what they leave
+// alone.
+TEST(VuskDebrief, ADebriefingLetsGoOfTheWorkingFolderWhileItReads) {
+    const FirstLandMission first({"carrier/conf.dat"});
+    ServerCopy server;
+    EXPECT_EQ(DebriefHeldWhileItReads(first.start, server,
+                                      [&] {
+                                          EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(),
+                                                                   {"carrier/conf.dat"}, {"UX7_TEST_LOCK_WAIT=0"}),
+                                                    0)
+                                              << server.Read("carrier/Vusk.log");
+                                      }),
+              1);
+    EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
+}
+
+// Meanwhile the carrier battle's generate run is stopped past its commit
+// point, nothing in place yet: the debriefing, taking the working folder
+// again, puts that run's files of the working folder in place (and takes
+// them out of its journal); the carrier's next start finishes the rest. The
+// files are those of the two runs undisturbed.
+TEST(VuskDebrief, ADebriefingTakingTheWorkingFolderAgainSettlesWhatWasCommittedThereMeanwhile) {
+    const FirstLandMission first({"carrier/conf.dat"});
+    ServerCopy carrier;
+    ASSERT_GT(FirstStepPastCommit(VUSK_PROGRAM, first.start.dir.Path(), carrier.dir.Path(), {"carrier/conf.dat"}), 0);
+    ASSERT_EQ(CommitJournals(carrier.dir.Path()).size(), 1u);
+    const std::string journal = CommitJournals(carrier.dir.Path())[0];
+    ASSERT_EQ(journal.find('/'), std::string::npos) << "in the working folder";
+
+    ServerCopy server;
+    EXPECT_EQ(DebriefHeldWhileItReads(first.start, server,
+                                      [&] {
+                                          server.Write(journal, carrier.Read(journal));
+                                      }),
+              1);
+    EXPECT_EQ(server.Read("Situation.txt"), first.reference.Read("Situation.txt"));
+    EXPECT_EQ(server.Read("NewConf.dat"), first.reference.Read("NewConf.dat"));
+    ASSERT_EQ(CommitJournals(server.dir.Path()).size(), 1u) << "the carrier's, for its own start";
+    EXPECT_LT(server.Read(journal).size(), carrier.Read(journal).size());
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), {"carrier/conf.dat"}), 0);
+    EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
 }
 #endif
 
-// A damaged journal in the campaign folder stops the run before it reads or
-// changes anything: a commit of its own would remove the copies the journal
-// names and write over it. So does one that names a file of the working
-// folder other than Parsed.dat (an older form without signatures, or a
-// hand-made one): it would delete the server's own files.
-TEST(VuskDebrief, ADamagedJournalStopsTheRunWithEveryFileAsFound) {
-    ServerCopy server;
-    PlayFirstLandMission(server);
-    server.Write("land/Warriors.dat.previous", "an earlier commit's copy\r\n");
-    server.Write("Parsed.dat.previous", "an earlier commit's copy\r\n");
-    const char* const journals[] = {
-        "1\tland/Warriors.dat.staged\tland/Warriors.dat\n",  // no end
-        "0\tconf.ini.staged\tconf.ini\n0\tdesert.txt.staged\tdesert.txt\ncommit\n",
-    };
-    for (const char* journal : journals) {
-        server.Write("land/commit.journal", journal);
-        const auto before = FolderFiles(server.dir.Path());
-        for (const char* mode : {"generate", "debrief"}) {
-            SCOPED_TRACE(std::string(journal) + mode);
-            const std::vector<std::string> args = std::string(mode) == "debrief"
-                                                      ? std::vector<std::string>{"debrief", "land/conf.dat"}
-                                                      : std::vector<std::string>{"land/conf.dat"};
-            EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), args), RefusedCode(args));
-            EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
-            EXPECT_NE(server.Read("land/Vusk.log").find("Damaged commit journal, nothing undone: "), std::string::npos);
+// A debriefing stopped past its commit point, its journal then altered (a
+// byte changed, cut short, a byte appended), or a journal of an earlier
+// version in the campaign folder (one in a campaign that lies in the working
+// folder among them): the next run of the campaign, in either mode, stops
+// before it reads or changes anything, names the journal, and ends with the
+// code of a failure; the carrier campaign, which shares the working folder,
+// runs on. With the journal as it was (the folder restored from a backup),
+// the debriefing finishes and scores the mission once.
+TEST(VuskDebrief, ADamagedOrEarlierJournalStopsTheRunWithEveryFileAsFound) {
+    ServerCopy start;
+    PlayFirstLandMission(start);
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(start.dir.Path(), reference);
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, debrief), 1);
+    const auto undisturbed = FolderFiles(reference);
+
+    // Stopped with its losses in place.
+    const std::string stopped = work / "stopped";
+    std::string name;
+    for (int k = 1; k < 200 && name.empty(); k += 3) {
+        CopyFolder(start.dir.Path(), stopped);
+        const int code = RunProgramWith(VUSK_PROGRAM, stopped, debrief, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
+        ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << "k=" << k;
+        const auto now = FolderFiles(stopped);
+        if (!CommitJournals(stopped).empty() && now.at("land/Losses.dat") == undisturbed.at("land/Losses.dat")) {
+            name = CommitJournals(stopped)[0];
         }
     }
-}
+    ASSERT_FALSE(name.empty());
+    const std::string journal = BytesOf(stopped + "/" + name);
+    std::string flipped = journal;
+    flipped[journal.size() / 3] = static_cast<char>(flipped[journal.size() / 3] ^ 4);
+    const std::string old = "0\tland/Warriors.dat.staged\tland/Warriors.dat\ncommit\n";
+    const struct {
+        std::string file;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {name, flipped, "Damaged commit journal, nothing changed: "},
+        {name, journal.substr(0, journal.size() - 1), "Damaged commit journal, nothing changed: "},
+        {name, journal + "\n", "Damaged commit journal, nothing changed: "},
+        {"land/commit.journal", old,
+         "Commit journal of an earlier version: run the step once with the version that wrote it, nothing changed: "},
+    };
+    const std::string run = work / "run";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        CopyFolder(stopped, run);
+        std::ofstream(run + "/" + c.file, std::ios::binary) << c.bytes;
+        const auto before = FolderFiles(run);
+        for (const auto& args : {std::vector<std::string>{"land/conf.dat"}, debrief}) {
+            EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, args), RefusedCode(args));
+            EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
+            std::string log = Lf(BytesOf(run + "/land/Vusk.log"));
+            std::replace(log.begin(), log.end(), '\\', '/');
+            EXPECT_TRUE(EndsWith(log, c.message + c.file + "\n")) << log;
+        }
+        EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, {"carrier/conf.dat"}), 0) << "another campaign";
+    }
 
-// The same journal lines in a campaign that lies in the working folder,
-// whose own files lie beside the server's: without signatures the journal is
-// damaged, and with signatures that are not the files' own nothing of the
-// server's goes.
-TEST(VuskDebrief, AJournalOfACampaignInTheWorkingFolderDeletesNoneOfTheServersFiles) {
+    // A campaign in the working folder, with a journal of an earlier version
+    // that names the server's own files: none of them goes.
     ServerCopy server;
     server.Write("conf.dat", server.Read("land/conf.dat"));
     ASSERT_EQ(server.Generate("conf.dat"), 0) << server.Read("Vusk.log");
-    const std::string conf = server.Read("conf.ini");
-    const std::string database = server.Read("desert.txt");
-    ASSERT_FALSE(conf.empty());
-    ASSERT_FALSE(database.empty());
-
     server.Write("commit.journal", "0\tconf.ini.staged\tconf.ini\n0\tdesert.txt.staged\tdesert.txt\ncommit\n");
     const auto before = FolderFiles(server.dir.Path());
     EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), {"debrief", "conf.dat"}), 0);
     EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
-    EXPECT_NE(server.Read("Vusk.log").find("Damaged commit journal, nothing undone: "), std::string::npos);
+    EXPECT_NE(server.Read("Vusk.log").find("Commit journal of an earlier version"), std::string::npos);
 
-    server.Write("commit.journal",
-                 "0\tconf.ini.staged\tconf.ini\t1:1\t0:0\n0\tdesert.txt.staged\tdesert.txt\t1:1\t0:0\ncommit\n");
-    RunProgram(VUSK_PROGRAM, server.dir.Path(), {"debrief", "conf.dat"});
-    EXPECT_EQ(server.Read("conf.ini"), conf);
-    EXPECT_EQ(server.Read("desert.txt"), database);
-}
-
-// A debriefing stopped while it put its files in place, its journal then
-// removed: the next run stops, every file as found (the copies of the old
-// versions differ from their files: removing them would leave the half-done
-// debriefing, and the mission would be scored again over it). With the
-// journal put back, its last line cut short and mended ("commit") as the
-// README says, the next debriefing undoes the interrupted one and scores the
-// mission once; so it does when that start is itself stopped on the way and
-// run again.
-TEST(VuskDebrief, ARemovedJournalStopsTheRunUntilItIsPutBack) {
-    ServerCopy start;
-    PlayFirstLandMission(start);
-    testhost::TempDir work;
-    const std::string reference = work / "reference";
-    CopyFolder(start.dir.Path(), reference);
-    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
-    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, debrief), 1);
-    const auto undisturbed = FolderFiles(reference);
-
-    // Stopped with Warriors.dat in place and the journal still "commit".
-    const std::string stopped = work / "stopped";
-    std::string journal;
-    for (int k = 1; k < 200 && journal.empty(); k += 6) {
-        CopyFolder(start.dir.Path(), stopped);
-        ASSERT_EQ(RunProgramWith(VUSK_PROGRAM, stopped, debrief, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)}),
-                  filecommit::kStoppedExit)
-            << "k=" << k;
-        const auto now = FolderFiles(stopped);
-        if (now.count("land/commit.journal") && now.at("land/commit.journal").find("\ncommit") != std::string::npos &&
-            now.count("land/Warriors.dat")) {
-            journal = now.at("land/commit.journal");
-        }
-    }
-    ASSERT_FALSE(journal.empty());
-
-    const std::string run = work / "run";
+    // Restored.
     CopyFolder(stopped, run);
-    fs::remove(fs::path(run) / "land/commit.journal");
-    const auto before = FolderFiles(run);
-    for (const auto& args : {std::vector<std::string>{"land/conf.dat"}, debrief}) {
-        EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, args), RefusedCode(args));
-        EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
-        std::ifstream log(run + "/land/Vusk.log", std::ios::binary);
-        std::stringstream text;
-        text << log.rdbuf();
-        EXPECT_NE(text.str().find("Copy of an earlier version without its commit journal, nothing undone: "),
-                  std::string::npos)
-            << text.str();
-    }
-
-    const std::string mended = work / "mended";
-    CopyFolder(stopped, mended);
-    std::ofstream(mended + "/land/commit.journal", std::ios::binary)
-        << journal.substr(0, journal.rfind('\n', journal.size() - 3) + 1) + "commit\n";
-    const auto check = [&](const std::string& folder) {
-        ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, debrief), 1);
-        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
-    };
-    EXPECT_GT(ForEachRecoveryStep(VUSK_PROGRAM, mended, run, debrief, check), 2);
-    check(mended);
-    std::ifstream warriors(mended + "/land/Warriors.dat", std::ios::binary);
-    std::stringstream text;
-    text << warriors.rdbuf();
-    EXPECT_EQ(Warriors(text.str())["Alice"][4], 1) << "one sortie";
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, debrief), 1);
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+    EXPECT_EQ(Warriors(BytesOf(run + "/land/Warriors.dat"))["Alice"][4], 1) << "one sortie";
 }
 
-// A debriefing stopped in the middle of putting its files in place (its
-// losses in place, new versions of others left) or in its tidy-up, its
-// journal then cut short (to half, by 12 or 40 bytes) and mended as the
-// README says: its last line written again; where the run then stops, every
-// file as found, the campaign mended by hand. The debriefing run again
-// scores the mission once, as an undisturbed one: no losses counted twice.
-TEST(VuskDebrief, ACutJournalMendedAsTheReadmeSaysScoresTheMissionOnce) {
-    ServerCopy start;
-    PlayFirstLandMission(start);
-    testhost::TempDir work;
-    const std::string reference = work / "reference";
-    CopyFolder(start.dir.Path(), reference);
-    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
-    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, debrief), 1);
-    const auto undisturbed = FolderFiles(reference);
-    const auto before = FolderFiles(start.dir.Path());
-    const RemedyCampaign campaign{"land/", {"Parsed.dat"}};
-
-    const auto mended = [&](const std::string& run) {
-        const auto found = FolderFiles(run);
-        int code = RunProgram(VUSK_PROGRAM, run, debrief);
-        if (code != 1) {
-            EXPECT_EQ(code, 0);
-            EXPECT_EQ(FolderDifference(found, FolderFiles(run)), "");
-            EXPECT_NE(Lf(BytesOf(run + "/land/Vusk.log"))
-                          .find("Copy of an earlier version without its commit journal, nothing undone: "),
-                      std::string::npos);
-            MendByHand(run, campaign, before);
-            code = RunProgram(VUSK_PROGRAM, run, debrief);
-        }
-        EXPECT_EQ(code, 1);
-        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
-    };
-    ForEachCutJournal(VUSK_PROGRAM, start.dir.Path(), work.Path(), debrief, campaign, "land/Losses.dat", 1, mended);
-}
-
-// A debriefing stopped while it puts its files in place, then run again with
-// its conf.dat named otherwise (whole, then from the working folder, or the
-// reverse): the journal names the same files, and the run undoes the
-// interrupted debriefing and scores the mission once, as an undisturbed one.
+// A debriefing stopped past its commit point, then run again with its
+// conf.dat named otherwise (whole, then from the working folder, or the
+// reverse; in capitals, with backslashes): the run finds its journal,
+// finishes it and scores the mission once, as an undisturbed one.
 TEST(VuskDebrief, ADebriefingRetriedWithItsConfNamedOtherwiseScoresTheMissionOnce) {
     ServerCopy start;
     PlayFirstLandMission(start);
@@ -1395,24 +1341,26 @@ TEST(VuskDebrief, ADebriefingRetriedWithItsConfNamedOtherwiseScoresTheMissionOnc
     const auto undisturbed = FolderFiles(reference);
     const std::string run = work / "run";
     const std::string whole = run + "/land/conf.dat";
-    // Stopped with its losses in place and its journal still "commit".
+    // Stopped with its losses in place, its journal left.
     const auto stop = [&](const std::string& conf, int k) {
         CopyFolder(start.dir.Path(), run);
-        EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, run, {"debrief", conf}, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)}),
-                  filecommit::kStoppedExit);
-        const auto now = FolderFiles(run);
-        return now.count("land/commit.journal") && now.count("land/Losses.dat.previous") &&
-               now.at("land/Losses.dat") != now.at("land/Losses.dat.previous") &&
-               now.at("land/commit.journal").find("\ncommit") != std::string::npos;
+        const int code =
+            RunProgramWith(VUSK_PROGRAM, run, {"debrief", conf}, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
+        return code == filecommit::kStoppedAfterCommitExit && !CommitJournals(run).empty() &&
+               FolderFiles(run).at("land/Losses.dat") == undisturbed.at("land/Losses.dat");
     };
     int k = 7;
-    while (k < 200 && !stop(whole, k)) k += 6;
-    for (const bool wholeFirst : {true, false}) {
-        SCOPED_TRACE(wholeFirst ? "whole, then from the working folder" : "from the working folder, then whole");
-        ASSERT_TRUE(stop(wholeFirst ? whole : "land/conf.dat", k)) << k;
-        EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, {"debrief", wholeFirst ? "land/conf.dat" : whole}), 1)
-            << Lf(BytesOf(run + "/land/Vusk.log"));
+    while (k < 200 && !stop(whole, k)) k += 3;
+    const struct {
+        std::string first, then;
+    } spellings[] = {{whole, "land/conf.dat"}, {"land/conf.dat", whole}, {"land/conf.dat", "LAND\\conf.dat"}};
+    for (const auto& spelling : spellings) {
+        SCOPED_TRACE(spelling.first + ", then " + spelling.then);
+        ASSERT_TRUE(stop(spelling.first, k)) << k;
+        EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, {"debrief", spelling.then}), 1) << Lf(BytesOf(run + "/land/Vusk.log"));
         EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+        EXPECT_NE(Lf(BytesOf(run + "/land/Vusk.log")).find("The mission is debriefed already: nothing changed\n"),
+                  std::string::npos);
     }
 }
 
@@ -1436,21 +1384,21 @@ TEST(VuskDebrief, ACampaignInTheWorkingFolderDebriefsRetriesAndLocks) {
     ASSERT_EQ(Warriors(reference.Read("Warriors.dat"))["Alice"][4], 1) << "one sortie";
 
     testhost::TempDir work;
-    int undone = 0, finished = 0;
+    int before = 0, finished = 0;
     ForEachCommitStep("UX7_TEST_COMMIT_STOP", VUSK_PROGRAM, start.dir.Path(), work / "run", {"debrief", "conf.dat"},
                       undisturbed, [&](const std::string& folder, int code) {
                           ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit)
                               << code;
-                          (code == filecommit::kStoppedExit ? undone : finished) += 1;
+                          (code == filecommit::kStoppedExit ? before : finished) += 1;
                           ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"debrief", "conf.dat"}), 1);
                           EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
                       });
-    EXPECT_GT(undone, 8);
-    EXPECT_GE(finished, 2);
+    EXPECT_GE(before, 4);
+    EXPECT_GE(finished, 8);
 
     ServerCopy server;
     CopyFolder(start.dir.Path(), server.dir.Path());
-    const auto before = FolderFiles(server.dir.Path());
+    const auto found = FolderFiles(server.dir.Path());
     {
         HeldRun first(VUSK_PROGRAM, server.dir.Path(), {"debrief", "conf.dat"});
         ASSERT_TRUE(first.Held());
@@ -1467,7 +1415,7 @@ TEST(VuskDebrief, ACampaignInTheWorkingFolderDebriefsRetriesAndLocks) {
             // Held past the wait's bound (none here).
             EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), second.args, {"UX7_TEST_LOCK_WAIT=0"}),
                       RefusedCode(second.args));
-            EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
+            EXPECT_EQ(FolderDifference(found, FolderFiles(server.dir.Path())), "");
             const std::string log = Lf(server.Read(second.log));
             const std::size_t at = log.rfind(second.message);
             ASSERT_NE(at, std::string::npos) << log;

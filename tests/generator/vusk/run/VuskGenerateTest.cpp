@@ -213,12 +213,11 @@ std::string LogOf(const std::string& folder, const std::string& conf) {
 // A generate run stopped at any step of its commit (the test hook ends it
 // there as a kill would) and run again writes what an undisturbed run
 // writes, byte for byte (the briefings, the situation texts, the campaign's
-// state files, conf.dat): stopped before its point of no return it is undone
-// and the run again generates the mission; stopped past it (in its tidy-up)
-// its mission stands, and the run again only finishes the tidy-up and
-// appends no other mission. So it is when the run again is itself stopped
-// at any step of its start (here where it has the most to undo), and run
-// once more.
+// state files, conf.dat): stopped before its commit point it changed
+// nothing, and the run again generates the mission; stopped past it its
+// mission stands, and the run again finishes it and appends no other
+// mission. So it is when the run again is itself stopped at any step of its
+// start (here where it has the most to finish), and run once more.
 TEST(VuskGenerate, AGenerateRunStoppedAtEveryStepEndsAsAnUndisturbedOne) {
     for (const GenerateCase& c : kGenerateCases) {
         SCOPED_TRACE(c.name);
@@ -230,8 +229,8 @@ TEST(VuskGenerate, AGenerateRunStoppedAtEveryStepEndsAsAnUndisturbedOne) {
         ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {c.conf}), 0);
         const auto undisturbed = FolderFiles(reference);
 
-        const std::string undo = work / "undo";
-        int undone = 0, finished = 0;
+        const std::string committed = work / "committed";
+        int before = 0, finished = 0;
         const int steps = ForEachCommitStep(
             "UX7_TEST_COMMIT_STOP", VUSK_PROGRAM, start.dir.Path(), work / "run", {c.conf}, undisturbed,
             [&](const std::string& folder, int code) {
@@ -244,9 +243,9 @@ TEST(VuskGenerate, AGenerateRunStoppedAtEveryStepEndsAsAnUndisturbedOne) {
                     EXPECT_TRUE(fs::exists(campaign + named)) << named << " at step " << code;
                     EXPECT_TRUE(fs::exists(campaign + named.substr(0, named.size() - 4) + ".properties")) << named;
                 }
-                // The last stopped before the point of no return: every file in place.
-                if (code == filecommit::kStoppedExit) CopyFolder(folder, undo);
-                ++(code == filecommit::kStoppedExit ? undone : finished);
+                // The first stopped past the commit point: every file to put in place.
+                if (code == filecommit::kStoppedAfterCommitExit && finished == 0) CopyFolder(folder, committed);
+                ++(code == filecommit::kStoppedExit ? before : finished);
                 ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {c.conf}), 0) << LogOf(folder, c.conf);
                 EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "") << "exit code " << code;
                 if (code == filecommit::kStoppedAfterCommitExit) {
@@ -255,25 +254,27 @@ TEST(VuskGenerate, AGenerateRunStoppedAtEveryStepEndsAsAnUndisturbedOne) {
                               std::string::npos);
                 }
             });
-        EXPECT_GT(steps, 40) << "a new version of each file, a copy of each old one, their renames";
-        EXPECT_GT(undone, 10);
-        EXPECT_GE(finished, 2) << "the tidy-up's steps";
+        EXPECT_GT(steps, 40) << "a new version of each file, the journal, each temporary and rename";
+        EXPECT_GE(before, 4);
+        EXPECT_GE(finished, 10);
         if (&c != &kGenerateCases[0]) continue;
 
         const auto check = [&](const std::string& folder) {
             ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {c.conf}), 0);
             EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
         };
-        EXPECT_GT(ForEachRecoveryStep(VUSK_PROGRAM, undo, work / "run", {c.conf}, check), 5);
+        EXPECT_GT(ForEachRecoveryStep(VUSK_PROGRAM, committed, work / "run", {c.conf}, check), 5);
     }
 }
 
 // A generate run that cannot write one of its files (one I/O error at a
-// step of its commit: a new version, a copy, a rename; a full disk) changes
+// step of its commit: a new version, the journal; a full disk) changes
 // nothing and says why; it never ends with 0, which would tell the server
-// that the next mission is written. A situation text is the exception: left
-// out, said so, the rest in place. Run again with room, it is the
-// undisturbed one.
+// that the next mission is written. Past its commit point (a temporary, a
+// rename) it ends so too, "committed, finished at the next start": run
+// again, it finishes and ends as generated already. A situation text is the
+// exception: left out, said so, the rest in place. Run again with room, it
+// is the undisturbed one.
 TEST(VuskGenerate, AGenerateRunThatCannotWriteChangesNothing) {
     const GenerateCase& c = kGenerateCases[0];
     ServerCopy start;
@@ -299,15 +300,32 @@ TEST(VuskGenerate, AGenerateRunThatCannotWriteChangesNothing) {
         }
         // The commit's own failure, or a mission file that cannot be written.
         EXPECT_EQ(code, exitcode::NotGenerated & 0xFF);
-        EXPECT_EQ(FolderDifference(before, FolderFiles(folder)), "");
+        if (CommitJournals(folder).empty()) {
+            EXPECT_EQ(FolderDifference(before, FolderFiles(folder)), "");
+            return;
+        }
+        EXPECT_NE(log.find(": committed, finished at the next start\n"), std::string::npos) << log;
+        EXPECT_EQ(RunProgram(VUSK_PROGRAM, folder, {c.conf}), 0);
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+        EXPECT_NE(LogOf(folder, c.conf).find("The mission is generated already: nothing changed\n"), std::string::npos);
     };
     const std::string run = work / "run";
-    for (const int step : {1, 30, 60}) {
+    // The commit point: the first step at which a stop is past it.
+    const int point = FirstStepPastCommit(VUSK_PROGRAM, start.dir.Path(), run, {c.conf});
+    // A new version, the journal's temporary and rename, the first
+    // temporary and rename past the commit point, then every other step (a
+    // file has two) until a situation text was left out.
+    bool situation = false;
+    for (int step = 1; step < point + 80 && !situation;
+         step = step < point - 3 ? point - 3 : step + (step > point ? 2 : 1)) {
         SCOPED_TRACE("UX7_TEST_COMMIT_FAIL=" + std::to_string(step));
         CopyFolder(start.dir.Path(), run);
-        expectNothingChanged(run, RunProgramWith(VUSK_PROGRAM, run, {c.conf},
-                                                 {"UX7_TEST_COMMIT_FAIL=" + std::to_string(step)}));
+        const int code =
+            RunProgramWith(VUSK_PROGRAM, run, {c.conf}, {"UX7_TEST_COMMIT_FAIL=" + std::to_string(step)});
+        expectNothingChanged(run, code);
+        situation = code == 0;
     }
+    EXPECT_TRUE(situation);
 #ifndef _WIN32  // no file size limit on Windows
     CopyFolder(start.dir.Path(), run);
     expectNothingChanged(run, RunProgramWith(VUSK_PROGRAM, run, {c.conf}, {}, 512));
@@ -328,6 +346,47 @@ TEST(VuskGenerate, AGenerateRunThatCannotWriteChangesNothing) {
     CopyFolder(start.dir.Path(), run);
     ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {c.conf}), 0);
     EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+}
+
+// A land generate run stopped past its commit point (its journal in the
+// working folder, nothing in place yet); then the carrier campaign's
+// generate run, whose start puts the land run's situation texts and
+// NewConf.dat in place and takes them out of its journal, and which writes
+// its own; then the land run again: it finishes its journal, says the
+// mission is generated already, and changes nothing more. So it does with
+// its conf.dat named otherwise on the retry (whole, in capitals). The
+// files are those of the two runs undisturbed, one after the other.
+TEST(VuskGenerate, AGenerateRunRetriedAfterAnotherCampaignsRunIsGeneratedAlready) {
+    ServerCopy start;
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(start.dir.Path(), reference);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {"land/conf.dat"}), 0);
+    const auto landAlone = FolderFiles(reference);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {"carrier/conf.dat"}), 0);
+    const auto undisturbed = FolderFiles(reference);
+
+    const std::string stopped = work / "stopped";
+    ASSERT_GT(FirstStepPastCommit(VUSK_PROGRAM, start.dir.Path(), stopped, {"land/conf.dat"}), 0);
+    ASSERT_EQ(CommitJournals(stopped).size(), 1u);
+    const std::string run = work / "run";
+    const std::string whole = std::filesystem::absolute(run + "/land/conf.dat").generic_string();
+    for (const std::string& conf : {std::string("land/conf.dat"), whole, std::string("LAND\\conf.dat")}) {
+        SCOPED_TRACE(conf);
+        CopyFolder(stopped, run);
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {"carrier/conf.dat"}), 0);
+        ASSERT_EQ(CommitJournals(run).size(), 1u) << "the land campaign's, for its own start";
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {conf}), 0);
+        EXPECT_NE(LogOf(run, "land/conf.dat").find("The mission is generated already: nothing changed\n"),
+                  std::string::npos);
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+        EXPECT_TRUE(CommitJournals(run).empty());
+    }
+
+    // Alone, retried with its conf.dat named whole.
+    CopyFolder(stopped, run);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {whole}), 0);
+    EXPECT_EQ(FolderDifference(landAlone, FolderFiles(run)), "");
 }
 
 // A campaign whose conf.dat lies in the working folder, named by its

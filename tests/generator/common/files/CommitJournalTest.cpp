@@ -1,0 +1,105 @@
+// The journal's bytes: what a commit writes reads back whole, and bytes that
+// pass the check but do not read as a journal (written by anything but a
+// commit) are damaged, never read past their end.
+#include "common/files/CommitJournal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+
+namespace {
+
+const std::string kFormat = "UX7 commit journal 1\r\n";
+
+std::string Number(std::uint64_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+    return out;
+}
+
+std::string Field(const std::string& bytes) { return Number(bytes.size(), 4) + bytes; }
+
+// The format's line, 'body', then its length and hash: bytes that pass the
+// check whatever the body holds.
+std::string Sealed(const std::string& body) {
+    const std::string bytes = kFormat + body;
+    return bytes + Number(bytes.size(), 8) + Number(Fnv1a64(bytes.data(), bytes.size()), 8);
+}
+
+// One entry's fields.
+std::string Entry(char kind, char flags, const std::string& target, const std::string& bytes) {
+    return Field(std::string{kind, flags}) + Field(target) + Field("") + Field(bytes);
+}
+
+TEST(CommitJournal, WhatACommitWritesReadsBackWhole) {
+    Journal journal;
+    journal.campaign = "Missions/campaign/de/x/";
+    journal.consumed = "event log 12:0123456789abcdef";
+    JournalEntry put;
+    put.target = "Missions/campaign/de/x/status.dat";
+    put.bytes = std::string("a\0b\r\n", 5);
+    put.last = true;
+    JournalEntry optional;
+    optional.target = "Missions/campaign/de/x/logbook.dat";
+    optional.optional = true;
+    optional.leftOut = true;
+    JournalEntry standIn;
+    standIn.target = "Missions/campaign/de/x/logbook.pending";
+    standIn.standInFor = optional.target;
+    standIn.bytes = "lines\r\n";
+    JournalEntry gone;
+    gone.put = false;
+    gone.target = "Missions/campaign/de/x/old.mis";
+    journal.entries = {put, optional, standIn, gone};
+
+    const std::string bytes = EncodeJournal(journal);
+    Journal read;
+    ASSERT_EQ(DecodeJournal(bytes, read), JournalBytes::kWhole);
+    EXPECT_EQ(read.campaign, journal.campaign);
+    EXPECT_EQ(read.consumed, journal.consumed);
+    ASSERT_EQ(read.entries.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const JournalEntry& a = journal.entries[i];
+        const JournalEntry& b = read.entries[i];
+        EXPECT_EQ(std::make_tuple(a.put, a.last, a.optional, a.leftOut, a.target, a.standInFor, a.bytes),
+                  std::make_tuple(b.put, b.last, b.optional, b.leftOut, b.target, b.standInFor, b.bytes));
+    }
+    EXPECT_EQ(DecodeJournal(EncodeJournal(Journal()), read), JournalBytes::kWhole) << "no entries";
+}
+
+TEST(CommitJournal, BytesThatPassTheCheckButAreNoJournalAreDamaged) {
+    const std::string head = Field("camp/") + Field("");
+    const std::string one = Field(Number(1, 4));
+    const std::string entry = Entry(1, 0, "camp/a.dat", "new a");
+    const struct {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"more entries counted than there are", head + Field(Number(2, 4)) + entry},
+        {"a count of the wrong size", head + Field(Number(1, 2)) + entry},
+        {"a field longer than the rest", head + one + Field(std::string{1, 0}) + Number(1000, 4) + "camp/a.dat"},
+        {"a length cut short", head + one + Field(std::string{1, 0}) + Number(10, 2)},
+        {"a kind of no entry", head + one + Entry(3, 0, "camp/a.dat", "")},
+        {"flags of no entry", head + one + Entry(1, 8, "camp/a.dat", "")},
+        {"a deletion with bytes", head + one + Entry(2, 0, "camp/a.dat", "bytes")},
+        {"no target", head + one + Entry(1, 0, "", "bytes")},
+        {"bytes after the entries", head + one + entry + "x"},
+        {"no fields at all", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Journal journal;
+        EXPECT_EQ(DecodeJournal(Sealed(c.body), journal), JournalBytes::kDamaged);
+    }
+    Journal journal;
+    EXPECT_EQ(DecodeJournal(Sealed(head + one + entry), journal), JournalBytes::kWhole) << "the cases' own entry";
+    const std::string whole = Sealed(head + one + entry);
+    EXPECT_EQ(DecodeJournal(whole.substr(0, whole.size() - 1), journal), JournalBytes::kDamaged) << "cut";
+    EXPECT_EQ(DecodeJournal(kFormat.substr(0, 10), journal), JournalBytes::kOldFormat) << "no format line";
+    EXPECT_EQ(DecodeJournal("1\tcamp/a.dat.staged\tcamp/a.dat\ncommit\n", journal), JournalBytes::kOldFormat);
+}
+
+}  // namespace
