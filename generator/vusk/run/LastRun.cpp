@@ -134,10 +134,14 @@ bool LastRun::Write(const std::string& campaignDir) const {
     return false;
 }
 
-LastRun LastRun::OfDebriefing(const std::string& mission, const mp::EventLogSession* session) {
-    if (!session) return LastRun{kDebriefed, mission, kNoEventLog, std::string()};
-    const uint64_t bytes = session->bytes < 0 ? 0 : static_cast<uint64_t>(session->bytes);
-    return LastRun{kDebriefed, mission, SessionText(*session), BytesText(bytes, session->hash)};
+LastRun LastRun::OfDebriefing(const LastRun& before, const std::string& mission,
+                              const mp::EventLogSession* session) {
+    if (session) {
+        const uint64_t bytes = session->bytes < 0 ? 0 : static_cast<uint64_t>(session->bytes);
+        return LastRun{kDebriefed, mission, SessionText(*session), BytesText(bytes, session->hash)};
+    }
+    if (before.kind == kDebriefed && before.mission == mission) return before;
+    return LastRun{kDebriefed, mission, kNoEventLog, std::string()};
 }
 
 bool LastRun::Debriefed(const std::string& playedMission, const std::string& logPath,
@@ -148,7 +152,7 @@ bool LastRun::Debriefed(const std::string& playedMission, const std::string& log
     uint64_t hash = 0;
     if (!sessionRead.empty() && ReadSessionAt(eventLog, at) && ReadBytesText(sessionRead, size, hash)) {
         const LogBytes read = ReadLogBytes(logPath, at, size);
-        if (!read.there) return false;
+        if (!read.there) return true;
         if (read.size != size || read.hash.value != hash) return false;
         mp::EventLogSession last;  // the last that begins where the debriefing read no whole line
         if (!scored) {
@@ -163,7 +167,7 @@ bool LastRun::Debriefed(const std::string& playedMission, const std::string& log
     if (scored) {
         now = *scored;
     } else if (!mp::ReadLastSession(logPath.c_str(), now)) {
-        return eventLog == kNoEventLog;
+        return true;
     }
     if (ReadBytesText(eventLog, size, hash)) {
         // The session that the earlier run scored was the last whose line

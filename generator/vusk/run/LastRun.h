@@ -37,8 +37,12 @@ struct LastRun {
     bool Write(const std::string& campaignDir) const;
 
     // The record of a debriefing of 'mission' that scored 'session' of the
-    // event log; kNoEventLog for one that read no log (null).
-    static LastRun OfDebriefing(const std::string& mission, const mp::EventLogSession* session);
+    // event log. One that read no log (null) cannot tell one session from
+    // another: the record 'before', when it is of that mission, stands (else
+    // kNoEventLog), so that a session debriefed before is not taken for a
+    // new one when the log can be read again.
+    static LastRun OfDebriefing(const LastRun& before, const std::string& mission,
+                                const mp::EventLogSession* session);
 
     // Whether the mission was debriefed from the event log at 'logPath' as
     // it stands: the log still holds the bytes that the debriefing read of
@@ -47,7 +51,8 @@ struct LastRun {
     // line it read only in part, is another session). 'scored' is the
     // session that a debriefing of the log as it stands now scored (the last
     // as the debriefing reads the lines); without it, every line that holds
-    // the words begins a session. An earlier version's record: "session <byte> <line>" alone
+    // the words begins a session. With no log to read, the mission recorded
+    // stands. An earlier version's record: "session <byte> <line>" alone
     // counts while that is still the log's last session; "<bytes>:<16 hex
     // digits>", the whole log it read, for a log that begins with those
     // bytes, its last session's line whole within them. Reading the log to

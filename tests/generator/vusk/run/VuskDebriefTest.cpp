@@ -734,6 +734,57 @@ TEST(VuskDebrief, ADebriefingThatReadNoEventLogIsNotTakenForDone) {
     EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
 }
 
+// A debriefing run again when it can read no event log (the server's log
+// moved away, or the played mission's file) cannot tell the session it
+// debriefed from another: the session recorded stands, and once the files
+// are back it is debriefed already, even where only the debriefing itself
+// can tell (a chat line with the session's words added). The run without
+// them changes nothing: with no log there, the mission stands debriefed (a
+// carrier battle's convoy would else bring its cargo in again).
+TEST(VuskDebrief, ADebriefingThatCanReadNoEventLogLeavesTheSessionDebriefed) {
+    const FirstLandMission land;
+    ServerCopy convoy;
+    std::string conf = convoy.Read("carrier/conf.dat");
+    conf.replace(conf.find("AttackCarrier"), 13, "AttackConvoy");
+    convoy.Write("carrier/conf.dat", conf);
+    ASSERT_EQ(convoy.Generate("carrier/conf.dat"), 0);
+    // A unit of a ship group of each side lost: each side's base strength
+    // below the full 100 that the cargo would bring it back to.
+    convoy.Write("events.log",
+                 "10:00:00 Mission: VK(791)01.mis is Playing\n10:20:00 0_Ship0 destroyed by landscape at 1 1\n"
+                 "10:21:00 6_Ship0 destroyed by landscape at 1 1\n");
+    ASSERT_EQ(convoy.Debrief("carrier/conf.dat"), 1);
+    ASSERT_EQ(convoy.Read("carrier/Status.dat"), "Red: 99.000000 100.000000 Blue: 99.000000 100.000000\r\n");
+    const struct {
+        const ServerCopy& debriefed;
+        std::string campaign;
+        const char* away;
+        const char* added;  // to the log before
+    } cases[] = {
+        {land.reference, "land/", "events.log", ""},
+        {land.reference, "land/", "land/VK(462)01.mis",
+         "10:45:00 Chat: Bob: Mission: VK(462)01.mis is Playing, landed at home\n"},
+        {convoy, "carrier/", "events.log", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.campaign + ", " + c.away + " away, " + std::to_string(std::strlen(c.added)) + " bytes added");
+        const std::string conf = c.campaign + "conf.dat";
+        ServerCopy server;
+        CopyFolder(c.debriefed.dir.Path(), server.dir.Path());
+        server.Write("events.log", server.Read("events.log") + c.added);
+        const auto debriefed = FolderFiles(server.dir.Path());
+        const std::string away = server.Read(c.away);
+        fs::remove(fs::path(server.dir.Path()) / c.away);
+        ASSERT_EQ(server.Debrief(conf), 1);
+        server.Write(c.away, away);
+        EXPECT_EQ(FolderDifference(debriefed, FolderFiles(server.dir.Path())), "");
+        ASSERT_EQ(server.Debrief(conf), 1);
+        EXPECT_NE(Lf(server.Read(c.campaign + "Vusk.log")).find("The mission is debriefed already: nothing changed\n"),
+                  std::string::npos);
+        EXPECT_EQ(FolderDifference(debriefed, FolderFiles(server.dir.Path())), "");
+    }
+}
+
 // Pilots' numbers in Warriors.dat (Warriors), none for a pilot it does not
 // name.
 std::vector<int> PilotNumbers(const std::string& warriors, const std::string& pilot) {
