@@ -23,6 +23,12 @@ void BoundedLineReader::Begin() {
     // Past a byte-order mark the first line does not begin at 0.
     const long at = file_ ? std::ftell(file_) : 0;
     base_ = at > 0 ? at : 0;
+    markOffset_ = base_;
+}
+
+void BoundedLineReader::MarkLine() {
+    markOffset_ = lineOffset_;
+    marked_ = line_;
 }
 
 BoundedLineReader::~BoundedLineReader() {
@@ -42,6 +48,7 @@ bool BoundedLineReader::Next(std::string& line, bool& tooLong) {
     line.clear();
     tooLong = false;
     lineOffset_ = base_ + static_cast<int64_t>(begin_);
+    line_ = Fnv1a();
     // One character more than the limit is kept, so that a line of exactly
     // maxLength characters before its CR LF is still known to fit.
     const std::size_t keep = maxLength_ + 1;
@@ -58,11 +65,11 @@ bool BoundedLineReader::Next(std::string& line, bool& tooLong) {
             newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - start) : available;
         if (line.size() < keep) line.append(start, take < keep - line.size() ? take : keep - line.size());
         length += take;
-        begin_ += take;
-        if (newline) {
-            ++begin_;
-            ended = true;
-        }
+        const std::size_t consumed = newline ? take + 1 : take;
+        line_.Add(start, consumed);
+        marked_.Add(start, consumed);
+        begin_ += consumed;
+        ended = newline != nullptr;
     }
     if (!any) return false;
     ++number_;

@@ -5,7 +5,11 @@
 // as too long; it is never cut into pieces that would read as lines of their
 // own. Lines end in LF or CR LF; a NUL byte ends the line's text as it would
 // for the C string functions. Memory stays bounded whatever the file holds.
+// The reader also keeps a digest of the bytes it read from a line it was
+// told to mark on, so that a caller can record what it read there.
 #pragma once
+
+#include "common/files/Fnv1a.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +42,15 @@ public:
     // Where the current line begins in the file, in bytes from its start.
     int64_t LineOffset() const { return lineOffset_; }
 
+    // A digest of what was read from a marked line on: MarkLine marks the
+    // current line (before any mark, the first line is marked, past a
+    // byte-order mark); MarkedBytes and MarkedHash (FNV-1a) cover every byte
+    // from that line's start to the end of what was read, line ends and
+    // over-long lines included.
+    void MarkLine();
+    int64_t MarkedBytes() const { return base_ + static_cast<int64_t>(begin_) - markOffset_; }
+    uint64_t MarkedHash() const { return marked_.value; }
+
 private:
     void Begin();
     bool Fill();
@@ -50,4 +63,7 @@ private:
     int64_t number_ = 0;
     int64_t base_ = 0;  // the file offset of buffer_[0]
     int64_t lineOffset_ = 0;
+    Fnv1a line_;  // the current line's bytes so far
+    Fnv1a marked_;
+    int64_t markOffset_ = 0;
 };

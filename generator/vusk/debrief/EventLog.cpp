@@ -239,10 +239,14 @@ public:
             // Outside a section, or the line that ends one.
             if (IsSessionLine(line)) {
                 r_.ResetMission(towns_);
-                r_.session = EventLogSession{log.LineOffset(), line};
+                r_.session.at = log.LineOffset();
+                r_.session.line = line;
+                log.MarkLine();
             }
             inSection = event.Holds(missionName.c_str());
         }
+        r_.session.bytes = log.MarkedBytes();
+        r_.session.hash = log.MarkedHash();
         if (notes_ > kMaxEventNotes) {
             LogLine(("Event log: " + std::to_string(notes_ - kMaxEventNotes) + " more lines passed over").c_str());
         }
@@ -535,15 +539,20 @@ private:
 
 }  // namespace
 
-bool ReadLastSession(const char* logPath, EventLogSession& session) {
+bool ReadLastSession(const char* logPath, EventLogSession& session, int64_t from) {
     session = EventLogSession();
     BoundedLineReader log(logPath, kMaxEventLine, BoundedLineReader::kStateFile);
     if (!log.IsOpen()) return false;
     std::string line;
     bool tooLong = false;
     while (log.Next(line, tooLong)) {
-        if (!tooLong && IsSessionLine(line)) session = EventLogSession{log.LineOffset(), line};
+        if (tooLong || log.LineOffset() < from || !IsSessionLine(line)) continue;
+        session.at = log.LineOffset();
+        session.line = line;
+        log.MarkLine();
     }
+    session.bytes = log.MarkedBytes();
+    session.hash = log.MarkedHash();
     return true;
 }
 

@@ -30,6 +30,8 @@
 #include "vusk/campaign/Towns.h"
 #include "vusk/world/WorldRecords.h"
 
+#include "common/files/Fnv1a.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,17 +50,25 @@ constexpr int kMaxEventNotes = 100;
 struct EventLogSession {
     int64_t at = -1;   // where its line begins, in bytes from the log's start; -1: no such line
     std::string line;  // that line's text
+    // What was read of it: the count and FNV-1a hash of the log's bytes from
+    // its line's start (with no such line, the log's first line's) to the end
+    // of what was read.
+    int64_t bytes = 0;
+    uint64_t hash = Fnv1a::kBasis;
 
-    bool operator==(const EventLogSession& other) const { return at == other.at && line == other.line; }
+    bool operator==(const EventLogSession& other) const {
+        return at == other.at && line == other.line && bytes == other.bytes && hash == other.hash;
+    }
 };
 
 // The session begun by the last line of the log at 'logPath' that holds
-// those words; false when there is no log. The debriefing reads such a line
-// within the played mission's section as an event when it holds an event's
-// words too (a player's chat may): its session is then an earlier one. A
-// log that is there but cannot be read now stops the run, nothing changed
+// those words and begins at byte 'from' or after it (none: at -1); false
+// when there is no log. The debriefing reads such a line within the played
+// mission's section as an event when it holds an event's words too (a
+// player's chat may): its session is then an earlier one. A log that is
+// there but cannot be read now stops the run, nothing changed
 // (StateFileRead.h).
-bool ReadLastSession(const char* logPath, EventLogSession& session);
+bool ReadLastSession(const char* logPath, EventLogSession& session, int64_t from = 0);
 
 // An airfield of the side whose reference point (its landing end) lies
 // closer than 3,000 m.

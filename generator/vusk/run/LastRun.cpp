@@ -1,22 +1,31 @@
 #include "vusk/run/LastRun.h"
 
+#include "common/files/Fnv1a.h"
 #include "common/files/LineReader.h"
 #include "common/files/StateFile.h"
 #include "common/files/StateFileRead.h"
+#include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 const char kLastRunName[] = "LastRun.dat";
 const char kSession[] = "session ";
+const char kNoSession[] = "none";
 
-// An earlier version's record of the event log, "<bytes>:<16 hex digits>":
-// the size and the FNV-1a hash (64 bits) of the whole log it read.
-bool ReadEarlierSignature(const std::string& text, uint64_t& size, uint64_t& hash) {
+// "<bytes>:<16 hex digits>": a count of bytes and their FNV-1a hash.
+std::string BytesText(uint64_t size, uint64_t hash) {
+    std::string text = std::to_string(size) + ":";
+    for (int shift = 60; shift >= 0; shift -= 4) text += "0123456789abcdef"[(hash >> shift) & 0xf];
+    return text;
+}
+
+bool ReadBytesText(const std::string& text, uint64_t& size, uint64_t& hash) {
     const std::size_t colon = text.find(':');
     if (colon == 0 || colon == std::string::npos || text.size() != colon + 17) return false;
     if (text.find_first_not_of("0123456789") != colon || colon > 19) return false;
@@ -26,39 +35,89 @@ bool ReadEarlierSignature(const std::string& text, uint64_t& size, uint64_t& has
     return true;
 }
 
-// Whether the log begins with 'size' bytes of that hash. A read that fails
-// stops the run.
-bool BeginsWith(const std::string& logPath, uint64_t size, uint64_t hash) {
+std::string SessionText(const mp::EventLogSession& session) {
+    if (session.at < 0) return std::string(kSession) + kNoSession;
+    return kSession + std::to_string(session.at) + " " + session.line;
+}
+
+// Where the session of a record "session <byte> <line>" begins; -1 for
+// "session none". False for any other text.
+bool ReadSessionAt(const std::string& text, int64_t& at) {
+    if (text.compare(0, std::strlen(kSession), kSession) != 0) return false;
+    const std::string rest = text.substr(std::strlen(kSession));
+    if (rest == kNoSession) {
+        at = -1;
+        return true;
+    }
+    const std::size_t digits = rest.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string::npos || digits > 18 || rest[digits] != ' ') return false;
+    at = std::strtoll(rest.c_str(), nullptr, 10);
+    return true;
+}
+
+// Up to 'size' bytes of the log as they stand, from byte 'from' (-1: where
+// its first line begins, past a byte-order mark).
+struct LogBytes {
+    bool there = false;  // the log is there
+    uint64_t size = 0;   // how many of them it holds
+    Fnv1a hash;
+    int64_t unread = 0;  // where the line that they hold only in part begins; their end when they end a line
+};
+
+LogBytes ReadLogBytes(const std::string& logPath, int64_t from, uint64_t size) {
+    LogBytes read;
     std::FILE* file = OpenStateFileOrStop(logPath.c_str());
-    if (!file) return false;
-    std::rewind(file);  // a byte-order mark counted
-    uint64_t read = 0;
-    uint64_t sum = 14695981039346656037ull;
+    if (!file) return read;
+    read.there = true;
+    int64_t start = from;
+    if (from < 0) {
+        const long at = std::ftell(file);
+        start = at > 0 ? at : 0;
+    } else {
+        std::rewind(file);  // a byte-order mark counted
+    }
     unsigned char chunk[4096];
-    while (read < size) {
-        const uint64_t left = size - read;
-        const std::size_t want = left < sizeof chunk ? static_cast<std::size_t>(left) : sizeof chunk;
+    int64_t skip = from < 0 ? 0 : from;
+    while (skip > 0) {
+        const std::size_t want = skip < static_cast<int64_t>(sizeof chunk) ? static_cast<std::size_t>(skip) : sizeof chunk;
         const std::size_t got = std::fread(chunk, 1, want, file);
-        for (std::size_t i = 0; i < got; ++i) sum = (sum ^ chunk[i]) * 1099511628211ull;
-        read += got;
+        skip -= static_cast<int64_t>(got);
         if (got < want) break;
     }
-    const bool failed = std::ferror(file) != 0;
+    read.unread = start;
+    while (skip == 0 && read.size < size) {
+        const uint64_t left = size - read.size;
+        const std::size_t want = left < sizeof chunk ? static_cast<std::size_t>(left) : sizeof chunk;
+        const std::size_t got = std::fread(chunk, 1, want, file);
+        read.hash.Add(chunk, got);
+        for (std::size_t i = 0; i < got; ++i) {
+            if (chunk[i] == '\n') read.unread = start + static_cast<int64_t>(read.size + i + 1);
+        }
+        read.size += got;
+        if (got < want) break;
+    }
+    StopIfReadFailed(file);
     std::fclose(file);
-    if (failed) StopUnreadableStateFile(logPath.c_str());
-    return read == size && sum == hash;
+    return read;
 }
 
 }  // namespace
 
 LastRun LastRun::Read(const std::string& campaignDir) {
     LineReader lines(campaignDir + kLastRunName, LineReader::kStateFile);
-    std::string read[3];
+    std::string read[4];
     int count = 0;
-    while (count < 3 && lines.Next()) read[count++] = lines.Text();
+    while (count < 4 && lines.Next()) read[count++] = lines.Text();
     if (lines.Next()) return LastRun();
-    if (count == 3 && read[0] == kDebriefed) return LastRun{read[0], read[1], read[2]};
-    if (count == 2 && read[0] == kGenerated) return LastRun{read[0], read[1], std::string()};
+    if (count == 2 && read[0] == kGenerated) return LastRun{read[0], read[1], std::string(), std::string()};
+    if (read[0] != kDebriefed) return LastRun();
+    if (count == 3) return LastRun{read[0], read[1], read[2], std::string()};
+    int64_t at = 0;
+    uint64_t size = 0;
+    uint64_t hash = 0;
+    if (count == 4 && ReadSessionAt(read[2], at) && ReadBytesText(read[3], size, hash)) {
+        return LastRun{read[0], read[1], read[2], read[3]};
+    }
     return LastRun();
 }
 
@@ -68,30 +127,56 @@ bool LastRun::Write(const std::string& campaignDir) const {
     if (file.Open(path.c_str())) {
         file.Format("%s\n%s\n", kind.c_str(), mission.c_str());
         if (kind == kDebriefed) file.Format("%s\n", eventLog.c_str());
+        if (kind == kDebriefed && !sessionRead.empty()) file.Format("%s\n", sessionRead.c_str());
         if (file.Commit()) return true;
     }
     LogFormat("Can't write %s\n", path.c_str());
     return false;
 }
 
-std::string LastRun::EventLogText(const mp::EventLogSession* session) {
-    if (!session) return kNoEventLog;
-    if (session->at < 0) return std::string(kSession) + "none";
-    return kSession + std::to_string(session->at) + " " + session->line;
+LastRun LastRun::OfDebriefing(const LastRun& before, const std::string& mission,
+                              const mp::EventLogSession* session) {
+    if (session) {
+        const uint64_t bytes = session->bytes < 0 ? 0 : static_cast<uint64_t>(session->bytes);
+        return LastRun{kDebriefed, mission, SessionText(*session), BytesText(bytes, session->hash)};
+    }
+    if (before.kind == kDebriefed && before.mission == mission) return before;
+    return LastRun{kDebriefed, mission, kNoEventLog, std::string()};
 }
 
 bool LastRun::Debriefed(const std::string& playedMission, const std::string& logPath,
-                        const mp::EventLogSession* session) const {
+                        const mp::EventLogSession* scored) const {
     if (kind != kDebriefed || mission != playedMission) return false;
+    int64_t at = -1;
     uint64_t size = 0;
     uint64_t hash = 0;
-    if (session && ReadEarlierSignature(eventLog, size, hash)) {
+    if (!sessionRead.empty() && ReadSessionAt(eventLog, at) && ReadBytesText(sessionRead, size, hash)) {
+        const LogBytes read = ReadLogBytes(logPath, at, size);
+        if (!read.there) return true;
+        if (read.size != size || read.hash.value != hash) return false;
+        mp::EventLogSession last;  // the last that begins where the debriefing read no whole line
+        if (!scored) {
+            mp::ReadLastSession(logPath.c_str(), last, read.unread);
+        } else if (scored->at >= read.unread) {
+            last = *scored;
+        }
+        return last.at < 0 || last.at == at;
+    }
+    // An earlier version's record.
+    mp::EventLogSession now;
+    if (scored) {
+        now = *scored;
+    } else if (!mp::ReadLastSession(logPath.c_str(), now)) {
+        return true;
+    }
+    if (ReadBytesText(eventLog, size, hash)) {
         // The session that the earlier run scored was the last whose line
         // it read whole: no other began after it.
-        const bool within = session->at < 0 || static_cast<uint64_t>(session->at) + session->line.size() <= size;
-        return within && BeginsWith(logPath, size, hash);
+        const bool within = now.at < 0 || static_cast<uint64_t>(now.at) + now.line.size() <= size;
+        const LogBytes read = within ? ReadLogBytes(logPath, 0, size) : LogBytes();
+        return within && read.size == size && read.hash.value == hash;
     }
-    return eventLog == EventLogText(session);
+    return eventLog == SessionText(now);
 }
 
 bool LastRun::Generated(const std::string& lastMission) const {

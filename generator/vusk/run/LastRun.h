@@ -1,11 +1,16 @@
 // What the campaign's last run consumed, kept with its committed state:
 // "LastRun.dat" in the campaign folder, a text file of CR LF lines:
-//   "debriefed", the mission (conf.dat's last mission line), and the session
-//     of the event log that the debriefing scored (EventLogText), or
+//   "debriefed", the mission (conf.dat's last mission line), the session of
+//     the event log that the debriefing scored, "session <byte where its
+//     line begins> <that line>" ("session none" for a log without one), and
+//     what it read of that session, "<bytes>:<16 hex digits>" (their count
+//     and FNV-1a hash, from the session's line to the end of what it read);
+//     for a debriefing that read no log, "-" in place of the last two; or
 //   "generated", the mission line the run appended to conf.dat.
 // Each debrief and generate run writes it in its commit, in place of the one
 // before; a run checks it first, so that the same input again changes
-// nothing, whether or not the run before left a journal.
+// nothing, whether or not the run before left a journal. The records that
+// earlier versions wrote still count (Debriefed).
 #pragma once
 
 #include "vusk/debrief/EventLog.h"
@@ -19,7 +24,8 @@ struct LastRun {
 
     std::string kind;  // kDebriefed, kGenerated, or empty: none known
     std::string mission;
-    std::string eventLog;  // a debriefing's: EventLogText
+    std::string eventLog;     // a debriefing's: its session, or kNoEventLog
+    std::string sessionRead = std::string();  // what it read of its session; empty in an earlier version's record
 
     // Reads the campaign's record as the run sees it; a missing file, or one
     // that does not read as a record, is none. One that is there but cannot
@@ -30,21 +36,28 @@ struct LastRun {
     // cannot be.
     bool Write(const std::string& campaignDir) const;
 
-    // A debriefing's record of the event log: "session ", where the session's
-    // line begins in the log (in bytes) and, after a blank, that line;
-    // "session none" for a log without such a line; kNoEventLog when no log
-    // was read (null).
-    static std::string EventLogText(const mp::EventLogSession* session);
+    // The record of a debriefing of 'mission' that scored 'session' of the
+    // event log. One that read no log (null) cannot tell one session from
+    // another: the record 'before', when it is of that mission, stands (else
+    // kNoEventLog), so that a session debriefed before is not taken for a
+    // new one when the log can be read again.
+    static LastRun OfDebriefing(const LastRun& before, const std::string& mission,
+                                const mp::EventLogSession* session);
 
-    // Whether the record is of the mission debriefed from the session
-    // 'session' of the event log at 'logPath' (null when there is no log):
-    // grown since within that session, the log is the one debriefed. A
-    // record that an earlier version wrote names the whole log it read,
-    // "<bytes>:<16 hex digits>" (its size and FNV-1a hash): the log that
-    // begins with those bytes, the session's line whole within them, is the
-    // one debriefed. Reading the log to tell may stop the run, as any read of
-    // it that fails does.
+    // Whether the mission was debriefed from the event log at 'logPath' as
+    // it stands: the log still holds the bytes that the debriefing read of
+    // its session, where they were, and no session begins after them other
+    // than in the lines it read whole (a session appended since, or one whose
+    // line it read only in part, is another session). 'scored' is the
+    // session that a debriefing of the log as it stands now scored (the last
+    // as the debriefing reads the lines); without it, every line that holds
+    // the words begins a session. With no log to read, the mission recorded
+    // stands. An earlier version's record: "session <byte> <line>" alone
+    // counts while that is still the log's last session; "<bytes>:<16 hex
+    // digits>", the whole log it read, for a log that begins with those
+    // bytes, its last session's line whole within them. Reading the log to
+    // tell may stop the run, as any read of it that fails does.
     bool Debriefed(const std::string& mission, const std::string& logPath,
-                   const mp::EventLogSession* session) const;
+                   const mp::EventLogSession* scored = nullptr) const;
     bool Generated(const std::string& mission) const;
 };

@@ -223,14 +223,13 @@ CommitResult CommitRun(std::string& failed) {
     if (TheConf.missionCount == 0) EndRun(exitcode::Debriefed);
     // The mission debriefed from this very session of the event log already
     // (the run that did it may have been stopped after its commit, or ended;
-    // the server may have written more of the session since): it stands. A
+    // the server may have written more of the session since), or a mission
+    // debriefed and no log there now to read another session of: it stands. A
     // log that is there but cannot be read now (the server still holds it)
     // stops the run: taken for none, the same debriefing again would score
     // the mission a second time.
     const LastRun last = LastRun::Read(TheConf.campaignDir);
-    mp::EventLogSession session;
-    const bool logThere = mp::ReadLastSession(TheConf.eventLogPath.c_str(), session);
-    if (last.Debriefed(TheConf.lastMissionLine, TheConf.eventLogPath, logThere ? &session : nullptr)) {
+    if (last.Debriefed(TheConf.lastMissionLine, TheConf.eventLogPath)) {
         StopRun(exitcode::Debriefed, "The mission is debriefed already: nothing changed\n");
     }
     // The debriefing's files (the state files, Warriors.dat, the report
@@ -238,11 +237,12 @@ CommitResult CommitRun(std::string& failed) {
     // end, or none.
     BeginFileCommit(RunCommitPlace());
     std::unique_ptr<mp::CampaignState> state = ReadCampaign();
-    // The session it scored is recorded: the one of the log as it read it. A
+    // The session it scored is recorded, and what it read of it. A
     // debriefing stopped early because the played mission or the event log
-    // did not open has read no event log: recorded as such (as for a missing
-    // one), so that the mission is debriefed once they can be read.
-    LastRun record{LastRun::kDebriefed, TheConf.lastMissionLine, LastRun::kNoEventLog};
+    // did not open has read no event log: so that the mission is debriefed
+    // once they can be read, and not again for a session debriefed before.
+    mp::EventLogSession session;
+    LastRun record = LastRun::OfDebriefing(last, TheConf.lastMissionLine, nullptr);
     if (mp::DebriefServerLog(*state, TheConf.eventLogPath.c_str(), TheConf.playedMissionPath.c_str(), &session) == 0) {
         // The check above knows a session's line by its words alone; the
         // debriefing reads a line of the played mission's section that holds
@@ -252,7 +252,7 @@ CommitResult CommitRun(std::string& failed) {
         if (last.Debriefed(TheConf.lastMissionLine, TheConf.eventLogPath, &session)) {
             StopRun(exitcode::Debriefed, "The mission is debriefed already: nothing changed\n");
         }
-        record.eventLog = LastRun::EventLogText(&session);
+        record = LastRun::OfDebriefing(last, TheConf.lastMissionLine, &session);
     }
     record.Write(TheConf.campaignDir);
     // The copies in the log show the files as the run has written them (a

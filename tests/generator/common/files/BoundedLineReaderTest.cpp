@@ -1,6 +1,8 @@
 // Lines of files that other machines fill come back whole or not at all.
 #include "common/files/BoundedLineReader.h"
 
+#include "common/files/Fnv1a.h"
+
 #include "fixtures/InWorkFolder.h"
 
 #include <string>
@@ -82,6 +84,43 @@ TEST_F(BoundedLineReaderTest, LongFiles) {
     EXPECT_EQ(lines[12345].text, "line 12345");
     EXPECT_TRUE(lines[20000].tooLong);
     EXPECT_EQ(lines[20001].text, "last");
+}
+
+// What was read from a marked line on (else from the first line, past a
+// byte-order mark): every byte to the end of the last line read, line ends
+// and over-long lines included, across the reader's buffer.
+TEST_F(BoundedLineReaderTest, TheBytesReadFromAMarkedLine) {
+    std::string file = "\xEF\xBB\xBF" "first\r\n";
+    for (int i = 0; i < 10000; ++i) file += "line " + std::to_string(i) + "\n";
+    const int64_t acrossTheBuffer = static_cast<int64_t>(file.rfind('\n', 65536) + 1);
+    const int64_t overLong = static_cast<int64_t>(file.size());
+    file += std::string(70000, 'x') + "\r\nlast";
+    dir.Write("lines.txt", file);
+    const auto hashOf = [](const std::string& bytes) {
+        Fnv1a hash;
+        hash.Add(bytes.data(), bytes.size());
+        return hash.value;
+    };
+    for (const int64_t mark : {int64_t{-1}, int64_t{3}, acrossTheBuffer, overLong}) {
+        SCOPED_TRACE(mark);
+        BoundedLineReader reader("lines.txt", 1023);
+        std::string text;
+        bool tooLong = false;
+        bool checked = false;
+        while (reader.Next(text, tooLong)) {
+            if (reader.LineOffset() == mark) reader.MarkLine();
+            if (mark >= 0 && reader.LineOffset() == mark && !checked) {
+                // The marked line read, line end and all.
+                const std::size_t end = file.find('\n', static_cast<std::size_t>(mark)) + 1;
+                EXPECT_EQ(reader.MarkedBytes(), static_cast<int64_t>(end) - mark);
+                EXPECT_EQ(reader.MarkedHash(), hashOf(file.substr(mark, end - mark)));
+                checked = true;
+            }
+        }
+        const std::size_t from = mark < 0 ? 3 : static_cast<std::size_t>(mark);
+        EXPECT_EQ(reader.MarkedBytes(), static_cast<int64_t>(file.size() - from));
+        EXPECT_EQ(reader.MarkedHash(), hashOf(file.substr(from)));
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "vusk/debrief/EventLog.h"
 #include "vusk/loadout/LoadoutTable.h"
 
+#include "common/files/Fnv1a.h"
 #include "common/text/FixedText.h"
 
 #include "platform/CrtRand.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -210,24 +212,30 @@ TEST_F(EventLog, SectionsOfTheLog) {
 // The session a debriefing scores, as the parse reads it and as the run's
 // check of what was debriefed reads it (ReadLastSession): the last line that
 // holds "Mission: " and "is Playing", where it begins in the file and its
-// text. An over-long line is no session line for either.
+// text, and what was read of it, from that line (with none, from the first
+// line) to the log's end. An over-long line is no session line for either.
 TEST_F(EventLog, TheLastSessionOfTheLog) {
     const std::string landed = "12:10:00 r0 landed at 97000 0\n";
     const std::string other = "13:00:00 Mission: VK(462)02.mis is Playing";
     const std::string start = std::string(kStart).substr(0, 42);
+    const std::string mark = "\xEF\xBB\xBF";
     const struct {
         const char* why;
         std::string log;
         int64_t at;
         std::string line;
+        std::string read;
     } cases[] = {
-        {"no session line", landed, -1, ""},
-        {"one", kStart + landed, 0, start},
-        {"the last of two", kStart + landed + other + "\n" + landed, 73, other},
-        {"its line not ended yet", kStart + landed + other, 73, other},
-        {"an over-long line", kStart + std::string(1100, 'x') + other + "\n", 0, start},
-        {"CR LF after a byte-order mark", "\xEF\xBB\xBF" + start + "\r\n" + landed + other + "\r\n", 77, other},
-        {"a NUL ends its text", kStart + other + std::string("\0 more", 6) + "\n", 43, other},
+        {"no session line", landed, -1, "", landed},
+        {"no session line after a byte-order mark", mark + landed + landed, -1, "", landed + landed},
+        {"one", kStart + landed, 0, start, kStart + landed},
+        {"the last of two", kStart + landed + other + "\n" + landed, 73, other, other + "\n" + landed},
+        {"its line not ended yet", kStart + landed + other, 73, other, other},
+        {"an over-long line", kStart + std::string(1100, 'x') + other + "\n", 0, start,
+         kStart + std::string(1100, 'x') + other + "\n"},
+        {"CR LF after a byte-order mark", mark + start + "\r\n" + landed + other + "\r\n", 77, other, other + "\r\n"},
+        {"a NUL ends its text", kStart + other + std::string("\0 more", 6) + "\n", 43, other,
+         other + std::string("\0 more", 6) + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -236,12 +244,24 @@ TEST_F(EventLog, TheLastSessionOfTheLog) {
         ASSERT_EQ(Parse(c.log), 0);
         EXPECT_EQ(record->session.at, c.at);
         EXPECT_EQ(record->session.line, c.line);
+        Fnv1a read;
+        read.Add(c.read.data(), c.read.size());
+        EXPECT_EQ(record->session.bytes, static_cast<int64_t>(c.read.size()));
+        EXPECT_EQ(record->session.hash, read.value);
         mp::EventLogSession checked;
         ASSERT_TRUE(mp::ReadLastSession("events.log", checked));
         EXPECT_TRUE(checked == record->session);
     }
     mp::EventLogSession none;
     EXPECT_FALSE(mp::ReadLastSession("none.log", none));
+
+    // The last session whose line begins at a byte or after it.
+    dir.Write("events.log", kStart + landed + other + "\n" + landed);
+    for (const auto& [from, at] : {std::pair<int64_t, int64_t>{0, 73}, {73, 73}, {74, -1}}) {
+        mp::EventLogSession session;
+        ASSERT_TRUE(mp::ReadLastSession("events.log", session, from));
+        EXPECT_EQ(session.at, at) << from;
+    }
 }
 
 TEST_F(EventLog, AirKills) {

@@ -666,8 +666,19 @@ int StopAtLastCommitStep(const ServerCopy& start, const ServerCopy& server, cons
     return stopped;
 }
 
+// A run of bytes as LastRun.dat records it: "<bytes>:<16 hex digits>",
+// their count and FNV-1a hash (as the journal's signatures give a file).
+std::string SizeAndHash(const std::string& bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+    std::string text = std::to_string(bytes.size()) + ":";
+    for (int shift = 60; shift >= 0; shift -= 4) text += "0123456789abcdef"[(hash >> shift) & 0xf];
+    return text;
+}
+
 // A debriefing keeps what it consumed with the campaign's state
-// (LastRun.dat): the mission and the session of its event log. The same
+// (LastRun.dat): the mission, the session of its event log and what it read
+// of that session. The same
 // mission from the same session again changes nothing, says so, and ends as
 // a finished debriefing, whether the debriefing before ended or was stopped
 // at its last step, its journal left behind. The same mission played again
@@ -679,7 +690,8 @@ TEST(VuskDebrief, WhatADebriefingConsumedIsKeptWithTheCampaign) {
     const ServerCopy& reference = first.reference;
     const auto& undisturbed = first.undisturbed;
     EXPECT_EQ(Lf(reference.Read("land/LastRun.dat")),
-              "debriefed\nVK(462)01.mis\nsession 0 10:00:00 Mission: VK(462)01.mis is Playing\n");
+              "debriefed\nVK(462)01.mis\nsession 0 10:00:00 Mission: VK(462)01.mis is Playing\n" +
+                  SizeAndHash(start.Read("events.log")) + "\n");
 
     ServerCopy stopped;
     EXPECT_GT(StopAtLastCommitStep(start, stopped, debrief), 25);
@@ -725,6 +737,57 @@ TEST(VuskDebrief, ADebriefingThatReadNoEventLogIsNotTakenForDone) {
     EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
 }
 
+// A debriefing run again when it can read no event log (the server's log
+// moved away, or the played mission's file) cannot tell the session it
+// debriefed from another: the session recorded stands, and once the files
+// are back it is debriefed already, even where only the debriefing itself
+// can tell (a chat line with the session's words added). The run without
+// them changes nothing: with no log there, the mission stands debriefed (a
+// carrier battle's convoy would else bring its cargo in again).
+TEST(VuskDebrief, ADebriefingThatCanReadNoEventLogLeavesTheSessionDebriefed) {
+    const FirstLandMission land;
+    ServerCopy convoy;
+    std::string conf = convoy.Read("carrier/conf.dat");
+    conf.replace(conf.find("AttackCarrier"), 13, "AttackConvoy");
+    convoy.Write("carrier/conf.dat", conf);
+    ASSERT_EQ(convoy.Generate("carrier/conf.dat"), 0);
+    // A unit of a ship group of each side lost: each side's base strength
+    // below the full 100 that the cargo would bring it back to.
+    convoy.Write("events.log",
+                 "10:00:00 Mission: VK(791)01.mis is Playing\n10:20:00 0_Ship0 destroyed by landscape at 1 1\n"
+                 "10:21:00 6_Ship0 destroyed by landscape at 1 1\n");
+    ASSERT_EQ(convoy.Debrief("carrier/conf.dat"), 1);
+    ASSERT_EQ(convoy.Read("carrier/Status.dat"), "Red: 99.000000 100.000000 Blue: 99.000000 100.000000\r\n");
+    const struct {
+        const ServerCopy& debriefed;
+        std::string campaign;
+        const char* away;
+        const char* added;  // to the log before
+    } cases[] = {
+        {land.reference, "land/", "events.log", ""},
+        {land.reference, "land/", "land/VK(462)01.mis",
+         "10:45:00 Chat: Bob: Mission: VK(462)01.mis is Playing, landed at home\n"},
+        {convoy, "carrier/", "events.log", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.campaign + ", " + c.away + " away, " + std::to_string(std::strlen(c.added)) + " bytes added");
+        const std::string conf = c.campaign + "conf.dat";
+        ServerCopy server;
+        CopyFolder(c.debriefed.dir.Path(), server.dir.Path());
+        server.Write("events.log", server.Read("events.log") + c.added);
+        const auto debriefed = FolderFiles(server.dir.Path());
+        const std::string away = server.Read(c.away);
+        fs::remove(fs::path(server.dir.Path()) / c.away);
+        ASSERT_EQ(server.Debrief(conf), 1);
+        server.Write(c.away, away);
+        EXPECT_EQ(FolderDifference(debriefed, FolderFiles(server.dir.Path())), "");
+        ASSERT_EQ(server.Debrief(conf), 1);
+        EXPECT_NE(Lf(server.Read(c.campaign + "Vusk.log")).find("The mission is debriefed already: nothing changed\n"),
+                  std::string::npos);
+        EXPECT_EQ(FolderDifference(debriefed, FolderFiles(server.dir.Path())), "");
+    }
+}
+
 // Pilots' numbers in Warriors.dat (Warriors), none for a pilot it does not
 // name.
 std::vector<int> PilotNumbers(const std::string& warriors, const std::string& pilot) {
@@ -744,18 +807,25 @@ bool SaidDebriefedAlready(const ServerCopy& server) {
 // when the debriefing runs, or end it afterwards ("Mission END"): grown
 // within that session, the log is the same input, and the run again changes
 // nothing, says so and ends as a finished debriefing, whatever the first run
-// read of the session. Another session (the mission played again in the same
-// log, or a first session line the first run did not yet see whole) is
-// debriefed. A line of the session that holds those words and an event's
-// (a player's chat) begins no session: the debriefing reads it as the event.
+// read of the session. Another session is debriefed: the mission played
+// again in the same log (its session line the same text at another place,
+// or the line being written when the first run read it), another log whose
+// session line stands at the same place with other events after it, or a
+// first session line the first run did not yet see whole. A line of the
+// session that holds those words and an event's (a player's chat) begins no
+// session: the debriefing reads it as the event; read while it was being
+// written, it counts as the debriefing read it then.
 TEST(VuskDebrief, AnEventLogGrownWithinTheSessionDebriefedIsNotScoredAgain) {
     const FirstLandMission first;
     const ServerCopy& reference = first.reference;  // the whole log debriefed once
     const std::string whole = first.start.Read("events.log");
     ASSERT_EQ(whole.substr(0, 43), "10:00:00 Mission: VK(462)01.mis is Playing\n");
-    const std::string playedAgain =
-        whole + PlaySection(ReadPlayed("VK(462)01", first.start.Read("land/VK(462)01.mis")), 12);
-    const std::string chat = whole + "10:45:00 Chat: Bob: Mission: VK(462)01.mis is Playing, landed at home\n";
+    const Played played = ReadPlayed("VK(462)01", first.start.Read("land/VK(462)01.mis"));
+    const std::string playedAgain = whole + PlaySection(played, 12);
+    const std::string chatLine = "10:45:00 Chat: Bob: Mission: VK(462)01.mis is Playing, landed at home\n";
+    const std::size_t chatWords = chatLine.find(", landed");  // the chat line to the end of the session's words
+    const std::string chat = whole + chatLine;
+    const std::string end = "11:50:00 Mission END\n";
     const struct {
         std::string read;  // the log as the first run read it
         std::string then;
@@ -768,10 +838,15 @@ TEST(VuskDebrief, AnEventLogGrownWithinTheSessionDebriefedIsNotScoredAgain) {
         {whole.substr(0, 200), whole, false, false},
         {whole.substr(0, 300), whole, false, false},
         {whole.substr(0, whole.size() - 1), whole, false, true},
-        {whole, whole + "11:50:00 Mission END\n", false, true},
+        {whole, whole + end, false, true},
         {chat, chat, false, true},
-        {chat, chat + "11:50:00 Mission END\n", false, true},
+        {chat, chat + end, false, true},
+        {whole + chatLine.substr(0, chatWords), chat + end, false, false},  // the chat line being written
+        {whole + chatLine.substr(0, chatWords - 3), chat, false, true},
         {whole, playedAgain, true, false},
+        {whole, whole + PlaySection(played, 10), true, false},  // the same session line, further on
+        {whole + "12:00:00 Mission: VK(4", playedAgain, true, false},
+        {whole, whole.substr(0, 43) + PlaySection(played, 11).substr(43), true, false},  // another log
         {whole.substr(0, 20), whole, true, true},  // no session line yet
     };
     for (const auto& c : cases) {
@@ -800,45 +875,43 @@ TEST(VuskDebrief, AnEventLogGrownWithinTheSessionDebriefedIsNotScoredAgain) {
     }
 }
 
-// An earlier version's record of the event log it debriefed: its size and
-// hash as the journal's signatures give them, "<bytes>:<16 hex>".
-std::string EarlierSignature(const std::string& bytes) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
-    std::string text = std::to_string(bytes.size()) + ":";
-    for (int shift = 60; shift >= 0; shift -= 4) text += "0123456789abcdef"[(hash >> shift) & 0xf];
-    return text;
-}
-
 // A campaign upgraded between a debriefing and the run again keeps the
-// earlier version's record: the log that begins with the bytes it names,
-// with no session begun after them, is the one debriefed; a log grown by
-// another session, or another log, is debriefed.
+// earlier version's record. The whole log's size and hash: the log that
+// begins with the bytes it names, with no session begun after them, is the
+// one debriefed; a log grown by another session, or another log, is
+// debriefed. The session alone ("session <byte> <line>"): the log whose last
+// session is that one is the one debriefed.
 TEST(VuskDebrief, AnEarlierVersionsRecordOfTheEventLogStillCounts) {
     const FirstLandMission first;
     const std::string whole = first.start.Read("events.log");
     const std::string playedAgain =
         whole + PlaySection(ReadPlayed("VK(462)01", first.start.Read("land/VK(462)01.mis")), 12);
+    const std::string session = "session 0 10:00:00 Mission: VK(462)01.mis is Playing";
     const struct {
-        std::string recorded;  // the log as the earlier version read it
+        std::string record;  // of the event log
         std::string now;
         bool debriefedAgain;
     } cases[] = {
-        {whole, whole, false},
-        {whole, whole + "11:50:00 Mission END\n", false},
-        {whole.substr(0, 300), whole, false},
-        {whole.substr(0, 42), whole, false},
-        {"\xEF\xBB\xBF" + whole, "\xEF\xBB\xBF" + whole + "11:50:00 Mission END\n", false},  // its mark counted
-        {whole.substr(0, 41), whole, true},  // its session line not yet whole
-        {whole, playedAgain, true},
-        {whole, "09:00:00 Server started\n" + whole, true},
-        {whole + "x", whole, true},  // the log it read was longer
+        {SizeAndHash(whole), whole, false},
+        {SizeAndHash(whole), whole + "11:50:00 Mission END\n", false},
+        {SizeAndHash(whole.substr(0, 300)), whole, false},
+        {SizeAndHash(whole.substr(0, 42)), whole, false},
+        {SizeAndHash("\xEF\xBB\xBF" + whole), "\xEF\xBB\xBF" + whole + "11:50:00 Mission END\n", false},  // its mark counted
+        {SizeAndHash(whole.substr(0, 41)), whole, true},  // its session line not yet whole
+        {SizeAndHash(whole), playedAgain, true},
+        {SizeAndHash(whole), "09:00:00 Server started\n" + whole, true},
+        {SizeAndHash(whole + "x"), whole, true},  // the log it read was longer
+        {session, whole, false},
+        {session, whole + "11:50:00 Mission END\n", false},
+        {session, playedAgain, true},
+        {session, "09:00:00 Server started\n" + whole, true},
+        {"session none", whole, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.recorded.size()) + " bytes recorded, " + std::to_string(c.now.size()) + " now");
+        SCOPED_TRACE(c.record + ", " + std::to_string(c.now.size()) + " bytes now");
         ServerCopy server;
         CopyFolder(first.reference.dir.Path(), server.dir.Path());
-        server.Write("land/LastRun.dat", "debriefed\r\nVK(462)01.mis\r\n" + EarlierSignature(c.recorded) + "\r\n");
+        server.Write("land/LastRun.dat", "debriefed\r\nVK(462)01.mis\r\n" + c.record + "\r\n");
         server.Write("events.log", c.now);
         const auto before = FolderFiles(server.dir.Path());
         ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
