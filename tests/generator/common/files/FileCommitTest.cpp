@@ -75,7 +75,7 @@ FileTree After(bool shared) {
 // Where the journal of a run of "camp" lies: in the shared folder when it
 // changes a shared file.
 // (The one of the working folder's files, "" when there is none.)
-std::string JournalOf(bool shared) {
+[[maybe_unused]] std::string JournalOf(bool shared) {
     if (!shared) return "camp/commit.journal";
     const std::string end = ".journal";
     for (const auto& file : ReadFileTree(".")) {
