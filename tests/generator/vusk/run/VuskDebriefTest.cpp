@@ -860,32 +860,53 @@ private:
     bool marked_ = false;
 };
 
-// A start that finishes the last debriefing but cannot remove its journal now
-// (another program holds it) changes nothing more and stops with the code of
-// a failure (a debrief run 0, a generate run never 0), naming the journal.
-// Once it can, the next start finishes and goes on.
-TEST(VuskDebrief, AStartThatCannotRemoveAFinishedJournalStopsAndSaysSo) {
+// A start that cannot finish the last debriefing now, its journal committed
+// (a folder stands where one of its files goes), or cannot remove the
+// journal once finished (another program holds it), changes nothing more and
+// stops with the code of a failure (a debrief run 0, a generate run never 0),
+// naming the file. Once it can, the next start finishes and goes on. (A test
+// keeps a file from being removed only on Windows, or on Linux with the
+// right to mark it immutable, which a container may withhold even from root:
+// there the first way alone is taken.)
+TEST(VuskDebrief, AStartThatCannotFinishACommittedJournalStopsAndSaysSo) {
     const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
     const FirstLandMission first;
-
-    ServerCopy server;
-    StopAtLastCommitStep(first.start, server, debrief);
-    const auto before = FolderFiles(server.dir.Path());
-    ASSERT_EQ(CommitJournals(server.dir.Path()).size(), 1u);
-    const std::string journalName = CommitJournals(server.dir.Path())[0];
-    {
-        UnremovableFile journal(server.dir / journalName);
-        if (!journal.Held()) GTEST_SKIP() << "this system lets the test keep no file from being removed";
+    ServerCopy stopped;
+    StopAtLastCommitStep(first.start, stopped, debrief);
+    ASSERT_EQ(CommitJournals(stopped.dir.Path()).size(), 1u);
+    const std::string journalName = CommitJournals(stopped.dir.Path())[0];
+    const std::string blocked = "land/Warriors.dat";
+    ASSERT_EQ(first.undisturbed.count(blocked), 1u);
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "the journal held" : "a folder where a file goes");
+        ServerCopy server;
+        CopyFolder(stopped.dir.Path(), server.dir.Path());
+        std::unique_ptr<UnremovableFile> journal;
+        if (held) {
+            journal = std::make_unique<UnremovableFile>(server.dir / journalName);
+            if (!journal->Held()) continue;
+        } else {
+            fs::remove(server.dir / blocked);
+            fs::create_directory(server.dir / blocked);
+        }
+        const std::string named = held ? journalName : blocked;
+        const auto before = FolderFiles(server.dir.Path());
         for (const std::vector<std::string>& args : {std::vector<std::string>{"land/conf.dat"}, debrief}) {
             SCOPED_TRACE(args.back() + (args.size() == 2 ? " (debrief)" : ""));
             EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), args), RefusedCode(args));
             EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
+            EXPECT_TRUE(fs::is_directory(server.dir / blocked) != held);
             const std::string log = Lf(server.Read("land/Vusk.log"));
-            EXPECT_NE(log.find(journalName + ": committed, finished at the next start\n"), std::string::npos) << log;
+            EXPECT_TRUE(EndsWith(log, "Can't write " + named + ": committed, finished at the next start\n")) << log;
         }
+        if (held) {
+            journal->Release();
+        } else {
+            fs::remove(server.dir / blocked);
+        }
+        ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+        EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
     }
-    ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
-    EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
 }
 
 // The working folder, where Parsed.dat lies, is every campaign's. The land
