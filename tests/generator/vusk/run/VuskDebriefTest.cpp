@@ -896,7 +896,9 @@ TEST(VuskDebrief, AStartThatCannotFinishACommittedJournalStopsAndSaysSo) {
             EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), args), RefusedCode(args));
             EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
             EXPECT_TRUE(fs::is_directory(server.dir / blocked) != held);
-            const std::string log = Lf(server.Read("land/Vusk.log"));
+            // The file as the platform names it: with a backslash on Windows.
+            std::string log = Lf(server.Read("land/Vusk.log"));
+            std::replace(log.begin(), log.end(), '\\', '/');
             EXPECT_TRUE(EndsWith(log, "Can't write " + named + ": committed, finished at the next start\n")) << log;
         }
         if (held) {
