@@ -872,6 +872,48 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAnEmptyEventLogRunAgainAfterItsCommitChan
         << "a second flight";
 }
 
+// A start that cannot finish a committed turn now (a folder stands where one
+// of its files goes) stops with exit 1, "committed, finished at the next
+// start" and the file; the journal stays as it was, each file old or new. A
+// debrief run's start the same. Once it can, the turn run again finishes it
+// and ends as a finished turn.
+TEST_F(CampaignTurnProgramTest, AStartThatCannotFinishACommittedTurnStopsAndSaysSo) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const std::string run = work / "run";
+    ASSERT_GT(FirstStepPastCommit(QARN_PROGRAM, dir.Path(), run, turn), 0);
+    const std::string journal = std::string(kPath) + "commit.journal";
+    const std::string blocked = std::string(kPath) + "kills.dat";
+    ASSERT_EQ(undisturbed.count(blocked), 1u);
+    fs::remove(fs::path(run) / blocked);
+    fs::create_directory(fs::path(run) / blocked);
+    const auto before = FolderFiles(run);
+    ASSERT_EQ(before.count(journal), 1u);
+    for (const std::vector<std::string>& args : {turn, {"debrief", kFolder, "0", "250", "2", "d.txt"}}) {
+        SCOPED_TRACE(args[0]);
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, run, args), 1);
+        const auto now = FolderFiles(run);
+        EXPECT_EQ(StoppedRunDifference(before, undisturbed, now, true), "");
+        EXPECT_TRUE(now.count(journal) && now.at(journal) == before.at(journal)) << "the journal as it was";
+        EXPECT_TRUE(fs::is_directory(fs::path(run) / blocked));
+        // The file as the platform names it: with a backslash on Windows.
+        std::string log = Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
+        std::replace(log.begin(), log.end(), '\\', '/');
+        EXPECT_TRUE(EndsWith(log, "Can't write " + blocked + ": committed, finished at the next start\n")) << log;
+    }
+    fs::remove(fs::path(run) / blocked);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0) << Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+    const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
+    EXPECT_NE(log.find("Interrupted run finished\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("The event log is debriefed already: nothing changed\n"), std::string::npos) << log;
+}
+
 // A turn on a full disk stops on its first write that fails, and the
 // campaign is as it was; run again with room, the turn is the undisturbed
 // one. Past its commit point a step that fails (through its tries) stops the
