@@ -40,6 +40,7 @@ StateFile::~StateFile() { Abandon(); }
 
 bool StateFile::Open(const char* name, const char* temporaryName) {
     Abandon();
+    unreadable_ = false;
     if (!name || !*name) return false;
     target_ = platform::ResolveName("", name);
     // A folder where an optional file belongs: no version of the file could
@@ -73,8 +74,9 @@ bool StateFile::Append(const char* name, bool* existed, bool endLastLine) {
     std::string old;
     const StateRead read = ReadStateFile(name, old);
     if (existed) *existed = read != StateRead::kMissing;
-    if (read == StateRead::kUnreadable && !optional_) StopUnreadableStateFile(name);
-    if (read == StateRead::kUnreadable) {
+    unreadable_ = read == StateRead::kUnreadable;
+    if (unreadable_ && !optional_) StopUnreadableStateFile(name);
+    if (unreadable_) {
         Abandon();
         if (FileCommitOpen()) {
             target_ = platform::ResolveName("", name);

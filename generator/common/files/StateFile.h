@@ -37,6 +37,9 @@ public:
     // its line end (a file edited by hand) is ended first, so that the next
     // record does not run on into it.
     bool OpenAppendingLines(const char* name);
+    // The last append could not start because the file is there but could
+    // not be read whole (an optional one's; any other stops the run).
+    bool Unreadable() const { return unreadable_; }
     bool IsOpen() const { return file_ != nullptr; }
     // A file the run can do without (a document, the log book): when it
     // cannot be written (a folder stands in its place, a write fails), or
@@ -79,6 +82,7 @@ private:
     std::string target_;
     std::string temporary_;
     bool failed_ = false;
+    bool unreadable_ = false;
     bool staged_ = false;  // the new version waits for the run's commit
     bool optional_ = false;
     bool last_ = false;

@@ -37,8 +37,8 @@ bool EndsWithName(const std::string& path, const char* name) {
 
 }  // namespace
 
-void LogLeftOut(const std::string& path) {
-    LogText("Can't write ");
+void LogLeftOut(const std::string& path, LeftOutBy by) {
+    LogText(by == LeftOutBy::kRead ? "Can't read " : "Can't write ");
     LogLine(path.c_str());
     if (EndsWithName(path, "logbook.dat")) {
         LogText("Logbook left out\n");
@@ -49,6 +49,10 @@ void LogLeftOut(const std::string& path) {
     }
 }
 
+void LogAppendLeftOut(const StateFile& file, const std::string& path) {
+    LogLeftOut(path, file.Unreadable() ? LeftOutBy::kRead : LeftOutBy::kWrite);
+}
+
 void AppendDocument(const char* campaignDir, const char* name, const char* text) {
     RequireContainedName(campaignDir);
     const std::string path = std::string(campaignDir) + name + ".txt";
@@ -57,7 +61,7 @@ void AppendDocument(const char* campaignDir, const char* name, const char* text)
     file.SetOptional();
     bool existed = false;
     if (!file.OpenAppending(path.c_str(), &existed)) {
-        LogLeftOut(path);
+        LogAppendLeftOut(file, path);
         return;
     }
     if (!existed) {
@@ -75,18 +79,14 @@ void AppendDiaryFile(const char* target, const char* source) {
     if (!in) {
         // A text that is there but cannot be read now: the diary is left
         // out, as one that cannot be written.
-        if (StateFileExists(source)) {
-            LogText("Can't read ");
-            LogLine(source);
-            LogText("Document left out\n");
-        }
+        if (StateFileExists(source)) LogLeftOut(source, LeftOutBy::kRead);
         return;
     }
     StateFile out;
     out.SetOptional();
     if (!out.OpenAppending(target)) {
         std::fclose(in);
-        LogLeftOut(target);
+        LogAppendLeftOut(out, target);
         return;
     }
     out.Write("-------------------------------------\n");
@@ -99,9 +99,7 @@ void AppendDiaryFile(const char* target, const char* source) {
     // A text that fails on the way is left out as one that cannot be opened.
     if (read == TextRead::kFailed) {
         out.Abandon();
-        LogText("Can't read ");
-        LogLine(source);
-        LogText("Document left out\n");
+        LogLeftOut(source, LeftOutBy::kRead);
         return;
     }
     if (!out.Commit()) LogLeftOut(target);

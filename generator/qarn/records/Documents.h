@@ -2,18 +2,28 @@
 // victories, summary, personnel news and the campaign's copy of the hall of
 // fame ("<name>.txt" in the campaign folder), and their index "Documents.dat".
 //
-// None of these stops the run: a document that cannot be written is left
-// out, and said (LogLeftOut); while a run's commit is open, it is left out of
-// the commit for the rest of the run, its old version standing (FileCommit.h).
+// None of these stops the run: a document that cannot be written, or is
+// there but cannot be read now, is left out, and said (LogLeftOut); while a
+// run's commit is open, it is left out of the commit for the rest of the
+// run, its old version standing (FileCommit.h).
 // Appends replace a document whole (StateFile).
 #pragma once
 
 #include <string>
 
-// "Can't write " and the path, then what was left out: "Logbook left out"
-// for a logbook, "Hall of fame left out" for a hall of fame, else "Document
-// left out".
-void LogLeftOut(const std::string& path);
+class StateFile;
+
+// Why an optional file is left out: it cannot be written, or it is there
+// but cannot be read now (its lines would be lost).
+enum class LeftOutBy { kWrite, kRead };
+
+// "Can't write " or "Can't read " and the path, then what was left out:
+// "Logbook left out" for a logbook, "Hall of fame left out" for a hall of
+// fame, else "Document left out".
+void LogLeftOut(const std::string& path, LeftOutBy by = LeftOutBy::kWrite);
+// The same for an append that could not start (StateFile::OpenAppending):
+// by a read when the file could not be read.
+void LogAppendLeftOut(const StateFile& file, const std::string& path);
 
 // Appends the text to "<campaignDir><name>.txt"; a new document starts with
 // the text of the key "title<name>" and a line end.

@@ -36,9 +36,7 @@ void HallOfFame::Read() {
     std::FILE* file = nullptr;
     unreadable = OpenStateFile(kHallOfFameFile, file) == StateRead::kUnreadable;
     if (unreadable) {
-        LogText("Can't read ");
-        LogLine(kHallOfFameFile);
-        LogText("Hall of fame left out\n");
+        LogLeftOut(kHallOfFameFile, LeftOutBy::kRead);
         return;
     }
     if (!file) return;
@@ -57,11 +55,7 @@ void HallOfFame::Read() {
     // A read that fails on the way: the careers not read would be lost.
     unreadable = read == TextRead::kFailed;
     std::fclose(file);
-    if (unreadable) {
-        LogText("Can't read ");
-        LogLine(kHallOfFameFile);
-        LogText("Hall of fame left out\n");
-    }
+    if (unreadable) LogLeftOut(kHallOfFameFile, LeftOutBy::kRead);
 }
 
 void HallOfFame::WriteCampaignCopy(const char* campaignDir) const {

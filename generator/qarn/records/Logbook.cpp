@@ -71,7 +71,7 @@ void WriteToLogbook(const std::string& campaignDir, const std::string& lines) {
             filecommit::StageFailed(platform::ResolveName("", pendingName));
             return;
         }
-        LogFormat("Can't write %s\n", pendingName.c_str());
+        LogFormat("Can't read %s\n", pendingName.c_str());
         LogText("Logbook left out\n");
         return;
     }
@@ -101,7 +101,7 @@ void WriteToLogbook(const std::string& campaignDir, const std::string& lines) {
             return;
         }
     }
-    LogLeftOut(name);
+    LogAppendLeftOut(file, name);
     // Deliberately kept, not dropped: the next header went with them.
     StateFile waiting;
     if (waiting.Open(pendingName.c_str())) {

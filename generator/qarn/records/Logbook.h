@@ -1,10 +1,11 @@
 // The player's logbook "logbook.dat" in the campaign folder, appended to and
 // never rewritten. Per mission: when it is generated "DATE: %s", "PLANE: %s"
 // and "MISSION: %s"; after it was flown one "EVENT: %d:%02d %s" line per event
-// and "FLIGHT TIME: %d:%02d". A logbook that cannot be written is left out
-// ("Can't write " and the path, "Logbook left out"): its lines wait in the
-// campaign's "logbook.pending" and go in first when a logbook can be written
-// again ("Left-out logbook lines put in"). While a run's commit is open
+// and "FLIGHT TIME: %d:%02d". A logbook that cannot be written, or is there
+// but cannot be read now, is left out ("Can't write " or "Can't read " and
+// the path, "Logbook left out"): its lines wait in the campaign's
+// "logbook.pending" and go in first when a logbook can be written again
+// ("Left-out logbook lines put in"). While a run's commit is open
 // (FileCommit.h), the run's lines wait until StageTurnLines puts them (and
 // the waiting file's change) into the commit as one change.
 #pragma once

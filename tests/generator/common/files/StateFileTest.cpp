@@ -4,6 +4,7 @@
 
 #include "DeathTests.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #ifdef _WIN32
@@ -115,14 +116,19 @@ TEST_F(StateFileTest, FailedRenameKeepsTheOldFile) {
     EXPECT_FALSE(committed);
     EXPECT_EQ(dir.Read("Camp/Summary.dat"), "1 2 3 4 5 6 7 8\r\n");
 #else
-    // The folder loses its write permission: the temporary cannot be renamed.
-    ASSERT_EQ(chmod((dir / "Camp").c_str(), 0555), 0);
-    bool committed = out.Commit();
-    chmod((dir / "Camp").c_str(), 0755);
-    if (geteuid() != 0) {  // root writes anyway
-        EXPECT_FALSE(committed);
-        EXPECT_EQ(dir.Read("Camp/Summary.dat"), "1 2 3 4 5 6 7 8\r\n");
+    // The folder loses its write permission: the temporary cannot be
+    // renamed. Root, whom that does not stop, finds the temporary gone
+    // (another program took it) instead.
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(std::remove((dir / "Camp/Summary.dat.tmp").c_str()), 0);
+    } else {
+        ASSERT_EQ(chmod((dir / "Camp").c_str(), 0555), 0);
     }
+    const bool committed = out.Commit();
+    chmod((dir / "Camp").c_str(), 0755);
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(dir.Read("Camp/Summary.dat"), "1 2 3 4 5 6 7 8\r\n");
 #endif
 }
 

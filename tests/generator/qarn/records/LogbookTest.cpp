@@ -10,6 +10,8 @@
 #include "common/files/StateFile.h"
 #include "common/run/RunLog.h"
 
+#include "TestEnv.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -150,6 +152,36 @@ TEST_F(LogbookTest, TheHeaderOfANewMission) {
     EXPECT_EQ(dir.Read("Camp/logbook.dat"),
               "DATE: 15 July 1941\r\nPLANE: Il-2\r\nMISSION: Attack the column near Orel\r\n"
               "DATE: 16 July 1941\r\nPLANE: LAGG_3\r\nMISSION: Cover the bridge\r\n");
+}
+
+// A logbook, or the lines waiting for it, there but unreadable now (another
+// program holds it) is never taken for an empty one: the lines are left out,
+// and the log says it could not be read. The logbook's own lines then wait;
+// while the waiting ones cannot be read, those stay as they are.
+TEST_F(LogbookTest, ALogbookThatCannotBeReadNowIsLeftOutAndSaidSo) {
+    const std::string old = "DATE: 15 July 1941\r\nPLANE: Il-2\r\nMISSION: Attack\r\n";
+    const std::string waiting = "EVENT: 14:05 Landed\r\nFLIGHT TIME: 0:30\r\n";
+    const std::string header = "DATE: 16 July 1941\r\nPLANE: Il-2\r\nMISSION: Cover the bridge\r\n";
+    const struct {
+        const char* hook;  // UX7_TEST_READ_FAIL
+        const char* said;
+        std::string pendingAfter;
+    } cases[] = {
+        {"logbook.dat", "Can't read Camp\\logbook.dat\nLogbook left out\n", waiting + header},
+        {"logbook.pending", "Can't read Camp\\logbook.pending\nLogbook left out\n", waiting},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hook);
+        dir.Write("Qarn.log", "");
+        dir.Write("Camp/logbook.dat", old);
+        dir.Write("Camp/logbook.pending", waiting);
+        testhost::SetEnv("UX7_TEST_READ_FAIL", c.hook);
+        Logbook::WriteHeader("Camp\\", 10716, "IL_2M", "Cover the bridge");
+        testhost::UnsetEnv("UX7_TEST_READ_FAIL");
+        EXPECT_EQ(Log(), c.said);
+        EXPECT_EQ(dir.Read("Camp/logbook.dat"), old);
+        EXPECT_EQ(dir.Read("Camp/logbook.pending"), c.pendingAfter);
+    }
 }
 
 // A turn's logbook lines (the flown mission's events, then the next

@@ -872,6 +872,48 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAnEmptyEventLogRunAgainAfterItsCommitChan
         << "a second flight";
 }
 
+// A start that cannot finish a committed turn now (a folder stands where one
+// of its files goes) stops with exit 1, "committed, finished at the next
+// start" and the file; the journal stays as it was, each file old or new. A
+// debrief run's start the same. Once it can, the turn run again finishes it
+// and ends as a finished turn.
+TEST_F(CampaignTurnProgramTest, AStartThatCannotFinishACommittedTurnStopsAndSaysSo) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const std::string run = work / "run";
+    ASSERT_GT(FirstStepPastCommit(QARN_PROGRAM, dir.Path(), run, turn), 0);
+    const std::string journal = std::string(kPath) + "commit.journal";
+    const std::string blocked = std::string(kPath) + "kills.dat";
+    ASSERT_EQ(undisturbed.count(blocked), 1u);
+    fs::remove(fs::path(run) / blocked);
+    fs::create_directory(fs::path(run) / blocked);
+    const auto before = FolderFiles(run);
+    ASSERT_EQ(before.count(journal), 1u);
+    for (const std::vector<std::string>& args : {turn, {"debrief", kFolder, "0", "250", "2", "d.txt"}}) {
+        SCOPED_TRACE(args[0]);
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, run, args), 1);
+        const auto now = FolderFiles(run);
+        EXPECT_EQ(StoppedRunDifference(before, undisturbed, now, true), "");
+        EXPECT_TRUE(now.count(journal) && now.at(journal) == before.at(journal)) << "the journal as it was";
+        EXPECT_TRUE(fs::is_directory(fs::path(run) / blocked));
+        // The file as the platform names it: with a backslash on Windows.
+        std::string log = Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
+        std::replace(log.begin(), log.end(), '\\', '/');
+        EXPECT_TRUE(EndsWith(log, "Can't write " + blocked + ": committed, finished at the next start\n")) << log;
+    }
+    fs::remove(fs::path(run) / blocked);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0) << Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+    const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
+    EXPECT_NE(log.find("Interrupted run finished\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("The event log is debriefed already: nothing changed\n"), std::string::npos) << log;
+}
+
 // A turn on a full disk stops on its first write that fails, and the
 // campaign is as it was; run again with room, the turn is the undisturbed
 // one. Past its commit point a step that fails (through its tries) stops the
@@ -944,9 +986,11 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
 #endif
 }
 
-// A document or the log book that cannot be written is left out, said in
-// the log, and the turn goes on and commits its state files. (A document
-// skipped draws no text, so the mission drawn after it may differ.)
+// A document or the log book that cannot be written, or a document there
+// but unreadable now (at its open or part way: its lines would be lost), is
+// left out, said in the log, and the turn goes on and commits its state
+// files. (A document skipped draws no text, so the mission drawn after it
+// may differ.)
 TEST_F(CampaignTurnProgramTest, ADocumentThatCannotBeWrittenIsLeftOut) {
     dir.Write("eventlog.lst", kFirstMission);
     const auto before = FolderFiles(dir.Path());
@@ -956,25 +1000,45 @@ TEST_F(CampaignTurnProgramTest, ADocumentThatCannotBeWrittenIsLeftOut) {
     const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
     ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
     const auto undisturbed = FolderFiles(reference);
-    for (const auto& [name, what] : {std::pair<const char*, const char*>{"logbook.dat", "Logbook"},
-                                     {"Personnel.txt", "Document"}}) {
-        SCOPED_TRACE(name);
-        const std::string path = std::string(kPath) + name;
+    const struct {
+        const char* name;
+        const char* what;
+        const char* hook;  // UX7_TEST_READ_FAIL on an older version, or none: its new version blocked
+    } cases[] = {
+        {"logbook.dat", "Logbook", nullptr},
+        {"Personnel.txt", "Document", nullptr},
+        {"Personnel.txt", "Document", "Personnel.txt"},
+#ifndef _WIN32  // reads that fail part way: a test hook of the Linux build
+        {"Personnel.txt", "Document", "Personnel.txt@10"},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.hook ? std::string(", ") + c.hook : ""));
+        const std::string path = std::string(kPath) + c.name;
         ASSERT_TRUE(undisturbed.count(path) && (!before.count(path) || before.at(path) != undisturbed.at(path)));
         const std::string run = work / "run";
         CopyFolder(dir.Path(), run);
-        // Its new version cannot be made: a folder stands in its place.
-        fs::create_directories(fs::path(run) / (path + ".staged"));
-        std::ofstream(fs::path(run) / (path + ".staged") / "x") << "x";
-        EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0) << ReadBytes(fs::path(run) / "QarnERROR.log");
+        if (c.hook) {
+            // An older version, which cannot be read.
+            std::ofstream(fs::path(run) / path, std::ios::binary) << "An older page of the document\r\n";
+        } else {
+            // Its new version cannot be made: a folder stands in its place.
+            fs::create_directories(fs::path(run) / (path + ".staged"));
+            std::ofstream(fs::path(run) / (path + ".staged") / "x") << "x";
+        }
+        const auto started = FolderFiles(run);
+        EXPECT_EQ(RunProgramWith(QARN_PROGRAM, run, turn, {std::string("UX7_TEST_READ_FAIL=") + (c.hook ? c.hook : "")}),
+                  0)
+            << ReadBytes(fs::path(run) / "QarnERROR.log");
         const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
-        EXPECT_NE(log.find("Can't write " + std::string(kFolder) + name + "\n" + what + " left out\n"),
-                  std::string::npos)
+        const std::string said = std::string(c.hook ? "Can't read " : "Can't write ") + kFolder + c.name + "\n";
+        EXPECT_NE(log.find(said + c.what + " left out\n"), std::string::npos) << log;
+        EXPECT_EQ(log.find(std::string(c.hook ? "Can't write " : "Can't read ") + kFolder + c.name), std::string::npos)
             << log;
         const auto now = FolderFiles(run);
-        EXPECT_EQ(now.count(path), before.count(path));
-        if (before.count(path) && now.count(path)) {
-            EXPECT_EQ(now.at(path), before.at(path));
+        EXPECT_EQ(now.count(path), started.count(path));
+        if (started.count(path) && now.count(path)) {
+            EXPECT_EQ(now.at(path), started.at(path));
         }
         for (const char* state : {"kills.dat", "campaign.ini"}) {
             const std::string file = std::string(kPath) + state;
@@ -997,35 +1061,50 @@ TEST_F(CampaignTurnProgramTest, TheTurnsLogbookLinesGoInTogetherOrNotAtAll) {
     ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
     const auto undisturbed = FolderFiles(reference);
     const std::string logbook = std::string(kPath) + "logbook.dat";
+    ASSERT_GT(before.at(logbook).size(), 40u);
     const struct {
         const char* why;
-        const char* folder;  // made where a file goes
+        const char* folder;  // made where a file goes, or none
+        const char* hook;    // UX7_TEST_READ_FAIL, or none
         bool written;
     } cases[] = {
         // The turn's first new version of the logbook can be made, a
         // second one (a write in two steps) could not.
-        {"a second version blocked", "logbook.dat.staged2", true},
-        {"every version blocked", "logbook.dat.staged", false},
-        {"a folder where the logbook belongs", "logbook.dat", false},
+        {"a second version blocked", "logbook.dat.staged2", nullptr, true},
+        {"every version blocked", "logbook.dat.staged", nullptr, false},
+        {"a folder where the logbook belongs", "logbook.dat", nullptr, false},
+        // The logbook there but unreadable now, at its open or part way:
+        // its lines not lost, the file not taken for an empty one.
+        {"a logbook that cannot be opened now", nullptr, "logbook.dat", false},
+#ifndef _WIN32  // reads that fail part way: a test hook of the Linux build
+        {"a logbook whose read fails part way", nullptr, "logbook.dat@40", false},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         const std::string run = work / "run";
         CopyFolder(dir.Path(), run);
-        const fs::path blocker = fs::path(run) / kPath / c.folder;
-        fs::remove(blocker);
-        fs::create_directories(blocker);
-        std::ofstream(blocker / "x") << "x";
-        EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0) << ReadBytes(fs::path(run) / "QarnERROR.log");
+        if (c.folder) {
+            const fs::path blocker = fs::path(run) / kPath / c.folder;
+            fs::remove(blocker);
+            fs::create_directories(blocker);
+            std::ofstream(blocker / "x") << "x";
+        }
+        EXPECT_EQ(RunProgramWith(QARN_PROGRAM, run, turn, {std::string("UX7_TEST_READ_FAIL=") + (c.hook ? c.hook : "")}),
+                  0)
+            << ReadBytes(fs::path(run) / "QarnERROR.log");
         const auto now = FolderFiles(run);
-        if (std::strcmp(c.folder, "logbook.dat") != 0) {
+        if (!c.folder || std::strcmp(c.folder, "logbook.dat") != 0) {
             ASSERT_EQ(now.count(logbook), 1u);
             EXPECT_EQ(now.at(logbook), (c.written ? undisturbed : before).at(logbook));
         }
+        // What could not be done with the logbook, said once.
         const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
-        EXPECT_EQ(log.find("Can't write Missions\\campaign\\de\\qarn_b_Sample\\logbook.dat\nLogbook left out\n") !=
-                      std::string::npos,
-                  !c.written)
+        const std::string said = std::string(c.hook ? "Can't read " : "Can't write ") + kFolder +
+                                 "logbook.dat\nLogbook left out\n";
+        const std::size_t at = log.find(said);
+        EXPECT_EQ(at != std::string::npos, !c.written) << log;
+        EXPECT_EQ(log.find("logbook.dat\n", at == std::string::npos ? 0 : at + said.size()), std::string::npos)
             << log;
         for (const char* state : {"status.dat", "kills.dat", "campaign.ini", "Squadron.dat", "30706.mis"}) {
             const std::string file = std::string(kPath) + state;

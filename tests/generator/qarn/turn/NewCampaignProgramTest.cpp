@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -91,6 +92,18 @@ protected:
     }
     static int NewCampaign(const std::string& folder, const char* code = "De", const char* rank = "2") {
         return RunProgram(QARN_PROGRAM, folder, {code, rank});
+    }
+    // An old career's files ("old <name>" each) in a campaign folder of an
+    // installation, made with its folders.
+    static void OldCareer(const std::string& installation, const std::vector<std::string>& names,
+                          const std::string& campaign = kCampaign) {
+        const fs::path folder = fs::path(installation) / campaign;
+        fs::create_directories(folder);
+        for (const std::string& name : names) {
+            std::ofstream(folder / name, std::ios::binary) << "old " << name << "\r\n";
+        }
+        const auto there = FolderFiles(installation);
+        for (const std::string& name : names) EXPECT_EQ(there.count(campaign + "/" + name), 1u) << name << " not made";
     }
     static std::string Golden(const std::string& name) {
         return SourceFile("tests/generator/qarn/turn/golden/NewCampaign/" + name);
@@ -175,42 +188,45 @@ TEST_F(NewCampaignProgramTest, TheMissionReadsBackThroughTheMapMissionReader) {
     EXPECT_GT(world->OtherLegCount[0] + world->LandingLegCount[0], 0) << "the flights' first two waypoints";
 }
 
+// A new campaign over an old career killed at any moment (a sweep of
+// moments over a run's duration) leaves the old career whole, or each file
+// old or new once it has committed; the next new campaign ends as an
+// undisturbed one.
 TEST_F(NewCampaignProgramTest, ARunKilledAtAnyMomentLeavesWholeFiles) {
+    // An old career in the campaign folder, with a mission the new campaign
+    // does not write.
+    const std::string base = Installation("base");
+    std::vector<std::string> oldFiles(std::begin(kCampaignFiles), std::end(kCampaignFiles));
+    oldFiles.push_back("30710.mis");
+    OldCareer(base, oldFiles);
+    const auto before = FolderFiles(base);
     // The new files, and a run's duration.
-    const std::string reference = Installation("reference");
+    const std::string reference = dir / "reference";
+    CopyFolder(base, reference);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(NewCampaign(reference), 0);
     const long duration = static_cast<long>(
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
-    const auto fresh = Files(fs::path(reference) / kCampaign);
+    const auto fresh = FolderFiles(reference);
+    ASSERT_EQ(fresh.count(std::string(kCampaign) + "/30710.mis"), 0u);
 
+    const std::string run = dir / "run";
     const int kRuns = 16;
-    for (int run = 0; run < kRuns; ++run) {
-        const long after = duration * run / (kRuns - 4);
+    for (int n = 0; n < kRuns; ++n) {
+        const long after = duration * n / (kRuns - 4);
         SCOPED_TRACE("killed after " + std::to_string(after) + " us");
-        const std::string folder = Installation("run" + std::to_string(run));
-        // The old campaign in the folder.
-        std::map<std::string, std::string> old;
-        for (const char* name : kCampaignFiles) {
-            old[name] = std::string("old ") + name + "\r\n";
-            std::ofstream(fs::path(folder) / kCampaign / name, std::ios::binary) << old[name];
-        }
-        RunProgramKilled(QARN_PROGRAM, folder, {"De", "2"}, after);
-        const auto ends = [](const std::string& name, const std::string& end) {
-            return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
-        };
-        for (const auto& file : Files(fs::path(folder) / kCampaign)) {
-            const std::string& name = file.first;
-            // What an interrupted commit leaves for the next start.
-            if (ends(name, ".staged") || ends(name, ".staged2") || name == "commit.journal") {
-                continue;
-            }
-            ASSERT_EQ(fresh.count(name), 1u) << name;
-            EXPECT_TRUE(file.second == fresh.at(name) || file.second == old[name]) << name << " is neither";
+        CopyFolder(base, run);
+        RunProgramKilled(QARN_PROGRAM, run, {"De", "2"}, after);
+        // Whatever the moment: the old career whole (new versions waiting
+        // beside it), or past the commit point each file old or new, or the
+        // new campaign whole.
+        const auto now = FolderFiles(run);
+        if (!StoppedRunDifference(fresh, fresh, now, false).empty()) {
+            EXPECT_EQ(StoppedRunDifference(before, fresh, now, !CommitJournals(run).empty()), "");
         }
         // The next new campaign ends as an undisturbed one.
-        ASSERT_EQ(NewCampaign(folder), 0) << Lf(ReadBytes(fs::path(folder) / "QarnERROR.log"));
-        EXPECT_TRUE(Files(fs::path(folder) / kCampaign) == fresh);
+        ASSERT_EQ(NewCampaign(run), 0) << Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
+        EXPECT_EQ(FolderDifference(fresh, FolderFiles(run)), "");
     }
 }
 
@@ -223,9 +239,7 @@ TEST_F(NewCampaignProgramTest, ANewCampaignOnAFullDiskIsWholeOrChangesNothing) {
     GTEST_SKIP() << "no file size limit on Windows";
 #else
     const std::string base = Installation("base");
-    for (const char* name : {"status.dat", "campaign.ini", "Squadron.dat", "30710.mis", "logbook.dat"}) {
-        std::ofstream(fs::path(base) / kCampaign / name, std::ios::binary) << "old " << name << "\r\n";
-    }
+    OldCareer(base, {"status.dat", "campaign.ini", "Squadron.dat", "30710.mis", "logbook.dat"});
     const auto before = FolderFiles(base);
     const std::string reference = dir / "reference";
     CopyFolder(base, reference);
@@ -259,15 +273,13 @@ TEST_F(NewCampaignProgramTest, ANewCampaignOnAFullDiskIsWholeOrChangesNothing) {
 }
 
 // A new campaign over an old career stopped before any step of its commit
-// (the test hook ends the run there as a kill would), then run again, ends
-// as one never stopped: its start finishes one stopped after its commit (as
-// a turn's does, whose own stops the turn tests sweep).
+// (the test hook ends the run there as a kill would) leaves the old career
+// whole before its commit point (ForEachCommitStep checks it), and run
+// again ends as one never stopped: its start finishes one stopped after its
+// commit (as a turn's does, whose own stops the turn tests sweep).
 TEST_F(NewCampaignProgramTest, ANewCampaignStoppedAtEveryCommitStepEndsAsAnUndisturbedOne) {
     const std::string base = Installation("base");
-    const std::string pacific = "Missions/campaign/UN/qarn_n_Sample/";
-    for (const char* name : {"status.dat", "Documents.dat", "20604-1.mis"}) {
-        std::ofstream(fs::path(base) / (pacific + name), std::ios::binary) << "old " << name << "\r\n";
-    }
+    OldCareer(base, {"status.dat", "Documents.dat", "20604-1.mis"}, "Missions/campaign/UN/qarn_n_Sample");
     const std::vector<std::string> newCampaign = {"UN", "1"};
     const std::string reference = dir / "reference";
     CopyFolder(base, reference);

@@ -6,6 +6,7 @@
 #include "fixtures/InWorkFolder.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleServer.h"
+#include "fixtures/ServerSession.h"
 #include "fixtures/TextEnds.h"
 
 #include "vusk/run/RunExit.h"
@@ -46,119 +47,12 @@ namespace fs = std::filesystem;
 
 const char* const kReportSuffixes[] = {"", "_ru", "_fr", "_de", "_cs", "_pl", "_hu"};
 
-// What the event log needs of a played mission: its wings and groups.
-struct PlayedWing {
-    std::string name;
-    int side = 0;  // by the squad's skin: "usa" Red, else Blue
-    bool aiOnly = false;
-    std::string plane;
-    double homeX = 0, homeY = 0;  // the LANDING waypoint
-};
-struct PlayedGroup {
-    std::string name;
-    std::string className;
-    int side = 0;
-};
-struct Played {
-    std::string name;  // "VK(462)01"
-    std::vector<PlayedWing> wings;
-    std::vector<PlayedGroup> groups;
-
-    // The n-th wing of the side that players may join (or not).
-    const PlayedWing* Wing(int side, bool aiOnly, int n = 0) const {
-        for (const PlayedWing& w : wings) {
-            if (w.side == side && w.aiOnly == aiOnly && n-- == 0) return &w;
-        }
-        return nullptr;
-    }
-    const PlayedGroup* Group(int side, const char* classPart) const {
-        for (const PlayedGroup& g : groups) {
-            if (g.side == side && g.className.find(classPart) != std::string::npos) return &g;
-        }
-        return nullptr;
-    }
-};
-
-Played ReadPlayed(const std::string& name, const std::string& text) {
-    Played m;
-    m.name = name;
-    std::istringstream in(Lf(text));
-    std::string line;
-    PlayedWing* wing = nullptr;
-    bool wings = false;
-    bool chiefs = false;
-    while (std::getline(in, line)) {
-        if (line.rfind("[Chiefs]", 0) == 0) {
-            chiefs = true;
-            wings = false;
-            wing = nullptr;
-        } else if (line.rfind("[", 0) == 0) {
-            chiefs = false;
-            const std::string header = line.substr(1, line.find(']') - 1);
-            if (header == "Wing") {
-                wings = true;
-            } else if (wings && header.find("_") == std::string::npos) {
-                m.wings.emplace_back();
-                wing = &m.wings.back();
-                wing->name = header;
-                wing->side = header.rfind("usa", 0) == 0 ? 1 : 2;
-            } else if (header.find("_Way") == std::string::npos) {
-                wing = nullptr;
-            }
-        } else if (chiefs && line.rfind(" ", 0) == 0) {
-            PlayedGroup g;
-            std::istringstream(line) >> g.name >> g.className >> g.side;
-            m.groups.push_back(g);
-        } else if (wing) {
-            std::istringstream fields(line);
-            std::string word;
-            fields >> word;
-            if (word == "OnlyAI") wing->aiOnly = true;
-            if (word == "Class") wing->plane = line.substr(line.find("air.") + 4);
-            if (word == "LANDING") fields >> wing->homeX >> wing->homeY;
-        }
-    }
-    return m;
-}
-
-std::string At(double x, double y) {
-    char text[64];
-    std::snprintf(text, sizeof text, " at %.0f %.0f", x, y);
-    return text;
-}
-
-// One mission's section of the server's log: Alice and Carol fly the first
-// planes of Red's first two wings that players may join, Bob Blue's first.
-// Alice shoots down a plane of Blue's and destroys a unit of a Blue group
-// (Target);
-// Alice lands at home, Bob crashes there, Carol bails out over her field.
-std::string PlaySection(const Played& m, int hour) {
-    const PlayedWing* alice = m.Wing(1, false, 0);
-    const PlayedWing* carol = m.Wing(1, false, 1);
-    const PlayedWing* bob = m.Wing(2, false, 0);
-    EXPECT_TRUE(alice && carol && bob) << m.name;
-    if (!alice || !carol || !bob) return "";
-    const PlayedWing* prey = m.Wing(2, true) ? m.Wing(2, true) : bob;
-    // A blue destroyer, else a carrier, in the carrier battle; a column or train in the land war.
-    const PlayedGroup* target = m.Group(2, "DD41")   ? m.Group(2, "DD41")
-                                : m.Group(2, "Ship") ? m.Group(2, "CV")
-                                                     : m.Group(2, "Chief.");
-    const std::string a = alice->name + "0", b = bob->name + "0", c = carol->name + "0", v = prey->name + "1";
-    const std::string h = std::to_string(hour);
-    std::string log = h + ":00:00 Mission: " + m.name + ".mis is Playing\n";
-    log += h + ":00:03 " + a + "(0) is trying to occupy seat 0\n";
-    log += h + ":00:04 " + a + "(0) seat occupied by Alice" + At(alice->homeX, alice->homeY) + "\n";
-    log += h + ":00:05 " + b + "(0) seat occupied by Bob" + At(bob->homeX, bob->homeY) + "\n";
-    log += h + ":00:06 " + c + "(0) seat occupied by Carol" + At(carol->homeX, carol->homeY) + "\n";
-    log += h + ":00:07 Chat: Alice: good hunting %s%n\n";
-    log += h + ":20:00 " + v + " shot down by " + a + At(prey->homeX, prey->homeY) + "\n";
-    log += h + ":20:05 " + v + "(0) was killed" + At(prey->homeX, prey->homeY) + "\n";
-    if (target) log += h + ":25:00 " + target->name + "0 destroyed by " + a + At(bob->homeX, bob->homeY) + "\n";
-    log += h + ":40:00 " + a + " landed" + At(alice->homeX, alice->homeY) + "\n";
-    log += h + ":41:00 " + b + " crashed" + At(bob->homeX, bob->homeY) + "\n";
-    log += h + ":42:00 " + c + " bailed out" + At(carol->homeX, carol->homeY) + "\n";
-    return log;
-}
+using serversession::At;
+using serversession::Played;
+using serversession::PlayedGroup;
+using serversession::PlayedWing;
+using serversession::PlaySection;
+using serversession::ReadPlayed;
 
 // A Warriors.dat line's numbers by pilot: side rank air ground sorties
 // points kiaMia.
@@ -966,32 +860,55 @@ private:
     bool marked_ = false;
 };
 
-// A start that finishes the last debriefing but cannot remove its journal now
-// (another program holds it) changes nothing more and stops with the code of
-// a failure (a debrief run 0, a generate run never 0), naming the journal.
-// Once it can, the next start finishes and goes on.
-TEST(VuskDebrief, AStartThatCannotRemoveAFinishedJournalStopsAndSaysSo) {
+// A start that cannot finish the last debriefing now, its journal committed
+// (a folder stands where one of its files goes), or cannot remove the
+// journal once finished (another program holds it), changes nothing more and
+// stops with the code of a failure (a debrief run 0, a generate run never 0),
+// naming the file. Once it can, the next start finishes and goes on. (A test
+// keeps a file from being removed only on Windows, or on Linux with the
+// right to mark it immutable, which a container may withhold even from root:
+// there the first way alone is taken.)
+TEST(VuskDebrief, AStartThatCannotFinishACommittedJournalStopsAndSaysSo) {
     const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
     const FirstLandMission first;
-
-    ServerCopy server;
-    StopAtLastCommitStep(first.start, server, debrief);
-    const auto before = FolderFiles(server.dir.Path());
-    ASSERT_EQ(CommitJournals(server.dir.Path()).size(), 1u);
-    const std::string journalName = CommitJournals(server.dir.Path())[0];
-    {
-        UnremovableFile journal(server.dir / journalName);
-        if (!journal.Held()) GTEST_SKIP() << "this system lets the test keep no file from being removed";
+    ServerCopy stopped;
+    StopAtLastCommitStep(first.start, stopped, debrief);
+    ASSERT_EQ(CommitJournals(stopped.dir.Path()).size(), 1u);
+    const std::string journalName = CommitJournals(stopped.dir.Path())[0];
+    const std::string blocked = "land/Warriors.dat";
+    ASSERT_EQ(first.undisturbed.count(blocked), 1u);
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "the journal held" : "a folder where a file goes");
+        ServerCopy server;
+        CopyFolder(stopped.dir.Path(), server.dir.Path());
+        std::unique_ptr<UnremovableFile> journal;
+        if (held) {
+            journal = std::make_unique<UnremovableFile>(server.dir / journalName);
+            if (!journal->Held()) continue;
+        } else {
+            fs::remove(server.dir / blocked);
+            fs::create_directory(server.dir / blocked);
+        }
+        const std::string named = held ? journalName : blocked;
+        const auto before = FolderFiles(server.dir.Path());
         for (const std::vector<std::string>& args : {std::vector<std::string>{"land/conf.dat"}, debrief}) {
             SCOPED_TRACE(args.back() + (args.size() == 2 ? " (debrief)" : ""));
             EXPECT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), args), RefusedCode(args));
             EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "");
-            const std::string log = Lf(server.Read("land/Vusk.log"));
-            EXPECT_NE(log.find(journalName + ": committed, finished at the next start\n"), std::string::npos) << log;
+            EXPECT_TRUE(fs::is_directory(server.dir / blocked) != held);
+            // The file as the platform names it: with a backslash on Windows.
+            std::string log = Lf(server.Read("land/Vusk.log"));
+            std::replace(log.begin(), log.end(), '\\', '/');
+            EXPECT_TRUE(EndsWith(log, "Can't write " + named + ": committed, finished at the next start\n")) << log;
         }
+        if (held) {
+            journal->Release();
+        } else {
+            fs::remove(server.dir / blocked);
+        }
+        ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+        EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
     }
-    ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
-    EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
 }
 
 // The working folder, where Parsed.dat lies, is every campaign's. The land

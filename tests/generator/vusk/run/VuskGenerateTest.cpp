@@ -2,6 +2,7 @@
 // folder, as the dedicated server runs it between two missions.
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleServer.h"
+#include "fixtures/ServerSession.h"
 #include "fixtures/VuskFixture.h"
 
 #include "vusk/run/RunExit.h"
@@ -162,32 +163,6 @@ TEST(VuskGenerate, KilledRunLeavesConfWhole) {
     EXPECT_EQ(sawOld + sawNew, 20);
 }
 
-// The generate runs of the sweeps below: a land war's second mission (which
-// replaces the campaign's files its first created), a carrier battle's
-// first.
-struct GenerateCase {
-    const char* name;
-    const char* conf;
-    int before;  // missions generated first
-};
-const GenerateCase kGenerateCases[] = {
-    {"land, second mission", "land/conf.dat", 1},
-    {"carrier, first mission", "carrier/conf.dat", 0},
-};
-
-// The sample server with the case's earlier missions generated.
-void PrepareGenerate(const ServerCopy& server, const GenerateCase& c) {
-    for (int n = 0; n < c.before; ++n) ASSERT_EQ(server.Generate(c.conf), 0);
-}
-
-// A file's bytes.
-std::string ReadFileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The last mission line of a conf.dat ("VK(462)02.mis"), or "".
 std::string LastMissionOf(const std::string& conf) {
     std::string last;
@@ -200,6 +175,66 @@ std::string LastMissionOf(const std::string& conf) {
         }
     }
     return last;
+}
+
+// The generate runs of the sweeps below: a land war's second mission (which
+// replaces the campaign's files its first created), a carrier battle's
+// first, and a land war's second mission on the next day, after the first
+// was played and debriefed: the run that closes the day (History.dat takes
+// the day's points, the losses the debriefing counted go back to none).
+struct GenerateCase {
+    const char* name;
+    const char* conf;
+    int before;              // missions generated first
+    bool debriefed = false;  // the last of them played and debriefed
+    int missionsPerDay = 0;  // conf.dat's (0: the sample's)
+};
+const GenerateCase kGenerateCases[] = {
+    {"land, second mission", "land/conf.dat", 1},
+    {"carrier, first mission", "carrier/conf.dat", 0},
+    {"land, second mission after a debriefing, on the next day", "land/conf.dat", 1, true, 1},
+};
+
+// The sample server with the case's earlier missions generated (and the
+// last debriefed).
+void PrepareGenerate(const ServerCopy& server, const GenerateCase& c) {
+    if (c.missionsPerDay > 0) {
+        // The line after the language's.
+        std::string conf = server.Read(c.conf);
+        const std::size_t at = conf.find('\n', conf.find("\nlang ") + 1) + 1;
+        ASSERT_TRUE(conf.compare(at, 2, "4\n") == 0 || conf.compare(at, 2, "4\r") == 0) << conf;
+        conf.replace(at, 1, std::to_string(c.missionsPerDay));
+        server.Write(c.conf, conf);
+    }
+    for (int n = 0; n < c.before; ++n) ASSERT_EQ(server.Generate(c.conf), 0);
+    if (!c.debriefed) return;
+    const std::string folder = std::string(c.conf).substr(0, std::strlen(c.conf) - 8);
+    const std::string name = LastMissionOf(server.Read(c.conf));
+    ASSERT_FALSE(name.empty());
+    const std::string mission = name.substr(0, name.size() - 4);
+    server.Write("events.log", serversession::PlaySection(
+                                   serversession::ReadPlayed(mission, server.Read(folder + name)), 10));
+    ASSERT_EQ(server.Debrief(c.conf), 1);
+}
+
+// A file's bytes.
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Every number of a file's lines added up.
+long Total(const std::string& text) {
+    std::istringstream in(text);
+    long total = 0;
+    for (std::string word; in >> word;) {
+        char* end = nullptr;
+        const long n = std::strtol(word.c_str(), &end, 10);
+        if (end && *end == '\0') total += n;
+    }
+    return total;
 }
 
 // The campaign's log in a server folder, LF line ends.
@@ -228,6 +263,22 @@ TEST(VuskGenerate, AGenerateRunStoppedAtEveryStepEndsAsAnUndisturbedOne) {
         CopyFolder(start.dir.Path(), reference);
         ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {c.conf}), 0);
         const auto undisturbed = FolderFiles(reference);
+        if (c.debriefed) {
+            // The case is the one it is named for: the day closed, and the
+            // losses counted back to none.
+            auto started = FolderFiles(start.dir.Path());
+            auto ended = undisturbed;
+            const auto closedDays = [](const std::string& history) {
+                const std::string text = Lf(history);
+                const std::size_t from = text.find("[History]\n");
+                return from == std::string::npos ? -1 : std::count(text.begin() + from, text.end(), '\n') - 1;
+            };
+            EXPECT_EQ(closedDays(started["land/History.dat"]), 0);
+            EXPECT_EQ(closedDays(ended["land/History.dat"]), 1);
+            EXPECT_NE(Total(started["land/Losses.dat"]), 0);
+            EXPECT_EQ(Total(ended["land/Losses.dat"]), 0);
+            EXPECT_FALSE(ended["land/Losses.dat"].empty());
+        }
 
         const std::string committed = work / "committed";
         int before = 0, finished = 0;
