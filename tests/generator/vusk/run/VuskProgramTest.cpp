@@ -48,6 +48,13 @@ std::string MissionList(int n) {
 
 const char kDelete[] = "<delete>";
 const char kFolder[] = "<folder>";  // a folder in the file's place (an Edit's 'to')
+// The mission file as the run names it: in the campaign's folder, joined by
+// the platform's separator.
+#ifdef _WIN32
+const char kLandMission[] = "land\\VK(462)01.mis";
+#else
+const char kLandMission[] = "land/VK(462)01.mis";
+#endif
 
 struct Case {
     const char* why;
@@ -400,10 +407,11 @@ TEST_F(VuskProgramTest, AGenerateRunThatFailsOnItsWayNeverEndsAsAWrittenMission)
         {"a Russian message file of 5,000 lines", "land", false, {{"Vusk/US_MessageRu.dat", "", tooMany}},
          "Message file Vusk\\US_MessageRu.dat is too long", exitcode::NotGenerated},
         {"a folder in the mission file's place", "land", false, {{"land/VK(462)01.mis", "", kFolder}},
-         "Can't write land/VK(462)01.mis: no mission generated, nothing changed\n", exitcode::NotGenerated},
+         std::string("Can't write ") + kLandMission + ": no mission generated, nothing changed\n",
+         exitcode::NotGenerated},
 #ifndef _WIN32  // no file size limit there
         {"a mission file that cannot be written (a full disk)", "land", false, {},
-         "Can't write land/VK(462)01.mis\n", exitcode::NotGenerated, 4096},
+         std::string("Can't write ") + kLandMission + "\n", exitcode::NotGenerated, 4096},
 #endif
     };
     for (const StopCase& c : cases) CheckStop(c);
