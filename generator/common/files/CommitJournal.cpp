@@ -47,6 +47,27 @@ struct Fields {
     }
 };
 
+// A journal of the earlier version (written whole, then renamed into
+// place): its lines, then "commit" or "done", then nothing.
+bool EarlierVersion(const std::string& bytes) {
+    std::size_t at = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find('\n', at);
+        const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        if (end == std::string::npos) end = bytes.size();
+        if (end > at && bytes[end - 1] == '\r') --end;
+        const std::string line = bytes.substr(at, end - at);
+        at = next;
+        if (line == "commit" || line == "done") return at == bytes.size();
+        std::size_t tabs = 0;
+        for (char c : line) tabs += c == '\t' ? 1 : 0;
+        if ((tabs != 2 && tabs != 4) || line.size() < 2 || (line[0] != '0' && line[0] != '1') || line[1] != '\t') {
+            return false;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::uint64_t Fnv1a64(const char* data, std::size_t size, std::uint64_t hash) {
@@ -79,7 +100,9 @@ std::string EncodeJournal(const Journal& journal) {
 
 JournalBytes DecodeJournal(const std::string& bytes, Journal& journal) {
     journal = Journal();
-    if (bytes.compare(0, kFormatSize, kFormat) != 0) return JournalBytes::kOldFormat;
+    if (bytes.compare(0, kFormatSize, kFormat) != 0) {
+        return EarlierVersion(bytes) ? JournalBytes::kOldFormat : JournalBytes::kDamaged;
+    }
     if (bytes.size() < kFormatSize + kCheckSize) return JournalBytes::kDamaged;
     const std::size_t end = bytes.size() - kCheckSize;
     if (Number(bytes.data() + end, 8) != end || Number(bytes.data() + end + 8, 8) != Fnv1a64(bytes.data(), end)) {

@@ -36,9 +36,11 @@ struct Journal {
 std::string EncodeJournal(const Journal& journal);
 
 enum class JournalBytes { kWhole, kOldFormat, kDamaged };
-// kOldFormat: the bytes do not begin with the format's line (a journal of
-// an earlier version); kDamaged: they do, but fail the check or do not read
-// as a journal.
+// kOldFormat: a journal of an earlier version, a text of lines (LF or CR
+// LF; a byte-order mark before them) of tab-separated fields, "0" or "1"
+// and two or four more, that ends with the line "commit" or "done";
+// kDamaged: anything else that is not a whole journal (one whose first line
+// an editor rewrote among them).
 JournalBytes DecodeJournal(const std::string& bytes, Journal& journal);
 
 // FNV-1a, 64 bits, continued from 'hash'.

@@ -274,10 +274,12 @@ bool Plausible(const Journal& journal, const Shared& shared) {
 
 enum class Found { kNone, kWhole, kOldFormat, kDamaged, kUnreadable };
 
-Found ReadJournal(const std::string& path, const Shared& shared, Journal& journal) {
+// 'read', when given, receives the journal's key and a hash of its bytes.
+Found ReadJournal(const std::string& path, const Shared& shared, Journal& journal, std::string* read = nullptr) {
     if (!Exists(path)) return Found::kNone;
     std::string bytes;
     if (!ReadWhole(path, bytes)) return Found::kUnreadable;
+    if (read) *read = PathKey(path) + ":" + std::to_string(Fnv1a64(bytes.data(), bytes.size()));
     switch (DecodeJournal(bytes, journal)) {
     case JournalBytes::kOldFormat:
         return Found::kOldFormat;
@@ -306,6 +308,11 @@ bool Puts(const Journal& journal, const JournalEntry& entry) {
 // 'failed' naming the file, when a change could not be made.
 bool PutInPlace(const std::string& path, Journal& journal, bool sharedOnly, const Shared& shared,
                 std::string& failed) {
+    // Left out by the run that wrote the journal (which may have been
+    // stopped before it said so): said as that run says it.
+    for (const JournalEntry& entry : journal.entries) {
+        if (entry.leftOut && !(sharedOnly && !IsShared(entry.target, shared))) leftOutFiles.push_back(entry.target);
+    }
     std::vector<std::string> folders;
     for (int pass = 0; pass < 3; ++pass) {
         for (JournalEntry& entry : journal.entries) {
@@ -375,6 +382,10 @@ Recovery OldOwnerFile(const Shared& shared, RecoveryReport& report) {
 
 using Others = std::vector<std::pair<std::string, Journal>>;
 
+// The damaged journals passed over in this process (ReadJournal's 'read'):
+// each is said once, unless it changes.
+std::vector<std::string> passedOverSaid;
+
 // Reads the other campaigns' journals in the shared folder ('own' aside); a
 // damaged one (or one under another campaign's name: a copy) is passed
 // over.
@@ -382,7 +393,8 @@ Recovery ReadOthers(const Shared& shared, const std::string& own, Others& others
     for (const std::string& path : SharedJournals(shared)) {
         if (!own.empty() && PathKey(path) == PathKey(own)) continue;
         Journal journal;
-        const Found found = ReadJournal(path, shared, journal);
+        std::string read;
+        const Found found = ReadJournal(path, shared, journal, &read);
         if (found == Found::kUnreadable) {
             report.file = path;
             return Recovery::kUnreadable;
@@ -390,11 +402,69 @@ Recovery ReadOthers(const Shared& shared, const std::string& own, Others& others
         const std::string name = platform::ResolveName("", shared.folder + SharedJournalName(journal.campaign));
         if (found == Found::kWhole && PathKey(path) == PathKey(name)) {
             others.emplace_back(path, journal);
-        } else if (found != Found::kNone) {
+        } else if (found != Found::kNone &&
+                   std::find(passedOverSaid.begin(), passedOverSaid.end(), read) == passedOverSaid.end()) {
+            passedOverSaid.push_back(read);
             report.passedOver.push_back(path);
         }
     }
     return Recovery::kNothing;
+}
+
+// The journal in the shared folder under the name of a campaign whose
+// folder is not there (a new one in a deleted career's folder), when it is
+// damaged: that career's, set aside (SetAside) before the folder is made
+// again, so that it stops no run of the new one. Else "".
+std::string DamagedJournalOfDeletedFolder(const CommitPlace& place, const Shared& shared) {
+    if (FolderThere(FolderOf(ResolvedPrefix(place.campaign)))) return std::string();
+    const std::string path = SharedJournal(place);
+    Journal journal;
+    return ReadJournal(path, shared, journal) == Found::kDamaged ? path : std::string();
+}
+
+// Renames a damaged journal to "<journal>.damaged" (or ".damaged.2", ".3",
+// ... when that name is taken): kept, never deleted, and no journal any
+// more.
+bool SetAside(const std::string& path, RecoveryReport& report) {
+    if (path.empty()) return true;
+    std::string name = path + ".damaged";
+    for (int n = 2; Exists(name); ++n) name = path + ".damaged." + std::to_string(n);
+    if (Step() || !Move(path, name, false)) {
+        report.file = path;
+        return false;
+    }
+    platform::FlushFolder(FolderOf(path));
+    report.setAside.push_back(name);
+    return true;
+}
+
+// A file the module names (resolved) as the run names it: a shared file or
+// a file of the shared folder after the shared folder as given, a file of
+// the campaign after the campaign folder as given; any other as it is.
+std::string AsGiven(const CommitPlace& place, const std::string& path) {
+    const std::string key = PathKey(path);
+    for (const std::string& name : place.sharedFiles) {
+        if (PathKey(place.shared + name) == key) return place.shared + name;
+    }
+    const std::size_t slash = path.find_last_of("/\\");
+    if (PathKey(FolderOf(path)) == PathKey(place.shared)) return place.shared + path.substr(slash + 1);
+    const std::string campaign = PathKey(ResolvedPrefix(place.campaign));
+    if (!InCampaign(key, campaign)) return path;
+    // The key's rest after the campaign's is the path's own end, but for
+    // its case and separators.
+    return place.campaign + path.substr(path.size() - (key.size() - campaign.size()));
+}
+
+void NameAsGiven(const CommitPlace& place, std::vector<std::string>& paths) {
+    for (std::string& path : paths) path = AsGiven(place, path);
+}
+
+void NameAsGiven(const CommitPlace& place, RecoveryReport& report) {
+    if (!report.file.empty()) report.file = AsGiven(place, report.file);
+    NameAsGiven(place, report.deletedCampaigns);
+    NameAsGiven(place, report.passedOver);
+    NameAsGiven(place, report.setAside);
+    NameAsGiven(place, leftOutFiles);
 }
 
 Recovery SettleOthers(Others& others, const Shared& shared, RecoveryReport& report) {
@@ -499,6 +569,28 @@ bool OtherJournalNames(const Shared& shared, const std::string& own, const Journ
     return false;
 }
 
+// CommitFiles with a commit open; names resolved.
+CommitResult Commit(std::string& failed) {
+    Journal journal;
+    if (!JournalOfCommit(journal, failed)) return Refuse(failed, failed);
+    if (journal.entries.empty()) {
+        AbandonFiles();
+        return CommitResult::kDone;
+    }
+    const Shared shared = SharedOf(commit.place);
+    const bool names = std::any_of(journal.entries.begin(), journal.entries.end(),
+                                   [&](const JournalEntry& entry) { return IsShared(entry.target, shared); });
+    const std::string path = names ? SharedJournal(commit.place) : CampaignJournal(commit.place);
+    // No commit while an older one that names its files stands.
+    if (Exists(path) || (names && OtherJournalNames(shared, path, journal))) return Refuse(path, failed);
+    if (!WriteJournal(path, journal, false)) return Refuse(path, failed);
+    commit.committed = true;
+    RemoveVersions();
+    const bool finished = Finish(path, journal, shared, failed);
+    Close();
+    return finished ? CommitResult::kDone : CommitResult::kUnfinished;
+}
+
 }  // namespace
 
 void BeginFileCommit(const CommitPlace& place) {
@@ -531,24 +623,11 @@ CommitResult CommitFiles(std::string& failed) {
     failed.clear();
     leftOutFiles.clear();
     if (!commit.open) return CommitResult::kDone;
-    Journal journal;
-    if (!JournalOfCommit(journal, failed)) return Refuse(failed, failed);
-    if (journal.entries.empty()) {
-        AbandonFiles();
-        return CommitResult::kDone;
-    }
-    const Shared shared = SharedOf(commit.place);
-    const bool names = std::any_of(journal.entries.begin(), journal.entries.end(),
-                                   [&](const JournalEntry& entry) { return IsShared(entry.target, shared); });
-    const std::string path = names ? SharedJournal(commit.place) : CampaignJournal(commit.place);
-    // No commit while an older one that names its files stands.
-    if (Exists(path) || (names && OtherJournalNames(shared, path, journal))) return Refuse(path, failed);
-    if (!WriteJournal(path, journal, false)) return Refuse(path, failed);
-    commit.committed = true;
-    RemoveVersions();
-    const bool finished = Finish(path, journal, shared, failed);
-    Close();
-    return finished ? CommitResult::kDone : CommitResult::kUnfinished;
+    const CommitPlace place = commit.place;
+    const CommitResult result = Commit(failed);
+    if (!failed.empty()) failed = AsGiven(place, failed);
+    NameAsGiven(place, leftOutFiles);
+    return result;
 }
 
 std::vector<std::string> LeftOutFiles() { return leftOutFiles; }
@@ -565,14 +644,14 @@ void AbandonFiles() {
     Close();
 }
 
-Recovery RecoverFiles(const CommitPlace& place, RecoveryReport& report) {
-    report = RecoveryReport();
-    const RecoveryRun hook;
+namespace {
+
+Recovery Recover(const CommitPlace& place, RecoveryReport& report) {
     const Shared shared = SharedOf(place);
     const std::string campaign = ResolvedPrefix(place.campaign);
     // Its own journals, read (and checked) before anything changes. One in
     // the shared folder whose campaign folder is gone is a deleted
-    // campaign's (Settle).
+    // campaign's (Settle), or set aside when damaged.
     const bool there = FolderThere(FolderOf(campaign));
     std::vector<std::pair<std::string, Journal>> own;
     for (const std::string& path : {CampaignJournal(place), SharedJournal(place)}) {
@@ -589,9 +668,11 @@ Recovery RecoverFiles(const CommitPlace& place, RecoveryReport& report) {
     report.file.clear();
     Others others;
     Recovery found = OldOwnerFile(shared, report);
-    const std::string ownShared = there ? SharedJournal(place) : std::string();
+    const std::string damaged = DamagedJournalOfDeletedFolder(place, shared);
+    const std::string ownShared = there ? SharedJournal(place) : damaged;
     if (found == Recovery::kNothing) found = ReadOthers(shared, ownShared, others, report);
     if (found != Recovery::kNothing) return found;
+    if (!SetAside(damaged, report)) return Recovery::kUnfinished;
     // No run of the campaign is under way, and none that writes the shared
     // folder: what stopped runs left there goes (a committed one's new
     // versions too: its journal holds their bytes).
@@ -616,14 +697,33 @@ Recovery RecoverFiles(const CommitPlace& place, RecoveryReport& report) {
     return result;
 }
 
-Recovery SettleSharedFolder(const CommitPlace& place, RecoveryReport& report) {
-    report = RecoveryReport();
-    const RecoveryRun hook;
+Recovery Settle(const CommitPlace& place, RecoveryReport& report) {
     const Shared shared = SharedOf(place);
     Others others;
     Recovery found = OldOwnerFile(shared, report);
-    if (found == Recovery::kNothing) found = ReadOthers(shared, std::string(), others, report);
-    return found == Recovery::kNothing ? SettleOthers(others, shared, report) : found;
+    const std::string damaged = DamagedJournalOfDeletedFolder(place, shared);
+    if (found == Recovery::kNothing) found = ReadOthers(shared, damaged, others, report);
+    if (found != Recovery::kNothing) return found;
+    if (!SetAside(damaged, report)) return Recovery::kUnfinished;
+    return SettleOthers(others, shared, report);
+}
+
+}  // namespace
+
+Recovery RecoverFiles(const CommitPlace& place, RecoveryReport& report) {
+    report = RecoveryReport();
+    const RecoveryRun hook;
+    const Recovery result = Recover(place, report);
+    NameAsGiven(place, report);
+    return result;
+}
+
+Recovery SettleSharedFolder(const CommitPlace& place, RecoveryReport& report) {
+    report = RecoveryReport();
+    const RecoveryRun hook;
+    const Recovery result = Settle(place, report);
+    NameAsGiven(place, report);
+    return result;
 }
 
 std::FILE* OpenForReading(const char* name) {

@@ -63,9 +63,13 @@ enum class CommitResult {
 // shared folder names one of its shared files. An optional file
 // (StateFile::SetOptional) that cannot be read so, or put in place, is left
 // out instead, its old version standing (past the commit point the journal
-// records that first), and the rest goes on (LeftOutFiles).
+// records that first), and the rest goes on (LeftOutFiles). Files are named
+// as the run names them: the campaign folder or the shared folder as its
+// CommitPlace gives them, then the file's name.
 CommitResult CommitFiles(std::string& failed);
-// The optional files the last CommitFiles or start left out (resolved).
+// The optional files the last CommitFiles or start left out (named as
+// CommitFiles names them); a start's are those of the journals it finished,
+// left out when they were put in place or by the run that wrote them.
 std::vector<std::string> LeftOutFiles();
 // The new version of 'standIn' waiting in the commit (a Windows-style name)
 // stands in for the optional file 'optional' of the same folder: it goes in
@@ -78,16 +82,24 @@ void AbandonFiles();
 enum class Recovery {
     kNothing,     // no journal of the campaign's own
     kFinished,    // its journal finished and removed
-    kOldFormat,   // a journal or owner file of an earlier version: nothing changed
-    kDamaged,     // its journal fails its check, or names a file no run writes: nothing changed
+    kOldFormat,   // a journal (CommitJournal.h) or owner file of an earlier version: nothing changed
+    kDamaged,     // its journal is no whole one, or names a file no run writes: nothing changed
     kUnreadable,  // a journal is there but cannot be read now: nothing changed
     kUnfinished,  // a change could not be put in place, or a journal not removed: the rest stays
 };
+// Files are named as CommitFiles names them.
 struct RecoveryReport {
     std::string file;      // the journal or file a result but kNothing or kFinished names
     std::string consumed;  // what the run whose journal was finished consumed
     std::vector<std::string> deletedCampaigns;  // journals of campaigns whose folder is gone, settled
-    std::vector<std::string> passedOver;        // other campaigns' damaged journals, left as they are
+    // Other campaigns' damaged journals, left as they are: each named once
+    // in a process (again only when its bytes change).
+    std::vector<std::string> passedOver;
+    // The new names of damaged journals set aside: a deleted campaign's
+    // under the name of the campaign whose folder is not there, which a new
+    // one in that folder would take for its own ("<journal>.damaged", or
+    // ".damaged.2", ... when that is taken).
+    std::vector<std::string> setAside;
 };
 // A run's start, under the locks of its campaign folder and the shared
 // folder: a journal of an earlier version stops it; its own journal is
@@ -95,15 +107,20 @@ struct RecoveryReport {
 // left goes (new versions in the campaign folder, the shared files' and
 // journals' temporaries in the shared folder); the other campaigns'
 // journals in the shared folder are settled (SettleSharedFolder); last its
-// own is finished and removed. All is read before anything changes.
+// own is finished and removed. All is read before anything changes. A
+// campaign whose folder is not there has no journal of its own: a damaged
+// one under its name in the shared folder is a deleted campaign's, set
+// aside (RecoveryReport::setAside).
 Recovery RecoverFiles(const CommitPlace& place, RecoveryReport& report);
 // Other campaigns' journals in the shared folder (a run that takes the
 // shared folder again, or whose campaign folder is not there yet): the
 // shared files they name are put in place and taken out of them (rewritten),
 // their own folders left to their own starts; one whose campaign folder is
 // gone is removed once its shared files are in place; a damaged one is
-// passed over. kNothing, or kOldFormat, kUnreadable or kUnfinished as
-// RecoverFiles gives them.
+// passed over, or set aside as RecoverFiles does when it lies under the
+// name of the place's campaign and that campaign's folder is not there.
+// kNothing, or kOldFormat, kUnreadable or kUnfinished as RecoverFiles gives
+// them.
 Recovery SettleSharedFolder(const CommitPlace& place, RecoveryReport& report);
 
 // Opens a file for reading as the run sees it: the waiting version while a

@@ -8,6 +8,7 @@
 
 #include "common/files/DataName.h"
 #include "common/files/FileCommit.h"
+#include "common/files/PathKey.h"
 #include "common/files/StateFile.h"
 #include "common/files/StateFileRead.h"
 #include "common/run/RunLog.h"
@@ -248,7 +249,8 @@ void Logbook::DropTurnLines() {
 
 void Logbook::SayPendingPutIn() {
     const std::vector<std::string> leftOut = LeftOutFiles();
-    if (!pendingPutIn.empty() && std::find(leftOut.begin(), leftOut.end(), pendingPutIn) == leftOut.end()) {
+    const auto named = [](const std::string& file) { return PathKey(file) == PathKey(pendingPutIn); };
+    if (!pendingPutIn.empty() && std::find_if(leftOut.begin(), leftOut.end(), named) == leftOut.end()) {
         LogText("Left-out logbook lines put in\n");
     }
     pendingPutIn.clear();

@@ -31,12 +31,8 @@ std::vector<std::string> leftAtStart;
 // What the turn consumes, for its journal.
 std::string consumed;
 
-// As the run names them: with backslashes.
 void LogLeftOutFiles(const std::vector<std::string>& files) {
-    for (std::string file : files) {
-        for (char& c : file) c = c == '/' ? '\\' : c;
-        LogLeftOut(file);
-    }
+    for (const std::string& file : files) LogLeftOut(file);
 }
 
 // What a start or a settling did to other campaigns' journals.
@@ -49,6 +45,19 @@ void LogSettled(const RecoveryReport& settled) {
         LogText("Damaged commit journal of another campaign passed over: ");
         LogLine(journal.c_str());
     }
+    for (const std::string& journal : settled.setAside) {
+        LogText("Damaged commit journal of a deleted campaign set aside: ");
+        LogLine(journal.c_str());
+    }
+}
+
+// SettleDataFolder as a run of that campaign folder ("" for none) does it.
+void SettleDataFolderFor(const std::string& campaignDir) {
+    RecoveryReport settled;
+    const Recovery what = SettleSharedFolder(PlaceOf(campaignDir), settled);
+    LogSettled(settled);
+    LogLeftOutFiles(LeftOutFiles());
+    if (what != Recovery::kNothing) StopForRecovery(what, settled.file);
 }
 
 }  // namespace
@@ -98,9 +107,9 @@ void ReleaseDataFolder() {
     TestHoldRunLocks();
 }
 
-void SettleDataFolderFirst() {
+void SettleDataFolderFirst(const std::string& campaignDir) {
     LockDataFolder();
-    SettleDataFolder();
+    SettleDataFolderFor(campaignDir);
     // Let go before the campaign folder is locked: always that one first.
     UnlockRunFolder(kDataFolder, kLockName);
 }
@@ -170,13 +179,7 @@ void ConsumeEventLog(const std::string& path) {
     EndTurn(QarnExit::Done);
 }
 
-void SettleDataFolder() {
-    RecoveryReport settled;
-    const Recovery what = SettleSharedFolder(PlaceOf(""), settled);
-    LogSettled(settled);
-    LogLeftOutFiles(LeftOutFiles());
-    if (what != Recovery::kNothing) StopForRecovery(what, settled.file);
-}
+void SettleDataFolder() { SettleDataFolderFor(""); }
 
 void BeginTurnCommit(const std::string& campaignDir) {
     Logbook::DropTurnLines();

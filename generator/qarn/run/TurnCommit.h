@@ -51,8 +51,10 @@ bool IsCampaignLockName(const char* name);
 void RecoverTurnFiles(const char* campaignDir);
 // Once the run's log is open: what the start did ("Interrupted run
 // finished"; deleted campaigns' journals settled, other campaigns' damaged
-// journals passed over, files left out), and the fatal stop
-// (StopForRecovery) when it could not go on.
+// journals passed over, each once in a run, files left out by the journal
+// it finished, said as the run that wrote it says them: LogLeftOut of
+// Documents.h), and the fatal stop (StopForRecovery) when it could not go
+// on.
 void LogRecoveredTurn();
 // The fatal stop of a start that could not go on: "Commit journal of an
 // earlier version: run the step once with the version that wrote it,
@@ -73,8 +75,11 @@ void SettleDataFolder();
 // For a new campaign whose folder is not there yet (perhaps a deleted
 // career's, whose journal in the data folder names its folder): the data
 // folder's files settled first, as SettleDataFolder does, while that folder
-// is still a deleted campaign's. The data folder is held only meanwhile.
-void SettleDataFolderFirst();
+// is still a deleted campaign's; that career's journal, damaged, is set
+// aside ("<journal>.damaged") and said so: "Damaged commit journal of a
+// deleted campaign set aside: " and its new name. The data folder is held
+// only meanwhile.
+void SettleDataFolderFirst(const std::string& campaignDir);
 // From here on the turn's files wait for CommitTurn.
 void BeginTurnCommit(const std::string& campaignDir);
 // Commits the turn's files, the logbook's lines of the turn among them

@@ -161,7 +161,7 @@ void EmptyCampaignFolder(const char* campaignDir) {
     // A folder not there yet may be a deleted career's: what its interrupted
     // commit left beside the data folder's files is settled first, as a
     // deleted campaign's, before this run makes the folder its own again.
-    if (!platform::FolderExists(platform::ResolveName("", folder))) SettleDataFolderFirst();
+    if (!platform::FolderExists(platform::ResolveName("", folder))) SettleDataFolderFirst(folder);
     // The folders first: the lock file of the run lies in the last one, and
     // is no file of the campaign that goes.
     for (std::size_t at = folder.find_first_of("\\/"); at != std::string::npos;

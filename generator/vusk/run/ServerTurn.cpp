@@ -89,6 +89,9 @@ void LogSettled(const RecoveryReport& report) {
     for (const std::string& journal : report.passedOver) {
         LogFormat("Damaged commit journal of another campaign passed over: %s\n", journal.c_str());
     }
+    for (const std::string& journal : report.setAside) {
+        LogFormat("Damaged commit journal of a deleted campaign set aside: %s\n", journal.c_str());
+    }
     for (const std::string& file : LeftOutFiles()) LogFormat("Can't write %s: left out\n", file.c_str());
 }
 

@@ -98,8 +98,40 @@ TEST(CommitJournal, BytesThatPassTheCheckButAreNoJournalAreDamaged) {
     EXPECT_EQ(DecodeJournal(Sealed(head + one + entry), journal), JournalBytes::kWhole) << "the cases' own entry";
     const std::string whole = Sealed(head + one + entry);
     EXPECT_EQ(DecodeJournal(whole.substr(0, whole.size() - 1), journal), JournalBytes::kDamaged) << "cut";
-    EXPECT_EQ(DecodeJournal(kFormat.substr(0, 10), journal), JournalBytes::kOldFormat) << "no format line";
-    EXPECT_EQ(DecodeJournal("1\tcamp/a.dat.staged\tcamp/a.dat\ncommit\n", journal), JournalBytes::kOldFormat);
+}
+
+// An earlier version's journal is known by its own text: tab-separated
+// lines ending with "commit" or "done" (an editor's line ends and byte-order
+// mark among them); anything else that is no whole journal, a whole one
+// whose format line an editor rewrote among them, is damaged, so that its
+// campaign is not told to run an earlier version.
+TEST(CommitJournal, AnEarlierVersionIsKnownByItsTextAnythingElseIsDamaged) {
+    const std::string whole = Sealed(Field("camp/") + Field("") + Field(Number(1, 4)) + Entry(1, 0, "camp/a.dat", "a"));
+    const std::string body = whole.substr(kFormat.size());
+    const struct {
+        const char* what;
+        std::string bytes;
+        JournalBytes read;
+    } cases[] = {
+        {"committing", "1\tcamp/a.dat.staged\tcamp/a.dat\n0\tcamp/b.dat.staged\tcamp/b.dat\ncommit\n",
+         JournalBytes::kOldFormat},
+        {"done, with signatures, CR LF", "1\tv\tcamp/a.dat\t5:0123\t-\r\ndone\r\n", JournalBytes::kOldFormat},
+        {"a byte-order mark, no last line end", "\xEF\xBB\xBF" "0\tv\tcamp/a.dat\ncommit", JournalBytes::kOldFormat},
+        {"no files", "done\n", JournalBytes::kOldFormat},
+        {"a byte-order mark before a whole one", "\xEF\xBB\xBF" + whole, JournalBytes::kDamaged},
+        {"its first line ending LF", "UX7 commit journal 1\n" + body, JournalBytes::kDamaged},
+        {"its format line cut", kFormat.substr(0, 10), JournalBytes::kDamaged},
+        {"empty", "", JournalBytes::kDamaged},
+        {"a text line after the last", "0\tv\tcamp/a.dat\ncommit\nmore\n", JournalBytes::kDamaged},
+        {"a line of three fields", "2\tv\tcamp/a.dat\ncommit\n", JournalBytes::kDamaged},
+        {"a line of four fields", "1\tv\tcamp/a.dat\tx\ncommit\n", JournalBytes::kDamaged},
+        {"no last line", "1\tv\tcamp/a.dat\n", JournalBytes::kDamaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Journal journal;
+        EXPECT_EQ(DecodeJournal(c.bytes, journal), c.read);
+    }
 }
 
 }  // namespace

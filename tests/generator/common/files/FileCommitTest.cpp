@@ -477,17 +477,58 @@ TEST_F(FileCommitTest, AJournalOfADeletedCampaignFolderIsSettledAndRemoved) {
 #endif
 }
 
-// A journal of an earlier version ("commit.journal" without the format's
-// line, an owner file beside the shared files) stops the start, nothing
-// changed, naming it.
+// A deleted campaign's journal in the shared folder, damaged: a start (or a
+// settling) of a campaign in that folder, not there yet, sets it aside under
+// a name of its own, never deleted, and goes on; the folder made, its
+// starts go on too. Another campaign passes over it.
+TEST_F(FileCommitTest, ADamagedJournalOfADeletedFolderIsSetAsideByTheFoldersNextCampaign) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    FileTree damaged = Committed(true);
+    const std::string journal = JournalOf(true);
+    for (auto file = damaged.begin(); file != damaged.end();) {
+        file = file->first.rfind("camp/", 0) == 0 ? damaged.erase(file) : std::next(file);
+    }
+    damaged[journal][30] ^= 1;
+    const std::string named = "Qarn\\" + journal.substr(journal.find('/') + 1);
+    for (const bool settling : {true, false}) {
+        SCOPED_TRACE(settling ? "settling" : "start");
+        Reset(damaged);
+        RecoveryReport report;
+        EXPECT_EQ(RecoverFiles(kOther, report), Recovery::kNothing);
+        EXPECT_EQ(Tree(), damaged) << "another campaign's start";
+        for (const std::string& aside : {named + ".damaged", named + ".damaged.2"}) {
+            SCOPED_TRACE(aside);
+            WriteFileTree(dir.Path(), {{journal, damaged.at(journal)}});
+            EXPECT_EQ(settling ? SettleSharedFolder(kCamp, report) : RecoverFiles(kCamp, report), Recovery::kNothing)
+                << report.file;
+            ASSERT_EQ(report.setAside.size(), 1u);
+            EXPECT_EQ(report.setAside[0], aside);
+            EXPECT_TRUE(report.passedOver.empty());
+            const FileTree now = Tree();
+            EXPECT_EQ(now.count(journal), 0u);
+            EXPECT_EQ(now.count(Slashed(aside)) ? now.at(Slashed(aside)) : "", damaged.at(journal));
+        }
+        fs::create_directory(dir / "camp");
+        EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kNothing);
+        EXPECT_EQ(Tree().at("Qarn/HallOfFame.txt"), kBefore.at("Qarn/HallOfFame.txt"));
+    }
+#endif
+}
+
+// A journal of an earlier version (its text of tab-separated lines, an owner
+// file beside the shared files) stops the start, nothing changed, naming
+// it; an empty one is damaged (CommitJournalTest has the others).
 TEST_F(FileCommitTest, AJournalOfAnEarlierVersionStopsTheStart) {
     const struct {
         const char* file;
         const char* bytes;
+        Recovery found;
     } cases[] = {
-        {"camp/commit.journal", "1\tcamp/a.dat.staged\tcamp/a.dat\ncommit\n"},
-        {"camp/commit.journal", ""},
-        {"Qarn/commit.1234abcd.owner", "camp/commit.journal\n"},
+        {"camp/commit.journal", "1\tcamp/a.dat.staged\tcamp/a.dat\ncommit\n", Recovery::kOldFormat},
+        {"camp/commit.journal", "", Recovery::kDamaged},
+        {"Qarn/commit.1234abcd.owner", "camp/commit.journal\n", Recovery::kOldFormat},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -497,8 +538,11 @@ TEST_F(FileCommitTest, AJournalOfAnEarlierVersionStopsTheStart) {
         found["camp/a.dat.staged"] = "new a\r\n";
         Reset(found);
         RecoveryReport report;
-        EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kOldFormat);
-        EXPECT_EQ(Slashed(report.file), c.file);
+        EXPECT_EQ(RecoverFiles(kCamp, report), c.found);
+        // As the run names it.
+        std::string named = c.file;
+        named.replace(named.find('/'), 1, "\\");
+        EXPECT_EQ(report.file, named);
         EXPECT_EQ(Tree(), found);
     }
     FileTree owner = kBefore;

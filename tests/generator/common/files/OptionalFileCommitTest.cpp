@@ -11,14 +11,13 @@
 #include "fixtures/FileTree.h"
 #include "fixtures/InWorkFolder.h"
 
-#include "platform/PathResolve.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,9 +61,10 @@ constexpr int kCommitted = 10;
     const CommitResult result = CommitFiles(failed);
     if (result != CommitResult::kDone) return result == CommitResult::kRefused ? kCommitRefused : kCommitUnfinished;
     int code = kCommitted;
+    // Named as the run names them.
     for (const std::string& file : LeftOutFiles()) {
-        if (file == platform::ResolveName("", "camp\\doc.txt")) code += 1;
-        if (file == platform::ResolveName("", "camp\\book.dat")) code += 2;
+        if (file == "camp\\doc.txt") code += 1;
+        if (file == "camp\\book.dat") code += 2;
     }
     return code;
 }
@@ -161,8 +161,11 @@ TEST_F(OptionalFileCommitTest, AStartFinishesACommitThatLeftAFileOutAsItsJournal
             EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished) << report.file;
             ++finished;
             // Stopped before the journal's rewrite is in place (its temporary,
-            // its rename), it says nothing of the book, which then goes in.
-            ExpectSameFiles(Committed(false, stopAt > failAt + 2), ReadFileTree(dir.Path()));
+            // its rename), it says nothing of the book, which then goes in;
+            // after, the start says the book left out, as the run would have.
+            const bool leftOut = stopAt > failAt + 2;
+            ExpectSameFiles(Committed(false, leftOut), ReadFileTree(dir.Path()));
+            EXPECT_EQ(LeftOutFiles(), leftOut ? std::vector<std::string>{"camp\\book.dat"} : std::vector<std::string>{});
         }
     }
     EXPECT_TRUE(tried);

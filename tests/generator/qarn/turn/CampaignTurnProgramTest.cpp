@@ -77,18 +77,18 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 #ifndef _WIN32
-// The German career's run with a line in the data folder's hall of fame,
-// stopped at step k in 'folder' (a process of its own); true when it stopped
-// past its commit point (its journal in "Qarn\") with the line not yet in
-// place.
-bool CommittedWithAHallOfFameLine(const std::string& folder, int k) {
+// The German career's run (or the one of 'campaign') with a line in the
+// data folder's hall of fame, stopped at step k in 'folder' (a process of
+// its own); true when it stopped past its commit point (its journal in
+// "Qarn\") with the line not yet in place.
+bool CommittedWithAHallOfFameLine(const std::string& folder, int k, const std::string& campaign = kFolder) {
     const std::string hall = "Qarn/HallOfFame.txt";
     const std::string before = ReadBytes(fs::path(folder) / hall);
     const int code = ExitCodeInChild("UX7_TEST_COMMIT_STOP", k, [&] {
         if (chdir(folder.c_str()) != 0) return 2;
-        BeginFileCommit(CommitPlace{kFolder, "Qarn\\", {"HallOfFame.txt", "debrifing.txt"}});
+        BeginFileCommit(CommitPlace{campaign, "Qarn\\", {"HallOfFame.txt", "debrifing.txt"}});
         StateFile kills;
-        kills.OpenAppending((std::string(kFolder) + "kills.dat").c_str());
+        kills.OpenAppending((campaign + "kills.dat").c_str());
         kills.Write("30705 LA_5\n");
         kills.Commit();
         StateFile fame;
@@ -99,6 +99,43 @@ bool CommittedWithAHallOfFameLine(const std::string& folder, int k) {
         return CommitFiles(failed) == CommitResult::kDone ? 0 : 1;
     });
     return code == filecommit::kStoppedAfterCommitExit && ReadBytes(fs::path(folder) / hall) == before;
+}
+
+// The German career's run whose logbook could not be put in place after its
+// commit point (the test hook fails its first step), stopped once its
+// journal records that, before it said so, in 'folder' (a process of its
+// own): true when it left that journal.
+bool StoppedWithTheLogbookLeftOut(const std::string& folder) {
+    const std::string campaign = kFolder;
+    const auto run = [&](const std::string& in) {
+        if (chdir(in.c_str()) != 0) return 2;
+        BeginFileCommit(CommitPlace{campaign, "Qarn\\", {"HallOfFame.txt", "debrifing.txt"}});
+        StateFile book;
+        book.SetOptional();
+        book.OpenAppending((campaign + "logbook.dat").c_str());
+        book.Write("lines of the turn\n");
+        book.Commit();
+        StateFile kills;
+        kills.OpenAppending((campaign + "kills.dat").c_str());
+        kills.Write("30705 LA_5\n");
+        kills.Commit();
+        std::string failed;
+        return CommitFiles(failed) == CommitResult::kDone && LeftOutFiles().size() == 1 ? 0 : 1;
+    };
+    testhost::TempDir work;
+    const std::string scratch = work / "scratch";
+    for (int k = 1; k < 20; ++k) {
+        CopyFolder(folder, scratch);
+        if (ExitCodeInChild("UX7_TEST_COMMIT_FAIL", k, [&] { return run(scratch); }) != 0) continue;
+        // Failed there again, and stopped past the journal's rewrite (its
+        // temporary, its rename).
+        const int code = ExitCodeInChild("UX7_TEST_COMMIT_STOP", k + 3, [&] {
+            setenv("UX7_TEST_COMMIT_FAIL", std::to_string(k).c_str(), 1);
+            return run(folder);
+        });
+        return code == filecommit::kStoppedAfterCommitExit && fs::exists(fs::path(folder) / kPath / "commit.journal");
+    }
+    return false;
 }
 #endif
 
@@ -761,6 +798,8 @@ TEST_F(CampaignTurnProgramTest, ADamagedOrEarlierJournalStopsTheRunWithEveryFile
         const char* message;
     } cases[] = {
         {"UX7 commit journal 1\r\nand then anything", "Damaged commit journal, nothing changed: "},
+        // Its first line rewritten by an editor: no earlier version's.
+        {"\xEF\xBB\xBFUX7 commit journal 1\nand then anything", "Damaged commit journal, nothing changed: "},
         {"0\tQarn/x.staged\tQarn/x\ncommit\n",
          "Commit journal of an earlier version: run the step once with the version that wrote it, nothing changed: "},
     };
@@ -1311,6 +1350,20 @@ TEST_F(CampaignTurnProgramTest, AnotherCampaignsDamagedJournalIsPassedOverAnEarl
     EXPECT_NE(log.find("Damaged commit journal of another campaign passed over: " + damaged + "\n"),
               std::string::npos)
         << log;
+    // Once in a run, however often it takes the data folder: a turn, a new
+    // campaign in a new folder (which settles the data folder before it
+    // makes it, at its start and when it reads the hall of fame).
+    fs::remove_all(fs::path(run) / "Missions/campaign/UN");
+    for (const std::vector<std::string>& args : {turn, std::vector<std::string>{"UN", "1"}}) {
+        SCOPED_TRACE(args[0]);
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, run, args), 0);
+        const std::string said = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
+        std::size_t count = 0;
+        for (std::size_t at = said.find(" passed over: "); at != std::string::npos; at = said.find(" passed over: ", at + 1)) {
+            ++count;
+        }
+        EXPECT_EQ(count, 1u) << said;
+    }
 
     const std::string owner = "Qarn/commit.1234abcd.owner";
     CopyFolder(dir.Path(), run);
@@ -1357,6 +1410,73 @@ TEST_F(CampaignTurnProgramTest, ANewCampaignSettlesAnotherCampaignsHallOfFameLin
     EXPECT_TRUE(DataFolderJournals(run).empty());
     EXPECT_EQ(Lf(ReadBytes(fs::path(run) / kPath / "kills.dat")), "30705 LA_5\n");
     EXPECT_EQ(ReadBytes(fs::path(run) / hall), "500 Old Ace\r\n900 Interrupted Ace\r\n");
+#endif
+}
+
+// A deleted career's journal in the data folder, damaged since its commit:
+// a new career in that folder sets it aside (renamed, kept, said in the log
+// as the run names it) and goes on, and so does every later run there; a
+// name taken already gives a numbered one.
+TEST_F(CampaignTurnProgramTest, ANewCareerInADeletedOnesFolderSetsItsDamagedJournalAside) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const std::string un = "Missions\\campaign\\UN\\qarn_n_Sample\\";
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0);
+    testhost::TempDir work;
+    std::string run;
+    bool committed = false;
+    for (int k = 1; k < 40 && !committed; ++k) {
+        run = work / ("run" + std::to_string(k));
+        CopyFolder(dir.Path(), run);
+        committed = CommittedWithAHallOfFameLine(run, k, un);
+        if (::testing::Test::HasFailure()) return;
+    }
+    ASSERT_TRUE(committed);
+    const std::vector<std::string> journals = DataFolderJournals(run);
+    ASSERT_EQ(journals.size(), 1u);
+    const fs::path journal = fs::path(run) / journals[0];
+    std::string bytes = ReadBytes(journal);
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 1);
+    fs::remove_all(fs::path(run) / "Missions/campaign/UN");
+    std::string name = "Qarn\\" + journal.filename().string();
+    for (const std::string& aside : {name + ".damaged", name + ".damaged.2"}) {
+        SCOPED_TRACE(aside);
+        fs::remove_all(fs::path(run) / "Missions/campaign/UN");
+        std::ofstream(journal, std::ios::binary) << bytes;
+        const std::string hall = ReadBytes(fs::path(run) / "Qarn/HallOfFame.txt");
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, run, {"UN", "1"}), 0) << ReadBytes(fs::path(run) / "QarnERROR.log");
+        const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
+        EXPECT_NE(log.find("Damaged commit journal of a deleted campaign set aside: " + aside + "\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_FALSE(fs::exists(journal));
+        std::string kept = aside;
+        std::replace(kept.begin(), kept.end(), '\\', '/');
+        EXPECT_EQ(ReadBytes(fs::path(run) / kept), bytes);
+        EXPECT_EQ(ReadBytes(fs::path(run) / "Qarn/HallOfFame.txt"), hall) << "nothing of it put in place";
+    }
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, run, {"UN", "1"}), 0);
+#endif
+}
+
+// A run stopped after its journal recorded its logbook left out, before it
+// said so: the start that finishes it says it as that run would have.
+TEST_F(CampaignTurnProgramTest, AStartSaysWhatTheRunItFinishesLeftOut) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::string before = File("logbook.dat");
+    ASSERT_TRUE(StoppedWithTheLogbookLeftOut(dir.Path()));
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    const std::string log = ReadLf("Qarn.log");
+    const std::string said = std::string("Can't write ") + kFolder + "logbook.dat\nLogbook left out\n";
+    const std::size_t at = log.find(said);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_LT(at, log.find("Interrupted run finished\n")) << log;
+    EXPECT_EQ(log.find(said, at + 1), std::string::npos) << "said once";
+    EXPECT_EQ(File("logbook.dat").find("lines of the turn"), std::string::npos);
 #endif
 }
 
