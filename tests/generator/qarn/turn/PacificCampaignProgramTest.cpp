@@ -180,8 +180,12 @@ TEST_F(PacificCampaignProgramTest, ANewCampaignToTheWarsEnd) {
     EXPECT_EQ(RunProgram(QARN_PROGRAM, bare, {"x", kFolder, std::to_string(number - 1), "0", "0", "1"}), 0);
     EXPECT_EQ(FolderDifference(bareEnded, FolderFiles(bare)), "");
 
-    // And the turn after: the campaign is finalised, however often it is run.
+    // And the turn after: the campaign is finalised, however often it is run;
+    // so does its retry after a stop anywhere past its commit, exit 2 again.
     LogOfLastMission();
+    EXPECT_GE(ForEachStepPastCommit(QARN_PROGRAM, dir.Path(), work / "after",
+                                    {"x", kFolder, std::to_string(number), "0", "0", "1"}),
+              3);
     for (int again = 0; again < 3; ++again) {
         EXPECT_EQ(Turn(number), 2);
         ExpectLogEnd("\n\nCampaign Finalized OK\n\n");
