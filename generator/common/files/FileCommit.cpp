@@ -48,6 +48,9 @@ struct Commit {
     long step = 0;
     long stopAt = 0;
     long failAt = 0;
+    // The journal of the last commit, every change in place: it goes at
+    // the run's end (RemoveFinishedJournal).
+    std::string finished;
 };
 Commit commit;
 
@@ -586,7 +589,10 @@ CommitResult Commit(std::string& failed) {
     if (!WriteJournal(path, journal, false)) return Refuse(path, failed);
     commit.committed = true;
     RemoveVersions();
-    const bool finished = Finish(path, journal, shared, failed);
+    // The journal stays until the run's end: a run stopped before it is
+    // finished by the next start, which knows then that it ran.
+    const bool finished = PutInPlace(path, journal, false, shared, failed);
+    if (finished) commit.finished = path;
     Close();
     return finished ? CommitResult::kDone : CommitResult::kUnfinished;
 }
@@ -595,6 +601,10 @@ CommitResult Commit(std::string& failed) {
 
 void BeginFileCommit(const CommitPlace& place) {
     AbandonFiles();
+    // The run of the commit before has ended (a program that runs several
+    // in one process, as tests do).
+    if (!commit.finished.empty()) DeleteFileA(commit.finished.c_str());
+    commit.finished.clear();
     commit.open = true;
     commit.place = place;
     commit.committed = false;
@@ -631,6 +641,14 @@ CommitResult CommitFiles(std::string& failed) {
 }
 
 std::vector<std::string> LeftOutFiles() { return leftOutFiles; }
+
+void RemoveFinishedJournal() {
+    if (commit.finished.empty()) return;
+    const std::string path = commit.finished;
+    commit.finished.clear();
+    // One that cannot go now goes at the next start.
+    RemoveFile(path);
+}
 
 void MakeStandIn(const char* standIn, const char* optional) {
     if (!commit.open || !standIn || !optional) return;
@@ -821,7 +839,9 @@ void LeaveOut(const std::string& target) {
 }
 
 bool TestStep() {
-    if (!commit.open) return false;
+    // Past the commit point the steps go on after it closes (the journal's
+    // removal at the run's end).
+    if (!commit.open && !commit.committed) return false;
     ++commit.step;
     if (commit.step == commit.stopAt) std::_Exit(commit.committed ? kStoppedAfterCommitExit : kStoppedExit);
     return commit.step == commit.failAt;

@@ -16,9 +16,11 @@
 // writes), in that folder ("commit.<key>.journal", the key a hash of the
 // campaign folder's PathKey). Then each change is put in place through a
 // temporary beside its target and a rename: the new versions first, those
-// that name the others (SetLast) after them, the deletions last; then the
-// journal goes. Putting a change in place again changes nothing, so a run
-// stopped after the commit is finished by the next start (RecoverFiles).
+// that name the others (SetLast) after them, the deletions last. The
+// journal goes as the run's very last act (RemoveFinishedJournal, where the
+// program gives its exit code), after its last log line. Putting a change
+// in place again changes nothing, so a run stopped after the commit is
+// finished by the next start (RecoverFiles), which then knows that it ran.
 //
 // One commit per process, one thread.
 #pragma once
@@ -65,8 +67,15 @@ enum class CommitResult {
 // out instead, its old version standing (past the commit point the journal
 // records that first), and the rest goes on (LeftOutFiles). Files are named
 // as the run names them: the campaign folder or the shared folder as its
-// CommitPlace gives them, then the file's name.
+// CommitPlace gives them, then the file's name. With kDone the journal stays
+// for RemoveFinishedJournal.
 CommitResult CommitFiles(std::string& failed);
+// The run's last act, where it gives its exit code: the journal of its
+// commit, every change in place (kDone), goes. A run stopped before leaves
+// it: the next start finishes it, a no-op, and says what the run consumed.
+// One that cannot be removed now goes at the next start. Nothing without
+// such a commit; a new commit begun removes the one before's.
+void RemoveFinishedJournal();
 // The optional files the last CommitFiles or start left out (named as
 // CommitFiles names them); a start's are those of the journals it finished,
 // left out when they were put in place or by the run that wrote them.
@@ -168,8 +177,8 @@ void LeaveOut(const std::string& target);
 // StateFile::SetOptional), the journal's temporary written, the journal
 // renamed (the commit point); then each temporary written and each rename or
 // deletion that puts a change in place, each rewrite of the journal (its
-// temporary, its rename), the journal's removal, and every write of the run
-// after its commit (WroteAfterCommit). UX7_TEST_COMMIT_STOP=k ends the
+// temporary, its rename), every write of the run after its commit
+// (WroteAfterCommit), and last the journal's removal. UX7_TEST_COMMIT_STOP=k ends the
 // process at once before step k, as a kill would, with exit code
 // kStoppedExit (kStoppedAfterCommitExit past the commit point);
 // UX7_TEST_COMMIT_FAIL=k makes step k fail as a full disk or a held file

@@ -128,5 +128,6 @@ int32_t RunQarn(const char* commandLine) {
     } else {
         RunEuropeTurn(argc, argv);
     }
-    return 0;
+    // Through the one end, which removes the turn's journal last.
+    EndTurn(QarnExit::Done);
 }

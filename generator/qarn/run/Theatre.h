@@ -15,7 +15,7 @@ constexpr int32_t kQarnCommandWords = 19;
 // words or more whose second word is a contained folder first locks that
 // campaign folder and the data folder (LockCampaignFolder), recovers it
 // (RecoverTurnFiles) and lets the data folder go (ReleaseDataFolder).
-// Returns 0 when the driver returns.
+// When the driver returns, the turn ends as any other (EndTurn, exit 0).
 int32_t RunQarn(const char* commandLine);
 
 // True for the Pacific theatre, from the new campaign's nation code (three

@@ -10,6 +10,8 @@
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,8 +30,10 @@ Recovery recovered = Recovery::kNothing;
 RecoveryReport report;
 bool said = true;
 std::vector<std::string> leftAtStart;
-// What the turn consumes, for its journal.
+// What the turn consumes, for its journal; the code it ends with follows
+// this mark there.
 std::string consumed;
+const char kExitMark[] = " exit ";
 
 void LogLeftOutFiles(const std::vector<std::string>& files) {
     for (const std::string& file : files) LogLeftOut(file);
@@ -174,9 +178,18 @@ void ConsumeEventLog(const std::string& path) {
     const std::string signature = FileSignature(path);
     // One that cannot be read now tells nothing.
     consumed = signature == "?" ? std::string() : "event log " + signature;
-    if (recovered != Recovery::kFinished || consumed.empty() || report.consumed != consumed) return;
+    if (recovered != Recovery::kFinished || consumed.empty()) return;
+    // The turn's record: the log, then the code it ended with (none: 0).
+    const std::string& record = report.consumed;
+    const std::string codeMark = consumed + kExitMark;
+    int32_t code = QarnExit::Done;
+    if (record.compare(0, codeMark.size(), codeMark) == 0) {
+        code = static_cast<int32_t>(std::strtol(record.c_str() + codeMark.size(), nullptr, 10));
+    } else if (record != consumed) {
+        return;
+    }
     LogText("The event log is debriefed already: nothing changed\n");
-    EndTurn(QarnExit::Done);
+    EndTurn(code);
 }
 
 void SettleDataFolder() { SettleDataFolderFor(""); }
@@ -187,8 +200,9 @@ void BeginTurnCommit(const std::string& campaignDir) {
     RecordConsumed(consumed);
 }
 
-void CommitTurn() {
+void CommitTurn(int32_t code) {
     if (!FileCommitOpen()) return;
+    if (!consumed.empty()) RecordConsumed(consumed + kExitMark + std::to_string(code));
     Logbook::StageTurnLines();
     if (CommitNamesSharedFiles()) HoldDataFolder();
     std::string failed;

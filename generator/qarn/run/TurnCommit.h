@@ -17,6 +17,7 @@
 
 #include "common/files/FileCommit.h"
 
+#include <cstdint>
 #include <string>
 
 // Locks the campaign folder (a contained name with its trailing backslash)
@@ -64,9 +65,9 @@ void LogRecoveredTurn();
 [[noreturn]] void StopForRecovery(Recovery what, const std::string& file);
 // The turn consumes the event log 'path': a start that finished the
 // campaign's journal of a turn on the same log (one stopped after its
-// commit) ends the run as a finished turn, "The event log is debriefed
-// already: nothing changed" (exit 0); else the log's signature goes into
-// the turn's journal.
+// commit) ends the run as that turn ended, "The event log is debriefed
+// already: nothing changed" and the turn's exit code (CommitTurn); else the
+// log's signature goes into the turn's journal.
 void ConsumeEventLog(const std::string& path);
 // Other campaigns' changes of the data folder's files that their runs
 // committed are put in place (SettleSharedFolder of FileCommit.h), or the
@@ -89,5 +90,7 @@ void BeginTurnCommit(const std::string& campaignDir);
 // in place after the commit: "Can't write " and the path, ": committed,
 // finished at the next start", and the fatal stop. A document or the
 // logbook that the commit left out is said (LogLeftOut of Documents.h). Does
-// nothing when no commit is open.
-void CommitTurn();
+// nothing when no commit is open. 'code' is the exit code the run ends with
+// once committed (EndTurn, which removes the journal last): the journal
+// keeps it with the event log consumed, for a retry.
+void CommitTurn(int32_t code);

@@ -18,6 +18,8 @@ void SetEndTurnHandler(EndTurnHandler handler) { endTurnHandler = handler; }
 void EndTurn(int32_t code) {
     // What the turn has not committed (CommitTurn) stays as it was.
     AbandonFiles();
+    // The last act: a run stopped before it is known by its journal.
+    RemoveFinishedJournal();
     if (endTurnHandler) endTurnHandler(code);
     std::exit(code);
 }

@@ -4,6 +4,7 @@
 #include "qarn/messages/MessageTable.h"
 #include "qarn/run/RunCodes.h"
 #include "qarn/run/TurnCommit.h"
+#include "qarn/run/TurnEnd.h"
 #include "qarn/turn/CampaignStart.h"
 #include "qarn/turn/DebriefRun.h"
 #include "qarn/turn/NewCampaign.h"
@@ -29,5 +30,5 @@ void RunEuropeTurn(int32_t argc, CommandVector& argv) {
     LoadCampaignMessages(*turn.context, UiLanguage);
     TurnDebriefing(turn);
     EuropeProgression(turn);
-    CommitTurn();
+    CommitTurn(QarnExit::Done);
 }

@@ -273,7 +273,7 @@ void NewEuropeCampaign(CommandVector& argv) {
     status.objective = GetOpName(context->opCode);
     status.target = context->targetPos;
     WriteStatus(dir, status, StatusWrite::EuropeNew);
-    CommitTurn();
+    CommitTurn(QarnExit::Done);
 
     context.reset();
     TheRoster = nullptr;

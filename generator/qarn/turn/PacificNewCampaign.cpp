@@ -143,7 +143,7 @@ void RunPacificNewCampaign(CommandVector& argv) {
     context.reset();
     TheRoster = nullptr;
     FreeMessageTables();
-    CommitTurn();
+    CommitTurn(QarnExit::Done);
     LogLine("\nNew Campaign OK\n");
     EndTurn(QarnExit::Done);
 }

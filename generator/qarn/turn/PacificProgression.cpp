@@ -128,7 +128,7 @@ void WriteDebriefingText(const char* text) {
     hall.Insert(turn.points, TheMessages.GetExpanded("recHall"));
     ClearPlaneClassCache();
     FreeMessageTables();
-    CommitTurn();
+    CommitTurn(QarnExit::Done);
     LogLine("\nLast Mission OK\n");
     EndTurn(QarnExit::Done);
 }
@@ -407,7 +407,7 @@ void PacificProgression(TurnState& turn, PacificBuilder build) {
     second.reset();
     turn.context.reset();
     FreeMessageTables();
-    CommitTurn();
+    CommitTurn(QarnExit::Done);
     LogLine("\nNext Mission OK\n");
     EndTurn(QarnExit::Done);
 }

@@ -79,7 +79,7 @@ void CheckPacificStatus(TurnState& turn) {
     if (turn.status.missionDate != 0) return;
     RefuseDebriefedLogAfterWar(turn);
     DropLastCampaignLine(turn.campaignDir.c_str());
-    CommitTurn();
+    CommitTurn(QarnExit::WarOver);
     LogLine("\nCampaign Finalized OK\n");
     EndTurn(QarnExit::WarOver);
 }

@@ -21,6 +21,8 @@ void SetEndRunHandler(EndRunHandler handler) { endRunHandler = handler; }
 void EndRun(int32_t code) {
     // A debriefing that stops before its commit changes nothing.
     AbandonFiles();
+    // The last act: a run stopped before it is known by its journal.
+    RemoveFinishedJournal();
     if (endRunHandler) endRunHandler(code);
     std::exit(code);
 }

@@ -6,6 +6,7 @@
 #include "qarn/records/HallOfFame.h"
 #include "qarn/records/Logbook.h"
 #include "qarn/run/TurnCommit.h"
+#include "qarn/run/TurnEnd.h"
 
 #include "common/files/StateFile.h"
 #include "common/run/RunLog.h"
@@ -219,7 +220,7 @@ TEST_F(LogbookTest, ATurnsLogbookLinesGoInTogetherOrNotAtAll) {
         ASSERT_TRUE(status.Open("Camp\\status.dat"));
         status.Write("new\n");
         ASSERT_TRUE(status.Commit());
-        EXPECT_NO_THROW(CommitTurn()) << Log();
+        EXPECT_NO_THROW(CommitTurn(QarnExit::Done)) << Log();
         EXPECT_EQ(dir.Read("Camp/status.dat"), "new\r\n") << "the turn's state files are committed";
         if (!folderThere) {
             EXPECT_EQ(dir.Read("Camp/logbook.dat"), c.written ? old + turn : old) << c.why;
@@ -264,9 +265,9 @@ TEST_F(LogbookTest, LinesLeftOutGoInFirstWhenTheLogbookCanBeWrittenAgain) {
                                   "\r\nFLIGHT TIME: 0:30\r\nDATE: " + std::to_string(day + 1) +
                                   " July 1941\r\nPLANE: Il-2\r\nMISSION: Mission " + std::to_string(day + 1) + "\r\n";
         if (refused) {
-            EXPECT_THROW(CommitTurn(), FatalStop);
+            EXPECT_THROW(CommitTurn(QarnExit::Done), FatalStop);
         } else {
-            EXPECT_NO_THROW(CommitTurn()) << Log();
+            EXPECT_NO_THROW(CommitTurn(QarnExit::Done)) << Log();
             (blocked ? waiting : expected) += blocked ? lines : waiting + lines;
             if (!blocked) waiting.clear();
         }
@@ -298,7 +299,7 @@ TEST_F(LogbookTest, LinesLeftOutGoInFirstWhenTheLogbookCanBeWrittenAgain) {
     turn(20, true);
     dir.Write("Qarn.log", "");
     BeginTurnCommit("Camp\\");
-    EXPECT_NO_THROW(CommitTurn());
+    EXPECT_NO_THROW(CommitTurn(QarnExit::Done));
     EXPECT_EQ(dir.Read("Camp/logbook.pending"), waiting);
     EXPECT_EQ(Log(), "");
 }
@@ -319,7 +320,7 @@ TEST_F(LogbookTest, AFolderWhereAHallOfFameBelongsLeavesItOut) {
     ASSERT_TRUE(status.Open("Camp\\status.dat"));
     status.Write("new\n");
     ASSERT_TRUE(status.Commit());
-    EXPECT_NO_THROW(CommitTurn()) << Log();
+    EXPECT_NO_THROW(CommitTurn(QarnExit::Done)) << Log();
     EXPECT_EQ(dir.Read("Camp/status.dat"), "new\r\n");
     EXPECT_EQ(dir.Read("Camp/HallOfFame.txt/x"), "x");
     EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt/x"), "x");

@@ -871,41 +871,20 @@ TEST_F(CampaignTurnProgramTest, AJournalAlteredAfterItsCommitStopsOnlyItsOwnCamp
 
 // A turn on an event log that names no session of the campaign (an empty
 // one: the player flew nothing the simulator logged) advances the campaign
-// by an uneventful mission. Stopped after its commit and run again on the
-// same log, it finishes and changes nothing more: its journal records the
-// log it consumed. Stopped before, it runs again as undisturbed. A turn after
-// a finished one on such a log again is a second uneventful flight.
+// by an uneventful mission. Stopped anywhere after its commit (its last log
+// lines among them) and run again on the same log, it finishes and changes
+// nothing more: its journal, the run's last file to go, records the log it
+// consumed. Stopped before, it runs again as undisturbed. A turn after a
+// finished one on such a log again is a second uneventful flight.
 TEST_F(CampaignTurnProgramTest, ATurnOnAnEmptyEventLogRunAgainAfterItsCommitChangesNothingMore) {
     dir.Write("eventlog.lst", "");
     const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
     testhost::TempDir work;
+    EXPECT_GT(ForEachStepPastCommit(QARN_PROGRAM, dir.Path(), work / "run", turn), 20);
+
     const std::string reference = work / "reference";
     CopyFolder(dir.Path(), reference);
     ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
-    const auto undisturbed = FolderFiles(reference);
-    // Around the commit point, and at the journal's removal (the last step).
-    const std::string run = work / "run";
-    const int point = FirstStepPastCommit(QARN_PROGRAM, dir.Path(), run, turn);
-    int last = point, through = 256;
-    while (through - last > 1) {
-        const int k = (last + through) / 2;
-        CopyFolder(dir.Path(), run);
-        const bool stopped =
-            RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)}) != 0;
-        (stopped ? last : through) = k;
-    }
-    for (const int k : {point - 1, point, point + 1, last}) {
-        SCOPED_TRACE("UX7_TEST_COMMIT_STOP=" + std::to_string(k));
-        CopyFolder(dir.Path(), run);
-        const int code = RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
-        EXPECT_EQ(code, k < point ? filecommit::kStoppedExit : filecommit::kStoppedAfterCommitExit);
-        ASSERT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0);
-        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
-        const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
-        EXPECT_EQ(log.find("The event log is debriefed already: nothing changed\n") != std::string::npos, k >= point)
-            << log;
-    }
-
     ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
     EXPECT_EQ(Lines(Lf(ReadBytes(fs::path(reference) / kPath / "status.dat")))[2].rfind("30707.mis ", 0), 0u)
         << "a second flight";
@@ -972,8 +951,16 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
 
     const auto undisturbed = FolderFiles(reference);
     std::set<std::string> leftOut;
-    int unfinished = 0;
+    int unfinished = 0, kept = 0;
     const auto check = [&](const std::string& folder, int code) {
+        if (code == 0 && !CommitJournals(folder).empty()) {
+            // Only the journal's removal, the run's last act, failed: the
+            // turn has ended; the next start removes it.
+            ++kept;
+            ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
+            EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+            return;
+        }
         if (code != 0) {
             EXPECT_EQ(code, 1);
             if (!fs::exists(fs::path(folder) / kPath / "commit.journal")) {
@@ -1011,7 +998,9 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
         check(run, RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_COMMIT_FAIL=" + std::to_string(k)}));
     }
     EXPECT_EQ(leftOut, optional);
-    EXPECT_GT(unfinished, 10);
+    // (The journal's removal, the last step, is no failure of the commit.)
+    EXPECT_GT(unfinished, 8);
+    EXPECT_EQ(kept, 1);
 
 #ifndef _WIN32  // no file size limit on Windows
     // A real disk that fills: no file may grow beyond 4 KiB.

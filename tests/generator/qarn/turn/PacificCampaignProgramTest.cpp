@@ -180,8 +180,12 @@ TEST_F(PacificCampaignProgramTest, ANewCampaignToTheWarsEnd) {
     EXPECT_EQ(RunProgram(QARN_PROGRAM, bare, {"x", kFolder, std::to_string(number - 1), "0", "0", "1"}), 0);
     EXPECT_EQ(FolderDifference(bareEnded, FolderFiles(bare)), "");
 
-    // And the turn after: the campaign is finalised, however often it is run.
+    // And the turn after: the campaign is finalised, however often it is run;
+    // so does its retry after a stop anywhere past its commit, exit 2 again.
     LogOfLastMission();
+    EXPECT_GE(ForEachStepPastCommit(QARN_PROGRAM, dir.Path(), work / "after",
+                                    {"x", kFolder, std::to_string(number), "0", "0", "1"}),
+              3);
     for (int again = 0; again < 3; ++again) {
         EXPECT_EQ(Turn(number), 2);
         ExpectLogEnd("\n\nCampaign Finalized OK\n\n");
@@ -272,6 +276,13 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocument
     std::set<std::string> leftOut;
     int unfinished = 0;
     const auto check = [&](const std::string& folder, int code) {
+        if (code == 0 && !CommitJournals(folder).empty()) {
+            // Only the journal's removal, the run's last act, failed: the
+            // turn has ended; the next start removes it.
+            ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
+            EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+            return;
+        }
         if (code != 0) {
             EXPECT_EQ(code, 1);
             if (DataFolderJournals(folder).empty()) {
@@ -637,6 +648,18 @@ TEST_F(PacificCampaignProgramTest, ALogbookLeftOutTakesTheWaitingLinesLater) {
         files->erase(pending);
     }
     EXPECT_EQ(FolderDifference(undisturbed, now), "");
+}
+
+// A sortie on an event log that names no session of the campaign (an empty
+// one) is an uneventful mission; stopped anywhere past its commit (its last
+// log line, "Next Mission OK", among them) and run again on the same log, it
+// ends once, as undisturbed: its journal, the run's last file to go, tells
+// the retry that it ran.
+TEST_F(PacificCampaignProgramTest, ASortieOnAnEmptyEventLogStoppedPastItsCommitEndsOnce) {
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    dir.Write("eventlog.lst", "");
+    testhost::TempDir work;
+    EXPECT_GT(ForEachStepPastCommit(QARN_PROGRAM, dir.Path(), work / "run", {"x", kFolder, "1", "0", "0", "1"}), 20);
 }
 
 // A sortie's turn run again with the event log it has debriefed already
