@@ -190,6 +190,20 @@ bool FolderExists(const std::string& path) {
 #endif
 }
 
+bool FolderGone(const std::string& path) {
+    if (path.empty()) return false;
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+#else
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return !S_ISDIR(st.st_mode);
+    return errno == ENOENT || errno == ENOTDIR;
+#endif
+}
+
 bool FlushFile(std::FILE* file) {
     if (!file || std::fflush(file) != 0 || std::ferror(file)) return false;
 #ifdef _WIN32

@@ -144,6 +144,12 @@ TEST(PathResolve, AFolderDoesNotOpenAsAFile) {
     EXPECT_TRUE(platform::FileExists(plain));
     EXPECT_FALSE(platform::FolderExists(dir.Path() + "/camp/none"));
     EXPECT_FALSE(platform::FolderExists(""));
+    // Gone only where nothing, or a file, stands in a folder's place.
+    EXPECT_FALSE(platform::FolderGone(folder));
+    EXPECT_TRUE(platform::FolderGone(plain));
+    EXPECT_TRUE(platform::FolderGone(dir.Path() + "/camp/none"));
+    EXPECT_TRUE(platform::FolderGone(dir.Path() + "/camp/none/deeper"));
+    EXPECT_FALSE(platform::FolderGone(""));
 }
 
 // A link is told from what it points to: a link to a folder, to a file or to
@@ -167,4 +173,8 @@ TEST(PathResolve, LinksAreToldFromWhatTheyPointTo) {
         EXPECT_FALSE(platform::IsLink(dir.Path() + name)) << name;
     }
     EXPECT_FALSE(platform::IsLink(""));
+    // A folder that cannot be looked at now (a link to itself) is not gone.
+    fs::create_symlink("loop", dir / "loop");
+    EXPECT_FALSE(platform::FolderGone(dir.Path() + "/loop"));
+    EXPECT_FALSE(platform::FolderGone(dir.Path() + "/loop/camp"));
 }

@@ -94,10 +94,12 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-bool FolderThere(const std::string& folder) {
-    if (folder.empty()) return true;
+// A campaign folder known to be gone; one that cannot be looked at now is
+// no deleted one.
+bool FolderGone(const std::string& folder) {
+    if (folder.empty()) return false;
     const std::string path = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
-    return platform::FolderExists(path);
+    return platform::FolderGone(path);
 }
 
 // A campaign folder as the journal records it: resolved, with a separator
@@ -354,7 +356,7 @@ bool Finish(const std::string& path, Journal& journal, const Shared& shared, std
 // place and taken out of it; the journal removed when its campaign folder
 // is gone, else kept for its own start, entries or none.
 bool SettleOther(const std::string& path, Journal& journal, const Shared& shared, RecoveryReport& report) {
-    const bool gone = !FolderThere(FolderOf(journal.campaign));
+    const bool gone = FolderGone(FolderOf(journal.campaign));
     std::vector<JournalEntry> own;
     for (const JournalEntry& entry : journal.entries) {
         if (!IsShared(entry.target, shared)) own.push_back(entry);
@@ -419,7 +421,7 @@ Recovery ReadOthers(const Shared& shared, const std::string& own, Others& others
 // damaged: that career's, set aside (SetAside) before the folder is made
 // again, so that it stops no run of the new one. Else "".
 std::string DamagedJournalOfDeletedFolder(const CommitPlace& place, const Shared& shared) {
-    if (FolderThere(FolderOf(ResolvedPrefix(place.campaign)))) return std::string();
+    if (!FolderGone(FolderOf(ResolvedPrefix(place.campaign)))) return std::string();
     const std::string path = SharedJournal(place);
     Journal journal;
     return ReadJournal(path, shared, journal) == Found::kDamaged ? path : std::string();
@@ -670,7 +672,7 @@ Recovery Recover(const CommitPlace& place, RecoveryReport& report) {
     // Its own journals, read (and checked) before anything changes. One in
     // the shared folder whose campaign folder is gone is a deleted
     // campaign's (Settle), or set aside when damaged.
-    const bool there = FolderThere(FolderOf(campaign));
+    const bool there = !FolderGone(FolderOf(campaign));
     std::vector<std::pair<std::string, Journal>> own;
     for (const std::string& path : {CampaignJournal(place), SharedJournal(place)}) {
         if (!there && PathKey(path) == PathKey(SharedJournal(place))) continue;

@@ -167,7 +167,7 @@ void StopForRecovery(Recovery what, const std::string& file) {
     default:
         LogText("Can't write ");
         LogText(file.c_str());
-        LogText(": committed, finished at the next start\n");
+        LogText(": an interrupted run's commit, finished at the next start\n");
         FatalError();
     }
     LogLine(file.c_str());

@@ -111,7 +111,7 @@ void StopForRecovery(Recovery what, const std::string& file, int32_t failureCode
     case Recovery::kUnreadable:
         StopRun(failureCode, "Can't read %s: nothing changed\n", file.c_str());
     case Recovery::kUnfinished:
-        StopRun(failureCode, "Can't write %s: committed, finished at the next start\n", file.c_str());
+        StopRun(failureCode, "Can't write %s: an interrupted run's commit, finished at the next start\n", file.c_str());
     }
 }
 

@@ -33,6 +33,10 @@ std::FILE* OpenFile(const char* name, const char* mode);
 bool FileExists(const std::string& path);
 // True when a folder of that resolved path exists.
 bool FolderExists(const std::string& path);
+// True only when no folder of that resolved path is there (nothing, or a
+// file, in its place); false when one is or when that cannot be told now
+// (access denied, an I/O error).
+bool FolderGone(const std::string& path);
 
 // Flushes a file written through stdio to the disk: the C library's buffer,
 // then the system's (_commit on Windows, where a rename with write-through

@@ -489,6 +489,17 @@ TEST_F(FileCommitTest, AJournalOfADeletedCampaignFolderIsSettledAndRemoved) {
         ASSERT_EQ(report.deletedCampaigns.size(), 1u);
         EXPECT_EQ(Slashed(report.deletedCampaigns[0]), journal);
     }
+    // A campaign folder that is there but cannot be looked at now (here a
+    // link to itself) is no deleted one: its journal stays for its start,
+    // the shared files settled all the same.
+    Reset(deleted);
+    fs::create_symlink("camp", dir / "camp");
+    RecoveryReport report;
+    EXPECT_EQ(RecoverFiles(kOther, report), Recovery::kNothing);
+    EXPECT_TRUE(report.deletedCampaigns.empty());
+    EXPECT_TRUE(fs::exists(dir / journal));
+    fs::remove(dir / "camp");
+    EXPECT_EQ(Tree().at("Qarn/HallOfFame.txt"), "old\r\ncamp\r\n");
 #endif
 }
 

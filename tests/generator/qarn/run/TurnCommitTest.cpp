@@ -25,7 +25,7 @@ TEST_F(TurnCommitTest, AStartThatCannotGoOnSaysWhy) {
              journal + "\n"},
         {Recovery::kDamaged, journal, "Damaged commit journal, nothing changed: " + journal + "\n"},
         {Recovery::kUnreadable, journal, "Can't read " + journal + ": nothing changed\n"},
-        {Recovery::kUnfinished, file, "Can't write " + file + ": committed, finished at the next start\n"},
+        {Recovery::kUnfinished, file, "Can't write " + file + ": an interrupted run's commit, finished at the next start\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.end);

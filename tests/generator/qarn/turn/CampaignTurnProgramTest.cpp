@@ -922,7 +922,9 @@ TEST_F(CampaignTurnProgramTest, AStartThatCannotFinishACommittedTurnStopsAndSays
         // The file as the platform names it: with a backslash on Windows.
         std::string log = Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
         std::replace(log.begin(), log.end(), '\\', '/');
-        EXPECT_TRUE(EndsWith(log, "Can't write " + blocked + ": committed, finished at the next start\n")) << log;
+        EXPECT_TRUE(
+            EndsWith(log, "Can't write " + blocked + ": an interrupted run's commit, finished at the next start\n"))
+            << log;
     }
     fs::remove(fs::path(run) / blocked);
     ASSERT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0) << Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));

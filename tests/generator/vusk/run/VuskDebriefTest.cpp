@@ -899,7 +899,9 @@ TEST(VuskDebrief, AStartThatCannotFinishACommittedJournalStopsAndSaysSo) {
             // The file as the platform names it: with a backslash on Windows.
             std::string log = Lf(server.Read("land/Vusk.log"));
             std::replace(log.begin(), log.end(), '\\', '/');
-            EXPECT_TRUE(EndsWith(log, "Can't write " + named + ": committed, finished at the next start\n")) << log;
+            EXPECT_TRUE(
+                EndsWith(log, "Can't write " + named + ": an interrupted run's commit, finished at the next start\n"))
+                << log;
         }
         if (held) {
             journal->Release();
