@@ -387,6 +387,16 @@ Recovery OldOwnerFile(const Shared& shared, RecoveryReport& report) {
 
 using Others = std::vector<std::pair<std::string, Journal>>;
 
+// Another campaign's journal in the shared folder is one under the name its
+// campaign gives it: a copy under another name is none (kDamaged), whole or
+// not.
+Found ReadOther(const std::string& path, const Shared& shared, Journal& journal, std::string* read = nullptr) {
+    const Found found = ReadJournal(path, shared, journal, read);
+    if (found != Found::kWhole) return found;
+    const std::string name = platform::ResolveName("", shared.folder + SharedJournalName(journal.campaign));
+    return PathKey(path) == PathKey(name) ? Found::kWhole : Found::kDamaged;
+}
+
 // The damaged journals passed over in this process (ReadJournal's 'read'):
 // each is said once, unless it changes.
 std::vector<std::string> passedOverSaid;
@@ -399,13 +409,12 @@ Recovery ReadOthers(const Shared& shared, const std::string& own, Others& others
         if (!own.empty() && PathKey(path) == PathKey(own)) continue;
         Journal journal;
         std::string read;
-        const Found found = ReadJournal(path, shared, journal, &read);
+        const Found found = ReadOther(path, shared, journal, &read);
         if (found == Found::kUnreadable) {
             report.file = path;
             return Recovery::kUnreadable;
         }
-        const std::string name = platform::ResolveName("", shared.folder + SharedJournalName(journal.campaign));
-        if (found == Found::kWhole && PathKey(path) == PathKey(name)) {
+        if (found == Found::kWhole) {
             others.emplace_back(path, journal);
         } else if (found != Found::kNone &&
                    std::find(passedOverSaid.begin(), passedOverSaid.end(), read) == passedOverSaid.end()) {
@@ -559,19 +568,19 @@ bool JournalOfCommit(Journal& journal, std::string& failed) {
     return true;
 }
 
-// Whether another whole journal in the shared folder names one of the
-// shared files that 'journal' names.
-bool OtherJournalNames(const Shared& shared, const std::string& own, const Journal& journal) {
+// Another campaign's journal in the shared folder (ReadOther) that names
+// one of the shared files 'journal' names, or "".
+std::string OtherJournalNaming(const Shared& shared, const std::string& own, const Journal& journal) {
     for (const std::string& path : SharedJournals(shared)) {
         Journal other;
-        if (PathKey(path) == PathKey(own) || ReadJournal(path, shared, other) != Found::kWhole) continue;
+        if (PathKey(path) == PathKey(own) || ReadOther(path, shared, other) != Found::kWhole) continue;
         for (const JournalEntry& mine : journal.entries) {
             for (const JournalEntry& theirs : other.entries) {
-                if (IsShared(mine.target, shared) && PathKey(mine.target) == PathKey(theirs.target)) return true;
+                if (IsShared(mine.target, shared) && PathKey(mine.target) == PathKey(theirs.target)) return path;
             }
         }
     }
-    return false;
+    return std::string();
 }
 
 // CommitFiles with a commit open; names resolved.
@@ -587,7 +596,9 @@ CommitResult Commit(std::string& failed) {
                                    [&](const JournalEntry& entry) { return IsShared(entry.target, shared); });
     const std::string path = names ? SharedJournal(commit.place) : CampaignJournal(commit.place);
     // No commit while an older one that names its files stands.
-    if (Exists(path) || (names && OtherJournalNames(shared, path, journal))) return Refuse(path, failed);
+    if (Exists(path)) return Refuse(path, failed);
+    const std::string older = names ? OtherJournalNaming(shared, path, journal) : std::string();
+    if (!older.empty()) return Refuse(older, failed);
     if (!WriteJournal(path, journal, false)) return Refuse(path, failed);
     commit.committed = true;
     RemoveVersions();

@@ -92,7 +92,8 @@ enum class Recovery {
     kNothing,     // no journal of the campaign's own
     kFinished,    // its journal finished and removed
     kOldFormat,   // a journal (CommitJournal.h) or owner file of an earlier version: nothing changed
-    kDamaged,     // its journal is no whole one, or names a file no run writes: nothing changed
+    kDamaged,     // its journal is no whole one, or names a file outside its campaign folder
+                  // but the shared files: nothing changed
     kUnreadable,  // a journal is there but cannot be read now: nothing changed
     kUnfinished,  // a change could not be put in place, or a journal not removed: the rest stays
 };

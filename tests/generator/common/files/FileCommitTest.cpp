@@ -581,7 +581,8 @@ TEST_F(FileCommitTest, AJournalOfAnEarlierVersionStopsTheStart) {
 // No run commits while an older journal that names its files stands: its
 // journal's name taken (in the campaign folder, or in the shared folder), or
 // another campaign's whole journal naming the shared file it changes.
-// Nothing changes.
+// Nothing changes.  A copy of a journal under another name stands in no
+// run's way.
 TEST_F(FileCommitTest, NoCommitWhileAnOlderJournalNamesItsFiles) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
@@ -609,6 +610,31 @@ TEST_F(FileCommitTest, NoCommitWhileAnOlderJournalNamesItsFiles) {
         EXPECT_NE(Slashed(failed).find(".journal"), std::string::npos) << failed;
         EXPECT_EQ(Tree(), c.first);
     }
+    // The refusal names the journal that stands in the way.
+    std::string othersJournal;
+    for (const auto& file : others) {
+        if (file.first.rfind("Qarn/commit.", 0) == 0) othersJournal = file.first;
+    }
+    Reset(others);
+    BeginFileCommit(kCamp);
+    ASSERT_TRUE(Changes(true));
+    std::string failed;
+    EXPECT_EQ(CommitFiles(failed), CommitResult::kRefused);
+    EXPECT_EQ(Slashed(failed), othersJournal);
+    // A copy of it under another name (as a file manager makes one) is no
+    // campaign's journal: passed over, said, and in nobody's way.
+    FileTree copied = others;
+    copied["Qarn/commit.0123456789abcdef.journal"] = copied.at(othersJournal);
+    copied.erase(othersJournal);
+    Reset(copied);
+    RecoveryReport report;
+    EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kNothing);
+    ASSERT_EQ(report.passedOver.size(), 1u);
+    EXPECT_EQ(Slashed(report.passedOver[0]), "Qarn/commit.0123456789abcdef.journal");
+    BeginFileCommit(kCamp);
+    ASSERT_TRUE(Changes(true));
+    EXPECT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
+    RemoveFinishedJournal();
 #endif
 }
 
