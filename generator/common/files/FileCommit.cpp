@@ -739,22 +739,23 @@ Recovery Settle(const CommitPlace& place, RecoveryReport& report) {
     return SettleOthers(others, shared, report);
 }
 
-}  // namespace
-
-Recovery RecoverFiles(const CommitPlace& place, RecoveryReport& report) {
+// A start's work ('step'), its test hook on, its report naming files as
+// the run names them.
+Recovery Reported(Recovery (*step)(const CommitPlace&, RecoveryReport&), const CommitPlace& place,
+                  RecoveryReport& report) {
     report = RecoveryReport();
     const RecoveryRun hook;
-    const Recovery result = Recover(place, report);
+    const Recovery result = step(place, report);
     NameAsGiven(place, report);
     return result;
 }
 
+}  // namespace
+
+Recovery RecoverFiles(const CommitPlace& place, RecoveryReport& report) { return Reported(Recover, place, report); }
+
 Recovery SettleSharedFolder(const CommitPlace& place, RecoveryReport& report) {
-    report = RecoveryReport();
-    const RecoveryRun hook;
-    const Recovery result = Settle(place, report);
-    NameAsGiven(place, report);
-    return result;
+    return Reported(Settle, place, report);
 }
 
 std::FILE* OpenForReading(const char* name) {

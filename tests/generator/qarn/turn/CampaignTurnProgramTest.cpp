@@ -101,6 +101,19 @@ bool CommittedWithAHallOfFameLine(const std::string& folder, int k, const std::s
     return code == filecommit::kStoppedAfterCommitExit && ReadBytes(fs::path(folder) / hall) == before;
 }
 
+// A copy of the installation in 'from', in a folder of 'work', where that
+// run (CommittedWithAHallOfFameLine) stopped past its commit point; "" when
+// no step did.
+std::string CopyCommittedWithAHallOfFameLine(const std::string& from, const testhost::TempDir& work,
+                                             const std::string& campaign = kFolder) {
+    for (int k = 1; k < 40 && !::testing::Test::HasFailure(); ++k) {
+        const std::string run = work / ("run" + std::to_string(k));
+        CopyFolder(from, run);
+        if (CommittedWithAHallOfFameLine(run, k, campaign)) return run;
+    }
+    return std::string();
+}
+
 // The German career's run whose logbook could not be put in place after its
 // commit point (the test hook fails its first step), stopped once its
 // journal records that, before it said so, in 'folder' (a process of its
@@ -1381,15 +1394,8 @@ TEST_F(CampaignTurnProgramTest, ANewCampaignSettlesAnotherCampaignsHallOfFameLin
     const std::string hall = "Qarn/HallOfFame.txt";
     dir.Write(hall, "500 Old Ace\r\n");
     testhost::TempDir work;
-    std::string run;
-    bool committed = false;
-    for (int k = 1; k < 40 && !committed; ++k) {
-        run = work / ("run" + std::to_string(k));
-        CopyFolder(dir.Path(), run);
-        committed = CommittedWithAHallOfFameLine(run, k);
-        if (::testing::Test::HasFailure()) return;
-    }
-    ASSERT_TRUE(committed);
+    const std::string run = CopyCommittedWithAHallOfFameLine(dir.Path(), work);
+    ASSERT_FALSE(run.empty());
 
     ASSERT_EQ(RunProgram(QARN_PROGRAM, run, {"UN", "1"}), 0);
     EXPECT_EQ(ReadBytes(fs::path(run) / hall), "500 Old Ace\r\n900 Interrupted Ace\r\n");
@@ -1415,15 +1421,8 @@ TEST_F(CampaignTurnProgramTest, ANewCareerInADeletedOnesFolderSetsItsDamagedJour
     const std::string un = "Missions\\campaign\\UN\\qarn_n_Sample\\";
     ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0);
     testhost::TempDir work;
-    std::string run;
-    bool committed = false;
-    for (int k = 1; k < 40 && !committed; ++k) {
-        run = work / ("run" + std::to_string(k));
-        CopyFolder(dir.Path(), run);
-        committed = CommittedWithAHallOfFameLine(run, k, un);
-        if (::testing::Test::HasFailure()) return;
-    }
-    ASSERT_TRUE(committed);
+    const std::string run = CopyCommittedWithAHallOfFameLine(dir.Path(), work, un);
+    ASSERT_FALSE(run.empty());
     const std::vector<std::string> journals = DataFolderJournals(run);
     ASSERT_EQ(journals.size(), 1u);
     const fs::path journal = fs::path(run) / journals[0];
