@@ -48,13 +48,9 @@ std::string MissionList(int n) {
 
 const char kDelete[] = "<delete>";
 const char kFolder[] = "<folder>";  // a folder in the file's place (an Edit's 'to')
-// The mission file as the run names it: in the campaign's folder, joined by
-// the platform's separator.
-#ifdef _WIN32
-const char kLandMission[] = "land\\VK(462)01.mis";
-#else
+// The mission file as the run names it: after the campaign folder as
+// conf.dat's path gives it, on every platform.
 const char kLandMission[] = "land/VK(462)01.mis";
-#endif
 
 struct Case {
     const char* why;
