@@ -1,4 +1,5 @@
 #include "common/files/CommitJournal.h"
+#include "common/files/Fnv1a.h"
 
 #include <cstring>
 
@@ -69,11 +70,6 @@ bool EarlierVersion(const std::string& bytes) {
 }
 
 }  // namespace
-
-std::uint64_t Fnv1a64(const char* data, std::size_t size, std::uint64_t hash) {
-    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
-    return hash;
-}
 
 std::string EncodeJournal(const Journal& journal) {
     std::string out = kFormat;

@@ -42,7 +42,3 @@ enum class JournalBytes { kWhole, kOldFormat, kDamaged };
 // kDamaged: anything else that is not a whole journal (one whose first line
 // an editor rewrote among them).
 JournalBytes DecodeJournal(const std::string& bytes, Journal& journal);
-
-// FNV-1a, 64 bits, continued from 'hash'.
-constexpr std::uint64_t kFnvBasis = 14695981039346656037ull;
-std::uint64_t Fnv1a64(const char* data, std::size_t size, std::uint64_t hash = kFnvBasis);

@@ -1,6 +1,7 @@
 #include "common/files/FileCommit.h"
 
 #include "common/files/CommitJournal.h"
+#include "common/files/Fnv1a.h"
 #include "common/files/PathKey.h"
 #include "common/files/ReadFault.h"
 
@@ -228,10 +229,7 @@ bool IsShared(const std::string& target, const Shared& shared) {
 // folder's key in 16 hex digits.
 std::string SharedJournalName(const std::string& campaign) {
     const std::string key = PathKey(campaign);
-    const std::uint64_t hash = Fnv1a64(key.data(), key.size());
-    std::string name = kPrefix;
-    for (int shift = 60; shift >= 0; shift -= 4) name += "0123456789abcdef"[(hash >> shift) & 0xf];
-    return name + kSuffix;
+    return kPrefix + Hex16(Fnv1a64(key.data(), key.size())) + kSuffix;
 }
 
 std::string CampaignJournal(const CommitPlace& place) {
@@ -677,6 +675,20 @@ void AbandonFiles() {
 
 namespace {
 
+// Before anything changes: an earlier version's owner file stops; the other
+// campaigns' journals in the shared folder are read (the campaign's own
+// aside when 'ownThere', else the damaged one a deleted campaign left under
+// its name), and that damaged one is set aside.
+Recovery ReadOthersSettingAside(const CommitPlace& place, const Shared& shared, bool ownThere, Others& others,
+                                RecoveryReport& report) {
+    Recovery found = OldOwnerFile(shared, report);
+    const std::string damaged = DamagedJournalOfDeletedFolder(place, shared);
+    const std::string own = ownThere ? SharedJournal(place) : damaged;
+    if (found == Recovery::kNothing) found = ReadOthers(shared, own, others, report);
+    if (found != Recovery::kNothing) return found;
+    return SetAside(damaged, report) ? Recovery::kNothing : Recovery::kUnfinished;
+}
+
 Recovery Recover(const CommitPlace& place, RecoveryReport& report) {
     const Shared shared = SharedOf(place);
     const std::string campaign = ResolvedPrefix(place.campaign);
@@ -698,12 +710,8 @@ Recovery Recover(const CommitPlace& place, RecoveryReport& report) {
     }
     report.file.clear();
     Others others;
-    Recovery found = OldOwnerFile(shared, report);
-    const std::string damaged = DamagedJournalOfDeletedFolder(place, shared);
-    const std::string ownShared = there ? SharedJournal(place) : damaged;
-    if (found == Recovery::kNothing) found = ReadOthers(shared, ownShared, others, report);
+    const Recovery found = ReadOthersSettingAside(place, shared, there, others, report);
     if (found != Recovery::kNothing) return found;
-    if (!SetAside(damaged, report)) return Recovery::kUnfinished;
     // No run of the campaign is under way, and none that writes the shared
     // folder: what stopped runs left there goes (a committed one's new
     // versions too: its journal holds their bytes).
@@ -731,11 +739,8 @@ Recovery Recover(const CommitPlace& place, RecoveryReport& report) {
 Recovery Settle(const CommitPlace& place, RecoveryReport& report) {
     const Shared shared = SharedOf(place);
     Others others;
-    Recovery found = OldOwnerFile(shared, report);
-    const std::string damaged = DamagedJournalOfDeletedFolder(place, shared);
-    if (found == Recovery::kNothing) found = ReadOthers(shared, damaged, others, report);
+    const Recovery found = ReadOthersSettingAside(place, shared, false, others, report);
     if (found != Recovery::kNothing) return found;
-    if (!SetAside(damaged, report)) return Recovery::kUnfinished;
     return SettleOthers(others, shared, report);
 }
 
@@ -799,20 +804,18 @@ std::string FileSignature(const std::string& name) {
     if (!Exists(path)) return "-";
     std::FILE* file = fails ? nullptr : std::fopen(path.c_str(), "rb");
     if (!file) return "?";
-    std::uint64_t hash = kFnvBasis;
+    Fnv1a hash;
     std::uint64_t size = 0;
     char chunk[4096];
     std::size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
         size += got;
-        hash = Fnv1a64(chunk, got, hash);
+        hash.Add(chunk, got);
     }
     const bool read = !std::ferror(file);
     std::fclose(file);
     if (!read) return "?";
-    std::string text = std::to_string(size) + ":";
-    for (int shift = 60; shift >= 0; shift -= 4) text += "0123456789abcdef"[(hash >> shift) & 0xf];
-    return text;
+    return BytesText(size, hash.value);
 }
 
 namespace filecommit {

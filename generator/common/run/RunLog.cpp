@@ -140,3 +140,34 @@ void FatalError() {
     if (fatalHandler) fatalHandler();
     QarnFatalStop();
 }
+
+void LogSettled(const RecoveryReport& report) {
+    for (const std::string& journal : report.deletedCampaigns) {
+        LogFormat("Interrupted run of a deleted campaign left as it stands: %s\n", journal.c_str());
+    }
+    for (const std::string& journal : report.passedOver) {
+        LogFormat("Damaged commit journal of another campaign passed over: %s\n", journal.c_str());
+    }
+    for (const std::string& journal : report.setAside) {
+        LogFormat("Damaged commit journal of a deleted campaign set aside: %s\n", journal.c_str());
+    }
+}
+
+void StopForRecovery(Recovery what, const std::string& file) {
+    switch (what) {
+    case Recovery::kOldFormat:
+        LogFormat("Commit journal of an earlier version: run the step once with the version that wrote it, "
+                  "nothing changed: %s\n",
+                  file.c_str());
+        break;
+    case Recovery::kDamaged:
+        LogFormat("Damaged commit journal, nothing changed: %s\n", file.c_str());
+        break;
+    case Recovery::kUnreadable:
+        StopUnreadableStateFile(file.c_str());
+    default:
+        LogFormat("Can't write %s: an interrupted run's commit, finished at the next start\n", file.c_str());
+        break;
+    }
+    FatalError();
+}

@@ -7,6 +7,11 @@
 
 #include "platform/PrintfFormat.h"
 
+#include <string>
+
+enum class Recovery;
+struct RecoveryReport;
+
 // Writes one text to the log as it stands (percent signs are not formats).
 using LogWriter = void (*)(const char* text);
 // The writer of LogText and LogLine; null restores Qarn's "Qarn.log".
@@ -43,3 +48,12 @@ void SetFatalHandler(FatalHandler handler);
 // "Qarn2.log" stay as they are. Exit code 1. (An installed stop gets the
 // text logged, then runs.)
 [[noreturn]] void FatalErrorBeforeLog(const char* text);
+
+// What a start or a settling of a shared folder (FileCommit.h) did to other
+// campaigns' journals: each deleted campaign's, damaged one passed over and
+// damaged one set aside, a line.
+void LogSettled(const RecoveryReport& report);
+// A start or a settling that cannot go on (any result but kNothing and
+// kFinished): the reason with the journal or file it names, then the fatal
+// stop.
+[[noreturn]] void StopForRecovery(Recovery what, const std::string& file);

@@ -39,22 +39,6 @@ void LogLeftOutFiles(const std::vector<std::string>& files) {
     for (const std::string& file : files) LogLeftOut(file);
 }
 
-// What a start or a settling did to other campaigns' journals.
-void LogSettled(const RecoveryReport& settled) {
-    for (const std::string& journal : settled.deletedCampaigns) {
-        LogText("Interrupted run of a deleted campaign left as it stands: ");
-        LogLine(journal.c_str());
-    }
-    for (const std::string& journal : settled.passedOver) {
-        LogText("Damaged commit journal of another campaign passed over: ");
-        LogLine(journal.c_str());
-    }
-    for (const std::string& journal : settled.setAside) {
-        LogText("Damaged commit journal of a deleted campaign set aside: ");
-        LogLine(journal.c_str());
-    }
-}
-
 // SettleDataFolder as a run of that campaign folder ("" for none) does it.
 void SettleDataFolderFor(const std::string& campaignDir) {
     RecoveryReport settled;
@@ -150,44 +134,16 @@ void LogRecoveredTurn() {
     }
 }
 
-void StopForRecovery(Recovery what, const std::string& file) {
-    switch (what) {
-    case Recovery::kOldFormat:
-        LogText("Commit journal of an earlier version: run the step once with the version that wrote it, "
-                "nothing changed: ");
-        break;
-    case Recovery::kDamaged:
-        LogText("Damaged commit journal, nothing changed: ");
-        break;
-    case Recovery::kUnreadable:
-        LogText("Can't read ");
-        LogText(file.c_str());
-        LogText(": nothing changed\n");
-        FatalError();
-    default:
-        LogText("Can't write ");
-        LogText(file.c_str());
-        LogText(": an interrupted run's commit, finished at the next start\n");
-        FatalError();
-    }
-    LogLine(file.c_str());
-    FatalError();
-}
-
 void ConsumeEventLog(const std::string& path) {
     const std::string signature = FileSignature(path);
     // One that cannot be read now tells nothing.
     consumed = signature == "?" ? std::string() : "event log " + signature;
     if (recovered != Recovery::kFinished || consumed.empty()) return;
-    // The turn's record: the log, then the code it ended with (none: 0).
+    // The turn's record: the log, then the code it ended with.
     const std::string& record = report.consumed;
     const std::string codeMark = consumed + kExitMark;
-    int32_t code = QarnExit::Done;
-    if (record.compare(0, codeMark.size(), codeMark) == 0) {
-        code = static_cast<int32_t>(std::strtol(record.c_str() + codeMark.size(), nullptr, 10));
-    } else if (record != consumed) {
-        return;
-    }
+    if (record.compare(0, codeMark.size(), codeMark) != 0) return;
+    const int32_t code = static_cast<int32_t>(std::strtol(record.c_str() + codeMark.size(), nullptr, 10));
     LogText("The event log is debriefed already: nothing changed\n");
     EndTurn(code);
 }
@@ -197,7 +153,6 @@ void SettleDataFolder() { SettleDataFolderFor(""); }
 void BeginTurnCommit(const std::string& campaignDir) {
     Logbook::DropTurnLines();
     BeginFileCommit(PlaceOf(campaignDir));
-    RecordConsumed(consumed);
 }
 
 void CommitTurn(int32_t code) {

@@ -54,15 +54,9 @@ void RecoverTurnFiles(const char* campaignDir);
 // finished"; deleted campaigns' journals settled, other campaigns' damaged
 // journals passed over, each once in a run, files left out by the journal
 // it finished, said as the run that wrote it says them: LogLeftOut of
-// Documents.h), and the fatal stop (StopForRecovery) when it could not go
-// on.
+// Documents.h), and the fatal stop (StopForRecovery of RunLog.h) when it
+// could not go on.
 void LogRecoveredTurn();
-// The fatal stop of a start that could not go on: "Commit journal of an
-// earlier version: run the step once with the version that wrote it,
-// nothing changed: ", "Damaged commit journal, nothing changed: ", "Can't
-// read " the journal ": nothing changed", or "Can't write " the file ":
-// committed, finished at the next start", with the file.
-[[noreturn]] void StopForRecovery(Recovery what, const std::string& file);
 // The turn consumes the event log 'path': a start that finished the
 // campaign's journal of a turn on the same log (one stopped after its
 // commit) ends the run as that turn ended, "The event log is debriefed

@@ -18,13 +18,6 @@ const char kLastRunName[] = "LastRun.dat";
 const char kSession[] = "session ";
 const char kNoSession[] = "none";
 
-// "<bytes>:<16 hex digits>": a count of bytes and their FNV-1a hash.
-std::string BytesText(uint64_t size, uint64_t hash) {
-    std::string text = std::to_string(size) + ":";
-    for (int shift = 60; shift >= 0; shift -= 4) text += "0123456789abcdef"[(hash >> shift) & 0xf];
-    return text;
-}
-
 bool ReadBytesText(const std::string& text, uint64_t& size, uint64_t& hash) {
     const std::size_t colon = text.find(':');
     if (colon == 0 || colon == std::string::npos || text.size() != colon + 17) return false;

@@ -81,5 +81,5 @@ void HoldWorkingFolder() {
     LockOrStop("", false);
     runFolders.letGo = false;
     // Other campaigns' runs may have committed changes of its files meanwhile.
-    SettleWorkingFolder(runFolders.failureCode);
+    SettleWorkingFolder();
 }

@@ -80,52 +80,35 @@ std::unique_ptr<mp::CampaignState> ReadCampaign() {
 namespace {
 
 
-// What a start or a settling did to other campaigns' journals, and the
-// files it left out.
-void LogSettled(const RecoveryReport& report) {
-    for (const std::string& journal : report.deletedCampaigns) {
-        LogFormat("Interrupted run of a deleted campaign left as it stands: %s\n", journal.c_str());
-    }
-    for (const std::string& journal : report.passedOver) {
-        LogFormat("Damaged commit journal of another campaign passed over: %s\n", journal.c_str());
-    }
-    for (const std::string& journal : report.setAside) {
-        LogFormat("Damaged commit journal of a deleted campaign set aside: %s\n", journal.c_str());
-    }
+// The optional files the last commit or start left out.
+void LogLeftOut() {
     for (const std::string& file : LeftOutFiles()) LogFormat("Can't write %s: left out\n", file.c_str());
 }
 
-// A start (or a settling) that cannot go on stops with 'failureCode'.
-void StopForRecovery(Recovery what, const std::string& file, int32_t failureCode) {
-    switch (what) {
-    case Recovery::kNothing:
-    case Recovery::kFinished:
-        return;
-    case Recovery::kOldFormat:
-        StopRun(failureCode,
-                "Commit journal of an earlier version: run the step once with the version that wrote it, "
-                "nothing changed: %s\n",
-                file.c_str());
-    case Recovery::kDamaged:
-        StopRun(failureCode, "Damaged commit journal, nothing changed: %s\n", file.c_str());
-    case Recovery::kUnreadable:
-        StopRun(failureCode, "Can't read %s: nothing changed\n", file.c_str());
-    case Recovery::kUnfinished:
-        StopRun(failureCode, "Can't write %s: an interrupted run's commit, finished at the next start\n", file.c_str());
-    }
+// What a start or a settling did to other campaigns' journals, and the
+// files the runs it finished left out.
+void LogSettledAndLeftOut(const RecoveryReport& report) {
+    LogSettled(report);
+    LogLeftOut();
+}
+
+// A start (or a settling) that cannot go on stops with the run's own
+// failure code (the fatal stop's).
+void StopUnlessDone(Recovery what, const std::string& file) {
+    if (what != Recovery::kNothing && what != Recovery::kFinished) StopForRecovery(what, file);
 }
 
 // A run stopped after its commit (a debriefing or a generate run) is
 // finished before the run reads the campaign, other campaigns' committed
 // changes of the working folder's files are put in place, and new versions
 // left by runs stopped before their commit are removed. A start that cannot
-// do so stops with 'failureCode'. Returns what was found.
-Recovery RecoverCampaignFiles(int32_t failureCode) {
+// do so stops with the run's own failure code. Returns what was found.
+Recovery RecoverCampaignFiles() {
     RecoveryReport report;
     const Recovery recovery = RecoverFiles(RunCommitPlace(), report);
-    LogSettled(report);
+    LogSettledAndLeftOut(report);
     if (recovery == Recovery::kFinished) LogText("Interrupted run finished\n");
-    StopForRecovery(recovery, report.file, failureCode);
+    StopUnlessDone(recovery, report.file);
     return recovery;
 }
 
@@ -140,7 +123,7 @@ std::FILE* StartRun(const char* confPath, int32_t failureCode, Recovery& recover
     // recovered.
     std::fclose(OpenConf(confPath));
     mp::SetLogFolder(campaignDir);
-    recovered = RecoverCampaignFiles(failureCode);
+    recovered = RecoverCampaignFiles();
     return OpenConf(confPath);
 }
 
@@ -161,7 +144,7 @@ void FreeRun(std::unique_ptr<mp::CampaignState> state) {
 CommitResult CommitRun(std::string& failed) {
     if (CommitNamesSharedFiles()) HoldWorkingFolder();
     const CommitResult result = CommitFiles(failed);
-    for (const std::string& file : LeftOutFiles()) LogFormat("Can't write %s: left out\n", file.c_str());
+    LogLeftOut();
     return result;
 }
 
@@ -292,11 +275,11 @@ CommitPlace RunCommitPlace() {
     return place;
 }
 
-void SettleWorkingFolder(int32_t failureCode) {
+void SettleWorkingFolder() {
     RecoveryReport report;
     const Recovery what = SettleSharedFolder(RunCommitPlace(), report);
-    LogSettled(report);
-    StopForRecovery(what, report.file, failureCode);
+    LogSettledAndLeftOut(report);
+    StopUnlessDone(what, report.file);
 }
 
 void RunServerTurn(int32_t argc, CommandVector& argv) {

@@ -60,8 +60,8 @@ std::string MakeMissionName(const std::string& campaignDir, int32_t missionNumbe
 CommitPlace RunCommitPlace();
 // Other campaigns' committed changes of the working folder's files are put
 // in place (SettleSharedFolder of FileCommit.h), as a run's start does; one
-// that cannot go on stops the run with 'failureCode'.
-void SettleWorkingFolder(int32_t failureCode);
+// that cannot go on stops the run with its own failure code.
+void SettleWorkingFolder();
 
 // Deletes History.dat, Losses.dat, Casualties.dat, Airfields.dat and
 // Warriors.dat of the campaign folder (at the commit while one is open);

@@ -2,6 +2,7 @@
 // pass the check but do not read as a journal (written by anything but a
 // commit) are damaged, never read past their end.
 #include "common/files/CommitJournal.h"
+#include "common/files/Fnv1a.h"
 
 #include <gtest/gtest.h>
 

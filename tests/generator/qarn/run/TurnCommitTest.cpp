@@ -1,5 +1,7 @@
 #include "qarn/run/TurnCommit.h"
 
+#include "common/run/RunLog.h"
+
 #include "fixtures/QarnFixture.h"
 
 #include "DeathTests.h"
