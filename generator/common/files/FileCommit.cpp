@@ -653,12 +653,14 @@ CommitResult CommitFiles(std::string& failed) {
 
 std::vector<std::string> LeftOutFiles() { return leftOutFiles; }
 
-void RemoveFinishedJournal() {
-    if (commit.finished.empty()) return;
+bool RemoveFinishedJournal(std::string& journal) {
+    journal.clear();
+    if (commit.finished.empty()) return true;
     const std::string path = commit.finished;
     commit.finished.clear();
-    // One that cannot go now goes at the next start.
-    RemoveFile(path);
+    if (RemoveFile(path)) return true;
+    journal = AsGiven(commit.place, path);
+    return false;
 }
 
 void MakeStandIn(const char* standIn, const char* optional) {

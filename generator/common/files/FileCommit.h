@@ -73,9 +73,12 @@ CommitResult CommitFiles(std::string& failed);
 // The run's last act, where it gives its exit code: the journal of its
 // commit, every change in place (kDone), goes. A run stopped before leaves
 // it: the next start finishes it, a no-op, and says what the run consumed.
-// One that cannot be removed now goes at the next start. Nothing without
-// such a commit; a new commit begun removes the one before's.
-void RemoveFinishedJournal();
+// False, with 'journal' naming it as CommitFiles names files, when it
+// cannot be removed now: the next start finishes it and takes it for a run
+// stopped before its end, so the run ends as one whose commit the next start
+// finishes (its failure code, "committed, finished at the next start").
+// True without such a commit; a new commit begun removes the one before's.
+bool RemoveFinishedJournal(std::string& journal);
 // The optional files the last CommitFiles or start left out (named as
 // CommitFiles names them); a start's are those of the journals it finished,
 // left out when they were put in place or by the run that wrote them.

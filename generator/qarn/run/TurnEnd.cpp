@@ -19,7 +19,11 @@ void EndTurn(int32_t code) {
     // What the turn has not committed (CommitTurn) stays as it was.
     AbandonFiles();
     // The last act: a run stopped before it is known by its journal.
-    RemoveFinishedJournal();
+    std::string journal;
+    if (!RemoveFinishedJournal(journal)) {
+        LogFormat("Can't write %s: committed, finished at the next start\n", journal.c_str());
+        FatalError();
+    }
     if (endTurnHandler) endTurnHandler(code);
     std::exit(code);
 }

@@ -181,7 +181,8 @@ TEST_F(FileCommitTest, FilesWaitForTheCommitAndTheRunReadsThemAsWritten) {
     FileTree withJournal = After(true);
     withJournal[JournalOf(true)] = Tree()[JournalOf(true)];
     ExpectSameFiles(withJournal, Tree());
-    RemoveFinishedJournal();
+    std::string journal;
+    EXPECT_TRUE(RemoveFinishedJournal(journal)) << journal;
     ExpectSameFiles(After(true), Tree());
 }
 
@@ -259,20 +260,11 @@ TEST_F(FileCommitTest, FailingAtEveryStep) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
 #else
-    int refused = 0, unfinished = 0, kept = 0;
+    int refused = 0, unfinished = 0;
     for (int k = 1; k < 100; ++k) {
         SCOPED_TRACE("failed at step " + std::to_string(k));
         Reset(kBefore);
         const int code = Run("UX7_TEST_COMMIT_FAIL", k, true);
-        if (code == kCommitDone && Tree().count(JournalOf(true))) {
-            // The journal's removal at the run's end failed: the run is
-            // finished all the same, and the next start removes it.
-            ++kept;
-            RecoveryReport report;
-            EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished);
-            ExpectSameFiles(After(true), Tree());
-            continue;
-        }
         if (code == kCommitDone) {
             ExpectSameFiles(After(true), Tree());
             break;
@@ -290,8 +282,7 @@ TEST_F(FileCommitTest, FailingAtEveryStep) {
         ExpectSameFiles(After(true), Tree());
     }
     EXPECT_GE(refused, 5);
-    EXPECT_GE(unfinished, 7);
-    EXPECT_EQ(kept, 1);
+    EXPECT_GE(unfinished, 8) << "the journal's removal among them";
 #endif
 }
 
@@ -634,7 +625,7 @@ TEST_F(FileCommitTest, NoCommitWhileAnOlderJournalNamesItsFiles) {
     BeginFileCommit(kCamp);
     ASSERT_TRUE(Changes(true));
     EXPECT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
-    RemoveFinishedJournal();
+    EXPECT_TRUE(RemoveFinishedJournal(failed)) << failed;
 #endif
 }
 

@@ -61,7 +61,7 @@ constexpr int kCommitted = 10;
     const CommitResult result = CommitFiles(failed);
     if (result != CommitResult::kDone) return result == CommitResult::kRefused ? kCommitRefused : kCommitUnfinished;
     // As a program ends: its journal goes last.
-    RemoveFinishedJournal();
+    if (!RemoveFinishedJournal(failed)) return kCommitUnfinished;
     int code = kCommitted;
     // Named as the run names them.
     for (const std::string& file : LeftOutFiles()) {
@@ -101,7 +101,7 @@ TEST_F(OptionalFileCommitTest, AStepThatFailsLeavesAnOptionalFileOut) {
     GTEST_SKIP() << "no fork on Windows";
 #else
     int leftOut[4] = {};
-    int refused = 0, unfinished = 0, kept = 0;
+    int refused = 0, unfinished = 0;
     int k = 1;
     for (; k < 100; ++k) {
         SCOPED_TRACE("UX7_TEST_COMMIT_FAIL=" + std::to_string(k));
@@ -119,15 +119,6 @@ TEST_F(OptionalFileCommitTest, AStepThatFailsLeavesAnOptionalFileOut) {
             ExpectSameFiles(Committed(false, false), ReadFileTree(dir.Path()));
             continue;
         }
-        if (code == kCommitted && std::filesystem::exists(dir / "camp/commit.journal")) {
-            // Its removal at the run's end failed: the run is finished, and
-            // the next start removes it.
-            ++kept;
-            RecoveryReport report;
-            EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished);
-            ExpectSameFiles(Committed(false, false), ReadFileTree(dir.Path()));
-            continue;
-        }
         ASSERT_GE(code, kCommitted);
         ASSERT_LT(code, kCommitted + 4);
         ++leftOut[code - kCommitted];
@@ -140,8 +131,7 @@ TEST_F(OptionalFileCommitTest, AStepThatFailsLeavesAnOptionalFileOut) {
     EXPECT_EQ(leftOut[1], 2) << "the document";
     EXPECT_EQ(leftOut[2], 2) << "the book";
     EXPECT_EQ(leftOut[3], 0) << "one step fails";
-    EXPECT_GE(unfinished, 3);
-    EXPECT_EQ(kept, 1) << "the journal's removal";
+    EXPECT_GE(unfinished, 4) << "the journal's removal among them";
 #endif
 }
 
@@ -229,7 +219,7 @@ TEST_F(OptionalFileCommitTest, AFileDeletedFirstAndLeftOutStaysDeleted) {
     std::filesystem::remove_all(dir / "camp/doc.txt.staged");
     std::string failed;
     ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
-    RemoveFinishedJournal();
+    EXPECT_TRUE(RemoveFinishedJournal(failed)) << failed;
     FileTree expected = kBefore;
     expected.erase("camp/doc.txt");
     ExpectSameFiles(expected, ReadFileTree(dir.Path()));

@@ -966,16 +966,8 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
 
     const auto undisturbed = FolderFiles(reference);
     std::set<std::string> leftOut;
-    int unfinished = 0, kept = 0;
+    int unfinished = 0;
     const auto check = [&](const std::string& folder, int code) {
-        if (code == 0 && !CommitJournals(folder).empty()) {
-            // Only the journal's removal, the run's last act, failed: the
-            // turn has ended; the next start removes it.
-            ++kept;
-            ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
-            EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
-            return;
-        }
         if (code != 0) {
             EXPECT_EQ(code, 1);
             if (!fs::exists(fs::path(folder) / kPath / "commit.journal")) {
@@ -1013,9 +1005,7 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
         check(run, RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_COMMIT_FAIL=" + std::to_string(k)}));
     }
     EXPECT_EQ(leftOut, optional);
-    // (The journal's removal, the last step, is no failure of the commit.)
-    EXPECT_GT(unfinished, 8);
-    EXPECT_EQ(kept, 1);
+    EXPECT_GT(unfinished, 9) << "the journal's removal, the last step, among them";
 
 #ifndef _WIN32  // no file size limit on Windows
     // A real disk that fills: no file may grow beyond 4 KiB.

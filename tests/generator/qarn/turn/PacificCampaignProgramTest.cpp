@@ -276,13 +276,6 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocument
     std::set<std::string> leftOut;
     int unfinished = 0;
     const auto check = [&](const std::string& folder, int code) {
-        if (code == 0 && !CommitJournals(folder).empty()) {
-            // Only the journal's removal, the run's last act, failed: the
-            // turn has ended; the next start removes it.
-            ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
-            EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
-            return;
-        }
         if (code != 0) {
             EXPECT_EQ(code, 1);
             if (DataFolderJournals(folder).empty()) {
