@@ -20,6 +20,7 @@
 #include "qarn/turn/CampaignStart.h"
 
 #include "common/files/FileCommit.h"
+#include "common/files/FolderListing.h"
 #include "common/files/StateFileRead.h"
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
@@ -179,23 +180,22 @@ void EmptyCampaignFolder(const char* campaignDir) {
     // The old career stays whole until the new one is in place: its files
     // go at the new campaign's commit (CommitTurn), all together with it.
     BeginTurnCommit(folder);
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + "*.*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-            if (IsCampaignLockName(found.cFileName)) continue;
-            const std::string path = folder + found.cFileName;
-            if (platform::IsLink(path)) {
-                // No file of a career (the program writes none): it goes at
-                // once, never copied through (what it points to may be
-                // anything).
-                DeleteFileA(path.c_str());
-                continue;
-            }
-            DeleteStateFile(path.c_str());
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
+    // A listing that fails is no empty folder: the old career's files would
+    // stay under the new one.
+    std::vector<FolderEntry> entries;
+    if (!ListFolder(folder, "*.*", entries)) StopUnreadableStateFile(folder.c_str());
+    for (const FolderEntry& entry : entries) {
+        if (entry.folder) continue;
+        if (IsCampaignLockName(entry.name.c_str())) continue;
+        const std::string path = folder + entry.name;
+        if (platform::IsLink(path)) {
+            // No file of a career (the program writes none): it goes at
+            // once, never copied through (what it points to may be
+            // anything).
+            DeleteFileA(path.c_str());
+            continue;
+        }
+        DeleteStateFile(path.c_str());
     }
 }
 
