@@ -40,7 +40,7 @@ while [ $# -gt 0 ]; do
     --wine) read -r -a launcher <<<"${WINE:-wine64}"; exe=".exe" ;;
     --out) out="${2:?--out needs a folder}"; shift ;;
     --build) build="${2:?--build needs a folder}"; shift ;;
-    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     *) echo "run.sh: unknown argument '$1' (see ./run.sh --help)" >&2; exit 2 ;;
   esac
   shift
@@ -126,14 +126,13 @@ run_in() {
   shift 3
   (cd "$folder" && "${launcher[@]}" "$build/bin/$program$exe" "$@") >"$logs/$name.log" 2>&1
 }
-# Why Qarn stopped, from the end of its log (QarnERROR.log, or the log of
-# the simulator's folder named): the last line that is not empty (a stop
-# that quotes a line of a file quotes it with its own line end), or, when
-# that line is the file or the line the stop is about (a name without blanks
-# that holds a folder or an extension, or a line after one that ends in
-# ":"), the line before it followed by that one.
-qarn_reason() {
-  local log="$sim/${1:-QarnERROR.log}" last="" before=""
+# Why a generator stopped, from the end of its log: the last line that is
+# not empty (a stop that quotes a line of a file quotes it with its own line
+# end), or, when that line is the file or the line the stop is about (a
+# name without blanks that holds a folder or an extension, or a line after
+# one that ends in ":"), the line before it followed by that one.
+log_reason() {
+  local log="$1" last="" before=""
   { IFS= read -r before; IFS= read -r last; } < <(tr -d '\r' 2>/dev/null <"$log" |
     awk 'NF { end = NR } { line[NR] = $0 } END { if (end) { print line[end - 1]; print line[end] } }')
   if [ -z "$last" ]; then
@@ -144,6 +143,9 @@ qarn_reason() {
     echo "$last"
   fi
 }
+# Why Qarn stopped: the end of QarnERROR.log, or of the log of the
+# simulator's folder named.
+qarn_reason() { log_reason "$sim/${1:-QarnERROR.log}"; }
 # New files under a folder since the marker, one a line.
 new_files() {
   (cd "$1" && find . -type f -newer "$2" ! -name '*.log' | sed 's|^\./||' | sort)
@@ -226,25 +228,61 @@ show_server_files() {
   echo
 }
 
+# Vusk logs in the campaign folder's Vusk.log, and what stops a run before
+# the campaign is known (the command line, conf.ini, a conf.dat that does
+# not open) in the working folder's. Why a run stopped: the end of the one
+# of the two that the run wrote to, the campaign's first; "(nothing logged)"
+# when neither grew. vusk_logs_before notes their sizes before the run.
+vusk_logs=("${conf%conf.dat}Vusk.log" Vusk.log)
+size_of() { stat -c %s "$1" 2>/dev/null || echo 0; }
+vusk_logs_before() {
+  vusk_sizes=()
+  local log
+  for log in "${vusk_logs[@]}"; do vusk_sizes+=("$(size_of "$server/$log")"); done
+}
+vusk_reason() {
+  local i
+  for i in "${!vusk_logs[@]}"; do
+    if [ "$(size_of "$server/${vusk_logs[$i]}")" != "${vusk_sizes[$i]}" ]; then
+      echo "server/${vusk_logs[$i]} ends: $(log_reason "$server/${vusk_logs[$i]}")"
+      return
+    fi
+  done
+  echo "nothing logged in server/${vusk_logs[0]} or server/${vusk_logs[1]}"
+}
+# A generate run: it must end with 0 and append a mission to conf.dat's
+# list (a run refused at the start ends with 0 and appends none).
+missions_listed() { tr -d '\r' <"$server/$conf" | awk '/^\[/ { on = (tolower($0) == "[$missions]"); next } on { n++ } END { print n + 0 }'; }
+vusk_generate() {
+  local name="$1" listed code
+  listed=$(missions_listed)
+  vusk_logs_before
+  run_in "$server" "$name" Vusk "$conf"
+  code=$?
+  [ "$code" = 0 ] || fail "Vusk $conf ended with code $code; $(vusk_reason)"
+  [ "$(missions_listed)" -gt "$listed" ] || fail "Vusk $conf listed no new mission in $conf; $(vusk_reason)"
+}
+
 step "Vusk: the server's next mission (Vusk $conf)"
 marker="$logs/.vusk-1"; touch "$marker"
-run_in "$server" vusk-generate-1 Vusk "$conf" || fail "Vusk $conf ended with code $? (see $server/land/Vusk.log)"
+vusk_generate vusk-generate-1
 show_server_files "$marker"
 
 step "Vusk: the mission played and debriefed (Vusk debrief $conf)"
 write_vusk_event_log 11 || fail "cannot write the server's event log from the mission in $conf"
 echo "   event log: server/events.log ($(wc -l <"$server/events.log") lines)"
 marker="$logs/.vusk-2"; touch "$marker"
+vusk_logs_before
 run_in "$server" vusk-debrief Vusk debrief "$conf"
 code=$?
 # A debriefing ends with 1.
-[ "$code" = 1 ] || fail "Vusk debrief $conf ended with code $code, not 1 (see $server/land/Vusk.log)"
+[ "$code" = 1 ] || fail "Vusk debrief $conf ended with code $code, not 1; $(vusk_reason)"
 [ -s "$server/Parsed.dat" ] && [ -s "$server/land/Warriors.dat" ] || fail "the debriefing wrote no Parsed.dat or Warriors.dat"
 show_server_files "$marker"
 
 step "Vusk: the next mission after the debriefing (Vusk $conf)"
 marker="$logs/.vusk-3"; touch "$marker"
-run_in "$server" vusk-generate-2 Vusk "$conf" || fail "Vusk $conf ended with code $? (see $server/land/Vusk.log)"
+vusk_generate vusk-generate-2
 show_server_files "$marker"
 
 if [ "$generators_only" = 1 ]; then

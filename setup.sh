@@ -14,7 +14,7 @@ cd "$(dirname "$0")"
 packages=(build-essential cmake ninja-build ccache pkg-config
   openjdk-17-jdk-headless libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libmpg123-dev libosmesa6-dev lame
-  libspandsp-dev espeak-ng libopenal-dev)
+  libspandsp-dev espeak-ng libopenal-dev python3)
 if [ "${UX7_CROSS:-0}" = 1 ]; then
   packages+=(g++-mingw-w64-i686 dpkg-dev nasm g++-mingw-w64-x86-64 wine64)
 fi

@@ -86,6 +86,13 @@ short)
   check "the sample itself is untouched" [ "$(sample_sum)" = "$before" ]
   ;;
 failures)
+  "$source/run.sh" --help >"$work/help.log" 2>&1
+  code=$?
+  check "--help: exit 0" [ "$code" = 0 ]
+  for option in --short --generators --wine --out --build; do
+    check "... names $option" grep -q -- "^  $option " "$work/help.log"
+  done
+
   mkdir -p "$work/full"
   touch "$work/full/something"
   "$source/run.sh" --short --build "$build" --out "$work/full" >"$work/full.log" 2>&1
@@ -148,6 +155,34 @@ failures)
       "run.sh: FAILED in step '$failing': $shown" "$work/qarn.log"
     check "... and no later step ran" not_grep "== Vusk" "$work/qarn.log"
     check "... and no error of the shell's own" not_grep "No such file or directory" "$work/qarn.log"
+  done
+
+  # The same with a Vusk that damages the server's folder first: the reason
+  # is the end of the log the run wrote, the campaign's, or the working
+  # folder's for a run refused before the campaign is known.
+  rm "$fake/bin/Qarn"
+  ln -s "$build/bin/Qarn" "$fake/bin/Qarn"
+  rm "$fake/bin/Vusk"
+  generate="Vusk: the server's next mission (Vusk land/conf.dat)"
+  debrief="Vusk: the mission played and debriefed (Vusk debrief land/conf.dat)"
+  # what the case damages | the step that fails | what run.sh gives after the step's name
+  cases=(
+    "rm desert.txt|$generate|Vusk land/conf.dat ended with code 177; server/land/Vusk.log ends: Error - can't open desert.txt"
+    "sed -i 's/^eventlog=/log=/' conf.ini|$generate|Vusk land/conf.dat listed no new mission in land/conf.dat; server/Vusk.log ends: Can't find eventlog= line in conf.ini"
+    "if [ \"\$1\" = debrief ]; then sed -i 's/^eventlog=/log=/' conf.ini; fi|$debrief|Vusk debrief land/conf.dat ended with code 0, not 1; server/Vusk.log ends: Can't find eventlog= line in conf.ini"
+    "if [ \"\$1\" = debrief ]; then export UX7_TEST_READ_FAIL=Losses.dat; fi|$debrief|Vusk debrief land/conf.dat ended with code 0, not 1; server/land/Vusk.log ends: Can't read land/Losses.dat: nothing changed"
+  )
+  for c in "${cases[@]}"; do
+    IFS='|' read -r damage failing shown <<<"$c"
+    printf '#!/bin/sh\n%s\nexec "%s" "$@"\n' "$damage" "$build/bin/Vusk" >"$fake/bin/Vusk"
+    chmod +x "$fake/bin/Vusk"
+    rm -rf "$work/out4"
+    "$source/run.sh" --generators --build "$fake" --out "$work/out4" >"$work/vusk.log" 2>&1
+    code=$?
+    cat "$work/vusk.log"
+    check "a failing Vusk ($damage): exit 1" [ "$code" = 1 ]
+    check "... naming the step, the code and the reason" grep -qxF \
+      "run.sh: FAILED in step '$failing': $shown" "$work/vusk.log"
   done
 
   # A build whose engine library is broken: the generators run, the host's

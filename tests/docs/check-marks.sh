@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# check-marks.sh SOURCE BUILD WORK
+# The doc-command test on a page whose blocks fail in each way it must
+# report (fixtures/broken.md): it must fail, name each failing block by its
+# line, and pass the good ones.
+set -uo pipefail
+source="$1" build="$2" work="$3"
+here="$source/tests/docs"
+out="$work.log"
+bash "$here/doc-commands.sh" "$here/fixtures" "$build" "$work" broken.md >"$out" 2>&1
+code=$?
+cat "$out"
+failed=0
+expect() {  # expect <description> <line the output must hold>
+  if grep -qxF "$2" "$out"; then echo "ok: $1"; else echo "FAILED: $1: no line '$2'"; failed=1; fi
+}
+[ "$code" = 1 ] && echo "ok: the test fails" || { echo "FAILED: the test ended with $code, not 1"; failed=1; }
+expect "a block that ends with 0" "ok: broken.md:6"
+expect "a block that reads what an earlier one made" "ok: broken.md:13"
+expect "a program that is not there" "FAILED: broken.md:20 ended with 127, not 0:"
+expect "an exit code other than the page's" "FAILED: broken.md:27 ended with 0, not 3:"
+expect "a command that fails in the middle" "FAILED: broken.md:34 ended with 1, not 0:"
+expect "a block without a mark" \
+  "FAILED: broken.md:41: a block of commands without a doc-test mark on the line before it"
+expect "an unknown mark" "FAILED: broken.md:48: unknown doc-test mark 'maybe'"
+expect "a block that needs Windows" "skipped (needs Windows): broken.md:55"
+expect "a long block" "skipped (nothing runs it): broken.md:60"
+expect "the count" "5 ran, 2 skipped (not run here), 5 failed"
+if grep -q "not reached" "$work/blocks/broken.md/5.out"; then echo "FAILED: the block went on after false"; failed=1; fi
+exit $failed
