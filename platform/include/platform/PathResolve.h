@@ -6,11 +6,11 @@
 // spelling, so a file can be created under the name it was asked for.
 //
 // Matching a component in another case lists its folder (Linux). A listing
-// that fails leaves the name unknown, never missing: it may be a file's in
-// another case: OpenFile, in every mode, and the Win32 stand-ins fail on it
-// with the listing's error (a name of unknown case is never created beside
-// the file it may be), and FolderGone, until it resolves, says a folder of
-// that path is not known to be gone.
+// that fails leaves the name unknown, never missing, for it may be a file's
+// in another case. OpenFile, in every mode, and the Win32 stand-ins fail on
+// it with the listing's error (a name of unknown case is never created
+// beside the file it may be); FolderGone, until it resolves, does not call a
+// folder of that path gone.
 #pragma once
 
 #include <cstdio>
