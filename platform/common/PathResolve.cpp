@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #ifdef _WIN32
@@ -12,6 +14,8 @@
 #include <io.h>
 #include <sys/stat.h>
 #else
+#include "platform/Win32Test.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,10 +71,72 @@ std::string Join(const std::string& folder, const std::string& entry) {
 #endif
 }
 
+#ifndef _WIN32
+// The test seam's failing listings (W32_FailFolderReads).
+struct ReadFault {
+    std::mutex lock;
+    std::string folder;  // the last part of the folder's name; "" for none
+    int error = 0;
+    int after = 0;
+};
+
+// (Never destroyed: names are resolved until the process ends.)
+ReadFault& FolderReadFault() {
+    static ReadFault* fault = new ReadFault;
+    return *fault;
+}
+
+// The error the seam gives a listing of 'folder' once it has read 'read'
+// names, or 0.
+int FaultOfRead(const std::string& folder, std::size_t read) {
+    ReadFault& fault = FolderReadFault();
+    std::lock_guard<std::mutex> guard(fault.lock);
+    if (fault.folder.empty() || read < static_cast<std::size_t>(fault.after)) return 0;
+    std::string last = folder;
+    while (last.size() > 1 && last.back() == '/') last.pop_back();
+    const std::size_t slash = last.find_last_of('/');
+    if (slash != std::string::npos) last.erase(0, slash + 1);
+    return EqualNoCase(last, fault.folder) ? fault.error : 0;
+}
+
+// The paths ResolveName gave for names it could not resolve, with the error
+// of the listing that failed on the way, until a resolution of the same
+// path succeeds.
+struct Unresolved {
+    std::mutex lock;
+    std::map<std::string, int> paths;
+};
+
+Unresolved& UnresolvedPaths() {
+    static Unresolved* unresolved = new Unresolved;
+    return *unresolved;
+}
+
+void NoteResolution(const std::string& path, int failure) {
+    Unresolved& unresolved = UnresolvedPaths();
+    std::lock_guard<std::mutex> guard(unresolved.lock);
+    if (failure != 0) {
+        unresolved.paths[path] = failure;
+    } else if (!unresolved.paths.empty()) {
+        unresolved.paths.erase(path);
+    }
+}
+
+// The listing's error when 'path' is one ResolveName could not resolve, else 0.
+int UnresolvedError(const std::string& path) {
+    Unresolved& unresolved = UnresolvedPaths();
+    std::lock_guard<std::mutex> guard(unresolved.lock);
+    const auto found = unresolved.paths.find(path);
+    return found == unresolved.paths.end() ? 0 : found->second;
+}
+#endif
+
 // The entry of 'folder' that matches 'component': the exact spelling when it
 // exists, else the first case-insensitive match in name order, else the
-// component as given.
-std::string MatchEntry(const std::string& folder, const std::string& component) {
+// component as given. 'failure' receives the error of a listing that
+// failed (the component is then as given, and unknown).
+std::string MatchEntry(const std::string& folder, const std::string& component, int& failure) {
+    failure = 0;
 #ifdef _WIN32
     (void)folder;
     return component;  // the file system ignores case itself
@@ -78,14 +144,16 @@ std::string MatchEntry(const std::string& folder, const std::string& component) 
     std::string exact = Join(folder, component);
     struct stat st;
     if (stat(exact.c_str(), &st) == 0) return component;
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return component;
+    std::vector<std::string> names;
+    failure = ReadFolderNames(folder, names);
+    if (failure == ENOENT || failure == ENOTDIR) failure = 0;  // the folder went: nothing is in it
     std::vector<std::string> matches;
-    while (dirent* entry = readdir(dir)) {
-        if (EqualNoCase(entry->d_name, component)) matches.emplace_back(entry->d_name);
+    for (const std::string& name : names) {
+        if (EqualNoCase(name, component)) matches.push_back(name);
     }
-    closedir(dir);
+    // A match read before a failure is the entry all the same.
     if (matches.empty()) return component;
+    failure = 0;
     std::sort(matches.begin(), matches.end());
     return matches.front();
 #endif
@@ -114,6 +182,12 @@ bool IsContainedName(const std::string& name, std::string* why) {
 }
 
 std::string ResolveName(const std::string& root, const std::string& name) {
+    int failure = 0;
+    return ResolveName(root, name, failure);
+}
+
+std::string ResolveName(const std::string& root, const std::string& name, int& failure) {
+    failure = 0;
     std::string base = root;
     std::string rest = name;
     if (!rest.empty() && rest[0] == '/') {
@@ -127,23 +201,40 @@ std::string ResolveName(const std::string& root, const std::string& name) {
         rest = rest.substr(2);
     }
     std::vector<std::string> resolved;
+    // Each resolved component's failure: the error of the listing that
+    // failed as it was matched. Below one, nothing is known.
+    std::vector<int> failures;
+    const auto firstFailure = [&failures] {
+        for (const int error : failures) {
+            if (error != 0) return error;
+        }
+        return 0;
+    };
     for (const std::string& part : SplitComponents(rest)) {
         if (part == ".") continue;
         if (part == "..") {
             if (!resolved.empty() && resolved.back() != "..") {
                 resolved.pop_back();
+                failures.pop_back();
             } else {
                 resolved.push_back(part);
+                failures.push_back(0);
             }
             continue;
         }
         std::string folder = base;
         for (const std::string& done : resolved) folder = Join(folder, done);
-        resolved.push_back(IsDirectory(folder) ? MatchEntry(folder, part) : part);
+        int unmatched = 0;
+        resolved.push_back(firstFailure() == 0 && IsDirectory(folder) ? MatchEntry(folder, part, unmatched) : part);
+        failures.push_back(unmatched);
     }
+    failure = firstFailure();
     std::string path = base;
     for (const std::string& done : resolved) path = Join(path, done);
     if (path.empty()) path = ".";
+#ifndef _WIN32
+    NoteResolution(path, failure);
+#endif
     return path;
 }
 
@@ -155,7 +246,13 @@ bool ResolveContained(const std::string& root, const std::string& name, std::str
 
 std::FILE* OpenFile(const char* name, const char* mode) {
     if (!name || !mode) return nullptr;
-    std::FILE* file = std::fopen(ResolveName("", name).c_str(), mode);
+    int failure = 0;
+    const std::string path = ResolveName("", name, failure);
+    if (failure != 0) {
+        errno = failure;
+        return nullptr;
+    }
+    std::FILE* file = std::fopen(path.c_str(), mode);
 #ifndef _WIN32
     // Linux opens a folder for reading and reads it as an empty file; the
     // target refuses it.
@@ -200,7 +297,8 @@ bool FolderGone(const std::string& path) {
 #else
     struct stat st;
     if (stat(path.c_str(), &st) == 0) return !S_ISDIR(st.st_mode);
-    return errno == ENOENT || errno == ENOTDIR;
+    const int error = errno;
+    return (error == ENOENT || error == ENOTDIR) && UnresolvedError(path) == 0;
 #endif
 }
 
@@ -269,4 +367,37 @@ bool WildcardMatch(const char* pattern, const char* text) {
     return *pattern == '\0';
 }
 
+#ifndef _WIN32
+int ReadFolderNames(const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
+    const std::string path = folder.empty() ? "." : folder;
+    if (const int fault = FaultOfRead(path, 0)) return fault;
+    DIR* dir = opendir(path.c_str());
+    if (!dir) return errno != 0 ? errno : EIO;
+    int error = 0;
+    for (;;) {
+        if ((error = FaultOfRead(path, names.size())) != 0) break;
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (!entry) {
+            error = errno;  // 0 at the end
+            break;
+        }
+        names.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    return error;
+}
+#endif
+
 }  // namespace platform
+
+#ifndef _WIN32
+extern "C" void W32_FailFolderReads(const char* folder, int error, int afterNames) {
+    auto& fault = platform::FolderReadFault();
+    std::lock_guard<std::mutex> guard(fault.lock);
+    fault.folder = folder ? folder : "";
+    fault.error = error;
+    fault.after = afterNames < 0 ? 0 : afterNames;
+}
+#endif

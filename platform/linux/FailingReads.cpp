@@ -2,9 +2,12 @@
 // (fopencookie) over the file's stream.
 #include "platform/FailingReads.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/types.h>
+#include <vector>
 
 namespace platform {
 
@@ -13,7 +16,21 @@ namespace {
 struct Failing {
     std::FILE* file;
     int64_t from;
+    std::FILE* stream;  // ours, over 'file'
 };
+
+// The streams of ours still open. A run that stops exits with its readers'
+// streams open: they are closed at the exit, so that the file's stream and
+// our state go with them (the C run time's own streams need nothing). One
+// thread.
+std::vector<Failing*>& OpenStreams() {
+    static std::vector<Failing*>* open = new std::vector<Failing*>;
+    return *open;
+}
+
+void CloseOpenStreams() {
+    while (!OpenStreams().empty()) std::fclose(OpenStreams().back()->stream);
+}
 
 ssize_t ReadSome(void* cookie, char* buffer, size_t size) {
     Failing& f = *static_cast<Failing*>(cookie);
@@ -46,6 +63,8 @@ int SeekTo(void* cookie, off64_t* offset, int whence) {
 
 int CloseBoth(void* cookie) {
     Failing* f = static_cast<Failing*>(cookie);
+    auto& open = OpenStreams();
+    open.erase(std::remove(open.begin(), open.end(), f), open.end());
     const int closed = std::fclose(f->file);
     delete f;
     return closed;
@@ -55,12 +74,18 @@ int CloseBoth(void* cookie) {
 
 std::FILE* FailReadsFrom(std::FILE* file, int64_t from) {
     if (!file) return nullptr;
-    Failing* cookie = new Failing{file, from < 0 ? 0 : from};
+    Failing* cookie = new Failing{file, from < 0 ? 0 : from, nullptr};
     const cookie_io_functions_t functions = {ReadSome, WriteNone, SeekTo, CloseBoth};
     std::FILE* failing = fopencookie(cookie, "rb", functions);
-    if (failing) return failing;
-    delete cookie;
-    return file;
+    if (!failing) {
+        delete cookie;
+        return file;
+    }
+    cookie->stream = failing;
+    static const bool closedAtExit = std::atexit(CloseOpenStreams) == 0;
+    (void)closedAtExit;
+    OpenStreams().push_back(cookie);
+    return failing;
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -39,29 +40,86 @@ thread_local DWORD lastError = 0;
 
 // Windows error codes that callers may look at.
 constexpr DWORD kErrorFileNotFound = 2;
-constexpr DWORD kErrorAccessDenied = 5;
-constexpr DWORD kErrorNoMoreFiles = 18;
 constexpr DWORD kErrorPathNotFound = 3;
+constexpr DWORD kErrorTooManyOpenFiles = 4;
+constexpr DWORD kErrorAccessDenied = 5;
+constexpr DWORD kErrorNotEnoughMemory = 8;
+constexpr DWORD kErrorNoMoreFiles = 18;
+constexpr DWORD kErrorGenFailure = 31;
 constexpr DWORD kErrorFileExists = 80;
 constexpr DWORD kErrorAlreadyExists = 183;
+constexpr DWORD kErrorFilenameExcedRange = 206;
+constexpr DWORD kErrorIoDevice = 1117;
 
+// The Windows code of a system error; "not found" only for ENOENT and
+// ENOTDIR, every other one a failure.
+DWORD CodeOf(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return kErrorPathNotFound;
+    case EACCES:
+    case EPERM: return kErrorAccessDenied;
+    case EMFILE:
+    case ENFILE: return kErrorTooManyOpenFiles;
+    case ENOMEM: return kErrorNotEnoughMemory;
+    case ENAMETOOLONG: return kErrorFilenameExcedRange;
+    case EIO: return kErrorIoDevice;
+    default: return kErrorGenFailure;
+    }
+}
+
+// A name resolved for a call, or the code of the listing that failed on
+// the way (then the call fails with it).
+bool Resolved(const char* name, std::string& path) {
+    int failure = 0;
+    path = platform::ResolveName("", name, failure);
+    if (failure == 0) return true;
+    lastError = CodeOf(failure);
+    return false;
+}
+
+// A listing: the names that match, in name order, then the listing's end or
+// the code of its failure (a read that failed part way ends it there).
 struct FindState {
     std::string folder;
     std::vector<std::string> names;
     size_t next = 0;
+    DWORD failure = 0;
 };
 
-bool FillFindData(const FindState& state, const std::string& name, WIN32_FIND_DATAA* data) {
+enum class Filled { kEntry, kGone, kFailed };
+
+Filled FillFindData(FindState& state, const std::string& name, WIN32_FIND_DATAA* data) {
     std::memset(data, 0, sizeof *data);
     std::string path = state.folder.empty() ? name : state.folder + "/" + name;
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return false;
+    if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) {
+        // An entry removed since the folder was read is no longer there, as
+        // on Windows; one that cannot be looked at fails the listing. (A link
+        // to nothing is listed as itself.)
+        if (errno == ENOENT) return Filled::kGone;
+        state.failure = CodeOf(errno);
+        return Filled::kFailed;
+    }
     data->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
     uint64_t size = static_cast<uint64_t>(st.st_size);
     data->nFileSizeLow = static_cast<DWORD>(size & 0xffffffffu);
     data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
     std::snprintf(data->cFileName, sizeof data->cFileName, "%s", name.c_str());
-    return true;
+    return Filled::kEntry;
+}
+
+// The next entry of a listing, or FALSE with its end or its failure.
+BOOL NextEntry(FindState& state, WIN32_FIND_DATAA* data) {
+    while (state.next < state.names.size()) {
+        switch (FillFindData(state, state.names[state.next++], data)) {
+        case Filled::kEntry: return TRUE;
+        case Filled::kGone: continue;
+        case Filled::kFailed: state.next = state.names.size(); break;
+        }
+    }
+    lastError = state.failure != 0 ? state.failure : kErrorNoMoreFiles;
+    return FALSE;
 }
 
 bool LessNoCase(const std::string& a, const std::string& b) {
@@ -131,33 +189,33 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
     std::string folderName = cut == std::string::npos ? std::string() : text.substr(0, cut);
     std::string mask = cut == std::string::npos ? text : text.substr(cut + 1);
     if (mask == "*.*") mask = "*";  // Windows: every name, with an extension or not
-    auto* state = new FindState;
-    state->folder = folderName.empty() ? std::string() : platform::ResolveName("", folderName);
+    auto state = std::make_unique<FindState>();
+    if (!folderName.empty() && !Resolved(folderName.c_str(), state->folder)) return INVALID_HANDLE_VALUE;
     if (cut == 0) state->folder = "/";
-    DIR* dir = opendir(state->folder.empty() ? "." : state->folder.c_str());
-    if (dir) {
-        while (dirent* entry = readdir(dir)) {
-            if (platform::WildcardMatch(mask.c_str(), entry->d_name)) state->names.emplace_back(entry->d_name);
-        }
-        closedir(dir);
+    // Only a folder that is not there is "not found"; a listing that fails
+    // at its start fails the call, one that fails part way ends in its
+    // failure after the names read before it.
+    std::vector<std::string> names;
+    const int error = platform::ReadFolderNames(state->folder, names);
+    if (error != 0) state->failure = CodeOf(error);
+    if (error != 0 && names.empty()) {
+        lastError = state->failure;
+        return INVALID_HANDLE_VALUE;
+    }
+    for (const std::string& name : names) {
+        if (platform::WildcardMatch(mask.c_str(), name.c_str())) state->names.push_back(name);
     }
     std::sort(state->names.begin(), state->names.end(), LessNoCase);
-    while (state->next < state->names.size()) {
-        if (FillFindData(*state, state->names[state->next++], data)) return state;
+    if (!NextEntry(*state, data)) {
+        if (lastError == kErrorNoMoreFiles) lastError = kErrorFileNotFound;  // nothing matched
+        return INVALID_HANDLE_VALUE;
     }
-    delete state;
-    lastError = kErrorFileNotFound;
-    return INVALID_HANDLE_VALUE;
+    return state.release();
 }
 
 BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data) {
     if (find == INVALID_HANDLE_VALUE || !find || !data) return FALSE;
-    auto* state = static_cast<FindState*>(find);
-    while (state->next < state->names.size()) {
-        if (FillFindData(*state, state->names[state->next++], data)) return TRUE;
-    }
-    lastError = kErrorNoMoreFiles;
-    return FALSE;
+    return NextEntry(*static_cast<FindState*>(find), data);
 }
 
 BOOL FindClose(HANDLE find) {
@@ -168,7 +226,8 @@ BOOL FindClose(HANDLE find) {
 
 BOOL DeleteFileA(LPCSTR name) {
     if (!name) return FALSE;
-    std::string path = platform::ResolveName("", name);
+    std::string path;
+    if (!Resolved(name, path)) return FALSE;
     // The link itself, not what it names: a dangling link is deleted, a
     // link to a folder is refused as the folder is; a target is never touched.
     struct stat st;
@@ -189,7 +248,8 @@ BOOL CreateDirectoryA(LPCSTR name, LPVOID) {
         lastError = kErrorPathNotFound;
         return FALSE;
     }
-    std::string path = platform::ResolveName("", name);
+    std::string path;
+    if (!Resolved(name, path)) return FALSE;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     if (mkdir(path.c_str(), 0777) == 0) return TRUE;
     lastError = errno == EEXIST ? kErrorAlreadyExists : kErrorPathNotFound;
@@ -198,8 +258,8 @@ BOOL CreateDirectoryA(LPCSTR name, LPVOID) {
 
 BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {
     if (!from || !to) return FALSE;
-    std::string source = platform::ResolveName("", from);
-    std::string target = platform::ResolveName("", to);
+    std::string source, target;
+    if (!Resolved(from, source) || !Resolved(to, target)) return FALSE;
     struct stat st;
     if (failIfExists && stat(target.c_str(), &st) == 0) {
         lastError = kErrorFileExists;
@@ -241,8 +301,8 @@ BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {
 
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     if (!from || !to) return FALSE;
-    std::string source = platform::ResolveName("", from);
-    std::string target = platform::ResolveName("", to);
+    std::string source, target;
+    if (!Resolved(from, source) || !Resolved(to, target)) return FALSE;
     struct stat st;
     if (stat(source.c_str(), &st) != 0) {
         lastError = kErrorFileNotFound;

@@ -1,14 +1,18 @@
 #include "platform/PathResolve.h"
+#include "platform/Win32Test.h"
 
+#include "FailingListings.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 using platform::IsContainedName;
 using platform::ResolveContained;
@@ -178,3 +182,58 @@ TEST(PathResolve, LinksAreToldFromWhatTheyPointTo) {
     EXPECT_FALSE(platform::FolderGone(dir.Path() + "/loop"));
     EXPECT_FALSE(platform::FolderGone(dir.Path() + "/loop/camp"));
 }
+
+#ifndef _WIN32
+// A name in another case whose folder cannot be listed is unknown, never
+// missing: its resolution says so, it is not opened or made in any mode
+// (a second file beside the one it may name), and a folder of its path is
+// not known to be gone. In its exact spelling it needs no listing; once the
+// folder lists again, it resolves.
+TEST(PathResolve, ANameWhoseFolderCannotBeListedIsUnknown) {
+    testhost::TempDir dir;
+    dir.Write("Data/Camp/status.dat", "abc");
+    int failure = -1;
+    EXPECT_TRUE(SameName(ResolveName(dir.Path(), "data\\CAMP\\Status.dat", failure), dir / "Data/Camp/status.dat"));
+    EXPECT_EQ(failure, 0);
+    {
+        const testhost::FailingListings fault("camp", EIO, 0);
+        const std::string path = ResolveName(dir.Path(), "data\\camp\\Status.dat", failure);
+        EXPECT_EQ(failure, EIO);
+        EXPECT_EQ(path, dir.Path() + "/Data/Camp/Status.dat") << "as given where it could not be matched";
+        ResolveName(dir.Path(), "Data\\Camp\\New\\x.dat", failure);
+        EXPECT_EQ(failure, EIO) << "a name not there at all";
+        EXPECT_EQ(ResolveName(dir.Path(), "Data\\Camp\\status.dat", failure), dir.Path() + "/Data/Camp/status.dat");
+        EXPECT_EQ(failure, 0) << "the exact spelling";
+        ResolveName(dir.Path(), "Data\\Camp\\x\\..\\status.dat", failure);
+        EXPECT_EQ(failure, 0) << "a component stepped back over";
+        for (const char* mode : {"rb", "wb", "ab"}) {
+            errno = 0;
+            EXPECT_EQ(platform::OpenFile((dir.Path() + "/Data/Camp/Status.dat").c_str(), mode), nullptr) << mode;
+            EXPECT_EQ(errno, EIO) << mode;
+        }
+        EXPECT_FALSE(platform::FolderGone(ResolveName(dir.Path(), "Data\\Camp\\Sub")));
+    }
+    EXPECT_EQ(dir.Read("Data/Camp/status.dat"), "abc");
+    EXPECT_FALSE(dir.Exists("Data/Camp/Status.dat"));
+    EXPECT_EQ(ResolveName(dir.Path(), "data\\camp\\Status.dat", failure), dir.Path() + "/Data/Camp/status.dat");
+    EXPECT_EQ(failure, 0);
+    EXPECT_TRUE(platform::FolderGone(ResolveName(dir.Path(), "Data\\Camp\\Sub")));
+}
+
+// A folder's names, or the error of the listing that failed and the names
+// read before it.
+TEST(PathResolve, ReadFolderNamesTellsAFailedListing) {
+    testhost::TempDir dir;
+    dir.Write("Camp/a", "");
+    dir.Write("Camp/b", "");
+    std::vector<std::string> names;
+    EXPECT_EQ(platform::ReadFolderNames(dir.Path() + "/Camp", names), 0);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "a", "b"}));
+    EXPECT_EQ(platform::ReadFolderNames(dir.Path() + "/None", names), ENOENT);
+    EXPECT_EQ(platform::ReadFolderNames(dir.Path() + "/Camp/a", names), ENOTDIR);
+    const testhost::FailingListings fault("CAMP", EIO, 3);
+    EXPECT_EQ(platform::ReadFolderNames(dir.Path() + "/Camp", names), EIO);
+    EXPECT_EQ(names.size(), 3u);
+}
+#endif

@@ -1,10 +1,12 @@
 #include "platform/Win32.h"
 #include "platform/Win32Test.h"
 
+#include "FailingListings.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -215,4 +217,116 @@ TEST(CodePages, TextsSizesAndTerminators) {
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xF0\x9F", 2, wide, 8), 0);  // cut short
     EXPECT_EQ(MultiByteToWideChar(1252, 0, nullptr, 1, wide, 8), 0);
     EXPECT_EQ(MultiByteToWideChar(1252, 0, "a", 0, wide, 8), 0);
+}
+
+namespace {
+
+struct Listing {
+    std::vector<std::string> names;
+    DWORD error;  // GetLastError after the last call
+};
+
+Listing ListAll(const char* pattern) {
+    Listing listing;
+    WIN32_FIND_DATAA data;
+    HANDLE h = FindFirstFileA(pattern, &data);
+    if (h == INVALID_HANDLE_VALUE) {
+        listing.error = GetLastError();
+        return listing;
+    }
+    do {
+        listing.names.push_back(data.cFileName);
+    } while (FindNextFileA(h, &data));
+    listing.error = GetLastError();
+    FindClose(h);
+    return listing;
+}
+
+
+}  // namespace
+
+// A listing fails as on Windows: only a folder that is not there is "not
+// found" (ERROR_PATH_NOT_FOUND, ERROR_FILE_NOT_FOUND when nothing matches);
+// any other failure, at the listing's start or part way, is a failure with
+// its code (EIO: ERROR_IO_DEVICE, EACCES: ERROR_ACCESS_DENIED), never an
+// empty folder or the listing's end (ERROR_NO_MORE_FILES).
+TEST_F(InTempFolder, AListingThatFailsIsNoEmptyFolder) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) dir.Write(std::string("Data/Camp/") + name, "x");
+    const std::vector<std::string> all = {"a.txt", "b.txt", "c.txt", "d.txt"};
+    const struct {
+        const char* why;
+        const char* pattern;
+        const char* failing;  // the folder whose listings fail, or null
+        int error;
+        int after;
+        std::size_t count;  // names given
+        std::vector<std::string> names;  // the names given, where the order read does not matter
+        DWORD code;
+    } cases[] = {
+        {"to its end", "data\\camp\\*.txt", nullptr, 0, 0, 4, all, 18},
+        {"no such folder", "data\\none\\*.*", nullptr, 0, 0, 0, {}, 3},
+        {"nothing matches", "data\\camp\\*.dat", nullptr, 0, 0, 0, {}, 2},
+        {"an I/O error at its start", "data\\camp\\*.*", "camp", EIO, 0, 0, {}, 1117},
+        {"no right to list", "Data\\Camp\\*.txt", "CAMP", EACCES, 0, 0, {}, 5},
+        {"the folder gone at its start", "data\\camp\\*.*", "camp", ENOENT, 0, 0, {}, 3},
+        {"every name read, then an I/O error", "data\\camp\\*.txt", "camp", EIO, 6, 4, all, 1117},
+        {"an I/O error part way", "data\\camp\\*.*", "camp", EIO, 3, 3, {}, 1117},
+        {"an I/O error part way, no name matched before it", "data\\camp\\*.dat", "camp", EIO, 3, 0, {}, 1117},
+        // Its name in another case cannot be matched: not found is not known.
+        {"its parent cannot be listed", "DATA\\CAMP\\*.txt", "data", EIO, 0, 0, {}, 1117},
+        {"its parent cannot be listed, its spelling exact", "Data\\Camp\\*.txt", "data", EIO, 0, 4, all, 18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const testhost::FailingListings fault(c.failing, c.error, c.after);
+        const Listing listing = ListAll(c.pattern);
+        EXPECT_EQ(listing.names.size(), c.count);
+        if (!c.names.empty()) {
+            EXPECT_EQ(listing.names, c.names);
+        }
+        EXPECT_EQ(listing.error, c.code);
+    }
+}
+
+// A name whose case cannot be matched (its folder cannot be listed) is
+// neither found nor made: the file calls fail with the listing's code and
+// change nothing, where they would make or miss a file of another case.
+TEST_F(InTempFolder, ANameWhoseFolderCannotBeListedIsNoMissingName) {
+    dir.Write("Data/Camp/conf.dat", "abc");
+    const testhost::FailingListings fault("camp", EIO, 0);
+    EXPECT_FALSE(DeleteFileA("data\\camp\\CONF.DAT"));
+    EXPECT_EQ(GetLastError(), 1117u);
+    EXPECT_FALSE(CreateDirectoryA("Data\\Camp\\New", nullptr));
+    EXPECT_EQ(GetLastError(), 1117u);
+    EXPECT_FALSE(CopyFileA("Data\\Camp\\Conf.dat", "Data\\Camp\\x.dat", FALSE));
+    EXPECT_EQ(GetLastError(), 1117u);
+    EXPECT_FALSE(CopyFileA("Data\\Camp\\conf.dat", "Data\\Camp\\x.dat", FALSE));
+    EXPECT_EQ(GetLastError(), 1117u) << "the target's case cannot be matched either";
+    EXPECT_FALSE(MoveFileExA("Data\\Camp\\conf.dat", "Data\\Camp\\Conf.dat", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), 1117u);
+    EXPECT_EQ(dir.Read("Data/Camp/conf.dat"), "abc");
+    EXPECT_FALSE(dir.Exists("Data/Camp/New"));
+    EXPECT_FALSE(dir.Exists("Data/Camp/x.dat"));
+    EXPECT_FALSE(dir.Exists("Data/Camp/Conf.dat"));
+    // In its exact spelling, no listing is needed.
+    EXPECT_TRUE(DeleteFileA("Data\\Camp\\conf.dat"));
+}
+
+// A link to nothing is listed as itself, as Windows lists it; an entry
+// removed while the listing runs is not listed.
+TEST_F(InTempFolder, ALinkToNothingIsListed) {
+    dir.Write("Camp/a.txt", "");
+    if (symlink("nowhere", (dir.Path() + "/Camp/dangling").c_str()) != 0) GTEST_SKIP() << "no symbolic links here";
+    const Listing listing = ListAll("camp\\*");
+    EXPECT_EQ(listing.names, (std::vector<std::string>{".", "..", "a.txt", "dangling"}));
+    EXPECT_EQ(listing.error, 18u);
+    dir.Write("Camp/b.txt", "");
+    WIN32_FIND_DATAA data;
+    HANDLE h = FindFirstFileA("camp\\*.txt", &data);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_STREQ(data.cFileName, "a.txt");
+    ASSERT_EQ(unlink((dir.Path() + "/Camp/b.txt").c_str()), 0);
+    EXPECT_FALSE(FindNextFileA(h, &data)) << "b.txt went after the folder was read";
+    EXPECT_EQ(GetLastError(), 18u);
+    FindClose(h);
 }

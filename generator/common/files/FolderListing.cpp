@@ -1,5 +1,7 @@
 #include "common/files/FolderListing.h"
 
+#include "common/files/ReadFault.h"
+
 #include "platform/Win32.h"
 
 namespace {
@@ -13,6 +15,9 @@ constexpr DWORD kNoMoreFiles = 18;
 
 bool ListFolder(const std::string& folder, const char* pattern, std::vector<FolderEntry>& entries) {
     entries.clear();
+    // The test hook's listing fails where it says, as an I/O error makes it.
+    const int64_t failsAfter = TestListingFailsAfter(folder);
+    if (failsAfter == 0) return false;
     WIN32_FIND_DATAA found;
     const HANDLE find = FindFirstFileA((folder + pattern).c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) {
@@ -22,6 +27,10 @@ bool ListFolder(const std::string& folder, const char* pattern, std::vector<Fold
     bool more = true;
     while (more) {
         entries.push_back(FolderEntry{found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+        if (static_cast<int64_t>(entries.size()) == failsAfter) {
+            FindClose(find);
+            return false;
+        }
         more = FindNextFileA(find, &found) != FALSE;
     }
     const bool ended = GetLastError() == kNoMoreFiles;

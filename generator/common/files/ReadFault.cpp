@@ -10,13 +10,17 @@
 
 namespace {
 
-// The hook as set: the file's name, from which byte its reads fail (-1: its
-// opens fail) and which open it takes (0: every one).
+// The hook as set: the file's or folder's name, from which byte its reads
+// fail (-1: its opens fail), or after how many entries a folder's listing
+// does (-1: at its start), and which open or listing it takes (0: every one).
 struct ReadHook {
     std::string name;
+    bool folder = false;
     int64_t from = -1;
     long only = 0;
 };
+
+enum class Use { kOpen, kRead, kListing };
 
 bool HookOf(ReadHook& hook) {
     const char* text = std::getenv("UX7_TEST_READ_FAIL");
@@ -33,18 +37,23 @@ bool HookOf(ReadHook& hook) {
         if (hook.from < 0) hook.from = 0;
         hook.name.erase(at);
     }
+    if (!hook.name.empty() && (hook.name.back() == '\\' || hook.name.back() == '/')) {
+        hook.folder = true;
+        hook.name.pop_back();
+    }
     return true;
 }
 
-// An open of the file the hook names, of the hook's form; counts it, and
-// tells whether the hook takes it.
-bool Takes(const ReadHook& hook, const char* name, bool partWay) {
-    if (!name || (hook.from >= 0) != partWay) return false;
-    const char* last = name;
-    for (const char* p = name; *p; ++p) {
-        if (*p == '/' || *p == '\\') last = p + 1;
-    }
-    if (!ascii::EqualNoCase(last, hook.name.c_str())) return false;
+// An open or a listing of what the hook names, of the hook's form; counts
+// it, and tells whether the hook takes it.
+bool Takes(const ReadHook& hook, const char* name, Use use) {
+    if (!name || hook.folder != (use == Use::kListing)) return false;
+    if (use != Use::kListing && (hook.from >= 0) != (use == Use::kRead)) return false;
+    std::string last = name;
+    while (!last.empty() && (last.back() == '/' || last.back() == '\\')) last.pop_back();
+    const std::size_t cut = last.find_last_of("/\\");
+    if (cut != std::string::npos) last.erase(0, cut + 1);
+    if (!ascii::EqualNoCase(last.c_str(), hook.name.c_str())) return false;
     static long opened = 0;
     return hook.only == 0 || ++opened == hook.only;
 }
@@ -53,11 +62,17 @@ bool Takes(const ReadHook& hook, const char* name, bool partWay) {
 
 bool TestReadFails(const char* name) {
     ReadHook hook;
-    return HookOf(hook) && Takes(hook, name, false);
+    return HookOf(hook) && Takes(hook, name, Use::kOpen);
 }
 
 std::FILE* WithTestReadFault(const char* name, std::FILE* file) {
     ReadHook hook;
-    if (!file || !HookOf(hook) || !Takes(hook, name, true)) return file;
+    if (!file || !HookOf(hook) || !Takes(hook, name, Use::kRead)) return file;
     return platform::FailReadsFrom(file, hook.from);
+}
+
+int64_t TestListingFailsAfter(const std::string& folder) {
+    ReadHook hook;
+    if (!HookOf(hook) || !Takes(hook, folder.c_str(), Use::kListing)) return -1;
+    return hook.from < 0 ? 0 : hook.from;
 }

@@ -11,10 +11,16 @@
 // usual, a rewind or a seek back read them again); <name>@<bytes>:<k> only
 // the k-th such open's. That form needs streams of the program's own, which
 // the C run time has on Linux only: on Windows the file reads whole.
+// UX7_TEST_READ_FAIL=<folder>\ (or <folder>/) makes every listing of a
+// folder of that name (ListFolder of FolderListing.h) fail at its start, as
+// an I/O error does; <folder>\@<n> after its n-th entry; :<k> only the k-th
+// such listing.
 // Without it, nothing changes. One process, one thread.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Counts an open of the file 'name' (as the run names it); true when the
 // hook makes it fail.
@@ -24,3 +30,8 @@ bool TestReadFails(const char* name);
 // reads fail part way when the hook says so (counted as an open), else
 // 'file' itself.
 std::FILE* WithTestReadFault(const char* name, std::FILE* file);
+
+// Counts a listing of the folder 'folder' (as the run names it); -1 when
+// the hook lets it be, else the entries it gives before it fails (0: it
+// fails at its start).
+int64_t TestListingFailsAfter(const std::string& folder);

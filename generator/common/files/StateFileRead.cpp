@@ -4,10 +4,17 @@
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 
+#include "platform/PathResolve.h"
+
 StateRead OpenStateFile(const char* name, std::FILE*& file) {
     file = OpenTextFile(name);
     if (file) return StateRead::kRead;
-    return StateFileExists(name) ? StateRead::kUnreadable : StateRead::kMissing;
+    if (StateFileExists(name)) return StateRead::kUnreadable;
+    // A name whose folder could not be listed may be a file's in another
+    // case: not known to be missing.
+    int failure = 0;
+    platform::ResolveName("", name ? name : "", failure);
+    return failure != 0 ? StateRead::kUnreadable : StateRead::kMissing;
 }
 
 StateRead ReadStateFile(const char* name, std::string& bytes) {

@@ -6,8 +6,10 @@
 // version waiting in the run's commit, or the file) but cannot be opened, or
 // read to its end, now (an I/O error; on Windows another program that holds
 // it for a moment) is no missing file: read as one, the run would start
-// that state afresh and commit it. A file that is not there (a folder in its
-// place included) is none, and its reader does what it does without it.
+// that state afresh and commit it. Nor is one whose name cannot be looked up
+// now (its folder could not be listed, PathResolve.h). A file that is not
+// there (a folder in its place included) is none, and its reader does what
+// it does without it.
 #pragma once
 
 #include <cstdio>

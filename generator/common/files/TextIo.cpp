@@ -4,6 +4,7 @@
 #include "common/files/ReadFault.h"
 #include "common/files/StateFileRead.h"
 
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -57,8 +58,12 @@ bool WriteText(std::FILE* file, const char* text) {
     return true;
 }
 
-TextRead TryReadText(char* buffer, int size, std::FILE* file) {
-    if (size <= 1) return TextRead::kEnd;
+namespace {
+
+// fgets with "\r\n" read as "\n": the bytes given (a NUL among them is
+// given as it stands), -1 when a read failed (then nothing is given).
+int ReadPiece(char* buffer, int size, std::FILE* file) {
+    if (size <= 1) return 0;
     int n = 0;
     while (n < size - 1) {
         int c = std::fgetc(file);
@@ -77,7 +82,14 @@ TextRead TryReadText(char* buffer, int size, std::FILE* file) {
     // (Also a failure of an earlier read of the stream's reader: the error
     // stays set.)
     buffer[std::ferror(file) ? 0 : n] = '\0';
-    if (std::ferror(file)) return TextRead::kFailed;
+    return std::ferror(file) ? -1 : n;
+}
+
+}  // namespace
+
+TextRead TryReadText(char* buffer, int size, std::FILE* file) {
+    const int n = ReadPiece(buffer, size, file);
+    if (n < 0) return TextRead::kFailed;
     return n == 0 ? TextRead::kEnd : TextRead::kText;
 }
 
@@ -90,15 +102,25 @@ char* ReadText(char* buffer, int size, std::FILE* file) {
 TextRead TryReadLine(std::FILE* file, std::string& line) {
     line.clear();
     char piece[1024];
-    TextRead read;
-    while ((read = TryReadText(piece, sizeof piece, file)) == TextRead::kText) {
-        line += piece;
-        if (line.back() == '\n') break;
+    int n;
+    bool cut = false;  // a NUL ended the line's text
+    bool ended = false;
+    while ((n = ReadPiece(piece, sizeof piece, file)) > 0) {
+        ended = piece[n - 1] == '\n';
+        if (!cut) {
+            const std::size_t text = std::strlen(piece);
+            line.append(piece, text);
+            cut = text < static_cast<std::size_t>(n);
+        }
+        if (ended) break;
     }
-    if (read == TextRead::kFailed) {
+    if (n < 0) {
         line.clear();
-        return read;
+        return TextRead::kFailed;
     }
+    // The line ends where the file's line ends, its text at a NUL, as the
+    // C string functions read it (the line end kept).
+    if (cut && ended) line += '\n';
     return line.empty() ? TextRead::kEnd : TextRead::kText;
 }
 

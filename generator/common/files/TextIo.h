@@ -33,11 +33,15 @@ bool WriteText(std::FILE* file, const char* text);
 void StopIfReadFailed(std::FILE* file);
 
 // fgets that gives "\r\n" as "\n" (a lone "\r" stays). Like fgets, a line
-// longer than size - 1 arrives in pieces. Null at the end of the file.
+// longer than size - 1 arrives in pieces, and a piece that holds a NUL reads
+// as the text before it. Null at the end of the file.
 char* ReadText(char* buffer, int size, std::FILE* file);
 
 // One whole line, "\r\n" given as "\n" (the "\n" is kept; the last line of a
-// file may have none). False at the end of the file.
+// file may have none). A NUL ends the line's text, as for the C string
+// functions, not the line: the rest of it to its end is passed over (a last
+// line without its end whose text is empty so is none). False at the end of
+// the file.
 bool ReadLine(std::FILE* file, std::string& line);
 
 enum class TextRead { kText, kEnd, kFailed };

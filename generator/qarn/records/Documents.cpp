@@ -5,6 +5,7 @@
 #include "common/files/DataName.h"
 #include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
@@ -75,13 +76,11 @@ void AppendDocument(const char* campaignDir, const char* name, const char* text)
 }
 
 void AppendDiaryFile(const char* target, const char* source) {
-    std::FILE* in = OpenTextFile(source);
-    if (!in) {
-        // A text that is there but cannot be read now: the diary is left
-        // out, as one that cannot be written.
-        if (StateFileExists(source)) LogLeftOut(source, LeftOutBy::kRead);
-        return;
-    }
+    // A text that is there but cannot be read now (or whose name cannot be
+    // looked up): the diary is left out, as one that cannot be written.
+    std::FILE* in = nullptr;
+    if (OpenStateFile(source, in) == StateRead::kUnreadable) LogLeftOut(source, LeftOutBy::kRead);
+    if (!in) return;
     StateFile out;
     out.SetOptional();
     if (!out.OpenAppending(target)) {

@@ -4,10 +4,18 @@
 // components from a root folder and matches each one that exists without regard
 // to case (an exact match wins); components that do not exist yet keep their
 // spelling, so a file can be created under the name it was asked for.
+//
+// Matching a component in another case lists its folder (Linux). A listing
+// that fails leaves the name unknown, never missing, for it may be a file's
+// in another case. OpenFile, in every mode, and the Win32 stand-ins fail on
+// it with the listing's error (a name of unknown case is never created
+// beside the file it may be); FolderGone, until it resolves, does not call a
+// folder of that path gone.
 #pragma once
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -19,13 +27,17 @@ bool IsContainedName(const std::string& name, std::string* why = nullptr);
 // Resolves a name below 'root' ("" is the working folder). An absolute POSIX
 // name is resolved from "/". "." components are dropped and ".." steps back.
 std::string ResolveName(const std::string& root, const std::string& name);
+// The same, 'failure' set to 0, or to the error (errno) of a listing that
+// failed on the way (the path then holds the unknown components as given).
+std::string ResolveName(const std::string& root, const std::string& name, int& failure);
 
 // IsContainedName, then ResolveName. Returns false (with 'why') when refused.
 bool ResolveContained(const std::string& root, const std::string& name, std::string& out,
                       std::string* why = nullptr);
 
 // fopen of a resolved name (relative names from the working folder). A
-// folder is no file: opening one fails in every mode, as on Windows.
+// folder is no file: opening one fails in every mode, as on Windows. A name
+// that could not be resolved fails with the listing's error (errno).
 std::FILE* OpenFile(const char* name, const char* mode);
 
 // True when a file (not a folder) of that resolved path exists, whether or
@@ -52,6 +64,15 @@ bool FlushFolder(const std::string& folder);
 // symbolic link or a junction) on Windows. The link itself is looked at, not
 // what it points to; a missing name is no link.
 bool IsLink(const std::string& name);
+
+#ifndef _WIN32
+// The names of a folder (a resolved path, "" for the working folder) as the
+// system lists them, "." and ".." included: 0, or the error (errno) of a
+// listing that failed, at its start or part way ('names' then holds what
+// was read before). The tests' W32_FailFolderReads (Win32Test.h) makes one
+// fail.
+int ReadFolderNames(const std::string& folder, std::vector<std::string>& names);
+#endif
 
 // Case-insensitive wildcard match of '*' and '?' (ASCII case).
 bool WildcardMatch(const char* pattern, const char* text);

@@ -107,7 +107,10 @@ typedef struct WIN32_FIND_DATAA {
 // Patterns are Windows-style ("Qarn\\*.DB"); the folder part is resolved
 // case-insensitively from the working folder, '*' and '?' match without
 // regard to case ("*.*" matches every name, with a dot or without, as on
-// Windows), and entries come in name order as NTFS gives them.
+// Windows), and entries come in name order as NTFS gives them. The Linux
+// stand-ins fail as Windows does (GetLastError): ERROR_PATH_NOT_FOUND only for
+// a folder not there, ERROR_FILE_NOT_FOUND when nothing matches, every other
+// failure with its own code, also part way (then not ERROR_NO_MORE_FILES).
 HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);
 BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data);
 BOOL FindClose(HANDLE find);

@@ -30,6 +30,13 @@ void W32_SetTestClock(int enable, uint32_t ticks);
 // have all run.
 void W32_AdvanceTestClock(uint32_t ms);
 
+// Folder listings that fail (the Linux build: the stand-ins' FindFirstFileA
+// and FindNextFileA and the case-insensitive names of PathResolve.h): every
+// listing of a folder whose last name part is 'folder' (in any case) fails
+// with the errno value 'error' once it has read 'afterNames' names (0: at its
+// start). A null folder ends it.
+void W32_FailFolderReads(const char* folder, int error, int afterNames);
+
 // Beeps so far, and the last one's frequency and length.
 int W32_BeepCount(void);
 uint32_t W32_LastBeepFrequency(void);

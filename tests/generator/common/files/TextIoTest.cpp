@@ -110,6 +110,63 @@ TEST_F(TextIo, AByteOrderMarkIsReadAsNothing) {
     EXPECT_EQ(OpenTextFile("folder.txt"), nullptr) << "a folder is no file";
 }
 
+// A NUL byte, where a power cut leaves a block of them or an editor puts
+// one: each reader reads it as the C string functions do, the text ending
+// at it, and goes on at the next line. A piece (ReadText, as fgets) that
+// begins with one is an empty text; a whole line ends where the file's line
+// ends, its end kept. Files of zero bytes and of one NUL included.
+TEST_F(TextIo, ANulEndsALinesTextNeverTheLine) {
+    const std::string x1500(1500, 'x');
+    std::vector<std::string> nulPieces(429, "");  // 3,000 NULs, 7 at a time
+    nulPieces.insert(nulPieces.begin(), "one\n");
+    std::vector<std::string> xPieces(214, "xxxxxxx");  // then "xx", its NUL, "y\n"
+    xPieces.insert(xPieces.end(), {"xx", "z"});
+    const struct {
+        const char* why;
+        std::string file;
+        std::vector<std::string> pieces;   // ReadText, 7 bytes at a time
+        std::vector<std::string> lines;    // ReadLine, LineReader's Raw
+        std::vector<std::string> bounded;  // BoundedLineReader
+    } cases[] = {
+        {"zero bytes", "", {}, {}, {}},
+        {"one NUL", std::string(1, '\0'), {""}, {}, {""}},
+        {"a line that begins with a NUL", std::string("\0abc\r\nnext\r\n", 12), {"", "next\n"},
+         {"\n", "next\n"}, {"", "next"}},
+        {"a NUL inside a line", std::string("ab\0cd\nnext\n", 11), {"ab", "next\n"}, {"ab\n", "next\n"},
+         {"ab", "next"}},
+        {"a last line of NULs", "one\n" + std::string(3000, '\0'), nulPieces, {"one\n"},
+         {"one", ""}},
+        {"a NUL past the line reader's first piece", x1500 + std::string(1, '\0') + "y\nz",
+         xPieces, {x1500 + "\n", "z"}, {x1500, "z"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        dir.Write("in.txt", c.file);
+        std::FILE* f = OpenTextFile("in.txt");
+        ASSERT_TRUE(f);
+        std::vector<std::string> lines;
+        char piece[8];
+        while (ReadText(piece, sizeof piece, f)) lines.push_back(piece);
+        EXPECT_EQ(lines, c.pieces) << "ReadText";
+        std::rewind(f);
+        lines.clear();
+        std::string line;
+        while (ReadLine(f, line)) lines.push_back(line);
+        EXPECT_EQ(TryReadLine(f, line), TextRead::kEnd);
+        std::fclose(f);
+        EXPECT_EQ(lines, c.lines) << "ReadLine";
+        LineReader reader("in.txt");
+        lines.clear();
+        while (reader.Next()) lines.push_back(reader.Raw());
+        EXPECT_EQ(lines, c.lines) << "LineReader";
+        BoundedLineReader bounded("in.txt", 5000);
+        lines.clear();
+        bool tooLong = false;
+        while (bounded.Next(line, tooLong)) lines.push_back(line);
+        EXPECT_EQ(lines, c.bounded) << "BoundedLineReader";
+    }
+}
+
 namespace {
 
 // The readers' test hook (ReadFault.h) set for the test's span.

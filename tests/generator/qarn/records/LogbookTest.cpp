@@ -11,8 +11,10 @@
 #include "common/files/StateFile.h"
 #include "common/run/RunLog.h"
 
+#include "FailingListings.h"
 #include "TestEnv.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -403,6 +405,41 @@ TEST_F(LogbookTest, DocumentsAndTheirIndex) {
     AppendDocument("NoFolder\\", "WarDiary", "lost");  // skipped without a word
     WriteDocumentsList("NoFolder\\");
     EXPECT_FALSE(dir.Exists("NoFolder"));
+}
+
+// A debriefing text that is there but cannot be read now, or whose name
+// cannot be looked up (its folder cannot be listed), leaves the diary out
+// and says so; a missing one leaves it as it is without a word.
+TEST_F(LogbookTest, ADebriefingThatCannotBeReadLeavesTheDiaryOutAndSaysSo) {
+    dir.Write("Qarn/debrifing.txt", "Mission report\r\n");
+    dir.Write("Camp/WarDiary.txt", "War diary\r\n");
+    const struct {
+        const char* why;
+        const char* source;
+        const char* hook;     // UX7_TEST_READ_FAIL
+        const char* failing;  // the folder whose listings fail (Linux)
+        const char* said;
+    } cases[] = {
+        {"held", "Qarn\\debrifing.txt", "debrifing.txt", nullptr,
+         "Can't read Qarn\\debrifing.txt\nDocument left out\n"},
+#ifndef _WIN32
+        {"its name in another case, its folder unlisted", "Qarn\\DEBRIFING.TXT", "", "qarn",
+         "Can't read Qarn\\DEBRIFING.TXT\nDocument left out\n"},
+#endif
+        {"missing", "Qarn\\missing.txt", "", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        dir.Write("Qarn.log", "");
+        testhost::SetEnv("UX7_TEST_READ_FAIL", c.hook);
+#ifndef _WIN32
+        const testhost::FailingListings fault(c.failing, EIO, 0);
+#endif
+        AppendDiaryFile("Camp\\WarDiary.txt", c.source);
+        testhost::UnsetEnv("UX7_TEST_READ_FAIL");
+        EXPECT_EQ(Log(), c.said);
+        EXPECT_EQ(dir.Read("Camp/WarDiary.txt"), "War diary\r\n");
+    }
 }
 
 TEST_F(LogbookTest, TheDebriefingGoesIntoTheWarDiaryWithoutSounds) {

@@ -380,6 +380,37 @@ TEST_F(NewCampaignProgramTest, AWarDatabaseOrNationFileThereButUnreadableIsNoMis
     }
 }
 
+// A new campaign over an old career whose folder cannot be listed (an I/O
+// error at the listing's start, or part way) is no new campaign over an
+// empty folder: it stops with the code of a failure, every file of the old
+// career as it was. (Read as empty, the old career's kills, archive, damage
+// and summary stayed under the new one.)
+TEST_F(NewCampaignProgramTest, AFolderThatCannotBeListedIsNoEmptyFolder) {
+    const std::vector<std::string> oldCareer = {"status.dat", "campaign.ini", "kills.dat",  "Archive.dat",
+                                                "Damage.dat", "Summary.dat",  "30706.mis", "30706.properties"};
+    const struct {
+        const char* code;
+        const char* rank;
+        const char* folder;
+        const char* hook;  // UX7_TEST_READ_FAIL
+    } cases[] = {
+        {"De", "2", "Missions\\campaign\\de\\qarn_b_Sample\\", "qarn_b_Sample\\"},
+        {"De", "2", "Missions\\campaign\\de\\qarn_b_Sample\\", "QARN_B_SAMPLE/@3"},
+        {"UN", "1", "Missions\\campaign\\UN\\qarn_n_Sample\\", "qarn_n_Sample\\"},
+        {"UN", "1", "Missions\\campaign\\UN\\qarn_n_Sample\\", "qarn_n_Sample\\@5"},
+    };
+    const std::string base = Installation("base");
+    OldCareer(base, oldCareer);
+    OldCareer(base, oldCareer, "Missions/campaign/UN/qarn_n_Sample");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + ", " + c.hook);
+        const std::string folder = dir / ("case" + std::to_string(n++));
+        CopyFolder(base, folder);
+        ExpectStopOnUnreadFile(folder, {c.code, c.rank}, c.hook, c.folder);
+    }
+}
+
 // A new campaign empties its folder: a nation file naming any folder but
 // one below "Missions\campaign\" (the installation's data, its maps, the
 // simulator's own folder) stops the run and deletes nothing.
