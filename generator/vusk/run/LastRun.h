@@ -2,7 +2,7 @@
 // "LastRun.dat" in the campaign folder, a text file of CR LF lines:
 //   "debriefed", the mission (conf.dat's last mission line), the session of
 //     the event log that the debriefing scored, "session <byte where its
-//     line begins> <that line>" ("session none" for a log without one), and
+//     line began> <that line>" ("session none" for a log without one), and
 //     what it read of that session, "<bytes>:<16 hex digits>" (their count
 //     and FNV-1a hash, from the session's line to the end of what it read);
 //     for a debriefing that read no log, "-" in place of the last two; or
@@ -46,9 +46,14 @@ struct LastRun {
 
     // Whether the mission was debriefed from the event log at 'logPath' as
     // it stands: the log still holds the bytes that the debriefing read of
-    // its session, where they were, and no session begins after them other
-    // than in the lines it read whole (a session appended since, or one whose
-    // line it read only in part, is another session). 'scored' is the
+    // its session, from a line that begins with its line, where they were
+    // or, the log's front cut off or grown since, wherever they now begin
+    // (the first place that holds them), and no session begins after them
+    // other than in the lines it read whole (a session appended since, or
+    // one whose line it read only in part, is another session). (Of two
+    // sessions byte for byte the same, their lines' times included, the
+    // second debriefed is taken for the first once the log's front has
+    // changed, and debriefed again.) 'scored' is the
     // session that a debriefing of the log as it stands now scored (the last
     // as the debriefing reads the lines); without it, every line that holds
     // the words begins a session. With no log to read, the mission recorded
