@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <sys/types.h>
 
 namespace platform {
@@ -13,7 +15,23 @@ namespace {
 struct Failing {
     std::FILE* file;
     int64_t from;
+    std::FILE* stream = nullptr;  // ours, over 'file'
 };
+
+// Our streams not closed yet. A run that stops on a failed read exits with
+// its stream open: they are closed at the process's exit, as a stream of the
+// C run time's own is taken care of, and their cookies go with them (never
+// destroyed, so that a stream may still close after the set's end).
+std::set<std::FILE*>& OpenStreams() {
+    static std::set<std::FILE*>* open = [] {
+        std::atexit([] {
+            const std::set<std::FILE*> left = OpenStreams();
+            for (std::FILE* stream : left) std::fclose(stream);
+        });
+        return new std::set<std::FILE*>;
+    }();
+    return *open;
+}
 
 ssize_t ReadSome(void* cookie, char* buffer, size_t size) {
     Failing& f = *static_cast<Failing*>(cookie);
@@ -46,6 +64,7 @@ int SeekTo(void* cookie, off64_t* offset, int whence) {
 
 int CloseBoth(void* cookie) {
     Failing* f = static_cast<Failing*>(cookie);
+    OpenStreams().erase(f->stream);
     const int closed = std::fclose(f->file);
     delete f;
     return closed;
@@ -58,7 +77,11 @@ std::FILE* FailReadsFrom(std::FILE* file, int64_t from) {
     Failing* cookie = new Failing{file, from < 0 ? 0 : from};
     const cookie_io_functions_t functions = {ReadSome, WriteNone, SeekTo, CloseBoth};
     std::FILE* failing = fopencookie(cookie, "rb", functions);
-    if (failing) return failing;
+    if (failing) {
+        cookie->stream = failing;
+        OpenStreams().insert(failing);
+        return failing;
+    }
     delete cookie;
     return file;
 }
