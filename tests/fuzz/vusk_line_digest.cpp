@@ -4,8 +4,8 @@
 // marked line on (its count and an FNV-1a hash computed here). The input:
 //   byte 0  the line limit (0 to 255 characters)
 //   byte 1  the first character of the lines to mark (each marked as it is read)
-//   byte 2  odd: the rest repeated to over 128 KB, so that the reader's
-//           buffer is refilled part way through lines
+//   byte 2  odd: the rest repeated to over 64 KB (the reader's buffer), so
+//           that the buffer is refilled part way through a line
 //   the rest: the file
 #include "Property.h"
 #include "VuskRun.h"
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string file(reinterpret_cast<const char*>(data) + 3, size - 3);
     if ((data[2] & 1) && !file.empty()) {
         const std::string once = file;
-        while (file.size() <= 128 * 1024) file += once;
+        while (file.size() <= 70 * 1024) file += once;
     }
     fuzz::WriteFile("events.log", file);
 

@@ -50,10 +50,12 @@ struct LastRun {
     // or, the log's front cut off or grown since, wherever they now begin
     // (the first place that holds them), and no session begins after them
     // other than in the lines it read whole (a session appended since, or
-    // one whose line it read only in part, is another session). (Of two
-    // sessions byte for byte the same, their lines' times included, the
-    // second debriefed is taken for the first once the log's front has
-    // changed, and debriefed again.) 'scored' is the
+    // one whose line it read only in part, is another session). (Two
+    // sessions byte for byte the same as far as it read, their lines' times
+    // included, are told apart only while the log's front is as it was:
+    // once it changed, the later one debriefed is taken for a session after
+    // the earlier one, and a later one whose earlier twin was cut off is
+    // taken for it.) 'scored' is the
     // session that a debriefing of the log as it stands now scored (the last
     // as the debriefing reads the lines); without it, every line that holds
     // the words begins a session. With no log to read, the mission recorded
