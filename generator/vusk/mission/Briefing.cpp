@@ -132,7 +132,7 @@ void CopyLines(BriefingFile& out, const std::string& path, int size) {
 // The same for a text: each piece of at most size - 1 characters up to its
 // line's end, as CopyLines gives the file that holds it.
 void QuoteLines(BriefingFile& out, const std::string& text, int size) {
-    const std::size_t most = static_cast<std::size_t>(size - 1);
+    const std::size_t most = size > 1 ? static_cast<std::size_t>(size - 1) : 1;
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t lineEnd = text.find('\n', at);

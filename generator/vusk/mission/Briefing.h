@@ -30,9 +30,10 @@
 namespace mp {
 
 // One briefing at 'path' from the state's mission (whose weather word it
-// sets), with the pass's situation text (WriteSituation's, "\n" for its line
-// ends) and the report page of the campaign folder, skipped when missing. Counts and plane keys
-// of conf.dat that are 0 or not set take their carrier variant's, for good.
+// sets), with the pass's situation text (WriteSituation's, "\n" for its
+// line ends) and the report page of the campaign folder, skipped when
+// missing. Counts and plane keys of conf.dat that are 0 or not set take
+// their carrier variant's, for good.
 // The first land briefing of a run lengthens the mission keys of the armies
 // with escorts by "Esc". In a carrier battle WriteCarrierBriefing's. A
 // briefing that cannot be written ends the run as a mission file does

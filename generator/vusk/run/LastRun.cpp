@@ -186,9 +186,11 @@ bool LastRun::Debriefed(const std::string& playedMission, const std::string& log
     std::string line;
     if (!sessionRead.empty() && ReadSessionAt(eventLog, at, &line) && ReadBytesText(sessionRead, size, hash)) {
         LogBytes read;
-        // (A record of no session line: the bytes from the log's first line.)
-        if (at >= 0) at = FindSession(logPath, at, line, size, hash, read);
-        else read = ReadLogBytes(logPath, at, size);
+        if (at < 0) {
+            read = ReadLogBytes(logPath, at, size);  // no session line: from the log's first line
+        } else {
+            at = FindSession(logPath, at, line, size, hash, read);
+        }
         if (!read.there) return true;
         if (!Holds(read, size, hash)) return false;
         mp::EventLogSession last;  // the last that begins where the debriefing read no whole line

@@ -55,15 +55,15 @@ struct LastRun {
     // included, are told apart only while the log's front is as it was:
     // once it changed, the later one debriefed is taken for a session after
     // the earlier one, and a later one whose earlier twin was cut off is
-    // taken for it.) 'scored' is the
-    // session that a debriefing of the log as it stands now scored (the last
-    // as the debriefing reads the lines); without it, every line that holds
-    // the words begins a session. With no log to read, the mission recorded
-    // stands. An earlier version's record: "session <byte> <line>" alone
-    // counts while that is still the log's last session; "<bytes>:<16 hex
-    // digits>", the whole log it read, for a log that begins with those
-    // bytes, its last session's line whole within them. Reading the log to
-    // tell may stop the run, as any read of it that fails does.
+    // taken for it.) 'scored' is the session that a debriefing of the log
+    // as it stands now scored (the last as the debriefing reads the lines);
+    // without it, every line that holds the words begins a session. With no
+    // log to read, the mission recorded stands. An earlier version's record:
+    // "session <byte> <line>" alone counts while that is still the log's
+    // last session, at that byte; "<bytes>:<16 hex digits>", the whole log
+    // it read, for a log that begins with those bytes, its last session's
+    // line whole within them. Reading the log to tell may stop the run, as
+    // any read of it that fails does.
     bool Debriefed(const std::string& mission, const std::string& logPath,
                    const mp::EventLogSession* scored = nullptr) const;
     bool Generated(const std::string& mission) const;
