@@ -114,9 +114,9 @@ bool WesternMap(const MissionRecord& mission) {
 
 // Copies a text file line by line, each piece of at most size - 1
 // characters followed by the Description's break; a missing file adds
-// nothing. The run's files (its situation text, the campaign's report page)
-// are read as state files: one that is there but cannot be read stops the
-// run (StateFileRead.h, TextIo.h), not a briefing without it.
+// nothing. The campaign's report page is read as a state file: one that is
+// there but cannot be read stops the run (StateFileRead.h, TextIo.h), not a
+// briefing without it.
 void CopyLines(BriefingFile& out, const std::string& path, int size) {
     std::FILE* in = OpenStateFileOrStop(path.c_str());
     if (!in) return;
@@ -129,6 +129,22 @@ void CopyLines(BriefingFile& out, const std::string& path, int size) {
     std::fclose(in);
 }
 
+// The same for a text: each piece of at most size - 1 characters up to its
+// line's end, as CopyLines gives the file that holds it.
+void QuoteLines(BriefingFile& out, const std::string& text, int size) {
+    const std::size_t most = size > 1 ? static_cast<std::size_t>(size - 1) : 1;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t lineEnd = text.find('\n', at);
+        std::size_t length = lineEnd == std::string::npos ? text.size() - at : lineEnd - at + 1;
+        if (length > most) length = most;
+        std::string piece = text.substr(at, length);
+        at += length;
+        if (piece.back() == '\n') piece.pop_back();
+        out.Text(piece + kBreak);
+    }
+}
+
 class Writer {
 public:
     // The preparation of both writers, then the file.
@@ -138,7 +154,7 @@ public:
     BriefingFile& Out() { return out_; }
     MissionRecord& Mission() { return mission_; }
 
-    void Head(const char* situationFile, const char* reportPage, const char* missionName) {
+    void Head(const std::string& situation, const char* reportPage, const char* missionName) {
         static const char* const kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
         static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -152,7 +168,10 @@ public:
         out_.Text(std::string("Description <ARMY NONE>") + kBreak);
         MetricWeather();
         out_.Text(kBreak);
-        CopyLines(out_, situationFile, 20000);
+        // Deliberately the text this pass made, not its scratch file read
+        // back: a file that could not be written would give the previous
+        // mission's text, or none.
+        QuoteLines(out_, situation, 20000);
         CopyLines(out_, TheConf.campaignDir + reportPage, 1024);
         out_.Text(kBreak);
     }
@@ -314,16 +333,16 @@ void CarrierTaskLine(BriefingFile& out, const Army& a) {
 
 }  // namespace
 
-void WriteBriefing(CampaignState& state, const char* path, const char* situationFile, const char* reportPage,
+void WriteBriefing(CampaignState& state, const char* path, const std::string& situation, const char* reportPage,
                    Calendar calendar, const char* missionName) {
     if (TheConf.carrierBattle) {
-        WriteCarrierBriefing(state, path, situationFile, reportPage, calendar, missionName);
+        WriteCarrierBriefing(state, path, situation, reportPage, calendar, missionName);
         return;
     }
     Writer w(state, path, calendar);
     MissionRecord& mission = w.Mission();
     BriefingFile& out = w.Out();
-    w.Head(situationFile, reportPage, missionName);
+    w.Head(situation, reportPage, missionName);
 
     const Army red = ArmyOf(state, 1);
     const Army blue = ArmyOf(state, 2);
@@ -367,11 +386,11 @@ void WriteBriefing(CampaignState& state, const char* path, const char* situation
     state.escortSuffixPending = false;
 }
 
-void WriteCarrierBriefing(CampaignState& state, const char* path, const char* situationFile, const char* reportPage,
-                          Calendar calendar, const char* missionName) {
+void WriteCarrierBriefing(CampaignState& state, const char* path, const std::string& situation,
+                          const char* reportPage, Calendar calendar, const char* missionName) {
     Writer w(state, path, calendar);
     BriefingFile& out = w.Out();
-    w.Head(situationFile, reportPage, missionName);
+    w.Head(situation, reportPage, missionName);
     // A battle that is over tells no army what to do.
     if (TheConf.carrierBattleOver) {
         out.Close();
@@ -401,8 +420,8 @@ void WriteBriefings(CampaignState& state, Calendar calendar, const char* mission
     for (const LanguagePass& pass : kLanguagePasses) {
         Messages.Load(pass.language);
         const std::string path = TheConf.campaignDir + missionName + pass.briefingSuffix;
-        WriteSituation(state, pass.situationFile);
-        WriteBriefing(state, path.c_str(), pass.situationFile, pass.reportPage, calendar, missionName);
+        const std::string situation = WriteSituation(state, pass.situationFile);
+        WriteBriefing(state, path.c_str(), situation, pass.reportPage, calendar, missionName);
     }
 }
 

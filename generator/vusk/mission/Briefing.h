@@ -25,23 +25,25 @@
 #include "vusk/messages/Calendar.h"
 
 #include <cstdint>
+#include <string>
 
 namespace mp {
 
 // One briefing at 'path' from the state's mission (whose weather word it
-// sets), with the situation file of the working folder and the report page
-// of the campaign folder, each skipped when missing. Counts and plane keys
-// of conf.dat that are 0 or not set take their carrier variant's, for good.
+// sets), with the pass's situation text (WriteSituation's, "\n" for its
+// line ends) and the report page of the campaign folder, skipped when
+// missing. Counts and plane keys of conf.dat that are 0 or not set take
+// their carrier variant's, for good.
 // The first land briefing of a run lengthens the mission keys of the armies
 // with escorts by "Esc". In a carrier battle WriteCarrierBriefing's. A
 // briefing that cannot be written ends the run as a mission file does
 // (MissionOutput.h), conf.dat untouched.
-void WriteBriefing(CampaignState& state, const char* path, const char* situationFile, const char* reportPage,
+void WriteBriefing(CampaignState& state, const char* path, const std::string& situation, const char* reportPage,
                    Calendar calendar, const char* missionName);
 // The carrier battle's briefing; once the battle is over it ends after the
 // report page.
-void WriteCarrierBriefing(CampaignState& state, const char* path, const char* situationFile, const char* reportPage,
-                          Calendar calendar, const char* missionName);
+void WriteCarrierBriefing(CampaignState& state, const char* path, const std::string& situation,
+                          const char* reportPage, Calendar calendar, const char* missionName);
 
 // The seven languages of a mission, in the order of their passes.
 struct LanguagePass {

@@ -28,8 +28,11 @@ std::string Msg(const char* key) { return Messages.GetVariant(key); }
 // A town as the players see it: its display name looked up as a key.
 std::string TownText(const TownEntry& town) { return Msg(TownDisplayName(town.point->name.c_str())); }
 
-// A scratch file of the run's commit, complete when the writer is done with
-// it: one that cannot be written is left out (the run goes on without it).
+// The pass's text, made whole whatever becomes of its scratch file (a file
+// of the run's commit, complete when the writer is done with it): one that
+// cannot be created or written is left out and the run goes on, its text
+// the same and its draws made. (Deliberately so: the briefing quotes the
+// text, and a pass that skipped its lookups would shift every later draw.)
 class SituationFile {
 public:
     explicit SituationFile(const char* name) {
@@ -42,11 +45,16 @@ public:
     SituationFile(const SituationFile&) = delete;
     SituationFile& operator=(const SituationFile&) = delete;
 
-    bool IsOpen() const { return file_.IsOpen(); }
-    void Write(const std::string& text) { file_.Write(text.c_str()); }
+    // As the file holds it (WriteText: up to a NUL byte), "\n" for CR LF.
+    void Write(const std::string& text) {
+        text_ += text.c_str();
+        file_.Write(text.c_str());
+    }
+    const std::string& Text() const { return text_; }
 
 private:
     StateFile file_;
+    std::string text_;
 };
 
 // ---- Land ----
@@ -263,13 +271,9 @@ const char* PlanOutcomeKey(int32_t planned, int32_t start, int32_t now) {
     return difference < 0 ? kSameRed[step] : kSameBlue[step];
 }
 
-void WriteSituation(CampaignState& state, const char* fileName) {
-    if (TheConf.carrierBattle) {
-        WriteSituationCarrier(state, fileName);
-        return;
-    }
+std::string WriteSituation(CampaignState& state, const char* fileName) {
+    if (TheConf.carrierBattle) return WriteSituationCarrier(state, fileName);
     SituationFile out(fileName);
-    if (!out.IsOpen()) return;
 
     WriteFront(out, state);
     out.Write("\n");
@@ -321,13 +325,13 @@ void WriteSituation(CampaignState& state, const char* fileName) {
         out.Write(FormatText(Msg("LAST_MISSION").c_str()));
     }
     out.Write("\n\n");
+    return out.Text();
 }
 
-void WriteSituationCarrier(CampaignState& state, const char* fileName) {
+std::string WriteSituationCarrier(CampaignState& state, const char* fileName) {
     SideForces red, blue;
     CountForces(state, red, blue);
     SituationFile out(fileName);
-    if (!out.IsOpen()) return;
     const CarrierStatus& status = state.carrierStatus;
     WriteForces(out, "ForcesRed", red, status.redFuel, status.redBase);
     WriteForces(out, "ForcesBlue", blue, status.blueFuel, status.blueBase);
@@ -336,6 +340,7 @@ void WriteSituationCarrier(CampaignState& state, const char* fileName) {
         TheConf.carrierBattleOver = true;
     }
     out.Write("\n\n");
+    return out.Text();
 }
 
 void CheckCarrierBattleEnd(const CampaignState& state) {

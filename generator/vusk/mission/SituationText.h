@@ -19,14 +19,16 @@
 
 namespace mp {
 
-// The land war's text; in a carrier battle WriteSituationCarrier's. A file
-// that cannot be created is logged ("Can't open Situation file") and the run
-// goes on without it. Rewrites Casualties.dat with the mission date's
-// figures.
-void WriteSituation(CampaignState& state, const char* fileName);
+// The land war's text, written to the situation file and returned ("\n"
+// for its line ends); in a carrier battle WriteSituationCarrier's. A file
+// that cannot be created is logged ("Can't open Situation file"), one that
+// cannot be written is left out, and the run goes on: either way the text is
+// made whole, with its draws, and Casualties.dat is rewritten with the
+// mission date's figures.
+std::string WriteSituation(CampaignState& state, const char* fileName);
 // The carrier battle's text; sets TheConf.carrierBattleOver when a side is
 // out of carriers, planes (below 30) or fuel (below 20.0).
-void WriteSituationCarrier(CampaignState& state, const char* fileName);
+std::string WriteSituationCarrier(CampaignState& state, const char* fileName);
 
 // Sets TheConf.carrierBattleOver unless both sides have a carrier, 30 planes
 // and 20.0 fuel.

@@ -1,5 +1,6 @@
 #include "vusk/run/LastRun.h"
 
+#include "common/files/BoundedLineReader.h"
 #include "common/files/Fnv1a.h"
 #include "common/files/LineReader.h"
 #include "common/files/StateFile.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -33,18 +35,20 @@ std::string SessionText(const mp::EventLogSession& session) {
     return kSession + std::to_string(session.at) + " " + session.line;
 }
 
-// Where the session of a record "session <byte> <line>" begins; -1 for
-// "session none". False for any other text.
-bool ReadSessionAt(const std::string& text, int64_t& at) {
+// Where the session of a record "session <byte> <line>" began, and its
+// line; -1 for "session none". False for any other text.
+bool ReadSessionAt(const std::string& text, int64_t& at, std::string* line = nullptr) {
     if (text.compare(0, std::strlen(kSession), kSession) != 0) return false;
     const std::string rest = text.substr(std::strlen(kSession));
     if (rest == kNoSession) {
         at = -1;
+        if (line) line->clear();
         return true;
     }
     const std::size_t digits = rest.find_first_not_of("0123456789");
     if (digits == 0 || digits == std::string::npos || digits > 18 || rest[digits] != ' ') return false;
     at = std::strtoll(rest.c_str(), nullptr, 10);
+    if (line) *line = rest.substr(digits + 1);
     return true;
 }
 
@@ -92,6 +96,42 @@ LogBytes ReadLogBytes(const std::string& logPath, int64_t from, uint64_t size) {
     StopIfReadFailed(file);
     std::fclose(file);
     return read;
+}
+
+bool Holds(const LogBytes& read, uint64_t size, uint64_t hash) {
+    return read.size == size && read.hash.value == hash;
+}
+
+// Where the lines of the log that begin with 'line' (as the debriefing reads
+// a line: within its limit) begin, in the log's order.
+std::vector<int64_t> LinesBeginningWith(const std::string& logPath, const std::string& line) {
+    std::vector<int64_t> found;
+    BoundedLineReader log(logPath, mp::kMaxEventLine, BoundedLineReader::kStateFile);
+    std::string text;
+    bool tooLong = false;
+    while (log.Next(text, tooLong)) {
+        if (!tooLong && text.compare(0, line.size(), line) == 0) found.push_back(log.LineOffset());
+    }
+    return found;
+}
+
+// Where the session recorded (its line at 'at', and 'size' bytes from that
+// line's start that hash to 'hash') stands in the log now, and those bytes:
+// at 'at' when they are still there; else, the log's front cut off or grown
+// (its earlier sessions rotated away, a line gained before), the first place
+// that holds them, where a line begins that begins with its line: a later
+// one is a session appended since, byte for byte the same so far. -1 when
+// no place does (another log, or another session at that place).
+int64_t FindSession(const std::string& logPath, int64_t at, const std::string& line, uint64_t size, uint64_t hash,
+                    LogBytes& read) {
+    read = ReadLogBytes(logPath, at, size);
+    if (!read.there || Holds(read, size, hash)) return at;
+    for (const int64_t place : LinesBeginningWith(logPath, line)) {
+        if (place == at) continue;
+        read = ReadLogBytes(logPath, place, size);
+        if (Holds(read, size, hash)) return place;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -143,10 +183,16 @@ bool LastRun::Debriefed(const std::string& playedMission, const std::string& log
     int64_t at = -1;
     uint64_t size = 0;
     uint64_t hash = 0;
-    if (!sessionRead.empty() && ReadSessionAt(eventLog, at) && ReadBytesText(sessionRead, size, hash)) {
-        const LogBytes read = ReadLogBytes(logPath, at, size);
+    std::string line;
+    if (!sessionRead.empty() && ReadSessionAt(eventLog, at, &line) && ReadBytesText(sessionRead, size, hash)) {
+        LogBytes read;
+        if (at < 0) {
+            read = ReadLogBytes(logPath, at, size);  // no session line: from the log's first line
+        } else {
+            at = FindSession(logPath, at, line, size, hash, read);
+        }
         if (!read.there) return true;
-        if (read.size != size || read.hash.value != hash) return false;
+        if (!Holds(read, size, hash)) return false;
         mp::EventLogSession last;  // the last that begins where the debriefing read no whole line
         if (!scored) {
             mp::ReadLastSession(logPath.c_str(), last, read.unread);
@@ -167,7 +213,7 @@ bool LastRun::Debriefed(const std::string& playedMission, const std::string& log
         // it read whole: no other began after it.
         const bool within = now.at < 0 || static_cast<uint64_t>(now.at) + now.line.size() <= size;
         const LogBytes read = within ? ReadLogBytes(logPath, 0, size) : LogBytes();
-        return within && read.size == size && read.hash.value == hash;
+        return within && Holds(read, size, hash);
     }
     return eventLog == SessionText(now);
 }

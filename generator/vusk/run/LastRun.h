@@ -2,7 +2,7 @@
 // "LastRun.dat" in the campaign folder, a text file of CR LF lines:
 //   "debriefed", the mission (conf.dat's last mission line), the session of
 //     the event log that the debriefing scored, "session <byte where its
-//     line begins> <that line>" ("session none" for a log without one), and
+//     line began> <that line>" ("session none" for a log without one), and
 //     what it read of that session, "<bytes>:<16 hex digits>" (their count
 //     and FNV-1a hash, from the session's line to the end of what it read);
 //     for a debriefing that read no log, "-" in place of the last two; or
@@ -46,17 +46,24 @@ struct LastRun {
 
     // Whether the mission was debriefed from the event log at 'logPath' as
     // it stands: the log still holds the bytes that the debriefing read of
-    // its session, where they were, and no session begins after them other
-    // than in the lines it read whole (a session appended since, or one whose
-    // line it read only in part, is another session). 'scored' is the
-    // session that a debriefing of the log as it stands now scored (the last
-    // as the debriefing reads the lines); without it, every line that holds
-    // the words begins a session. With no log to read, the mission recorded
-    // stands. An earlier version's record: "session <byte> <line>" alone
-    // counts while that is still the log's last session; "<bytes>:<16 hex
-    // digits>", the whole log it read, for a log that begins with those
-    // bytes, its last session's line whole within them. Reading the log to
-    // tell may stop the run, as any read of it that fails does.
+    // its session, from a line that begins with its line, where they were
+    // or, the log's front cut off or grown since, wherever they now begin
+    // (the first place that holds them), and no session begins after them
+    // other than in the lines it read whole (a session appended since, or
+    // one whose line it read only in part, is another session). (Two
+    // sessions byte for byte the same as far as it read, their lines' times
+    // included, are told apart only while the log's front is as it was:
+    // once it changed, the later one debriefed is taken for a session after
+    // the earlier one, and a later one whose earlier twin was cut off is
+    // taken for it.) 'scored' is the session that a debriefing of the log
+    // as it stands now scored (the last as the debriefing reads the lines);
+    // without it, every line that holds the words begins a session. With no
+    // log to read, the mission recorded stands. An earlier version's record:
+    // "session <byte> <line>" alone counts while that is still the log's
+    // last session, at that byte; "<bytes>:<16 hex digits>", the whole log
+    // it read, for a log that begins with those bytes, its last session's
+    // line whole within them. Reading the log to tell may stop the run, as
+    // any read of it that fails does.
     bool Debriefed(const std::string& mission, const std::string& logPath,
                    const mp::EventLogSession* scored = nullptr) const;
     bool Generated(const std::string& mission) const;

@@ -17,6 +17,7 @@
 #include "vusk/run/VuskLog.h"
 
 #include "common/files/FileCommit.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunClock.h"
 #include "common/run/RunLog.h"
@@ -34,10 +35,12 @@ namespace {
 constexpr std::size_t kConfNameLength = 8;  // "conf.dat"
 
 // Opens conf.dat; a path that does not open ends the run with code 0, as a
-// failure before any work; one too short or too long to give a folder, with
-// the run's own failure code. The campaign folder comes from the path.
+// failure before any work; one too short or too long to give a folder, or a
+// file that is there but cannot be opened now (StateFileRead.h), with the
+// run's own failure code: 0 would tell the server that a mission is written
+// or scored. The campaign folder comes from the path.
 std::FILE* OpenConf(const char* path) {
-    std::FILE* file = OpenTextFile(path);
+    std::FILE* file = OpenStateFileOrStop(path);
     if (!file) {
         LogText("Can't open ");
         LogLine(path);
@@ -292,8 +295,10 @@ void RunServerTurn(int32_t argc, CommandVector& argv) {
 
 namespace mp {
 
+// conf.ini that is there but cannot be opened now stops the run as conf.dat
+// does (OpenConf).
 std::string GetEventLogPath() {
-    std::FILE* file = OpenTextFile("conf.ini");
+    std::FILE* file = OpenStateFileOrStop("conf.ini");
     if (!file) {
         LogText("Can't open conf.ini\n");
         EndRun(exitcode::Generated);

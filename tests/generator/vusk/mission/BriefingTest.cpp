@@ -75,7 +75,6 @@ protected:
         testhost::SetEnv("UX7_GEN_TIME", "2004-12-17T09:05:00");
         TheConf.campaignDir = "camp/";
         dir.Write("camp/Report.dat", "Top pilots\r\n");
-        dir.Write("Situation.txt", "Line one\r\nLine two\r\n");
         Load(kMessages);
         calendar.SetDate(20615);
 
@@ -123,7 +122,7 @@ protected:
         mp::Messages.Load(mp::language::English);
     }
     std::string Write(const char* path = "camp/VK(464)01.properties") {
-        mp::WriteBriefing(*state, path, "Situation.txt", "Report.dat", calendar, "VK(464)01");
+        mp::WriteBriefing(*state, path, situation, "Report.dat", calendar, "VK(464)01");
         return ReadLf(path);
     }
     // The part of the Description from the marker to the next "</ARMY>".
@@ -133,6 +132,7 @@ protected:
         return text.substr(at, text.find("</ARMY>", at) - at);
     }
 
+    std::string situation = "Line one\nLine two\n";  // the pass's situation text
     mp::Calendar calendar;
     std::unique_ptr<mp::CampaignState> state;
 };
@@ -225,16 +225,22 @@ TEST_F(VuskBriefing, WeatherWords) {
 }
 
 TEST_F(VuskBriefing, MissingSituationAndReportAddNothing) {
-    std::remove((dir / "Situation.txt").c_str());
+    situation.clear();
     std::remove((dir / "camp/Report.dat").c_str());
     const std::string text = Write();
     EXPECT_NE(text.find("base 1200 m\\n\\nChoose."), std::string::npos) << text;
 }
 
+// Pieces of 1,023 characters of a report page's line, of 19,999 of the
+// situation text's, as a read of that many gives them: a line of 19,999
+// leaves its line end to a piece of its own; the last line without one.
 TEST_F(VuskBriefing, LongLinesInPieces) {
     dir.Write("camp/Report.dat", std::string(1500, 'r') + "\n");
+    situation = "s\n" + std::string(20000, 'a') + "\n" + std::string(19999, 'b') + "\nc";
     const std::string text = Write();
-    EXPECT_NE(text.find(std::string(1023, 'r') + "\\n" + std::string(477, 'r') + "\\n\\nChoose."), std::string::npos);
+    EXPECT_NE(text.find("\\ns\\n" + std::string(19999, 'a') + "\\na\\n" + std::string(19999, 'b') + "\\n\\nc\\n" +
+                        std::string(1023, 'r') + "\\n" + std::string(477, 'r') + "\\n\\nChoose."),
+              std::string::npos);
 }
 
 TEST_F(VuskBriefing, BriefingThatCannotBeWritten) {

@@ -278,10 +278,22 @@ TEST_F(VuskSituation, CasualtyHistoryHoldsSixtyDays) {
     UX7_EXPECT_EXIT(mp::ReadCasualties(), ExitCode(-101), "");
 }
 
+// The text is returned as the file holds it. A file that cannot be created
+// is said and passed over: the text is made all the same (the briefing
+// quotes it, and its draws are made), and Casualties.dat takes the day.
 TEST_F(VuskSituation, SituationFileThatCannotBeCreated) {
-    mp::WriteSituation(*state, "nofolder/Situation.txt");
+    CrtSrand(7);
+    const std::string made = mp::WriteSituation(*state, "Situation.txt");
+    EXPECT_EQ(made, ReadLf("Situation.txt"));
+    const int next = CrtRand();
+    const std::string casualties = ReadLf("camp/Casualties.dat");
+    std::remove((dir / "camp/Casualties.dat").c_str());
+
+    CrtSrand(7);
+    EXPECT_EQ(mp::WriteSituation(*state, "nofolder/Situation.txt"), made);
     EXPECT_EQ(Log(), "Can't open Situation file");
-    EXPECT_FALSE(dir.Exists("camp/Casualties.dat")) << "the pass writes nothing";
+    EXPECT_EQ(CrtRand(), next) << "the same draws";
+    EXPECT_EQ(ReadLf("camp/Casualties.dat"), casualties);
 }
 
 TEST_F(VuskSituation, NearestAreaName) {

@@ -769,6 +769,66 @@ TEST(VuskDebrief, AnEventLogGrownWithinTheSessionDebriefedIsNotScoredAgain) {
     }
 }
 
+// The session debriefed is found by its line and the bytes the debriefing
+// read of it, wherever it now begins: a log whose earlier sessions were cut
+// off its front (rotated), or that gained a line before the session, holds
+// the same session, grown or not, and the run again changes nothing; a
+// session appended after it is another, and debriefed (Alice's second
+// sortie, the town's second loss).
+TEST(VuskDebrief, ASessionDebriefedIsFoundWhereverItNowBegins) {
+    const FirstLandMission first;
+    const std::string whole = first.start.Read("events.log");
+    const Played played = ReadPlayed("VK(462)01", first.start.Read("land/VK(462)01.mis"));
+    const std::string earlier = "08:00:00 Mission: VK(462)00.mis is Playing\n08:40:00 Mission END\n"
+                                "09:00:00 Server started\n";
+    const std::string gained = "09:30:00 Server restarted\n";
+    const std::string end = "11:50:00 Mission END\n";
+    const std::string again = PlaySection(played, 12);
+    const std::string once = "1 0 1 1 1 32 0 Alice";
+    const std::string twice = "1 0 2 2 2 64 0 Alice";
+    const struct {
+        const char* why;
+        std::string read;  // the log as the debriefing read it
+        std::string then;  // as the run again reads it
+        bool debriefedAgain;
+        std::string alice;  // her Warriors.dat line then
+        std::string losses;  // Sidi_Nasr's Losses.dat line then
+    } cases[] = {
+        {"rotated", earlier + whole, whole, false, once, "Sidi_Nasr 1 0 0 0 1 0"},
+        {"rotated in the earlier session", earlier + whole, earlier.substr(30) + whole + end, false, once,
+         "Sidi_Nasr 1 0 0 0 1 0"},
+        {"rotated, read in part, then ended", earlier + whole.substr(0, 300), whole + end, false, "", ""},
+        {"a line gained before", whole, gained + whole, false, once, "Sidi_Nasr 1 0 0 0 1 0"},
+        {"a line gained before, ended", whole, gained + whole + end, false, once, "Sidi_Nasr 1 0 0 0 1 0"},
+        {"rotated, a session appended", earlier + whole, whole + again, true, twice, "Sidi_Nasr 2 0 0 0 2 0"},
+        {"a line gained before, a session appended", whole, gained + whole + again, true, twice,
+         "Sidi_Nasr 2 0 0 0 2 0"},
+        {"rotated, its line with other events", earlier + whole, whole.substr(0, 43) + again.substr(43), true,
+         twice, "Sidi_Nasr 2 0 0 0 2 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ServerCopy server;
+        CopyFolder(first.start.dir.Path(), server.dir.Path());
+        server.Write("events.log", c.read);
+        ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+        server.Write("events.log", c.then);
+        const auto firstRun = FolderFiles(server.dir.Path());
+
+        ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+        EXPECT_EQ(SaidDebriefedAlready(server), !c.debriefedAgain);
+        if (!c.debriefedAgain) {
+            EXPECT_EQ(FolderDifference(firstRun, FolderFiles(server.dir.Path())), "");
+        }
+        const std::string warriors = Lf(server.Read("land/Warriors.dat"));
+        const std::string losses = Lf(server.Read("land/Losses.dat"));
+        if (!c.alice.empty()) {
+            EXPECT_NE(warriors.find(c.alice + "\n"), std::string::npos) << warriors;
+            EXPECT_NE(losses.find(c.losses + "\n"), std::string::npos) << losses;
+        }
+    }
+}
+
 // A campaign upgraded between a debriefing and the run again keeps the
 // earlier version's record. The whole log's size and hash: the log that
 // begins with the bytes it names, with no session begun after them, is the

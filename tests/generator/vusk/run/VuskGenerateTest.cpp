@@ -145,6 +145,54 @@ TEST(VuskGenerate, DayOutsideTheCalendarIsRefused) {
     EXPECT_EQ(Lf(server.Read("land/Vusk.log")), "Wrong date in conf.dat: 19420615\n");
 }
 
+// A situation text's scratch file that cannot be created (a folder in its
+// place, or in its temporary's while the previous mission's text stands) is
+// passed over, said in the log, and the run goes on: each briefing quotes
+// the text its pass made, never the previous mission's, and the later
+// passes draw as they would have (the same texts, the same "Choose your
+// army."). Every file of the campaign is the undisturbed run's.
+TEST(VuskGenerate, ASituationTextThatCannotBeWrittenChangesNoBriefing) {
+    const std::string landText =
+        "Description <ARMY NONE>\\nJune 15,1942, 10:45 hours. Weather: clear, cloud base at 1400 m.\\n"
+        "The Axis attacks at El Qaf. Its reserves: 6. The Allies hold at Mersa Tul. Their reserves: 4. \\n\\n"
+        "Allied towns at risk: Ras Amin, Wadi Sur, Bir Zaid. Axis towns at risk: Bir Kalla, Harrat, El Qaf. \\n\\n"
+        "Situation on June 15,1942:\\nThe front stands where it stood.\\n\\n\\n\\nChoose your army.</ARMY>";
+    std::map<std::string, std::map<std::string, std::string>> undisturbed;
+    for (const char* campaign : {"land/", "carrier/"}) {
+        ServerCopy server;
+        ASSERT_EQ(server.Generate(std::string(campaign) + "conf.dat"), 0);
+        undisturbed[campaign] = FolderFiles((fs::path(server.dir.Path()) / campaign).string());
+    }
+    ASSERT_NE(undisturbed["land/"]["VK(462)01.properties"].find(landText), std::string::npos);
+    const struct {
+        const char* why;
+        const char* campaign;
+        const char* folder;     // made where a file goes
+        const char* previous;   // the situation file it stands beside, with the previous mission's text
+    } cases[] = {
+        {"a folder in the English text's place", "land/", "Situation.txt", nullptr},
+        {"the English text's temporary", "land/", "Situation.txt.staged/x", "Situation.txt"},
+        {"the Russian text's temporary", "land/", "Situation_ru.txt.staged/x", "Situation_ru.txt"},
+        {"a carrier battle's English text's temporary", "carrier/", "Situation.txt.staged/x", "Situation.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ServerCopy server;
+        fs::create_directories(fs::path(server.dir.Path()) / c.folder);
+        if (c.previous) {
+            server.Write(c.previous, "Allied towns at risk: Bir Zaid, Mersa Tul, Ras Amin.\r\n");
+        }
+        ASSERT_EQ(server.Generate(std::string(c.campaign) + "conf.dat"), 0);
+        EXPECT_EQ(Lf(server.Read(std::string(c.campaign) + "Vusk.log")), "Can't open Situation file");
+        if (std::string(c.campaign) == "land/") {
+            EXPECT_NE(server.Read("land/VK(462)01.properties").find(landText), std::string::npos);
+        }
+        EXPECT_EQ(FolderDifference(undisturbed[c.campaign],
+                                   FolderFiles((fs::path(server.dir.Path()) / c.campaign).string())),
+                  "");
+    }
+}
+
 // Killed at any moment, a run leaves conf.dat wholly old or wholly new.
 TEST(VuskGenerate, KilledRunLeavesConfWhole) {
     ServerCopy reference;

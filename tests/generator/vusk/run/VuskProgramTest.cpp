@@ -386,6 +386,48 @@ TEST_F(VuskProgramTest, TheProgramsOwnChecksOfItsSettingsNeverEndAsAWrittenMissi
     for (const Case& c : cases) Check(c);
 }
 
+// conf.ini and conf.dat that are there but cannot be opened now (an I/O
+// error; on Windows another program that holds them) are no missing files:
+// at every open of a run (conf.ini before the locks, conf.dat once locked,
+// again once the start has finished an earlier run, and for its rewrite) a
+// generate run ends with a failure's code (-101), never the 0 of a written
+// mission, and a debrief run with 0, not scored; nothing changed. (Missing,
+// they keep 0 and "Can't open": EarlyExits.)
+TEST_F(VuskProgramTest, SettingsThereButUnopenableStopTheRun) {
+    const std::vector<std::string> generate = {"camp/conf.dat"};
+    const std::vector<std::string> debrief = {"debrief", "camp/conf.dat"};
+    const struct {
+        const char* hook;  // UX7_TEST_READ_FAIL
+        const std::vector<std::string>& args;
+        const char* logFile;  // the working folder's until conf.dat is open
+        const char* file;
+    } cases[] = {
+        {"conf.ini", generate, "Vusk.log", "conf.ini"},
+        {"conf.ini", debrief, "Vusk.log", "conf.ini"},
+        {"conf.dat:1", generate, "Vusk.log", "camp/conf.dat"},
+        {"conf.dat:1", debrief, "Vusk.log", "camp/conf.dat"},
+        {"conf.dat:2", generate, "camp/Vusk.log", "camp/conf.dat"},
+        {"conf.dat:2", debrief, "camp/Vusk.log", "camp/conf.dat"},
+        {"conf.dat:3", generate, "camp/Vusk.log", "camp/conf.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.hook) + (c.args.size() == 1 ? ", generate" : ", debrief"));
+        testhost::TempDir folder;
+        folder.Write("conf.ini", "[Console]\r\neventlog=events.log\r\n");
+        folder.Write("Vusk/US_MessageEn.dat", "<June> <June>\n");
+        folder.Write("camp/conf.dat", kConf);
+        folder.Write("coral.txt", kCoral);
+        folder.Write("coralRed.mis", kCoralTemplate);
+        folder.Write("coralBlue.mis", kCoralTemplate);
+        const auto before = FolderFiles(folder.Path());
+        const int code = c.args.size() == 1 ? exitcode::NotGenerated : exitcode::NotDebriefed;
+        EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, folder.Path(), c.args, {std::string("UX7_TEST_READ_FAIL=") + c.hook}),
+                  code & 0xFF);
+        EXPECT_EQ(Lf(folder.Read(c.logFile)), std::string("Can't read ") + c.file + ": nothing changed\n");
+        EXPECT_EQ(FolderDifference(before, FolderFiles(folder.Path())), "") << "nothing changed";
+    }
+}
+
 // A generate run that fails once its mission is built (a language's
 // message file that cannot be opened now or is too long for a briefing,
 // the mission file that cannot be written) writes nothing and ends with a
