@@ -90,13 +90,14 @@ void DumpFileToLog(const char* path) {
         LogLine("-------------");
         return;
     }
-    // The pieces reach the log in blocks, the log opened once a block rather
-    // than once a line: an event log has tens of thousands of lines.
-    char piece[1024];
+    // The lines reach the log in blocks, the log opened once a block rather
+    // than once a line: an event log has tens of thousands of lines. (Read
+    // as the readers read them: a NUL ends a line's text, never the line.)
+    std::string line;
     std::string block;
     TextRead read;
-    while ((read = TryReadText(piece, sizeof piece, file)) == TextRead::kText) {
-        block += piece;
+    while ((read = TryReadLine(file, line)) == TextRead::kText) {
+        block += line;
         if (block.size() >= 65536) {
             LogText(block.c_str());
             block.clear();

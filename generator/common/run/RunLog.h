@@ -29,10 +29,11 @@ void LogFormat(const char* format, ...) UX7_PRINTF(1, 2);
 // starts with the banner line.
 void RotateLogs();
 
-// Copies a text file into the log between a header and an end line; a missing
-// file, or one that is there but cannot be read (at its open or part way),
-// is noted, not an error (its reader stops the run on it). A state file
-// shows as the run sees it (OpenForReading of FileCommit.h).
+// Copies a text file into the log between a header and an end line, its
+// lines as ReadLine of TextIo.h reads them (a NUL ends a line's text); a
+// missing file, or one that is there but cannot be read (at its open or
+// part way), is noted, not an error (its reader stops the run on it). A
+// state file shows as the run sees it (OpenForReading of FileCommit.h).
 void DumpFileToLog(const char* path);
 
 // The fatal stop: the caller has logged the reason. The run's open commit is

@@ -59,19 +59,17 @@ bool ReadPendingLines(const std::string& name, std::string& bytes, bool& existed
 // and said; its lines wait with those left out before (in a turn, one the
 // commit cannot put in place leaves them in a stand-in, MakeStandIn of
 // FileCommit.h, and CommitTurn says it). The waiting file is a
-// state file: in a turn, one that cannot be read or written makes the turn's
-// commit refuse, as any other would, changing nothing; outside one (a new
-// campaign) it is said, and the lines are left out.
+// state file, committed with the turn: in a turn, one that cannot be read
+// stops the run ("Can't read", StateFileRead.h), one that cannot be written
+// makes the turn's commit refuse, as any other would, changing nothing;
+// outside one it is said, and the lines are left out.
 void WriteToLogbook(const std::string& campaignDir, const std::string& lines) {
     const std::string name = campaignDir + "logbook.dat";
     const std::string pendingName = campaignDir + kPendingName;
     std::string pending;
     bool pendingThere = false;
     if (!ReadPendingLines(pendingName, pending, pendingThere)) {
-        if (FileCommitOpen()) {
-            filecommit::StageFailed(platform::ResolveName("", pendingName));
-            return;
-        }
+        if (FileCommitOpen()) StopUnreadableStateFile(pendingName.c_str());
         LogFormat("Can't read %s\n", pendingName.c_str());
         LogText("Logbook left out\n");
         return;

@@ -7,7 +7,9 @@
 // "logbook.pending" and go in first when a logbook can be written again
 // ("Left-out logbook lines put in"). While a run's commit is open
 // (FileCommit.h), the run's lines wait until StageTurnLines puts them (and
-// the waiting file's change) into the commit as one change.
+// the waiting file's change) into the commit as one change; a waiting file
+// that cannot be read then stops the run ("Can't read <file>: nothing
+// changed").
 #pragma once
 
 #include "common/campaign/CampaignDate.h"

@@ -54,6 +54,31 @@ TEST_F(RunLog, DumpOfMissingEmptyAndCrLfFiles) {
               "===== status.DAT =====\r\na\r\nb\r\n============ eof ==============\r\n");
 }
 
+// A NUL ends a line's text in the copy, as the readers read it, never the
+// line: a line that begins with one is an empty line, one with one inside
+// its text before it, each on a line of its own; a last line without its
+// end whose text is empty so is none.
+TEST_F(RunLog, DumpOfLinesWithANul) {
+    const struct {
+        const char* why;
+        std::string file;
+        std::string copy;  // between the header and the end line
+    } cases[] = {
+        {"a line that begins with one", std::string("a\r\n\0b\r\nc\n", 9), "a\r\n\r\nc\r\n"},
+        {"one inside a line", std::string("a\0b\nc\r\n", 8), "a\r\nc\r\n"},
+        {"a line of NULs", std::string("a\n\0\0\0\nb", 8), "a\r\n\r\nb"},
+        {"the last line without its end", std::string("a\n\0b", 5), "a\r\n"},
+        {"one NUL", std::string(1, '\0'), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::remove("Qarn.log");
+        dir.Write("nul.dat", c.file);
+        DumpFileToLog("nul.dat");
+        EXPECT_EQ(dir.Read("Qarn.log"), "===== nul.dat =====\r\n" + c.copy + "============ eof ==============\r\n");
+    }
+}
+
 // A file that is there but cannot be read, at its open or part way, is no
 // missing one in the log either: the copy says what happened (its reader
 // stops the run on it).

@@ -187,6 +187,64 @@ TEST_F(LogbookTest, ALogbookThatCannotBeReadNowIsLeftOutAndSaidSo) {
     }
 }
 
+// In a turn, the waiting lines are a state file committed with the turn:
+// one there but unreadable now (at its open or part way), or whose name
+// cannot be looked up (its folder cannot be listed), stops the turn as any
+// other state file that cannot be read, nothing changed. (Refused as a
+// file that could not be written, the turn said "Can't write".)
+TEST_F(LogbookTest, WaitingLinesThatCannotBeReadStopTheTurn) {
+    const std::string old = "DATE: 15 July 1941\r\nPLANE: Il-2\r\nMISSION: Attack\r\n";
+    const std::string waiting = "EVENT: 14:05 Landed\r\nFLIGHT TIME: 0:30\r\n";
+    const struct {
+        const char* why;
+        const char* hook;     // UX7_TEST_READ_FAIL
+        const char* failing;  // the folder whose listings fail at the commit (Linux)
+        bool waits;           // the waiting file there
+    } cases[] = {
+        {"held", "logbook.pending", nullptr, true},
+#ifndef _WIN32
+        {"a read that fails part way", "logbook.pending@10", nullptr, true},
+        {"its name cannot be looked up", "", "camp", false},
+#endif
+    };
+    SetFatalHandler(ThrowFatalStop);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(dir / "Camp");
+        dir.Write("Qarn.log", "");
+        dir.Write("Camp/status.dat", "old\r\n");
+        dir.Write("Camp/logbook.dat", old);
+        if (c.waits) dir.Write("Camp/logbook.pending", waiting);
+        BeginTurnCommit("Camp\\");
+        book->Clear();
+        book->AddEvent(14, 5, 0, Vec2{}, "Landed");
+        book->WriteEvents("Camp\\");
+        Logbook::WriteHeader("Camp\\", 10716, "IL_2M", "Cover the bridge");
+        StateFile status;
+        ASSERT_TRUE(status.Open("Camp\\status.dat"));
+        status.Write("new\n");
+        ASSERT_TRUE(status.Commit());
+        testhost::SetEnv("UX7_TEST_READ_FAIL", c.hook);
+        {
+#ifndef _WIN32
+            const testhost::FailingListings fault(c.failing, EIO, 0);
+#endif
+            EXPECT_THROW(CommitTurn(QarnExit::Done), FatalStop);
+        }
+        testhost::UnsetEnv("UX7_TEST_READ_FAIL");
+        const std::string said = "Can't read Camp\\logbook.pending: nothing changed\n";
+        const std::string log = Log();
+        EXPECT_TRUE(log.size() >= said.size() && log.compare(log.size() - said.size(), said.size(), said) == 0) << log;
+        EXPECT_EQ(dir.Read("Camp/status.dat"), "old\r\n");
+        EXPECT_EQ(dir.Read("Camp/logbook.dat"), old);
+        EXPECT_EQ(dir.Exists("Camp/logbook.pending"), c.waits);
+        if (c.waits) {
+            EXPECT_EQ(dir.Read("Camp/logbook.pending"), waiting);
+        }
+    }
+    std::filesystem::remove_all(dir / "Camp");
+}
+
 // A turn's logbook lines (the flown mission's events, then the next
 // mission's header) go in together or not at all, whichever way the
 // logbook cannot be written; one left out is said in the log, and the

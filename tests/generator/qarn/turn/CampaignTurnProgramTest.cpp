@@ -1503,6 +1503,27 @@ TEST_F(CampaignTurnProgramTest, AnInputThatIsThereButCannotBeReadStopsTheTurn) {
     }
 }
 
+// Logbook lines that wait for the logbook are a state file of the turn:
+// there but unreadable now (at its open or part way), it stops the turn,
+// nothing changed, and says it could not be read (not "Can't write").
+TEST_F(CampaignTurnProgramTest, WaitingLogbookLinesThatCannotBeReadStopTheTurn) {
+    dir.Write("eventlog.lst", kFirstMission);
+    dir.Write(std::string(kPath) + "logbook.pending", "EVENT: 13:41 Shot down a La-5\r\nFLIGHT TIME: 0:45\r\n");
+    const char* const hooks[] = {
+        "logbook.pending",
+#ifndef _WIN32  // reads that fail part way: a test hook of the Linux build
+        "logbook.pending@10",
+#endif
+    };
+    testhost::TempDir work;
+    const std::string run = work / "run";
+    for (const char* hook : hooks) {
+        SCOPED_TRACE(hook);
+        CopyFolder(dir.Path(), run);
+        ExpectStopOnUnreadFile(run, {"x", kFolder, "2", "0", "0", "2"}, hook, std::string(kFolder) + "logbook.pending");
+    }
+}
+
 // A read that fails part way through a file the turn reads (an I/O error
 // after some bytes) is no end of that file: taken for one, the turn wrote
 // back a campaign list or an archive cut short (a list cut before its

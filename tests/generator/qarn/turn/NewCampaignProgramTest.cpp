@@ -2,16 +2,21 @@
 // copy of the sample installation: the campaign folder's files against
 // golden files, a reproducible run, the mission read back by the map
 // mission reader, runs killed at any moment, and the new campaign's stops.
+#include "fixtures/ChildProcess.h"
 #include "fixtures/FileTree.h"
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/TextEnds.h"
 
 #include "common/files/FileCommit.h"
+#include "qarn/loadout/PlaneLookup.h"
 #include "qarn/run/RunCodes.h"
+#include "qarn/run/Theatre.h"
 #include "qarn/turn/NewCampaign.h"
 #include "qarn/world/FrontMarkers.h"
 #include "qarn/world/WarDB.h"
+
+#include "platform/Win32Test.h"
 
 #include "TempDir.h"
 
@@ -19,6 +24,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -409,6 +415,56 @@ TEST_F(NewCampaignProgramTest, AFolderThatCannotBeListedIsNoEmptyFolder) {
         CopyFolder(base, folder);
         ExpectStopOnUnreadFile(folder, {c.code, c.rank}, c.hook, c.folder);
     }
+}
+
+// The same with the platform's own listings of the folder failing
+// (FindFirstFileA at its start, or FindNextFileA part way), the run in a
+// process of its own: the new campaign's listing must tell the failure from
+// the folder's end, and stop there. (Read as the folder's end, the run
+// went on over the old career's files: to a later stop here, and with that
+// listing's failure alone, to exit 0 with them under the new campaign.)
+TEST_F(NewCampaignProgramTest, AFolderWhoseListingFailsInThePlatformIsNoEmptyFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the listings' test seam and fork: the Linux build";
+#else
+    const std::vector<std::string> oldCareer = {"status.dat", "campaign.ini", "kills.dat",  "Archive.dat",
+                                                "Damage.dat", "Summary.dat",  "30706.mis", "30706.properties"};
+    const struct {
+        const char* command;
+        const char* folder;  // as the run names it
+        int afterNames;      // read before the listing fails ("." and ".." counted)
+    } cases[] = {
+        {"De 2", "Missions\\campaign\\de\\qarn_b_Sample\\", 0},
+        {"De 2", "Missions\\campaign\\de\\qarn_b_Sample\\", 5},
+        {"UN 1", "Missions\\campaign\\UN\\qarn_n_Sample\\", 0},
+        {"UN 1", "Missions\\campaign\\UN\\qarn_n_Sample\\", 7},
+    };
+    const std::string base = Installation("base");
+    OldCareer(base, oldCareer);
+    OldCareer(base, oldCareer, "Missions/campaign/UN/qarn_n_Sample");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + ", failing after " + std::to_string(c.afterNames) + " names");
+        const std::string folder = dir / ("case" + std::to_string(n++));
+        CopyFolder(base, folder);
+        const auto before = FolderFiles(folder);
+        std::string last = c.folder;
+        last.pop_back();
+        last.erase(0, last.find_last_of('\\') + 1);
+        std::fflush(nullptr);
+        const int code = ExitCodeInChild(nullptr, 0, [&] {
+            if (chdir(folder.c_str()) != 0) return 2;
+            SetPlaneLookup(PlaneLookup{nullptr, nullptr});  // the installation's planes
+            W32_FailFolderReads(last.c_str(), EIO, c.afterNames);
+            return static_cast<int>(RunQarn(c.command));
+        });
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(FolderDifference(before, FolderFiles(folder)), "");
+        const std::string log = Lf(ReadBytes(fs::path(folder) / "QarnERROR.log"));
+        EXPECT_TRUE(EndsWith(log, "Can't read " + std::string(c.folder) + ": nothing changed\n"))
+            << log.substr(log.size() > 300 ? log.size() - 300 : 0);
+    }
+#endif
 }
 
 // A new campaign empties its folder: a nation file naming any folder but
