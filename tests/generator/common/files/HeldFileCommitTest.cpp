@@ -8,6 +8,7 @@
 
 #include "fixtures/ChildProcess.h"
 #include "fixtures/InWorkFolder.h"
+#include "fixtures/JournalRecord.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -101,12 +102,12 @@ TEST_F(HeldFileCommitTest, AFileThatCannotBePutInPlaceNowKeepsTheJournal) {
     });
     ASSERT_NE(code, kNoOtherUser);
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(dir.Exists("camp/commit.journal"));
+    EXPECT_FALSE(IsJournalRecord(dir.Read("camp/commit.journal")));
     EXPECT_EQ(dir.Read("camp/sub/b.dat"), "old b\r\n");
 
     RecoveryReport report;
     EXPECT_EQ(RecoverFiles(kHeld, report), Recovery::kFinished) << report.file;
-    EXPECT_FALSE(dir.Exists("camp/commit.journal"));
+    EXPECT_TRUE(IsJournalRecord(dir.Read("camp/commit.journal")));
     EXPECT_EQ(dir.Read("camp/a.dat"), "new a\r\n");
     EXPECT_EQ(dir.Read("camp/sub/b.dat"), "new b\r\n");
 }

@@ -399,14 +399,15 @@ TEST(VuskGenerate, AGenerateRunThatCannotWriteChangesNothing) {
     EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
 }
 
-// A land generate run stopped past its commit point (its journal in the
-// working folder, nothing in place yet); then the carrier campaign's
-// generate run, whose start puts the land run's situation texts and
-// NewConf.dat in place and takes them out of its journal, and which writes
-// its own; then the land run again: it finishes its journal, says the
-// mission is generated already, and changes nothing more. So it does with
-// its conf.dat named otherwise on the retry (whole, in capitals). The
-// files are those of the two runs undisturbed, one after the other.
+// A land generate run stopped past its commit point (its journal in its
+// folder, nothing in place yet); then the carrier campaign's generate run,
+// whose start leaves the land run's files alone, and which writes its own;
+// then the land run again: it finishes its journal (the situation texts and
+// NewConf.dat of the working folder among its files: it puts them in place
+// last), says the mission is generated already, and changes nothing more. So
+// it does with its conf.dat named otherwise on the retry (whole, in
+// capitals). The files are those of the two runs undisturbed, the carrier's
+// first.
 TEST(VuskGenerate, AGenerateRunRetriedAfterAnotherCampaignsRunIsGeneratedAlready) {
     ServerCopy start;
     testhost::TempDir work;
@@ -414,7 +415,9 @@ TEST(VuskGenerate, AGenerateRunRetriedAfterAnotherCampaignsRunIsGeneratedAlready
     CopyFolder(start.dir.Path(), reference);
     ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {"land/conf.dat"}), 0);
     const auto landAlone = FolderFiles(reference);
+    CopyFolder(start.dir.Path(), reference);
     ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {"carrier/conf.dat"}), 0);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {"land/conf.dat"}), 0);
     const auto undisturbed = FolderFiles(reference);
 
     const std::string stopped = work / "stopped";
