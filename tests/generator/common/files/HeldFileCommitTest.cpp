@@ -3,6 +3,7 @@
 // (Root opens every file: these runs are made by another user, to whom the
 // file is closed for a moment.)
 #include "common/files/FileCommit.h"
+#include "common/files/FolderListing.h"
 #include "common/files/StateFile.h"
 #include "qarn/records/Documents.h"
 
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,6 +89,33 @@ TEST_F(HeldFileCommitTest, AJournalThatCannotBeReadNowStopsTheStart) {
     EXPECT_EQ(RecoverFiles(kHeld, report), Recovery::kFinished);
     EXPECT_EQ(dir.Read("camp/a.dat"), "new a\r\n");
     EXPECT_EQ(dir.Read("camp/sub/b.dat"), "new b\r\n");
+}
+
+// A campaign folder that cannot be listed now (closed to this user for
+// reading, its files still reachable): the start cannot tell what runs
+// stopped before their commit left there, and stops, nothing changed,
+// naming the folder; once it can list it, it goes on.
+TEST_F(HeldFileCommitTest, AFolderThatCannotBeListedAtAStartIsAFailedRead) {
+    dir.Write("camp/a.dat.staged", "left by a run stopped before its commit\r\n");
+    chmod((dir / "camp").c_str(), 0333);
+    constexpr int kNoListingFailures = 4;
+    const int code = AsOtherUser([] {
+        std::vector<FolderEntry> entries;
+        // (A platform layer that takes every failure for an empty folder
+        // cannot show it.)
+        if (ListFolder("camp\\", "*.*", entries)) return kNoListingFailures;
+        RecoveryReport report;
+        const Recovery recovery = RecoverFiles(kHeld, report);
+        return recovery == Recovery::kUnreadable && report.file == "camp\\" ? 0 : 1;
+    });
+    chmod((dir / "camp").c_str(), 0777);
+    ASSERT_NE(code, kNoOtherUser);
+    if (code == kNoListingFailures) GTEST_SKIP() << "the platform's listing tells no failure";
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(dir.Exists("camp/a.dat.staged"));
+    RecoveryReport report;
+    EXPECT_EQ(RecoverFiles(kHeld, report), Recovery::kNothing) << report.file;
+    EXPECT_FALSE(dir.Exists("camp/a.dat.staged"));
 }
 
 // A file that cannot be put in place now (its folder is closed to this user

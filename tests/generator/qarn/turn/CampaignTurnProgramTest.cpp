@@ -910,6 +910,115 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAnEmptyEventLogRunAgainAfterItsCommitChan
         << "a second flight";
 }
 
+// A turn on an empty event log stopped past its commit point; then its
+// retry, whose start finishes the journal and keeps it as the turn's record,
+// stopped at every step of its start, before it removes the record, failing
+// to remove it, failing to read the event log, or ending quietly at an event
+// log that is gone ("Daemon: Can't open", 0, as the Part's); or a debrief run
+// between (the simulator's order). The third run (the turn, the log back)
+// says the log is debriefed already, and the campaign has advanced once.
+TEST_F(CampaignTurnProgramTest, ATurnOnAnEmptyLogRetriedThenStoppedOrFailingEndsOnce) {
+    dir.Write("eventlog.lst", "");
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const std::string stopped = work / "stopped";
+    ASSERT_GT(FirstStepPastCommit(QARN_PROGRAM, dir.Path(), stopped, turn), 0);
+
+    const auto third = [&](const std::string& folder) {
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0) << ReadBytes(fs::path(folder) / "QarnERROR.log");
+        EXPECT_NE(Lf(ReadBytes(fs::path(folder) / "Qarn.log")).find("The event log is debriefed already: nothing changed\n"),
+                  std::string::npos);
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+    };
+    EXPECT_GE(ForEachRecoveryStep(QARN_PROGRAM, stopped, work / "run", turn, third), 3);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> environment;
+        int code;
+        bool logGone;
+    } cases[] = {
+        {"stopped before it removes the record", turn, {"UX7_TEST_COMMIT_STOP=1"}, filecommit::kStoppedExit, false},
+        {"the record's removal failing", turn, {"UX7_TEST_COMMIT_FAIL=1"}, 1, false},
+        {"the event log unreadable", turn, {"UX7_TEST_READ_FAIL=eventlog.lst"}, 1, false},
+        {"the event log gone", turn, {}, 0, true},
+        {"a debrief run", {"debrief", kFolder, "0", "250", "2", "d.txt"}, {}, 0, false},
+    };
+    const std::string run = work / "run";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CopyFolder(stopped, run);
+        if (c.logGone) fs::remove(fs::path(run) / "eventlog.lst");
+        EXPECT_EQ(RunProgramWith(QARN_PROGRAM, run, c.args, c.environment), c.code);
+        std::remove((run + "/d.txt").c_str());
+        EXPECT_TRUE(IsJournalRecord(ReadBytes(fs::path(run) / kJournal))) << "the record";
+        if (c.logGone) std::ofstream(run + "/eventlog.lst", std::ios::binary) << "";
+        third(run);
+    }
+}
+
+// A career folder copied (as a backup is made) while a turn of it stopped
+// past its commit point: the copy's journal is the copy's own, and the turn
+// in the copy finishes it there, as the undisturbed turn would have; the
+// original folder is never written. Its own turn then finishes it there.
+TEST_F(CampaignTurnProgramTest, ACareerFolderCopiedFinishesItsRunInTheCopyAlone) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const std::string run = work / "run";
+    ASSERT_GT(FirstStepPastCommit(QARN_PROGRAM, dir.Path(), run, turn), 0);
+    const std::string copy = "Missions/campaign/de/qarn_b_Copy/";
+    fs::copy(fs::path(run) / kPath, fs::path(run) / copy, fs::copy_options::recursive);
+    const auto original = FolderFiles(fs::path(run) / kPath);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, run, {"x", "Missions\\campaign\\de\\qarn_b_Copy\\", "2", "0", "0", "2"}), 0)
+        << ReadBytes(fs::path(run) / "QarnERROR.log");
+    std::map<std::string, std::string> copied;
+    for (const auto& file : FolderFiles(fs::path(run) / copy)) copied[kPath + file.first] = file.second;
+    std::map<std::string, std::string> expected;
+    for (const auto& file : undisturbed) {
+        if (file.first.rfind(kPath, 0) == 0) expected.insert(file);
+    }
+    EXPECT_EQ(FolderDifference(expected, copied), "");
+    EXPECT_TRUE(FolderFiles(fs::path(run) / kPath) == original) << "the original untouched";
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0);
+    fs::remove_all(fs::path(run) / copy);
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+}
+
+// A new campaign over a career whose turn stopped past its commit point,
+// its journal whole or damaged since: the old career's files all go, none
+// of that turn's put in place first, and the new campaign is the one a
+// fresh start writes; its commit replaces the journal.
+TEST_F(CampaignTurnProgramTest, ANewCampaignOverACareerWithAJournalIsAFreshOne) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    testhost::TempDir work;
+    const std::string fresh = work / "fresh";
+    CopyFolder(dir.Path(), fresh);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, fresh, {"De", "2"}), 0);
+    const auto expected = FolderFiles(fresh);
+    const std::string run = work / "run";
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "whole");
+        ASSERT_GT(FirstStepPastCommit(QARN_PROGRAM, dir.Path(), run, turn), 0);
+        if (damaged) {
+            std::string journal = ReadBytes(fs::path(run) / kJournal);
+            journal[journal.size() / 2] = static_cast<char>(journal[journal.size() / 2] ^ 1);
+            std::ofstream(fs::path(run) / kJournal, std::ios::binary) << journal;
+        }
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, run, {"De", "2"}), 0) << ReadBytes(fs::path(run) / "QarnERROR.log");
+        EXPECT_EQ(FolderDifference(expected, FolderFiles(run)), "");
+    }
+}
+
 // A start that cannot finish a committed turn now (a folder stands where one
 // of its files goes) stops with exit 1, "committed, finished at the next
 // start" and the file; the journal stays as it was, each file old or new. A
@@ -1528,24 +1637,25 @@ TEST_F(CampaignTurnProgramTest, AnEventLogThereButUnreadableIsNoMissingOne) {
     const std::vector<std::string> debrief = {"debrief", kFolder, "0", "250", "2", "debrief.txt"};
     const struct {
         const std::vector<std::string>& args;
-        bool missing;  // else the test hook fails its opens
+        const char* hook;  // the opens the test hook fails; null: the log is missing
         int code;
         const char* logEnd;  // of Qarn.log, or QarnERROR.log for code 1
     } cases[] = {
-        {turn, true, 0, "Daemon: Can't open\neventlog.lst\n"},
-        {turn, false, 1, "Can't read eventlog.lst: nothing changed\n"},
-        {debrief, true, 0, "Debrief:Can't open\neventlog.lst\n"},
-        {debrief, false, 1, "Can't read eventlog.lst: nothing changed\n"},
+        {turn, nullptr, 0, "Daemon: Can't open\neventlog.lst\n"},
+        {turn, "eventlog.lst", 1, "Can't read eventlog.lst: nothing changed\n"},
+        // Read again for its signature, which the turn's journal records.
+        {turn, "eventlog.lst:3", 1, "Can't read eventlog.lst: nothing changed\n"},
+        {debrief, nullptr, 0, "Debrief:Can't open\neventlog.lst\n"},
+        {debrief, "eventlog.lst", 1, "Can't read eventlog.lst: nothing changed\n"},
     };
     testhost::TempDir work;
     const std::string run = work / "run";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args[0] + (c.missing ? ", missing" : ", unreadable"));
+        SCOPED_TRACE(c.args[0] + (c.hook ? std::string(", unreadable: ") + c.hook : ", missing"));
         CopyFolder(dir.Path(), run);
-        if (c.missing) fs::remove(fs::path(run) / "eventlog.lst");
+        if (!c.hook) fs::remove(fs::path(run) / "eventlog.lst");
         const auto before = FolderFiles(run);
-        EXPECT_EQ(RunProgramWith(QARN_PROGRAM, run, c.args,
-                                 {std::string("UX7_TEST_READ_FAIL=") + (c.missing ? "" : "eventlog.lst")}),
+        EXPECT_EQ(RunProgramWith(QARN_PROGRAM, run, c.args, {std::string("UX7_TEST_READ_FAIL=") + (c.hook ? c.hook : "")}),
                   c.code);
         EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
         const std::string log = Lf(ReadBytes(fs::path(run) / (c.code == 1 ? "QarnERROR.log" : "Qarn.log")));

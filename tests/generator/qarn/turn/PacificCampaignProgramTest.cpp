@@ -459,6 +459,48 @@ TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrup
     check(stopped);
 }
 
+// The data folder restored from a backup taken while a war's end stood
+// committed, its notice there, after the war's end was run again and a new
+// career made in the same folder: the new career's first turn finds the
+// notice void (its career's journal is gone), and nothing of the old career
+// goes into the new one: the files are those of the same steps with no war's
+// end interrupted and the data folder restored from before it.
+TEST_F(PacificCampaignProgramTest, TheDataFolderRestoredWithAStaleNoticeGivesTheNewCareerNothingOfTheOld) {
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    for (int number = 1; number <= 3; ++number) {
+        LogOfLastMission();
+        ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
+    }
+    LogOfLastMission();
+    const std::vector<std::string> warsEnd = {"x", kFolder, "4", "0", "0", "1"};
+    testhost::TempDir work;
+    std::map<std::string, std::string> files[2];
+    for (const bool interrupted : {false, true}) {
+        SCOPED_TRACE(interrupted ? "interrupted" : "undisturbed");
+        const std::string folder = work / (interrupted ? "interrupted" : "reference");
+        if (interrupted) {
+            ASSERT_GT(FirstStepPastCommit(QARN_PROGRAM, dir.Path(), folder, warsEnd), 0);
+            ASSERT_EQ(DataFolderNotices(folder).size(), 1u);
+        } else {
+            CopyFolder(dir.Path(), folder);
+        }
+        const fs::path backup = fs::path(work.Path()) / (interrupted ? "backup1" : "backup0");
+        fs::copy(fs::path(folder) / "Qarn", backup, fs::copy_options::recursive);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, warsEnd), 0);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"UN", "1"}), 0);
+        fs::remove_all(fs::path(folder) / "Qarn");
+        fs::copy(backup, fs::path(folder) / "Qarn", fs::copy_options::recursive);
+        LogOfLastMission(folder, kPath);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"x", kFolder, "1", "0", "0", "1"}), 0)
+            << ReadBytes(fs::path(folder) / "QarnERROR.log");
+        const std::string log = Lf(ReadBytes(fs::path(folder) / "Qarn.log"));
+        EXPECT_EQ(log.find("Interrupted run finished"), std::string::npos) << log;
+        EXPECT_TRUE(DataFolderNotices(folder).empty());
+        files[interrupted] = FolderFiles(folder);
+    }
+    EXPECT_EQ(FolderDifference(files[0], files[1]), "");
+}
+
 // A debrief run takes a status date from 0 to the war's end; the war
 // database's reader judges it (here every site falls to the Allies, which
 // stops nothing for a US pilot).
