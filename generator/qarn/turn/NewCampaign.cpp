@@ -164,9 +164,19 @@ void EmptyCampaignFolder(const char* campaignDir) {
     if (!platform::FolderExists(platform::ResolveName("", folder))) TryDataFolder();
     // The folders first: the lock file of the run lies in the last one, and
     // is no file of the campaign that goes.
+    // A folder made is flushed in its parent before the commit point: the
+    // journal that will lie in it must not be lost with it.
     for (std::size_t at = folder.find_first_of("\\/"); at != std::string::npos;
          at = folder.find_first_of("\\/", at + 1)) {
-        if (at > 0) CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
+        const std::string made = folder.substr(0, at);
+        if (at == 0 || !CreateDirectoryA(made.c_str(), nullptr)) continue;
+        const std::size_t parent = made.find_last_of("\\/");
+        if (platform::FlushFolder(platform::ResolveName("", parent == std::string::npos ? "" : made.substr(0, parent)))) {
+            continue;
+        }
+        LogText("Can't write ");
+        LogLine(made.c_str());
+        FatalError();
     }
     LockCampaignFolder(folder, true);
     // The old career's journal is not finished (its files go), only its
