@@ -241,7 +241,7 @@ bool RemoveFile(const std::string& path) {
 // Writes a journal whole under its temporary name, renames it to 'path' and
 // flushes its folder.
 bool WriteJournal(const std::string& path, const Journal& journal) {
-    const std::string temporary = FolderOf(path) + kJournalTemporary;
+    const std::string temporary = path + kStaged;
     if (Step() || !WriteWhole(temporary, EncodeJournal(journal)) || Step() || !Move(temporary, path)) {
         std::remove(temporary.c_str());
         return false;
@@ -602,7 +602,7 @@ CommitResult Commit(std::string& failed) {
     if (!SignatureNow(path, there) || (there != "-" && (seen.key != PathKey(path) || there != seen.signature))) {
         return Refuse(named, failed);
     }
-    const std::string temporary = FolderOf(path) + kJournalTemporary;
+    const std::string temporary = path + kStaged;
     if (Step() || !WriteWhole(temporary, EncodeJournal(journal))) {
         std::remove(temporary.c_str());
         return Refuse(named, failed);

@@ -559,6 +559,37 @@ TEST(VuskGenerate, ACampaignResetInPlaceStopsAtTheJournalOfItsOldRun) {
     }
 }
 
+// Two campaigns in one folder, one named by a longer conf.dat
+// ("land/myconf.dat": its files "land/my..."): its journal and the journal's
+// temporary are its own ("land/mycommit.journal"), and a run of the other
+// finishes nothing of it; its own retry does.
+TEST(VuskGenerate, ACampaignNamedByAPrefixKeepsAJournalOfItsOwn) {
+    ServerCopy start;
+    start.Write("land/myconf.dat", start.Read("land/conf.dat"));
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(start.dir.Path(), reference);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {"land/conf.dat"}), 0);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {"land/myconf.dat"}), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const std::string run = work / "run";
+    const int point = FirstStepPastCommit(VUSK_PROGRAM, start.dir.Path(), run, {"land/myconf.dat"});
+    ASSERT_GT(point, 1);
+    EXPECT_EQ(CommitJournals(run), std::vector<std::string>{"land/mycommit.journal"});
+    const std::string before = run + "-before";
+    CopyFolder(start.dir.Path(), before);
+    ASSERT_EQ(RunProgramWith(VUSK_PROGRAM, before, {"land/myconf.dat"}, {"UX7_TEST_COMMIT_STOP=" + std::to_string(point - 1)}),
+              filecommit::kStoppedExit);
+    EXPECT_TRUE(fs::exists(fs::path(before) / "land/mycommit.journal.staged"));
+
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {"land/conf.dat"}), 0);
+    EXPECT_EQ(CommitJournals(run), std::vector<std::string>{"land/mycommit.journal"}) << "the other's, untouched";
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {"land/myconf.dat"}), 0);
+    EXPECT_NE(LogOf(run, "land/myconf.dat").find("The mission is generated already: nothing changed\n"),
+              std::string::npos);
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+}
+
 // A campaign whose conf.dat lies in the working folder, named by its
 // absolute path: its folder is the working folder, and one lock holds both;
 // its run does not wait for itself (here: a wait would stop it at once).
