@@ -13,6 +13,8 @@
 # brought to the state before the step by undisturbed runs (default: all):
 #   qarn-new-de        Qarn De 2
 #   qarn-turn-de       the European campaign's first turn
+#   qarn-empty-de      the same turn on an empty event log (an uneventful
+#                      flight: only the turn's journal tells a retry)
 #   qarn-debrief-de    the European debrief run before its second turn
 #   qarn-new-un        Qarn UN 1
 #   qarn-turn-un       the Pacific campaign's first turn
@@ -81,7 +83,7 @@ pairs=10
 work=""
 keep=0
 verbose=0
-all_scenarios=(qarn-new-de qarn-turn-de qarn-debrief-de qarn-new-un qarn-turn-un qarn-warend-un
+all_scenarios=(qarn-new-de qarn-turn-de qarn-empty-de qarn-debrief-de qarn-new-un qarn-turn-un qarn-warend-un
                vusk-gen-land vusk-gen-carrier vusk-debrief-land vusk-next-land)
 
 usage() { sed -n '2,/^set -uo/p' "$0" | sed '$d; s/^# \{0,1\}//'; }
@@ -157,7 +159,7 @@ un_campaign=$(campaign_of UN)
 step_command() {
   case "$1" in
     qarn-new-de) cmd=(Qarn De 2) ;;
-    qarn-turn-de) cmd=(Qarn x "$de_campaign" 2 0 0 2) ;;
+    qarn-turn-de|qarn-empty-de) cmd=(Qarn x "$de_campaign" 2 0 0 2) ;;
     qarn-debrief-de) cmd=(Qarn debrief "$de_campaign" 0 250 2 debrief.txt) ;;
     qarn-new-un) cmd=(Qarn UN 1) ;;
     qarn-turn-un) cmd=(Qarn x "$un_campaign" 2 0 0 2) ;;
@@ -245,6 +247,8 @@ prepare_start() {
     vusk-gen-land|vusk-gen-carrier) cp -r "$root/sample/server" "$folder" ;;
     qarn-turn-de) prepare_start qarn-new-de "$folder" && setup_run qarn-new-de "$folder" &&
                   qarn_event_log "$folder" "$de_campaign" ;;
+    qarn-empty-de) prepare_start qarn-new-de "$folder" && setup_run qarn-new-de "$folder" &&
+                   : >"$folder/eventlog.lst" ;;
     qarn-debrief-de) prepare_start qarn-turn-de "$folder" && setup_run qarn-turn-de "$folder" &&
                      qarn_event_log "$folder" "$de_campaign" ;;
     qarn-turn-un) prepare_start qarn-new-un "$folder" && setup_run qarn-new-un "$folder" &&
@@ -606,12 +610,11 @@ case_retry() {
     record skip "$what: not reached (exit $second)"; case_done 0; return
   fi
   if [ "$action" = fail ]; then
-    # A retry that failed on the way and left the run's record (or changed
-    # nothing) never ends with a finished run's code.
+    # A retry that failed on the way is judged as a first run that did
+    # (first_run_fault): the record it leaves is a commit for the next start.
     left=$(outcome "$casedir/home")
-    if [ "$left" != undisturbed ] && [ "$second" = "$fin" ] && ! early_stop "$casedir/home"; then
-      fault="the failing retry left $left but ended with $second, a finished run's code ($(log_tail "$scenario" "$casedir/home")); "
-    fi
+    fault=$(first_run_fault "the failing retry" "$casedir/home" "$second")
+    [ -z "$fault" ] || fault+="; "
   fi
   next=$(after_run "$casedir/home")
   run_step "$scenario" "$casedir/home" "$casedir/3.out"
@@ -623,7 +626,7 @@ case_retry() {
 places_of() {
   case "$1" in
     qarn-new-de|qarn-new-un) echo deleted ;;
-    qarn-turn-de|qarn-turn-un) echo deleted copied ;;
+    qarn-turn-de|qarn-empty-de|qarn-turn-un) echo deleted copied ;;
     qarn-warend-un) echo deleted copied restored ;;
     vusk-*) echo deleted reset ;;
   esac

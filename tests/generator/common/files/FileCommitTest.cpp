@@ -92,7 +92,7 @@ FileTree After(bool shared) {
 }
 
 // The notices in a tree.
-std::vector<std::string> Notices(const FileTree& files) {
+[[maybe_unused]] std::vector<std::string> Notices(const FileTree& files) {
     std::vector<std::string> notices;
     for (const auto& file : files) {
         const std::string& name = file.first;

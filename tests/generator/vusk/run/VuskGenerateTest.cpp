@@ -477,8 +477,10 @@ TEST(VuskGenerate, ARetryStoppedOrFailingAfterItsStartLeavesTheRecordForTheNext)
     } cases[] = {
         {"stopped before it removes the record", {"UX7_TEST_COMMIT_STOP=1"}, filecommit::kStoppedExit, false},
         {"the record's removal failing", {"UX7_TEST_COMMIT_FAIL=1"}, exitcode::NotGenerated & 0xFF, false},
+#ifndef _WIN32  // a read that fails part way: a stream of the program's own, Linux only
         {"conf.dat unreadable after the start", {"UX7_TEST_READ_FAIL=conf.dat@10:2"}, exitcode::NotGenerated & 0xFF,
          false},
+#endif
         {"its message file gone", {}, exitcode::Generated, true},
     };
     const std::string run = work / "run";
