@@ -900,25 +900,12 @@ void DeleteStateFile(const char* name) {
 
 std::string FileSignature(const std::string& name) {
     const std::string path = platform::ResolveName("", name);
-    const bool fails = TestReadFails(name.c_str());
-    if (!Exists(path)) return "-";
-    std::FILE* file = fails ? nullptr : std::fopen(path.c_str(), "rb");
-    Fnv1a hash;
-    std::uint64_t size = 0;
-    bool read = file != nullptr;
-    if (file) {
-        char chunk[4096];
-        std::size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-            size += got;
-            hash.Add(chunk, got);
-        }
-        read = !std::ferror(file);
-        std::fclose(file);
-    }
+    std::string signature;
     // Read part way, it would tell another file.
-    if (!read) StopUnreadableStateFile(name.c_str());
-    return BytesText(size, hash.value);
+    if ((TestReadFails(name.c_str()) && Exists(path)) || !SignatureNow(path, signature)) {
+        StopUnreadableStateFile(name.c_str());
+    }
+    return signature;
 }
 
 namespace filecommit {
