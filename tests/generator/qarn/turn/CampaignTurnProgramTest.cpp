@@ -977,17 +977,17 @@ TEST_F(CampaignTurnProgramTest, ACareerFolderCopiedFinishesItsRunInTheCopyAlone)
     ASSERT_GT(FirstStepPastCommit(QARN_PROGRAM, dir.Path(), run, turn), 0);
     const std::string copy = "Missions/campaign/de/qarn_b_Copy/";
     fs::copy(fs::path(run) / kPath, fs::path(run) / copy, fs::copy_options::recursive);
-    const auto original = FolderFiles(fs::path(run) / kPath);
+    const auto original = FolderFiles(run + "/" + kPath);
     ASSERT_EQ(RunProgram(QARN_PROGRAM, run, {"x", "Missions\\campaign\\de\\qarn_b_Copy\\", "2", "0", "0", "2"}), 0)
         << ReadBytes(fs::path(run) / "QarnERROR.log");
     std::map<std::string, std::string> copied;
-    for (const auto& file : FolderFiles(fs::path(run) / copy)) copied[kPath + file.first] = file.second;
+    for (const auto& file : FolderFiles(run + "/" + copy)) copied[kPath + file.first] = file.second;
     std::map<std::string, std::string> expected;
     for (const auto& file : undisturbed) {
         if (file.first.rfind(kPath, 0) == 0) expected.insert(file);
     }
     EXPECT_EQ(FolderDifference(expected, copied), "");
-    EXPECT_TRUE(FolderFiles(fs::path(run) / kPath) == original) << "the original untouched";
+    EXPECT_TRUE(FolderFiles(run + "/" + kPath) == original) << "the original untouched";
     ASSERT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0);
     fs::remove_all(fs::path(run) / copy);
     EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
