@@ -488,9 +488,14 @@ Recovery Settle(const CommitPlace& place, const std::vector<std::string>& notice
 
 // ---- The commit ----
 
+// The waiting versions go (tried again as RemoveFile: none is left beside
+// a finished run; the next start removes one that stays).
 void RemoveVersions() {
     for (const Waiting& file : commit.files) {
-        if (!file.version.empty()) std::remove(file.version.c_str());
+        for (int attempt = 0; !file.version.empty() && attempt < kTries && Exists(file.version); ++attempt) {
+            if (attempt > 0) Sleep(kPauseMilliseconds);
+            std::remove(file.version.c_str());
+        }
     }
 }
 
