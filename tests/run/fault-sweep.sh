@@ -175,9 +175,10 @@ step_command() {
   finished=0
   [ "$1" = vusk-debrief-land ] && finished=1
   # A generate run appends one mission each time it runs: run again after
-  # one that finished (its journal gone), it appends the next.
+  # one that finished (its journal gone), it appends the next. So does a
+  # turn on an empty event log: a second uneventful flight.
   generates=0
-  case "$1" in vusk-gen-*|vusk-next-*) generates=1 ;; esac
+  case "$1" in vusk-gen-*|vusk-next-*|qarn-empty-de) generates=1 ;; esac
 }
 
 # The step run beside a scenario's in pair mode (a run on another campaign
@@ -362,8 +363,9 @@ case_done() {  # case_done FAULTY
 # folder that holds what the step run twice leaves is said to.
 # after_run FOLDER: "next" when the step is a generate run and the folder
 # holds its undisturbed result, its run finished (its journal gone): the
-# run again generates the next mission; "next-documents" when that run left
-# situation texts out (the mission before keeps the briefings it wrote).
+# run again generates the next mission (or flies a second uneventful
+# flight); "next-documents" when that run left situation texts or documents
+# out (the mission before keeps the briefings it wrote).
 after_run() {
   [ "$generate" = 1 ] || return 0
   case "$(outcome "$1")" in
@@ -379,7 +381,7 @@ retry_fault() {
       diff=$(differences "$sdir/twice.manifest" "$2")
     else
       diff=$(changes "$sdir/twice.manifest" "$2" |
-        grep -vE '^(changed|missing)[[:space:]]Situation(_[a-z]+)?\.txt$|^changed[[:space:]].*\.properties$' | describe)
+        grep -vE '^(changed|missing)[[:space:]]Situation(_[a-z]+)?\.txt$|^changed[[:space:]].*\.properties$|^(changed|missing)[[:space:]](.*/)?(WarDiary|AirKills|Summary|Personnel|HallOfFame)\.txt$|^(changed|missing)[[:space:]](.*/)?(Documents|logbook)\.dat$|^(extra|changed)[[:space:]](.*/)?logbook\.pending$' | describe)
     fi
     [ -z "$diff" ] || echo "$1 left $diff against the step run twice (exit $3)"
     [ -n "$diff" ] || [ "$3" = "$code" ] || echo "$1 left what the step run twice leaves but ended with $3, not $code"
