@@ -427,12 +427,15 @@ case_kill2() {
     strace -f -qq -o /dev/null -e trace="$kind" -e inject="$kind:signal=KILL:when=$k"
   first=$?
   if [ "$first" != 137 ]; then record skip "$what: not killed (exit $first)"; case_done 0; return; fi
+  # A first run killed once it had ended (its journal gone): the retry is a
+  # run of its own, and what follows it that of the step run twice.
+  local next
+  next=$(after_run "$casedir/home")
   run_step "$scenario" "$casedir/home" "$casedir/2.out" \
     strace -f -qq -o /dev/null -e trace="${point%:*}" -e inject="${point%:*}:signal=KILL:when=${point#*:}"
   second=$?
   [ "$second" = 137 ] || what+=" (the retry not killed: exit $second)"
-  local next
-  next=$(after_run "$casedir/home")
+  [ -n "$next" ] || next=$(after_run "$casedir/home")
   run_step "$scenario" "$casedir/home" "$casedir/3.out"
   fault=$(retry_fault "the third run" "$casedir/home" $? "$next")
   if [ -n "$fault" ]; then record fault "$what: $fault"; case_done 1; else record ok "$what"; case_done 0; fi

@@ -206,6 +206,17 @@ bool Move(const std::string& from, const std::string& to) {
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH | MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
 
+// Throws away a file of the commit's own (a new version, a temporary, a
+// notice of a refused commit), tried again as a removal is: none is left
+// beside the files for want of a second try (the next start removes one
+// that stays).
+void Discard(const std::string& path) {
+    for (int attempt = 0; attempt < kTries && Exists(path); ++attempt) {
+        if (attempt > 0) Sleep(kPauseMilliseconds);
+        std::remove(path.c_str());
+    }
+}
+
 // Puts 'bytes' in place of 'target' through its temporary: the steps of the
 // temporary and of the rename. A failure is tried again (but one the test
 // hook makes); a target that holds these bytes already is in place.
@@ -222,7 +233,7 @@ bool PutFile(const std::string& target, const std::string& bytes) {
         ok = !hooked && Move(temporary, target);
     }
     if (ok) return true;
-    std::remove(temporary.c_str());
+    Discard(temporary);
     std::string there;
     return !hooked && ReadWhole(target, there) && there == bytes;
 }
@@ -243,7 +254,7 @@ bool RemoveFile(const std::string& path) {
 bool WriteJournal(const std::string& path, const Journal& journal) {
     const std::string temporary = path + kStaged;
     if (Step() || !WriteWhole(temporary, EncodeJournal(journal)) || Step() || !Move(temporary, path)) {
-        std::remove(temporary.c_str());
+        Discard(temporary);
         return false;
     }
     return Flush(FolderOf(path));
@@ -488,14 +499,9 @@ Recovery Settle(const CommitPlace& place, const std::vector<std::string>& notice
 
 // ---- The commit ----
 
-// The waiting versions go (tried again as RemoveFile: none is left beside
-// a finished run; the next start removes one that stays).
 void RemoveVersions() {
     for (const Waiting& file : commit.files) {
-        for (int attempt = 0; !file.version.empty() && attempt < kTries && Exists(file.version); ++attempt) {
-            if (attempt > 0) Sleep(kPauseMilliseconds);
-            std::remove(file.version.c_str());
-        }
+        if (!file.version.empty()) Discard(file.version);
     }
 }
 
@@ -609,7 +615,7 @@ CommitResult Commit(std::string& failed) {
     }
     const std::string temporary = path + kStaged;
     if (Step() || !WriteWhole(temporary, EncodeJournal(journal))) {
-        std::remove(temporary.c_str());
+        Discard(temporary);
         return Refuse(named, failed);
     }
     const bool noticed = std::any_of(journal.entries.begin(), journal.entries.end(),
@@ -617,13 +623,13 @@ CommitResult Commit(std::string& failed) {
     const std::string notice = noticed ? Resolved(place, true, NoticeName(journal.runId)) : std::string();
     if (noticed && (Step() || !WriteWhole(notice, EncodeNotice(Notice{place.campaign, journal.runId})) ||
                     !Flush(FolderOf(notice)))) {
-        std::remove(notice.c_str());
-        std::remove(temporary.c_str());
+        Discard(notice);
+        Discard(temporary);
         return Refuse(Named(place, true, NoticeName(journal.runId)), failed);
     }
     if (Step() || !Move(temporary, path)) {
-        std::remove(temporary.c_str());
-        if (noticed) std::remove(notice.c_str());
+        Discard(temporary);
+        if (noticed) Discard(notice);
         return Refuse(named, failed);
     }
     commit.committed = true;
@@ -898,7 +904,7 @@ void DeleteStateFile(const char* name) {
         return;
     }
     Waiting& file = WaitingOf(platform::ResolveName("", name));
-    if (!file.version.empty()) std::remove(file.version.c_str());
+    if (!file.version.empty()) Discard(file.version);
     file.version.clear();
     file.deleted = true;
 }
@@ -926,10 +932,10 @@ void Stage(const std::string& target, const std::string& version, bool optional)
     Waiting& file = WaitingOf(target);
     if (file.leftOut) {
         // Left out for the rest of the run: no part of it goes in.
-        std::remove(version.c_str());
+        Discard(version);
         return;
     }
-    if (!file.version.empty() && PathKey(file.version) != PathKey(version)) std::remove(file.version.c_str());
+    if (!file.version.empty() && PathKey(file.version) != PathKey(version)) Discard(file.version);
     file.version = version;
     file.optional = optional && !file.deleted;
 }
@@ -945,7 +951,7 @@ void PutInPlaceLast(const std::string& target) {
 void LeaveOut(const std::string& target) {
     if (!commit.open) return;
     Waiting& file = WaitingOf(target);
-    if (!file.version.empty()) std::remove(file.version.c_str());
+    if (!file.version.empty()) Discard(file.version);
     file.version.clear();
     file.leftOut = true;
 }
