@@ -13,6 +13,8 @@
 # brought to the state before the step by undisturbed runs (default: all):
 #   qarn-new-de        Qarn De 2
 #   qarn-turn-de       the European campaign's first turn
+#   qarn-empty-de      the same turn on an empty event log (an uneventful
+#                      flight: only the turn's journal tells a retry)
 #   qarn-debrief-de    the European debrief run before its second turn
 #   qarn-new-un        Qarn UN 1
 #   qarn-turn-un       the Pacific campaign's first turn
@@ -36,6 +38,19 @@
 #          Vusk carrier/conf.dat, on one installation at once, the second
 #          started at --pairs offsets through the first (both runs slowed by
 #          strace): both finish as when run one after the other
+#   retry  killed just past its commit point (the journal renamed, nothing
+#          in place), the retry killed, or failing with EIO (a write with
+#          ENOSPC too), at the k-th call of a kind, then a third run: the
+#          undisturbed result and exit code
+#   places killed at the k-th rename, then what a user or an operator does
+#          to the folders: the campaign folder deleted and a new campaign
+#          made there (Qarn; Vusk: made again from the sample, its conf.dat
+#          edited), a Vusk campaign reset in place (conf.dat and its state
+#          files, the journal left), a Qarn career folder copied and the turn
+#          run in the copy, the data folder restored from a copy taken then
+#          after the war's end ran again and a new career was made (Qarn's
+#          war's end): nothing of the old run goes into the new or restored
+#          folder, a run reset in place stops with nothing changed
 # Options:
 #   -m, --modes LIST       modes to run
 #   --kinds LIST           system calls to disturb
@@ -59,7 +74,7 @@
 set -uo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-modes="kill,kill2,eio,full,pair"
+modes="kill,kill2,eio,full,pair,retry,places"
 kinds="rename,unlink,fsync,flock,mkdir,write,openat,close"
 retry_points="rename:1,rename:2,unlink:1,unlink:2,write:1,fsync:1"
 every=1
@@ -68,7 +83,7 @@ pairs=10
 work=""
 keep=0
 verbose=0
-all_scenarios=(qarn-new-de qarn-turn-de qarn-debrief-de qarn-new-un qarn-turn-un qarn-warend-un
+all_scenarios=(qarn-new-de qarn-turn-de qarn-empty-de qarn-debrief-de qarn-new-un qarn-turn-un qarn-warend-un
                vusk-gen-land vusk-gen-carrier vusk-debrief-land vusk-next-land)
 
 usage() { sed -n '2,/^set -uo/p' "$0" | sed '$d; s/^# \{0,1\}//'; }
@@ -104,7 +119,7 @@ for s in "${scenarios[@]}"; do
 done
 IFS=, read -r -a modes <<<"$modes"
 for m in "${modes[@]}"; do
-  [[ " kill kill2 eio full pair " == *" $m "* ]] || die "unknown mode '$m' (see --help)"
+  [[ " kill kill2 eio full pair retry places " == *" $m "* ]] || die "unknown mode '$m' (see --help)"
 done
 IFS=, read -r -a kinds <<<"$kinds"
 IFS=, read -r -a retry_points <<<"$retry_points"
@@ -144,7 +159,7 @@ un_campaign=$(campaign_of UN)
 step_command() {
   case "$1" in
     qarn-new-de) cmd=(Qarn De 2) ;;
-    qarn-turn-de) cmd=(Qarn x "$de_campaign" 2 0 0 2) ;;
+    qarn-turn-de|qarn-empty-de) cmd=(Qarn x "$de_campaign" 2 0 0 2) ;;
     qarn-debrief-de) cmd=(Qarn debrief "$de_campaign" 0 250 2 debrief.txt) ;;
     qarn-new-un) cmd=(Qarn UN 1) ;;
     qarn-turn-un) cmd=(Qarn x "$un_campaign" 2 0 0 2) ;;
@@ -160,9 +175,10 @@ step_command() {
   finished=0
   [ "$1" = vusk-debrief-land ] && finished=1
   # A generate run appends one mission each time it runs: run again after
-  # one that finished (its journal gone), it appends the next.
+  # one that finished (its journal gone), it appends the next. So does a
+  # turn on an empty event log: a second uneventful flight.
   generates=0
-  case "$1" in vusk-gen-*|vusk-next-*) generates=1 ;; esac
+  case "$1" in vusk-gen-*|vusk-next-*|qarn-empty-de) generates=1 ;; esac
 }
 
 # The step run beside a scenario's in pair mode (a run on another campaign
@@ -232,6 +248,8 @@ prepare_start() {
     vusk-gen-land|vusk-gen-carrier) cp -r "$root/sample/server" "$folder" ;;
     qarn-turn-de) prepare_start qarn-new-de "$folder" && setup_run qarn-new-de "$folder" &&
                   qarn_event_log "$folder" "$de_campaign" ;;
+    qarn-empty-de) prepare_start qarn-new-de "$folder" && setup_run qarn-new-de "$folder" &&
+                   : >"$folder/eventlog.lst" ;;
     qarn-debrief-de) prepare_start qarn-turn-de "$folder" && setup_run qarn-turn-de "$folder" &&
                      qarn_event_log "$folder" "$de_campaign" ;;
     qarn-turn-un) prepare_start qarn-new-un "$folder" && setup_run qarn-new-un "$folder" &&
@@ -290,7 +308,7 @@ differences() { changes "$1" "$2" | describe; }
 # undisturbed result and the start, in one word:
 #   undisturbed  the undisturbed result
 #   unchanged    the start folder as it was
-#   committed    a journal under its final name stands (the run failed
+#   committed    a journal stands in the campaign folder (the run failed
 #                past its commit point): the next start finishes it
 #   documents    the undisturbed result without documents or logbook lines
 #                of a Qarn run (the war diary, air victories, summary,
@@ -304,7 +322,7 @@ outcome() {
   list=$(changes "$sdir/result.manifest" "$folder")
   if [ -z "$list" ]; then echo undisturbed
   elif [ -z "$(changes "$sdir/start.manifest" "$folder")" ]; then echo unchanged
-  elif grep -qE '^extra[[:space:]](.*/)?commit\.([0-9a-f]{16}\.)?journal$' <<<"$list"; then
+  elif grep -qE '^extra[[:space:]](.*/)?commit\.journal$' <<<"$list"; then
     echo committed
   elif [ "$program" = Qarn ] &&
        ! grep -qvE '^(changed|missing)[[:space:]](.*/)?(WarDiary|AirKills|Summary|Personnel|HallOfFame)\.txt$|^(changed|missing)[[:space:]](.*/)?(Documents|logbook)\.dat$|^extra[[:space:]](.*/)?logbook\.pending$' <<<"$list"; then
@@ -345,8 +363,9 @@ case_done() {  # case_done FAULTY
 # folder that holds what the step run twice leaves is said to.
 # after_run FOLDER: "next" when the step is a generate run and the folder
 # holds its undisturbed result, its run finished (its journal gone): the
-# run again generates the next mission; "next-documents" when that run left
-# situation texts out (the mission before keeps the briefings it wrote).
+# run again generates the next mission (or flies a second uneventful
+# flight); "next-documents" when that run left situation texts or documents
+# out (the mission before keeps the briefings it wrote).
 after_run() {
   [ "$generate" = 1 ] || return 0
   case "$(outcome "$1")" in
@@ -362,7 +381,7 @@ retry_fault() {
       diff=$(differences "$sdir/twice.manifest" "$2")
     else
       diff=$(changes "$sdir/twice.manifest" "$2" |
-        grep -vE '^(changed|missing)[[:space:]]Situation(_[a-z]+)?\.txt$|^changed[[:space:]].*\.properties$' | describe)
+        grep -vE '^(changed|missing)[[:space:]]Situation(_[a-z]+)?\.txt$|^changed[[:space:]].*\.properties$|^(changed|missing)[[:space:]](.*/)?(WarDiary|AirKills|Summary|Personnel|HallOfFame)\.txt$|^(changed|missing)[[:space:]](.*/)?(Documents|logbook)\.dat$|^(extra|changed)[[:space:]](.*/)?logbook\.pending$' | describe)
     fi
     [ -z "$diff" ] || echo "$1 left $diff against the step run twice (exit $3)"
     [ -n "$diff" ] || [ "$3" = "$code" ] || echo "$1 left what the step run twice leaves but ended with $3, not $code"
@@ -408,12 +427,15 @@ case_kill2() {
     strace -f -qq -o /dev/null -e trace="$kind" -e inject="$kind:signal=KILL:when=$k"
   first=$?
   if [ "$first" != 137 ]; then record skip "$what: not killed (exit $first)"; case_done 0; return; fi
+  # A first run killed once it had ended (its journal gone): the retry is a
+  # run of its own, and what follows it that of the step run twice.
+  local next
+  next=$(after_run "$casedir/home")
   run_step "$scenario" "$casedir/home" "$casedir/2.out" \
     strace -f -qq -o /dev/null -e trace="${point%:*}" -e inject="${point%:*}:signal=KILL:when=${point#*:}"
   second=$?
   [ "$second" = 137 ] || what+=" (the retry not killed: exit $second)"
-  local next
-  next=$(after_run "$casedir/home")
+  [ -n "$next" ] || next=$(after_run "$casedir/home")
   run_step "$scenario" "$casedir/home" "$casedir/3.out"
   fault=$(retry_fault "the third run" "$casedir/home" $? "$next")
   if [ -n "$fault" ]; then record fault "$what: $fault"; case_done 1; else record ok "$what"; case_done 0; fi
@@ -563,26 +585,186 @@ case_pair() {
   if [ -n "$fault" ]; then record fault "$what: ${fault%; }"; case_done 1; else record ok "$what"; case_done 0; fi
 }
 
+# The scenario's campaign folder, from the home folder, with "/".
+campaign_path() {
+  case "$1" in
+    qarn-*-de) printf '%s' "${de_campaign//\\//}" ;;
+    qarn-*-un) printf '%s' "${un_campaign//\\//}" ;;
+    vusk-gen-carrier) echo carrier/ ;;
+    vusk-*) echo land/ ;;
+  esac
+}
+# A copy of a folder without what commits leave (journals, notices): as a
+# fresh installation would be.
+without_commit_files() {  # without_commit_files FROM TO
+  rm -rf "$2" && cp -r "$1" "$2" && find "$2" \( -name 'commit*.journal' -o -name 'commit.*.notice' \) -delete
+}
+
+# retry: the step killed just past its commit point (sdir/committed, made at
+# set-up), its retry disturbed at the k-th call of a kind, then a third run.
+case_retry() {
+  local action="$1" kind="$2" k="$3" error="${4:-EIO}" what inject second fault="" next
+  what="$scenario retry $action $2:$3"
+  [ "$action" = kill ] || what+=" $error"
+  casedir="$sdir/cases/retry-$action-$kind-$k-$error"
+  rm -rf "$casedir" && mkdir -p "$casedir" && cp -r "$sdir/committed" "$casedir/home"
+  if [ "$action" = kill ]; then inject="$kind:signal=KILL:when=$k"; else inject="$kind:error=$error:when=$k"; fi
+  run_step "$scenario" "$casedir/home" "$casedir/2.out" strace -f -qq -o "$casedir/trace" -e trace="$kind" -e inject="$inject"
+  second=$?
+  if { [ "$action" = kill ] && [ "$second" != 137 ]; } || { [ "$action" = fail ] && ! grep -q INJECTED "$casedir/trace"; }; then
+    record skip "$what: not reached (exit $second)"; case_done 0; return
+  fi
+  if [ "$action" = fail ]; then
+    # A retry that failed on the way is judged as a first run that did
+    # (first_run_fault): the record it leaves is a commit for the next start.
+    left=$(outcome "$casedir/home")
+    fault=$(first_run_fault "the failing retry" "$casedir/home" "$second")
+    [ -z "$fault" ] || fault+="; "
+  fi
+  next=$(after_run "$casedir/home")
+  run_step "$scenario" "$casedir/home" "$casedir/3.out"
+  fault+=$(retry_fault "the third run" "$casedir/home" $? "$next")
+  if [ -n "$fault" ]; then record fault "$what: ${fault%; }"; case_done 1; else record ok "$what"; case_done 0; fi
+}
+
+# places: killed at the k-th rename, then what a user or an operator does.
+places_of() {
+  case "$1" in
+    qarn-new-de|qarn-new-un) echo deleted ;;
+    qarn-turn-de|qarn-empty-de|qarn-turn-un) echo deleted copied ;;
+    qarn-warend-un) echo deleted copied restored ;;
+    vusk-*) echo deleted reset ;;
+  esac
+}
+# compare_to REFERENCE-FOLDER FOLDER: their differences in a few words.
+compare_to() {
+  manifest "$1" >"$casedir/ref.manifest"
+  differences "$casedir/ref.manifest" "$2"
+}
+case_places() {
+  local place="$1" k="$2" what="$scenario places $1 rename:$2" camp committed=0 fault="" a b step words diff
+  case_folder "places-$place-$k"
+  run_step "$scenario" "$casedir/home" "$casedir/1.out" strace -f -qq -o /dev/null -e trace=rename -e inject="rename:signal=KILL:when=$k"
+  [ $? = 137 ] || { record skip "$what: not killed"; case_done 0; return; }
+  camp=$(campaign_path "$scenario")
+  [ -f "$casedir/home/${camp}commit.journal" ] && committed=1
+  what+=$([ "$committed" = 1 ] && echo " (past its commit point)" || echo " (before its commit point)")
+  case "$place" in
+    deleted)
+      # The folder deleted (a new career: a new campaign in it; a server
+      # campaign: made again from the sample, its conf.dat edited), then the
+      # new campaign's first run: as on an installation where the old run
+      # never was.
+      if [ "$program" = Qarn ]; then
+        step=qarn-new-de
+        [[ "$scenario" == *-un ]] && step=qarn-new-un
+      else
+        step=vusk-gen-land
+        [ "$scenario" = vusk-gen-carrier ] && step=vusk-gen-carrier
+      fi
+      rm -rf "$casedir/home/$camp"
+      if [ "$program" = Vusk ]; then
+        cp -r "$root/sample/server/$camp" "$casedir/home/$camp"
+        sed -i 's/AIskill: 1/AIskill: 2/' "$casedir/home/${camp}conf.dat"
+      fi
+      without_commit_files "$casedir/home" "$casedir/ref"
+      run_step "$step" "$casedir/home" "$casedir/2.out"; a=$?
+      run_step "$step" "$casedir/ref" "$casedir/ref.out"; b=$?
+      [ "$a" = "$b" ] || fault="the new campaign ended with $a, not $b ($(log_tail "$step" "$casedir/home")); "
+      diff=$(compare_to "$casedir/ref" "$casedir/home")
+      [ -z "$diff" ] || fault+="the new campaign left $diff against a fresh one"
+      ;;
+    reset)
+      # conf.dat and the state files reset in place, the rest (the journal
+      # among it) left: a journal of the old run stops the run, nothing
+      # changed; without one the run goes as on a fresh campaign.
+      cp "$root/sample/server/${camp}conf.dat" "$casedir/home/${camp}conf.dat"
+      sed -i 's/AIskill: 1/AIskill: 2/' "$casedir/home/${camp}conf.dat"
+      for file in History Losses Casualties Airfields Warriors LastRun; do rm -f "$casedir/home/$camp$file.dat"; done
+      manifest "$casedir/home" >"$casedir/reset.manifest"
+      without_commit_files "$casedir/home" "$casedir/ref"
+      run_step "$scenario" "$casedir/home" "$casedir/2.out"; a=$?
+      if [ "$committed" = 1 ]; then
+        [ "$a" = 155 ] || fault="the run on a campaign reset in place ended with $a, not 155 ($(log_tail "$scenario" "$casedir/home")); "
+        diff=$(differences "$casedir/reset.manifest" "$casedir/home")
+        [ -z "$diff" ] || fault+="it left $diff"
+        grep -q "Commit journal of a campaign reset since its run, nothing changed" "$casedir/home/${camp}Vusk.log" ||
+          fault+="; no word of the reset campaign"
+      else
+        run_step "$scenario" "$casedir/ref" "$casedir/ref.out"; b=$?
+        [ "$a" = "$b" ] || fault="ended with $a, not $b; "
+        diff=$(compare_to "$casedir/ref" "$casedir/home")
+        [ -z "$diff" ] || fault+="left $diff against a fresh campaign"
+      fi
+      ;;
+    copied)
+      # The career folder copied, the turn run in the copy: it finishes its
+      # own journal there, as the undisturbed turn; the original untouched.
+      if [ "$committed" = 0 ]; then record skip "$what: nothing committed to copy"; case_done 0; return; fi
+      local copy="${camp%/}_Copy/" cmd home finished generates
+      cp -r "$casedir/home/$camp" "$casedir/home/$copy"
+      manifest "$casedir/home/$camp" >"$casedir/original.manifest"
+      step_command "$scenario"
+      words=("${cmd[@]:1}")
+      words[1]="${copy//\//\\}"
+      ( cd "$casedir/home" && "$build/bin/Qarn" "${words[@]}" >"$casedir/2.out" 2>&1 </dev/null ); a=$?
+      [ "$a" = "$code" ] || fault="the turn in the copy ended with $a, not $code ($(log_tail "$scenario" "$casedir/home")); "
+      diff=$(compare_to "$sdir/result/$camp" "$casedir/home/$copy")
+      [ -z "$diff" ] || fault+="the copy holds $diff against the undisturbed turn; "
+      diff=$(differences "$casedir/original.manifest" "$casedir/home/$camp")
+      [ -z "$diff" ] || fault+="the original folder changed: $diff; "
+      rm -rf "$casedir/home/$copy"
+      run_step "$scenario" "$casedir/home" "$casedir/3.out"
+      fault+=$(retry_fault "the turn in the original" "$casedir/home" $?)
+      ;;
+    restored)
+      # A copy of the data folder taken, the war's end run again, a new
+      # career made there, the data folder restored from the copy, the new
+      # career's first turn: as the same steps undisturbed with the data
+      # folder restored from that copy (its notices aside).
+      cp -r "$casedir/home/Qarn" "$casedir/backup"
+      run_step "$scenario" "$casedir/home" "$casedir/2.out"
+      fault=$(retry_fault "the war's end again" "$casedir/home" $?)
+      rm -rf "$casedir/ref" && cp -r "$sdir/result" "$casedir/ref"
+      for folder in home ref; do
+        run_step qarn-new-un "$casedir/$folder" "$casedir/new-$folder.out"
+        rm -rf "$casedir/$folder/Qarn" && cp -r "$casedir/backup" "$casedir/$folder/Qarn"
+        qarn_event_log "$casedir/$folder" "$un_campaign" || fault+="no event log; "
+      done
+      find "$casedir/ref/Qarn" -name 'commit.*.notice' -delete
+      run_step qarn-turn-un "$casedir/home" "$casedir/3.out"; a=$?
+      run_step qarn-turn-un "$casedir/ref" "$casedir/ref.out"; b=$?
+      [ "$a" = "$b" ] || fault+="the new career's turn ended with $a, not $b ($(log_tail qarn-turn-un "$casedir/home")); "
+      grep -q "Interrupted run finished" "$casedir/home/Qarn.log" && fault+="the new career's turn finished an old run; "
+      diff=$(compare_to "$casedir/ref" "$casedir/home")
+      [ -z "$diff" ] || fault+="the new career's turn left $diff"
+      ;;
+  esac
+  if [ -n "$fault" ]; then record fault "$what: ${fault%; }"; case_done 1; else record ok "$what"; case_done 0; fi
+}
+
 # ---- Scenario set-up ----
 
 # The calls of a step that the kinds name, counted in an undisturbed run in
 # a copy of the start (sdir/calls: "name count" lines); calls of the same
 # kind under another name (unlinkat, renameat2, ...) are said, not swept.
+# count_calls [FROM NAME]: the calls of the step run undisturbed in a copy of
+# FROM (default the start), in sdir/NAME (default calls).
 count_calls() {
-  local folder="$sdir/count" traced="$sdir/count.trace" extra
-  rm -rf "$folder" && cp -r "$start" "$folder"
+  local from="${1:-$start}" name="${2:-calls}" folder="$sdir/count" traced="$sdir/count.trace" extra
+  rm -rf "$folder" && cp -r "$from" "$folder"
   run_step "$scenario" "$folder" "$sdir/count.out" strace -f -qq -o "$traced" \
     -e trace=rename,renameat,renameat2,unlink,unlinkat,rmdir,fsync,fdatasync,flock,mkdir,mkdirat,write,pwrite64,writev,pwritev,open,openat,creat,close,ftruncate,link,linkat
-  sed -n 's/^[0-9]* *\([a-z0-9_]*\)(.*/\1/p' "$traced" | sort | uniq -c | awk '{ print $2, $1 }' >"$sdir/calls.all"
-  : >"$sdir/calls"
+  sed -n 's/^[0-9]* *\([a-z0-9_]*\)(.*/\1/p' "$traced" | sort | uniq -c | awk '{ print $2, $1 }' >"$sdir/$name.all"
+  : >"$sdir/$name"
   for kind in "${kinds[@]}"; do
-    echo "$kind $(awk -v k="$kind" '$1 == k { n = $2 } END { print n + 0 }' "$sdir/calls.all")" >>"$sdir/calls"
+    echo "$kind $(awk -v k="$kind" '$1 == k { n = $2 } END { print n + 0 }' "$sdir/$name.all")" >>"$sdir/$name"
   done
-  extra=$(awk 'NR == FNR { swept[$1] = 1; next } !($1 in swept) { printf " %s %d", $1, $2 }' "$sdir/calls" "$sdir/calls.all")
-  [ -z "$extra" ] || echo "   calls not swept:$extra"
+  extra=$(awk 'NR == FNR { swept[$1] = 1; next } !($1 in swept) { printf " %s %d", $1, $2 }' "$sdir/$name" "$sdir/$name.all")
+  [ -z "$extra" ] || echo "   calls not swept ($name):$extra"
   rm -rf "$folder"
 }
-calls_of() { awk -v k="$1" '$1 == k { print $2 }' "$sdir/calls"; }
+calls_of() { awk -v k="$1" '$1 == k { print $2 }' "$sdir/${2:-calls}"; }
 
 # 1, 1+every, ... up to n, and n itself.
 points() {
@@ -638,6 +820,26 @@ setup_scenario() {
     rm -rf "$sdir/pair-time"
   fi
   count_calls
+  if [[ " ${modes[*]} " == *" retry "* ]]; then
+    # Killed just past its commit point: at the first rename after which a
+    # journal stands in the campaign folder.
+    local camp r renames
+    camp=$(campaign_path "$scenario")
+    renames=$(calls_of rename)
+    rm -rf "$sdir/committed"
+    for ((r = 1; r <= renames; r++)); do
+      rm -rf "$sdir/committed" && cp -r "$start" "$sdir/committed"
+      run_step "$scenario" "$sdir/committed" /dev/null strace -f -qq -o /dev/null -e trace=rename -e inject="rename:signal=KILL:when=$r"
+      [ -f "$sdir/committed/${camp}commit.journal" ] && break
+    done
+    if [ -f "$sdir/committed/${camp}commit.journal" ]; then
+      echo "   retry: killed at rename:$r, just past its commit point"
+      count_calls "$sdir/committed" retry.calls
+    else
+      echo "   retry: no commit point ($renames renames)"
+      rm -rf "$sdir/committed"
+    fi
+  fi
 }
 
 # ---- Running the cases ----
@@ -689,6 +891,18 @@ cases_of() {
         limit=$(find "$sdir/result" -type f -printf '%s\n' | sort -n | tail -n 1)
         for level in $(points $((limit / 512 + 2))); do echo "case_full fsize $(((level - 1) * 512))"; done
       fi ;;
+    retry)
+      [ -d "$sdir/committed" ] || return 0
+      for kind in "${kinds[@]}"; do
+        for k in $(points "$(calls_of "$kind" retry.calls)"); do
+          echo "case_retry kill $kind $k"
+          for error in EIO $([ "$kind" = write ] && echo ENOSPC); do echo "case_retry fail $kind $k $error"; done
+        done
+      done ;;
+    places)
+      for point in $(places_of "$scenario"); do
+        for k in $(points "$(calls_of rename)"); do echo "case_places $point $k"; done
+      done ;;
     pair)
       [ -n "$(pair_partner "$scenario")" ] || return 0
       for ((n = 0; n < pairs; n++)); do

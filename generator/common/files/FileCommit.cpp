@@ -1,27 +1,75 @@
+// The commit, in the order it happens (FileCommit.h gives the interface).
+// Each rule holds whenever the process is killed, a call fails or the disk
+// is full.
+//
+//  1. Prepare. Each change waits beside its target ("<name>.staged"), and
+//     the run reads it back; no file of any campaign changes.
+//  2. Journal. Every change of the run, its kind, id, what it consumed, its
+//     exit code and the version of the campaign's guard file it read, go into
+//     one journal, written whole and flushed as "commit.journal.staged" in
+//     the campaign's own folder. Its names are relative to that folder, or
+//     marked as the shared folder's files: never whole.
+//  3. Notice. A run that changes a noticed file (a shared file other
+//     campaigns read) writes a notice in the shared folder, naming its
+//     campaign and run id, and flushes the folder. One that cannot be
+//     written refuses the commit.
+//  4. Commit point. The journal is renamed to "commit.journal", over the
+//     record the start left there and no other journal, and its folder is
+//     flushed. A failure before changes nothing; one after leaves the run to
+//     the next start, and ends it with its failure code.
+//  5. Put in place. Each change goes through a temporary beside its target
+//     and a rename: new versions, then the files that name the others, then
+//     deletions; their folders are flushed; then the notice goes and the
+//     shared folder is flushed. Doing it again changes nothing.
+//  6. Remove. The journal goes as the run's last act, and its folder is
+//     flushed.
+//  7. Start. Under the locks, all is read before anything changes: an
+//     earlier version's journal, a damaged or unreadable one, a listing that
+//     fails, or a guard file that is neither version the journal knows stops
+//     the run, nothing changed. Then what runs stopped before their commit
+//     point left goes, the notices are settled (8), and the journal's changes
+//     go in place once (its noticed files only through their notice): it is
+//     rewritten as a record, with no changes.
+//  8. Notices. A notice counts while its campaign's journal is whole, of its
+//     run and not yet a record: its noticed files go in place from that
+//     journal (whose folder is only read), then it goes. Any other is void,
+//     removed and said, and stops nobody; one whose journal cannot be read
+//     now stays, and the run leaves the noticed files alone.
+//  9. Record. It goes only when the campaign's next commit replaces it (4),
+//     or as the last act of a run of the same kind that matched what it
+//     records.
+// 10. Places. A journal is replayed only in the folder it lies in: a folder
+//     deleted takes its journal along, one made again holds none, one
+//     restored or copied holds its own. No start puts another campaign's
+//     changes in place but a standing notice's.
 #include "common/files/FileCommit.h"
 
 #include "common/files/CommitJournal.h"
+#include "common/files/FolderListing.h"
 #include "common/files/Fnv1a.h"
 #include "common/files/PathKey.h"
 #include "common/files/ReadFault.h"
+#include "common/files/StateFileRead.h"
+#include "common/text/AsciiCase.h"
 
 #include "platform/PathResolve.h"
 #include "platform/Win32.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
+#include <random>
 #include <utility>
 
 namespace {
 
 const char kStaged[] = ".staged";
 const char kStagedAgain[] = ".staged2";
-const char kJournalName[] = "commit.journal";
-const char kPrefix[] = "commit.";
-const char kSuffix[] = ".journal";
-// A put-in-place that fails is tried again so often, after a short pause (a
-// file another program holds for a moment).
+const char kNoticePattern[] = "commit.*.notice";
+// A step that fails is tried again so often, after a short pause (a file
+// another program holds for a moment, one being deleted on Windows).
 constexpr int kTries = 3;
 constexpr DWORD kPauseMilliseconds = 200;
 
@@ -42,21 +90,37 @@ struct Waiting {
 struct Commit {
     bool open = false;
     CommitPlace place;
+    std::string kind;
     std::string consumed;
+    int32_t code = 0;
     std::vector<Waiting> files;
     // The test hook (TestStep).
     bool committed = false;  // past the commit point (stays so once the commit closes)
     long step = 0;
     long stopAt = 0;
     long failAt = 0;
-    // The journal of the last commit, every change in place: it goes at
-    // the run's end (RemoveFinishedJournal).
+    // The journal that goes at the run's end (RemoveFinishedJournal): its
+    // path, and as the run names it.
     std::string finished;
+    std::string finishedNamed;
 };
 Commit commit;
 
+// The journal a start left in its campaign folder (its path's key and its
+// bytes' signature, "-" for none): the one the campaign's next commit may
+// replace.
+struct Seen {
+    std::string key;
+    std::string path;
+    std::string named;
+    std::string signature;
+};
+Seen seen;
+
 // The optional files the last commit or start left out.
 std::vector<std::string> leftOutFiles;
+// The noticed files (keys) of a notice whose journal cannot be read now.
+std::vector<std::string> heldBack;
 
 // The test hook of a start, on while it runs.
 struct RecoveryHook {
@@ -79,8 +143,8 @@ struct RecoveryRun {
     ~RecoveryRun() { recoveryHook.active = false; }
 };
 
-// A step that changes a file: the start's while one runs, else the
-// commit's; true when it must fail.
+// A step that changes a file or flushes a folder: the start's while one
+// runs, else the commit's; true when it must fail.
 bool Step() {
     if (!recoveryHook.active) return filecommit::TestStep();
     if (++recoveryHook.step == recoveryHook.stopAt) std::_Exit(filecommit::kStoppedExit);
@@ -89,30 +153,17 @@ bool Step() {
 
 bool Exists(const std::string& path) { return platform::FileExists(path); }
 
-// The folder part of a path, with its separator ("" for the working folder).
+// The folder part of a name, with its separator ("" for the working folder).
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
+std::string FileOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
+// A folder as a message names it ("." for the working folder).
+std::string FolderNamed(const std::string& folder) { return folder.empty() ? std::string(".") : folder; }
 
-// A campaign folder known to be gone; one that cannot be looked at now is
-// no deleted one.
-bool FolderGone(const std::string& folder) {
-    if (folder.empty()) return false;
-    const std::string path = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
-    return platform::FolderGone(path);
-}
-
-// A campaign folder as the journal records it: resolved, with a separator
-// at its end when it was given with one ("" for the working folder).
-std::string ResolvedPrefix(const std::string& given) {
-    const std::string path = platform::ResolveName("", given);
-    if (path == ".") return std::string();
-    if (given.empty() || (given.back() != '/' && given.back() != '\\')) return path;
-    const std::size_t separator = path.find_last_of("/\\");
-    if (separator == path.size() - 1) return path;
-    return path + (separator == std::string::npos ? given.back() : path[separator]);
-}
+// Flushes a folder's entries (a step); "" for the working folder.
+bool Flush(const std::string& folder) { return !Step() && platform::FlushFolder(folder); }
 
 bool ReadWhole(const std::string& path, std::string& bytes) {
     bytes.clear();
@@ -126,6 +177,21 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
     return read;
 }
 
+std::string SignatureOfBytes(const std::string& bytes) {
+    return BytesText(bytes.size(), Fnv1a64(bytes.data(), bytes.size()));
+}
+
+// A file's signature ("-" when there is none); false when it is there but
+// cannot be read.
+bool SignatureNow(const std::string& path, std::string& signature) {
+    signature = "-";
+    if (!Exists(path)) return true;
+    std::string bytes;
+    if (!ReadWhole(path, bytes)) return false;
+    signature = SignatureOfBytes(bytes);
+    return true;
+}
+
 // A new file with these bytes, on the disk.
 bool WriteWhole(const std::string& path, const std::string& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -136,9 +202,19 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
 }
 
 // Renames in one step; the data is on the disk before it bears the name.
-bool Move(const std::string& from, const std::string& to, bool replace) {
-    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-    return MoveFileExA(from.c_str(), to.c_str(), flags) != FALSE;
+bool Move(const std::string& from, const std::string& to) {
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH | MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
+// Throws away a file of the commit's own (a new version, a temporary, a
+// notice of a refused commit), tried again as a removal is: none is left
+// beside the files for want of a second try (the next start removes one
+// that stays).
+void Discard(const std::string& path) {
+    for (int attempt = 0; attempt < kTries && Exists(path); ++attempt) {
+        if (attempt > 0) Sleep(kPauseMilliseconds);
+        std::remove(path.c_str());
+    }
 }
 
 // Puts 'bytes' in place of 'target' through its temporary: the steps of the
@@ -154,10 +230,10 @@ bool PutFile(const std::string& target, const std::string& bytes) {
         ok = !hooked && WriteWhole(temporary, bytes);
         if (!ok) continue;
         hooked = attempt == 0 && Step();
-        ok = !hooked && Move(temporary, target, true);
+        ok = !hooked && Move(temporary, target);
     }
     if (ok) return true;
-    std::remove(temporary.c_str());
+    Discard(temporary);
     std::string there;
     return !hooked && ReadWhole(target, there) && there == bytes;
 }
@@ -173,116 +249,122 @@ bool RemoveFile(const std::string& path) {
     return false;
 }
 
-// Writes the journal whole under its temporary name, then renames it to
-// 'path' (over the one there when 'replace'), and flushes its folder.
-bool WriteJournal(const std::string& path, const Journal& journal, bool replace) {
+// Writes a journal whole under its temporary name, renames it to 'path' and
+// flushes its folder.
+bool WriteJournal(const std::string& path, const Journal& journal) {
     const std::string temporary = path + kStaged;
-    bool ok = !Step() && WriteWhole(temporary, EncodeJournal(journal));
-    ok = ok && !Step() && Move(temporary, path, replace);
-    if (!ok) {
-        std::remove(temporary.c_str());
+    if (Step() || !WriteWhole(temporary, EncodeJournal(journal)) || Step() || !Move(temporary, path)) {
+        Discard(temporary);
         return false;
     }
-    platform::FlushFolder(FolderOf(path));
-    return true;
+    return Flush(FolderOf(path));
 }
 
-// The names of the files in a folder (Windows-style, with its separator)
-// that match a pattern.
-std::vector<std::string> FilesMatching(const std::string& folder, const char* pattern) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + pattern).c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-    return names;
-}
-
-// Removes what runs stopped before their commit left (a step each).
-void RemoveLeftovers(const std::string& folder, const char* pattern) {
-    for (const std::string& name : FilesMatching(folder, pattern)) {
-        Step();
-        DeleteFileA((folder + name).c_str());
+// A new run's id: 16 hex digits that no other run of the campaign had
+// (not drawn from the run's own random numbers, which a seed may fix).
+std::string NewRunId() {
+    std::uint64_t mix[3] = {static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()),
+                            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()),
+                            0};
+    try {
+        std::random_device device;
+        mix[2] = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    } catch (const std::exception&) {
+        // The clocks alone.
     }
+    return Hex16(Fnv1a64(mix, sizeof mix));
 }
 
-// The shared folder of a place and the keys of its files.
-struct Shared {
-    std::string folder;  // as given, with its separator
-    std::vector<std::string> keys;
-};
+// ---- Names ----
 
-Shared SharedOf(const CommitPlace& place) {
-    Shared shared{place.shared, {}};
-    for (const std::string& name : place.sharedFiles) shared.keys.push_back(PathKey(place.shared + name));
-    return shared;
+// A campaign folder resolved, with a separator at its end when it was given
+// with one ("" for the working folder).
+std::string ResolvedPrefix(const std::string& given) {
+    const std::string path = platform::ResolveName("", given);
+    if (path == ".") return std::string();
+    if (given.empty() || (given.back() != '/' && given.back() != '\\')) return path;
+    const std::size_t separator = path.find_last_of("/\\");
+    if (separator == path.size() - 1) return path;
+    return path + (separator == std::string::npos ? given.back() : path[separator]);
 }
 
-bool IsShared(const std::string& target, const Shared& shared) {
-    return std::find(shared.keys.begin(), shared.keys.end(), PathKey(target)) != shared.keys.end();
+bool IsNamed(const std::vector<std::string>& names, const std::string& name) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& one) { return ascii::EqualNoCase(one.c_str(), name.c_str()); });
 }
 
-// The journal's name in the shared folder: the hash of the campaign
-// folder's key in 16 hex digits.
-std::string SharedJournalName(const std::string& campaign) {
-    const std::string key = PathKey(campaign);
-    return kPrefix + Hex16(Fnv1a64(key.data(), key.size())) + kSuffix;
+// A file of a place: resolved, and as the run names it.
+std::string Resolved(const CommitPlace& place, bool shared, const std::string& name) {
+    return platform::ResolveName("", (shared ? place.shared : place.campaign) + name);
 }
+std::string Named(const CommitPlace& place, bool shared, const std::string& name) {
+    return (shared ? place.shared : place.campaign) + name;
+}
+std::string JournalPath(const CommitPlace& place) { return Resolved(place, false, kJournalName); }
+std::string NoticeName(const std::string& runId) { return "commit." + runId + ".notice"; }
 
-std::string CampaignJournal(const CommitPlace& place) {
-    return platform::ResolveName("", place.campaign + kJournalName);
-}
-std::string SharedJournal(const CommitPlace& place) {
-    return platform::ResolveName("", place.shared + SharedJournalName(place.campaign));
-}
-
-// The journals in the shared folder ("commit.<key>.journal"), resolved.
-std::vector<std::string> SharedJournals(const Shared& shared) {
-    std::vector<std::string> paths;
-    for (const std::string& name : FilesMatching(shared.folder, "commit.*.journal")) {
-        // (Not the campaign journal of a campaign in the working folder.)
-        if (PathKey(name) != kJournalName) paths.push_back(platform::ResolveName("", shared.folder + name));
+// The name of a file the run writes (a resolved path) in its journal: a
+// shared file's in the shared folder, else after the campaign's prefix
+// (inside its folder; with a prefix of names, beside them). False for any
+// other.
+bool JournalName(const CommitPlace& place, const std::string& target, bool& shared, std::string& name) {
+    const std::string key = PathKey(target);
+    shared = PathKey(FolderOf(target)) == PathKey(place.shared) && IsNamed(place.sharedFiles, FileOf(target));
+    if (shared) {
+        name = FileOf(target);
+        return true;
     }
-    return paths;
-}
-
-// Whether 'key' names a file of the campaign folder whose key is 'campaign'
-// (a folder with its separator, or the prefix of the campaign's names; ""
-// for the working folder, where only names from it count).
-bool InCampaign(const std::string& key, const std::string& campaign) {
+    const std::string campaign = PathKey(ResolvedPrefix(place.campaign));
     if (key.size() <= campaign.size() || key.compare(0, campaign.size(), campaign) != 0) return false;
-    if (!campaign.empty()) return campaign.back() == '/' || key.find('/', campaign.size()) == std::string::npos;
-    return key[0] != '/' && key.find(':') == std::string::npos && key.compare(0, 3, "../") != 0;
-}
-
-// A journal a run could have written: each file it names lies in its
-// campaign folder or is a shared file, and a stand-in's file is one of its
-// entries, shared as the stand-in is or not.
-bool Plausible(const Journal& journal, const Shared& shared) {
-    const std::string campaign = PathKey(journal.campaign);
-    for (const JournalEntry& entry : journal.entries) {
-        const bool isShared = IsShared(entry.target, shared);
-        if (!isShared && !InCampaign(PathKey(entry.target), campaign)) return false;
-        if (entry.standInFor.empty()) continue;
-        const auto optional = std::find_if(journal.entries.begin(), journal.entries.end(), [&](const JournalEntry& e) {
-            return PathKey(e.target) == PathKey(entry.standInFor);
-        });
-        if (optional == journal.entries.end() || IsShared(optional->target, shared) != isShared) return false;
+    if (campaign.empty()) {
+        if (key[0] == '/' || key.find(':') != std::string::npos || key.compare(0, 3, "../") == 0) return false;
+    } else if (campaign.back() != '/' && key.find('/', campaign.size()) != std::string::npos) {
+        return false;
     }
+    // The key's rest after the campaign's is the path's own end, but for
+    // its case and separators.
+    name = target.substr(target.size() - (key.size() - campaign.size()));
     return true;
 }
+
+// A file the module names (resolved) as the run names it.
+std::string AsGiven(const CommitPlace& place, const std::string& path) {
+    bool shared = false;
+    std::string name;
+    return JournalName(place, path, shared, name) ? Named(place, shared, name) : path;
+}
+
+// A journal whose names fit its place: its shared files are the place's,
+// and the files of a campaign given as a prefix of names lie beside them.
+bool Fits(const Journal& journal, const CommitPlace& place) {
+    const bool prefix = !place.campaign.empty() && place.campaign.back() != '/' && place.campaign.back() != '\\';
+    return std::all_of(journal.entries.begin(), journal.entries.end(), [&](const JournalEntry& entry) {
+        if (entry.shared) return IsNamed(place.sharedFiles, entry.name);
+        return !prefix || entry.name.find_first_of("/\\") == std::string::npos;
+    });
+}
+
+bool Noticed(const CommitPlace& place, const JournalEntry& entry) {
+    return entry.shared && IsNamed(place.noticedFiles, entry.name);
+}
+
+// ---- Reading journals ----
 
 enum class Found { kNone, kWhole, kOldFormat, kDamaged, kUnreadable };
 
-// 'read', when given, receives the journal's key and a hash of its bytes.
-Found ReadJournal(const std::string& path, const Shared& shared, Journal& journal, std::string* read = nullptr) {
-    if (!Exists(path)) return Found::kNone;
+// 'signature' receives that of its bytes ("-" for none). Read so many times
+// before it counts as unreadable; so does one whose folder cannot be looked
+// at now.
+Found ReadJournal(const std::string& path, Journal& journal, std::string& signature, int tries) {
+    signature = "-";
     std::string bytes;
-    if (!ReadWhole(path, bytes)) return Found::kUnreadable;
-    if (read) *read = PathKey(path) + ":" + std::to_string(Fnv1a64(bytes.data(), bytes.size()));
+    for (int attempt = 0;; ++attempt) {
+        if (!Exists(path) && platform::FolderGone(path)) return Found::kNone;
+        if (Exists(path) && ReadWhole(path, bytes)) break;
+        if (attempt + 1 >= tries) return Found::kUnreadable;
+        Sleep(kPauseMilliseconds);
+    }
+    signature = SignatureOfBytes(bytes);
     switch (DecodeJournal(bytes, journal)) {
     case JournalBytes::kOldFormat:
         return Found::kOldFormat;
@@ -291,211 +373,144 @@ Found ReadJournal(const std::string& path, const Shared& shared, Journal& journa
     case JournalBytes::kWhole:
         break;
     }
-    return Plausible(journal, shared) ? Found::kWhole : Found::kDamaged;
+    return Found::kWhole;
 }
 
+// ---- Putting in place ----
+
+// Which entries of a journal go: all (the run's own commit), all but the
+// noticed files (a start), the noticed files alone (a notice's).
+enum class Which { kAll, kOwn, kNoticed };
+
 // What an entry does: a stand-in goes in while its optional file is left
-// out, else its target goes.
+// out, else its file goes.
 bool Puts(const Journal& journal, const JournalEntry& entry) {
     if (entry.standInFor.empty()) return entry.put;
     for (const JournalEntry& other : journal.entries) {
-        if (PathKey(other.target) == PathKey(entry.standInFor)) return other.leftOut;
+        if (other.shared == entry.shared && ascii::EqualNoCase(other.name.c_str(), entry.standInFor.c_str())) {
+            return other.leftOut;
+        }
     }
     return entry.put;
 }
 
-// Puts a journal's changes in place ('sharedOnly': those of shared files),
-// in three passes: the new versions, those that name the others, the
-// deletions. An optional file that cannot be put in place is left out, the
-// journal rewritten to say so before anything else changes. False, with
-// 'failed' naming the file, when a change could not be made.
-bool PutInPlace(const std::string& path, Journal& journal, bool sharedOnly, const Shared& shared,
+// Puts a journal's changes of a place in place, in three passes: the new
+// versions, those that name the others, the deletions; then flushes their
+// folders. An optional file that cannot be put in place is left out, the
+// journal at 'path' rewritten to say so before anything else changes (a
+// notice's journal is never written: 'path' empty). False, with 'failed'
+// naming the file, when a change or a flush failed.
+bool PutInPlace(const CommitPlace& place, Journal& journal, const std::string& path, Which which,
                 std::string& failed) {
+    const auto goes = [&](const JournalEntry& entry) {
+        return which == Which::kAll || (which == Which::kNoticed) == Noticed(place, entry);
+    };
     // Left out by the run that wrote the journal (which may have been
     // stopped before it said so): said as that run says it.
     for (const JournalEntry& entry : journal.entries) {
-        if (entry.leftOut && !(sharedOnly && !IsShared(entry.target, shared))) leftOutFiles.push_back(entry.target);
+        if (entry.leftOut && goes(entry)) leftOutFiles.push_back(Named(place, entry.shared, entry.name));
     }
-    std::vector<std::string> folders;
+    // Each folder changed: resolved, and as the run names it.
+    std::vector<std::pair<std::string, std::string>> folders;
     for (int pass = 0; pass < 3; ++pass) {
         for (JournalEntry& entry : journal.entries) {
-            if (entry.leftOut || (sharedOnly && !IsShared(entry.target, shared))) continue;
+            if (entry.leftOut || !goes(entry)) continue;
             const bool put = Puts(journal, entry);
             if ((put ? (entry.last ? 1 : 0) : 2) != pass) continue;
-            if (std::find(folders.begin(), folders.end(), FolderOf(entry.target)) == folders.end()) {
-                folders.push_back(FolderOf(entry.target));
-            }
-            if (put ? PutFile(entry.target, entry.bytes) : RemoveFile(entry.target)) continue;
+            const std::string target = Resolved(place, entry.shared, entry.name);
+            const auto folder = std::make_pair(FolderOf(target), FolderOf(Named(place, entry.shared, entry.name)));
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+            if (put ? PutFile(target, entry.bytes) : RemoveFile(target)) continue;
             if (!entry.optional) {
-                failed = entry.target;
+                failed = Named(place, entry.shared, entry.name);
                 return false;
             }
             entry.leftOut = true;
-            leftOutFiles.push_back(entry.target);
-            if (!WriteJournal(path, journal, true)) {
-                failed = path;
+            leftOutFiles.push_back(Named(place, entry.shared, entry.name));
+            if (!path.empty() && !WriteJournal(path, journal)) {
+                failed = Named(place, false, kJournalName);
                 return false;
             }
         }
     }
-    for (const std::string& folder : folders) platform::FlushFolder(folder);
-    return true;
-}
-
-// Puts every change in place, then removes the journal.
-bool Finish(const std::string& path, Journal& journal, const Shared& shared, std::string& failed) {
-    if (!PutInPlace(path, journal, false, shared, failed)) return false;
-    if (RemoveFile(path)) return true;
-    failed = path;
-    return false;
-}
-
-// Another campaign's journal in the shared folder: its shared files put in
-// place and taken out of it; the journal removed when its campaign folder
-// is gone, else kept for its own start, entries or none.
-bool SettleOther(const std::string& path, Journal& journal, const Shared& shared, RecoveryReport& report) {
-    const bool gone = FolderGone(FolderOf(journal.campaign));
-    std::vector<JournalEntry> own;
-    for (const JournalEntry& entry : journal.entries) {
-        if (!IsShared(entry.target, shared)) own.push_back(entry);
-    }
-    if (own.size() == journal.entries.size() && !gone) return true;
-    if (!PutInPlace(path, journal, true, shared, report.file)) return false;
-    if (gone) {
-        if (!RemoveFile(path)) {
-            report.file = path;
-            return false;
-        }
-        report.deletedCampaigns.push_back(path);
-        return true;
-    }
-    journal.entries = own;
-    if (WriteJournal(path, journal, true)) return true;
-    report.file = path;
-    return false;
-}
-
-// An owner file that an earlier version's commit left in the shared folder.
-Recovery OldOwnerFile(const Shared& shared, RecoveryReport& report) {
-    const std::vector<std::string> owners = FilesMatching(shared.folder, "commit.*.owner");
-    if (owners.empty()) return Recovery::kNothing;
-    report.file = platform::ResolveName("", shared.folder + owners.front());
-    return Recovery::kOldFormat;
-}
-
-using Others = std::vector<std::pair<std::string, Journal>>;
-
-// Another campaign's journal in the shared folder is one under the name its
-// campaign gives it: a copy under another name is none (kDamaged), whole or
-// not.
-Found ReadOther(const std::string& path, const Shared& shared, Journal& journal, std::string* read = nullptr) {
-    const Found found = ReadJournal(path, shared, journal, read);
-    if (found != Found::kWhole) return found;
-    const std::string name = platform::ResolveName("", shared.folder + SharedJournalName(journal.campaign));
-    return PathKey(path) == PathKey(name) ? Found::kWhole : Found::kDamaged;
-}
-
-// The damaged journals passed over in this process (ReadJournal's 'read'):
-// each is said once, unless it changes.
-std::vector<std::string> passedOverSaid;
-
-// Reads the other campaigns' journals in the shared folder ('own' aside); a
-// damaged one (or one under another campaign's name: a copy) is passed
-// over.
-Recovery ReadOthers(const Shared& shared, const std::string& own, Others& others, RecoveryReport& report) {
-    for (const std::string& path : SharedJournals(shared)) {
-        if (!own.empty() && PathKey(path) == PathKey(own)) continue;
-        Journal journal;
-        std::string read;
-        const Found found = ReadOther(path, shared, journal, &read);
-        if (found == Found::kUnreadable) {
-            report.file = path;
-            return Recovery::kUnreadable;
-        }
-        if (found == Found::kWhole) {
-            others.emplace_back(path, journal);
-        } else if (found != Found::kNone &&
-                   std::find(passedOverSaid.begin(), passedOverSaid.end(), read) == passedOverSaid.end()) {
-            passedOverSaid.push_back(read);
-            report.passedOver.push_back(path);
-        }
-    }
-    return Recovery::kNothing;
-}
-
-// The journal in the shared folder under the name of a campaign whose
-// folder is not there (a new one in a deleted career's folder), when it is
-// damaged: that career's, set aside (SetAside) before the folder is made
-// again, so that it stops no run of the new one. Else "".
-std::string DamagedJournalOfDeletedFolder(const CommitPlace& place, const Shared& shared) {
-    if (!FolderGone(FolderOf(ResolvedPrefix(place.campaign)))) return std::string();
-    const std::string path = SharedJournal(place);
-    Journal journal;
-    return ReadJournal(path, shared, journal) == Found::kDamaged ? path : std::string();
-}
-
-// Renames a damaged journal to "<journal>.damaged" (or ".damaged.2", ".3",
-// ... when that name is taken): kept, never deleted, and no journal any
-// more.
-bool SetAside(const std::string& path, RecoveryReport& report) {
-    if (path.empty()) return true;
-    std::string name = path + ".damaged";
-    for (int n = 2; Exists(name); ++n) name = path + ".damaged." + std::to_string(n);
-    if (Step() || !Move(path, name, false)) {
-        report.file = path;
+    for (const auto& folder : folders) {
+        if (Flush(folder.first)) continue;
+        failed = FolderNamed(folder.second);
         return false;
     }
-    platform::FlushFolder(FolderOf(path));
-    report.setAside.push_back(name);
     return true;
 }
 
-// A file the module names (resolved) as the run names it: a shared file or
-// a file of the shared folder after the shared folder as given, a file of
-// the campaign after the campaign folder as given; any other as it is.
-std::string AsGiven(const CommitPlace& place, const std::string& path) {
-    const std::string key = PathKey(path);
-    for (const std::string& name : place.sharedFiles) {
-        if (PathKey(place.shared + name) == key) return place.shared + name;
+// Removes a notice and flushes its folder.
+bool RemoveNotice(const std::string& path) { return RemoveFile(path) && Flush(FolderOf(path)); }
+
+// The notices in the shared folder; false when it cannot be listed.
+bool ListNotices(const CommitPlace& place, std::vector<std::string>& names) {
+    std::vector<FolderEntry> entries;
+    names.clear();
+    if (!ListFolder(place.shared, kNoticePattern, entries)) return false;
+    for (const FolderEntry& entry : entries) {
+        if (!entry.folder) names.push_back(entry.name);
     }
-    const std::size_t slash = path.find_last_of("/\\");
-    if (PathKey(FolderOf(path)) == PathKey(place.shared)) return place.shared + path.substr(slash + 1);
-    const std::string campaign = PathKey(ResolvedPrefix(place.campaign));
-    if (!InCampaign(key, campaign)) return path;
-    // The key's rest after the campaign's is the path's own end, but for
-    // its case and separators.
-    return place.campaign + path.substr(path.size() - (key.size() - campaign.size()));
+    return true;
 }
 
-void NameAsGiven(const CommitPlace& place, std::vector<std::string>& paths) {
-    for (std::string& path : paths) path = AsGiven(place, path);
+void HoldBack(const CommitPlace& place) {
+    for (const std::string& name : place.noticedFiles) heldBack.push_back(PathKey(Resolved(place, true, name)));
 }
 
-void NameAsGiven(const CommitPlace& place, RecoveryReport& report) {
-    if (!report.file.empty()) report.file = AsGiven(place, report.file);
-    NameAsGiven(place, report.deletedCampaigns);
-    NameAsGiven(place, report.passedOver);
-    NameAsGiven(place, report.setAside);
-    NameAsGiven(place, leftOutFiles);
+bool IsHeldBack(const std::string& path) {
+    return std::find(heldBack.begin(), heldBack.end(), PathKey(path)) != heldBack.end();
 }
 
-Recovery SettleOthers(Others& others, const Shared& shared, RecoveryReport& report) {
-    for (auto& other : others) {
-        if (!SettleOther(other.first, other.second, shared, report)) return Recovery::kUnfinished;
+// Settles the notices of the listing (rule 8).
+Recovery Settle(const CommitPlace& place, const std::vector<std::string>& notices, RecoveryReport& report) {
+    heldBack.clear();
+    for (const std::string& name : notices) {
+        const std::string path = Resolved(place, true, name);
+        std::string bytes;
+        if (!ReadWhole(path, bytes)) {
+            if (Exists(path)) HoldBack(place);
+            continue;
+        }
+        Notice notice;
+        Journal journal;
+        std::string signature;
+        Found found = Found::kDamaged;
+        if (DecodeNotice(bytes, notice) && ascii::EqualNoCase(name.c_str(), NoticeName(notice.runId).c_str())) {
+            found = ReadJournal(platform::ResolveName("", notice.campaign + kJournalName), journal, signature, kTries);
+        }
+        if (found == Found::kUnreadable) {
+            HoldBack(place);
+            continue;
+        }
+        const bool counts = found == Found::kWhole && journal.runId == notice.runId && !journal.entries.empty();
+        if (counts && !PutInPlace(place, journal, std::string(), Which::kNoticed, report.file)) {
+            return Recovery::kUnfinished;
+        }
+        if (!RemoveNotice(path)) {
+            report.file = Named(place, true, name);
+            return Recovery::kUnfinished;
+        }
+        if (!counts) report.voidNotices.push_back(Named(place, true, name));
     }
     return Recovery::kNothing;
 }
+
+// ---- The commit ----
 
 void RemoveVersions() {
     for (const Waiting& file : commit.files) {
-        if (!file.version.empty()) std::remove(file.version.c_str());
+        if (!file.version.empty()) Discard(file.version);
     }
 }
 
 void Close() {
     commit.open = false;
     commit.files.clear();
+    commit.kind.clear();
     commit.consumed.clear();
+    commit.code = 0;
 }
 
 CommitResult Refuse(const std::string& file, std::string& failed) {
@@ -521,18 +536,28 @@ Waiting& WaitingOf(const std::string& target) {
 
 // The journal of what waits in the open commit: each new version read
 // whole. False, with 'failed' naming the file, when a version the run needs
-// cannot be read; an optional one is left out.
+// cannot be read, or lies in no folder of the place; an optional one is left
+// out, and so is a noticed file held back.
 bool JournalOfCommit(Journal& journal, std::string& failed) {
-    journal.campaign = ResolvedPrefix(commit.place.campaign);
+    const CommitPlace& place = commit.place;
+    journal.kind = commit.kind;
+    journal.runId = NewRunId();
     journal.consumed = commit.consumed;
+    journal.code = commit.code;
+    if (!place.guardFile.empty()) {
+        journal.guard = place.guardFile;
+        journal.guardVersion = FileSignature(place.campaign + place.guardFile);
+    }
     for (const Waiting& file : commit.files) {
-        if (file.failed) {
-            failed = file.target;
+        JournalEntry entry;
+        if (file.failed || !JournalName(place, file.target, entry.shared, entry.name)) {
+            failed = AsGiven(place, file.target);
             return false;
         }
-        if (file.leftOut && !file.deleted) continue;
-        JournalEntry entry;
-        entry.target = file.target;
+        if ((file.leftOut && !file.deleted) || IsHeldBack(file.target)) {
+            if (IsHeldBack(file.target)) leftOutFiles.push_back(AsGiven(place, file.target));
+            continue;
+        }
         if (file.version.empty()) {
             // A removal of a file that is not there changes nothing.
             if (!Exists(file.target)) continue;
@@ -541,71 +566,205 @@ bool JournalOfCommit(Journal& journal, std::string& failed) {
             // No version could take a folder's place: found here, before
             // the commit point, failing changes nothing.
             if (!file.optional) {
-                failed = file.target;
+                failed = AsGiven(place, file.target);
                 return false;
             }
-            leftOutFiles.push_back(file.target);
+            leftOutFiles.push_back(AsGiven(place, file.target));
             continue;
         } else {
             entry.last = file.last;
             entry.optional = file.optional;
-            entry.standInFor = file.standInFor;
+            bool shared = false;
+            if (!file.standInFor.empty() && JournalName(place, file.standInFor, shared, entry.standInFor) &&
+                shared != entry.shared) {
+                entry.standInFor.clear();
+            }
         }
         journal.entries.push_back(entry);
     }
     // A stand-in whose optional file is no part of the commit goes in; the
     // others come after their optional files.
     for (JournalEntry& entry : journal.entries) {
-        const auto optional = std::find_if(journal.entries.begin(), journal.entries.end(), [&](const JournalEntry& e) {
-            return !entry.standInFor.empty() && PathKey(e.target) == PathKey(entry.standInFor);
+        const bool there = std::any_of(journal.entries.begin(), journal.entries.end(), [&](const JournalEntry& e) {
+            return !entry.standInFor.empty() && e.shared == entry.shared &&
+                   ascii::EqualNoCase(e.name.c_str(), entry.standInFor.c_str());
         });
-        if (optional == journal.entries.end()) entry.standInFor.clear();
+        if (!there) entry.standInFor.clear();
     }
     std::stable_partition(journal.entries.begin(), journal.entries.end(),
                           [](const JournalEntry& entry) { return entry.standInFor.empty(); });
     return true;
 }
 
-// Another campaign's journal in the shared folder (ReadOther) that names
-// one of the shared files 'journal' names, or "".
-std::string OtherJournalNaming(const Shared& shared, const std::string& own, const Journal& journal) {
-    for (const std::string& path : SharedJournals(shared)) {
-        Journal other;
-        if (PathKey(path) == PathKey(own) || ReadOther(path, shared, other) != Found::kWhole) continue;
-        for (const JournalEntry& mine : journal.entries) {
-            for (const JournalEntry& theirs : other.entries) {
-                if (IsShared(mine.target, shared) && PathKey(mine.target) == PathKey(theirs.target)) return path;
-            }
-        }
-    }
-    return std::string();
-}
-
-// CommitFiles with a commit open; names resolved.
+// CommitFiles with a commit open (rules 2 to 5).
 CommitResult Commit(std::string& failed) {
+    const CommitPlace place = commit.place;
     Journal journal;
     if (!JournalOfCommit(journal, failed)) return Refuse(failed, failed);
     if (journal.entries.empty()) {
         AbandonFiles();
         return CommitResult::kDone;
     }
-    const Shared shared = SharedOf(commit.place);
-    const bool names = std::any_of(journal.entries.begin(), journal.entries.end(),
-                                   [&](const JournalEntry& entry) { return IsShared(entry.target, shared); });
-    const std::string path = names ? SharedJournal(commit.place) : CampaignJournal(commit.place);
-    // No commit while an older one that names its files stands.
-    if (Exists(path)) return Refuse(path, failed);
-    const std::string older = names ? OtherJournalNaming(shared, path, journal) : std::string();
-    if (!older.empty()) return Refuse(older, failed);
-    if (!WriteJournal(path, journal, false)) return Refuse(path, failed);
+    const std::string path = JournalPath(place);
+    const std::string named = Named(place, false, kJournalName);
+    // Over none, or over the record its start left: never over a journal
+    // that no start of this run has seen.
+    std::string there;
+    if (!SignatureNow(path, there) || (there != "-" && (seen.key != PathKey(path) || there != seen.signature))) {
+        return Refuse(named, failed);
+    }
+    const std::string temporary = path + kStaged;
+    if (Step() || !WriteWhole(temporary, EncodeJournal(journal))) {
+        Discard(temporary);
+        return Refuse(named, failed);
+    }
+    const bool noticed = std::any_of(journal.entries.begin(), journal.entries.end(),
+                                     [&](const JournalEntry& entry) { return Noticed(place, entry); });
+    const std::string notice = noticed ? Resolved(place, true, NoticeName(journal.runId)) : std::string();
+    if (noticed && (Step() || !WriteWhole(notice, EncodeNotice(Notice{place.campaign, journal.runId})) ||
+                    !Flush(FolderOf(notice)))) {
+        Discard(notice);
+        Discard(temporary);
+        return Refuse(Named(place, true, NoticeName(journal.runId)), failed);
+    }
+    if (Step() || !Move(temporary, path)) {
+        Discard(temporary);
+        if (noticed) Discard(notice);
+        return Refuse(named, failed);
+    }
     commit.committed = true;
+    seen = Seen();
     RemoveVersions();
     // The journal stays until the run's end: a run stopped before it is
     // finished by the next start, which knows then that it ran.
-    const bool finished = PutInPlace(path, journal, false, shared, failed);
-    if (finished) commit.finished = path;
+    bool finished = Flush(FolderOf(path));
+    if (!finished) failed = named;
+    finished = finished && PutInPlace(place, journal, path, Which::kAll, failed);
+    if (finished && noticed && !RemoveNotice(notice)) {
+        failed = Named(place, true, NoticeName(journal.runId));
+        finished = false;
+    }
+    if (finished) {
+        commit.finished = path;
+        commit.finishedNamed = named;
+    }
     Close();
     return finished ? CommitResult::kDone : CommitResult::kUnfinished;
+}
+
+// ---- The start ----
+
+// Removes what runs stopped before their commit point left (a step each).
+void RemoveLeftovers(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        Step();
+        DeleteFileA(path.c_str());
+    }
+}
+
+// Adds the files of a folder that match a pattern (a Windows-style name: a
+// folder, or a prefix of names, and a wildcard); false when the folder cannot
+// be listed, with 'failed' naming it.
+bool AddMatching(const std::string& prefix, const std::string& pattern, std::vector<std::string>& paths,
+                 std::string& failed) {
+    const std::string folder = FolderOf(prefix);
+    std::vector<FolderEntry> entries;
+    if (!ListFolder(folder, (FileOf(prefix) + pattern).c_str(), entries)) {
+        failed = FolderNamed(folder);
+        return false;
+    }
+    for (const FolderEntry& entry : entries) {
+        if (!entry.folder) paths.push_back(platform::ResolveName("", folder + entry.name));
+    }
+    return true;
+}
+
+// The campaign's guard file is the version its journal's run read, or the
+// one that run wrote (gone, when it deleted it): else the campaign was reset
+// in place since. kNothing, kReset, or kUnreadable naming the file.
+Recovery CheckGuard(const CommitPlace& place, const Journal& journal, RecoveryReport& report) {
+    if (journal.guard.empty() || journal.entries.empty()) return Recovery::kNothing;
+    std::string now;
+    if (!SignatureNow(Resolved(place, false, journal.guard), now)) {
+        report.file = Named(place, false, journal.guard);
+        return Recovery::kUnreadable;
+    }
+    if (now == journal.guardVersion) return Recovery::kNothing;
+    for (const JournalEntry& entry : journal.entries) {
+        if (entry.shared || !ascii::EqualNoCase(entry.name.c_str(), journal.guard.c_str())) continue;
+        if (now == (entry.put ? SignatureOfBytes(entry.bytes) : std::string("-"))) return Recovery::kNothing;
+    }
+    return Recovery::kReset;
+}
+
+// A journal of the first binary version under the campaign's name in the
+// shared folder ("commit.<hash of its key>.journal").
+bool FirstVersionSharedJournal(const CommitPlace& place, RecoveryReport& report) {
+    const std::string key = PathKey(place.campaign);
+    const std::string name = "commit." + Hex16(Fnv1a64(key.data(), key.size())) + ".journal";
+    if (!Exists(Resolved(place, true, name))) return false;
+    report.file = Named(place, true, name);
+    return true;
+}
+
+// A start (rule 7); 'replacing' for a run that replaces its campaign.
+Recovery Recover(const CommitPlace& place, RecoveryReport& report, bool replacing) {
+    const std::string path = JournalPath(place);
+    seen = Seen{PathKey(path), path, Named(place, false, kJournalName), "-"};
+    // Read first.
+    if (FirstVersionSharedJournal(place, report)) return Recovery::kOldFormat;
+    report.file = seen.named;
+    Journal journal;
+    std::string signature;
+    Found found = ReadJournal(path, journal, signature, 1);
+    if (found == Found::kWhole && !Fits(journal, place)) found = Found::kDamaged;
+    if (found == Found::kUnreadable) return Recovery::kUnreadable;
+    if (found == Found::kOldFormat) return Recovery::kOldFormat;
+    if (found == Found::kDamaged && !replacing) return Recovery::kDamaged;
+    if (found == Found::kWhole && !replacing) {
+        const Recovery guard = CheckGuard(place, journal, report);
+        if (guard != Recovery::kNothing) return guard;
+    }
+    std::vector<std::string> leftovers;
+    std::vector<std::string> notices;
+    for (const char* pattern : {"*.staged", "*.staged2"}) {
+        if (!AddMatching(place.campaign, pattern, leftovers, report.file)) return Recovery::kUnreadable;
+    }
+    for (const std::string& name : place.sharedFiles) {
+        for (const char* suffix : {kStaged, kStagedAgain}) {
+            if (!AddMatching(place.shared + name, suffix, leftovers, report.file)) return Recovery::kUnreadable;
+        }
+    }
+    if (!place.noticedFiles.empty() && !ListNotices(place, notices)) {
+        report.file = FolderNamed(place.shared);
+        return Recovery::kUnreadable;
+    }
+    report.file.clear();
+    // Then change.
+    RemoveLeftovers(leftovers);
+    const Recovery settled = Settle(place, notices, report);
+    if (settled != Recovery::kNothing) return settled;
+    seen.signature = signature;
+    if (replacing || found != Found::kWhole) return Recovery::kNothing;
+    report.kind = journal.kind;
+    report.consumed = journal.consumed;
+    report.code = journal.code;
+    if (journal.entries.empty()) return Recovery::kRecorded;
+    if (!PutInPlace(place, journal, path, Which::kOwn, report.file)) return Recovery::kUnfinished;
+    journal.entries.clear();
+    if (!WriteJournal(path, journal)) {
+        report.file = seen.named;
+        return Recovery::kUnfinished;
+    }
+    seen.signature = SignatureOfBytes(EncodeJournal(journal));
+    return Recovery::kFinished;
+}
+
+// A start's work, its test hook on.
+Recovery Started(const CommitPlace& place, RecoveryReport& report, bool replacing) {
+    report = RecoveryReport();
+    const RecoveryRun hook;
+    return Recover(place, report, replacing);
 }
 
 }  // namespace
@@ -614,7 +773,9 @@ void BeginFileCommit(const CommitPlace& place) {
     AbandonFiles();
     // The run of the commit before has ended (a program that runs several
     // in one process, as tests do).
-    if (!commit.finished.empty()) DeleteFileA(commit.finished.c_str());
+    if (!commit.finished.empty() && DeleteFileA(commit.finished.c_str())) {
+        seen = Seen{PathKey(commit.finished), commit.finished, commit.finishedNamed, "-"};
+    }
     commit.finished.clear();
     commit.open = true;
     commit.place = place;
@@ -627,15 +788,21 @@ void BeginFileCommit(const CommitPlace& place) {
 
 bool FileCommitOpen() { return commit.open; }
 
-void RecordConsumed(const std::string& consumed) {
-    if (commit.open) commit.consumed = consumed;
+void RecordConsumed(const std::string& kind, const std::string& consumed, int32_t code) {
+    if (!commit.open) return;
+    commit.kind = kind;
+    commit.consumed = consumed;
+    commit.code = code;
 }
 
 bool CommitNamesSharedFiles() {
     if (!commit.open) return false;
-    const Shared shared = SharedOf(commit.place);
     for (const Waiting& file : commit.files) {
-        if ((!file.leftOut || file.deleted) && IsShared(file.target, shared)) return true;
+        bool shared = false;
+        std::string name;
+        if ((!file.leftOut || file.deleted) && JournalName(commit.place, file.target, shared, name) && shared) {
+            return true;
+        }
     }
     return false;
 }
@@ -644,11 +811,7 @@ CommitResult CommitFiles(std::string& failed) {
     failed.clear();
     leftOutFiles.clear();
     if (!commit.open) return CommitResult::kDone;
-    const CommitPlace place = commit.place;
-    const CommitResult result = Commit(failed);
-    if (!failed.empty()) failed = AsGiven(place, failed);
-    NameAsGiven(place, leftOutFiles);
-    return result;
+    return Commit(failed);
 }
 
 std::vector<std::string> LeftOutFiles() { return leftOutFiles; }
@@ -657,10 +820,27 @@ bool RemoveFinishedJournal(std::string& journal) {
     journal.clear();
     if (commit.finished.empty()) return true;
     const std::string path = commit.finished;
+    // The removal is the test hook's last step (none there: nothing to do).
+    const bool removed = !Exists(path) || (RemoveFile(path) && platform::FlushFolder(FolderOf(path)));
+    if (removed) seen = Seen{PathKey(path), path, commit.finishedNamed, "-"};
+    if (!removed) journal = commit.finishedNamed;
     commit.finished.clear();
-    if (RemoveFile(path)) return true;
-    journal = AsGiven(commit.place, path);
-    return false;
+    return removed;
+}
+
+void EndAsRecorded() {
+    if (seen.signature == "-" || seen.path.empty()) return;
+    commit.finished = seen.path;
+    commit.finishedNamed = seen.named;
+    if (commit.open) return;
+    // Its removal the run's steps for the test hook.
+    commit.step = 0;
+    commit.stopAt = EnvNumber("UX7_TEST_COMMIT_STOP");
+    commit.failAt = EnvNumber("UX7_TEST_COMMIT_FAIL");
+}
+
+bool IsJournalName(const std::string& name) {
+    return ascii::EqualNoCase(name.c_str(), kJournalName) || ascii::EqualNoCase(name.c_str(), kJournalTemporary);
 }
 
 void MakeStandIn(const char* standIn, const char* optional) {
@@ -675,101 +855,30 @@ void AbandonFiles() {
     Close();
 }
 
-namespace {
+Recovery RecoverFiles(const CommitPlace& place, RecoveryReport& report) { return Started(place, report, false); }
 
-// Before anything changes: an earlier version's owner file stops; the other
-// campaigns' journals in the shared folder are read (the campaign's own
-// aside when 'ownThere', else the damaged one a deleted campaign left under
-// its name), and that damaged one is set aside.
-Recovery ReadOthersSettingAside(const CommitPlace& place, const Shared& shared, bool ownThere, Others& others,
-                                RecoveryReport& report) {
-    Recovery found = OldOwnerFile(shared, report);
-    const std::string damaged = DamagedJournalOfDeletedFolder(place, shared);
-    const std::string own = ownThere ? SharedJournal(place) : damaged;
-    if (found == Recovery::kNothing) found = ReadOthers(shared, own, others, report);
-    if (found != Recovery::kNothing) return found;
-    return SetAside(damaged, report) ? Recovery::kNothing : Recovery::kUnfinished;
+Recovery RecoverReplacedCampaign(const CommitPlace& place, RecoveryReport& report) {
+    return Started(place, report, true);
 }
 
-Recovery Recover(const CommitPlace& place, RecoveryReport& report) {
-    const Shared shared = SharedOf(place);
-    const std::string campaign = ResolvedPrefix(place.campaign);
-    // Its own journals, read (and checked) before anything changes. One in
-    // the shared folder whose campaign folder is gone is a deleted
-    // campaign's (Settle), or set aside when damaged.
-    const bool there = !FolderGone(FolderOf(campaign));
-    std::vector<std::pair<std::string, Journal>> own;
-    for (const std::string& path : {CampaignJournal(place), SharedJournal(place)}) {
-        if (!there && PathKey(path) == PathKey(SharedJournal(place))) continue;
-        Journal journal;
-        const Found found = ReadJournal(path, shared, journal);
-        if (found == Found::kNone) continue;
-        report.file = path;
-        if (found == Found::kOldFormat) return Recovery::kOldFormat;
-        if (found == Found::kUnreadable) return Recovery::kUnreadable;
-        if (found == Found::kDamaged || PathKey(journal.campaign) != PathKey(campaign)) return Recovery::kDamaged;
-        own.emplace_back(path, journal);
-    }
-    report.file.clear();
-    Others others;
-    const Recovery found = ReadOthersSettingAside(place, shared, there, others, report);
-    if (found != Recovery::kNothing) return found;
-    // No run of the campaign is under way, and none that writes the shared
-    // folder: what stopped runs left there goes (a committed one's new
-    // versions too: its journal holds their bytes).
-    RemoveLeftovers(place.campaign, "*.staged");
-    RemoveLeftovers(place.campaign, "*.staged2");
-    for (const std::string& name : place.sharedFiles) {
-        RemoveLeftovers(place.shared, (name + kStaged).c_str());
-        RemoveLeftovers(place.shared, (name + kStagedAgain).c_str());
-    }
-    RemoveLeftovers(place.shared, "commit.*.journal.staged");
-    const Recovery settled = SettleOthers(others, shared, report);
-    if (settled != Recovery::kNothing) return settled;
-    // Its own journal last: its removal is the start's last change, so that
-    // a start stopped before it leaves what tells the next one that the run
-    // had ended (RecoveryReport::consumed, kFinished).
-    Recovery result = Recovery::kNothing;
-    for (auto& journal : own) {
-        if (!Finish(journal.first, journal.second, shared, report.file)) return Recovery::kUnfinished;
-        report.consumed = journal.second.consumed;
-        result = Recovery::kFinished;
-    }
-    return result;
-}
-
-Recovery Settle(const CommitPlace& place, RecoveryReport& report) {
-    const Shared shared = SharedOf(place);
-    Others others;
-    const Recovery found = ReadOthersSettingAside(place, shared, false, others, report);
-    if (found != Recovery::kNothing) return found;
-    return SettleOthers(others, shared, report);
-}
-
-// A start's work ('step'), its test hook on, its report naming files as
-// the run names them.
-Recovery Reported(Recovery (*step)(const CommitPlace&, RecoveryReport&), const CommitPlace& place,
-                  RecoveryReport& report) {
+Recovery SettleNotices(const CommitPlace& place, RecoveryReport& report) {
     report = RecoveryReport();
     const RecoveryRun hook;
-    const Recovery result = step(place, report);
-    NameAsGiven(place, report);
-    return result;
-}
-
-}  // namespace
-
-Recovery RecoverFiles(const CommitPlace& place, RecoveryReport& report) { return Reported(Recover, place, report); }
-
-Recovery SettleSharedFolder(const CommitPlace& place, RecoveryReport& report) {
-    return Reported(Settle, place, report);
+    std::vector<std::string> notices;
+    if (place.noticedFiles.empty()) return Recovery::kNothing;
+    if (!ListNotices(place, notices)) {
+        report.file = FolderNamed(place.shared);
+        return Recovery::kUnreadable;
+    }
+    return Settle(place, notices, report);
 }
 
 std::FILE* OpenForReading(const char* name) {
     if (!name) return nullptr;
     if (TestReadFails(name)) return nullptr;
-    if (!commit.open) return platform::OpenFile(name, "rb");
     const std::string path = platform::ResolveName("", name);
+    if (IsHeldBack(path)) return nullptr;
+    if (!commit.open) return platform::OpenFile(name, "rb");
     const Waiting* file = Find(path);
     if (file && (!file->leftOut || file->deleted)) {
         if (file->version.empty()) return nullptr;
@@ -795,29 +904,19 @@ void DeleteStateFile(const char* name) {
         return;
     }
     Waiting& file = WaitingOf(platform::ResolveName("", name));
-    if (!file.version.empty()) std::remove(file.version.c_str());
+    if (!file.version.empty()) Discard(file.version);
     file.version.clear();
     file.deleted = true;
 }
 
 std::string FileSignature(const std::string& name) {
     const std::string path = platform::ResolveName("", name);
-    const bool fails = TestReadFails(name.c_str());
-    if (!Exists(path)) return "-";
-    std::FILE* file = fails ? nullptr : std::fopen(path.c_str(), "rb");
-    if (!file) return "?";
-    Fnv1a hash;
-    std::uint64_t size = 0;
-    char chunk[4096];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        size += got;
-        hash.Add(chunk, got);
+    std::string signature;
+    // Read part way, it would tell another file.
+    if ((TestReadFails(name.c_str()) && Exists(path)) || !SignatureNow(path, signature)) {
+        StopUnreadableStateFile(name.c_str());
     }
-    const bool read = !std::ferror(file);
-    std::fclose(file);
-    if (!read) return "?";
-    return BytesText(size, hash.value);
+    return signature;
 }
 
 namespace filecommit {
@@ -833,10 +932,10 @@ void Stage(const std::string& target, const std::string& version, bool optional)
     Waiting& file = WaitingOf(target);
     if (file.leftOut) {
         // Left out for the rest of the run: no part of it goes in.
-        std::remove(version.c_str());
+        Discard(version);
         return;
     }
-    if (!file.version.empty() && PathKey(file.version) != PathKey(version)) std::remove(file.version.c_str());
+    if (!file.version.empty() && PathKey(file.version) != PathKey(version)) Discard(file.version);
     file.version = version;
     file.optional = optional && !file.deleted;
 }
@@ -852,15 +951,15 @@ void PutInPlaceLast(const std::string& target) {
 void LeaveOut(const std::string& target) {
     if (!commit.open) return;
     Waiting& file = WaitingOf(target);
-    if (!file.version.empty()) std::remove(file.version.c_str());
+    if (!file.version.empty()) Discard(file.version);
     file.version.clear();
     file.leftOut = true;
 }
 
 bool TestStep() {
-    // Past the commit point the steps go on after it closes (the journal's
-    // removal at the run's end).
-    if (!commit.open && !commit.committed) return false;
+    // Past the commit point the steps go on after it closes, and so do they
+    // for a record the run removes at its end.
+    if (!commit.open && !commit.committed && commit.finished.empty()) return false;
     ++commit.step;
     if (commit.step == commit.stopAt) std::_Exit(commit.committed ? kStoppedAfterCommitExit : kStoppedExit);
     return commit.step == commit.failAt;

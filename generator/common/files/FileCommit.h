@@ -1,6 +1,8 @@
 // A run that changes several state files (a new campaign, a campaign turn, a
 // debriefing, a server's generate run) changes them all or none: a redo
-// journal, written whole before any file changes, is its one commit point.
+// journal in the campaign's own folder, written whole before any file
+// changes, is its one commit point. FileCommit.cpp states the rules in the
+// order they happen.
 //
 // Prepare: while a commit is open (BeginFileCommit), a StateFile that is
 // committed does not replace its target: its new version waits beside it
@@ -9,22 +11,18 @@
 // a file the run deletes waits the same way (DeleteStateFile). Nothing of
 // any campaign changes yet.
 //
-// Commit: CommitFiles reads every new version into one journal
-// (CommitJournal.h) and renames it into place: that rename is the commit.
-// The journal lies in the campaign folder ("commit.journal"), or, when the
-// run changes files of the program's shared folder (files every campaign
-// writes), in that folder ("commit.<key>.journal", the key a hash of the
-// campaign folder's PathKey). Then each change is put in place through a
-// temporary beside its target and a rename: the new versions first, those
-// that name the others (SetLast) after them, the deletions last. The
-// journal goes as the run's very last act (RemoveFinishedJournal, where the
-// program gives its exit code), after its last log line. Putting a change
-// in place again changes nothing, so a run stopped after the commit is
-// finished by the next start (RecoverFiles), which then knows that it ran.
+// Commit: CommitFiles writes every new version into the journal
+// ("commit.journal" after the campaign's prefix) and renames it into place:
+// that rename is the commit. Then each change is put in place; the journal
+// goes as the run's very last act (RemoveFinishedJournal). A run stopped
+// after the commit is finished by the next start (RecoverFiles), which
+// keeps the journal as the record that the run ended until a run of the same
+// kind has matched it (EndAsRecorded) or the campaign commits again.
 //
 // One commit per process, one thread.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,55 +31,59 @@
 // Windows-style name, with its separator or the prefix of the campaign's
 // file names, "" for the working folder), the shared folder (with its
 // separator, "" for the working folder) and its files that runs write (their
-// names there). A run that changes a shared file holds the shared folder's
-// lock.
+// names there); of those, the ones other campaigns' runs read, reached
+// through a notice ('noticedFiles'); and a campaign file whose version the
+// journal records, so that a start knows a campaign reset in place since
+// ('guardFile', after the campaign's prefix, or ""). A run that changes a
+// shared file holds the shared folder's lock.
 struct CommitPlace {
     std::string campaign;
     std::string shared;
     std::vector<std::string> sharedFiles;
+    std::vector<std::string> noticedFiles = {};
+    std::string guardFile = std::string();
 };
 
 // Opens the commit for a run of that place. A commit still open from before
 // is abandoned first.
 void BeginFileCommit(const CommitPlace& place);
 bool FileCommitOpen();
-// What the run consumed (the program's own text, such as an event log's
-// signature): kept in the journal, and given to the start that finishes it
-// (RecoveryReport::consumed).
-void RecordConsumed(const std::string& consumed);
+// The run's kind (the program's own word), what it consumed (the program's
+// own text, such as an event log's signature) and the exit code it ends
+// with once committed: kept in the journal, and given to the starts that
+// find it (RecoveryReport).
+void RecordConsumed(const std::string& kind, const std::string& consumed, int32_t code);
 // True when a file that waits in the commit is a shared file.
 bool CommitNamesSharedFiles();
 
 enum class CommitResult {
     kDone,        // every change in place (or none to make)
     kRefused,     // nothing changed
-    kUnfinished,  // committed, but a change could not be put in place: the journal stays for the next start
+    kUnfinished,  // committed, but a change or a flush failed: the journal stays for the next start
 };
 // Commits the waiting versions and closes the commit; 'failed' names the
 // file when it is not kDone. kDone, with nothing to do, when no commit is
 // open. It refuses, changing nothing, when a new version could not be
-// written or read, a folder stands in a target's place, the journal cannot
-// be written, its name is taken already, or another whole journal in the
-// shared folder names one of its shared files. An optional file
-// (StateFile::SetOptional) that cannot be read so, or put in place, is left
-// out instead, its old version standing (past the commit point the journal
-// records that first), and the rest goes on (LeftOutFiles). Files are named
-// as the run names them: the campaign folder or the shared folder as its
-// CommitPlace gives them, then the file's name. With kDone the journal stays
-// for RemoveFinishedJournal.
+// written or read, a folder stands in a target's place, the journal or its
+// notice cannot be written, or the journal there is not the one the start
+// left. An optional file (StateFile::SetOptional) that cannot be read so, or
+// put in place, is left out instead, its old version standing (past the
+// commit point the journal records that first), and the rest goes on
+// (LeftOutFiles). Files are named as the run names them: the campaign folder
+// or the shared folder as its CommitPlace gives them, then the file's name.
+// With kDone the journal stays for RemoveFinishedJournal.
 CommitResult CommitFiles(std::string& failed);
 // The run's last act, where it gives its exit code: the journal of its
-// commit, every change in place (kDone), goes. A run stopped before leaves
-// it: the next start finishes it, a no-op, and says what the run consumed.
-// False, with 'journal' naming it as CommitFiles names files, when it
-// cannot be removed now: the next start finishes it and takes it for a run
-// stopped before its end, so the run ends as one whose commit the next start
-// finishes (its failure code, "committed, finished at the next start").
-// True without such a commit; a new commit begun removes the one before's.
+// commit, every change in place (kDone), goes, or the record the run matched
+// (EndAsRecorded). A run stopped before leaves it. False, with 'journal'
+// naming it, when it cannot be removed (or its removal flushed) now: the run
+// ends as one whose commit the next start finishes (its failure code,
+// "committed, finished at the next start"). True without such a journal; a
+// new commit begun removes the one before's.
 bool RemoveFinishedJournal(std::string& journal);
 // The optional files the last CommitFiles or start left out (named as
-// CommitFiles names them); a start's are those of the journals it finished,
-// left out when they were put in place or by the run that wrote them.
+// CommitFiles names them); a start's are those of the journal it finished,
+// left out when they were put in place or by the run that wrote it.
 std::vector<std::string> LeftOutFiles();
 // The new version of 'standIn' waiting in the commit (a Windows-style name)
 // stands in for the optional file 'optional' of the same folder: it goes in
@@ -92,54 +94,60 @@ void MakeStandIn(const char* standIn, const char* optional);
 void AbandonFiles();
 
 enum class Recovery {
-    kNothing,     // no journal of the campaign's own
-    kFinished,    // its journal finished and removed
-    kOldFormat,   // a journal (CommitJournal.h) or owner file of an earlier version: nothing changed
-    kDamaged,     // its journal is no whole one, or names a file outside its campaign folder
-                  // but the shared files: nothing changed
-    kUnreadable,  // a journal is there but cannot be read now: nothing changed
-    kUnfinished,  // a change could not be put in place, or a journal not removed: the rest stays
+    kNothing,     // no journal of the campaign's own, or (a new campaign) one it replaces
+    kFinished,    // its journal's changes put in place now; the record stays
+    kRecorded,    // the record of a run whose changes an earlier start put in place
+    kOldFormat,   // a journal of an earlier version: nothing changed
+    kDamaged,     // its journal is no whole one: nothing changed
+    kUnreadable,  // a journal, a notice or a folder's listing cannot be read now: nothing changed
+    kReset,       // the campaign's guard file is neither version its journal knows: nothing changed
+    kUnfinished,  // a change or a flush failed: the rest stays for the next start
 };
 // Files are named as CommitFiles names them.
 struct RecoveryReport {
-    std::string file;      // the journal or file a result but kNothing or kFinished names
-    std::string consumed;  // what the run whose journal was finished consumed
-    std::vector<std::string> deletedCampaigns;  // journals of campaigns whose folder is gone, settled
-    // Other campaigns' damaged journals, left as they are: each named once
-    // in a process (again only when its bytes change).
-    std::vector<std::string> passedOver;
-    // The new names of damaged journals set aside: a deleted campaign's
-    // under the name of the campaign whose folder is not there, which a new
-    // one in that folder would take for its own ("<journal>.damaged", or
-    // ".damaged.2", ... when that is taken).
-    std::vector<std::string> setAside;
+    std::string file;  // the journal, notice, file or folder a stop names
+    // With kFinished or kRecorded: the run's record (RecordConsumed).
+    std::string kind;
+    std::string consumed;
+    int32_t code = 0;
+    // Notices that no longer counted, removed.
+    std::vector<std::string> voidNotices;
 };
 // A run's start, under the locks of its campaign folder and the shared
-// folder: a journal of an earlier version stops it; its own journal is
-// checked (one damaged stops it); what runs stopped before their commit
-// left goes (new versions in the campaign folder, the shared files' and
-// journals' temporaries in the shared folder); the other campaigns'
-// journals in the shared folder are settled (SettleSharedFolder); last its
-// own is finished and removed. All is read before anything changes. A
-// campaign whose folder is not there has no journal of its own: a damaged
-// one under its name in the shared folder is a deleted campaign's, set
-// aside (RecoveryReport::setAside).
+// folder. All is read before anything changes: a journal of an earlier
+// version, a damaged or unreadable one, or one whose guard file is neither
+// the version it read nor the one it wrote stops it. Then what runs stopped
+// before their commit point left goes; the notices are settled
+// (SettleNotices); and its journal's changes are put in place once, the
+// journal rewritten as their run's record (kFinished), or its record found
+// (kRecorded).
 Recovery RecoverFiles(const CommitPlace& place, RecoveryReport& report);
-// Other campaigns' journals in the shared folder (a run that takes the
-// shared folder again, or whose campaign folder is not there yet): the
-// shared files they name are put in place and taken out of them (rewritten),
-// their own folders left to their own starts; one whose campaign folder is
-// gone is removed once its shared files are in place; a damaged one is
-// passed over, or set aside as RecoverFiles does when it lies under the
-// name of the place's campaign and that campaign's folder is not there.
-// kNothing, or kOldFormat, kUnreadable or kUnfinished as RecoverFiles gives
-// them.
-Recovery SettleSharedFolder(const CommitPlace& place, RecoveryReport& report);
+// The start of a run that replaces its campaign (a new campaign in its
+// folder): the same, but the journal's changes are never put in place, and a
+// damaged journal does not stop it (its notice is void); the run's commit
+// replaces it.
+Recovery RecoverReplacedCampaign(const CommitPlace& place, RecoveryReport& report);
+// Before a run reads or writes a noticed file, under the shared folder's
+// lock: each notice in the shared folder whose campaign's journal is whole,
+// of the same run and not yet a record has that journal's noticed files put
+// in place from it (its folder only read), and goes; any other is void,
+// removed and said (RecoveryReport::voidNotices); one whose journal is there
+// but cannot be read now stays, and the noticed files cannot be read (nor
+// committed) in this run, as files that are there but unreadable. kNothing,
+// or kUnreadable (the shared folder's listing) or kUnfinished.
+Recovery SettleNotices(const CommitPlace& place, RecoveryReport& report);
+// The run matched what the record its start found records (its own input,
+// consumed already): the record goes as the run's last act
+// (RemoveFinishedJournal).
+void EndAsRecorded();
+// The names of a campaign folder's journal and of its temporary, which a run
+// that empties the folder leaves alone (any case).
+bool IsJournalName(const std::string& name);
 
 // Opens a file for reading as the run sees it: the waiting version while a
 // commit holds one, else the file itself; null when there is none (or the
-// commit removes it). The test hook of ReadFault.h fails it, and
-// FileSignature's read.
+// commit removes it, or SettleNotices holds it back). The test hook of
+// ReadFault.h fails it, and FileSignature's read.
 std::FILE* OpenForReading(const char* name);
 // True when there is such a file as the run sees it (OpenForReading), whether
 // or not it can be opened now (another program may hold it for a moment).
@@ -150,8 +158,8 @@ bool StateFileExists(const char* name);
 void DeleteStateFile(const char* name);
 
 // A file's size and a hash of its bytes (a Windows-style name): "size:hash"
-// (FNV-1a, 16 hex digits), "-" when there is no such file, "?" when it
-// cannot be read.
+// (FNV-1a, 16 hex digits), "-" when there is no such file. One there that
+// cannot be read stops the run (StopUnreadableStateFile of StateFileRead.h).
 std::string FileSignature(const std::string& name);
 
 // What StateFile uses.
@@ -178,17 +186,20 @@ void LeaveOut(const std::string& target);
 
 // Tests stop or fail a run at one step, counted from 1 in the order the
 // steps come: each new version finished (but an optional file's,
-// StateFile::SetOptional), the journal's temporary written, the journal
-// renamed (the commit point); then each temporary written and each rename or
-// deletion that puts a change in place, each rewrite of the journal (its
-// temporary, its rename), every write of the run after its commit
-// (WroteAfterCommit), and last the journal's removal. UX7_TEST_COMMIT_STOP=k ends the
+// StateFile::SetOptional), the journal's temporary written, the notice
+// written and its folder flushed, the journal renamed (the commit point) and
+// its folder flushed; then each temporary written and each rename or
+// deletion that puts a change in place, each folder flushed, each rewrite of
+// the journal (its temporary, its rename, its folder's flush), the notice's
+// removal and its flush, every write of the run after its commit
+// (WroteAfterCommit), and last the journal's removal (also the removal of a
+// record the run matched). UX7_TEST_COMMIT_STOP=k ends the
 // process at once before step k, as a kill would, with exit code
 // kStoppedExit (kStoppedAfterCommitExit past the commit point);
 // UX7_TEST_COMMIT_FAIL=k makes step k fail as a full disk or a held file
 // would, through every retry. UX7_TEST_RECOVERY_STOP=k ends a start (or a
-// settling of the shared folder) the same way (kStoppedExit) before the k-th
-// file it changes. Without them nothing changes.
+// settling of the notices) the same way (kStoppedExit) before the k-th file
+// it changes or folder it flushes. Without them nothing changes.
 constexpr int kStoppedExit = 99;
 constexpr int kStoppedAfterCommitExit = 98;
 // Counts the step; true when it must fail.

@@ -143,14 +143,8 @@ void FatalError() {
 }
 
 void LogSettled(const RecoveryReport& report) {
-    for (const std::string& journal : report.deletedCampaigns) {
-        LogFormat("Interrupted run of a deleted campaign left as it stands: %s\n", journal.c_str());
-    }
-    for (const std::string& journal : report.passedOver) {
-        LogFormat("Damaged commit journal of another campaign passed over: %s\n", journal.c_str());
-    }
-    for (const std::string& journal : report.setAside) {
-        LogFormat("Damaged commit journal of a deleted campaign set aside: %s\n", journal.c_str());
+    for (const std::string& notice : report.voidNotices) {
+        LogFormat("Commit notice of no interrupted run removed: %s\n", notice.c_str());
     }
 }
 
@@ -163,6 +157,9 @@ void StopForRecovery(Recovery what, const std::string& file) {
         break;
     case Recovery::kDamaged:
         LogFormat("Damaged commit journal, nothing changed: %s\n", file.c_str());
+        break;
+    case Recovery::kReset:
+        LogFormat("Commit journal of a campaign reset since its run, nothing changed: %s\n", file.c_str());
         break;
     case Recovery::kUnreadable:
         StopUnreadableStateFile(file.c_str());

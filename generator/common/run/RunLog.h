@@ -50,11 +50,10 @@ void SetFatalHandler(FatalHandler handler);
 // text logged, then runs.)
 [[noreturn]] void FatalErrorBeforeLog(const char* text);
 
-// What a start or a settling of a shared folder (FileCommit.h) did to other
-// campaigns' journals: each deleted campaign's, damaged one passed over and
-// damaged one set aside, a line.
+// What a start or a settling of the notices (FileCommit.h) did besides its
+// own campaign's files: each notice found void and removed, a line.
 void LogSettled(const RecoveryReport& report);
-// A start or a settling that cannot go on (any result but kNothing and
-// kFinished): the reason with the journal or file it names, then the fatal
-// stop.
+// A start or a settling that cannot go on (any result but kNothing,
+// kFinished and kRecorded): the reason with the journal, file or folder it
+// names, then the fatal stop.
 [[noreturn]] void StopForRecovery(Recovery what, const std::string& file);

@@ -17,12 +17,13 @@
 namespace {
 
 // The data folder, whose files every campaign's turns write: the hall of
-// fame, the Pacific war's last debriefing. It is locked too.
+// fame (which other careers read: through a notice), the Pacific war's last
+// debriefing. It is locked too.
 const char kDataFolder[] = "Qarn\\";
 const char kLockName[] = "Qarn.lock";
 
 CommitPlace PlaceOf(const std::string& campaignDir) {
-    return CommitPlace{campaignDir, kDataFolder, {"HallOfFame.txt", "debrifing.txt"}};
+    return CommitPlace{campaignDir, kDataFolder, {"HallOfFame.txt", "debrifing.txt"}, {"HallOfFame.txt"}};
 }
 
 // What the start found, until the run's log is opened.
@@ -30,25 +31,26 @@ Recovery recovered = Recovery::kNothing;
 RecoveryReport report;
 bool said = true;
 std::vector<std::string> leftAtStart;
-// What the turn consumes, for its journal; the code it ends with follows
-// this mark there.
+// The run's kind and what it consumes, for its journal.
+const char* runKind = kTurnRun;
 std::string consumed;
-const char kExitMark[] = " exit ";
+// The data folder is held from HoldDataFolder to the run's end.
+bool dataFolderHeld = false;
 
 void LogLeftOutFiles(const std::vector<std::string>& files) {
     for (const std::string& file : files) LogLeftOut(file);
 }
 
-// SettleDataFolder as a run of that campaign folder ("" for none) does it.
-void SettleDataFolderFor(const std::string& campaignDir) {
-    RecoveryReport settled;
-    const Recovery what = SettleSharedFolder(PlaceOf(campaignDir), settled);
-    LogSettled(settled);
-    LogLeftOutFiles(LeftOutFiles());
-    if (what != Recovery::kNothing) StopForRecovery(what, settled.file);
+void Recovered(Recovery result) {
+    recovered = result;
+    leftAtStart = LeftOutFiles();
+    said = false;
 }
 
 }  // namespace
+
+const char kTurnRun[] = "turn";
+const char kNewCampaignRun[] = "new campaign";
 
 namespace {
 
@@ -92,29 +94,37 @@ void LockCampaignFolder(const std::string& campaignDir, bool logOpen) {
 
 void ReleaseDataFolder() {
     UnlockRunFolder(kDataFolder, kLockName);
+    dataFolderHeld = false;
     TestHoldRunLocks();
 }
 
-void SettleDataFolderFirst(const std::string& campaignDir) {
+void HoldDataFolder() {
+    if (dataFolderHeld) return;
     LockDataFolder();
-    SettleDataFolderFor(campaignDir);
-    // Let go before the campaign folder is locked: always that one first.
-    UnlockRunFolder(kDataFolder, kLockName);
+    dataFolderHeld = true;
+    // Other careers' runs may have committed a hall of fame since the start:
+    // it goes in place before this run reads it.
+    RecoveryReport settled;
+    const Recovery what = SettleNotices(PlaceOf(""), settled);
+    LogSettled(settled);
+    LogLeftOutFiles(LeftOutFiles());
+    if (what != Recovery::kNothing) StopForRecovery(what, settled.file);
 }
 
-void HoldDataFolder() {
+void TryDataFolder() {
     LockDataFolder();
-    // Other careers' runs may have committed changes of its files since the
-    // start: they are put in place before this run reads them.
-    SettleDataFolder();
+    // Let go before the campaign folder is locked: always that one first.
+    UnlockRunFolder(kDataFolder, kLockName);
 }
 
 bool IsCampaignLockName(const char* name) { return name && ascii::EqualNoCase(name, kLockName); }
 
 void RecoverTurnFiles(const char* campaignDir) {
-    recovered = RecoverFiles(PlaceOf(campaignDir ? campaignDir : ""), report);
-    leftAtStart = LeftOutFiles();
-    said = false;
+    Recovered(RecoverFiles(PlaceOf(campaignDir ? campaignDir : ""), report));
+}
+
+void RecoverReplacedCareer(const char* campaignDir) {
+    Recovered(RecoverReplacedCampaign(PlaceOf(campaignDir ? campaignDir : ""), report));
 }
 
 void LogRecoveredTurn() {
@@ -125,6 +135,7 @@ void LogRecoveredTurn() {
     leftAtStart.clear();
     switch (recovered) {
     case Recovery::kNothing:
+    case Recovery::kRecorded:
         return;
     case Recovery::kFinished:
         LogText("Interrupted run finished\n");
@@ -135,29 +146,23 @@ void LogRecoveredTurn() {
 }
 
 void ConsumeEventLog(const std::string& path) {
-    const std::string signature = FileSignature(path);
-    // One that cannot be read now tells nothing.
-    consumed = signature == "?" ? std::string() : "event log " + signature;
-    if (recovered != Recovery::kFinished || consumed.empty()) return;
-    // The turn's record: the log, then the code it ended with.
-    const std::string& record = report.consumed;
-    const std::string codeMark = consumed + kExitMark;
-    if (record.compare(0, codeMark.size(), codeMark) != 0) return;
-    const int32_t code = static_cast<int32_t>(std::strtol(record.c_str() + codeMark.size(), nullptr, 10));
+    consumed = "event log " + FileSignature(path);
+    const bool record = recovered == Recovery::kFinished || recovered == Recovery::kRecorded;
+    if (!record || report.kind != kTurnRun || report.consumed != consumed) return;
     LogText("The event log is debriefed already: nothing changed\n");
-    EndTurn(code);
+    EndAsRecorded();
+    EndTurn(report.code);
 }
 
-void SettleDataFolder() { SettleDataFolderFor(""); }
-
-void BeginTurnCommit(const std::string& campaignDir) {
+void BeginTurnCommit(const std::string& campaignDir, const char* kind) {
     Logbook::DropTurnLines();
+    runKind = kind;
     BeginFileCommit(PlaceOf(campaignDir));
 }
 
 void CommitTurn(int32_t code) {
     if (!FileCommitOpen()) return;
-    if (!consumed.empty()) RecordConsumed(consumed + kExitMark + std::to_string(code));
+    RecordConsumed(runKind, consumed, code);
     Logbook::StageTurnLines();
     if (CommitNamesSharedFiles()) HoldDataFolder();
     std::string failed;

@@ -2,17 +2,18 @@
 // not at all (FileCommit.h of generator/common): every file it writes waits
 // beside its target until the turn's end commits them, and a turn stopped
 // after its commit is finished at the next start. The journal lies in the
-// campaign folder, or in the data folder "Qarn\" when the turn writes its
-// files every campaign shares (the hall of fame, the war's last
-// debriefing).
+// campaign folder; a turn that changes the hall of fame, which other careers
+// read, leaves a notice beside it in the data folder "Qarn\" until it is in
+// place. The war's last debriefing "Qarn\debrifing.txt" is a file of the
+// journal that only the campaign's own runs put in place.
 //
 // One run at a time on a campaign (RunLock.h of generator/common): a turn,
 // a debrief run and a new campaign lock the campaign folder before they read
 // or empty the campaign, until the process ends; the data folder "Qarn\",
-// whose files every campaign shares, only while they recover or settle its
-// files at their start, and from their first read of a shared file (the
-// hall of fame, the war's last debriefing) to the end (HoldDataFolder). The
-// campaign folder is always locked first.
+// whose files every campaign shares, only while they recover at their start,
+// and from their first read of a shared file (the hall of fame, the war's
+// last debriefing) to the end (HoldDataFolder). The campaign folder is
+// always locked first.
 #pragma once
 
 #include "common/files/FileCommit.h"
@@ -38,45 +39,45 @@ void LockCampaignFolder(const std::string& campaignDir, bool logOpen);
 // holds the run here, its campaign folder held).
 void ReleaseDataFolder();
 // Before the run's first read of a file of the data folder: locks it again
-// (waiting as LockCampaignFolder does, and stopping as it does)
-// for the rest of the run, and settles other careers' committed changes of
-// its files (SettleDataFolder; a run that holds it already only settles).
+// (waiting as LockCampaignFolder does, and stopping as it does) for the rest
+// of the run, and settles the notices there (SettleNotices of FileCommit.h:
+// a hall of fame that a career's run committed goes in place first). A run
+// that holds it already does nothing.
 void HoldDataFolder();
+// For a new campaign whose folder is not there yet: the data folder's lock
+// is taken and let go (stopping as LockCampaignFolder does), so that a run
+// that cannot take it stops before it makes the folder.
+void TryDataFolder();
 // True for the name of the lock file, which a new campaign does not delete.
 bool IsCampaignLockName(const char* name);
 // At the start of a run on a campaign folder (a contained name, with its
 // trailing backslash): the campaign's journal is finished (RecoverFiles of
-// FileCommit.h), other campaigns' changes of the data folder's files are
-// settled, and new versions left by a run stopped before its commit are
-// removed.
+// FileCommit.h), the data folder's notices settled, and new versions left by
+// a run stopped before its commit removed.
 void RecoverTurnFiles(const char* campaignDir);
+// The same for a new campaign over a career (RecoverReplacedCampaign): the
+// old career's journal is not finished (its files go), only its notice
+// settled; a damaged one does not stop the run.
+void RecoverReplacedCareer(const char* campaignDir);
 // Once the run's log is open: what the start did ("Interrupted run
-// finished"; deleted campaigns' journals settled, other campaigns' damaged
-// journals passed over, each once in a run, files left out by the journal
-// it finished, said as the run that wrote it says them: LogLeftOut of
+// finished"; void notices removed, files left out by the journal it
+// finished, said as the run that wrote it says them: LogLeftOut of
 // Documents.h), and the fatal stop (StopForRecovery of RunLog.h) when it
 // could not go on.
 void LogRecoveredTurn();
-// The turn consumes the event log 'path': a start that finished the
-// campaign's journal of a turn on the same log (one stopped after its
-// commit) ends the run as that turn ended, "The event log is debriefed
-// already: nothing changed" and the turn's exit code (CommitTurn); else the
-// log's signature goes into the turn's journal.
+// The turn consumes the event log 'path': when the start found the record
+// of a turn on the same log (one stopped after its commit), the run ends as
+// that turn ended, "The event log is debriefed already: nothing changed" and
+// the turn's exit code, the record removed last (EndAsRecorded); else the
+// log's signature goes into the turn's journal. A log that cannot be read
+// for its signature stops the run, nothing changed.
 void ConsumeEventLog(const std::string& path);
-// Other campaigns' changes of the data folder's files that their runs
-// committed are put in place (SettleSharedFolder of FileCommit.h), or the
-// fatal stop as at a turn's start (StopForRecovery).
-void SettleDataFolder();
-// For a new campaign whose folder is not there yet (perhaps a deleted
-// career's, whose journal in the data folder names its folder): the data
-// folder's files settled first, as SettleDataFolder does, while that folder
-// is still a deleted campaign's; that career's journal, damaged, is set
-// aside ("<journal>.damaged") and said so: "Damaged commit journal of a
-// deleted campaign set aside: " and its new name. The data folder is held
-// only meanwhile.
-void SettleDataFolderFirst(const std::string& campaignDir);
-// From here on the turn's files wait for CommitTurn.
-void BeginTurnCommit(const std::string& campaignDir);
+// The kinds of run whose commit the journal records.
+extern const char kTurnRun[];
+extern const char kNewCampaignRun[];
+// From here on the run's files wait for CommitTurn ('kind': kTurnRun or
+// kNewCampaignRun).
+void BeginTurnCommit(const std::string& campaignDir, const char* kind);
 // Commits the turn's files, the logbook's lines of the turn among them
 // (Logbook::StageTurnLines), the data folder held when it writes its files.
 // A file that could not be written, or a commit refused, changes nothing:

@@ -159,34 +159,43 @@ void EmptyCampaignFolder(const char* campaignDir) {
         LogLine(folder.c_str());
         FatalError();
     }
-    // A folder not there yet may be a deleted career's: what its interrupted
-    // commit left beside the data folder's files is settled first, as a
-    // deleted campaign's, before this run makes the folder its own again.
-    if (!platform::FolderExists(platform::ResolveName("", folder))) SettleDataFolderFirst(folder);
+    // A run that cannot take the data folder changes nothing, the folder
+    // not made.
+    if (!platform::FolderExists(platform::ResolveName("", folder))) TryDataFolder();
     // The folders first: the lock file of the run lies in the last one, and
     // is no file of the campaign that goes.
+    // A folder made is flushed in its parent before the commit point: the
+    // journal that will lie in it must not be lost with it.
     for (std::size_t at = folder.find_first_of("\\/"); at != std::string::npos;
          at = folder.find_first_of("\\/", at + 1)) {
-        if (at > 0) CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
+        const std::string made = folder.substr(0, at);
+        if (at == 0 || !CreateDirectoryA(made.c_str(), nullptr)) continue;
+        const std::size_t parent = made.find_last_of("\\/");
+        if (platform::FlushFolder(platform::ResolveName("", parent == std::string::npos ? "" : made.substr(0, parent)))) {
+            continue;
+        }
+        LogText("Can't write ");
+        LogLine(made.c_str());
+        FatalError();
     }
     LockCampaignFolder(folder, true);
-    // The folder as the last whole run left it (an interrupted run there,
-    // a new campaign's too, finished), and the data folder's files with
-    // every change other careers' runs committed (the hall of fame read for
-    // the campaign's copy).
-    RecoverTurnFiles(folder.c_str());
+    // The old career's journal is not finished (its files go), only its
+    // hall of fame's notice settled; what runs stopped before their commit
+    // left goes.
+    RecoverReplacedCareer(folder.c_str());
     LogRecoveredTurn();
     ReleaseDataFolder();
     // The old career stays whole until the new one is in place: its files
-    // go at the new campaign's commit (CommitTurn), all together with it.
-    BeginTurnCommit(folder);
+    // go at the new campaign's commit (CommitTurn), all together with it,
+    // and its journal is replaced then.
+    BeginTurnCommit(folder, kNewCampaignRun);
     // A listing that fails is no empty folder: the old career's files would
     // stay under the new one.
     std::vector<FolderEntry> entries;
     if (!ListFolder(folder, "*.*", entries)) StopUnreadableStateFile(folder.c_str());
     for (const FolderEntry& entry : entries) {
         if (entry.folder) continue;
-        if (IsCampaignLockName(entry.name.c_str())) continue;
+        if (IsCampaignLockName(entry.name.c_str()) || IsJournalName(entry.name)) continue;
         const std::string path = folder + entry.name;
         if (platform::IsLink(path)) {
             // No file of a career (the program writes none): it goes at

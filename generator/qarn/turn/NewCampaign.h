@@ -44,18 +44,18 @@ bool IsCampaignFolder(const std::string& folder);
 
 // Creates the campaign folder and any of its parents that are missing,
 // locks it for the rest of the run (LockCampaignFolder), recovers it as a
-// turn's start does (RecoverTurnFiles: a run there stopped after its
-// commit finished, other careers' committed changes of the data folder's
-// files settled, or the fatal stop), lets the data folder go (ReleaseDataFolder:
-// the Pacific career takes it again for its hall of fame, HoldDataFolder),
-// opens the run's commit (BeginTurnCommit) and
-// deletes every file directly inside it but the lock file at that commit
-// (CommitTurn), with the new campaign's files: nothing changes until all of
-// them are in place (nothing below it; a link inside goes at once, never
-// what it points to, and a link to a folder stays as a folder does). Any
-// folder but one IsCampaignFolder takes stops the run with nothing deleted
-// ("Campaign directory must be a folder under Missions\campaign\:" and the
-// folder).
+// new campaign's start does (RecoverReplacedCareer: the old career's journal
+// is not finished, only the notice of its hall of fame settled; or the fatal
+// stop), lets the data folder go (ReleaseDataFolder: the Pacific career takes
+// it again for its hall of fame, HoldDataFolder), opens the run's commit
+// (BeginTurnCommit) and deletes every file directly inside it but the lock
+// file and the journal at that commit (CommitTurn), with the new campaign's
+// files: nothing changes until all of them are in place (nothing below it; a
+// link inside goes at once, never what it points to, and a link to a folder
+// stays as a folder does). A listing of the folder that fails stops the run,
+// nothing changed. Any folder but one IsCampaignFolder takes stops the run
+// with nothing deleted ("Campaign directory must be a folder under
+// Missions\campaign\:" and the folder).
 void EmptyCampaignFolder(const char* campaignDir);
 
 // The nation file's player, unit, language and instant-success setting

@@ -101,7 +101,7 @@ void ReadTurnState(TurnState& turn, int32_t argc, CommandVector& argv) {
     OpenEventLog(turn, false);
     CheckArgumentCount(argc, argv);
     TakeCommandWords(turn, argv);
-    BeginTurnCommit(turn.campaignDir);
+    BeginTurnCommit(turn.campaignDir, kTurnRun);
     ReadTurnStatus(turn, argv[3], StatusRun::Turn);
     if (PacificTheatre) {
         CheckPacificStatus(turn);

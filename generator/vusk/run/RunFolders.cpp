@@ -1,7 +1,6 @@
 #include "vusk/run/RunFolders.h"
 
 #include "vusk/run/RunExit.h"
-#include "vusk/run/ServerTurn.h"
 #include "vusk/run/VuskLog.h"
 
 #include "common/run/RunLock.h"
@@ -80,6 +79,4 @@ void HoldWorkingFolder() {
     if (!runFolders.letGo) return;
     LockOrStop("", false);
     runFolders.letGo = false;
-    // Other campaigns' runs may have committed changes of its files meanwhile.
-    SettleWorkingFolder();
 }

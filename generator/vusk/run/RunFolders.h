@@ -2,10 +2,10 @@
 // a run holds its campaign folder from before it reads conf.dat to its end,
 // and the working folder, whose "Parsed.dat", "NewConf.dat" and situation
 // texts every campaign of the server writes, only while it needs it: at its
-// start, while it finishes a run of its campaign stopped after its commit
-// (and settles other campaigns' committed changes of those files), and again
-// from before it writes its first file there to its end. Always the campaign folder
-// first: runs that wait for each other never wait in a circle.
+// start, while it finishes a run of its campaign stopped after its commit,
+// and again from before it writes its first file there to its end. Always
+// the campaign folder first: runs that wait for each other never wait in a
+// circle.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,6 @@ void LockRunFolders(const std::string& campaignDir, int32_t failureCode);
 // Lets go of the working folder until HoldWorkingFolder (not of a campaign
 // that lies in the working folder itself).
 void LetGoOfWorkingFolder();
-// Takes the working folder again, if the run let it go, and settles other
-// campaigns' committed changes of its files (SettleWorkingFolder); stops as
+// Takes the working folder again, if the run let it go; stops as
 // LockRunFolders does.
 void HoldWorkingFolder();

@@ -88,45 +88,60 @@ void LogLeftOut() {
     for (const std::string& file : LeftOutFiles()) LogFormat("Can't write %s: left out\n", file.c_str());
 }
 
-// What a start or a settling did to other campaigns' journals, and the
-// files the runs it finished left out.
-void LogSettledAndLeftOut(const RecoveryReport& report) {
-    LogSettled(report);
-    LogLeftOut();
-}
+// The kinds of run whose commit the journal records.
+const char kGenerateRun[] = "generate";
+const char kDebriefRun[] = "debriefing";
 
-// A start (or a settling) that cannot go on stops with the run's own
-// failure code (the fatal stop's).
+// What the run's start found: the record of the campaign's last run, when
+// it found one (RecoveryReport).
+bool recorded = false;
+RecoveryReport started;
+
+// A start that cannot go on stops with the run's own failure code (the
+// fatal stop's).
 void StopUnlessDone(Recovery what, const std::string& file) {
-    if (what != Recovery::kNothing && what != Recovery::kFinished) StopForRecovery(what, file);
+    if (what != Recovery::kNothing && what != Recovery::kFinished && what != Recovery::kRecorded) {
+        StopForRecovery(what, file);
+    }
 }
 
 // A run stopped after its commit (a debriefing or a generate run) is
-// finished before the run reads the campaign, other campaigns' committed
-// changes of the working folder's files are put in place, and new versions
-// left by runs stopped before their commit are removed. A start that cannot
-// do so stops with the run's own failure code. Returns what was found.
-Recovery RecoverCampaignFiles() {
-    RecoveryReport report;
-    const Recovery recovery = RecoverFiles(RunCommitPlace(), report);
-    LogSettledAndLeftOut(report);
+// finished before the run reads the campaign, and new versions left by runs
+// stopped before their commit are removed. A start that cannot do so stops
+// with the run's own failure code.
+void RecoverCampaignFiles() {
+    const Recovery recovery = RecoverFiles(RunCommitPlace(), started);
+    LogSettled(started);
+    LogLeftOut();
     if (recovery == Recovery::kFinished) LogText("Interrupted run finished\n");
-    StopUnlessDone(recovery, report.file);
-    return recovery;
+    StopUnlessDone(recovery, started.file);
+    recorded = recovery == Recovery::kFinished || recovery == Recovery::kRecorded;
+}
+
+// The run's input was consumed already ('text' says so): it ends changing
+// nothing, with 'code'; when the start found the record of a run of its
+// kind, that run consumed it: the record goes last, and the run ends with
+// the code recorded.
+[[noreturn]] void EndAsConsumed(const char* kind, int32_t code, const char* text) {
+    if (recorded && started.kind == kind) {
+        EndAsRecorded();
+        code = started.code;
+    }
+    StopRun(code, "%s", text);
 }
 
 // The start of a run: its folders locked, a run of its campaign stopped
 // after its commit finished (before conf.dat is read: a generate run commits it),
 // then conf.dat opened. The caller lets go of the working folder once it has
 // read conf.dat (HoldWorkingFolder takes it again).
-std::FILE* StartRun(const char* confPath, int32_t failureCode, Recovery& recovered) {
+std::FILE* StartRun(const char* confPath, int32_t failureCode) {
     const std::string campaignDir = CampaignDirOf(confPath);
     LockRunFolders(campaignDir, failureCode);
     // Checked before anything changes, opened again once the campaign is
     // recovered.
     std::fclose(OpenConf(confPath));
     mp::SetLogFolder(campaignDir);
-    recovered = RecoverCampaignFiles();
+    RecoverCampaignFiles();
     return OpenConf(confPath);
 }
 
@@ -154,17 +169,16 @@ CommitResult CommitRun(std::string& failed) {
 [[noreturn]] void GenerateMission(const char* confPath) {
     SetOwnFailureCode(exitcode::NotGenerated);
     TheConf.eventLogPath = mp::GetEventLogPath();
-    Recovery recovered = Recovery::kNothing;
-    ReadServerConf(StartRun(confPath, exitcode::NotGenerated, recovered), ConfForm::Generate);
+    ReadServerConf(StartRun(confPath, exitcode::NotGenerated), ConfForm::Generate);
     LetGoOfWorkingFolder();
     // A generate run stopped after its commit has appended its mission: the
     // server runs the stopped step again, and that is this run, whose start
-    // finished the journal. (Without its journal it cannot be told from a
-    // run that ended: the next run appends the next mission, as every
+    // found the run's record (a journal). (Without it, it cannot be told from
+    // a run that ended: the next run appends the next mission, as every
     // generate run does.)
-    if (recovered == Recovery::kFinished &&
+    if (recorded && started.kind == kGenerateRun &&
         LastRun::Read(TheConf.campaignDir).Generated(TheConf.lastMissionLine)) {
-        StopRun(exitcode::Generated, "The mission is generated already: nothing changed\n");
+        EndAsConsumed(kGenerateRun, exitcode::Generated, "The mission is generated already: nothing changed\n");
     }
     // Only the "random" settings of conf.dat draw from the first seeding.
     SeedRunRandom();
@@ -191,6 +205,7 @@ CommitResult CommitRun(std::string& failed) {
     HoldWorkingFolder();
     RewriteServerConf(confPath, TheConf.missionName.c_str());
     LastRun{LastRun::kGenerated, TheConf.missionName + ".mis", std::string()}.Write(TheConf.campaignDir);
+    RecordConsumed(kGenerateRun, TheConf.missionName + ".mis", exitcode::Generated);
     // Last: the commit.
     std::string failed;
     const CommitResult result = CommitRun(failed);
@@ -206,8 +221,7 @@ CommitResult CommitRun(std::string& failed) {
 [[noreturn]] void DebriefMission(const char* confPath) {
     SetOwnFailureCode(exitcode::NotDebriefed);
     TheConf.eventLogPath = mp::GetEventLogPath();
-    Recovery recovered = Recovery::kNothing;
-    ReadServerConf(StartRun(confPath, exitcode::NotDebriefed, recovered), ConfForm::Debrief);
+    ReadServerConf(StartRun(confPath, exitcode::NotDebriefed), ConfForm::Debrief);
     LetGoOfWorkingFolder();
     if (TheConf.missionCount == 0) EndRun(exitcode::Debriefed);
     // The mission debriefed from this very session of the event log already
@@ -219,7 +233,7 @@ CommitResult CommitRun(std::string& failed) {
     // the mission a second time.
     const LastRun last = LastRun::Read(TheConf.campaignDir);
     if (last.Debriefed(TheConf.lastMissionLine, TheConf.eventLogPath)) {
-        StopRun(exitcode::Debriefed, "The mission is debriefed already: nothing changed\n");
+        EndAsConsumed(kDebriefRun, exitcode::Debriefed, "The mission is debriefed already: nothing changed\n");
     }
     // The debriefing's files (the state files, Warriors.dat, the report
     // pages, Parsed.dat, what it consumed) are put in place together at its
@@ -239,11 +253,12 @@ CommitResult CommitRun(std::string& failed) {
         // another session. The session it scored was debriefed already: its
         // files are thrown away.
         if (last.Debriefed(TheConf.lastMissionLine, TheConf.eventLogPath, &session)) {
-            StopRun(exitcode::Debriefed, "The mission is debriefed already: nothing changed\n");
+            EndAsConsumed(kDebriefRun, exitcode::Debriefed, "The mission is debriefed already: nothing changed\n");
         }
         record = LastRun::OfDebriefing(last, TheConf.lastMissionLine, &session);
     }
     record.Write(TheConf.campaignDir);
+    RecordConsumed(kDebriefRun, record.eventLog, exitcode::Debriefed);
     // The copies in the log show the files as the run has written them (a
     // state file's new version while it waits). Deliberately before the
     // commit, the run's last act: after it, a kill while they were written
@@ -275,15 +290,13 @@ CommitPlace RunCommitPlace() {
     // texts.
     CommitPlace place{TheConf.campaignDir, "", {"Parsed.dat", "NewConf.dat"}};
     for (const mp::LanguagePass& pass : mp::kLanguagePasses) place.sharedFiles.push_back(pass.situationFile);
+    // conf.dat as the run read it: a campaign reset in place since is no
+    // place for its journal.
+    const std::string& conf = TheConf.confPath;
+    if (conf.size() >= kConfNameLength) place.guardFile = conf.substr(conf.size() - kConfNameLength);
     return place;
 }
 
-void SettleWorkingFolder() {
-    RecoveryReport report;
-    const Recovery what = SettleSharedFolder(RunCommitPlace(), report);
-    LogSettledAndLeftOut(report);
-    StopUnlessDone(what, report.file);
-}
 
 void RunServerTurn(int32_t argc, CommandVector& argv) {
     SeedRunRandom();

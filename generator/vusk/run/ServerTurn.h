@@ -8,13 +8,14 @@
 // generator/common): a debrief run its state files, Warriors.dat, the report
 // pages and Parsed.dat; a generate run a new campaign's deletions, the state
 // files, the mission file with its briefings and situation texts, and
-// conf.dat. Its journal lies in the working folder when it writes files
-// there, else in the campaign folder; both modes first finish a run that
-// was stopped after its commit, and only then read conf.dat. The commit is
-// the run's last act, and records what the run consumed (LastRun.h): a
-// debrief run on the mission and event log debriefed last changes nothing;
-// so does a generate run whose mission a run stopped after its commit has
-// appended already.
+// conf.dat. Its journal lies in the campaign folder (the working folder's
+// files among its entries); both modes first finish a run that was stopped
+// after its commit, and only then read conf.dat. The commit is the run's
+// last act, and records what the run consumed (LastRun.h): a debrief run on
+// the mission and event log debriefed last changes nothing; so does a
+// generate run whose mission a run stopped after its commit has appended
+// already. Such a run removes the record of the stopped run its start found
+// (a journal) as its last act.
 //
 // One run at a time (RunFolders.h): a run locks the campaign folder, and the
 // working folder while it needs it; it waits for a lock another run holds.
@@ -55,13 +56,10 @@ std::string CampaignDirOf(const std::string& confPath);
 std::string MakeMissionName(const std::string& campaignDir, int32_t missionNumber);
 
 // Where the run's commit keeps its files (FileCommit.h): the campaign folder
-// of conf.dat, and the working folder with the files every campaign's runs
-// write there (Parsed.dat, NewConf.dat, the situation texts).
+// of conf.dat, the working folder with the files every campaign's runs
+// write there (Parsed.dat, NewConf.dat, the situation texts), and conf.dat
+// as the guard of a campaign reset in place.
 CommitPlace RunCommitPlace();
-// Other campaigns' committed changes of the working folder's files are put
-// in place (SettleSharedFolder of FileCommit.h), as a run's start does; one
-// that cannot go on stops the run with its own failure code.
-void SettleWorkingFolder();
 
 // Deletes History.dat, Losses.dat, Casualties.dat, Airfields.dat and
 // Warriors.dat of the campaign folder (at the commit while one is open);

@@ -1,6 +1,7 @@
 // The journal's bytes: what a commit writes reads back whole, and bytes that
 // pass the check but do not read as a journal (written by anything but a
-// commit) are damaged, never read past their end.
+// commit), or that name a file outside its folders, are damaged, never read
+// past their end. A notice the same.
 #include "common/files/CommitJournal.h"
 #include "common/files/Fnv1a.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-const std::string kFormat = "UX7 commit journal 1\r\n";
+const std::string kFormat = "UX7 commit journal 2\r\n";
 
 std::string Number(std::uint64_t value, int bytes) {
     std::string out;
@@ -24,8 +25,8 @@ std::string Field(const std::string& bytes) { return Number(bytes.size(), 4) + b
 
 // The format's line, 'body', then its length and hash: bytes that pass the
 // check whatever the body holds.
-std::string Sealed(const std::string& body) {
-    const std::string bytes = kFormat + body;
+std::string Sealed(const std::string& body, const std::string& format = kFormat) {
+    const std::string bytes = format + body;
     return bytes + Number(bytes.size(), 8) + Number(Fnv1a64(bytes.data(), bytes.size()), 8);
 }
 
@@ -36,43 +37,59 @@ std::string Entry(char kind, char flags, const std::string& target, const std::s
 
 TEST(CommitJournal, WhatACommitWritesReadsBackWhole) {
     Journal journal;
-    journal.campaign = "Missions/campaign/de/x/";
+    journal.kind = "turn";
+    journal.runId = "0123456789abcdef";
     journal.consumed = "event log 12:0123456789abcdef";
+    journal.code = -101;
+    journal.guard = "conf.dat";
+    journal.guardVersion = "40:fedcba9876543210";
     JournalEntry put;
-    put.target = "Missions/campaign/de/x/status.dat";
+    put.name = "status.dat";
     put.bytes = std::string("a\0b\r\n", 5);
     put.last = true;
     JournalEntry optional;
-    optional.target = "Missions/campaign/de/x/logbook.dat";
+    optional.name = "logbook.dat";
     optional.optional = true;
     optional.leftOut = true;
     JournalEntry standIn;
-    standIn.target = "Missions/campaign/de/x/logbook.pending";
-    standIn.standInFor = optional.target;
+    standIn.name = "logbook.pending";
+    standIn.standInFor = optional.name;
     standIn.bytes = "lines\r\n";
     JournalEntry gone;
     gone.put = false;
-    gone.target = "Missions/campaign/de/x/old.mis";
-    journal.entries = {put, optional, standIn, gone};
+    gone.name = "sub/old.mis";
+    JournalEntry shared;
+    shared.shared = true;
+    shared.name = "HallOfFame.txt";
+    shared.bytes = "1 x\r\n";
+    journal.entries = {put, optional, standIn, gone, shared};
 
     const std::string bytes = EncodeJournal(journal);
     Journal read;
     ASSERT_EQ(DecodeJournal(bytes, read), JournalBytes::kWhole);
-    EXPECT_EQ(read.campaign, journal.campaign);
-    EXPECT_EQ(read.consumed, journal.consumed);
-    ASSERT_EQ(read.entries.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(std::make_tuple(read.kind, read.runId, read.consumed, read.code, read.guard, read.guardVersion),
+              std::make_tuple(journal.kind, journal.runId, journal.consumed, journal.code, journal.guard,
+                              journal.guardVersion));
+    ASSERT_EQ(read.entries.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         const JournalEntry& a = journal.entries[i];
         const JournalEntry& b = read.entries[i];
-        EXPECT_EQ(std::make_tuple(a.put, a.last, a.optional, a.leftOut, a.target, a.standInFor, a.bytes),
-                  std::make_tuple(b.put, b.last, b.optional, b.leftOut, b.target, b.standInFor, b.bytes));
+        EXPECT_EQ(std::make_tuple(a.put, a.last, a.optional, a.leftOut, a.shared, a.name, a.standInFor, a.bytes),
+                  std::make_tuple(b.put, b.last, b.optional, b.leftOut, b.shared, b.name, b.standInFor, b.bytes));
     }
-    EXPECT_EQ(DecodeJournal(EncodeJournal(Journal()), read), JournalBytes::kWhole) << "no entries";
+    EXPECT_EQ(EncodeJournal(read), bytes) << "the same bytes again";
+    EXPECT_EQ(DecodeJournal(EncodeJournal(Journal()), read), JournalBytes::kWhole) << "no entries: a record";
+
+    Notice notice{"Missions\\campaign\\de\\x\\", "0123456789abcdef"};
+    Notice back;
+    ASSERT_TRUE(DecodeNotice(EncodeNotice(notice), back));
+    EXPECT_EQ(std::make_pair(back.campaign, back.runId), std::make_pair(notice.campaign, notice.runId));
 }
 
 TEST(CommitJournal, BytesThatPassTheCheckButAreNoJournalAreDamaged) {
-    const std::string head = Field("camp/") + Field("");
+    const std::string head =
+        Field("turn") + Field("0123456789abcdef") + Field("") + Field(Number(0, 4)) + Field("") + Field("");
     const std::string one = Field(Number(1, 4));
     const std::string entry = Entry(1, 0, "camp/a.dat", "new a");
     const struct {
@@ -86,9 +103,26 @@ TEST(CommitJournal, BytesThatPassTheCheckButAreNoJournalAreDamaged) {
         {"a kind of no entry", head + one + Entry(3, 0, "camp/a.dat", "")},
         {"flags of no entry", head + one + Entry(1, 8, "camp/a.dat", "")},
         {"a deletion with bytes", head + one + Entry(2, 0, "camp/a.dat", "bytes")},
-        {"no target", head + one + Entry(1, 0, "", "bytes")},
+        {"no name", head + one + Entry(1, 0, "", "bytes")},
         {"bytes after the entries", head + one + entry + "x"},
         {"no fields at all", ""},
+        {"an exit code of the wrong size", Field("turn") + Field("id") + Field("") + Field(Number(0, 2)) + Field("") +
+                                               Field("") + one + entry},
+        // Names outside the journal's folders.
+        {"a whole name", head + one + Entry(1, 0, "/etc/passwd", "x")},
+        {"a name with a drive", head + one + Entry(1, 0, "c:x.dat", "x")},
+        {"a name above its folder", head + one + Entry(1, 0, "../other/a.dat", "x")},
+        {"a part '..'", head + one + Entry(1, 0, "sub/../../a.dat", "x")},
+        {"a part '.'", head + one + Entry(1, 0, "./a.dat", "x")},
+        {"an empty part", head + one + Entry(1, 0, "sub//a.dat", "x")},
+        {"a backslash before it", head + one + Entry(1, 0, "\\a.dat", "x")},
+        {"the journal's own name", head + one + Entry(1, 0, "Commit.Journal", "x")},
+        {"its temporary's", head + one + Entry(1, 0, "commit.journal.staged", "x")},
+        {"a shared file in a folder", head + one + Entry(1, 8, "sub/HallOfFame.txt", "x")},
+        {"a stand-in for a file above", head + one + Field(std::string{1, 0}) + Field("a.dat") + Field("../b.dat") +
+                                            Field("x")},
+        {"a guard above its folder", Field("turn") + Field("id") + Field("") + Field(Number(0, 4)) +
+                                         Field("../conf.dat") + Field("-") + one + entry},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,15 +133,28 @@ TEST(CommitJournal, BytesThatPassTheCheckButAreNoJournalAreDamaged) {
     EXPECT_EQ(DecodeJournal(Sealed(head + one + entry), journal), JournalBytes::kWhole) << "the cases' own entry";
     const std::string whole = Sealed(head + one + entry);
     EXPECT_EQ(DecodeJournal(whole.substr(0, whole.size() - 1), journal), JournalBytes::kDamaged) << "cut";
+
+    // A notice: whole, or nothing.
+    const std::string notice = Sealed(Field("camp/") + Field("0123456789abcdef"), "UX7 commit notice 1\r\n");
+    Notice read;
+    EXPECT_TRUE(DecodeNotice(notice, read));
+    for (std::size_t length = 0; length < notice.size(); ++length) {
+        EXPECT_FALSE(DecodeNotice(notice.substr(0, length), read)) << "cut to " << length;
+    }
+    EXPECT_FALSE(DecodeNotice(Sealed(Field("camp/") + Field(""), "UX7 commit notice 1\r\n"), read)) << "no run id";
+    EXPECT_FALSE(DecodeNotice(Sealed(Field("camp/") + Field("0123") + "x", "UX7 commit notice 1\r\n"), read));
+    EXPECT_FALSE(DecodeNotice(whole, read)) << "a journal";
 }
 
-// An earlier version's journal is known by its own text: tab-separated
-// lines ending with "commit" or "done" (an editor's line ends and byte-order
-// mark among them); anything else that is no whole journal, a whole one
-// whose format line an editor rewrote among them, is damaged, so that its
-// campaign is not told to run an earlier version.
+// An earlier version's journal is known by its own text: the first binary
+// form's line, or tab-separated lines ending with "commit" or "done" (an
+// editor's line ends and byte-order mark among them); anything else that is
+// no whole journal, a whole one whose format line an editor rewrote among
+// them, is damaged, so that its campaign is not told to run an earlier
+// version.
 TEST(CommitJournal, AnEarlierVersionIsKnownByItsTextAnythingElseIsDamaged) {
-    const std::string whole = Sealed(Field("camp/") + Field("") + Field(Number(1, 4)) + Entry(1, 0, "camp/a.dat", "a"));
+    const std::string whole = Sealed(Field("turn") + Field("0123456789abcdef") + Field("") + Field(Number(0, 4)) +
+                                     Field("") + Field("") + Field(Number(1, 4)) + Entry(1, 0, "a.dat", "a"));
     const std::string body = whole.substr(kFormat.size());
     const struct {
         const char* what;
@@ -119,8 +166,10 @@ TEST(CommitJournal, AnEarlierVersionIsKnownByItsTextAnythingElseIsDamaged) {
         {"done, with signatures, CR LF", "1\tv\tcamp/a.dat\t5:0123\t-\r\ndone\r\n", JournalBytes::kOldFormat},
         {"a byte-order mark, no last line end", "\xEF\xBB\xBF" "0\tv\tcamp/a.dat\ncommit", JournalBytes::kOldFormat},
         {"no files", "done\n", JournalBytes::kOldFormat},
+        {"the first binary form", Sealed(Field("camp/") + Field("") + Field(Number(0, 4)), "UX7 commit journal 1\r\n"),
+         JournalBytes::kOldFormat},
         {"a byte-order mark before a whole one", "\xEF\xBB\xBF" + whole, JournalBytes::kDamaged},
-        {"its first line ending LF", "UX7 commit journal 1\n" + body, JournalBytes::kDamaged},
+        {"its first line ending LF", "UX7 commit journal 2\n" + body, JournalBytes::kDamaged},
         {"its format line cut", kFormat.substr(0, 10), JournalBytes::kDamaged},
         {"empty", "", JournalBytes::kDamaged},
         {"a text line after the last", "0\tv\tcamp/a.dat\ncommit\nmore\n", JournalBytes::kDamaged},

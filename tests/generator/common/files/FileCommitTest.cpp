@@ -1,24 +1,33 @@
-// The commit of a run's files: they wait until the commit, its journal is the
-// one commit point, and every start finishes a committed run's journal (and
-// settles other campaigns' journals in the shared folder), however the run
-// was stopped, and however a journal was damaged since.
+// The commit of a run's files: they wait until the commit, the journal in the
+// campaign's own folder is the one commit point, and every start finishes a
+// committed run's journal there, however the run was stopped, and however a
+// journal was damaged since; another campaign reaches a shared file it
+// changed through its notice alone.
 #include "common/files/FileCommit.h"
 
 #include "common/files/CommitJournal.h"
+#include "common/files/Fnv1a.h"
 #include "common/files/LineReader.h"
+#include "common/files/PathKey.h"
 #include "common/files/StateFile.h"
 
 #include "fixtures/ChildProcess.h"
 #include "fixtures/FileTree.h"
 #include "fixtures/InWorkFolder.h"
+#include "fixtures/JournalRecord.h"
 
 #include "platform/PathResolve.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,15 +35,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Two campaigns whose runs share the folder "Qarn\" and its hall of fame.
-const CommitPlace kCamp{"camp\\", "Qarn\\", {"HallOfFame.txt"}};
-const CommitPlace kOther{"other\\", "Qarn\\", {"HallOfFame.txt"}};
+// Two campaigns whose runs share the folder "Qarn\": its hall of fame, which
+// other campaigns read (reached through a notice), and "debrief.txt", which
+// only the campaign's own runs put in place.
+const CommitPlace kCamp{"camp\\", "Qarn\\", {"HallOfFame.txt", "debrief.txt"}, {"HallOfFame.txt"}};
+const CommitPlace kOther{"other\\", "Qarn\\", {"HallOfFame.txt", "debrief.txt"}, {"HallOfFame.txt"}};
+const std::string kJournal = "camp/commit.journal";
 
-const FileTree kBefore = {{"camp/a.dat", "old a\r\n"},
-                          {"camp/gone.dat", "gone\r\n"},
-                          {"camp/keep.dat", "kept\r\n"},
-                          {"other/o.dat", "o\r\n"},
-                          {"Qarn/HallOfFame.txt", "old\r\n"}};
+const FileTree kBefore = {{"camp/a.dat", "old a\r\n"},       {"camp/gone.dat", "gone\r\n"},
+                          {"camp/keep.dat", "kept\r\n"},     {"other/o.dat", "o\r\n"},
+                          {"Qarn/HallOfFame.txt", "old\r\n"}, {"Qarn/debrief.txt", "old debriefing\r\n"}};
 
 // A name the commit reports, with forward slashes (Windows keeps the
 // backslashes it was given).
@@ -50,17 +60,23 @@ bool Append(const char* name, const char* text) {
     return file.Commit() && opened;
 }
 
+bool Write(const char* name, const char* text) {
+    StateFile file;
+    const bool opened = file.Open(name);
+    file.Write(text);
+    return file.Commit() && opened;
+}
+
 // A run's changes: "a.dat" appended to twice (the second append reads the
 // first), "b.dat" new, "gone.dat" deleted; with 'shared' a line appended to
-// the hall of fame too. False when a write failed.
+// the hall of fame and the debriefing rewritten too. False when a write
+// failed.
 bool Changes(bool shared) {
     bool ok = Append("camp\\a.dat", "more\n") && Append("camp\\a.dat", "again\n");
-    StateFile b;
-    ok = b.Open("camp\\b.dat") && ok;
-    b.Write("new b\n");
-    ok = b.Commit() && ok;
+    ok = Write("camp\\b.dat", "new b\n") && ok;
     DeleteStateFile("camp\\gone.dat");
-    return (!shared || Append("Qarn\\HallOfFame.txt", "camp\n")) && ok;
+    if (!shared) return ok;
+    return Append("Qarn\\HallOfFame.txt", "camp\n") && Write("Qarn\\debrief.txt", "camp's debriefing\n") && ok;
 }
 
 FileTree After(bool shared) {
@@ -68,24 +84,23 @@ FileTree After(bool shared) {
     files["camp/a.dat"] = "old a\r\nmore\r\nagain\r\n";
     files["camp/b.dat"] = "new b\r\n";
     files.erase("camp/gone.dat");
-    if (shared) files["Qarn/HallOfFame.txt"] = "old\r\ncamp\r\n";
+    if (shared) {
+        files["Qarn/HallOfFame.txt"] = "old\r\ncamp\r\n";
+        files["Qarn/debrief.txt"] = "camp's debriefing\r\n";
+    }
     return files;
 }
 
-// Where the journal of a run of "camp" lies: in the shared folder when it
-// changes a shared file.
-// (The one of the working folder's files, "" when there is none.)
-[[maybe_unused]] std::string JournalOf(bool shared) {
-    if (!shared) return "camp/commit.journal";
-    const std::string end = ".journal";
-    for (const auto& file : ReadFileTree(".")) {
+// The notices in a tree.
+[[maybe_unused]] std::vector<std::string> Notices(const FileTree& files) {
+    std::vector<std::string> notices;
+    for (const auto& file : files) {
         const std::string& name = file.first;
-        if (name.rfind("Qarn/commit.", 0) == 0 && name.size() > end.size() &&
-            name.compare(name.size() - end.size(), end.size(), end) == 0) {
-            return name;
+        if (name.rfind("Qarn/commit.", 0) == 0 && name.size() > 7 && name.compare(name.size() - 7, 7, ".notice") == 0) {
+            notices.push_back(name);
         }
     }
-    return std::string();
+    return notices;
 }
 
 class FileCommitTest : public InWorkFolder {
@@ -96,6 +111,10 @@ protected:
     }
     void TearDown() override {
         AbandonFiles();
+        // No notice held back (a settling finds none in an empty folder).
+        Reset(FileTree());
+        RecoveryReport report;
+        SettleNotices(kCamp, report);
         InWorkFolder::TearDown();
     }
 
@@ -138,7 +157,8 @@ protected:
             });
             RecoveryReport report;
             const Recovery again = RecoverFiles(place, report);
-            EXPECT_TRUE(again == Recovery::kNothing || again == Recovery::kFinished) << report.file;
+            EXPECT_TRUE(again == Recovery::kNothing || again == Recovery::kFinished || again == Recovery::kRecorded)
+                << report.file;
             ExpectSameFiles(end, Tree());
             if (code == 0) return k - 1;
             EXPECT_EQ(code, filecommit::kStoppedExit);
@@ -177,9 +197,10 @@ TEST_F(FileCommitTest, FilesWaitForTheCommitAndTheRunReadsThemAsWritten) {
     std::string failed;
     EXPECT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
     EXPECT_FALSE(FileCommitOpen());
-    // Every change in place; the journal goes at the run's end, its last act.
+    // Every change in place, the notice gone; the journal, in the campaign
+    // folder, goes at the run's end, its last act.
     FileTree withJournal = After(true);
-    withJournal[JournalOf(true)] = Tree()[JournalOf(true)];
+    withJournal[kJournal] = Tree()[kJournal];
     ExpectSameFiles(withJournal, Tree());
     std::string journal;
     EXPECT_TRUE(RemoveFinishedJournal(journal)) << journal;
@@ -202,6 +223,14 @@ TEST_F(FileCommitTest, AnAbandonedOrRefusedCommitChangesNothing) {
     EXPECT_EQ(Slashed(failed), "camp/missing/c.dat");
     ExpectSameFiles(kBefore, Tree());
     EXPECT_FALSE(FileCommitOpen());
+
+    // So does a file of no folder of the place (another campaign's).
+    BeginFileCommit(kCamp);
+    ASSERT_TRUE(Changes(true));
+    ASSERT_TRUE(Append("other\\o.dat", "camp's\n"));
+    EXPECT_EQ(CommitFiles(failed), CommitResult::kRefused);
+    EXPECT_EQ(Slashed(failed), "other/o.dat");
+    ExpectSameFiles(kBefore, Tree());
 }
 
 TEST_F(FileCommitTest, WithoutACommitFilesChangeAtOnce) {
@@ -213,17 +242,18 @@ TEST_F(FileCommitTest, WithoutACommitFilesChangeAtOnce) {
 }
 
 // Stopped before any step, a run leaves each file as it was before its
-// commit point; after it, the next start puts every change in place. So it
-// is when that start is stopped itself before any file it changes, and
-// started again. The journal lies in the shared folder when the run changes
-// a shared file, else in the campaign folder.
+// commit point; after it, the next start puts every change in place and
+// leaves the journal as the run's record. So it is when that start is
+// stopped itself before any file it changes, and started again. The journal
+// lies in the campaign folder; a notice in the shared folder stands while
+// the hall of fame waits.
 TEST_F(FileCommitTest, StoppedAtEveryStepTheNextStartFinishesWhatWasCommitted) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
 #else
     for (const bool shared : {false, true}) {
-        SCOPED_TRACE(shared ? "with a shared file" : "its campaign's files only");
-        int before = 0, after = 0, recoverySteps = 0;
+        SCOPED_TRACE(shared ? "with shared files" : "its campaign's files only");
+        int before = 0, after = 0, recoverySteps = 0, noticed = 0;
         for (int k = 1; k < 100; ++k) {
             SCOPED_TRACE("stopped before step " + std::to_string(k));
             Reset(kBefore);
@@ -232,22 +262,20 @@ TEST_F(FileCommitTest, StoppedAtEveryStepTheNextStartFinishesWhatWasCommitted) {
             const bool committed = code == filecommit::kStoppedAfterCommitExit;
             ASSERT_TRUE(committed || code == filecommit::kStoppedExit) << code;
             const FileTree stopped = Tree();
-            if (committed) {
-                ASSERT_TRUE(stopped.count(JournalOf(shared)));
-                EXPECT_EQ(shared ? stopped.count("camp/commit.journal") : JournalOf(true).size(), 0u);
-            }
-            const FileTree end = committed ? After(shared) : kBefore;
+            EXPECT_EQ(stopped.count(kJournal), committed ? 1u : 0u);
+            noticed += Notices(stopped).empty() ? 0 : 1;
+            EXPECT_TRUE(shared || Notices(stopped).empty());
             RecoveryReport report;
             EXPECT_EQ(RecoverFiles(kCamp, report), committed ? Recovery::kFinished : Recovery::kNothing);
-            ExpectSameFiles(end, Tree());
-            if (k % 3 == 1) {
-                recoverySteps = std::max(recoverySteps, ForEachRecoveryStep(stopped, kCamp, end));
-            }
+            const FileTree end = Tree();
+            ExpectSameFiles(committed ? After(shared) : kBefore, committed ? WithoutRecord(end, kJournal) : end);
+            if (k % 3 == 1) recoverySteps = std::max(recoverySteps, ForEachRecoveryStep(stopped, kCamp, end));
             ++(committed ? after : before);
         }
-        EXPECT_GE(before, 5) << "each new version, the journal's temporary and its rename";
-        EXPECT_GE(after, 6) << "each temporary and rename, the deletion, the journal's removal";
+        EXPECT_GE(before, shared ? 7 : 5) << "each new version, the journal's temporary, the notice, its rename";
+        EXPECT_GE(after, 7) << "the flushes, each temporary and rename, the deletion, the journal's removal";
         EXPECT_GE(recoverySteps, 6);
+        EXPECT_GE(noticed, shared ? 6 : 0) << "from before the commit point to the hall of fame's flush";
     }
 #endif
 }
@@ -276,25 +304,68 @@ TEST_F(FileCommitTest, FailingAtEveryStep) {
         }
         ASSERT_EQ(code, kCommitUnfinished);
         ++unfinished;
-        EXPECT_TRUE(Tree().count(JournalOf(true)));
+        EXPECT_TRUE(Tree().count(kJournal));
         RecoveryReport report;
         EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished);
-        ExpectSameFiles(After(true), Tree());
+        ExpectSameFiles(After(true), WithoutRecord(Tree(), kJournal));
     }
-    EXPECT_GE(refused, 5);
-    EXPECT_GE(unfinished, 8) << "the journal's removal among them";
+    EXPECT_GE(refused, 7);
+    EXPECT_GE(unfinished, 12) << "the flushes and the journal's removal among them";
 #endif
 }
 
-// What a run stopped before its commit leaves (its new versions, the shared
-// file's, a journal's temporary in the shared folder) goes at the next
+// The flushes at the commit point: one of the notice's folder that fails
+// refuses the commit, nothing changed and no notice left; one of the
+// journal's folder after its rename is a failure there: the run is
+// unfinished, and the next start finishes it.
+TEST_F(FileCommitTest, AFlushThatFailsAtTheCommitPointOrANoticeIsAFailureThere) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    // The step past the commit point: the journal's folder flushed.
+    int flush = 0;
+    for (int k = 1; k < 100 && !flush; ++k) {
+        Reset(kBefore);
+        if (Run("UX7_TEST_COMMIT_STOP", k, true) == filecommit::kStoppedAfterCommitExit) flush = k;
+    }
+    ASSERT_GT(flush, 4);
+    const struct {
+        int step;
+        const char* what;
+        int code;
+    } cases[] = {
+        {flush - 3, "the notice written", kCommitRefused},
+        {flush - 2, "the notice's folder flushed", kCommitRefused},
+        {flush - 1, "the journal renamed", kCommitRefused},
+        {flush, "the journal's folder flushed", kCommitUnfinished},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset(kBefore);
+        ASSERT_EQ(Run("UX7_TEST_COMMIT_FAIL", c.step, true), c.code);
+        if (c.code == kCommitRefused) {
+            ExpectSameFiles(kBefore, Tree());
+            continue;
+        }
+        ASSERT_TRUE(Tree().count(kJournal));
+        EXPECT_EQ(Notices(Tree()).size(), 1u);
+        RecoveryReport report;
+        EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished);
+        ExpectSameFiles(After(true), WithoutRecord(Tree(), kJournal));
+    }
+#endif
+}
+
+// What a run stopped before its commit left (its new versions, the shared
+// files', a journal's temporary, a notice of no journal) goes at the next
 // start; files of that kind elsewhere stay.
 TEST_F(FileCommitTest, TheNextStartRemovesWhatRunsStoppedBeforeTheirCommitLeft) {
     FileTree left = kBefore;
     for (const char* file : {"camp/a.dat.staged", "camp/b.dat.staged2", "camp/commit.journal.staged",
-                             "Qarn/HallOfFame.txt.staged", "Qarn/commit.0123456789abcdef.journal.staged"}) {
+                             "Qarn/HallOfFame.txt.staged", "Qarn/debrief.txt.staged2"}) {
         left[file] = "half";
     }
+    left["Qarn/commit.0123456789abcdef.notice"] = EncodeNotice(Notice{"camp\\", "0123456789abcdef"});
     FileTree elsewhere = kBefore;
     elsewhere["other/o.dat.staged"] = "another campaign's";
     elsewhere["Qarn/confDe.ini.staged"] = "the data's own";
@@ -303,44 +374,66 @@ TEST_F(FileCommitTest, TheNextStartRemovesWhatRunsStoppedBeforeTheirCommitLeft) 
     RecoveryReport report;
     EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kNothing);
     ExpectSameFiles(elsewhere, Tree());
+    ASSERT_EQ(report.voidNotices.size(), 1u);
+    EXPECT_EQ(Slashed(report.voidNotices[0]), "Qarn/commit.0123456789abcdef.notice");
 }
 
-// A journal under its temporary name is no commit: cut at every length (or
-// whole), the next start removes it and changes nothing else.
+// A journal cut as the run writes it (the disk full, a kill) at every
+// length is no commit: the next start changes nothing and leaves nothing
+// beside the files.
 TEST_F(FileCommitTest, AJournalCutAtEveryLengthBeforeItsCommitPointChangesNothing) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
 #else
-    for (const bool shared : {false, true}) {
-        SCOPED_TRACE(shared ? "in the shared folder" : "in the campaign folder");
-        FileTree committed = Committed(shared);
-        const std::string journal = JournalOf(shared);
-        ASSERT_TRUE(committed.count(journal));
-        const std::string bytes = committed.at(journal);
-        for (std::size_t length = 0; length <= bytes.size(); ++length) {
+    // With the shared files: a journal of every kind of entry, and its notice.
+    for (const bool shared : {true}) {
+        const FileTree committed = Committed(shared);
+        ASSERT_TRUE(committed.count(kJournal));
+        const std::size_t size = committed.at(kJournal).size();
+        // The run's changes wait (a commit open in this process, which each
+        // run below takes over).
+        Reset(kBefore);
+        BeginFileCommit(kCamp);
+        ASSERT_TRUE(Changes(shared));
+        const FileTree waiting = Tree();
+        for (std::size_t length = 0; length < size; ++length) {
             SCOPED_TRACE("cut to " + std::to_string(length));
-            FileTree cut = kBefore;
-            cut[journal + ".staged"] = bytes.substr(0, length);
-            Reset(cut);
+            Reset(waiting);
+            // No file may grow past 'length': the write that would is the
+            // process's end.
+            const int code = ExitCodeInChild(nullptr, 0, [&] {
+                rlimit limit{};
+                getrlimit(RLIMIT_CORE, &limit);
+                limit.rlim_cur = 0;
+                setrlimit(RLIMIT_CORE, &limit);
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = length;
+                setrlimit(RLIMIT_FSIZE, &limit);
+                std::string failed;
+                return static_cast<int>(CommitFiles(failed)) + 10;
+            });
+            ASSERT_EQ(code, -1) << "not stopped as it wrote its journal";
             RecoveryReport report;
-            ASSERT_EQ(RecoverFiles(kCamp, report), Recovery::kNothing);
+            ASSERT_EQ(RecoverFiles(kCamp, report), Recovery::kNothing) << report.file;
             ASSERT_EQ(Tree(), kBefore);
         }
+        AbandonFiles();
     }
 #endif
 }
 
-// A journal under its final name that was altered since its commit (a byte
-// changed, cut short, something appended) stops its own campaign's start,
-// nothing changed; another campaign that shares the folder passes over it
-// and goes on.
+// A journal that was altered since its commit (a byte changed, cut short,
+// something appended) stops its own campaign's start, nothing changed.
+// Another campaign's start takes its notice for void and goes on, its
+// campaign folder untouched.
 TEST_F(FileCommitTest, AJournalAlteredAfterItsCommitStopsItsOwnCampaignOnly) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
 #else
     const FileTree committed = Committed(true);
-    const std::string journal = JournalOf(true);
-    const std::string bytes = committed.at(journal);
+    const std::string bytes = committed.at(kJournal);
+    ASSERT_EQ(Notices(committed).size(), 1u);
+    const std::string notice = Notices(committed)[0];
     std::vector<std::pair<std::string, std::string>> alterations;
     for (std::size_t at = 0; at < bytes.size(); at += 5) {
         std::string changed = bytes;
@@ -354,204 +447,275 @@ TEST_F(FileCommitTest, AJournalAlteredAfterItsCommitStopsItsOwnCampaignOnly) {
     for (const auto& alteration : alterations) {
         SCOPED_TRACE(alteration.first);
         FileTree altered = committed;
-        altered[journal] = alteration.second;
+        altered[kJournal] = alteration.second;
         Reset(altered);
         RecoveryReport report;
         const Recovery own = RecoverFiles(kCamp, report);
         EXPECT_TRUE(own == Recovery::kDamaged || own == Recovery::kOldFormat);
-        EXPECT_EQ(Slashed(report.file), journal);
+        EXPECT_EQ(Slashed(report.file), kJournal);
         EXPECT_EQ(Tree(), altered);
         EXPECT_EQ(RecoverFiles(kOther, report), Recovery::kNothing) << report.file;
-        ASSERT_EQ(report.passedOver.size(), 1u);
-        EXPECT_EQ(Slashed(report.passedOver[0]), journal);
+        ASSERT_EQ(report.voidNotices.size(), 1u);
+        EXPECT_EQ(Slashed(report.voidNotices[0]), notice);
+        altered.erase(notice);
         EXPECT_EQ(Tree(), altered);
     }
 #endif
 }
 
-// A journal that passes its check but names a file no run of its campaign
-// writes (another campaign's, one of the shared folder that is none of the
-// shared files, one above the working folder) is damaged too; so is one
-// whose stand-in stands for no file of it, or one in the campaign folder
-// that names another campaign.
+// A journal that passes its check but names a file no run of its place
+// writes (a file of the shared folder that is none of its shared files; in
+// a folder below a campaign given as a prefix of names) is damaged too.
 TEST_F(FileCommitTest, AJournalThatNamesAFileNoRunWritesIsDamaged) {
     const struct {
         const char* what;
-        const char* campaign;
-        const char* target;
-        const char* standInFor;
+        CommitPlace place;
+        const char* journal;
+        const char* name;
+        bool shared;
     } cases[] = {
-        {"another campaign's file", "camp/", "other/o.dat", ""},
-        {"a file of the shared folder", "camp/", "Qarn/confDe.ini", ""},
-        {"a file above the working folder", "camp/", "../x.dat", ""},
-        {"a stand-in of no file", "camp/", "camp/a.dat", "camp/none.dat"},
-        {"another campaign's journal", "other/", "other/o.dat", ""},
+        {"a file of the shared folder", kCamp, "camp/commit.journal", "confDe.ini", true},
+        {"a folder below a prefix", CommitPlace{"camp\\my", "Qarn\\", {}}, "camp/mycommit.journal", "sub/x.dat",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Journal journal;
-        journal.campaign = c.campaign;
         JournalEntry entry;
-        entry.target = c.target;
-        entry.standInFor = c.standInFor;
+        entry.name = c.name;
+        entry.shared = c.shared;
         entry.bytes = "new\r\n";
         journal.entries.push_back(entry);
         FileTree found = kBefore;
-        found["camp/commit.journal"] = EncodeJournal(journal);
+        found[c.journal] = EncodeJournal(journal);
         Reset(found);
         RecoveryReport report;
-        EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kDamaged);
+        EXPECT_EQ(RecoverFiles(c.place, report), Recovery::kDamaged);
         EXPECT_EQ(Tree(), found);
     }
 }
 
-// Another campaign's start finds "camp"'s committed journal in the shared
-// folder: it puts the hall of fame in place and takes it out of the journal,
-// and leaves "camp"'s own files to "camp"'s start, which finishes them; so
-// it is when that start is stopped before any file it changes and started
-// again. A journal left with no entry stays all the same: "camp"'s start
-// must find its run finished.
-TEST_F(FileCommitTest, AnotherCampaignsStartFinishesOnlyTheSharedFilesOfAJournal) {
+// Another campaign's run finds "camp"'s committed journal's notice: it puts
+// the hall of fame in place from that journal, which it leaves as it is, and
+// removes the notice; "camp"'s own files and its debriefing wait for
+// "camp"'s start, which finishes them and never puts the hall of fame in
+// place again (a later line of another run stays). So it is when that start
+// is stopped before any file it changes and started again.
+TEST_F(FileCommitTest, AnotherCampaignsRunReachesASharedFileThroughItsNoticeAlone) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
 #else
     const FileTree committed = Committed(true);
-    const std::string journal = JournalOf(true);
+    ASSERT_EQ(Notices(committed).size(), 1u);
     FileTree settled = committed;
+    settled.erase(Notices(committed)[0]);
     settled["Qarn/HallOfFame.txt"] = "old\r\ncamp\r\n";
-    RecoveryReport report;
-    ASSERT_EQ(RecoverFiles(kOther, report), Recovery::kNothing) << report.file;
-    FileTree now = Tree();
-    ASSERT_TRUE(now.count(journal)) << "never removed while its campaign folder stands";
-    EXPECT_LT(now.at(journal).size(), committed.at(journal).size()) << "the hall of fame taken out";
-    settled[journal] = now.at(journal);
-    ExpectSameFiles(settled, now);
+    for (const bool start : {true, false}) {
+        SCOPED_TRACE(start ? "another campaign's start" : "a settling of the notices");
+        Reset(committed);
+        RecoveryReport report;
+        EXPECT_EQ(start ? RecoverFiles(kOther, report) : SettleNotices(kOther, report), Recovery::kNothing)
+            << report.file;
+        ExpectSameFiles(settled, Tree());
+        EXPECT_TRUE(report.voidNotices.empty());
+    }
     EXPECT_GE(ForEachRecoveryStep(committed, kOther, settled), 3);
 
-    // "camp"'s start finishes the rest.
-    Reset(settled);
+    // "camp"'s start finishes the rest, after another line in the hall of
+    // fame.
+    FileTree later = settled;
+    later["Qarn/HallOfFame.txt"] = "old\r\ncamp\r\nother\r\n";
+    Reset(later);
+    RecoveryReport report;
     EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished);
-    ExpectSameFiles(After(true), Tree());
-
-    // A settling (a run that takes the shared folder again) does the same.
-    Reset(committed);
-    EXPECT_EQ(SettleSharedFolder(kOther, report), Recovery::kNothing);
-    ExpectSameFiles(settled, Tree());
-
-    // A run of "camp" that changed the hall of fame alone: its journal,
-    // with no entry left, stays for "camp"'s start, which finds it finished.
-    int code = filecommit::kStoppedExit;
-    for (int k = 1; k < 20 && code == filecommit::kStoppedExit; ++k) {
-        Reset(kBefore);
-        code = CommitInChild("UX7_TEST_COMMIT_STOP", k, kCamp, [] { Append("Qarn\\HallOfFame.txt", "camp\n"); });
-    }
-    ASSERT_EQ(code, filecommit::kStoppedAfterCommitExit);
-    EXPECT_EQ(RecoverFiles(kOther, report), Recovery::kNothing);
-    EXPECT_TRUE(Tree().count(journal));
-    EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished);
-    EXPECT_EQ(Tree().count(journal), 0u);
-    EXPECT_EQ(Tree().at("Qarn/HallOfFame.txt"), "old\r\ncamp\r\n");
+    FileTree finished = After(true);
+    finished["Qarn/HallOfFame.txt"] = later.at("Qarn/HallOfFame.txt");
+    ExpectSameFiles(finished, WithoutRecord(Tree(), kJournal));
 #endif
 }
 
-// A journal in the shared folder whose campaign folder is gone (a career
-// deleted): another campaign's start puts its shared files in place, says
-// so, and removes it; so does a new campaign in that folder before it makes
-// the folder again (SettleSharedFolder).
-TEST_F(FileCommitTest, AJournalOfADeletedCampaignFolderIsSettledAndRemoved) {
+// A notice whose campaign folder is gone, made again, or holds another
+// run's journal or a record is void: removed, said, and no file changed. One
+// whose journal cannot be read now (a folder that cannot be looked at) stays,
+// and the hall of fame is left alone in this run: it cannot be read, and a
+// commit leaves it out.
+TEST_F(FileCommitTest, ANoticeCountsOnlyWhileItsCampaignsJournalOfItsRunStands) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
 #else
-    FileTree deleted = Committed(true);
-    const std::string journal = JournalOf(true);
-    for (auto file = deleted.begin(); file != deleted.end();) {
-        file = file->first.rfind("camp/", 0) == 0 ? deleted.erase(file) : std::next(file);
-    }
-    FileTree settled = deleted;
-    settled.erase(journal);
-    settled["Qarn/HallOfFame.txt"] = "old\r\ncamp\r\n";
-    for (const CommitPlace& place : {kOther, kCamp}) {
-        SCOPED_TRACE(place.campaign);
-        Reset(deleted);
+    const FileTree committed = Committed(true);
+    ASSERT_EQ(Notices(committed).size(), 1u);
+    const std::string notice = Notices(committed)[0];
+    Journal journal;
+    ASSERT_EQ(DecodeJournal(committed.at(kJournal), journal), JournalBytes::kWhole);
+    Journal record = journal;
+    record.entries.clear();
+    Journal another = journal;
+    another.runId = "0123456789abcdef";
+    const auto without = [&](FileTree files) {
+        for (auto file = files.begin(); file != files.end();) {
+            file = file->first.rfind("camp/", 0) == 0 ? files.erase(file) : std::next(file);
+        }
+        return files;
+    };
+    const struct {
+        const char* what;
+        FileTree files;
+    } cases[] = {
+        {"the folder deleted", without(committed)},
+        {"the folder made again", [&] {
+             FileTree files = without(committed);
+             files["camp/a.dat"] = "a new career\r\n";
+             return files;
+         }()},
+        {"a record of its run", [&] {
+             FileTree files = committed;
+             files[kJournal] = EncodeJournal(record);
+             return files;
+         }()},
+        {"another run's journal", [&] {
+             FileTree files = committed;
+             files[kJournal] = EncodeJournal(another);
+             return files;
+         }()},
+        {"the notice damaged", [&] {
+             FileTree files = committed;
+             files[notice] = files[notice].substr(1);
+             return files;
+         }()},
+        {"under another run's name", [&] {
+             FileTree files = committed;
+             files["Qarn/commit.0123456789abcdef.notice"] = files[notice];
+             files.erase(notice);
+             return files;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset(c.files);
         RecoveryReport report;
-        EXPECT_EQ(place.campaign == kCamp.campaign ? SettleSharedFolder(place, report) : RecoverFiles(place, report),
-                  Recovery::kNothing);
-        ExpectSameFiles(settled, Tree());
-        ASSERT_EQ(report.deletedCampaigns.size(), 1u);
-        EXPECT_EQ(Slashed(report.deletedCampaigns[0]), journal);
+        EXPECT_EQ(RecoverFiles(kOther, report), Recovery::kNothing) << report.file;
+        ASSERT_EQ(report.voidNotices.size(), 1u);
+        FileTree expected = c.files;
+        expected.erase(Slashed(report.voidNotices[0]));
+        EXPECT_TRUE(Notices(expected).empty());
+        ExpectSameFiles(expected, Tree());
     }
-    // A campaign folder that is there but cannot be looked at now (here a
-    // link to itself) is no deleted one: its journal stays for its start,
-    // the shared files settled all the same.
-    Reset(deleted);
+
+    // A folder there that cannot be looked at now (here a link to itself).
+    Reset(without(committed));
     fs::create_symlink("camp", dir / "camp");
     RecoveryReport report;
     EXPECT_EQ(RecoverFiles(kOther, report), Recovery::kNothing);
-    EXPECT_TRUE(report.deletedCampaigns.empty());
-    EXPECT_TRUE(fs::exists(dir / journal));
+    EXPECT_TRUE(report.voidNotices.empty());
+    EXPECT_TRUE(fs::exists(dir / notice));
+    EXPECT_TRUE(StateFileExists("Qarn\\HallOfFame.txt"));
+    EXPECT_EQ(OpenForReading("Qarn\\HallOfFame.txt"), nullptr) << "read as a file there but unreadable";
+    BeginFileCommit(kOther);
+    ASSERT_TRUE(Append("other\\o.dat", "more\n"));
+    ASSERT_TRUE(Write("Qarn\\HallOfFame.txt", "other\n"));
+    std::string failed;
+    EXPECT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
+    EXPECT_EQ(LeftOutFiles(), std::vector<std::string>{"Qarn\\HallOfFame.txt"});
+    EXPECT_TRUE(RemoveFinishedJournal(failed));
     fs::remove(dir / "camp");
-    EXPECT_EQ(Tree().at("Qarn/HallOfFame.txt"), "old\r\ncamp\r\n");
+    EXPECT_EQ(Tree().at("Qarn/HallOfFame.txt"), "old\r\n");
+    EXPECT_EQ(Tree().at("other/o.dat"), "o\r\nmore\r\n");
 #endif
 }
 
-// A deleted campaign's journal in the shared folder, damaged: a start (or a
-// settling) of a campaign in that folder, not there yet, sets it aside under
-// a name of its own, never deleted, and goes on; the folder made, its
-// starts go on too. Another campaign passes over it.
-TEST_F(FileCommitTest, ADamagedJournalOfADeletedFolderIsSetAsideByTheFoldersNextCampaign) {
+// A campaign folder copied with its journal finishes that journal in the
+// copy alone: the original keeps its own, and the hall of fame its notice
+// names goes in place from the original's journal.
+TEST_F(FileCommitTest, ACopiedCampaignFolderFinishesItsOwnJournalInItself) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
 #else
-    FileTree damaged = Committed(true);
-    const std::string journal = JournalOf(true);
-    for (auto file = damaged.begin(); file != damaged.end();) {
-        file = file->first.rfind("camp/", 0) == 0 ? damaged.erase(file) : std::next(file);
+    FileTree copied = Committed(true);
+    for (const auto& file : FileTree(copied)) {
+        if (file.first.rfind("camp/", 0) == 0) copied["copy/" + file.first.substr(5)] = file.second;
     }
-    damaged[journal][30] ^= 1;
-    const std::string named = "Qarn\\" + journal.substr(journal.find('/') + 1);
-    for (const bool settling : {true, false}) {
-        SCOPED_TRACE(settling ? "settling" : "start");
-        Reset(damaged);
+    Reset(copied);
+    const CommitPlace copy{"copy\\", "Qarn\\", kCamp.sharedFiles, kCamp.noticedFiles};
+    RecoveryReport report;
+    EXPECT_EQ(RecoverFiles(copy, report), Recovery::kFinished) << report.file;
+    FileTree expected = copied;
+    const FileTree after = After(true);
+    for (const char* name : {"a.dat", "b.dat"}) expected[std::string("copy/") + name] = after.at(std::string("camp/") + name);
+    expected.erase("copy/gone.dat");
+    expected.erase("copy/commit.journal");
+    expected["Qarn/HallOfFame.txt"] = after.at("Qarn/HallOfFame.txt");
+    expected["Qarn/debrief.txt"] = after.at("Qarn/debrief.txt");
+    for (const std::string& notice : Notices(copied)) expected.erase(notice);
+    ExpectSameFiles(expected, WithoutRecord(Tree(), "copy/commit.journal"));
+
+    // The original finishes its own, the hall of fame no more.
+    EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished) << report.file;
+    EXPECT_EQ(Tree().at("camp/a.dat"), after.at("camp/a.dat"));
+    EXPECT_EQ(Tree().at("Qarn/HallOfFame.txt"), after.at("Qarn/HallOfFame.txt"));
+#endif
+}
+
+// A new campaign over a career whose journal stands, whole or damaged: its
+// start finishes none of the old run's files (they go), puts the hall of
+// fame in place through a standing notice (a damaged journal's notice is
+// void), and does not stop; its commit replaces that journal. One that
+// cannot be read now stops it, as any start.
+TEST_F(FileCommitTest, ANewCampaignOverACareerWithAJournalReplacesIt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const FileTree committed = Committed(true);
+    FileTree damaged = committed;
+    damaged[kJournal][30] ^= 1;
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "a whole journal" : "a damaged journal");
+        const FileTree& start = whole ? committed : damaged;
+        Reset(start);
         RecoveryReport report;
-        EXPECT_EQ(RecoverFiles(kOther, report), Recovery::kNothing);
-        EXPECT_EQ(Tree(), damaged) << "another campaign's start";
-        for (const std::string& aside : {named + ".damaged", named + ".damaged.2"}) {
-            SCOPED_TRACE(aside);
-            WriteFileTree(dir.Path(), {{journal, damaged.at(journal)}});
-            EXPECT_EQ(settling ? SettleSharedFolder(kCamp, report) : RecoverFiles(kCamp, report), Recovery::kNothing)
-                << report.file;
-            ASSERT_EQ(report.setAside.size(), 1u);
-            EXPECT_EQ(report.setAside[0], aside);
-            EXPECT_TRUE(report.passedOver.empty());
-            const FileTree now = Tree();
-            EXPECT_EQ(now.count(journal), 0u);
-            EXPECT_EQ(now.count(Slashed(aside)) ? now.at(Slashed(aside)) : "", damaged.at(journal));
-        }
-        fs::create_directory(dir / "camp");
-        EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kNothing);
-        EXPECT_EQ(Tree().at("Qarn/HallOfFame.txt"), kBefore.at("Qarn/HallOfFame.txt"));
+        EXPECT_EQ(RecoverReplacedCampaign(kCamp, report), Recovery::kNothing) << report.file;
+        EXPECT_EQ(report.voidNotices.size(), whole ? 0u : 1u);
+        FileTree expected = start;
+        for (const std::string& notice : Notices(start)) expected.erase(notice);
+        if (whole) expected["Qarn/HallOfFame.txt"] = "old\r\ncamp\r\n";
+        ExpectSameFiles(expected, Tree());
+        // The new career's commit.
+        BeginFileCommit(kCamp);
+        DeleteStateFile("camp\\a.dat");
+        DeleteStateFile("camp\\gone.dat");
+        DeleteStateFile("camp\\keep.dat");
+        ASSERT_TRUE(Write("camp\\status.dat", "new career\n"));
+        std::string failed;
+        ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
+        ASSERT_TRUE(RemoveFinishedJournal(failed)) << failed;
+        FileTree now = Tree();
+        EXPECT_EQ(now.count(kJournal), 0u);
+        EXPECT_EQ(now.at("camp/status.dat"), "new career\r\n");
+        EXPECT_EQ(now.count("camp/a.dat"), 0u);
+        EXPECT_EQ(now.count("camp/b.dat"), 0u) << "the old run's file";
     }
 #endif
 }
 
-// A journal of an earlier version (its text of tab-separated lines, an owner
-// file beside the shared files) stops the start, nothing changed, naming
-// it; an empty one is damaged (CommitJournalTest has the others).
-TEST_F(FileCommitTest, AJournalOfAnEarlierVersionStopsTheStart) {
+// A journal of an earlier version in the campaign folder (its text of
+// tab-separated lines, the first binary form) stops the start, nothing
+// changed, naming it; an empty one is damaged (CommitJournalTest has the
+// others). So does the first binary form's journal of the campaign in the
+// shared folder, which never stops another campaign.
+TEST_F(FileCommitTest, AJournalOfAnEarlierVersionStopsItsCampaignAlone) {
     const struct {
         const char* file;
-        const char* bytes;
+        std::string bytes;
         Recovery found;
     } cases[] = {
         {"camp/commit.journal", "1\tcamp/a.dat.staged\tcamp/a.dat\ncommit\n", Recovery::kOldFormat},
+        {"camp/commit.journal", "UX7 commit journal 1\r\n\x05", Recovery::kOldFormat},
         {"camp/commit.journal", "", Recovery::kDamaged},
-        {"Qarn/commit.1234abcd.owner", "camp/commit.journal\n", Recovery::kOldFormat},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         FileTree found = kBefore;
         found[c.file] = c.bytes;
-        found["camp/a.dat.previous"] = "older a\r\n";
         found["camp/a.dat.staged"] = "new a\r\n";
         Reset(found);
         RecoveryReport report;
@@ -562,74 +726,73 @@ TEST_F(FileCommitTest, AJournalOfAnEarlierVersionStopsTheStart) {
         EXPECT_EQ(report.file, named);
         EXPECT_EQ(Tree(), found);
     }
-    FileTree owner = kBefore;
-    owner["Qarn/commit.1234abcd.owner"] = "camp/commit.journal\n";
-    Reset(owner);
+    // The first binary form in the shared folder, under the name the
+    // campaign's key gave it there: its campaign's start alone stops.
+    const std::string key = PathKey(kCamp.campaign);
+    const std::string name = "commit." + Hex16(Fnv1a64(key.data(), key.size())) + ".journal";
+    FileTree found = kBefore;
+    found["Qarn/" + name] = "UX7 commit journal 1\r\n\x05";
+    Reset(found);
     RecoveryReport report;
-    EXPECT_EQ(SettleSharedFolder(kOther, report), Recovery::kOldFormat);
+    EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kOldFormat);
+    EXPECT_EQ(report.file, "Qarn\\" + name);
+    EXPECT_EQ(RecoverFiles(kOther, report), Recovery::kNothing) << report.file;
+    EXPECT_EQ(Tree(), found);
 }
 
-// No run commits while an older journal that names its files stands: its
-// journal's name taken (in the campaign folder, or in the shared folder), or
-// another campaign's whole journal naming the shared file it changes.
-// Nothing changes.  A copy of a journal under another name stands in no
-// run's way.
-TEST_F(FileCommitTest, NoCommitWhileAnOlderJournalNamesItsFiles) {
+// No commit over a journal its start did not leave: one there without a
+// start, or a record changed since its start. A record the start left goes
+// with the next commit, which replaces it.
+TEST_F(FileCommitTest, TheNextCommitReplacesTheRecordItsStartLeftAndNoOtherJournal) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
 #else
-    FileTree own = kBefore;
-    own["camp/commit.journal"] = "taken";
-    Committed(true);
-    FileTree ownShared = kBefore;
-    ownShared[JournalOf(true)] = "taken";
-    // "other"'s journal with a line in the hall of fame.
-    Reset(kBefore);
-    ASSERT_EQ(CommitInChild("UX7_TEST_COMMIT_STOP", 5, kOther,
-                            [] {
-                                Append("other\\o.dat", "more\n");
-                                Append("Qarn\\HallOfFame.txt", "other\n");
-                            }),
-              filecommit::kStoppedAfterCommitExit);
-    const FileTree others = Tree();
-    for (const auto& c : {std::make_pair(own, false), std::make_pair(ownShared, true), std::make_pair(others, true)}) {
-        Reset(c.first);
-        BeginFileCommit(kCamp);
-        ASSERT_TRUE(Changes(c.second));
-        std::string failed;
-        EXPECT_EQ(CommitFiles(failed), CommitResult::kRefused);
-        EXPECT_NE(Slashed(failed).find(".journal"), std::string::npos) << failed;
-        EXPECT_EQ(Tree(), c.first);
-    }
-    // The refusal names the journal that stands in the way.
-    std::string othersJournal;
-    for (const auto& file : others) {
-        if (file.first.rfind("Qarn/commit.", 0) == 0) othersJournal = file.first;
-    }
-    Reset(others);
+    FileTree taken = kBefore;
+    taken[kJournal] = "taken";
+    Reset(taken);
     BeginFileCommit(kCamp);
     ASSERT_TRUE(Changes(true));
     std::string failed;
     EXPECT_EQ(CommitFiles(failed), CommitResult::kRefused);
-    EXPECT_EQ(Slashed(failed), othersJournal);
-    // A copy of it under another name (as a file manager makes one) is no
-    // campaign's journal: passed over, said, and in nobody's way.
-    FileTree copied = others;
-    copied["Qarn/commit.0123456789abcdef.journal"] = copied.at(othersJournal);
-    copied.erase(othersJournal);
-    Reset(copied);
+    EXPECT_EQ(Slashed(failed), kJournal);
+    EXPECT_EQ(Tree(), taken);
+
+    // A record left by a start.
+    const FileTree committed = Committed(true);
     RecoveryReport report;
-    EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kNothing);
-    ASSERT_EQ(report.passedOver.size(), 1u);
-    EXPECT_EQ(Slashed(report.passedOver[0]), "Qarn/commit.0123456789abcdef.journal");
+    ASSERT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished);
+    const FileTree recorded = Tree();
+    ASSERT_TRUE(IsJournalRecord(recorded.at(kJournal)));
+    // The same record found by a later start: nothing put in place again.
+    WriteFileTree(dir.Path(), {{"camp/a.dat", "changed since\r\n"}});
+    EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kRecorded);
+    EXPECT_EQ(Tree().at("camp/a.dat"), "changed since\r\n");
+    Reset(recorded);
+    ASSERT_EQ(RecoverFiles(kCamp, report), Recovery::kRecorded);
+    // Changed since: no commit over it.
+    FileTree changed = recorded;
+    changed[kJournal] = EncodeJournal(Journal());
+    Reset(changed);
     BeginFileCommit(kCamp);
-    ASSERT_TRUE(Changes(true));
+    ASSERT_TRUE(Append("camp\\a.dat", "next\n"));
+    EXPECT_EQ(CommitFiles(failed), CommitResult::kRefused);
+    EXPECT_EQ(Tree(), changed);
+    // As the start left it: the next commit replaces it.
+    Reset(recorded);
+    ASSERT_EQ(RecoverFiles(kCamp, report), Recovery::kRecorded);
+    BeginFileCommit(kCamp);
+    ASSERT_TRUE(Append("camp\\a.dat", "next\n"));
     EXPECT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
+    Journal journal;
+    ASSERT_EQ(DecodeJournal(Tree().at(kJournal), journal), JournalBytes::kWhole);
+    EXPECT_EQ(journal.entries.size(), 1u) << "the next run's";
     EXPECT_TRUE(RemoveFinishedJournal(failed)) << failed;
+    EXPECT_EQ(Tree().count(kJournal), 0u);
+    EXPECT_EQ(Tree().at("camp/a.dat"), recorded.at("camp/a.dat") + "next\r\n");
 #endif
 }
 
-// A start finds its journals however its campaign folder is spelled: in
+// A start finds its journal however its campaign folder is spelled: in
 // capitals, with the other separator, through ".", or whole.
 TEST_F(FileCommitTest, AStartFindsItsJournalHoweverItsFolderIsSpelled) {
 #ifdef _WIN32
@@ -639,19 +802,21 @@ TEST_F(FileCommitTest, AStartFindsItsJournalHoweverItsFolderIsSpelled) {
     for (const bool shared : {false, true}) {
         const FileTree committed = Committed(shared);
         for (const std::string& spelling : {std::string("CAMP/"), std::string(".\\camp\\"), whole}) {
-            SCOPED_TRACE(spelling + (shared ? ", in the shared folder" : ""));
+            SCOPED_TRACE(spelling + (shared ? ", with shared files" : ""));
             Reset(committed);
             RecoveryReport report;
-            EXPECT_EQ(RecoverFiles(CommitPlace{spelling, kCamp.shared, kCamp.sharedFiles}, report),
+            EXPECT_EQ(RecoverFiles(CommitPlace{spelling, kCamp.shared, kCamp.sharedFiles, kCamp.noticedFiles}, report),
                       Recovery::kFinished);
-            ExpectSameFiles(After(shared), Tree());
+            ExpectSameFiles(After(shared), WithoutRecord(Tree(), kJournal));
         }
     }
 #endif
 }
 
-// What the run consumed goes with its journal to the start that finishes it.
-TEST_F(FileCommitTest, WhatTheRunConsumedComesBackWithItsJournal) {
+// What the run consumed goes with its journal to the start that finishes
+// it, and to every later one while the record stands; a run that matched it
+// removes it as its last act.
+TEST_F(FileCommitTest, WhatTheRunConsumedComesBackWithItsRecordUntilARunMatchesIt) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
 #else
@@ -659,15 +824,24 @@ TEST_F(FileCommitTest, WhatTheRunConsumedComesBackWithItsJournal) {
         Reset(kBefore);
         const int code = ExitCodeInChild("UX7_TEST_COMMIT_STOP", k, [] {
             BeginFileCommit(kCamp);
-            RecordConsumed("event log 12:34");
+            RecordConsumed("turn", "event log 12:34", 2);
             Changes(false);
             std::string failed;
             return static_cast<int>(CommitFiles(failed));
         });
         if (code != filecommit::kStoppedAfterCommitExit) continue;
+        for (const Recovery found : {Recovery::kFinished, Recovery::kRecorded, Recovery::kRecorded}) {
+            RecoveryReport report;
+            EXPECT_EQ(RecoverFiles(kCamp, report), found);
+            EXPECT_EQ(std::make_tuple(report.kind, report.consumed, report.code),
+                      std::make_tuple(std::string("turn"), std::string("event log 12:34"), 2));
+        }
+        EndAsRecorded();
+        std::string journal;
+        EXPECT_TRUE(RemoveFinishedJournal(journal)) << journal;
+        ExpectSameFiles(After(false), Tree());
         RecoveryReport report;
-        EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished);
-        EXPECT_EQ(report.consumed, "event log 12:34");
+        EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kNothing);
         return;
     }
     ADD_FAILURE() << "no step past the commit point";

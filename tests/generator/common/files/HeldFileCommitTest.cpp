@@ -3,17 +3,20 @@
 // (Root opens every file: these runs are made by another user, to whom the
 // file is closed for a moment.)
 #include "common/files/FileCommit.h"
+#include "common/files/FolderListing.h"
 #include "common/files/StateFile.h"
 #include "qarn/records/Documents.h"
 
 #include "fixtures/ChildProcess.h"
 #include "fixtures/InWorkFolder.h"
+#include "fixtures/JournalRecord.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +91,33 @@ TEST_F(HeldFileCommitTest, AJournalThatCannotBeReadNowStopsTheStart) {
     EXPECT_EQ(dir.Read("camp/sub/b.dat"), "new b\r\n");
 }
 
+// A campaign folder that cannot be listed now (closed to this user for
+// reading, its files still reachable): the start cannot tell what runs
+// stopped before their commit left there, and stops, nothing changed,
+// naming the folder; once it can list it, it goes on.
+TEST_F(HeldFileCommitTest, AFolderThatCannotBeListedAtAStartIsAFailedRead) {
+    dir.Write("camp/a.dat.staged", "left by a run stopped before its commit\r\n");
+    chmod((dir / "camp").c_str(), 0333);
+    constexpr int kNoListingFailures = 4;
+    const int code = AsOtherUser([] {
+        std::vector<FolderEntry> entries;
+        // (A platform layer that takes every failure for an empty folder
+        // cannot show it.)
+        if (ListFolder("camp\\", "*.*", entries)) return kNoListingFailures;
+        RecoveryReport report;
+        const Recovery recovery = RecoverFiles(kHeld, report);
+        return recovery == Recovery::kUnreadable && report.file == "camp\\" ? 0 : 1;
+    });
+    chmod((dir / "camp").c_str(), 0777);
+    ASSERT_NE(code, kNoOtherUser);
+    if (code == kNoListingFailures) GTEST_SKIP() << "the platform's listing tells no failure";
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(dir.Exists("camp/a.dat.staged"));
+    RecoveryReport report;
+    EXPECT_EQ(RecoverFiles(kHeld, report), Recovery::kNothing) << report.file;
+    EXPECT_FALSE(dir.Exists("camp/a.dat.staged"));
+}
+
 // A file that cannot be put in place now (its folder is closed to this user
 // for a moment) stops the start after its tries, the journal kept and the
 // file named; the next start that can finishes the commit.
@@ -101,12 +131,12 @@ TEST_F(HeldFileCommitTest, AFileThatCannotBePutInPlaceNowKeepsTheJournal) {
     });
     ASSERT_NE(code, kNoOtherUser);
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(dir.Exists("camp/commit.journal"));
+    EXPECT_FALSE(IsJournalRecord(dir.Read("camp/commit.journal")));
     EXPECT_EQ(dir.Read("camp/sub/b.dat"), "old b\r\n");
 
     RecoveryReport report;
     EXPECT_EQ(RecoverFiles(kHeld, report), Recovery::kFinished) << report.file;
-    EXPECT_FALSE(dir.Exists("camp/commit.journal"));
+    EXPECT_TRUE(IsJournalRecord(dir.Read("camp/commit.journal")));
     EXPECT_EQ(dir.Read("camp/a.dat"), "new a\r\n");
     EXPECT_EQ(dir.Read("camp/sub/b.dat"), "new b\r\n");
 }

@@ -10,6 +10,7 @@
 #include "fixtures/ChildProcess.h"
 #include "fixtures/FileTree.h"
 #include "fixtures/InWorkFolder.h"
+#include "fixtures/JournalRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 namespace {
 
 const CommitPlace kCamp{"camp\\", "Qarn\\", {"HallOfFame.txt"}};
+const char kJournal[] = "camp/commit.journal";
 
 // "doc.txt" and "book.dat" are optional, "book.pending" the stand-in of
 // "book.dat" (what the logbook's lines left out would be), "a.dat" a state
@@ -116,7 +118,7 @@ TEST_F(OptionalFileCommitTest, AStepThatFailsLeavesAnOptionalFileOut) {
             ++unfinished;
             RecoveryReport report;
             EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished);
-            ExpectSameFiles(Committed(false, false), ReadFileTree(dir.Path()));
+            ExpectSameFiles(Committed(false, false), WithoutRecord(ReadFileTree(dir.Path()), kJournal));
             continue;
         }
         ASSERT_GE(code, kCommitted);
@@ -166,7 +168,7 @@ TEST_F(OptionalFileCommitTest, AStartFinishesACommitThatLeftAFileOutAsItsJournal
             // its rename), it says nothing of the book, which then goes in;
             // after, the start says the book left out, as the run would have.
             const bool leftOut = stopAt > failAt + 2;
-            ExpectSameFiles(Committed(false, leftOut), ReadFileTree(dir.Path()));
+            ExpectSameFiles(Committed(false, leftOut), WithoutRecord(ReadFileTree(dir.Path()), kJournal));
             EXPECT_EQ(LeftOutFiles(), leftOut ? std::vector<std::string>{"camp\\book.dat"} : std::vector<std::string>{});
         }
     }

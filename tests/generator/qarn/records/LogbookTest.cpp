@@ -271,7 +271,7 @@ TEST_F(LogbookTest, ATurnsLogbookLinesGoInTogetherOrNotAtAll) {
         const bool folderThere = c.folder && std::string(c.folder).rfind("Camp/logbook.dat/", 0) == 0;
         if (c.folder) dir.Write(c.folder, "x");
         if (!folderThere) dir.Write("Camp/logbook.dat", old);
-        BeginTurnCommit("Camp\\");
+        BeginTurnCommit("Camp\\", kTurnRun);
         book->Clear();
         book->AddEvent(14, 5, 0, Vec2{}, "Landed");
         book->WriteEvents("Camp\\");
@@ -312,7 +312,7 @@ TEST_F(LogbookTest, LinesLeftOutGoInFirstWhenTheLogbookCanBeWrittenAgain) {
         dir.Write("Qarn.log", "");
         if (blocked) dir.Write(blocker, "x");
         if (refused) dir.Write("Camp/status.dat.staged/x", "x");
-        BeginTurnCommit("Camp\\");
+        BeginTurnCommit("Camp\\", kTurnRun);
         book->Clear();
         book->AddEvent(day % 24, 5, 0, Vec2{}, ("Landed " + std::to_string(day)).c_str());
         book->WriteEvents("Camp\\");
@@ -358,7 +358,7 @@ TEST_F(LogbookTest, LinesLeftOutGoInFirstWhenTheLogbookCanBeWrittenAgain) {
     // A turn without lines leaves the waiting ones as they are.
     turn(20, true);
     dir.Write("Qarn.log", "");
-    BeginTurnCommit("Camp\\");
+    BeginTurnCommit("Camp\\", kTurnRun);
     EXPECT_NO_THROW(CommitTurn(QarnExit::Done));
     EXPECT_EQ(dir.Read("Camp/logbook.pending"), waiting);
     EXPECT_EQ(Log(), "");
@@ -371,7 +371,7 @@ TEST_F(LogbookTest, AFolderWhereAHallOfFameBelongsLeavesItOut) {
     dir.Write("Qarn/HallOfFame.txt/x", "x");
     dir.Write("Camp/HallOfFame.txt/x", "x");
     dir.Write("Camp/status.dat", "old\r\n");
-    BeginTurnCommit("Camp\\");
+    BeginTurnCommit("Camp\\", kTurnRun);
     HallOfFame hall;
     hall.Read();
     hall.Insert(100, "Capt. Smith");

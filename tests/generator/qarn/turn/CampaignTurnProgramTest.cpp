@@ -6,6 +6,7 @@
 // its end; damaged and hostile logs; runs killed at any moment.
 #include "fixtures/ChildProcess.h"
 #include "fixtures/FileTree.h"
+#include "fixtures/JournalRecord.h"
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleCampaign.h"
@@ -40,6 +41,7 @@ namespace {
 
 const char kFolder[] = "Missions\\campaign\\de\\qarn_b_Sample\\";
 const char kPath[] = "Missions/campaign/de/qarn_b_Sample/";
+const char kJournal[] = "Missions/campaign/de/qarn_b_Sample/commit.journal";
 const char* const kStateFiles[] = {"status.dat", "campaign.ini", "Squadron.dat", "Damage.dat"};
 
 // The first mission of the sample's career (seed 5): the player flies
@@ -79,14 +81,14 @@ std::vector<std::string> Lines(const std::string& text) {
 #ifndef _WIN32
 // The German career's run (or the one of 'campaign') with a line in the
 // data folder's hall of fame, stopped at step k in 'folder' (a process of
-// its own); true when it stopped past its commit point (its journal in
-// "Qarn\") with the line not yet in place.
+// its own); true when it stopped past its commit point (its journal in its
+// folder, its notice in "Qarn\") with the line not yet in place.
 bool CommittedWithAHallOfFameLine(const std::string& folder, int k, const std::string& campaign = kFolder) {
     const std::string hall = "Qarn/HallOfFame.txt";
     const std::string before = ReadBytes(fs::path(folder) / hall);
     const int code = ExitCodeInChild("UX7_TEST_COMMIT_STOP", k, [&] {
         if (chdir(folder.c_str()) != 0) return 2;
-        BeginFileCommit(CommitPlace{campaign, "Qarn\\", {"HallOfFame.txt", "debrifing.txt"}});
+        BeginFileCommit(CommitPlace{campaign, "Qarn\\", {"HallOfFame.txt", "debrifing.txt"}, {"HallOfFame.txt"}});
         StateFile kills;
         kills.OpenAppending((campaign + "kills.dat").c_str());
         kills.Write("30705 LA_5\n");
@@ -529,14 +531,16 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
                 EXPECT_EQ(Lf(ReadBytes(fs::path(folder) / "Qarn.log")).find("Interrupted run finished\n"),
                           std::string::npos);
             } else if (++finished % 2 == 0) {
+                // A debrief run between (the simulator's order): its start
+                // finishes the turn's journal and leaves the turn's record.
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"debrief", kFolder, "0", "250", "2", "d.txt"}), 0);
                 std::remove((folder + "/d.txt").c_str());
-                EXPECT_TRUE(FolderFiles(folder) == undisturbed);
+                EXPECT_EQ(FolderDifference(undisturbed, WithoutRecord(FolderFiles(folder), kJournal)), "");
                 // The simulator runs the turn again on the log it has
-                // debriefed: no mission is counted twice.
+                // debriefed: no mission is counted twice, and the record goes.
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
                 EXPECT_NE(Lf(ReadBytes(fs::path(folder) / "Qarn.log"))
-                              .find("The event log reports 30705.mis, debriefed already: nothing changed\n"),
+                              .find("The event log is debriefed already: nothing changed\n"),
                           std::string::npos);
             } else {
                 // Its own start finishes it, on the log it consumed.
@@ -771,7 +775,8 @@ TEST_F(CampaignTurnProgramTest, ARunTakingTheDataFolderAgainSettlesWhatChangedTh
     const std::string copy = dir.Read("Missions/campaign/UN/qarn_n_Sample/HallOfFame.txt");
     EXPECT_NE(copy.find("Old Ace"), std::string::npos) << copy;
     EXPECT_NE(copy.find("Interrupted Ace"), std::string::npos) << copy;
-    EXPECT_EQ(DataFolderJournals(dir.Path()).size(), 1u) << "its own campaign's start finishes the rest";
+    EXPECT_TRUE(DataFolderNotices(dir.Path()).empty());
+    EXPECT_TRUE(dir.Exists(kJournal)) << "its own campaign's start finishes the rest";
     EXPECT_FALSE(dir.Exists(std::string(kPath) + "kills.dat"));
 #endif
 }
@@ -810,10 +815,12 @@ TEST_F(CampaignTurnProgramTest, ADamagedOrEarlierJournalStopsTheRunWithEveryFile
         const char* bytes;
         const char* message;
     } cases[] = {
-        {"UX7 commit journal 1\r\nand then anything", "Damaged commit journal, nothing changed: "},
+        {"UX7 commit journal 2\r\nand then anything", "Damaged commit journal, nothing changed: "},
         // Its first line rewritten by an editor: no earlier version's.
-        {"\xEF\xBB\xBFUX7 commit journal 1\nand then anything", "Damaged commit journal, nothing changed: "},
+        {"\xEF\xBB\xBFUX7 commit journal 2\nand then anything", "Damaged commit journal, nothing changed: "},
         {"0\tQarn/x.staged\tQarn/x\ncommit\n",
+         "Commit journal of an earlier version: run the step once with the version that wrote it, nothing changed: "},
+        {"UX7 commit journal 1\r\nand then anything",
          "Commit journal of an earlier version: run the step once with the version that wrote it, nothing changed: "},
     };
     const std::vector<std::vector<std::string>> runs = {{"x", kFolder, "2", "0", "0", "2"},
@@ -901,6 +908,115 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAnEmptyEventLogRunAgainAfterItsCommitChan
     ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
     EXPECT_EQ(Lines(Lf(ReadBytes(fs::path(reference) / kPath / "status.dat")))[2].rfind("30707.mis ", 0), 0u)
         << "a second flight";
+}
+
+// A turn on an empty event log stopped past its commit point; then its
+// retry, whose start finishes the journal and keeps it as the turn's record,
+// stopped at every step of its start, before it removes the record, failing
+// to remove it, failing to read the event log, or ending quietly at an event
+// log that is gone ("Daemon: Can't open", 0, as the Part's); or a debrief run
+// between (the simulator's order). The third run (the turn, the log back)
+// says the log is debriefed already, and the campaign has advanced once.
+TEST_F(CampaignTurnProgramTest, ATurnOnAnEmptyLogRetriedThenStoppedOrFailingEndsOnce) {
+    dir.Write("eventlog.lst", "");
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const std::string stopped = work / "stopped";
+    ASSERT_GT(FirstStepPastCommit(QARN_PROGRAM, dir.Path(), stopped, turn), 0);
+
+    const auto third = [&](const std::string& folder) {
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0) << ReadBytes(fs::path(folder) / "QarnERROR.log");
+        EXPECT_NE(Lf(ReadBytes(fs::path(folder) / "Qarn.log")).find("The event log is debriefed already: nothing changed\n"),
+                  std::string::npos);
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+    };
+    EXPECT_GE(ForEachRecoveryStep(QARN_PROGRAM, stopped, work / "run", turn, third), 3);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> environment;
+        int code;
+        bool logGone;
+    } cases[] = {
+        {"stopped before it removes the record", turn, {"UX7_TEST_COMMIT_STOP=1"}, filecommit::kStoppedExit, false},
+        {"the record's removal failing", turn, {"UX7_TEST_COMMIT_FAIL=1"}, 1, false},
+        {"the event log unreadable", turn, {"UX7_TEST_READ_FAIL=eventlog.lst"}, 1, false},
+        {"the event log gone", turn, {}, 0, true},
+        {"a debrief run", {"debrief", kFolder, "0", "250", "2", "d.txt"}, {}, 0, false},
+    };
+    const std::string run = work / "run";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CopyFolder(stopped, run);
+        if (c.logGone) fs::remove(fs::path(run) / "eventlog.lst");
+        EXPECT_EQ(RunProgramWith(QARN_PROGRAM, run, c.args, c.environment), c.code);
+        std::remove((run + "/d.txt").c_str());
+        EXPECT_TRUE(IsJournalRecord(ReadBytes(fs::path(run) / kJournal))) << "the record";
+        if (c.logGone) std::ofstream(run + "/eventlog.lst", std::ios::binary) << "";
+        third(run);
+    }
+}
+
+// A career folder copied (as a backup is made) while a turn of it stopped
+// past its commit point: the copy's journal is the copy's own, and the turn
+// in the copy finishes it there, as the undisturbed turn would have; the
+// original folder is never written. Its own turn then finishes it there.
+TEST_F(CampaignTurnProgramTest, ACareerFolderCopiedFinishesItsRunInTheCopyAlone) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const std::string run = work / "run";
+    ASSERT_GT(FirstStepPastCommit(QARN_PROGRAM, dir.Path(), run, turn), 0);
+    const std::string copy = "Missions/campaign/de/qarn_b_Copy/";
+    fs::copy(fs::path(run) / kPath, fs::path(run) / copy, fs::copy_options::recursive);
+    const auto original = FolderFiles(run + "/" + kPath);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, run, {"x", "Missions\\campaign\\de\\qarn_b_Copy\\", "2", "0", "0", "2"}), 0)
+        << ReadBytes(fs::path(run) / "QarnERROR.log");
+    std::map<std::string, std::string> copied;
+    for (const auto& file : FolderFiles(run + "/" + copy)) copied[kPath + file.first] = file.second;
+    std::map<std::string, std::string> expected;
+    for (const auto& file : undisturbed) {
+        if (file.first.rfind(kPath, 0) == 0) expected.insert(file);
+    }
+    EXPECT_EQ(FolderDifference(expected, copied), "");
+    EXPECT_TRUE(FolderFiles(run + "/" + kPath) == original) << "the original untouched";
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0);
+    fs::remove_all(fs::path(run) / copy);
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+}
+
+// A new campaign over a career whose turn stopped past its commit point,
+// its journal whole or damaged since: the old career's files all go, none
+// of that turn's put in place first, and the new campaign is the one a
+// fresh start writes; its commit replaces the journal.
+TEST_F(CampaignTurnProgramTest, ANewCampaignOverACareerWithAJournalIsAFreshOne) {
+    dir.Write("eventlog.lst", kFirstMission);
+    const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
+    testhost::TempDir work;
+    const std::string fresh = work / "fresh";
+    CopyFolder(dir.Path(), fresh);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, fresh, {"De", "2"}), 0);
+    const auto expected = FolderFiles(fresh);
+    const std::string run = work / "run";
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "whole");
+        ASSERT_GT(FirstStepPastCommit(QARN_PROGRAM, dir.Path(), run, turn), 0);
+        if (damaged) {
+            std::string journal = ReadBytes(fs::path(run) / kJournal);
+            journal[journal.size() / 2] = static_cast<char>(journal[journal.size() / 2] ^ 1);
+            std::ofstream(fs::path(run) / kJournal, std::ios::binary) << journal;
+        }
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, run, {"De", "2"}), 0) << ReadBytes(fs::path(run) / "QarnERROR.log");
+        EXPECT_EQ(FolderDifference(expected, FolderFiles(run)), "");
+    }
 }
 
 // A start that cannot finish a committed turn now (a folder stands where one
@@ -1002,10 +1118,15 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
         if (k % 3 == 1) continue;
         SCOPED_TRACE("UX7_TEST_COMMIT_FAIL=" + std::to_string(k));
         CopyFolder(dir.Path(), run);
-        check(run, RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_COMMIT_FAIL=" + std::to_string(k)}));
+        const int code = RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_COMMIT_FAIL=" + std::to_string(k)});
+        // (A write of the log after the commit point cannot fail.)
+        if (code == 0 && FolderFiles(run) == undisturbed) continue;
+        check(run, code);
     }
     EXPECT_EQ(leftOut, optional);
-    EXPECT_GT(unfinished, 9) << "the journal's removal, the last step, among them";
+    // (Every third step past the commit point, and each one after the last
+    // of them: the journal's removal, the last step, among them.)
+    EXPECT_GT(unfinished, 6);
 
 #ifndef _WIN32  // no file size limit on Windows
     // A real disk that fills: no file may grow beyond 4 KiB.
@@ -1241,8 +1362,12 @@ TEST_F(CampaignTurnProgramTest, ATurnThatPutsLeftOutLogbookLinesInStoppedAtEvery
             if (code == filecommit::kStoppedExit) {
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
             } else {
+                // A debrief run's start finishes it, the turn's record kept;
+                // the turn run again then ends as the finished one.
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"debrief", kFolder, "0", "250", "2", "d.txt"}), 0);
                 std::remove((folder + "/d.txt").c_str());
+                EXPECT_EQ(FolderDifference(undisturbed, WithoutRecord(FolderFiles(folder), kJournal)), "");
+                ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
             }
             EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
         });
@@ -1324,59 +1449,37 @@ TEST_F(CampaignTurnProgramTest, ATurnRunAgainOnTheLogItHasDebriefedChangesNothin
     }
 }
 
-// Another campaign's journal in the data folder "Qarn\" that is damaged
-// (it fails its check) is passed over, said in the log, and the turn goes
-// on. An owner file that an earlier version left there stops the turn,
-// nothing changed, naming it.
-TEST_F(CampaignTurnProgramTest, AnotherCampaignsDamagedJournalIsPassedOverAnEarlierOwnerFileStops) {
+// What another campaign's run left in the data folder "Qarn\" stops no
+// run: a notice damaged, or of no run that stands, is void (removed, said
+// once); a journal of an earlier version, or an owner file, that an earlier
+// version left there is no file of this campaign's.
+TEST_F(CampaignTurnProgramTest, WhatAnotherCampaignLeftInTheDataFolderStopsNoRun) {
     dir.Write("eventlog.lst", kFirstMission);
     const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
-    testhost::TempDir work;
-    const std::string run = work / "run";
-    const std::string damaged = "Qarn/commit.0123456789abcdef.journal";
-    CopyFolder(dir.Path(), run);
-    std::ofstream(fs::path(run) / damaged, std::ios::binary) << "UX7 commit journal 1\r\ncut short";
-    EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0);
-    EXPECT_EQ(Lf(ReadBytes(fs::path(run) / kPath / "kills.dat")), "30705 LA_5\n");
-    EXPECT_TRUE(fs::exists(fs::path(run) / damaged));
-    std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
-    std::replace(log.begin(), log.end(), '\\', '/');
-    EXPECT_NE(log.find("Damaged commit journal of another campaign passed over: " + damaged + "\n"),
-              std::string::npos)
-        << log;
-    // Once in a run, however often it takes the data folder: a turn, a new
-    // campaign in a new folder (which settles the data folder before it
-    // makes it, at its start and when it reads the hall of fame).
-    fs::remove_all(fs::path(run) / "Missions/campaign/UN");
-    for (const std::vector<std::string>& args : {turn, std::vector<std::string>{"UN", "1"}}) {
-        SCOPED_TRACE(args[0]);
-        EXPECT_EQ(RunProgram(QARN_PROGRAM, run, args), 0);
-        const std::string said = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
-        std::size_t count = 0;
-        for (std::size_t at = said.find(" passed over: "); at != std::string::npos; at = said.find(" passed over: ", at + 1)) {
-            ++count;
-        }
-        EXPECT_EQ(count, 1u) << said;
-    }
-
+    const std::string notice = "Qarn/commit.0123456789abcdef.notice";
+    const std::string earlier = "Qarn/commit.0123456789abcdef.journal";
     const std::string owner = "Qarn/commit.1234abcd.owner";
-    CopyFolder(dir.Path(), run);
-    std::ofstream(fs::path(run) / owner, std::ios::binary) << "Missions/campaign/de/other/commit.journal\r\n";
-    const auto before = FolderFiles(run);
-    EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 1);
-    EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
-    log = Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
+    dir.Write(notice, "UX7 commit notice 1\r\ncut short");
+    dir.Write(earlier, "UX7 commit journal 1\r\ncut short");
+    dir.Write(owner, "Missions/campaign/de/other/commit.journal\r\n");
+    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
+    EXPECT_EQ(File("kills.dat"), "30705 LA_5\n");
+    EXPECT_FALSE(dir.Exists(notice));
+    EXPECT_TRUE(dir.Exists(earlier));
+    EXPECT_TRUE(dir.Exists(owner));
+    std::string log = ReadLf("Qarn.log");
     std::replace(log.begin(), log.end(), '\\', '/');
-    const std::string end = "with the version that wrote it, nothing changed: " + owner + "\n";
-    ASSERT_GE(log.size(), end.size()) << log;
-    EXPECT_EQ(log.substr(log.size() - end.size()), end);
+    const std::string said = "Commit notice of no interrupted run removed: " + notice + "\n";
+    const std::size_t at = log.find(said);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(said, at + 1), std::string::npos) << "said once";
 }
 
 // A new campaign reads the data folder's hall of fame for its own copy: a
 // run of another campaign committed with its line for "Qarn\HallOfFame.txt",
-// not yet in place, is put in place there first, so the new campaign lists
-// it. The rest of that run stays for its own campaign's start, which
-// finishes it.
+// not yet in place, is put in place there first through its notice, so the
+// new campaign lists it. The rest of that run stays for its own campaign's
+// start, which finishes it and keeps its record.
 TEST_F(CampaignTurnProgramTest, ANewCampaignSettlesAnotherCampaignsHallOfFameLineFirst) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
@@ -1391,52 +1494,14 @@ TEST_F(CampaignTurnProgramTest, ANewCampaignSettlesAnotherCampaignsHallOfFameLin
     EXPECT_EQ(ReadBytes(fs::path(run) / hall), "500 Old Ace\r\n900 Interrupted Ace\r\n");
     const std::string copy = ReadBytes(fs::path(run) / "Missions/campaign/UN/qarn_n_Sample/HallOfFame.txt");
     EXPECT_NE(copy.find("Interrupted Ace"), std::string::npos) << copy;
-    ASSERT_EQ(DataFolderJournals(run).size(), 1u) << "its own campaign's start finishes the rest";
+    EXPECT_TRUE(DataFolderNotices(run).empty());
+    ASSERT_TRUE(fs::exists(fs::path(run) / kJournal)) << "its own campaign's start finishes the rest";
+    EXPECT_FALSE(fs::exists(fs::path(run) / kPath / "kills.dat"));
 
     ASSERT_EQ(RunProgram(QARN_PROGRAM, run, {"debrief", kFolder, "0", "250", "2", "d.txt"}), 0);
-    EXPECT_TRUE(DataFolderJournals(run).empty());
+    EXPECT_TRUE(IsJournalRecord(ReadBytes(fs::path(run) / kJournal)));
     EXPECT_EQ(Lf(ReadBytes(fs::path(run) / kPath / "kills.dat")), "30705 LA_5\n");
     EXPECT_EQ(ReadBytes(fs::path(run) / hall), "500 Old Ace\r\n900 Interrupted Ace\r\n");
-#endif
-}
-
-// A deleted career's journal in the data folder, damaged since its commit:
-// a new career in that folder sets it aside (renamed, kept, said in the log
-// as the run names it) and goes on, and so does every later run there; a
-// name taken already gives a numbered one.
-TEST_F(CampaignTurnProgramTest, ANewCareerInADeletedOnesFolderSetsItsDamagedJournalAside) {
-#ifdef _WIN32
-    GTEST_SKIP() << "no fork on Windows";
-#else
-    const std::string un = "Missions\\campaign\\UN\\qarn_n_Sample\\";
-    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0);
-    testhost::TempDir work;
-    const std::string run = CopyCommittedWithAHallOfFameLine(dir.Path(), work, un);
-    ASSERT_FALSE(run.empty());
-    const std::vector<std::string> journals = DataFolderJournals(run);
-    ASSERT_EQ(journals.size(), 1u);
-    const fs::path journal = fs::path(run) / journals[0];
-    std::string bytes = ReadBytes(journal);
-    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 1);
-    fs::remove_all(fs::path(run) / "Missions/campaign/UN");
-    std::string name = "Qarn\\" + journal.filename().string();
-    for (const std::string& aside : {name + ".damaged", name + ".damaged.2"}) {
-        SCOPED_TRACE(aside);
-        fs::remove_all(fs::path(run) / "Missions/campaign/UN");
-        std::ofstream(journal, std::ios::binary) << bytes;
-        const std::string hall = ReadBytes(fs::path(run) / "Qarn/HallOfFame.txt");
-        ASSERT_EQ(RunProgram(QARN_PROGRAM, run, {"UN", "1"}), 0) << ReadBytes(fs::path(run) / "QarnERROR.log");
-        const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
-        EXPECT_NE(log.find("Damaged commit journal of a deleted campaign set aside: " + aside + "\n"),
-                  std::string::npos)
-            << log;
-        EXPECT_FALSE(fs::exists(journal));
-        std::string kept = aside;
-        std::replace(kept.begin(), kept.end(), '\\', '/');
-        EXPECT_EQ(ReadBytes(fs::path(run) / kept), bytes);
-        EXPECT_EQ(ReadBytes(fs::path(run) / "Qarn/HallOfFame.txt"), hall) << "nothing of it put in place";
-    }
-    EXPECT_EQ(RunProgram(QARN_PROGRAM, run, {"UN", "1"}), 0);
 #endif
 }
 
@@ -1593,24 +1658,25 @@ TEST_F(CampaignTurnProgramTest, AnEventLogThereButUnreadableIsNoMissingOne) {
     const std::vector<std::string> debrief = {"debrief", kFolder, "0", "250", "2", "debrief.txt"};
     const struct {
         const std::vector<std::string>& args;
-        bool missing;  // else the test hook fails its opens
+        const char* hook;  // the opens the test hook fails; null: the log is missing
         int code;
         const char* logEnd;  // of Qarn.log, or QarnERROR.log for code 1
     } cases[] = {
-        {turn, true, 0, "Daemon: Can't open\neventlog.lst\n"},
-        {turn, false, 1, "Can't read eventlog.lst: nothing changed\n"},
-        {debrief, true, 0, "Debrief:Can't open\neventlog.lst\n"},
-        {debrief, false, 1, "Can't read eventlog.lst: nothing changed\n"},
+        {turn, nullptr, 0, "Daemon: Can't open\neventlog.lst\n"},
+        {turn, "eventlog.lst", 1, "Can't read eventlog.lst: nothing changed\n"},
+        // Read again for its signature, which the turn's journal records.
+        {turn, "eventlog.lst:3", 1, "Can't read eventlog.lst: nothing changed\n"},
+        {debrief, nullptr, 0, "Debrief:Can't open\neventlog.lst\n"},
+        {debrief, "eventlog.lst", 1, "Can't read eventlog.lst: nothing changed\n"},
     };
     testhost::TempDir work;
     const std::string run = work / "run";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args[0] + (c.missing ? ", missing" : ", unreadable"));
+        SCOPED_TRACE(c.args[0] + (c.hook ? std::string(", unreadable: ") + c.hook : ", missing"));
         CopyFolder(dir.Path(), run);
-        if (c.missing) fs::remove(fs::path(run) / "eventlog.lst");
+        if (!c.hook) fs::remove(fs::path(run) / "eventlog.lst");
         const auto before = FolderFiles(run);
-        EXPECT_EQ(RunProgramWith(QARN_PROGRAM, run, c.args,
-                                 {std::string("UX7_TEST_READ_FAIL=") + (c.missing ? "" : "eventlog.lst")}),
+        EXPECT_EQ(RunProgramWith(QARN_PROGRAM, run, c.args, {std::string("UX7_TEST_READ_FAIL=") + (c.hook ? c.hook : "")}),
                   c.code);
         EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
         const std::string log = Lf(ReadBytes(fs::path(run) / (c.code == 1 ? "QarnERROR.log" : "Qarn.log")));

@@ -3,6 +3,7 @@
 // pilot ("Qarn UN 1"), turns flown sortie by sortie (three on 4 June, one on
 // 5 and 7 June), the war's end with its last mission, and the turn after
 // that, which finds the campaign finalised.
+#include "fixtures/JournalRecord.h"
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleCampaign.h"
@@ -26,6 +27,7 @@ namespace {
 
 const char kFolder[] = "Missions\\campaign\\UN\\qarn_n_Sample\\";
 const char kPath[] = "Missions/campaign/UN/qarn_n_Sample/";
+const char kJournal[] = "Missions/campaign/UN/qarn_n_Sample/commit.journal";
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -225,8 +227,15 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndStoppedAtEveryCommitStep) {
                           const bool stoppedBefore = code == filecommit::kStoppedExit;
                           if (!stoppedBefore && finished++ == 0) CopyFolder(folder, committed);
                           if (stoppedBefore) ++before;
-                          ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, stoppedBefore || finished % 2 ? turn : debrief),
-                                    0);
+                          if (!stoppedBefore && finished % 2 == 0) {
+                              // A debrief run's start finishes it and keeps
+                              // the turn's record, which the turn run again
+                              // then matches.
+                              ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, debrief), 0);
+                              EXPECT_EQ(FolderDifference(undisturbed, WithoutRecord(FolderFiles(folder), kJournal)),
+                                        "");
+                          }
+                          ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
                           EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "") << "exit code " << code;
                       });
     EXPECT_GT(steps, 20);
@@ -235,7 +244,7 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndStoppedAtEveryCommitStep) {
 
     // The first start after the commit point, stopped on its way through
     // the journal, then the turn again: the war has ended once.
-    ASSERT_EQ(DataFolderJournals(committed).size(), 1u) << "the journal of a run that writes the hall of fame";
+    ASSERT_EQ(DataFolderNotices(committed).size(), 1u) << "the notice of a run that writes the hall of fame";
     const auto check = [&](const std::string& folder) {
         ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
         EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
@@ -278,7 +287,8 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocument
     const auto check = [&](const std::string& folder, int code) {
         if (code != 0) {
             EXPECT_EQ(code, 1);
-            if (DataFolderJournals(folder).empty()) {
+            if (!fs::exists(fs::path(folder) / kJournal)) {
+                EXPECT_TRUE(DataFolderNotices(folder).empty());
                 EXPECT_EQ(FolderDifference(before, FolderFiles(folder)), "");
                 return;
             }
@@ -311,7 +321,10 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocument
         if (k % 3 == 1) continue;
         SCOPED_TRACE("UX7_TEST_COMMIT_FAIL=" + std::to_string(k));
         CopyFolder(dir.Path(), run);
-        check(run, RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_COMMIT_FAIL=" + std::to_string(k)}));
+        const int code = RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_COMMIT_FAIL=" + std::to_string(k)});
+        // (A write of the log after the commit point cannot fail.)
+        if (code == 0 && FolderFiles(run) == undisturbed) continue;
+        check(run, code);
     }
     EXPECT_TRUE(leftOut.count(airKills)) << "no step of AirKills.txt was failed";
     EXPECT_TRUE(leftOut.count("Qarn/HallOfFame.txt")) << "no step of the hall of fame was failed";
@@ -320,13 +333,13 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocument
 
 // Two careers in one installation share the data folder's hall of fame and
 // last debriefing. The first career's war's end is stopped past its commit
-// point, nothing in place yet (its journal in the data folder); the second
-// career then ends its war, and the first one's is run again. The hall of
-// fame holds each career's line once, as when the two had ended one after
-// the other undisturbed: the second career's start put the first's line in
-// place before it added its own. So it does when that start is itself
-// stopped on the way and run again. (And with the first career's folder
-// deleted, below.)
+// point, nothing in place yet (its journal in its folder, its notice in the
+// data folder); the second career then ends its war, and the first one's is
+// run again. The hall of fame holds each career's line once, as when the two
+// had ended one after the other undisturbed: the second career's start put
+// the first's line in place through its notice before it added its own. So
+// it does when that start is itself stopped on the way and run again. (And
+// with the first career's folder deleted, below: its notice is void.)
 TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrupted) {
     const char kSecond[] = "Missions\\campaign\\UN\\qarn_n_Second\\";
     const char kSecondPath[] = "Missions/campaign/UN/qarn_n_Second/";
@@ -364,7 +377,7 @@ TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrup
     const std::string line = "0 John Smith: 4 sorties, 0 victories\r\n";
     ASSERT_EQ(undisturbed.at("Qarn/HallOfFame.txt"), line + line);
 
-    // The first step past its commit point: its journal in the data folder,
+    // The first step past its commit point: its notice in the data folder,
     // the hall of fame as it was.
     const std::string stopped = work / "stopped";
     const auto stopAt = [&](const std::string& folder, int k) {
@@ -373,14 +386,15 @@ TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrup
     std::ofstream(dir.Path() + "/eventlog.lst", std::ios::binary) << logs[true];
     const int k = FirstStepPastCommit(QARN_PROGRAM, dir.Path(), stopped, turn(kFolder, 4));
     ASSERT_EQ(FolderFiles(stopped).count("Qarn/HallOfFame.txt"), 0u) << "k=" << k;
-    ASSERT_EQ(DataFolderJournals(stopped).size(), 1u);
+    ASSERT_EQ(DataFolderNotices(stopped).size(), 1u);
 
     // The second career's war ended first (the hall of fame there), the
     // first one's then stopped so, and the first career's folder deleted, as
-    // the game deletes a career: its committed war's end stops no other run.
-    // Its hall of fame line goes in, its journal goes, and the log says so:
-    // a new European campaign and a new Pacific one each run on, and so does
-    // a new career in the deleted one's folder (its name used again).
+    // the game deletes a career, its journal with it: its committed war's end
+    // stops no other run and none of it goes in. Its notice is void, removed,
+    // and the log says so: a new European campaign and a new Pacific one each
+    // run on, and so does a new career in the deleted one's folder (its name
+    // used again), as on a fresh installation.
     const std::string ended = work / "ended", deleted = work / "deleted";
     CopyFolder(dir.Path(), ended);
     ASSERT_EQ(warsEnd(ended, false, {}), 0);
@@ -411,14 +425,26 @@ TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrup
         log << in.rdbuf();
         std::string text = Lf(log.str());
         std::replace(text.begin(), text.end(), '\\', '/');
-        EXPECT_NE(text.find("Interrupted run of a deleted campaign left as it stands: Qarn/commit."), std::string::npos)
+        EXPECT_NE(text.find("Commit notice of no interrupted run removed: " + DataFolderNotices(deleted)[0] + "\n"),
+                  std::string::npos)
             << text;
         for (const auto& file : FolderFiles(run)) {
             const bool leftBeside =
                 file.first.rfind("Qarn/HallOfFame.txt.", 0) == 0 || file.first.rfind("Qarn/commit.", 0) == 0;
             EXPECT_FALSE(leftBeside) << file.first;
         }
-        EXPECT_EQ(FolderFiles(run).at("Qarn/HallOfFame.txt"), line + line);
+        EXPECT_EQ(FolderFiles(run).at("Qarn/HallOfFame.txt"), line);
+        if (!start.sameFolder) continue;
+        // The new career as on an installation where the deleted one never
+        // ended its war.
+        const std::string fresh = work / "fresh";
+        CopyFolder(ended, fresh);
+        fs::remove_all(fs::path(fresh) / kPath);
+        for (const char* file : {"Qarn/confUN.ini", "eventlog.lst"}) {
+            std::ofstream(fresh + "/" + file, std::ios::binary) << ReadBytes(fs::path(run) / file);
+        }
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, fresh, args), 0);
+        EXPECT_EQ(FolderDifference(FolderFiles(fresh), FolderFiles(run)), "");
     }
 
     const auto check = [&](const std::string& folder) {
@@ -431,6 +457,48 @@ TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrup
     std::ofstream(stopped + "/eventlog.lst", std::ios::binary) << logs[false];
     EXPECT_GT(ForEachRecoveryStep(QARN_PROGRAM, stopped, work / "run", turn(kSecond, 4), check), 1);
     check(stopped);
+}
+
+// The data folder restored from a backup taken while a war's end stood
+// committed, its notice there, after the war's end was run again and a new
+// career made in the same folder: the new career's first turn finds the
+// notice void (its career's journal is gone), and nothing of the old career
+// goes into the new one: the files are those of the same steps with no war's
+// end interrupted and the data folder restored from before it.
+TEST_F(PacificCampaignProgramTest, TheDataFolderRestoredWithAStaleNoticeGivesTheNewCareerNothingOfTheOld) {
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    for (int number = 1; number <= 3; ++number) {
+        LogOfLastMission();
+        ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
+    }
+    LogOfLastMission();
+    const std::vector<std::string> warsEnd = {"x", kFolder, "4", "0", "0", "1"};
+    testhost::TempDir work;
+    std::map<std::string, std::string> files[2];
+    for (const bool interrupted : {false, true}) {
+        SCOPED_TRACE(interrupted ? "interrupted" : "undisturbed");
+        const std::string folder = work / (interrupted ? "interrupted" : "reference");
+        if (interrupted) {
+            ASSERT_GT(FirstStepPastCommit(QARN_PROGRAM, dir.Path(), folder, warsEnd), 0);
+            ASSERT_EQ(DataFolderNotices(folder).size(), 1u);
+        } else {
+            CopyFolder(dir.Path(), folder);
+        }
+        const fs::path backup = fs::path(work.Path()) / (interrupted ? "backup1" : "backup0");
+        fs::copy(fs::path(folder) / "Qarn", backup, fs::copy_options::recursive);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, warsEnd), 0);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"UN", "1"}), 0);
+        fs::remove_all(fs::path(folder) / "Qarn");
+        fs::copy(backup, fs::path(folder) / "Qarn", fs::copy_options::recursive);
+        LogOfLastMission(folder, kPath);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"x", kFolder, "1", "0", "0", "1"}), 0)
+            << ReadBytes(fs::path(folder) / "QarnERROR.log");
+        const std::string log = Lf(ReadBytes(fs::path(folder) / "Qarn.log"));
+        EXPECT_EQ(log.find("Interrupted run finished"), std::string::npos) << log;
+        EXPECT_TRUE(DataFolderNotices(folder).empty());
+        files[interrupted] = FolderFiles(folder);
+    }
+    EXPECT_EQ(FolderDifference(files[0], files[1]), "");
 }
 
 // A debrief run takes a status date from 0 to the war's end; the war

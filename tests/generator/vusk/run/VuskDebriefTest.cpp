@@ -975,13 +975,13 @@ TEST(VuskDebrief, AStartThatCannotFinishACommittedJournalStopsAndSaysSo) {
 
 // The working folder, where Parsed.dat lies, is every campaign's. The land
 // campaign's debriefing is stopped past its commit point, nothing in place
-// yet (its journal in the working folder); then the carrier campaign runs (a
-// new mission, or a debriefing that writes its own Parsed.dat): its start
-// puts the land campaign's Parsed.dat in place and takes it out of that
-// journal, and no more of that debriefing; then the land campaign starts
-// again and finishes the rest: the mission scored once. The carrier
-// campaign's Parsed.dat, written after, stays.
-TEST(VuskDebrief, AnotherCampaignsStartFinishesOnlyTheSharedFileOfACommittedDebriefing) {
+// yet (its journal in its own folder); then the carrier campaign runs (a new
+// mission, or a debriefing that writes its own Parsed.dat): its start puts
+// nothing of the land campaign's in place. Then the land campaign starts
+// again (its next generate run) and finishes the debriefing, Parsed.dat
+// among its files (the last to put it in place): the mission scored once,
+// and the generate run goes on to the next mission.
+TEST(VuskDebrief, AnotherCampaignsRunLeavesACommittedDebriefingToItsOwnCampaign) {
     struct Case {
         const char* name;
         bool parsedBefore;   // a Parsed.dat of an earlier debriefing is there
@@ -1006,28 +1006,26 @@ TEST(VuskDebrief, AnotherCampaignsStartFinishesOnlyTheSharedFileOfACommittedDebr
         testhost::TempDir work;
         const std::string folder = work / "run";
         ASSERT_GT(FirstStepPastCommit(VUSK_PROGRAM, start.dir.Path(), folder, {"debrief", "land/conf.dat"}), 0);
-        ASSERT_EQ(FolderDifference(before, FolderFiles(folder)), "extra " + CommitJournals(folder).at(0) + "\n");
+        ASSERT_EQ(FolderDifference(before, FolderFiles(folder)), "extra land/commit.journal\n");
+        const std::string journal = FolderFiles(folder).at("land/commit.journal");
 
         ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"carrier/conf.dat"}), 0);
-        {
-            const auto settled = FolderFiles(folder);
-            EXPECT_EQ(settled.at("Parsed.dat"), landParsed);
-            EXPECT_EQ(settled.count("land/Warriors.dat"), before.count("land/Warriors.dat")) << "not yet scored";
-            EXPECT_EQ(CommitJournals(folder).size(), 1u) << "the rest is the land campaign's to finish";
-        }
-        std::string other = landParsed;
+        EXPECT_EQ(FolderFiles(folder).count("Parsed.dat") ? FolderFiles(folder).at("Parsed.dat") : "",
+                  c.parsedBefore ? "earlier\r\n" : "");
         if (c.otherDebriefs) {
             ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"debrief", "carrier/conf.dat"}), 1);
-            other = FolderFiles(folder).at("Parsed.dat");
-            ASSERT_NE(other, landParsed);
+            ASSERT_NE(FolderFiles(folder).at("Parsed.dat"), landParsed);
         }
+        EXPECT_EQ(FolderFiles(folder).count("land/Warriors.dat"), before.count("land/Warriors.dat")) << "not scored";
+        EXPECT_EQ(FolderFiles(folder).at("land/commit.journal"), journal) << "read, never written";
 
         ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"land/conf.dat"}), 0);
         const auto now = FolderFiles(folder);
         EXPECT_TRUE(CommitJournals(folder).empty());
-        EXPECT_EQ(now.at("Parsed.dat"), other);
+        EXPECT_EQ(now.at("Parsed.dat"), landParsed);
         for (const auto& file : now) EXPECT_EQ(file.first.find(".staged"), std::string::npos) << file.first;
         EXPECT_EQ(Warriors(now.at("land/Warriors.dat"))["Alice"][4], 1) << "the mission scored once";
+        EXPECT_NE(now.at("land/conf.dat").find("VK(462)02.mis"), std::string::npos) << "the next mission";
     }
 }
 
@@ -1273,16 +1271,15 @@ TEST(VuskDebrief, ADebriefingLetsGoOfTheWorkingFolderWhileItReads) {
 
 // Meanwhile the carrier battle's generate run is stopped past its commit
 // point, nothing in place yet: the debriefing, taking the working folder
-// again, puts that run's files of the working folder in place (and takes
-// them out of its journal); the carrier's next start finishes the rest. The
-// files are those of the two runs undisturbed.
-TEST(VuskDebrief, ADebriefingTakingTheWorkingFolderAgainSettlesWhatWasCommittedThereMeanwhile) {
+// again, leaves that run's journal and its files of the working folder
+// alone; the carrier's next start finishes them. The files are those of the
+// two runs undisturbed.
+TEST(VuskDebrief, ADebriefingTakingTheWorkingFolderAgainLeavesAnotherCampaignsCommitToIt) {
     const FirstLandMission first({"carrier/conf.dat"});
     ServerCopy carrier;
     ASSERT_GT(FirstStepPastCommit(VUSK_PROGRAM, first.start.dir.Path(), carrier.dir.Path(), {"carrier/conf.dat"}), 0);
-    ASSERT_EQ(CommitJournals(carrier.dir.Path()).size(), 1u);
-    const std::string journal = CommitJournals(carrier.dir.Path())[0];
-    ASSERT_EQ(journal.find('/'), std::string::npos) << "in the working folder";
+    ASSERT_EQ(CommitJournals(carrier.dir.Path()), std::vector<std::string>{"carrier/commit.journal"});
+    const std::string journal = "carrier/commit.journal";
 
     ServerCopy server;
     EXPECT_EQ(DebriefHeldWhileItReads(first.start, server,
@@ -1290,11 +1287,11 @@ TEST(VuskDebrief, ADebriefingTakingTheWorkingFolderAgainSettlesWhatWasCommittedT
                                           server.Write(journal, carrier.Read(journal));
                                       }),
               1);
-    EXPECT_EQ(server.Read("Situation.txt"), first.reference.Read("Situation.txt"));
-    EXPECT_EQ(server.Read("NewConf.dat"), first.reference.Read("NewConf.dat"));
-    ASSERT_EQ(CommitJournals(server.dir.Path()).size(), 1u) << "the carrier's, for its own start";
-    EXPECT_LT(server.Read(journal).size(), carrier.Read(journal).size());
+    EXPECT_EQ(server.Read("Situation.txt"), first.start.Read("Situation.txt"));
+    EXPECT_EQ(server.Read(journal), carrier.Read(journal));
     ASSERT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), {"carrier/conf.dat"}), 0);
+    EXPECT_NE(Lf(server.Read("carrier/Vusk.log")).find("The mission is generated already: nothing changed\n"),
+              std::string::npos);
     EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
 }
 #endif

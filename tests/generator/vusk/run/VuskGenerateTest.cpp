@@ -3,6 +3,7 @@
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleServer.h"
 #include "fixtures/ServerSession.h"
+#include "fixtures/TextEnds.h"
 #include "fixtures/VuskFixture.h"
 
 #include "vusk/run/RunExit.h"
@@ -447,14 +448,15 @@ TEST(VuskGenerate, AGenerateRunThatCannotWriteChangesNothing) {
     EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
 }
 
-// A land generate run stopped past its commit point (its journal in the
-// working folder, nothing in place yet); then the carrier campaign's
-// generate run, whose start puts the land run's situation texts and
-// NewConf.dat in place and takes them out of its journal, and which writes
-// its own; then the land run again: it finishes its journal, says the
-// mission is generated already, and changes nothing more. So it does with
-// its conf.dat named otherwise on the retry (whole, in capitals). The
-// files are those of the two runs undisturbed, one after the other.
+// A land generate run stopped past its commit point (its journal in its
+// folder, nothing in place yet); then the carrier campaign's generate run,
+// whose start leaves the land run's files alone, and which writes its own;
+// then the land run again: it finishes its journal (the situation texts and
+// NewConf.dat of the working folder among its files: it puts them in place
+// last), says the mission is generated already, and changes nothing more. So
+// it does with its conf.dat named otherwise on the retry (whole, in
+// capitals). The files are those of the two runs undisturbed, the carrier's
+// first.
 TEST(VuskGenerate, AGenerateRunRetriedAfterAnotherCampaignsRunIsGeneratedAlready) {
     ServerCopy start;
     testhost::TempDir work;
@@ -462,7 +464,9 @@ TEST(VuskGenerate, AGenerateRunRetriedAfterAnotherCampaignsRunIsGeneratedAlready
     CopyFolder(start.dir.Path(), reference);
     ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {"land/conf.dat"}), 0);
     const auto landAlone = FolderFiles(reference);
+    CopyFolder(start.dir.Path(), reference);
     ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {"carrier/conf.dat"}), 0);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {"land/conf.dat"}), 0);
     const auto undisturbed = FolderFiles(reference);
 
     const std::string stopped = work / "stopped";
@@ -486,6 +490,154 @@ TEST(VuskGenerate, AGenerateRunRetriedAfterAnotherCampaignsRunIsGeneratedAlready
     CopyFolder(stopped, run);
     ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {whole}), 0);
     EXPECT_EQ(FolderDifference(landAlone, FolderFiles(run)), "");
+}
+
+// A generate run stopped past its commit point; its retry, whose start
+// finishes the journal and keeps it as the run's record, then stopped at
+// every step of its start, before it removes the record, failing to remove
+// it, failing a read of its own (conf.dat, read again after the start), or
+// ending at an input of its own that is gone (the English message file,
+// exit 0 as the Part's): the third run says the mission is generated
+// already, and the files are those of the run undisturbed.
+TEST(VuskGenerate, ARetryStoppedOrFailingAfterItsStartLeavesTheRecordForTheNext) {
+    ServerCopy start;
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(start.dir.Path(), reference);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {"land/conf.dat"}), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const std::string stopped = work / "stopped";
+    ASSERT_GT(FirstStepPastCommit(VUSK_PROGRAM, start.dir.Path(), stopped, {"land/conf.dat"}), 0);
+
+    const auto third = [&](const std::string& folder) {
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"land/conf.dat"}), 0);
+        EXPECT_NE(LogOf(folder, "land/conf.dat").find("The mission is generated already: nothing changed\n"),
+                  std::string::npos);
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+    };
+    EXPECT_GE(ForEachRecoveryStep(VUSK_PROGRAM, stopped, work / "run", {"land/conf.dat"}, third), 3);
+    const std::string message = "Vusk/US_MessageEn.dat";
+    const struct {
+        const char* what;
+        std::vector<std::string> environment;
+        int code;
+        bool messageGone;
+    } cases[] = {
+        {"stopped before it removes the record", {"UX7_TEST_COMMIT_STOP=1"}, filecommit::kStoppedExit, false},
+        {"the record's removal failing", {"UX7_TEST_COMMIT_FAIL=1"}, exitcode::NotGenerated & 0xFF, false},
+#ifndef _WIN32  // a read that fails part way: a stream of the program's own, Linux only
+        {"conf.dat unreadable after the start", {"UX7_TEST_READ_FAIL=conf.dat@10:2"}, exitcode::NotGenerated & 0xFF,
+         false},
+#endif
+        {"its message file gone", {}, exitcode::Generated, true},
+    };
+    const std::string run = work / "run";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CopyFolder(stopped, run);
+        if (c.messageGone) fs::rename(fs::path(run) / message, fs::path(run) / "message");
+        EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, run, {"land/conf.dat"}, c.environment), c.code)
+            << LogOf(run, "land/conf.dat");
+        EXPECT_EQ(CommitJournals(run), std::vector<std::string>{"land/commit.journal"}) << "the record";
+        if (c.messageGone) fs::rename(fs::path(run) / "message", fs::path(run) / message);
+        third(run);
+    }
+}
+
+// A campaign folder deleted and made again (a fresh copy, its conf.dat
+// edited) after a generate run of the old one stopped past its commit point
+// holds no journal: the run on it generates as on a fresh installation,
+// nothing of the old run in it.
+TEST(VuskGenerate, ACampaignFolderDeletedAndMadeAgainTakesNothingOfItsOldRun) {
+    ServerCopy start;
+    testhost::TempDir work;
+    const std::string stopped = work / "stopped";
+    ASSERT_GT(FirstStepPastCommit(VUSK_PROGRAM, start.dir.Path(), stopped, {"land/conf.dat"}), 0);
+    const std::string fresh = work / "fresh";
+    CopyFolder(start.dir.Path(), fresh);
+    std::string conf = start.Read("land/conf.dat");
+    ASSERT_NE(conf.find("AIskill: 1"), std::string::npos);
+    conf.replace(conf.find("AIskill: 1"), 10, "AIskill: 2");
+    for (const std::string& folder : {fresh, stopped}) {
+        fs::remove_all(fs::path(folder) / "land");
+        fs::copy(start.dir / "land", fs::path(folder) / "land", fs::copy_options::recursive);
+        std::ofstream(folder + "/land/conf.dat", std::ios::binary) << conf;
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"land/conf.dat"}), 0) << LogOf(folder, "land/conf.dat");
+    }
+    EXPECT_EQ(FolderDifference(FolderFiles(fresh), FolderFiles(stopped)), "");
+    EXPECT_NE(FolderFiles(stopped).at("land/conf.dat").find("AIskill: 2"), std::string::npos);
+}
+
+// A campaign that is no folder of its own (its conf.dat in the working
+// folder) reset in place after a generate run of it stopped past its commit
+// point (conf.dat a fresh copy, its state files gone): the journal is of
+// another conf.dat, and the run stops, nothing changed, naming it, with the
+// run's failure code. Its conf.dat as the run read it or as it wrote it, the
+// retry finishes it.
+TEST(VuskGenerate, ACampaignResetInPlaceStopsAtTheJournalOfItsOldRun) {
+    ServerCopy start;
+    start.Write("conf.dat", start.Read("land/conf.dat"));
+    testhost::TempDir work;
+    const std::string stopped = work / "stopped";
+    ASSERT_GT(FirstStepPastCommit(VUSK_PROGRAM, start.dir.Path(), stopped, {"conf.dat"}), 0);
+    ASSERT_EQ(CommitJournals(stopped), std::vector<std::string>{"commit.journal"});
+    const std::string run = work / "run";
+    CopyFolder(stopped, run);
+    std::string conf = start.Read("conf.dat");
+    conf.replace(conf.find("AIskill: 1"), 10, "AIskill: 2");
+    std::ofstream(run + "/conf.dat", std::ios::binary) << conf;
+    for (const char* file : {"History.dat", "Losses.dat", "Casualties.dat", "LastRun.dat"}) fs::remove(fs::path(run) / file);
+    const auto reset = FolderFiles(run);
+    EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, {"conf.dat"}), exitcode::NotGenerated & 0xFF);
+    EXPECT_EQ(FolderDifference(reset, FolderFiles(run)), "");
+    const std::string log = Lf(ReadFileBytes(run + "/Vusk.log"));
+    EXPECT_TRUE(EndsWith(log, "Commit journal of a campaign reset since its run, nothing changed: commit.journal\n"))
+        << log;
+
+    // Not reset: finished, generated already.
+    for (int put = 0; put < 2; ++put) {
+        SCOPED_TRACE(put ? "conf.dat as the run wrote it" : "conf.dat as the run read it");
+        CopyFolder(stopped, run);
+        if (put) {
+            ServerCopy reference;
+            CopyFolder(start.dir.Path(), reference.dir.Path());
+            ASSERT_EQ(reference.Generate("conf.dat"), 0);
+            std::ofstream(run + "/conf.dat", std::ios::binary) << reference.Read("conf.dat");
+        }
+        EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, {"conf.dat"}), 0);
+        EXPECT_NE(Lf(ReadFileBytes(run + "/Vusk.log")).find("The mission is generated already"), std::string::npos);
+    }
+}
+
+// Two campaigns in one folder, one named by a longer conf.dat
+// ("land/myconf.dat": its files "land/my..."): its journal and the journal's
+// temporary are its own ("land/mycommit.journal"), and a run of the other
+// finishes nothing of it; its own retry does.
+TEST(VuskGenerate, ACampaignNamedByAPrefixKeepsAJournalOfItsOwn) {
+    ServerCopy start;
+    start.Write("land/myconf.dat", start.Read("land/conf.dat"));
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(start.dir.Path(), reference);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {"land/conf.dat"}), 0);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {"land/myconf.dat"}), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const std::string run = work / "run";
+    const int point = FirstStepPastCommit(VUSK_PROGRAM, start.dir.Path(), run, {"land/myconf.dat"});
+    ASSERT_GT(point, 1);
+    EXPECT_EQ(CommitJournals(run), std::vector<std::string>{"land/mycommit.journal"});
+    const std::string before = run + "-before";
+    CopyFolder(start.dir.Path(), before);
+    ASSERT_EQ(RunProgramWith(VUSK_PROGRAM, before, {"land/myconf.dat"}, {"UX7_TEST_COMMIT_STOP=" + std::to_string(point - 1)}),
+              filecommit::kStoppedExit);
+    EXPECT_TRUE(fs::exists(fs::path(before) / "land/mycommit.journal.staged"));
+
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {"land/conf.dat"}), 0);
+    EXPECT_EQ(CommitJournals(run), std::vector<std::string>{"land/mycommit.journal"}) << "the other's, untouched";
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {"land/myconf.dat"}), 0);
+    EXPECT_NE(LogOf(run, "land/myconf.dat").find("The mission is generated already: nothing changed\n"),
+              std::string::npos);
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
 }
 
 // A campaign whose conf.dat lies in the working folder, named by its
