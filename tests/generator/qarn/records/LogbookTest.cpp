@@ -215,7 +215,7 @@ TEST_F(LogbookTest, WaitingLinesThatCannotBeReadStopTheTurn) {
         dir.Write("Camp/status.dat", "old\r\n");
         dir.Write("Camp/logbook.dat", old);
         if (c.waits) dir.Write("Camp/logbook.pending", waiting);
-        BeginTurnCommit("Camp\\");
+        BeginTurnCommit("Camp\\", kTurnRun);
         book->Clear();
         book->AddEvent(14, 5, 0, Vec2{}, "Landed");
         book->WriteEvents("Camp\\");
