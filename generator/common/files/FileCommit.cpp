@@ -718,7 +718,13 @@ Recovery Recover(const CommitPlace& place, RecoveryReport& report, bool replacin
     std::string signature;
     Found found = ReadJournal(path, journal, signature, 1);
     if (found == Found::kWhole && !Fits(journal, place)) found = Found::kDamaged;
-    if (found == Found::kUnreadable) return Recovery::kUnreadable;
+    if (found == Found::kUnreadable) {
+        // A journal's name that cannot be looked up: its folder cannot be listed.
+        int failure = 0;
+        platform::ResolveName("", seen.named, failure);
+        if (failure != 0) report.file = FolderNamed(FolderOf(seen.named));
+        return Recovery::kUnreadable;
+    }
     if (found == Found::kOldFormat) return Recovery::kOldFormat;
     if (found == Found::kDamaged && !replacing) return Recovery::kDamaged;
     if (found == Found::kWhole && !replacing) {
