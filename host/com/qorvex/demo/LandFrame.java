@@ -9,10 +9,8 @@ import java.lang.reflect.Method;
  * The landscape's part of a frame: Landscape.cPreRender before the objects' pre-render, cRender0 (terrain,
  * water, sky) before the objects and cRender1 (light splats, light map, fog overlay, trees) after them.
  *
- * <p>ENABLE: this is the one place where the run picks up the landscape's frame natives. They are looked up on
- * the host class Landscape and called through it, so the frames show the terrain, water, sky and trees as soon
- * as Landscape declares them and ux7_core binds them; until then the frame goes on without the landscape and
- * {@link #missing()} says why. Once they are built everywhere, the look-up can give way to plain calls.
+ * <p>The natives are looked up by reflection on the host class Landscape; where the loaded library does not
+ * bind them, the frame goes on without the landscape and {@link #missing()} says why.
  */
 final class LandFrame {
     private final Method preRender;
