@@ -404,6 +404,9 @@ TEST_F(NewCampaignProgramTest, AFolderThatCannotBeListedIsNoEmptyFolder) {
         {"De", "2", "Missions\\campaign\\de\\qarn_b_Sample\\", "QARN_B_SAMPLE/@3"},
         {"UN", "1", "Missions\\campaign\\UN\\qarn_n_Sample\\", "qarn_n_Sample\\"},
         {"UN", "1", "Missions\\campaign\\UN\\qarn_n_Sample\\", "qarn_n_Sample\\@5"},
+        // The emptying's own listing, the third of the folder.
+        {"De", "2", "Missions\\campaign\\de\\qarn_b_Sample\\", "qarn_b_Sample\\:3"},
+        {"UN", "1", "Missions\\campaign\\UN\\qarn_n_Sample\\", "qarn_n_Sample\\:3"},
     };
     const std::string base = Installation("base");
     OldCareer(base, oldCareer);
@@ -419,10 +422,10 @@ TEST_F(NewCampaignProgramTest, AFolderThatCannotBeListedIsNoEmptyFolder) {
 
 // The same with the platform's own listings of the folder failing
 // (FindFirstFileA at its start, or FindNextFileA part way), the run in a
-// process of its own: the new campaign's listing must tell the failure from
-// the folder's end, and stop there. (Read as the folder's end, the run
-// went on over the old career's files: to a later stop here, and with that
-// listing's failure alone, to exit 0 with them under the new campaign.)
+// process of its own. The seam fails every listing of the folder, so the
+// run stops at the first one (its start's, before the emptying's, which the
+// hook's third listing above reaches): exit 1, the folder named, nothing
+// changed.
 TEST_F(NewCampaignProgramTest, AFolderWhoseListingFailsInThePlatformIsNoEmptyFolder) {
 #ifdef _WIN32
     GTEST_SKIP() << "the listings' test seam and fork: the Linux build";
