@@ -685,7 +685,10 @@ case_places() {
       without_commit_files "$casedir/home" "$casedir/ref"
       run_step "$scenario" "$casedir/home" "$casedir/2.out"; a=$?
       if [ "$committed" = 1 ]; then
-        [ "$a" = 155 ] || fault="the run on a campaign reset in place ended with $a, not 155 ($(log_tail "$scenario" "$casedir/home")); "
+        # Its own failure code: a generate run's -101, a debriefing's 0.
+        b=155
+        [ "$scenario" = vusk-debrief-land ] && b=0
+        [ "$a" = "$b" ] || fault="the run on a campaign reset in place ended with $a, not $b ($(log_tail "$scenario" "$casedir/home")); "
         diff=$(differences "$casedir/reset.manifest" "$casedir/home")
         [ -z "$diff" ] || fault+="it left $diff"
         grep -q "Commit journal of a campaign reset since its run, nothing changed" "$casedir/home/${camp}Vusk.log" ||
