@@ -33,8 +33,9 @@
 //  8. Notices. A notice counts while its campaign's journal is whole, of its
 //     run and not yet a record: its noticed files go in place from that
 //     journal (whose folder is only read), then it goes. Any other is void,
-//     removed and said, and stops nobody; one whose journal cannot be read
-//     now stays, and the run leaves the noticed files alone.
+//     removed and said, and stops nobody; one that cannot be read now, or
+//     whose journal cannot, stays, and the run leaves the noticed files
+//     alone; its own campaign's start stops, nothing finished.
 //  9. Record. It goes only when the campaign's next commit replaces it (4),
 //     or as the last act of a run of the same kind that matched what it
 //     records.
@@ -121,6 +122,8 @@ Seen seen;
 std::vector<std::string> leftOutFiles;
 // The noticed files (keys) of a notice whose journal cannot be read now.
 std::vector<std::string> heldBack;
+// The notices the last settling left standing (names), as held back.
+std::vector<std::string> standing;
 
 // The test hook of a start, on while it runs.
 struct RecoveryHook {
@@ -466,11 +469,15 @@ bool IsHeldBack(const std::string& path) {
 // Settles the notices of the listing (rule 8).
 Recovery Settle(const CommitPlace& place, const std::vector<std::string>& notices, RecoveryReport& report) {
     heldBack.clear();
+    standing.clear();
     for (const std::string& name : notices) {
         const std::string path = Resolved(place, true, name);
         std::string bytes;
-        if (!ReadWhole(path, bytes)) {
-            if (Exists(path)) HoldBack(place);
+        if (TestReadFails(name.c_str()) || !ReadWhole(path, bytes)) {
+            if (Exists(path)) {
+                HoldBack(place);
+                standing.push_back(name);
+            }
             continue;
         }
         Notice notice;
@@ -482,6 +489,7 @@ Recovery Settle(const CommitPlace& place, const std::vector<std::string>& notice
         }
         if (found == Found::kUnreadable) {
             HoldBack(place);
+            standing.push_back(name);
             continue;
         }
         const bool counts = found == Found::kWhole && journal.runId == notice.runId && !journal.entries.empty();
@@ -750,6 +758,12 @@ Recovery Recover(const CommitPlace& place, RecoveryReport& report, bool replacin
     RemoveLeftovers(leftovers);
     const Recovery settled = Settle(place, notices, report);
     if (settled != Recovery::kNothing) return settled;
+    // Its own notice standing, unread: the journal finished or replaced
+    // would void it, and its noticed files' change would be lost.
+    if (found == Found::kWhole && !journal.entries.empty() && IsNamed(standing, NoticeName(journal.runId))) {
+        report.file = Named(place, true, NoticeName(journal.runId));
+        return Recovery::kUnreadable;
+    }
     seen.signature = signature;
     if (replacing || found != Found::kWhole) return Recovery::kNothing;
     report.kind = journal.kind;

@@ -116,7 +116,8 @@ struct RecoveryReport {
 // A run's start, under the locks of its campaign folder and the shared
 // folder. All is read before anything changes: a journal of an earlier
 // version, a damaged or unreadable one, or one whose guard file is neither
-// the version it read nor the one it wrote stops it. Then what runs stopped
+// the version it read nor the one it wrote stops it; so does its own notice
+// that cannot be read now (kUnreadable, naming it). Then what runs stopped
 // before their commit point left goes; the notices are settled
 // (SettleNotices); and its journal's changes are put in place once, the
 // journal rewritten as their run's record (kFinished), or its record found

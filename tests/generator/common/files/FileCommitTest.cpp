@@ -18,6 +18,8 @@
 
 #include "platform/PathResolve.h"
 
+#include "TestEnv.h"
+
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
@@ -621,6 +623,35 @@ TEST_F(FileCommitTest, ANoticeCountsOnlyWhileItsCampaignsJournalOfItsRunStands) 
     fs::remove(dir / "camp");
     EXPECT_EQ(Tree().at("Qarn/HallOfFame.txt"), "old\r\n");
     EXPECT_EQ(Tree().at("other/o.dat"), "o\r\nmore\r\n");
+#endif
+}
+
+// A campaign's own notice that cannot be read now (an I/O error at its
+// read) stops the campaign's start, and a new campaign's over it, nothing
+// changed: finished without its hall of fame, the journal made a record, the
+// notice would be void and the hall of fame's line lost. Read again, the
+// start finishes all.
+TEST_F(FileCommitTest, ItsOwnNoticeThatCannotBeReadNowStopsACampaignsStart) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    const FileTree committed = Committed(true);
+    ASSERT_EQ(Notices(committed).size(), 1u);
+    const std::string notice = Notices(committed)[0];
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "a new campaign's start" : "the campaign's start");
+        Reset(committed);
+        RecoveryReport report;
+        testhost::SetEnv("UX7_TEST_READ_FAIL", notice.substr(5).c_str());
+        const Recovery stopped = replacing ? RecoverReplacedCampaign(kCamp, report) : RecoverFiles(kCamp, report);
+        testhost::UnsetEnv("UX7_TEST_READ_FAIL");
+        EXPECT_EQ(stopped, Recovery::kUnreadable);
+        EXPECT_EQ(Slashed(report.file), notice);
+        ExpectSameFiles(committed, Tree());
+    }
+    RecoveryReport report;
+    EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished) << report.file;
+    ExpectSameFiles(After(true), WithoutRecord(Tree(), kJournal));
 #endif
 }
 

@@ -71,15 +71,19 @@ protected:
 
 // The journal of a committed run cannot be read at this start: the start
 // stops and changes nothing (the run must not go on and commit a change of
-// its own over it); once it can be read, the next start finishes it.
+// its own over it), and so does a new campaign's over it (whether its
+// notice stands is unknown); once it can be read, the next start finishes it.
 TEST_F(HeldFileCommitTest, AJournalThatCannotBeReadNowStopsTheStart) {
     Committed();
     ASSERT_TRUE(dir.Exists("camp/commit.journal"));
     chmod((dir / "camp/commit.journal").c_str(), 0);
     const int code = AsOtherUser([] {
-        RecoveryReport report;
-        const Recovery recovery = RecoverFiles(kHeld, report);
-        return recovery == Recovery::kUnreadable && report.file.find("commit.journal") != std::string::npos ? 0 : 1;
+        for (const bool replacing : {false, true}) {
+            RecoveryReport report;
+            const Recovery recovery = replacing ? RecoverReplacedCampaign(kHeld, report) : RecoverFiles(kHeld, report);
+            if (recovery != Recovery::kUnreadable || report.file.find("commit.journal") == std::string::npos) return 1;
+        }
+        return 0;
     });
     ASSERT_NE(code, kNoOtherUser);
     EXPECT_EQ(code, 0);
