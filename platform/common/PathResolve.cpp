@@ -78,6 +78,9 @@ struct ReadFault {
     std::string folder;  // the last part of the folder's name; "" for none
     int error = 0;
     int after = 0;
+    // W32_FailFolderFlushes: the same for a folder's flushes.
+    std::string flushFolder;
+    int flushError = 0;
 };
 
 // (Never destroyed: names are resolved until the process ends.)
@@ -88,15 +91,27 @@ ReadFault& FolderReadFault() {
 
 // The error the seam gives a listing of 'folder' once it has read 'read'
 // names, or 0.
-int FaultOfRead(const std::string& folder, std::size_t read) {
-    ReadFault& fault = FolderReadFault();
-    std::lock_guard<std::mutex> guard(fault.lock);
-    if (fault.folder.empty() || read < static_cast<std::size_t>(fault.after)) return 0;
+// True when the last part of the folder's name is 'name' (any case).
+bool IsFaultFolder(const std::string& folder, const std::string& name) {
     std::string last = folder;
     while (last.size() > 1 && last.back() == '/') last.pop_back();
     const std::size_t slash = last.find_last_of('/');
     if (slash != std::string::npos) last.erase(0, slash + 1);
-    return EqualNoCase(last, fault.folder) ? fault.error : 0;
+    return !name.empty() && EqualNoCase(last, name);
+}
+
+int FaultOfRead(const std::string& folder, std::size_t read) {
+    ReadFault& fault = FolderReadFault();
+    std::lock_guard<std::mutex> guard(fault.lock);
+    if (read < static_cast<std::size_t>(fault.after)) return 0;
+    return IsFaultFolder(folder, fault.folder) ? fault.error : 0;
+}
+
+// The error the seam gives a flush of 'folder', or 0.
+int FaultOfFlush(const std::string& folder) {
+    ReadFault& fault = FolderReadFault();
+    std::lock_guard<std::mutex> guard(fault.lock);
+    return IsFaultFolder(folder, fault.flushFolder) ? fault.flushError : 0;
 }
 
 // The paths ResolveName gave for names it could not resolve, with the error
@@ -316,6 +331,10 @@ bool FlushFolder(const std::string& folder) {
     (void)folder;
     return true;  // a rename with write-through is on the disk already
 #else
+    if (const int fault = FaultOfFlush(folder.empty() ? "." : folder)) {
+        errno = fault;
+        return false;
+    }
     const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
     const bool ok = fsync(fd) == 0;
@@ -399,5 +418,14 @@ extern "C" void W32_FailFolderReads(const char* folder, int error, int afterName
     fault.folder = folder ? folder : "";
     fault.error = error;
     fault.after = afterNames < 0 ? 0 : afterNames;
+}
+#endif
+
+#ifndef _WIN32
+extern "C" void W32_FailFolderFlushes(const char* folder, int error) {
+    auto& fault = platform::FolderReadFault();
+    std::lock_guard<std::mutex> guard(fault.lock);
+    fault.flushFolder = folder ? folder : "";
+    fault.flushError = error;
 }
 #endif

@@ -104,6 +104,9 @@ struct Commit {
     // path, and as the run names it.
     std::string finished;
     std::string finishedNamed;
+    // Its run's record (a journal with no changes), put back when the
+    // removal's flush fails.
+    std::string finishedRecord;
 };
 Commit commit;
 
@@ -115,6 +118,7 @@ struct Seen {
     std::string path;
     std::string named;
     std::string signature;
+    std::string record;  // the bytes of the record it is, or empty
 };
 Seen seen;
 
@@ -655,6 +659,8 @@ CommitResult Commit(std::string& failed) {
     if (finished) {
         commit.finished = path;
         commit.finishedNamed = named;
+        journal.entries.clear();
+        commit.finishedRecord = EncodeJournal(journal);
     }
     Close();
     return finished ? CommitResult::kDone : CommitResult::kUnfinished;
@@ -718,7 +724,7 @@ bool FirstVersionSharedJournal(const CommitPlace& place, RecoveryReport& report)
 // A start (rule 7); 'replacing' for a run that replaces its campaign.
 Recovery Recover(const CommitPlace& place, RecoveryReport& report, bool replacing) {
     const std::string path = JournalPath(place);
-    seen = Seen{PathKey(path), path, Named(place, false, kJournalName), "-"};
+    seen = Seen{PathKey(path), path, Named(place, false, kJournalName), "-", ""};
     // Read first.
     if (FirstVersionSharedJournal(place, report)) return Recovery::kOldFormat;
     report.file = seen.named;
@@ -769,14 +775,18 @@ Recovery Recover(const CommitPlace& place, RecoveryReport& report, bool replacin
     report.kind = journal.kind;
     report.consumed = journal.consumed;
     report.code = journal.code;
-    if (journal.entries.empty()) return Recovery::kRecorded;
+    if (journal.entries.empty()) {
+        seen.record = EncodeJournal(journal);
+        return Recovery::kRecorded;
+    }
     if (!PutInPlace(place, journal, path, Which::kOwn, report.file)) return Recovery::kUnfinished;
     journal.entries.clear();
     if (!WriteJournal(path, journal)) {
         report.file = seen.named;
         return Recovery::kUnfinished;
     }
-    seen.signature = SignatureOfBytes(EncodeJournal(journal));
+    seen.record = EncodeJournal(journal);
+    seen.signature = SignatureOfBytes(seen.record);
     return Recovery::kFinished;
 }
 
@@ -794,9 +804,10 @@ void BeginFileCommit(const CommitPlace& place) {
     // The run of the commit before has ended (a program that runs several
     // in one process, as tests do).
     if (!commit.finished.empty() && DeleteFileA(commit.finished.c_str())) {
-        seen = Seen{PathKey(commit.finished), commit.finished, commit.finishedNamed, "-"};
+        seen = Seen{PathKey(commit.finished), commit.finished, commit.finishedNamed, "-", ""};
     }
     commit.finished.clear();
+    commit.finishedRecord.clear();
     commit.open = true;
     commit.place = place;
     commit.committed = false;
@@ -841,10 +852,29 @@ bool RemoveFinishedJournal(std::string& journal) {
     if (commit.finished.empty()) return true;
     const std::string path = commit.finished;
     // The removal is the test hook's last step (none there: nothing to do).
-    const bool removed = !Exists(path) || (RemoveFile(path) && platform::FlushFolder(FolderOf(path)));
-    if (removed) seen = Seen{PathKey(path), path, commit.finishedNamed, "-"};
-    if (!removed) journal = commit.finishedNamed;
+    bool removed = !Exists(path);
+    if (!removed && RemoveFile(path)) {
+        removed = platform::FlushFolder(FolderOf(path));
+        // Gone, perhaps not on the disk: the run ends as a failure, and its
+        // retry must find the record that it ran (best effort: the flush has
+        // just failed).
+        if (!removed && !commit.finishedRecord.empty()) {
+            const std::string temporary = path + kStaged;
+            if (WriteWhole(temporary, commit.finishedRecord) && Move(temporary, path)) {
+                platform::FlushFolder(FolderOf(path));
+            } else {
+                Discard(temporary);
+            }
+        }
+    }
+    if (removed) seen = Seen{PathKey(path), path, commit.finishedNamed, "-", ""};
+    if (!removed) {
+        journal = commit.finishedNamed;
+        std::string there;
+        if (SignatureNow(path, there)) seen = Seen{PathKey(path), path, commit.finishedNamed, there, ""};
+    }
     commit.finished.clear();
+    commit.finishedRecord.clear();
     return removed;
 }
 
@@ -852,6 +882,7 @@ void EndAsRecorded() {
     if (seen.signature == "-" || seen.path.empty()) return;
     commit.finished = seen.path;
     commit.finishedNamed = seen.named;
+    commit.finishedRecord = seen.record;
     if (commit.open) return;
     // Its removal the run's steps for the test hook.
     commit.step = 0;

@@ -36,6 +36,10 @@ void W32_AdvanceTestClock(uint32_t ms);
 // with the errno value 'error' once it has read 'afterNames' names (0: at its
 // start). A null folder ends it.
 void W32_FailFolderReads(const char* folder, int error, int afterNames);
+// Flushes of a folder whose last name part is 'folder' (any case) fail with
+// the errno value 'error' (the Linux build's FlushFolder of PathResolve.h).
+// A null folder ends it.
+void W32_FailFolderFlushes(const char* folder, int error);
 
 // Beeps so far, and the last one's frequency and length.
 int W32_BeepCount(void);

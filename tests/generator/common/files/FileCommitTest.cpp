@@ -17,6 +17,7 @@
 #include "fixtures/JournalRecord.h"
 
 #include "platform/PathResolve.h"
+#include "platform/Win32Test.h"
 
 #include "TestEnv.h"
 
@@ -876,6 +877,44 @@ TEST_F(FileCommitTest, WhatTheRunConsumedComesBackWithItsRecordUntilARunMatchesI
         return;
     }
     ADD_FAILURE() << "no step past the commit point";
+#endif
+}
+
+// A journal's removal whose flush fails (the run's own at its end, or the
+// record a run matched) ends the run as a failure: its retry must still
+// find the record that the run ended, not run it again.
+TEST_F(FileCommitTest, ARemovalWhoseFlushFailsLeavesTheRecordForTheRetry) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the flushes' test seam: the Linux build";
+#else
+    for (const bool matched : {false, true}) {
+        SCOPED_TRACE(matched ? "the record a run matched" : "the run's own journal");
+        Reset(kBefore);
+        BeginFileCommit(kCamp);
+        RecordConsumed("turn", "event log 12:34", 2);
+        Changes(false);
+        std::string failed;
+        ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
+        if (matched) {
+            // Stopped before its end: a start finishes its journal, the next
+            // finds the record and matches it.
+            RecoveryReport report;
+            ASSERT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished);
+            ASSERT_EQ(RecoverFiles(kCamp, report), Recovery::kRecorded);
+            EndAsRecorded();
+        }
+        W32_FailFolderFlushes("camp", EIO);
+        std::string journal;
+        const bool removed = RemoveFinishedJournal(journal);
+        W32_FailFolderFlushes(nullptr, 0);
+        EXPECT_FALSE(removed);
+        EXPECT_EQ(journal, "camp\\commit.journal");
+        RecoveryReport report;
+        EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kRecorded);
+        EXPECT_EQ(std::make_tuple(report.kind, report.consumed, report.code),
+                  std::make_tuple(std::string("turn"), std::string("event log 12:34"), 2));
+        ExpectSameFiles(After(false), WithoutRecord(Tree(), kJournal));
+    }
 #endif
 }
 
