@@ -22,7 +22,8 @@
 //     deletions; their folders are flushed; then the notice goes and the
 //     shared folder is flushed. Doing it again changes nothing.
 //  6. Remove. The journal goes as the run's last act, and its folder is
-//     flushed.
+//     flushed; when that flush fails, the run's record is put back for the
+//     retry its failure brings.
 //  7. Start. Under the locks, all is read before anything changes: an
 //     earlier version's journal, a damaged or unreadable one, a listing that
 //     fails, or a guard file that is neither version the journal knows stops
