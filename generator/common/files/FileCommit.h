@@ -78,7 +78,8 @@ CommitResult CommitFiles(std::string& failed);
 // (EndAsRecorded). A run stopped before leaves it. False, with 'journal'
 // naming it, when it cannot be removed (or its removal flushed) now: the run
 // ends as one whose commit the next start finishes (its failure code,
-// "committed, finished at the next start"). True without such a journal; a
+// "committed, finished at the next start"; a removal whose flush failed puts
+// the run's record back). True without such a journal; a
 // new commit begun removes the one before's.
 bool RemoveFinishedJournal(std::string& journal);
 // The optional files the last CommitFiles or start left out (named as
