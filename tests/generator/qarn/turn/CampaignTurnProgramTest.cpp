@@ -976,7 +976,9 @@ TEST_F(CampaignTurnProgramTest, ACareerFolderCopiedFinishesItsRunInTheCopyAlone)
     const std::string run = work / "run";
     ASSERT_GT(FirstStepPastCommit(QARN_PROGRAM, dir.Path(), run, turn), 0);
     const std::string copy = "Missions/campaign/de/qarn_b_Copy/";
-    fs::copy(fs::path(run) / kPath, fs::path(run) / copy, fs::copy_options::recursive);
+    // (Folders named without their trailing separator: Windows' copy wants them so.)
+    fs::copy((fs::path(run) / kPath).parent_path(), (fs::path(run) / copy).parent_path(),
+             fs::copy_options::recursive);
     const auto original = FolderFiles(run + "/" + kPath);
     ASSERT_EQ(RunProgram(QARN_PROGRAM, run, {"x", "Missions\\campaign\\de\\qarn_b_Copy\\", "2", "0", "0", "2"}), 0)
         << ReadBytes(fs::path(run) / "QarnERROR.log");
