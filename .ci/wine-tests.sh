@@ -85,10 +85,7 @@ pids=()
 # Vusk's runs on Windows stay: their main paths, rejections, hostile logs,
 # kills and commits stopped or failed at every step (and ./run.sh's steps
 # below, byte for byte).
-# Left out for now: RunLog.DumpOfLinesWithANul, whose copy of a file that
-# holds a NUL byte shows none of its lines under Wine (an open fault of the
-# log's copy on Windows; the readers themselves pass there).
-linux_only="*.AByteOrderMarkIsReadAsNothingInEveryKindOfFile:VuskRoundTrip.*:RunLog.DumpOfLinesWithANul"
+linux_only="*.AByteOrderMarkIsReadAsNothingInEveryKindOfFile:VuskRoundTrip.*"
 run_suite test_generator generator 4 "--gtest_filter=-$linux_only"
 run_suite test_sound sound 1
 run_suite test_sound_sse sound 1

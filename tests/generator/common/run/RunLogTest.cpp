@@ -57,7 +57,8 @@ TEST_F(RunLog, DumpOfMissingEmptyAndCrLfFiles) {
 // A NUL ends a line's text in the copy, as the readers read it, never the
 // line: a line that begins with one is an empty line, one with one inside
 // its text before it, each on a line of its own; a last line without its
-// end whose text is empty so is none.
+// end whose text is empty so is none. (The file is no "nul.dat": Windows
+// reads that name as its NUL device, empty whatever was written.)
 TEST_F(RunLog, DumpOfLinesWithANul) {
     const struct {
         const char* why;
@@ -73,9 +74,9 @@ TEST_F(RunLog, DumpOfLinesWithANul) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         std::remove("Qarn.log");
-        dir.Write("nul.dat", c.file);
-        DumpFileToLog("nul.dat");
-        EXPECT_EQ(dir.Read("Qarn.log"), "===== nul.dat =====\r\n" + c.copy + "============ eof ==============\r\n");
+        dir.Write("zeros.dat", c.file);
+        DumpFileToLog("zeros.dat");
+        EXPECT_EQ(dir.Read("Qarn.log"), "===== zeros.dat =====\r\n" + c.copy + "============ eof ==============\r\n");
     }
 }
 
