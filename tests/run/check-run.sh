@@ -112,6 +112,23 @@ failures)
   # as run.sh reads it.
   fake="$work/build"
   mkdir -p "$fake/bin"
+  # run_failing PROGRAM RUN-OPTION OUT CASE: run.sh over the fake build whose
+  # PROGRAM does CASE's damage first; it must fail in CASE's step with CASE's
+  # reason (the run's output in $work/<program>.log).
+  run_failing() {
+    local program="$1" option="$2" out="$work/$3" log damage failing shown code
+    log="$work/$(echo "$1" | tr 'A-Z' 'a-z').log"
+    IFS='|' read -r damage failing shown <<<"$4"
+    printf '#!/bin/sh\n%s\nexec "%s" "$@"\n' "$damage" "$build/bin/$program" >"$fake/bin/$program"
+    chmod +x "$fake/bin/$program"
+    rm -rf "$out"
+    "$source/run.sh" "$option" --build "$fake" --out "$out" >"$log" 2>&1
+    code=$?
+    cat "$log"
+    check "a failing $program ($damage): exit 1" [ "$code" = 1 ]
+    check "... naming the step, the code and the reason" grep -qxF \
+      "run.sh: FAILED in step '$failing': $shown" "$log"
+  }
   ln -s "$build/lib" "$fake/lib"
   ln -s "$build/host" "$fake/host"
   ln -s "$build/CMakeCache.txt" "$fake/CMakeCache.txt"
@@ -143,16 +160,7 @@ failures)
     "exit 3|$new_campaign|Qarn De 2 ended with code 3: no reason in $work/out2/sim/QarnERROR.log"
   )
   for c in "${cases[@]}"; do
-    IFS='|' read -r damage failing shown <<<"$c"
-    printf '#!/bin/sh\n%s\nexec "%s" "$@"\n' "$damage" "$build/bin/Qarn" >"$fake/bin/Qarn"
-    chmod +x "$fake/bin/Qarn"
-    rm -rf "$work/out2"
-    "$source/run.sh" --short --build "$fake" --out "$work/out2" >"$work/qarn.log" 2>&1
-    code=$?
-    cat "$work/qarn.log"
-    check "a failing Qarn ($damage): exit 1" [ "$code" = 1 ]
-    check "... naming the step, the code and the reason" grep -qxF \
-      "run.sh: FAILED in step '$failing': $shown" "$work/qarn.log"
+    run_failing Qarn --short out2 "$c"
     check "... and no later step ran" not_grep "== Vusk" "$work/qarn.log"
     check "... and no error of the shell's own" not_grep "No such file or directory" "$work/qarn.log"
   done
@@ -173,16 +181,7 @@ failures)
     "if [ \"\$1\" = debrief ]; then export UX7_TEST_READ_FAIL=Losses.dat; fi|$debrief|Vusk debrief land/conf.dat ended with code 0, not 1; server/land/Vusk.log ends: Can't read land/Losses.dat: nothing changed"
   )
   for c in "${cases[@]}"; do
-    IFS='|' read -r damage failing shown <<<"$c"
-    printf '#!/bin/sh\n%s\nexec "%s" "$@"\n' "$damage" "$build/bin/Vusk" >"$fake/bin/Vusk"
-    chmod +x "$fake/bin/Vusk"
-    rm -rf "$work/out4"
-    "$source/run.sh" --generators --build "$fake" --out "$work/out4" >"$work/vusk.log" 2>&1
-    code=$?
-    cat "$work/vusk.log"
-    check "a failing Vusk ($damage): exit 1" [ "$code" = 1 ]
-    check "... naming the step, the code and the reason" grep -qxF \
-      "run.sh: FAILED in step '$failing': $shown" "$work/vusk.log"
+    run_failing Vusk --generators out4 "$c"
   done
 
   # A build whose engine library is broken: the generators run, the host's

@@ -55,6 +55,19 @@ protected:
         book->LogAttack(14, 5, 30, className, at, *context);
     }
     std::string Text(int i) const { return book->events[i].text; }
+    // A turn's commit begun in Camp\ with its logbook lines (the flown
+    // mission's event, the next mission's header) and a new status.dat.
+    void BeginLoggedTurn() {
+        BeginTurnCommit("Camp\\", kTurnRun);
+        book->Clear();
+        book->AddEvent(14, 5, 0, Vec2{}, "Landed");
+        book->WriteEvents("Camp\\");
+        Logbook::WriteHeader("Camp\\", 10716, "IL_2M", "Cover the bridge");
+        StateFile status;
+        ASSERT_TRUE(status.Open("Camp\\status.dat"));
+        status.Write("new\n");
+        ASSERT_TRUE(status.Commit());
+    }
 };
 
 }  // namespace
@@ -215,15 +228,7 @@ TEST_F(LogbookTest, WaitingLinesThatCannotBeReadStopTheTurn) {
         dir.Write("Camp/status.dat", "old\r\n");
         dir.Write("Camp/logbook.dat", old);
         if (c.waits) dir.Write("Camp/logbook.pending", waiting);
-        BeginTurnCommit("Camp\\", kTurnRun);
-        book->Clear();
-        book->AddEvent(14, 5, 0, Vec2{}, "Landed");
-        book->WriteEvents("Camp\\");
-        Logbook::WriteHeader("Camp\\", 10716, "IL_2M", "Cover the bridge");
-        StateFile status;
-        ASSERT_TRUE(status.Open("Camp\\status.dat"));
-        status.Write("new\n");
-        ASSERT_TRUE(status.Commit());
+        BeginLoggedTurn();
         testhost::SetEnv("UX7_TEST_READ_FAIL", c.hook);
         {
 #ifndef _WIN32
@@ -271,15 +276,7 @@ TEST_F(LogbookTest, ATurnsLogbookLinesGoInTogetherOrNotAtAll) {
         const bool folderThere = c.folder && std::string(c.folder).rfind("Camp/logbook.dat/", 0) == 0;
         if (c.folder) dir.Write(c.folder, "x");
         if (!folderThere) dir.Write("Camp/logbook.dat", old);
-        BeginTurnCommit("Camp\\", kTurnRun);
-        book->Clear();
-        book->AddEvent(14, 5, 0, Vec2{}, "Landed");
-        book->WriteEvents("Camp\\");
-        Logbook::WriteHeader("Camp\\", 10716, "IL_2M", "Cover the bridge");
-        StateFile status;
-        ASSERT_TRUE(status.Open("Camp\\status.dat"));
-        status.Write("new\n");
-        ASSERT_TRUE(status.Commit());
+        BeginLoggedTurn();
         EXPECT_NO_THROW(CommitTurn(QarnExit::Done)) << Log();
         EXPECT_EQ(dir.Read("Camp/status.dat"), "new\r\n") << "the turn's state files are committed";
         if (!folderThere) {
