@@ -940,6 +940,7 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAnEmptyEventLogRunAgainAfterItsCommitChan
     CopyFolder(dir.Path(), reference);
     ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
     const auto flown = FolderFiles(reference);
+    ASSERT_EQ(flown.count(kJournal), 1u) << "the turn's record";
     EXPECT_EQ(RecordText(flown.at(kJournal)), "turn run: consumed event log 0:cbf29ce484222325, code 0");
     ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
     EXPECT_TRUE(EndsWith(Lf(ReadBytes(fs::path(reference) / "Qarn.log")),
