@@ -897,6 +897,29 @@ TEST_F(FileCommitTest, WhatTheRunConsumedComesBackWithItsRecordUntilARunMatchesI
 #endif
 }
 
+// One rule for the record: the run's own end and a start that finishes its
+// journal (the run stopped before its end) leave the same bytes.
+TEST_F(FileCommitTest, TheRunsEndAndAStartThatFinishesItsJournalLeaveTheSameRecord) {
+    BeginFileCommit(kCamp);
+    RecordConsumed("turn", "event log 12:34", 2);
+    ASSERT_TRUE(Changes(false));
+    std::string failed;
+    ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
+    const std::string journal = Tree().at(kJournal);
+    ASSERT_TRUE(EndRunJournal(failed)) << failed;
+    const std::string ended = Tree().at(kJournal);
+    EXPECT_TRUE(IsJournalRecord(ended));
+    EXPECT_NE(ended, journal);
+
+    FileTree stopped = kBefore;
+    stopped[kJournal] = journal;
+    Reset(stopped);
+    RecoveryReport report;
+    ASSERT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished) << report.file;
+    ExpectSameFiles(After(false), WithoutRecord(Tree(), kJournal));
+    EXPECT_EQ(Tree().at(kJournal), ended);
+}
+
 // A run's end whose flush fails (its record renamed over its journal, or the
 // removal of the record it matched) ends the run as a failure: its retry
 // must still find the record that the run ended, not run it again.
