@@ -21,9 +21,11 @@
 //     and a rename: new versions, then the files that name the others, then
 //     deletions; their folders are flushed; then the notice goes and the
 //     shared folder is flushed. Doing it again changes nothing.
-//  6. Remove. The journal goes as the run's last act, and its folder is
-//     flushed; when that flush fails, the run's record is put back for the
-//     retry its failure brings.
+//  6. Record. As the run's last act the journal becomes its record (its
+//     kind, run id, what it consumed, its exit code; no changes), renamed
+//     over it through a temporary, and its folder is flushed: the record a
+//     start that finishes the journal leaves (7). One that cannot be written
+//     ends the run with its failure code, the journal or the record there.
 //  7. Start. Under the locks, all is read before anything changes: an
 //     earlier version's journal, a damaged or unreadable one, a listing that
 //     fails, or a guard file that is neither version the journal knows stops
@@ -37,9 +39,10 @@
 //     removed and said, and stops nobody; one that cannot be read now, or
 //     whose journal cannot, stays, and the run leaves the noticed files
 //     alone; its own campaign's start stops, nothing finished.
-//  9. Record. It goes only when the campaign's next commit replaces it (4),
+//  9. A record goes only when the campaign's next commit replaces it (4),
 //     or as the last act of a run of the same kind that matched what it
-//     records.
+//     records, and its folder is flushed; when that flush fails, the record
+//     is put back for the retry its failure brings.
 // 10. Places. A journal is replayed only in the folder it lies in: a folder
 //     deleted takes its journal along, one made again holds none, one
 //     restored or copied holds its own. No start puts another campaign's
@@ -101,13 +104,15 @@ struct Commit {
     long step = 0;
     long stopAt = 0;
     long failAt = 0;
-    // The journal that goes at the run's end (RemoveFinishedJournal): its
-    // path, and as the run names it.
+    // The journal that the run's end settles (EndRunJournal): its path, and
+    // as the run names it.
     std::string finished;
     std::string finishedNamed;
-    // Its run's record (a journal with no changes), put back when the
-    // removal's flush fails.
+    // Its run's record (a journal with no changes): renamed over it; or,
+    // when the run matched that record ('matched') and it goes, put back
+    // should its removal's flush fail.
     std::string finishedRecord;
+    bool matched = false;
 };
 Commit commit;
 
@@ -257,15 +262,18 @@ bool RemoveFile(const std::string& path) {
     return false;
 }
 
-// Writes a journal whole under its temporary name, renames it to 'path' and
-// flushes its folder.
-bool WriteJournal(const std::string& path, const Journal& journal) {
+// Writes a journal's bytes whole under its temporary name, renames them to
+// 'path' and flushes its folder.
+bool WriteJournalBytes(const std::string& path, const std::string& bytes) {
     const std::string temporary = path + kStaged;
-    if (Step() || !WriteWhole(temporary, EncodeJournal(journal)) || Step() || !Move(temporary, path)) {
+    if (Step() || !WriteWhole(temporary, bytes) || Step() || !Move(temporary, path)) {
         Discard(temporary);
         return false;
     }
     return Flush(FolderOf(path));
+}
+bool WriteJournal(const std::string& path, const Journal& journal) {
+    return WriteJournalBytes(path, EncodeJournal(journal));
 }
 
 // A new run's id: 16 hex digits that no other run of the campaign had
@@ -662,6 +670,7 @@ CommitResult Commit(std::string& failed) {
         commit.finishedNamed = named;
         journal.entries.clear();
         commit.finishedRecord = EncodeJournal(journal);
+        commit.matched = false;
     }
     Close();
     return finished ? CommitResult::kDone : CommitResult::kUnfinished;
@@ -791,6 +800,44 @@ Recovery Recover(const CommitPlace& place, RecoveryReport& report, bool replacin
     return Recovery::kFinished;
 }
 
+// The run's last act on its journal (rule 6, or 9 for a record it matched);
+// false when it failed.
+bool EndJournal() {
+    if (commit.finished.empty()) return true;
+    const std::string path = commit.finished;
+    const std::string named = commit.finishedNamed;
+    const std::string record = commit.finishedRecord;
+    const bool matched = commit.matched;
+    // A journal no longer there (its folder deleted) leaves nothing to do.
+    bool ended = !Exists(path);
+    if (!ended && !matched) {
+        ended = WriteJournalBytes(path, record);
+    } else if (!ended && RemoveFile(path)) {
+        // The removal is the test hook's last step.
+        ended = platform::FlushFolder(FolderOf(path));
+        // Gone, perhaps not on the disk: the run ends as a failure, and its
+        // retry must find the record that it ran (best effort: the flush
+        // has just failed).
+        if (!ended && !record.empty()) {
+            const std::string temporary = path + kStaged;
+            if (WriteWhole(temporary, record) && Move(temporary, path)) {
+                platform::FlushFolder(FolderOf(path));
+            } else {
+                Discard(temporary);
+            }
+        }
+    }
+    // Its steps counted (TestStep), it is done with.
+    commit.finished.clear();
+    commit.finishedRecord.clear();
+    commit.matched = false;
+    // What lies there now, which the campaign's next commit may replace.
+    std::string there;
+    if (!SignatureNow(path, there)) return ended;
+    seen = Seen{PathKey(path), path, named, there, there == SignatureOfBytes(record) ? record : std::string()};
+    return ended;
+}
+
 // A start's work, its test hook on.
 Recovery Started(const CommitPlace& place, RecoveryReport& report, bool replacing) {
     report = RecoveryReport();
@@ -803,12 +850,8 @@ Recovery Started(const CommitPlace& place, RecoveryReport& report, bool replacin
 void BeginFileCommit(const CommitPlace& place) {
     AbandonFiles();
     // The run of the commit before has ended (a program that runs several
-    // in one process, as tests do).
-    if (!commit.finished.empty() && DeleteFileA(commit.finished.c_str())) {
-        seen = Seen{PathKey(commit.finished), commit.finished, commit.finishedNamed, "-", ""};
-    }
-    commit.finished.clear();
-    commit.finishedRecord.clear();
+    // in one process, as tests do): its end leaves its record.
+    EndJournal();
     commit.open = true;
     commit.place = place;
     commit.committed = false;
@@ -848,35 +891,10 @@ CommitResult CommitFiles(std::string& failed) {
 
 std::vector<std::string> LeftOutFiles() { return leftOutFiles; }
 
-bool RemoveFinishedJournal(std::string& journal) {
-    journal.clear();
-    if (commit.finished.empty()) return true;
-    const std::string path = commit.finished;
-    // The removal is the test hook's last step (none there: nothing to do).
-    bool removed = !Exists(path);
-    if (!removed && RemoveFile(path)) {
-        removed = platform::FlushFolder(FolderOf(path));
-        // Gone, perhaps not on the disk: the run ends as a failure, and its
-        // retry must find the record that it ran (best effort: the flush has
-        // just failed).
-        if (!removed && !commit.finishedRecord.empty()) {
-            const std::string temporary = path + kStaged;
-            if (WriteWhole(temporary, commit.finishedRecord) && Move(temporary, path)) {
-                platform::FlushFolder(FolderOf(path));
-            } else {
-                Discard(temporary);
-            }
-        }
-    }
-    if (removed) seen = Seen{PathKey(path), path, commit.finishedNamed, "-", ""};
-    if (!removed) {
-        journal = commit.finishedNamed;
-        std::string there;
-        if (SignatureNow(path, there)) seen = Seen{PathKey(path), path, commit.finishedNamed, there, ""};
-    }
-    commit.finished.clear();
-    commit.finishedRecord.clear();
-    return removed;
+bool EndRunJournal(std::string& journal) {
+    journal = commit.finishedNamed;
+    if (EndJournal()) journal.clear();
+    return journal.empty();
 }
 
 void EndAsRecorded() {
@@ -884,6 +902,7 @@ void EndAsRecorded() {
     commit.finished = seen.path;
     commit.finishedNamed = seen.named;
     commit.finishedRecord = seen.record;
+    commit.matched = true;
     if (commit.open) return;
     // Its removal the run's steps for the test hook.
     commit.step = 0;

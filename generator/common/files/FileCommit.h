@@ -13,11 +13,12 @@
 //
 // Commit: CommitFiles writes every new version into the journal
 // ("commit.journal" after the campaign's prefix) and renames it into place:
-// that rename is the commit. Then each change is put in place; the journal
-// goes as the run's very last act (RemoveFinishedJournal). A run stopped
-// after the commit is finished by the next start (RecoverFiles), which
-// keeps the journal as the record that the run ended until a run of the same
-// kind has matched it (EndAsRecorded) or the campaign commits again.
+// that rename is the commit. Then each change is put in place; as the run's
+// very last act the journal becomes the record that the run ended
+// (EndRunJournal). A run stopped after the commit is finished by the next
+// start (RecoverFiles), which leaves the same record. The record stays until
+// a run of the same kind has matched it (EndAsRecorded) or the campaign
+// commits again.
 //
 // One commit per process, one thread.
 #pragma once
@@ -71,17 +72,19 @@ enum class CommitResult {
 // commit point the journal records that first), and the rest goes on
 // (LeftOutFiles). Files are named as the run names them: the campaign folder
 // or the shared folder as its CommitPlace gives them, then the file's name.
-// With kDone the journal stays for RemoveFinishedJournal.
+// With kDone the journal stays for EndRunJournal.
 CommitResult CommitFiles(std::string& failed);
 // The run's last act, where it gives its exit code: the journal of its
-// commit, every change in place (kDone), goes, or the record the run matched
-// (EndAsRecorded). A run stopped before leaves it. False, with 'journal'
-// naming it, when it cannot be removed (or its removal flushed) now: the run
-// ends as one whose commit the next start finishes (its failure code,
-// "committed, finished at the next start"; a removal whose flush failed puts
-// the run's record back). True without such a journal; a
-// new commit begun removes the one before's.
-bool RemoveFinishedJournal(std::string& journal);
+// commit, every change in place (kDone), becomes the run's record (its kind,
+// run id, what it consumed and its code; no changes), renamed over it
+// through a temporary and its folder flushed; or the record the run matched
+// (EndAsRecorded) goes. A run stopped before leaves the journal or the
+// record. False, with 'journal' naming it, when that cannot be done (or
+// flushed) now: the run ends as one whose commit the next start finishes
+// (its failure code, "committed, finished at the next start"), the journal
+// or the record there (a removal whose flush failed puts the record back).
+// True with nothing to do; a new commit begun does the same first.
+bool EndRunJournal(std::string& journal);
 // The optional files the last CommitFiles or start left out (named as
 // CommitFiles names them); a start's are those of the journal it finished,
 // left out when they were put in place or by the run that wrote it.
@@ -97,7 +100,7 @@ void AbandonFiles();
 enum class Recovery {
     kNothing,     // no journal of the campaign's own, or (a new campaign) one it replaces
     kFinished,    // its journal's changes put in place now; the record stays
-    kRecorded,    // the record of a run whose changes an earlier start put in place
+    kRecorded,    // the record of a run whose changes are in place (its end or a start left it)
     kOldFormat,   // a journal of an earlier version: nothing changed
     kDamaged,     // its journal is no whole one: nothing changed
     kUnreadable,  // a journal, a notice or a folder's listing cannot be read now: nothing changed
@@ -140,7 +143,7 @@ Recovery RecoverReplacedCampaign(const CommitPlace& place, RecoveryReport& repor
 Recovery SettleNotices(const CommitPlace& place, RecoveryReport& report);
 // The run matched what the record its start found records (its own input,
 // consumed already): the record goes as the run's last act
-// (RemoveFinishedJournal).
+// (EndRunJournal).
 void EndAsRecorded();
 // The names of a campaign folder's journal and of its temporary, which a run
 // that empties the folder leaves alone (any case).
@@ -194,8 +197,9 @@ void LeaveOut(const std::string& target);
 // deletion that puts a change in place, each folder flushed, each rewrite of
 // the journal (its temporary, its rename, its folder's flush), the notice's
 // removal and its flush, every write of the run after its commit
-// (WroteAfterCommit), and last the journal's removal (also the removal of a
-// record the run matched). UX7_TEST_COMMIT_STOP=k ends the
+// (WroteAfterCommit), and last the run's record (its temporary, its rename
+// over the journal, its folder's flush; or the removal of a record the run
+// matched). UX7_TEST_COMMIT_STOP=k ends the
 // process at once before step k, as a kill would, with exit code
 // kStoppedExit (kStoppedAfterCommitExit past the commit point);
 // UX7_TEST_COMMIT_FAIL=k makes step k fail as a full disk or a held file

@@ -23,7 +23,7 @@ void EndRun(int32_t code) {
     AbandonFiles();
     // The last act: a run stopped before it is known by its journal.
     std::string journal;
-    if (!RemoveFinishedJournal(journal)) {
+    if (!EndRunJournal(journal)) {
         LogFormat("Can't write %s: committed, finished at the next start\n", journal.c_str());
         code = OwnFailureCode();
     }

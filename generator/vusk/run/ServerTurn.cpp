@@ -120,10 +120,11 @@ void RecoverCampaignFiles() {
 
 // The run's input was consumed already ('text' says so): it ends changing
 // nothing, with 'code'; when the start found the record of a run of its
-// kind, that run consumed it: the record goes last, and the run ends with
-// the code recorded.
-[[noreturn]] void EndAsConsumed(const char* kind, int32_t code, const char* text) {
-    if (recorded && started.kind == kind) {
+// kind that consumed the same ('consumed', "" for nothing this run could
+// read), that run consumed it: the record goes last, and the run ends with
+// the code recorded. Any other leaves the record.
+[[noreturn]] void EndAsConsumed(const char* kind, const std::string& consumed, int32_t code, const char* text) {
+    if (recorded && started.kind == kind && !consumed.empty() && started.consumed == consumed) {
         EndAsRecorded();
         code = started.code;
     }
@@ -171,14 +172,15 @@ CommitResult CommitRun(std::string& failed) {
     TheConf.eventLogPath = mp::GetEventLogPath();
     ReadServerConf(StartRun(confPath, exitcode::NotGenerated), ConfForm::Generate);
     LetGoOfWorkingFolder();
-    // A generate run stopped after its commit has appended its mission: the
-    // server runs the stopped step again, and that is this run, whose start
-    // found the run's record (a journal). (Without it, it cannot be told from
-    // a run that ended: the next run appends the next mission, as every
-    // generate run does.)
+    // A generate run that committed has appended its mission and leaves its
+    // record: the server runs a step whose end it never saw again (killed
+    // past its commit, at its last calls too), and that is this run, whose
+    // start found the record. (Without it, the record matched once already:
+    // the next run appends the next mission, as every generate run does.)
     if (recorded && started.kind == kGenerateRun &&
         LastRun::Read(TheConf.campaignDir).Generated(TheConf.lastMissionLine)) {
-        EndAsConsumed(kGenerateRun, exitcode::Generated, "The mission is generated already: nothing changed\n");
+        EndAsConsumed(kGenerateRun, TheConf.lastMissionLine, exitcode::Generated,
+                      "The mission is generated already: nothing changed\n");
     }
     // Only the "random" settings of conf.dat draw from the first seeding.
     SeedRunRandom();
@@ -233,7 +235,10 @@ CommitResult CommitRun(std::string& failed) {
     // the mission a second time.
     const LastRun last = LastRun::Read(TheConf.campaignDir);
     if (last.Debriefed(TheConf.lastMissionLine, TheConf.eventLogPath)) {
-        EndAsConsumed(kDebriefRun, exitcode::Debriefed, "The mission is debriefed already: nothing changed\n");
+        // With no log to read, it consumed nothing.
+        const bool read = StateFileExists(TheConf.eventLogPath.c_str());
+        EndAsConsumed(kDebriefRun, read ? last.eventLog : std::string(), exitcode::Debriefed,
+                      "The mission is debriefed already: nothing changed\n");
     }
     // The debriefing's files (the state files, Warriors.dat, the report
     // pages, Parsed.dat, what it consumed) are put in place together at its
@@ -253,7 +258,8 @@ CommitResult CommitRun(std::string& failed) {
         // another session. The session it scored was debriefed already: its
         // files are thrown away.
         if (last.Debriefed(TheConf.lastMissionLine, TheConf.eventLogPath, &session)) {
-            EndAsConsumed(kDebriefRun, exitcode::Debriefed, "The mission is debriefed already: nothing changed\n");
+            EndAsConsumed(kDebriefRun, last.eventLog, exitcode::Debriefed,
+                          "The mission is debriefed already: nothing changed\n");
         }
         record = LastRun::OfDebriefing(last, TheConf.lastMissionLine, &session);
     }

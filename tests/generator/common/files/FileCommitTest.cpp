@@ -201,13 +201,14 @@ TEST_F(FileCommitTest, FilesWaitForTheCommitAndTheRunReadsThemAsWritten) {
     EXPECT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
     EXPECT_FALSE(FileCommitOpen());
     // Every change in place, the notice gone; the journal, in the campaign
-    // folder, goes at the run's end, its last act.
+    // folder, becomes the run's record at the run's end, its last act.
     FileTree withJournal = After(true);
     withJournal[kJournal] = Tree()[kJournal];
     ExpectSameFiles(withJournal, Tree());
+    EXPECT_FALSE(IsJournalRecord(Tree()[kJournal]));
     std::string journal;
-    EXPECT_TRUE(RemoveFinishedJournal(journal)) << journal;
-    ExpectSameFiles(After(true), Tree());
+    EXPECT_TRUE(EndRunJournal(journal)) << journal;
+    ExpectSameFiles(After(true), WithoutRecord(Tree(), kJournal));
 }
 
 TEST_F(FileCommitTest, AnAbandonedOrRefusedCommitChangesNothing) {
@@ -246,7 +247,8 @@ TEST_F(FileCommitTest, WithoutACommitFilesChangeAtOnce) {
 
 // Stopped before any step, a run leaves each file as it was before its
 // commit point; after it, the next start puts every change in place and
-// leaves the journal as the run's record. So it is when that start is
+// leaves the journal as the run's record (or finds the record the run's end
+// left, stopped at its flush). So it is when that start is
 // stopped itself before any file it changes, and started again. The journal
 // lies in the campaign folder; a notice in the shared folder stands while
 // the hall of fame waits.
@@ -268,15 +270,17 @@ TEST_F(FileCommitTest, StoppedAtEveryStepTheNextStartFinishesWhatWasCommitted) {
             EXPECT_EQ(stopped.count(kJournal), committed ? 1u : 0u);
             noticed += Notices(stopped).empty() ? 0 : 1;
             EXPECT_TRUE(shared || Notices(stopped).empty());
+            const bool recorded = stopped.count(kJournal) && IsJournalRecord(stopped.at(kJournal));
             RecoveryReport report;
-            EXPECT_EQ(RecoverFiles(kCamp, report), committed ? Recovery::kFinished : Recovery::kNothing);
+            EXPECT_EQ(RecoverFiles(kCamp, report),
+                      !committed ? Recovery::kNothing : recorded ? Recovery::kRecorded : Recovery::kFinished);
             const FileTree end = Tree();
             ExpectSameFiles(committed ? After(shared) : kBefore, committed ? WithoutRecord(end, kJournal) : end);
             if (k % 3 == 1) recoverySteps = std::max(recoverySteps, ForEachRecoveryStep(stopped, kCamp, end));
             ++(committed ? after : before);
         }
         EXPECT_GE(before, shared ? 7 : 5) << "each new version, the journal's temporary, the notice, its rename";
-        EXPECT_GE(after, 7) << "the flushes, each temporary and rename, the deletion, the journal's removal";
+        EXPECT_GE(after, 9) << "the flushes, each temporary and rename, the deletion, the run's record";
         EXPECT_GE(recoverySteps, 6);
         EXPECT_GE(noticed, shared ? 6 : 0) << "from before the commit point to the hall of fame's flush";
     }
@@ -297,7 +301,7 @@ TEST_F(FileCommitTest, FailingAtEveryStep) {
         Reset(kBefore);
         const int code = Run("UX7_TEST_COMMIT_FAIL", k, true);
         if (code == kCommitDone) {
-            ExpectSameFiles(After(true), Tree());
+            ExpectSameFiles(After(true), WithoutRecord(Tree(), kJournal));
             break;
         }
         if (code == kCommitRefused) {
@@ -307,13 +311,15 @@ TEST_F(FileCommitTest, FailingAtEveryStep) {
         }
         ASSERT_EQ(code, kCommitUnfinished);
         ++unfinished;
-        EXPECT_TRUE(Tree().count(kJournal));
+        ASSERT_TRUE(Tree().count(kJournal));
+        // The record there when its flush failed.
+        const bool recorded = IsJournalRecord(Tree().at(kJournal));
         RecoveryReport report;
-        EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished);
+        EXPECT_EQ(RecoverFiles(kCamp, report), recorded ? Recovery::kRecorded : Recovery::kFinished);
         ExpectSameFiles(After(true), WithoutRecord(Tree(), kJournal));
     }
     EXPECT_GE(refused, 7);
-    EXPECT_GE(unfinished, 12) << "the flushes and the journal's removal among them";
+    EXPECT_GE(unfinished, 14) << "the flushes and the run's record among them";
 #endif
 }
 
@@ -620,7 +626,7 @@ TEST_F(FileCommitTest, ANoticeCountsOnlyWhileItsCampaignsJournalOfItsRunStands) 
     std::string failed;
     EXPECT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
     EXPECT_EQ(LeftOutFiles(), std::vector<std::string>{"Qarn\\HallOfFame.txt"});
-    EXPECT_TRUE(RemoveFinishedJournal(failed));
+    EXPECT_TRUE(EndRunJournal(failed));
     fs::remove(dir / "camp");
     EXPECT_EQ(Tree().at("Qarn/HallOfFame.txt"), "old\r\n");
     EXPECT_EQ(Tree().at("other/o.dat"), "o\r\nmore\r\n");
@@ -719,9 +725,10 @@ TEST_F(FileCommitTest, ANewCampaignOverACareerWithAJournalReplacesIt) {
         ASSERT_TRUE(Write("camp\\status.dat", "new career\n"));
         std::string failed;
         ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
-        ASSERT_TRUE(RemoveFinishedJournal(failed)) << failed;
+        ASSERT_TRUE(EndRunJournal(failed)) << failed;
         FileTree now = Tree();
-        EXPECT_EQ(now.count(kJournal), 0u);
+        ASSERT_EQ(now.count(kJournal), 1u);
+        EXPECT_TRUE(IsJournalRecord(now.at(kJournal))) << "the new career's record";
         EXPECT_EQ(now.at("camp/status.dat"), "new career\r\n");
         EXPECT_EQ(now.count("camp/a.dat"), 0u);
         EXPECT_EQ(now.count("camp/b.dat"), 0u) << "the old run's file";
@@ -818,8 +825,9 @@ TEST_F(FileCommitTest, TheNextCommitReplacesTheRecordItsStartLeftAndNoOtherJourn
     Journal journal;
     ASSERT_EQ(DecodeJournal(Tree().at(kJournal), journal), JournalBytes::kWhole);
     EXPECT_EQ(journal.entries.size(), 1u) << "the next run's";
-    EXPECT_TRUE(RemoveFinishedJournal(failed)) << failed;
-    EXPECT_EQ(Tree().count(kJournal), 0u);
+    EXPECT_TRUE(EndRunJournal(failed)) << failed;
+    EXPECT_TRUE(IsJournalRecord(Tree().at(kJournal))) << "the next run's record";
+    EXPECT_NE(Tree().at(kJournal), recorded.at(kJournal));
     EXPECT_EQ(Tree().at("camp/a.dat"), recorded.at("camp/a.dat") + "next\r\n");
 #endif
 }
@@ -846,23 +854,34 @@ TEST_F(FileCommitTest, AStartFindsItsJournalHoweverItsFolderIsSpelled) {
 }
 
 // What the run consumed goes with its journal to the start that finishes
-// it, and to every later one while the record stands; a run that matched it
-// removes it as its last act.
+// it, or with the record the run's end left, and to every later start while
+// the record stands; a run that matched it removes it as its last act.
 TEST_F(FileCommitTest, WhatTheRunConsumedComesBackWithItsRecordUntilARunMatchesIt) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
 #else
-    for (int k = 1; k < 100; ++k) {
-        Reset(kBefore);
-        const int code = ExitCodeInChild("UX7_TEST_COMMIT_STOP", k, [] {
+    const auto run = [](int stopAt) {
+        return ExitCodeInChild("UX7_TEST_COMMIT_STOP", stopAt, [] {
             BeginFileCommit(kCamp);
             RecordConsumed("turn", "event log 12:34", 2);
             Changes(false);
             std::string failed;
-            return static_cast<int>(CommitFiles(failed));
+            if (CommitFiles(failed) != CommitResult::kDone) return 1;
+            return EndRunJournal(failed) ? 0 : 1;
         });
-        if (code != filecommit::kStoppedAfterCommitExit) continue;
-        for (const Recovery found : {Recovery::kFinished, Recovery::kRecorded, Recovery::kRecorded}) {
+    };
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "the run ended" : "stopped past its commit point");
+        Reset(kBefore);
+        int k = ended ? 0 : 1;
+        int code = run(k);
+        while (!ended && code != filecommit::kStoppedAfterCommitExit && k < 100) {
+            Reset(kBefore);
+            code = run(++k);
+        }
+        ASSERT_EQ(code, ended ? 0 : filecommit::kStoppedAfterCommitExit);
+        const Recovery first = ended ? Recovery::kRecorded : Recovery::kFinished;
+        for (const Recovery found : {first, Recovery::kRecorded, Recovery::kRecorded}) {
             RecoveryReport report;
             EXPECT_EQ(RecoverFiles(kCamp, report), found);
             EXPECT_EQ(std::make_tuple(report.kind, report.consumed, report.code),
@@ -870,25 +889,46 @@ TEST_F(FileCommitTest, WhatTheRunConsumedComesBackWithItsRecordUntilARunMatchesI
         }
         EndAsRecorded();
         std::string journal;
-        EXPECT_TRUE(RemoveFinishedJournal(journal)) << journal;
+        EXPECT_TRUE(EndRunJournal(journal)) << journal;
         ExpectSameFiles(After(false), Tree());
         RecoveryReport report;
         EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kNothing);
-        return;
     }
-    ADD_FAILURE() << "no step past the commit point";
 #endif
 }
 
-// A journal's removal whose flush fails (the run's own at its end, or the
-// record a run matched) ends the run as a failure: its retry must still
-// find the record that the run ended, not run it again.
-TEST_F(FileCommitTest, ARemovalWhoseFlushFailsLeavesTheRecordForTheRetry) {
+// One rule for the record: the run's own end and a start that finishes its
+// journal (the run stopped before its end) leave the same bytes.
+TEST_F(FileCommitTest, TheRunsEndAndAStartThatFinishesItsJournalLeaveTheSameRecord) {
+    BeginFileCommit(kCamp);
+    RecordConsumed("turn", "event log 12:34", 2);
+    ASSERT_TRUE(Changes(false));
+    std::string failed;
+    ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
+    const std::string journal = Tree().at(kJournal);
+    ASSERT_TRUE(EndRunJournal(failed)) << failed;
+    const std::string ended = Tree().at(kJournal);
+    EXPECT_TRUE(IsJournalRecord(ended));
+    EXPECT_NE(ended, journal);
+
+    FileTree stopped = kBefore;
+    stopped[kJournal] = journal;
+    Reset(stopped);
+    RecoveryReport report;
+    ASSERT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished) << report.file;
+    ExpectSameFiles(After(false), WithoutRecord(Tree(), kJournal));
+    EXPECT_EQ(Tree().at(kJournal), ended);
+}
+
+// A run's end whose flush fails (its record renamed over its journal, or the
+// removal of the record it matched) ends the run as a failure: its retry
+// must still find the record that the run ended, not run it again.
+TEST_F(FileCommitTest, AnEndWhoseFlushFailsLeavesTheRecordForTheRetry) {
 #ifdef _WIN32
     GTEST_SKIP() << "the flushes' test seam: the Linux build";
 #else
     for (const bool matched : {false, true}) {
-        SCOPED_TRACE(matched ? "the record a run matched" : "the run's own journal");
+        SCOPED_TRACE(matched ? "the record a run matched" : "the run's own record");
         Reset(kBefore);
         BeginFileCommit(kCamp);
         RecordConsumed("turn", "event log 12:34", 2);
@@ -905,7 +945,7 @@ TEST_F(FileCommitTest, ARemovalWhoseFlushFailsLeavesTheRecordForTheRetry) {
         }
         W32_FailFolderFlushes("camp", EIO);
         std::string journal;
-        const bool removed = RemoveFinishedJournal(journal);
+        const bool removed = EndRunJournal(journal);
         W32_FailFolderFlushes(nullptr, 0);
         EXPECT_FALSE(removed);
         EXPECT_EQ(journal, "camp\\commit.journal");
