@@ -3,7 +3,11 @@
 # they are disturbed (killed at a system call, one system call failing, a
 # full disk, a second run beside them), runs each step again and compares
 # what is left, byte for byte, with the step's undisturbed result (*.log and
-# *.lock left out, as the generators' tests compare folders). Runs under
+# *.lock left out, as the generators' tests compare folders). A run's record
+# (the record-only commit.journal a run that committed leaves, which holds a
+# run id of its own) is checked apart: each one left must be a whole record
+# of the run the undisturbed step records there (its kind, what it consumed,
+# its code); where a run of the step matched it, it is gone. Runs under
 # strace (as root for the full disks); long, so not part of the tests.
 #
 #   tests/run/fault-sweep.sh [options] BUILD [SCENARIO...]
@@ -27,7 +31,12 @@
 #   kill   killed at the k-th call of a kind, then run again: the undisturbed
 #          result and exit code; also the step run twice ("repeat")
 #   kill2  as kill (rename, unlink, fsync), the retry killed too at each of
-#          --retry-points, then a third run
+#          --retry-points, then a third run. A retry that matched the first
+#          run's record and was killed after it removed it (the first run had
+#          ended) leaves the server to run the step again: the third run
+#          must leave what the step run three times leaves (the second
+#          matched), and the case counts as "limit", the double fault the
+#          design leaves (no fault)
 #   eio    the k-th call of a kind fails with EIO (a write with ENOSPC too):
 #          the undisturbed result, or nothing changed and an exit code other
 #          than a finished run's; then run again: the undisturbed result
@@ -41,7 +50,8 @@
 #   retry  killed just past its commit point (the journal renamed, nothing
 #          in place), the retry killed, or failing with EIO (a write with
 #          ENOSPC too), at the k-th call of a kind, then a third run: the
-#          undisturbed result and exit code
+#          undisturbed result and exit code ("limit" as in kill2 where the
+#          retry was killed once it had removed the record it matched)
 #   places killed at the k-th rename, then what a user or an operator does
 #          to the folders: the campaign folder deleted and a new campaign
 #          made there (Qarn; Vusk: made again from the sample, its conf.dat
@@ -68,7 +78,7 @@
 #   -v, --verbose          a line for every case, not only for faults
 # Output: a line per fault ("FAULT scenario mode call:k ...: what differs,
 # exit codes, the log's last lines; "as the step run twice" where the
-# folder holds what two undisturbed runs leave), a summary per scenario and
+# folder holds what the step done twice leaves), a summary per scenario and
 # mode; exit code 1 when any case found a fault, 2 when the sweep could not
 # run.
 set -uo pipefail
@@ -174,11 +184,6 @@ step_command() {
   if [ "${cmd[0]}" = Qarn ]; then home=sim; else home=server; fi
   finished=0
   [ "$1" = vusk-debrief-land ] && finished=1
-  # A generate run appends one mission each time it runs: run again after
-  # one that finished (its journal gone), it appends the next. So does a
-  # turn on an empty event log: a second uneventful flight.
-  generates=0
-  case "$1" in vusk-gen-*|vusk-next-*|qarn-empty-de) generates=1 ;; esac
 }
 
 # The step run beside a scenario's in pair mode (a run on another campaign
@@ -194,7 +199,7 @@ pair_partner() {
 # through the wrapper (strace ...), its output in the file; returns its exit
 # code (137 when killed). The shell's "Killed" notice is dropped.
 run_step() {
-  local step="$1" folder="$2" output="$3" cmd home finished generates
+  local step="$1" folder="$2" output="$3" cmd home finished
   shift 3
   step_command "$step"
   ( cd "$folder" && "$@" "$build/bin/${cmd[0]}" "${cmd[@]:1}" >"$output" 2>&1 </dev/null ) 2>/dev/null
@@ -204,7 +209,7 @@ run_step() {
 # the folder: QarnERROR.log (after a fatal stop) or Qarn.log; the
 # campaign's Vusk.log.
 log_tail() {
-  local step="$1" folder="$2" cmd home finished generates log
+  local step="$1" folder="$2" cmd home finished log
   step_command "$step"
   if [ "${cmd[0]}" = Qarn ]; then
     log="$folder/QarnERROR.log"
@@ -222,7 +227,7 @@ log_tail() {
 
 # Runs a step undisturbed on the way to a start folder; it must finish.
 setup_run() {
-  local step="$1" folder="$2" code cmd home finished generates
+  local step="$1" folder="$2" code cmd home finished
   step_command "$step"
   run_step "$step" "$folder" "$folder.$step.out"
   code=$?
@@ -267,9 +272,73 @@ prepare_start() {
 
 # ---- Comparing folders ----
 
-# A folder's files (logs and locks left out) with their SHA-1, by name.
+# journal_record FILE: what a journal that is a run's record records, on
+# one line, tab-separated: the run's kind, what it consumed, its exit code,
+# its guard file and that file's version (its run id left out); false, and
+# nothing, for any other file (a journal with changes, a damaged one). Its
+# format: CommitJournal.h of generator/common/files.
+journal_record() {
+  perl -e '
+    use strict;
+    open(my $f, "<:raw", $ARGV[0]) or exit 1;
+    local $/;
+    my $b = <$f>;
+    my $head = "UX7 commit journal 2\r\n";
+    exit 1 if !defined $b || length($b) < length($head) + 16 || substr($b, 0, length $head) ne $head;
+    my $end = length($b) - 16;
+    my ($size, $sizeHigh, $low, $high) = unpack("V4", substr($b, $end, 16));
+    exit 1 if $size != $end || $sizeHigh != 0;
+    # FNV-1a (64 bits) of what the check seals, in two 32-bit halves.
+    my ($hl, $hh) = (0x84222325, 0xCBF29CE4);
+    for my $c (unpack("C*", substr($b, 0, $end))) {
+      $hl ^= $c;
+      my $l = $hl * 0x1B3;
+      $hh = ($hh * 0x1B3 + ($l >> 32) + ($hl << 8)) & 0xFFFFFFFF;
+      $hl = $l & 0xFFFFFFFF;
+    }
+    exit 1 if $hl != $low || $hh != $high;
+    my ($at, @field) = (length $head);
+    for (1 .. 7) {
+      exit 1 if $at + 4 > $end;
+      my $n = unpack("V", substr($b, $at, 4));
+      $at += 4;
+      exit 1 if $at + $n > $end;
+      push @field, substr($b, $at, $n);
+      $at += $n;
+    }
+    exit 1 if $at != $end || length($field[3]) != 4 || $field[6] ne "\0\0\0\0";
+    print join("\t", $field[0], $field[2], unpack("l<", $field[3]), $field[4], $field[5]), "\n";
+  ' "$1"
+}
+# A journal with changes (a run's commit that the next start finishes), or
+# any that is no record.
+full_journal() { [ -f "$1" ] && ! journal_record "$1" >/dev/null; }
+
+# A folder's files (logs, locks and the runs' records left out) with their
+# SHA-1, by name.
 manifest() {
-  (cd "$1" && find . -type f ! -name '*.log' ! -name '*.lock' -print0 | LC_ALL=C sort -z | xargs -0r sha1sum)
+  (cd "$1" && find . -type f ! -name '*.log' ! -name '*.lock' -print0 | LC_ALL=C sort -z |
+     while IFS= read -r -d '' file; do
+       case "$file" in */commit.journal|*commit.journal) journal_record "$file" >/dev/null && continue ;; esac
+       printf '%s\0' "$file"
+     done | xargs -0r sha1sum)
+}
+# The runs' records in a folder, a line each: the path, a tab, what it
+# records (journal_record).
+records() {
+  (cd "$1" && find . -type f -name '*commit.journal' -print0 | LC_ALL=C sort -z |
+     while IFS= read -r -d '' file; do
+       record=$(journal_record "$file") && printf '%s\t%s\n' "${file#./}" "$record"
+     done)
+}
+# record_fault WHAT EXPECTED-RECORDS FOLDER: each record the folder holds
+# that is not the one the expected records hold at its path, in a few
+# words; nothing when each is (one gone: a run of the step matched it).
+record_fault() {
+  records "$3" | awk -F '\t' -v what="$1" '
+    FILENAME == ARGV[1] { want[$1] = $0; next }
+    !($1 in want) { printf "%s left the record of a %s run (consumed %s, code %s) at %s, where there is none; ", what, $2, $3, $4, $1; next }
+    want[$1] != $0 { printf "%s left the record of a %s run (consumed %s, code %s) at %s, not the step%ss; ", what, $2, $3, $4, $1, "\047"; next }' "$2" -
 }
 # changes EXPECTED-MANIFEST FOLDER: what the folder holds other than the
 # manifest, a line each: "changed", "missing" or "extra", a tab, the file.
@@ -361,13 +430,17 @@ case_done() {  # case_done FAULTY
 # retry_fault WHAT FOLDER CODE [next]: the fault after a run that must end
 # as the undisturbed one (with "next": as the step run twice), or nothing. A
 # folder that holds what the step run twice leaves is said to.
-# after_run FOLDER: "next" when the step is a generate run and the folder
-# holds its undisturbed result, its run finished (its journal gone): the
-# run again generates the next mission (or flies a second uneventful
-# flight); "next-documents" when that run left situation texts or documents
-# out (the mission before keeps the briefings it wrote).
+# after_run FOLDER: "next" when the folder holds the undisturbed result
+# but not a record that the result holds: a run of the step matched the
+# record of a run that had ended, and removed it; the run after it is the
+# step again (it generates the next mission, or flies a second uneventful
+# flight), as the step run three times; "next-documents" when that run left
+# situation texts or documents out (the mission before keeps the briefings
+# it wrote).
 after_run() {
-  [ "$generate" = 1 ] || return 0
+  local gone
+  gone=$(records "$1" | awk -F '\t' 'FILENAME == ARGV[1] { have[$1] = 1; next } !($1 in have) { print $1 }' - "$sdir/result.records")
+  [ -n "$gone" ] || return 0
   case "$(outcome "$1")" in
     undisturbed) echo next ;;
     documents) echo next-documents ;;
@@ -376,20 +449,22 @@ after_run() {
 retry_fault() {
   local diff twice=""
   if [ "${4:-}" = next ] || [ "${4:-}" = next-documents ]; then
-    # A generate run after one that finished: the next mission.
+    # The step again after one that matched: the next mission.
+    printf '%s' "$(record_fault "$1" "$sdir/thrice.records" "$2")"
     if [ "$4" = next ]; then
-      diff=$(differences "$sdir/twice.manifest" "$2")
+      diff=$(differences "$sdir/thrice.manifest" "$2")
     else
-      diff=$(changes "$sdir/twice.manifest" "$2" |
+      diff=$(changes "$sdir/thrice.manifest" "$2" |
         grep -vE '^(changed|missing)[[:space:]]Situation(_[a-z]+)?\.txt$|^changed[[:space:]].*\.properties$|^(changed|missing)[[:space:]](.*/)?(WarDiary|AirKills|Summary|Personnel|HallOfFame)\.txt$|^(changed|missing)[[:space:]](.*/)?(Documents|logbook)\.dat$|^(extra|changed)[[:space:]](.*/)?logbook\.pending$' | describe)
     fi
-    [ -z "$diff" ] || echo "$1 left $diff against the step run twice (exit $3)"
-    [ -n "$diff" ] || [ "$3" = "$code" ] || echo "$1 left what the step run twice leaves but ended with $3, not $code"
+    [ -z "$diff" ] || echo "$1 left $diff against the step done twice (exit $3)"
+    [ -n "$diff" ] || [ "$3" = "$code" ] || echo "$1 left what the step done twice leaves but ended with $3, not $code"
     return
   fi
+  printf '%s' "$(record_fault "$1" "$sdir/result.records" "$2")"
   diff=$(differences "$sdir/result.manifest" "$2")
   if [ -n "$diff" ]; then
-    [ -n "$(differences "$sdir/twice.manifest" "$2")" ] || twice=", as the step run twice"
+    [ -n "$(differences "$sdir/thrice.manifest" "$2")" ] || twice=", as the step run twice"
     echo "$1 left $diff (exit $3$twice)"
   elif [ "$3" != "$code" ]; then
     echo "$1 left the undisturbed files but ended with $3, not $code"
@@ -410,11 +485,10 @@ case_kill() {
     first=$?
     if [ "$first" != 137 ]; then record skip "$what: not killed (exit $first)"; case_done 0; return; fi
   fi
-  local next
-  next=$(after_run "$casedir/home")
+  # Killed anywhere (or ended), the run leaves nothing that makes the run
+  # again the step again: the undisturbed result, its record matched.
   run_step "$scenario" "$casedir/home" "$casedir/2.out"
-  fault=$(retry_fault "the run again" "$casedir/home" $? "$next")
-  [ "$kind" != repeat ] || fault=${fault/, as the step run twice/}
+  fault=$(retry_fault "the run again" "$casedir/home" $?)
   if [ -n "$fault" ]; then record fault "$what: $fault"; case_done 1; else record ok "$what"; case_done 0; fi
 }
 
@@ -427,18 +501,19 @@ case_kill2() {
     strace -f -qq -o /dev/null -e trace="$kind" -e inject="$kind:signal=KILL:when=$k"
   first=$?
   if [ "$first" != 137 ]; then record skip "$what: not killed (exit $first)"; case_done 0; return; fi
-  # A first run killed once it had ended (its journal gone): the retry is a
-  # run of its own, and what follows it that of the step run twice.
-  local next
-  next=$(after_run "$casedir/home")
   run_step "$scenario" "$casedir/home" "$casedir/2.out" \
     strace -f -qq -o /dev/null -e trace="${point%:*}" -e inject="${point%:*}:signal=KILL:when=${point#*:}"
   second=$?
   [ "$second" = 137 ] || what+=" (the retry not killed: exit $second)"
-  [ -n "$next" ] || next=$(after_run "$casedir/home")
+  # The retry matched the record of a first run that had ended, and removed
+  # it: the third run is the step again; killed after that removal, the
+  # retry is the double fault the design leaves.
+  local next status=ok
+  next=$(after_run "$casedir/home")
+  [ -z "$next" ] || [ "$second" != 137 ] || status=limit
   run_step "$scenario" "$casedir/home" "$casedir/3.out"
   fault=$(retry_fault "the third run" "$casedir/home" $? "$next")
-  if [ -n "$fault" ]; then record fault "$what: $fault"; case_done 1; else record ok "$what"; case_done 0; fi
+  if [ -n "$fault" ]; then record fault "$what: $fault"; case_done 1; else record "$status" "$what"; case_done 0; fi
 }
 
 # early_stop FOLDER: true when the run stopped where the programs end with
@@ -509,10 +584,8 @@ case_eio() {
   left=$(outcome "$casedir/home")
   fault=$(first_run_fault "the failing run" "$casedir/home" "$first")
   manifest "$casedir/home" >"$casedir/first.manifest"
-  local next
-  next=$(after_run "$casedir/home")
   run_step "$scenario" "$casedir/home" "$casedir/2.out"
-  fault+=$(after_failure_fault "${fault:+; }the run again" "$casedir/home" $? "$casedir/first.manifest" "$next")
+  fault+=$(after_failure_fault "${fault:+; }the run again" "$casedir/home" $? "$casedir/first.manifest")
   if [ -n "$fault" ]; then record fault "$what: $fault"; case_done 1; else record ok "$what $(outcome_note "$first")"; case_done 0; fi
 }
 
@@ -544,11 +617,9 @@ case_full() {
   left=$(outcome "$casedir/home/")
   fault=$(first_run_fault "the run" "$casedir/home/" "$first")
   manifest "$casedir/home/" >"$casedir/first.manifest"
-  local next
-  next=$(after_run "$casedir/home/")
   [ "$resource" = fsize ] || mount -o remount,"$big_disk" "$disk"
   run_step "$scenario" "$casedir/home/" "$casedir/2.out"
-  fault+=$(after_failure_fault "${fault:+; }the run again with room" "$casedir/home/" $? "$casedir/first.manifest" "$next")
+  fault+=$(after_failure_fault "${fault:+; }the run again with room" "$casedir/home/" $? "$casedir/first.manifest")
   if [ -n "$fault" ]; then record fault "$what: $fault"; else record ok "$what $(outcome_note "$first")"; fi
   # A kept case keeps its files, off the tmpfs.
   if [ "$resource" != fsize ]; then
@@ -582,6 +653,7 @@ case_pair() {
   diff=$(differences "$sdir/pair-ab.manifest" "$casedir/home")
   [ -n "$diff" ] && [ -n "$(differences "$sdir/pair-ba.manifest" "$casedir/home")" ] &&
     fault+="the two left $diff (against one after the other)"
+  fault+=$(record_fault "the two" "$sdir/pair-ab.records" "$casedir/home")
   if [ -n "$fault" ]; then record fault "$what: ${fault%; }"; case_done 1; else record ok "$what"; case_done 0; fi
 }
 
@@ -603,7 +675,7 @@ without_commit_files() {  # without_commit_files FROM TO
 # retry: the step killed just past its commit point (sdir/committed, made at
 # set-up), its retry disturbed at the k-th call of a kind, then a third run.
 case_retry() {
-  local action="$1" kind="$2" k="$3" error="${4:-EIO}" what inject second fault="" next
+  local action="$1" kind="$2" k="$3" error="${4:-EIO}" what inject second fault="" next status=ok
   what="$scenario retry $action $2:$3"
   [ "$action" = kill ] || what+=" $error"
   casedir="$sdir/cases/retry-$action-$kind-$k-$error"
@@ -621,10 +693,13 @@ case_retry() {
     fault=$(first_run_fault "the failing retry" "$casedir/home" "$second")
     [ -z "$fault" ] || fault+="; "
   fi
+  # As in kill2: killed once it had removed the record it matched, the
+  # retry is the double fault the design leaves.
   next=$(after_run "$casedir/home")
+  [ -z "$next" ] || [ "$second" != 137 ] || status=limit
   run_step "$scenario" "$casedir/home" "$casedir/3.out"
   fault+=$(retry_fault "the third run" "$casedir/home" $? "$next")
-  if [ -n "$fault" ]; then record fault "$what: ${fault%; }"; case_done 1; else record ok "$what"; case_done 0; fi
+  if [ -n "$fault" ]; then record fault "$what: ${fault%; }"; case_done 1; else record "$status" "$what"; case_done 0; fi
 }
 
 # places: killed at the k-th rename, then what a user or an operator does.
@@ -647,7 +722,7 @@ case_places() {
   run_step "$scenario" "$casedir/home" "$casedir/1.out" strace -f -qq -o /dev/null -e trace=rename -e inject="rename:signal=KILL:when=$k"
   [ $? = 137 ] || { record skip "$what: not killed"; case_done 0; return; }
   camp=$(campaign_path "$scenario")
-  [ -f "$casedir/home/${camp}commit.journal" ] && committed=1
+  full_journal "$casedir/home/${camp}commit.journal" && committed=1
   what+=$([ "$committed" = 1 ] && echo " (past its commit point)" || echo " (before its commit point)")
   case "$place" in
     deleted)
@@ -704,7 +779,7 @@ case_places() {
       # The career folder copied, the turn run in the copy: it finishes its
       # own journal there, as the undisturbed turn; the original untouched.
       if [ "$committed" = 0 ]; then record skip "$what: nothing committed to copy"; case_done 0; return; fi
-      local copy="${camp%/}_Copy/" cmd home finished generates
+      local copy="${camp%/}_Copy/" cmd home finished
       cp -r "$casedir/home/$camp" "$casedir/home/$copy"
       manifest "$casedir/home/$camp" >"$casedir/original.manifest"
       step_command "$scenario"
@@ -778,12 +853,13 @@ points() {
 }
 
 # Sets up a scenario: its start folder, its undisturbed result (the step run
-# twice from the start, both runs giving the same bytes, or the sweep stops:
-# a comparison that would find faults where there are none), its calls.
+# twice from the start, both runs giving the same bytes and records, or the
+# sweep stops: a comparison that would find faults where there are none),
+# its calls.
 setup_scenario() {
-  local cmd home finished generates code2 diff partner
+  local cmd home finished code2 diff partner
   step_command "$scenario"
-  fin="$finished" program="${cmd[0]}" generate="$generates" cmd_words=("${cmd[@]}")
+  fin="$finished" program="${cmd[0]}" cmd_words=("${cmd[@]}")
   sdir="$work/$scenario"
   start="$sdir/start"
   rm -rf "$sdir" && mkdir -p "$sdir/cases" || die "cannot make $sdir"
@@ -795,14 +871,19 @@ setup_scenario() {
   run_step "$scenario" "$sdir/result2" "$sdir/result2.out"
   code2=$?
   manifest "$sdir/result" >"$sdir/result.manifest"
-  diff=$(differences "$sdir/result.manifest" "$sdir/result2")
+  records "$sdir/result" >"$sdir/result.records"
+  diff=$(differences "$sdir/result.manifest" "$sdir/result2")$(record_fault "the second" "$sdir/result.records" "$sdir/result2")
   [ -z "$diff" ] && [ "$code" = "$code2" ] ||
     die "$scenario: two undisturbed runs differ ($diff; exit $code and $code2): the comparison would not hold"
   [ -z "$(differences "$sdir/start.manifest" "$sdir/result")" ] &&
     die "$scenario: the undisturbed step changed nothing (exit $code: $(log_tail "$scenario" "$sdir/result"))"
-  # The step run again on its result, for the faults that leave the same.
+  # The step run again on its result (it matches the first run's record, or
+  # does the same again), and once more (the step again after one that
+  # matched): for the faults that leave the same.
   run_step "$scenario" "$sdir/result2" "$sdir/twice.out"
-  manifest "$sdir/result2" >"$sdir/twice.manifest"
+  run_step "$scenario" "$sdir/result2" "$sdir/thrice.out"
+  manifest "$sdir/result2" >"$sdir/thrice.manifest"
+  records "$sdir/result2" >"$sdir/thrice.records"
   rm -rf "$sdir/result2"
   partner=$(pair_partner "$scenario")
   if [ -n "$partner" ]; then
@@ -815,6 +896,7 @@ setup_scenario() {
     run_step "$scenario" "$sdir/pair-ba" /dev/null
     manifest "$sdir/pair-ab" >"$sdir/pair-ab.manifest"
     manifest "$sdir/pair-ba" >"$sdir/pair-ba.manifest"
+    records "$sdir/pair-ab" >"$sdir/pair-ab.records"
     # How long the slowed step takes, for the offsets.
     rm -rf "$sdir/pair-time" && cp -r "$start" "$sdir/pair-time"
     local t0=$EPOCHREALTIME
@@ -825,7 +907,7 @@ setup_scenario() {
   count_calls
   if [[ " ${modes[*]} " == *" retry "* ]]; then
     # Killed just past its commit point: at the first rename after which a
-    # journal stands in the campaign folder.
+    # journal with its changes stands in the campaign folder.
     local camp r renames
     camp=$(campaign_path "$scenario")
     renames=$(calls_of rename)
@@ -833,9 +915,9 @@ setup_scenario() {
     for ((r = 1; r <= renames; r++)); do
       rm -rf "$sdir/committed" && cp -r "$start" "$sdir/committed"
       run_step "$scenario" "$sdir/committed" /dev/null strace -f -qq -o /dev/null -e trace=rename -e inject="rename:signal=KILL:when=$r"
-      [ -f "$sdir/committed/${camp}commit.journal" ] && break
+      full_journal "$sdir/committed/${camp}commit.journal" && break
     done
-    if [ -f "$sdir/committed/${camp}commit.journal" ]; then
+    if full_journal "$sdir/committed/${camp}commit.journal"; then
       echo "   retry: killed at rename:$r, just past its commit point"
       count_calls "$sdir/committed" retry.calls
     else
@@ -960,6 +1042,7 @@ for scenario in "${scenarios[@]}"; do
     found=$(grep -c '^fault ' "$results")
     twice=$(grep -c '^fault .*, as the step run twice)' "$results")
     documents=$(grep -c '^ok .*(documents, exit' "$results")
+    limits=$(grep -c '^limit ' "$results")
     committed=$(grep -c '^ok .*(committed, exit' "$results")
     skipped=$(grep -c '^skip ' "$results")
     faults=$((faults + found))
@@ -968,6 +1051,7 @@ for scenario in "${scenarios[@]}"; do
     [ "$twice" = 0 ] || line+=" ($twice of them leave what the step run twice leaves)"
     [ "$documents" = 0 ] || line+=" ($documents cases left documents out)"
     [ "$committed" = 0 ] || line+=" ($committed cases left their commit to the next run)"
+    [ "$limits" = 0 ] || line+=" ($limits cases the double fault: the retry killed once it removed the record it matched, the step run again)"
     [ "$skipped" = 0 ] || line+=" ($skipped cases not reached)"
     echo "   $line"
     summary+=("$line")

@@ -907,6 +907,7 @@ TEST_F(FileCommitTest, TheRunsEndAndAStartThatFinishesItsJournalLeaveTheSameReco
     ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
     const std::string journal = Tree().at(kJournal);
     ASSERT_TRUE(EndRunJournal(failed)) << failed;
+    ASSERT_EQ(Tree().count(kJournal), 1u) << "the run's record";
     const std::string ended = Tree().at(kJournal);
     EXPECT_TRUE(IsJournalRecord(ended));
     EXPECT_NE(ended, journal);
