@@ -60,12 +60,19 @@ std::vector<uint32_t> VisibilityBits;
 void TLandscape::HeightRangeInRect(int x1, int y1, int x2, int y2, float* out) const {
     const int w = SizeXpix(), h = SizeYpix();
     int low = 255, high = 0;
-    for (int y = y1; y <= y2; ++y) {
-        for (int x = x1; x <= x2; ++x) {
-            const int code = x >= 0 && y >= 0 && x < w && y < h ? *HeightMap.At(x, y) : 0;
-            low = std::min(low, code);
-            high = std::max(high, code);
+    if (x1 <= x2 && y1 <= y2) {
+        // Only the map's pixels are visited, and those outside count as
+        // code 0 once: a host cell of any size takes no longer than the map.
+        const int firstX = std::max(x1, 0), lastX = std::min(x2, w - 1);
+        const int firstY = std::max(y1, 0), lastY = std::min(y2, h - 1);
+        for (int y = firstY; y <= lastY; ++y) {
+            for (int x = firstX; x <= lastX; ++x) {
+                const int code = *HeightMap.At(x, y);
+                low = std::min(low, code);
+                high = std::max(high, code);
+            }
         }
+        if (x1 < 0 || y1 < 0 || x2 >= w || y2 >= h) low = 0;  // code 0, and high is at least 0
     }
     if (low > high) low = high = 0;
     out[0] = HeightTable[low];

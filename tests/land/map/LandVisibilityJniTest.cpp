@@ -14,6 +14,7 @@
 #include "SampleFiles.h"
 #include "TempDir.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,21 @@ TEST_F(LandVisibility, CellsBeforeTheCameraAreVisibleAndThoseBehindItAreNot) {
     EXPECT_FALSE(Cells(0, 0, 16, 16, 400, Ints({0, 0})));
     EXPECT_EQ(testhost::TakeException(),
               "java.lang.RuntimeException: Landscape.ComputeVisibilityOfLandCells: bits: array of 2 elements, 8 needed");
+}
+
+// Host cells of the largest sizes, up to INT_MAX metres, reach millions of
+// pixels past the map on every side; each is answered as any other cell.
+// A 2 x 2 grid from cell (-1, -1): the two cells south of y = 0 lie wholly
+// behind the camera, 1 km south of it; the two north of it reach ahead. The
+// box test only drops a box wholly outside one plane, so it keeps both, the
+// one west of x = 0 too, whose land the camera does not see.
+TEST_F(LandVisibility, CellsOfTheLargestSizesAreAnsweredAsAnyOther) {
+    Place(3200.0, 1000.0, 300.0, 90.0f, -10.0f);
+    for (const int cell : {1000000, 123456789, INT_MAX}) {
+        jintArray bits = Ints({-1});
+        ASSERT_TRUE(Cells(-1, -1, 2, 2, cell, bits)) << cell;
+        EXPECT_EQ(Read(bits), std::vector<jint>({1 << 2 | 1 << 3})) << cell;
+    }
 }
 
 TEST_F(LandVisibility, TheVisibleBoxLiesAheadOfTheCamera) {
