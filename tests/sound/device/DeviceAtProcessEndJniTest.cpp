@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 
 namespace {
@@ -46,18 +45,10 @@ TEST(DeviceAtProcessEnd, TheHostEndsWithItsOwnCodeAndTheDevicesFileWhole) {
         EXPECT_NE(run.output.find("the device runs"), std::string::npos) << e.why << "\n" << run.output;
         EXPECT_EQ(run.output.find("terminate called"), std::string::npos) << e.why << "\n" << run.output;
 
-        // The header of a 16-bit stereo WAV file holds all that follows it.
-        const std::string bytes = dir.Read("played.wav");
-        ASSERT_GE(bytes.size(), 44u) << e.why;
-        EXPECT_EQ(bytes.substr(0, 4), "RIFF") << e.why;
-        EXPECT_EQ(soundtest::le32At(bytes, 4), bytes.size() - 8) << e.why;
-        EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ") << e.why;
-        EXPECT_EQ(bytes.substr(36, 4), "data") << e.why;
-        EXPECT_EQ(soundtest::le32At(bytes, 40), bytes.size() - 44) << e.why;
-        EXPECT_EQ((bytes.size() - 44) % 4, 0u) << e.why << ": whole frames";
-        // The device plays up to its stop (its primary buffer's stop catches
-        // it up), and the host ran for more than a frame's 23 microseconds.
-        EXPECT_GT(bytes.size(), 44u) << e.why;
+        // Its header holds all the device wrote, at least one frame: the
+        // device plays up to its stop (the primary buffer's stop catches it
+        // up), and the host runs for more than a frame's 23 microseconds.
+        EXPECT_TRUE(soundtest::wholeDeviceWave(dir.Read("played.wav"))) << e.why;
     }
 }
 
