@@ -45,9 +45,8 @@ TEST(DeviceAtProcessEnd, TheHostEndsWithItsOwnCodeAndTheDevicesFileWhole) {
         EXPECT_NE(run.output.find("the device runs"), std::string::npos) << e.why << "\n" << run.output;
         EXPECT_EQ(run.output.find("terminate called"), std::string::npos) << e.why << "\n" << run.output;
 
-        // Its header holds all the device wrote, at least one frame: the
-        // device plays up to its stop (the primary buffer's stop catches it
-        // up), and the host runs for more than a frame's 23 microseconds.
+        // Its header holds all the device wrote, at least the frame the host
+        // waited for.
         EXPECT_TRUE(soundtest::wholeDeviceWave(dir.Read("played.wav"))) << e.why;
     }
 }

@@ -34,8 +34,12 @@ TEST_F(DeviceAtProcessEnd, AProcessThatExitsWhileTheDeviceRunsEndsWithItsCode) {
     dsx::UseMemoryDevice(false);
     UX7_EXPECT_EXIT(
         {
+            // The device plays 50 ms of the test clock before the exit,
+            // however long the machine takes over it.
+            W32_SetTestClock(1, 1000);
             setControl(kCtlSoundOn, 1);
             if (!initializeDevice(3)) std::_Exit(9);
+            W32_AdvanceTestClock(50);
             std::exit(3);
         },
         testing::ExitedWithCode(3), "");
