@@ -103,6 +103,31 @@ TEST_F(LandVisibility, CellsOfTheLargestSizesAreAnsweredAsAnyOther) {
     }
 }
 
+// Origins and sizes that put a cell's pixels beyond the int range: its edges
+// lie as far past the map as they are. Cells far ahead or behind are not
+// seen, and no such cell marks a pixel: from row -200 of INT_MAX metres a
+// cell's south edge falls just past the largest int and its north edge just
+// below it, wholly south of the map; an origin at INT_MAX plus the index
+// lies past it too.
+TEST_F(LandVisibility, CellsBeyondTheIntRangeAreNotSeenAndMarkNothing) {
+    Place(3200.0, 1000.0, 300.0, 90.0f, -10.0f);
+    for (const int origin : {INT_MAX, INT_MIN}) {
+        jintArray bits = Ints({77});
+        EXPECT_FALSE(Cells(origin, origin, 2, 2, INT_MAX, bits)) << origin;
+        EXPECT_EQ(Read(bits), std::vector<jint>({77})) << origin;
+    }
+    const struct {
+        int x0, y0, nx, ny;
+    } grids[] = {{0, -200, 1, 1}, {-1, -201, 2, 2}, {INT_MAX, INT_MAX, 2, 2}, {INT_MIN, INT_MIN, 2, 2}};
+    for (const auto& g : grids) {
+        CallVoid(kLandscape, "MarkStaticActorsCells", "(IIIII[I)V", g.x0, g.y0, g.nx, g.ny, INT_MAX, Ints({-1}));
+        EXPECT_EQ(testhost::TakeException(), "");
+    }
+    int marked = 0;
+    for (int i = 0; i < Landscape.ActorCellBits.count; ++i) marked += Landscape.ActorCellBits[i] != 0;
+    EXPECT_EQ(marked, 0);
+}
+
 TEST_F(LandVisibility, TheVisibleBoxLiesAheadOfTheCamera) {
     Place(3200.0, 1000.0, 500.0, 90.0f, -30.0f);
     jfloatArray box = Floats({0, 0, 0, 0});
