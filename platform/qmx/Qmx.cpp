@@ -20,14 +20,20 @@ namespace {
 
 std::mutex qmxLock;
 
+// The data root and the open files' table live as long as the process: made
+// on first use, never destroyed. A library's threads may still read its files
+// while the process ends (the sound engine's stream service and loader run
+// until its exit handler stops them), after the statics made since that
+// handler was registered are destroyed.
+
 // ---- Data root ----
 
 std::string& DataRoot() {
-    static std::string root = [] {
+    static std::string* root = [] {
         const char* env = std::getenv("QMX_DATA_ROOT");
-        return std::string(env ? env : "");
+        return new std::string(env ? env : "");
     }();
-    return root;
+    return *root;
 }
 
 // ---- Files ----
@@ -37,8 +43,8 @@ struct OpenFile {
 };
 
 std::vector<OpenFile>& Files() {
-    static std::vector<OpenFile> files;
-    return files;
+    static std::vector<OpenFile>* files = new std::vector<OpenFile>;
+    return *files;
 }
 
 std::FILE* FileOf(int handle) {

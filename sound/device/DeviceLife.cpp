@@ -5,14 +5,30 @@
 #include "device/AudioControls.h"
 #include "device/AudioDevice.h"
 #include "device/DsAudioDevice.h"
+#include "io/SampleLoader.h"
 
 #include "platform/Win32.h"
+#include "platform/WorkerThread.h"
 
 namespace snd {
 
 namespace {
 
 uint32_t previousTicks = 0;
+
+// Mend: a host may end (System.exit, main returning, an uncaught exception)
+// while the device runs. The device then goes as AudioDevice.initialize(0, 0)
+// takes it, before the library's statics do: the stream service's timer and
+// the loader thread stopped and joined, DirectSound released (a device that
+// writes a file finishes it), so that the process ends with the host's code.
+void endWithProcess() {
+    try {
+        initializeDevice(0);
+        stopLoaderThread();
+    } catch (...) {
+        // Nothing may leave an exit handler.
+    }
+}
 
 }  // namespace
 
@@ -28,7 +44,11 @@ bool initializeDevice(int32_t window) {
     }
     if (audioSettings().soundOn <= 0) return true;
     AudioDevice* device = AudioDevice::current();
-    if (!device) device = new DsAudioDevice;
+    if (!device) {
+        static const bool ending = (platform::EndWithProcess(endWithProcess), true);
+        (void)ending;
+        device = new DsAudioDevice;
+    }
     if (device->isRunning()) return true;
     return device->start();
 }

@@ -18,11 +18,17 @@ namespace snd {
 
 namespace {
 
+// The queue lock, the run-ended signal, the wake event and the thread live
+// as long as the process: made on first use, never destroyed. The library's
+// statics are destroyed at the process's end, on Windows after the system has
+// ended the thread without a join; a joinable std::thread destroyed there
+// would end the process (std::terminate) in place of the host's own exit.
+
 // The queue: newest request at the head. Its links, the queued flags and
 // the running request are guarded by the queue lock.
 CriticalSection& queueLock() {
-    static CriticalSection lock;
-    return lock;
+    static CriticalSection* lock = new CriticalSection;
+    return *lock;
 }
 AudioLoader* queueHead = nullptr;
 // The request the thread runs, from taking it to the end of its run.
@@ -30,8 +36,8 @@ AudioLoader* runningRequest = nullptr;
 
 // Signalled when the thread ends a run; waited on with the queue lock held once.
 std::condition_variable_any& runEnded() {
-    static std::condition_variable_any ended;
-    return ended;
+    static std::condition_variable_any* ended = new std::condition_variable_any;
+    return *ended;
 }
 struct QueueLockable {
     void lock() { queueLock().enter(); }
@@ -40,8 +46,11 @@ struct QueueLockable {
 
 std::atomic<bool> stopFlag{false};
 // While the event exists the thread counts as running (host thread only).
-std::unique_ptr<platform::AutoEvent> wakeEvent;
-std::thread loaderThread;
+platform::AutoEvent* wakeEvent = nullptr;
+std::thread& loaderThread() {
+    static std::thread* thread = new std::thread;
+    return *thread;
+}
 
 bool endsWithNoCase(const char* name, const char* suffix) {
     size_t n = std::strlen(name);
@@ -110,11 +119,11 @@ bool startLoaderThread() {
     stopFlag.store(false);
     std::unique_ptr<platform::AutoEvent> event(new platform::AutoEvent);
     try {
-        loaderThread = std::thread(loaderThreadMain, event.get());
+        loaderThread() = std::thread(loaderThreadMain, event.get());
     } catch (...) {
         return false;
     }
-    wakeEvent = std::move(event);
+    wakeEvent = event.release();
     return true;
 }
 
@@ -124,8 +133,9 @@ void stopLoaderThread() {
     wakeEvent->Set();
     // Waits for a request that is still running, so nothing outlives the
     // queue and event, and a later start never finds an old thread.
-    if (loaderThread.joinable()) loaderThread.join();
-    wakeEvent.reset();
+    if (loaderThread().joinable()) loaderThread().join();
+    delete wakeEvent;
+    wakeEvent = nullptr;
 }
 
 bool loaderThreadRunning() { return wakeEvent != nullptr; }

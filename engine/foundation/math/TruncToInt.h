@@ -14,3 +14,12 @@ inline int TruncToInt(double v) {
     if (!(v > -2147483649.0 && v < 2147483648.0)) return INT_MIN;
     return static_cast<int>(v);
 }
+
+// Truncation toward zero with the nearest int end for what does not fit
+// (INT_MIN for NaN): for the ends of a range of pixels, which then still
+// reaches as far past a map as the true value does.
+inline int TruncToIntClamped(float v) {
+    if (v >= 2147483648.0f) return INT_MAX;
+    if (!(v > -2147483648.0f)) return INT_MIN;
+    return static_cast<int>(v);
+}

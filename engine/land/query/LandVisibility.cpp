@@ -5,12 +5,14 @@
 #include "foundation/host/ErrorReport.h"
 #include "foundation/math/Box3f.h"
 #include "foundation/math/Matrix4f.h"
+#include "foundation/math/TruncToInt.h"
 #include "land/LandState.h"
 #include "land/map/Landscape.h"
 #include "render/camera/Camera.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -38,18 +40,25 @@ private:
     float saved_;
 };
 
+// Mend: a hostile cell size or origin puts an edge beyond the int range,
+// where the cast is undefined: it takes the nearest int end (and stays there
+// for the plus 1), so the rectangle reaches past the map as the true one does
+// and the height range is the one the rule gives. Edges within the range are
+// truncated as given.
+int PastEdge(int edge) { return edge < INT_MAX ? edge + 1 : INT_MAX; }
+
 // The map rows of a host cell's south and north edges, the larger plus 1.
 void CellRows(const TLandscape& land, float y, float cell, int* low, int* high) {
     const float top = static_cast<float>(land.SizeYpix() - 1);
-    const int a = static_cast<int>(top - y * land.InvPixelSize);
-    const int b = static_cast<int>(top - (y + cell) * land.InvPixelSize);
+    const int a = TruncToIntClamped(top - y * land.InvPixelSize);
+    const int b = TruncToIntClamped(top - (y + cell) * land.InvPixelSize);
     *low = std::min(a, b);
-    *high = std::max(a, b) + 1;
+    *high = PastEdge(std::max(a, b));
 }
 
 void CellColumns(const TLandscape& land, float x, float cell, int* low, int* high) {
-    *low = static_cast<int>(x * land.InvPixelSize);
-    *high = static_cast<int>((x + cell) * land.InvPixelSize) + 1;
+    *low = TruncToIntClamped(x * land.InvPixelSize);
+    *high = PastEdge(TruncToIntClamped((x + cell) * land.InvPixelSize));
 }
 
 // Words of the visibility answer; grown, never shrunk.
@@ -60,12 +69,19 @@ std::vector<uint32_t> VisibilityBits;
 void TLandscape::HeightRangeInRect(int x1, int y1, int x2, int y2, float* out) const {
     const int w = SizeXpix(), h = SizeYpix();
     int low = 255, high = 0;
-    for (int y = y1; y <= y2; ++y) {
-        for (int x = x1; x <= x2; ++x) {
-            const int code = x >= 0 && y >= 0 && x < w && y < h ? *HeightMap.At(x, y) : 0;
-            low = std::min(low, code);
-            high = std::max(high, code);
+    if (x1 <= x2 && y1 <= y2) {
+        // Only the map's pixels are visited, and those outside count as
+        // code 0 once: a host cell of any size takes no longer than the map.
+        const int firstX = std::max(x1, 0), lastX = std::min(x2, w - 1);
+        const int firstY = std::max(y1, 0), lastY = std::min(y2, h - 1);
+        for (int y = firstY; y <= lastY; ++y) {
+            for (int x = firstX; x <= lastX; ++x) {
+                const int code = *HeightMap.At(x, y);
+                low = std::min(low, code);
+                high = std::max(high, code);
+            }
         }
+        if (x1 < 0 || y1 < 0 || x2 >= w || y2 >= h) low = 0;  // code 0, and high is at least 0
     }
     if (low > high) low = high = 0;
     out[0] = HeightTable[low];
@@ -138,11 +154,12 @@ const uint32_t* TLandscape::VisibleLandCells(float range, int x0, int y0, int nx
     const float radiusSq = half * half + half * half + e * e + m * m;
     bool any = false;
     for (int j = 0; j < ny; ++j) {
-        const float yw = static_cast<float>(int64_t{y0 + j} * cell);
+        // In 64 bits: a hostile origin plus the index overflows an int.
+        const float yw = static_cast<float>((int64_t{y0} + j) * cell);
         int rowLow = 0, rowHigh = 0;
         CellRows(*this, yw, size, &rowLow, &rowHigh);
         for (int i = 0; i < nx; ++i) {
-            const float xw = static_cast<float>(int64_t{x0 + i} * cell);
+            const float xw = static_cast<float>((int64_t{x0} + i) * cell);
             const Vec3f centre{xw + size / 2.0f, yw + size / 2.0f, (top + bottom) / 2.0f};
             const int seen = Camera.ClassifySphereSq(centre, radiusSq, 1);
             bool visible = seen == 1;
@@ -179,8 +196,8 @@ void TLandscape::MarkStaticActorsCells(int x0, int y0, int nx, int ny, int cell,
             const int k = j * nx + i;
             if ((k >> 5) >= words || !(static_cast<uint32_t>(bits[k >> 5]) >> (k & 31) & 1u)) continue;
             int rowLow = 0, rowHigh = 0, c1 = 0, c2 = 0;
-            CellRows(*this, static_cast<float>(int64_t{y0 + j} * cell), size, &rowLow, &rowHigh);
-            CellColumns(*this, static_cast<float>(int64_t{x0 + i} * cell), size, &c1, &c2);
+            CellRows(*this, static_cast<float>((int64_t{y0} + j) * cell), size, &rowLow, &rowHigh);
+            CellColumns(*this, static_cast<float>((int64_t{x0} + i) * cell), size, &c1, &c2);
             for (int y = std::max(rowLow, 0); y <= std::min(rowHigh, ActorCellBitsH - 1); ++y) {
                 for (int x = std::max(c1, 0); x <= std::min(c2, ActorCellBitsW - 1); ++x) {
                     const int64_t byte = int64_t{y} * rowBytes + x / 8;

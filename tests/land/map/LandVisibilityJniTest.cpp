@@ -14,6 +14,7 @@
 #include "SampleFiles.h"
 #include "TempDir.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,46 @@ TEST_F(LandVisibility, CellsBeforeTheCameraAreVisibleAndThoseBehindItAreNot) {
     EXPECT_FALSE(Cells(0, 0, 16, 16, 400, Ints({0, 0})));
     EXPECT_EQ(testhost::TakeException(),
               "java.lang.RuntimeException: Landscape.ComputeVisibilityOfLandCells: bits: array of 2 elements, 8 needed");
+}
+
+// Host cells of the largest sizes, up to INT_MAX metres, reach millions of
+// pixels past the map on every side; each is answered as any other cell.
+// A 2 x 2 grid from cell (-1, -1): the two cells south of y = 0 lie wholly
+// behind the camera, 1 km south of it; the two north of it reach ahead. The
+// box test only drops a box wholly outside one plane, so it keeps both, the
+// one west of x = 0 too, whose land the camera does not see.
+TEST_F(LandVisibility, CellsOfTheLargestSizesAreAnsweredAsAnyOther) {
+    Place(3200.0, 1000.0, 300.0, 90.0f, -10.0f);
+    for (const int cell : {1000000, 123456789, INT_MAX}) {
+        jintArray bits = Ints({-1});
+        ASSERT_TRUE(Cells(-1, -1, 2, 2, cell, bits)) << cell;
+        EXPECT_EQ(Read(bits), std::vector<jint>({1 << 2 | 1 << 3})) << cell;
+    }
+}
+
+// Origins and sizes that put a cell's pixels beyond the int range: its edges
+// lie as far past the map as they are. Cells far ahead or behind are not
+// seen, and no such cell marks a pixel: from row -200 of INT_MAX metres a
+// cell's south edge falls just past the largest int and its north edge just
+// below it, wholly south of the map; an origin at INT_MAX plus the index
+// lies past it too.
+TEST_F(LandVisibility, CellsBeyondTheIntRangeAreNotSeenAndMarkNothing) {
+    Place(3200.0, 1000.0, 300.0, 90.0f, -10.0f);
+    for (const int origin : {INT_MAX, INT_MIN}) {
+        jintArray bits = Ints({77});
+        EXPECT_FALSE(Cells(origin, origin, 2, 2, INT_MAX, bits)) << origin;
+        EXPECT_EQ(Read(bits), std::vector<jint>({77})) << origin;
+    }
+    const struct {
+        int x0, y0, nx, ny;
+    } grids[] = {{0, -200, 1, 1}, {-1, -201, 2, 2}, {INT_MAX, INT_MAX, 2, 2}, {INT_MIN, INT_MIN, 2, 2}};
+    for (const auto& g : grids) {
+        CallVoid(kLandscape, "MarkStaticActorsCells", "(IIIII[I)V", g.x0, g.y0, g.nx, g.ny, INT_MAX, Ints({-1}));
+        EXPECT_EQ(testhost::TakeException(), "");
+    }
+    int marked = 0;
+    for (int i = 0; i < Landscape.ActorCellBits.count; ++i) marked += Landscape.ActorCellBits[i] != 0;
+    EXPECT_EQ(marked, 0);
 }
 
 TEST_F(LandVisibility, TheVisibleBoxLiesAheadOfTheCamera) {

@@ -24,11 +24,6 @@
 
 namespace {
 
-uint32_t le32At(const std::string& bytes, size_t at) {
-    return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
-           static_cast<uint8_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
-}
-
 struct Played {
     uint32_t rate = 0;
     std::vector<float> left, right;  // -1..1
@@ -38,8 +33,8 @@ struct Played {
 Played readPlayed(const std::string& bytes) {
     Played p;
     if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0) return p;
-    p.rate = le32At(bytes, 24);
-    const uint32_t data = le32At(bytes, 40);
+    p.rate = soundtest::le32At(bytes, 24);
+    const uint32_t data = soundtest::le32At(bytes, 40);
     for (size_t at = 44; at + 4 <= 44 + static_cast<size_t>(data) && at + 4 <= bytes.size(); at += 4) {
         int16_t l, r;
         std::memcpy(&l, bytes.data() + at, 2);

@@ -34,11 +34,6 @@ namespace {
 
 class WaveFileDeviceTest : public soundtest::DeviceFolder {};
 
-uint32_t le32At(const std::string& bytes, size_t at) {
-    return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
-           static_cast<uint8_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
-}
-
 // The WAV file's samples after its header, both channels interleaved.
 std::vector<int16_t> waveSamples(const std::string& bytes) {
     std::vector<int16_t> samples(bytes.size() > 44 ? (bytes.size() - 44) / 2 : 0);
@@ -103,11 +98,11 @@ TEST_F(WaveFileDeviceTest, WhatPlaysIsWrittenAndPannedToItsSide) {
     ASSERT_GT(bytes.size(), 44u);
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
     EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
-    EXPECT_EQ(le32At(bytes, 24), 44100u);
+    EXPECT_EQ(soundtest::le32At(bytes, 24), 44100u);
     EXPECT_EQ(bytes.substr(36, 4), "data");
-    const uint32_t data = le32At(bytes, 40);
+    const uint32_t data = soundtest::le32At(bytes, 40);
     EXPECT_EQ(data, bytes.size() - 44);
-    EXPECT_EQ(le32At(bytes, 4), 36 + data);
+    EXPECT_EQ(soundtest::le32At(bytes, 4), 36 + data);
     // Some 0.6 s ran; the sound was heard, louder on the right.
     EXPECT_GT(data, 44100u * 4 / 4);
     double left = 0.0, right = 0.0;

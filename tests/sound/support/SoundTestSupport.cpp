@@ -62,6 +62,28 @@ std::string le16(uint16_t v) { return std::string{static_cast<char>(v & 0xFF), s
 
 std::string le32(uint32_t v) { return le16(static_cast<uint16_t>(v)) + le16(static_cast<uint16_t>(v >> 16)); }
 
+uint32_t le32At(const std::string& bytes, size_t at) {
+    return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
+           static_cast<uint8_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+}
+
+::testing::AssertionResult wholeDeviceWave(const std::string& bytes) {
+    if (bytes.size() < 44) return ::testing::AssertionFailure() << bytes.size() << " bytes: no whole header";
+    if (bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 8) != "WAVEfmt " || bytes.substr(36, 4) != "data") {
+        return ::testing::AssertionFailure() << "not the device's header";
+    }
+    if (le32At(bytes, 16) != 16 || (le32At(bytes, 20) & 0xFFFF) != 1 || le32At(bytes, 32) != (16u << 16 | 4)) {
+        return ::testing::AssertionFailure() << "not 16-bit stereo PCM";
+    }
+    const uint32_t riff = le32At(bytes, 4), data = le32At(bytes, 40);
+    if (riff != bytes.size() - 8 || data != bytes.size() - 44) {
+        return ::testing::AssertionFailure() << bytes.size() << " bytes, the header's RIFF size " << riff
+                                             << " and data size " << data;
+    }
+    if (data == 0 || data % 4 != 0) return ::testing::AssertionFailure() << data << " bytes of data: no whole frames";
+    return ::testing::AssertionSuccess();
+}
+
 std::string formatPayload(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, int blockAlign) {
     uint16_t align = blockAlign >= 0 ? static_cast<uint16_t>(blockAlign) : static_cast<uint16_t>(channels * bits / 8);
     return le16(tag) + le16(channels) + le32(rate) + le32(rate * align) + le16(align) + le16(bits);

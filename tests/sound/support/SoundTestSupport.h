@@ -40,6 +40,12 @@ std::string raisedText(const std::function<void()>& call);
 
 std::string le16(uint16_t v);
 std::string le32(uint32_t v);
+// The little-endian 32-bit word at 'at'.
+uint32_t le32At(const std::string& bytes, size_t at);
+// Whether the bytes are a whole file of the wave-file device: a 16-bit
+// stereo PCM WAV file whose header's sizes hold all that follows it, in
+// whole frames, at least one.
+::testing::AssertionResult wholeDeviceWave(const std::string& bytes);
 
 // A "fmt " payload of 16 bytes (tag, channels, rate, byte rate, block align,
 // bits) with byte rate and block align from the others unless given.
