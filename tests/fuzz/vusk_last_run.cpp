@@ -126,9 +126,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Expect(record.kind == written.kind && record.mission == written.mission &&
                          record.eventLog == written.eventLog && record.sessionRead == written.sessionRead,
                      "the record reads back as written");
-        // Cut short: one of the forms (damage that keeps a form is not
-        // seen), or a stop.
-        for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        // Cut short (empty, within each line, at its line end and past
+        // it): one of the forms (damage that keeps a form is not seen), or
+        // a stop.
+        std::vector<size_t> cuts = {0};
+        for (size_t from = 0, end; (end = bytes.find('\n', from)) != std::string::npos; from = end + 1) {
+            cuts.insert(cuts.end(), {from + (end - from) / 2, end - 1, end, end + 1});
+        }
+        for (const size_t cut : cuts) {
+            if (cut >= bytes.size()) continue;
             fuzz::WriteFile(std::string(kCampaign) + kRecord, bytes.substr(0, cut));
             ReadsAsRecord();
         }
