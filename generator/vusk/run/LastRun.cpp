@@ -67,11 +67,11 @@ bool ThirdLineAlone(const std::string& text) {
 
 constexpr std::size_t kWhole = static_cast<std::size_t>(-1);
 
-// The first line of LastRun.dat (as read, and without its line end) that
+// Which line of LastRun.dat (its lines as read, and without their ends)
 // breaks every form the programs write or wrote, judged by its fields: the
-// last line of a record cut short, a line past its end, or the first line
-// when there is none; kWhole for a record. Every line of a record ends with
-// a line end (CR LF or LF).
+// first out of form, the last of a record cut short, one past its end, the
+// first when there is none; kWhole for a record. Every line of a record
+// ends with a line end (CR LF or LF).
 std::size_t LineOutOfForm(const std::vector<std::string>& raw, const std::vector<std::string>& text) {
     const std::size_t count = text.size();
     if (count == 0) return 0;
