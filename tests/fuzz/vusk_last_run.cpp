@@ -5,18 +5,24 @@
 //   1  lines the server adds to it later (those that begin a session, with
 //      "Mission: " and "is Playing", are left out)
 //   2  the mission debriefed (conf.dat's last mission line)
+//   3  a LastRun.dat as a run may find it (damaged, of an earlier version)
 // The record is written and read back, then asked of the log as it stands,
 // grown, rotated (its front cut off up to the session) and with a line
-// gained before, each with and without a session appended.
+// gained before, each with and without a session appended. The record cut
+// short at every byte, and part 3, read as a record or stop the run as a
+// state file that cannot be parsed: never as none.
 #include "Property.h"
 #include "VuskRun.h"
 
 #include "vusk/debrief/EventLog.h"
 #include "vusk/run/LastRun.h"
+#include "vusk/run/RunExit.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +30,7 @@ namespace {
 
 const char kLog[] = "events.log";
 const char kCampaign[] = "camp/";
+const char kRecord[] = "LastRun.dat";
 const char kMark[] = "\xEF\xBB\xBF";
 
 bool BeginsSession(const std::string& line) {
@@ -62,6 +69,28 @@ bool Debriefed(const LastRun& record, const std::string& mission, const std::str
     return alone;
 }
 
+// LastRun.dat's bytes as the record was written.
+std::string RecordBytes() {
+    std::ifstream in(std::filesystem::path(fuzz::Folder()) / kCampaign / kRecord, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// LastRun.dat as it stands read as a record (true), or a stop of the run as
+// a state file that cannot be parsed (false); taken for none, a debriefing
+// would score its mission again.
+bool ReadsAsRecord() {
+    LastRun record;
+    try {
+        record = LastRun::Read(kCampaign);
+    } catch (const fuzz::GeneratorStop& stop) {
+        fuzz::Expect(stop.code == exitcode::BadStateFile, "a LastRun.dat of no form stops as a state file does");
+        return false;
+    }
+    fuzz::Expect(record.kind == LastRun::kDebriefed || record.kind == LastRun::kGenerated,
+                 "a LastRun.dat there is read as a record or stops the run, never as none");
+    return true;
+}
+
 size_t Occurrences(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -77,20 +106,39 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<std::string> parts = fuzz::Parts(data, size, 3);
+    const std::vector<std::string> parts = fuzz::Parts(data, size, 4);
     const std::string& log = parts[0];
     const std::string mission = MissionLine(parts[2]);
     fuzz::StartVuskRun();
+    fuzz::RunToStop([&] {
+        fuzz::WriteFile(std::string(kCampaign) + kRecord, parts[3]);
+        ReadsAsRecord();
+    });
     fuzz::RunToStop([&] {
         fuzz::WriteFile(kLog, log);
         mp::EventLogSession session;
         fuzz::Expect(mp::ReadLastSession(kLog, session), "the log is there");
         const LastRun written = LastRun::OfDebriefing(LastRun(), mission, &session);
         fuzz::Expect(written.Write(kCampaign), "the record is written");
+        const std::string bytes = RecordBytes();
+        fuzz::Expect(ReadsAsRecord(), "the record written is one of the forms");
         const LastRun record = LastRun::Read(kCampaign);
         fuzz::Expect(record.kind == written.kind && record.mission == written.mission &&
                          record.eventLog == written.eventLog && record.sessionRead == written.sessionRead,
                      "the record reads back as written");
+        // Cut short (empty, within each line, at its line end and past
+        // it): one of the forms (damage that keeps a form is not seen), or
+        // a stop.
+        std::vector<size_t> cuts = {0};
+        for (size_t from = 0, end; (end = bytes.find('\n', from)) != std::string::npos; from = end + 1) {
+            cuts.insert(cuts.end(), {from + (end - from) / 2, end - 1, end, end + 1});
+        }
+        for (const size_t cut : cuts) {
+            if (cut >= bytes.size()) continue;
+            fuzz::WriteFile(std::string(kCampaign) + kRecord, bytes.substr(0, cut));
+            ReadsAsRecord();
+        }
+        fuzz::WriteFile(std::string(kCampaign) + kRecord, bytes);
 
         // Grown within the session, or by another one.
         const std::string ended = log.empty() || log.back() == '\n' ? log : log + "\n";

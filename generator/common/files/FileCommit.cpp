@@ -891,6 +891,12 @@ CommitResult CommitFiles(std::string& failed) {
 
 std::vector<std::string> LeftOutFiles() { return leftOutFiles; }
 
+bool LeftOutNow(const char* name) {
+    if (!commit.open || !name || !*name) return false;
+    const Waiting* file = Find(platform::ResolveName("", name));
+    return file && file->leftOut && !file->deleted;
+}
+
 bool EndRunJournal(std::string& journal) {
     journal = commit.finishedNamed;
     if (EndJournal()) journal.clear();

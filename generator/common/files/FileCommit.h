@@ -89,6 +89,10 @@ bool EndRunJournal(std::string& journal);
 // CommitFiles names them); a start's are those of the journal it finished,
 // left out when they were put in place or by the run that wrote it.
 std::vector<std::string> LeftOutFiles();
+// True while the open commit leaves the optional file out (a Windows-style
+// name; a version of it could not be written or read in this run): the run
+// reads the version before, or none.
+bool LeftOutNow(const char* name);
 // The new version of 'standIn' waiting in the commit (a Windows-style name)
 // stands in for the optional file 'optional' of the same folder: it goes in
 // when 'optional' is left out; when 'optional' goes in, 'standIn' is

@@ -57,20 +57,31 @@ void LogAppendLeftOut(const StateFile& file, const std::string& path) {
 void AppendDocument(const char* campaignDir, const char* name, const char* text) {
     RequireContainedName(campaignDir);
     const std::string path = std::string(campaignDir) + name + ".txt";
+    // Left out before in this run: the undisturbed run has made it by now.
+    const bool made = LeftOutNow(path.c_str());
     // An append that replaces the document whole, as the run's other files.
     StateFile file;
     file.SetOptional();
     bool existed = false;
-    if (!file.OpenAppending(path.c_str(), &existed)) {
+    const bool opened = file.OpenAppending(path.c_str(), &existed);
+    // For the title's draw only: one that could not be read is there; one
+    // whose name could not be looked up (its folder's listing failed) is
+    // not there in the spelling the runs give it.
+    if (!opened && file.Unreadable()) existed = Exists(path);
+    // Deliberately drawn whether or not the document can be written: the
+    // title draws a random number, and skipping it would change every later
+    // draw of the run (the next mission). Its text is dropped then.
+    std::string title;
+    if (!existed && !made) {
+        // The title is the text of "title" joined with the document's name
+        // ("titlePersonnel", "titleAirKills"), the document's first line.
+        title = TheMessages.GetExpanded((std::string("title") + name).c_str());
+    }
+    if (!opened) {
         LogAppendLeftOut(file, path);
         return;
     }
-    if (!existed) {
-        // The title is the text of "title" joined with the document's name
-        // ("titlePersonnel", "titleAirKills"), the document's first line.
-        const std::string title = TheMessages.GetExpanded((std::string("title") + name).c_str());
-        file.Write((title + "\n").c_str());
-    }
+    if (!existed) file.Write((title + "\n").c_str());
     file.Write(text ? text : "");
     if (!file.Commit()) LogLeftOut(path);
 }
@@ -104,19 +115,23 @@ void AppendDiaryFile(const char* target, const char* source) {
     if (!out.Commit()) LogLeftOut(target);
 }
 
-void WriteDocumentsList(const char* campaignDir) {
+void WriteDocumentsList(const char* campaignDir, bool hallOfFameHeldBack) {
     RequireContainedName(campaignDir);
     const std::string path = std::string(campaignDir) + "Documents.dat";
     StateFile out;
     out.SetOptional();
-    if (!out.Open(path.c_str())) {
-        LogLeftOut(path);
-        return;
-    }
+    const bool opened = out.Open(path.c_str());
+    if (!opened) LogLeftOut(path);
+    // The titles are drawn as the undisturbed run draws them, whether or not
+    // the index or a document the run left out is written (their lines are
+    // dropped then), so that no later draw changes.
     for (const Document& document : kDocuments) {
-        if (!Exists(std::string(campaignDir) + document.file)) continue;
+        const std::string file = std::string(campaignDir) + document.file;
+        const bool there = Exists(file);
+        const bool heldBack = hallOfFameHeldBack && std::strcmp(document.file, "HallOfFame.txt") == 0;
+        if (!there && !heldBack && !LeftOutNow(file.c_str())) continue;
         const std::string title = TheMessages.GetExpanded(document.titleKey);
-        out.Write((std::string(document.file) + " " + title + "\n").c_str());
+        if (there) out.Write((std::string(document.file) + " " + title + "\n").c_str());
     }
-    if (!out.Commit()) LogLeftOut(path);
+    if (opened && !out.Commit()) LogLeftOut(path);
 }

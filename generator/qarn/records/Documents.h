@@ -26,7 +26,8 @@ void LogLeftOut(const std::string& path, LeftOutBy by = LeftOutBy::kWrite);
 void LogAppendLeftOut(const StateFile& file, const std::string& path);
 
 // Appends the text to "<campaignDir><name>.txt"; a new document starts with
-// the text of the key "title<name>" and a line end.
+// the text of the key "title<name>" and a line end. The title is drawn
+// whenever the document is new to the undisturbed run, written or not.
 void AppendDocument(const char* campaignDir, const char* name, const char* text);
 
 // Appends to 'target' a dashed line and every line of 'source' that does not
@@ -35,5 +36,8 @@ void AppendDiaryFile(const char* target, const char* source);
 
 // Rewrites "Documents.dat": one line "<file> <title>" for each document that
 // exists, in the order war diary, air victories, summary, personnel, hall of
-// fame.
-void WriteDocumentsList(const char* campaignDir);
+// fame. The titles are drawn as in the undisturbed run, for the documents
+// the run left out too ('hallOfFameHeldBack': the campaign's copy of the
+// hall of fame, which a hall that cannot be read leaves out), whether or not
+// the index can be written.
+void WriteDocumentsList(const char* campaignDir, bool hallOfFameHeldBack = false);

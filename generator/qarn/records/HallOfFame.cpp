@@ -60,6 +60,11 @@ void HallOfFame::Read() {
 
 void HallOfFame::WriteCampaignCopy(const char* campaignDir) const {
     RequireContainedName(campaignDir);
+    // Deliberately drawn whether or not the copy is written (a hall that
+    // cannot be read, a copy that cannot be written): no later draw of the
+    // run changes.
+    const std::string title = TheMessages.GetExpanded("titleHall");
+    const std::string record = TheMessages.GetExpanded("recHall");
     if (unreadable) return;
     const std::string name = std::string(campaignDir) + "HallOfFame.txt";
     StateFile file;
@@ -68,14 +73,14 @@ void HallOfFame::WriteCampaignCopy(const char* campaignDir) const {
         LeftOut(name);
         return;
     }
-    file.Write((std::string(TheMessages.GetExpanded("titleHall")) + "\n\n").c_str());
+    file.Write((title + "\n\n").c_str());
     for (int i = 0; i < count && i < kMaxEntries; ++i) {
         char place[16];
         std::snprintf(place, sizeof place, "%d. ", i + 1);
         file.Write((place + std::string(entries[i].text) + "\n").c_str());
     }
     file.Write("\n\n");
-    file.Write(("* " + std::string(TheMessages.GetExpanded("recHall")) + "\n").c_str());
+    file.Write(("* " + record + "\n").c_str());
     if (!file.Commit()) LeftOut(name);
 }
 

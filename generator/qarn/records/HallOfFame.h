@@ -24,7 +24,7 @@ struct HallOfFame {
     // Reads the program's list; a missing file leaves the record as it was.
     void Read();
     // The campaign's "HallOfFame.txt": the title, the places and texts, the
-    // closing line.
+    // closing line; its two texts are drawn whether or not it is written.
     void WriteCampaignCopy(const char* campaignDir) const;
     // Rewrites the program's list from the entries held with the new entry in
     // its place (after the entries of equal score); at most 20 lines.

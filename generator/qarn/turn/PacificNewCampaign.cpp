@@ -127,7 +127,7 @@ void RunPacificNewCampaign(CommandVector& argv) {
     HallOfFame hall;
     hall.Read();
     hall.WriteCampaignCopy(dir);
-    WriteDocumentsList(dir);
+    WriteDocumentsList(dir, hall.unreadable);
     ClearPlaneClassCache();
     CampaignStatus status;
     FillNewCampaignStatus(status, nation, base);

@@ -403,7 +403,7 @@ void PacificProgression(TurnState& turn, PacificBuilder build) {
     HallOfFame hall;
     hall.Read();
     hall.WriteCampaignCopy(dir);
-    WriteDocumentsList(dir);
+    WriteDocumentsList(dir, hall.unreadable);
     second.reset();
     turn.context.reset();
     FreeMessageTables();

@@ -1,5 +1,7 @@
 #include "vusk/run/LastRun.h"
 
+#include "vusk/run/RunExit.h"
+
 #include "common/files/BoundedLineReader.h"
 #include "common/files/Fnv1a.h"
 #include "common/files/LineReader.h"
@@ -50,6 +52,43 @@ bool ReadSessionAt(const std::string& text, int64_t& at, std::string* line = nul
     at = std::strtoll(rest.c_str(), nullptr, 10);
     if (line) *line = rest.substr(digits + 1);
     return true;
+}
+
+// The third line of a debriefing's record in the three-line form that
+// earlier versions wrote: no log read ("-"), one that could not be read
+// ("?"), the whole log's signature ("<bytes>:<16 hex digits>"), or the
+// session alone.
+bool ThirdLineAlone(const std::string& text) {
+    uint64_t size = 0;
+    uint64_t hash = 0;
+    int64_t at = 0;
+    return text == LastRun::kNoEventLog || text == "?" || ReadBytesText(text, size, hash) || ReadSessionAt(text, at);
+}
+
+constexpr std::size_t kWhole = static_cast<std::size_t>(-1);
+
+// Which line of LastRun.dat (its lines as read, and without their ends)
+// breaks every form the programs write or wrote, judged by its fields: the
+// first out of form, the last of a record cut short, one past its end, the
+// first when there is none; kWhole for a record. Every line of a record
+// ends with a line end (CR LF or LF).
+std::size_t LineOutOfForm(const std::vector<std::string>& raw, const std::vector<std::string>& text) {
+    const std::size_t count = text.size();
+    if (count == 0) return 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (raw[i].empty() || raw[i].back() != '\n') return i;
+    }
+    if (text[0] == LastRun::kGenerated) return count < 2 ? count - 1 : count > 2 ? 2 : kWhole;
+    if (text[0] != LastRun::kDebriefed) return 0;
+    if (count < 3) return count - 1;
+    if (count == 3) return ThirdLineAlone(text[2]) ? kWhole : 2;
+    // The four-line form: the session, and what was read of it.
+    int64_t at = 0;
+    uint64_t size = 0;
+    uint64_t hash = 0;
+    if (!ReadSessionAt(text[2], at)) return ThirdLineAlone(text[2]) ? 3 : 2;
+    if (!ReadBytesText(text[3], size, hash)) return 3;
+    return count > 4 ? 4 : kWhole;
 }
 
 // Up to 'size' bytes of the log as they stand, from byte 'from' (-1: where
@@ -138,20 +177,23 @@ int64_t FindSession(const std::string& logPath, int64_t at, const std::string& l
 
 LastRun LastRun::Read(const std::string& campaignDir) {
     LineReader lines(campaignDir + kLastRunName, LineReader::kStateFile);
-    std::string read[4];
-    int count = 0;
-    while (count < 4 && lines.Next()) read[count++] = lines.Text();
-    if (lines.Next()) return LastRun();
-    if (count == 2 && read[0] == kGenerated) return LastRun{read[0], read[1], std::string(), std::string()};
-    if (read[0] != kDebriefed) return LastRun();
-    if (count == 3) return LastRun{read[0], read[1], read[2], std::string()};
-    int64_t at = 0;
-    uint64_t size = 0;
-    uint64_t hash = 0;
-    if (count == 4 && ReadSessionAt(read[2], at) && ReadBytesText(read[3], size, hash)) {
-        return LastRun{read[0], read[1], read[2], read[3]};
+    if (!lines.IsOpen()) return LastRun();
+    // Up to one line more than the longest form.
+    std::vector<std::string> raw;
+    std::vector<std::string> text;
+    while (raw.size() < 5 && lines.Next()) {
+        raw.push_back(lines.Raw());
+        text.push_back(lines.Text());
     }
-    return LastRun();
+    const std::size_t bad = LineOutOfForm(raw, text);
+    if (bad != kWhole) {
+        // Deliberately a stop, as any state file that cannot be parsed:
+        // taken for none, the same debriefing would score its mission again.
+        StopRun(exitcode::BadStateFile, "%s: can't parse %s\n", kLastRunName,
+                bad < raw.size() ? raw[bad].c_str() : "");
+    }
+    if (text[0] == kGenerated) return LastRun{text[0], text[1], std::string(), std::string()};
+    return LastRun{text[0], text[1], text[2], text.size() == 4 ? text[3] : std::string()};
 }
 
 bool LastRun::Write(const std::string& campaignDir) const {

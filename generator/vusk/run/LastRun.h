@@ -27,10 +27,16 @@ struct LastRun {
     std::string eventLog;     // a debriefing's: its session, or kNoEventLog
     std::string sessionRead = std::string();  // what it read of its session; empty in an earlier version's record
 
-    // Reads the campaign's record as the run sees it; a missing file, or one
-    // that does not read as a record, is none. One that is there but cannot
-    // be read now stops the run (StateFileRead.h): taken for none, the same
-    // debriefing would score its mission again.
+    // Reads the campaign's record as the run sees it; a missing file is
+    // none. One that is there but cannot be read now stops the run
+    // (StateFileRead.h), and so does one that is no record of a form above
+    // or of an earlier version ("debriefed", the mission and "-", "?",
+    // "<bytes>:<16 hex digits>" or a session alone), judged by its fields,
+    // every line ended (CR LF or LF): exit code -101, "LastRun.dat: can't
+    // parse " and the first line out of form (the last of a record cut
+    // short; none for an empty file). Taken for none, the same debriefing
+    // would score its mission again. (Damage that keeps the form, a changed
+    // digit of the hash, is not seen.)
     static LastRun Read(const std::string& campaignDir);
     // Writes it (a state file of the run's commit); false, logged, when it
     // cannot be.

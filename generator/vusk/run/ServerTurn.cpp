@@ -177,8 +177,9 @@ CommitResult CommitRun(std::string& failed) {
     // past its commit, at its last calls too), and that is this run, whose
     // start found the record. (Without it, the record matched once already:
     // the next run appends the next mission, as every generate run does.)
-    if (recorded && started.kind == kGenerateRun &&
-        LastRun::Read(TheConf.campaignDir).Generated(TheConf.lastMissionLine)) {
+    // Read by every run: one that is no record stops it (LastRun.h).
+    const LastRun last = LastRun::Read(TheConf.campaignDir);
+    if (recorded && started.kind == kGenerateRun && last.Generated(TheConf.lastMissionLine)) {
         EndAsConsumed(kGenerateRun, TheConf.lastMissionLine, exitcode::Generated,
                       "The mission is generated already: nothing changed\n");
     }

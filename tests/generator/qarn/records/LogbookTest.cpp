@@ -1,3 +1,4 @@
+#include "fixtures/RandomDraws.h"
 #include "fixtures/RosterFixture.h"
 
 #include "qarn/messages/MessageTable.h"
@@ -8,6 +9,7 @@
 #include "qarn/run/TurnCommit.h"
 #include "qarn/run/TurnEnd.h"
 
+#include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 #include "common/run/RunLog.h"
 
@@ -16,6 +18,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -460,6 +463,80 @@ TEST_F(LogbookTest, DocumentsAndTheirIndex) {
     AppendDocument("NoFolder\\", "WarDiary", "lost");  // skipped without a word
     WriteDocumentsList("NoFolder\\");
     EXPECT_FALSE(dir.Exists("NoFolder"));
+}
+
+// Whether an optional file can be written or read changes no draw: each
+// call draws as it does undisturbed (a new document's title, the index's
+// titles, the hall of fame's texts), its text dropped when the file is left
+// out. A skipped draw would change every later one of the run: the next
+// mission.
+TEST_F(LogbookTest, AnOptionalFileThatCannotBeWrittenDrawsAsUndisturbed) {
+    SetFatalHandler(ThrowFatalStop);
+    const auto personnel = [] { AppendDocument("Camp\\", "Personnel", "Lt. Ivanov joined.\n"); };
+    const auto twice = [] {
+        AppendDocument("Camp\\", "Personnel", "Lt. Ivanov joined.\n");
+        AppendDocument("Camp\\", "Personnel", "Lt. Petrov promoted.\n");
+    };
+    const auto index = [] {
+        AppendDocument("Camp\\", "Personnel", "Lt. Ivanov joined.\n");
+        WriteDocumentsList("Camp\\");
+    };
+    const auto hall = [] {
+        HallOfFame fame;
+        fame.Read();
+        fame.WriteCampaignCopy("Camp\\");
+        WriteDocumentsList("Camp\\", fame.unreadable);
+    };
+    const struct {
+        const char* why;
+        std::function<void()> call;
+        const char* there;     // a file of the campaign folder there before, or none
+        bool turn;             // within a turn's commit
+        const char* blocked;   // a folder where this file goes, or none
+        const char* hook;      // UX7_TEST_READ_FAIL, or none
+        const char* unlisted;  // a folder whose listings fail, or none
+    } cases[] = {
+        {"a new document where a folder stands", personnel, nullptr, false, "Camp/Personnel.txt", nullptr, nullptr},
+        {"a new document left out in a turn, then appended to again", twice, nullptr, true,
+         "Camp/Personnel.txt.staged", nullptr, nullptr},
+#ifndef _WIN32
+        {"a new document whose name cannot be looked up", personnel, nullptr, false, nullptr, nullptr, "Camp"},
+#endif
+        {"a document there that cannot be read", personnel, "Personnel.txt", false, nullptr, "Personnel.txt", nullptr},
+        {"the index where a folder stands", index, "WarDiary.txt", false, "Camp/Documents.dat", nullptr, nullptr},
+        {"the index after a new document left out in a turn", index, "WarDiary.txt", true,
+         "Camp/Personnel.txt.staged", nullptr, nullptr},
+        {"the campaign's hall of fame where a folder stands, in a turn", hall, nullptr, true, "Camp/HallOfFame.txt",
+         nullptr, nullptr},
+        {"a hall of fame that cannot be read", hall, nullptr, false, nullptr, "HallOfFame.txt", nullptr},
+    };
+    dir.Write("Qarn/HallOfFame.txt", "100 Maj. Ivanov\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto draws = [&](bool disturbed) {
+            std::filesystem::remove_all(dir / "Camp");
+            std::filesystem::create_directories(dir / "Camp");
+            if (c.there) dir.Write(std::string("Camp/") + c.there, "An older page\r\n");
+            if (disturbed && c.blocked) dir.Write(std::string(c.blocked) + "/x", "x");
+            if (c.turn) BeginTurnCommit("Camp\\", kTurnRun);
+            testhost::SetEnv("UX7_TEST_READ_FAIL", disturbed && c.hook ? c.hook : "");
+            int made = 0;
+            {
+#ifndef _WIN32
+                const testhost::FailingListings fault(disturbed ? c.unlisted : nullptr, EIO, 0);
+#endif
+                made = testdraws::DrawsMadeBy(5, c.call);
+            }
+            testhost::UnsetEnv("UX7_TEST_READ_FAIL");
+            if (c.turn) AbandonFiles();
+            return made;
+        };
+        const int undisturbed = draws(false);
+        EXPECT_EQ(draws(true), undisturbed);
+        const std::string log = Log();
+        EXPECT_NE(log.find(" left out\n"), std::string::npos) << log;
+        dir.Write("Qarn.log", "");
+    }
 }
 
 // A debriefing text that is there but cannot be read now, or whose name

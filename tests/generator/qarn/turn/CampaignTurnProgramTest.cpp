@@ -1191,44 +1191,53 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
 // A document or the log book that cannot be written, or a document there
 // but unreadable now (at its open or part way: its lines would be lost), is
 // left out, said in the log, and the turn goes on and commits its state
-// files. (A document skipped draws no text, so the mission drawn after it
-// may differ.)
+// files. Whether it could be written changes no draw: a new document's title
+// is drawn all the same, so that the mission chosen after it, and every file
+// but the one left out, are those of the turn undisturbed (on the log of a
+// mission flown, and on an empty one).
 TEST_F(CampaignTurnProgramTest, ADocumentThatCannotBeWrittenIsLeftOut) {
-    dir.Write("eventlog.lst", kFirstMission);
-    const auto before = FolderFiles(dir.Path());
-    testhost::TempDir work;
-    const std::string reference = work / "reference";
-    CopyFolder(dir.Path(), reference);
     const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
-    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
-    const auto undisturbed = FolderFiles(reference);
     const struct {
         const char* name;
         const char* what;
         const char* hook;  // UX7_TEST_READ_FAIL on an older version, or none: its new version blocked
+        bool emptyLog;     // the turn's event log empty (no mission flown)
     } cases[] = {
-        {"logbook.dat", "Logbook", nullptr},
-        {"Personnel.txt", "Document", nullptr},
-        {"Personnel.txt", "Document", "Personnel.txt"},
+        {"logbook.dat", "Logbook", nullptr, false},
+        {"Personnel.txt", "Document", nullptr, false},
+        {"Personnel.txt", "Document", nullptr, true},
+        {"Personnel.txt", "Document", "Personnel.txt", false},
 #ifndef _WIN32  // reads that fail part way: a test hook of the Linux build
-        {"Personnel.txt", "Document", "Personnel.txt@10"},
+        {"Personnel.txt", "Document", "Personnel.txt@10", true},
 #endif
     };
+    testhost::TempDir work;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + (c.hook ? std::string(", ") + c.hook : ""));
+        SCOPED_TRACE(std::string(c.name) + (c.hook ? std::string(", ") + c.hook : "") +
+                     (c.emptyLog ? ", an empty log" : ""));
         const std::string path = std::string(kPath) + c.name;
-        ASSERT_TRUE(undisturbed.count(path) && (!before.count(path) || before.at(path) != undisturbed.at(path)));
+        // The start: the log, and for a hook an older version of the file.
+        const std::string start = work / "start";
+        fs::remove_all(start);
+        CopyFolder(dir.Path(), start);
+        std::ofstream(fs::path(start) / "eventlog.lst", std::ios::binary) << (c.emptyLog ? "" : kFirstMission);
+        if (c.hook) std::ofstream(fs::path(start) / path, std::ios::binary) << "An older page of the document\r\n";
+        const auto started = FolderFiles(start);
+        const std::string reference = work / "reference";
+        fs::remove_all(reference);
+        CopyFolder(start, reference);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+        const auto undisturbed = FolderFiles(reference);
+        ASSERT_TRUE(undisturbed.count(path) && (!started.count(path) || started.at(path) != undisturbed.at(path)));
+
         const std::string run = work / "run";
-        CopyFolder(dir.Path(), run);
-        if (c.hook) {
-            // An older version, which cannot be read.
-            std::ofstream(fs::path(run) / path, std::ios::binary) << "An older page of the document\r\n";
-        } else {
+        fs::remove_all(run);
+        CopyFolder(start, run);
+        if (!c.hook) {
             // Its new version cannot be made: a folder stands in its place.
             fs::create_directories(fs::path(run) / (path + ".staged"));
             std::ofstream(fs::path(run) / (path + ".staged") / "x") << "x";
         }
-        const auto started = FolderFiles(run);
         EXPECT_EQ(RunProgramWith(QARN_PROGRAM, run, turn, {std::string("UX7_TEST_READ_FAIL=") + (c.hook ? c.hook : "")}),
                   0)
             << ReadBytes(fs::path(run) / "QarnERROR.log");
@@ -1237,15 +1246,21 @@ TEST_F(CampaignTurnProgramTest, ADocumentThatCannotBeWrittenIsLeftOut) {
         EXPECT_NE(log.find(said + c.what + " left out\n"), std::string::npos) << log;
         EXPECT_EQ(log.find(std::string(c.hook ? "Can't write " : "Can't read ") + kFolder + c.name), std::string::npos)
             << log;
-        const auto now = FolderFiles(run);
-        EXPECT_EQ(now.count(path), started.count(path));
-        if (started.count(path) && now.count(path)) {
-            EXPECT_EQ(now.at(path), started.at(path));
+        // Every file as the turn undisturbed leaves it, the next mission
+        // included, but the one left out, as it was (a logbook's lines
+        // waiting beside it).
+        auto expected = undisturbed;
+        if (started.count(path)) {
+            expected[path] = started.at(path);
+        } else {
+            expected.erase(path);
         }
-        for (const char* state : {"kills.dat", "campaign.ini"}) {
-            const std::string file = std::string(kPath) + state;
-            EXPECT_TRUE(now.count(file) && now.at(file) == undisturbed.at(file)) << state;
+        if (std::string(c.name) == "logbook.dat") {
+            expected[std::string(kPath) + "logbook.pending"] = undisturbed.at(path).substr(started.at(path).size());
         }
+        auto now = FolderFiles(run);
+        if (!c.hook) now.erase(path + ".staged/x");
+        EXPECT_EQ(FolderDifference(expected, now), "");
         EXPECT_EQ(RecordText(now.at(kJournal)).rfind("turn run: ", 0), 0u) << "the turn's record: its commit done";
     }
 }

@@ -588,6 +588,74 @@ TEST_F(PacificCampaignProgramTest, AReadThatFailsPartWayStopsTheWarsEnd) {
 #endif
 }
 
+// A turn's optional files, each failed in turn: a new document (the air
+// victories of the player's first kill), the campaign's copy of the hall of
+// fame and the index that cannot be written, and a hall of fame that cannot
+// be read. Each is left out and said, and whether it could be written
+// changes no draw: the next mission and every other file are those of the
+// turn undisturbed (the index without the line of a new document left out).
+TEST_F(PacificCampaignProgramTest, AFileLeftOutChangesNoDraw) {
+    dir.Write("Qarn/HallOfFame.txt", "1500 Jones, a career of another campaign\r\n");
+    // The documents' titles, which the sample's messages leave out.
+    dir.Write("Qarn/Zemt_MessageEn.dat", dir.Read("Qarn/Zemt_MessageEn.dat") +
+                                             "<titleAirKills> <Air victories>\r\n<titleHall> <Hall of fame>\r\n"
+                                             "<fileAirKills> <Air victories>\r\n<fileHall> <Hall of fame>\r\n");
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    LogOfLastMission(dir.Path(), kPath, true);
+    const std::vector<std::string> turn = {"x", kFolder, "1", "0", "0", "1"};
+    const auto before = FolderFiles(dir.Path());
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    CopyFolder(dir.Path(), reference);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
+    const auto undisturbed = FolderFiles(reference);
+    const std::string airKills = std::string(kPath) + "AirKills.txt";
+    const std::string index = std::string(kPath) + "Documents.dat";
+    ASSERT_TRUE(undisturbed.count(airKills) && !before.count(airKills));
+    ASSERT_NE(undisturbed.at(index).find("AirKills.txt "), std::string::npos);
+    const struct {
+        const char* file;  // left out
+        const char* said;  // the log's line before "... left out"
+        const char* hook;  // UX7_TEST_READ_FAIL, or none: the file's new version blocked
+    } cases[] = {
+        {"AirKills.txt", "Can't write Missions\\campaign\\UN\\qarn_n_Sample\\AirKills.txt\nDocument", nullptr},
+        {"HallOfFame.txt", "Can't write Missions\\campaign\\UN\\qarn_n_Sample\\HallOfFame.txt\nHall of fame",
+         nullptr},
+        {"Documents.dat", "Can't write Missions\\campaign\\UN\\qarn_n_Sample\\Documents.dat\nDocument", nullptr},
+        {"HallOfFame.txt", "Can't read Qarn\\HallOfFame.txt\nHall of fame", "HallOfFame.txt"},
+    };
+    const std::string run = work / "run";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.hook ? ", its hall of fame unreadable" : ""));
+        const std::string path = std::string(kPath) + c.file;
+        fs::remove_all(run);
+        CopyFolder(dir.Path(), run);
+        if (!c.hook) {
+            fs::create_directories(fs::path(run) / (path + ".staged"));
+            std::ofstream(fs::path(run) / (path + ".staged") / "x") << "x";
+        }
+        ASSERT_EQ(RunProgramWith(QARN_PROGRAM, run, turn, {std::string("UX7_TEST_READ_FAIL=") + (c.hook ? c.hook : "")}),
+                  0)
+            << ReadBytes(fs::path(run) / "QarnERROR.log");
+        const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
+        EXPECT_NE(log.find(std::string(c.said) + " left out\n"), std::string::npos) << log;
+        auto expected = undisturbed;
+        if (before.count(path)) {
+            expected[path] = before.at(path);
+        } else {
+            expected.erase(path);
+        }
+        if (path == airKills) {
+            std::string lines = expected.at(index);
+            const std::size_t at = lines.find("AirKills.txt ");
+            expected[index] = lines.erase(at, lines.find('\n', at) + 1 - at);
+        }
+        auto now = FolderFiles(run);
+        if (!c.hook) now.erase(path + ".staged/x");
+        EXPECT_EQ(FolderDifference(expected, now), "");
+    }
+}
+
 // A hall of fame that is there but cannot be read now (at its open or part
 // way) is left out as one that cannot be written: not written afresh
 // without the careers it holds.

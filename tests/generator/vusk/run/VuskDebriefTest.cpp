@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -898,6 +899,85 @@ TEST(VuskDebrief, AnEarlierVersionsRecordOfTheEventLogStillCounts) {
     }
 }
 
+// A LastRun.dat that is there but is no record of a form the programs write
+// or wrote stops the run in either mode, nothing changed, as a campaign
+// state file that cannot be parsed does: -101, "LastRun.dat: can't parse "
+// and the line out of form (the last of a record cut short). Taken for none,
+// the debriefing run again scored its mission a second time. The forms of
+// earlier versions still count, judged by their fields, with either line
+// end: the debriefing ends as debriefed (already, or again), the generate
+// run appends the next mission.
+TEST(VuskDebrief, ALastRunDatOfNoFormStopsTheRunInEitherMode) {
+    const FirstLandMission first;
+    const std::string mission = "VK(462)01.mis";
+    const std::string session = "session 0 10:00:00 Mission: VK(462)01.mis is Playing";
+    const std::string read = SizeAndHash(first.start.Read("events.log"));
+    const std::string written = first.reference.Read("land/LastRun.dat");
+    ASSERT_EQ(written, "debriefed\r\n" + mission + "\r\n" + session + "\r\n" + read + "\r\n");
+    std::string capitals = read;
+    std::transform(capitals.begin(), capitals.end(), capitals.begin(), [](char c) { return std::toupper(c); });
+    const struct {
+        const char* why;
+        std::string bytes;
+        bool record;
+        std::string quoted;  // the line the stop quotes (LF for its line end)
+    } forms[] = {
+        {"as the debriefing wrote it", written, true, ""},
+        {"its lines ended by LF", Lf(written), true, ""},
+        {"a generate run's", "generated\r\n" + mission + "\r\n", true, ""},
+        {"an earlier debriefing that read no log", "debriefed\r\n" + mission + "\r\n-\r\n", true, ""},
+        {"an earlier debriefing of a log that could not be read", "debriefed\r\n" + mission + "\r\n?\r\n", true, ""},
+        {"an earlier debriefing's whole log", "debriefed\r\n" + mission + "\r\n" + read + "\r\n", true, ""},
+        {"an earlier debriefing's session alone", "debriefed\n" + mission + "\n" + session + "\n", true, ""},
+        {"an earlier debriefing of a log without a session", "debriefed\r\n" + mission + "\r\nsession none\r\n",
+         true, ""},
+        {"empty", "", false, ""},
+        {"a line end alone", "\r\n", false, "\n"},
+        {"cut after its first line (the issue's case)", "debriefed\r\n", false, "debriefed\n"},
+        {"a generate run's cut after its first line", "generated\r\n", false, "generated\n"},
+        {"cut after its mission", "debriefed\r\n" + mission + "\r\n", false, mission + "\n"},
+        {"cut within its last line", written.substr(0, written.size() - 5), false, read.substr(0, read.size() - 3)},
+        {"its last line end cut off", "debriefed\r\n" + mission + "\r\n-", false, "-"},
+        {"an unknown first word", "debriefing\r\n" + mission + "\r\n-\r\n", false, "debriefing\n"},
+        {"a first word in another case", "Generated\r\n" + mission + "\r\n", false, "Generated\n"},
+        {"a hash one digit short",
+         "debriefed\r\n" + mission + "\r\n" + session + "\r\n" + read.substr(0, read.size() - 1) + "\r\n",
+         false, read.substr(0, read.size() - 1) + "\n"},
+        {"a hash of capitals", "debriefed\r\n" + mission + "\r\n" + session + "\r\n" + capitals + "\r\n", false,
+         capitals + "\n"},
+        {"a session of no form", "debriefed\r\n" + mission + "\r\nsession 10:00:00\r\n" + read + "\r\n",
+         false, "session 10:00:00\n"},
+        {"a third line of no form", "debriefed\r\n" + mission + "\r\nnone\r\n", false, "none\n"},
+        {"no log read, then a hash", "debriefed\r\n" + mission + "\r\n-\r\n" + read + "\r\n", false,
+         read + "\n"},
+        {"a line past its end", "generated\r\n" + mission + "\r\n" + mission + "\r\n", false, mission + "\n"},
+        {"garbage", "\x7f" "ELF\x02\x01\x01\xff\xfe garbage", false, "\x7f" "ELF\x02\x01\x01\xff\xfe garbage"},
+    };
+    testhost::TempDir work;
+    const std::string server = work / "server";
+    for (const auto& form : forms) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"debrief", "land/conf.dat"}, std::vector<std::string>{"land/conf.dat"}}) {
+            SCOPED_TRACE(std::string(form.why) + (args.size() == 1 ? ", generate" : ", debrief"));
+            fs::remove_all(server);
+            CopyFolder(first.reference.dir.Path(), server);
+            std::ofstream(fs::path(server) / "land/LastRun.dat", std::ios::binary) << form.bytes;
+            const auto before = FolderFiles(server);
+            const int code = RunProgram(VUSK_PROGRAM, server, args);
+            const std::string log = Lf(BytesOf(server + "/land/Vusk.log"));
+            if (form.record) {
+                EXPECT_EQ(code, args.size() == 1 ? exitcode::Generated : exitcode::Debriefed) << log;
+                EXPECT_EQ(log.find("can't parse"), std::string::npos) << log;
+                continue;
+            }
+            EXPECT_EQ(code, exitcode::BadStateFile & 0xFF);
+            EXPECT_TRUE(EndsWith(log, "LastRun.dat: can't parse " + form.quoted + "\n"))
+                << log.substr(log.size() > 300 ? log.size() - 300 : 0);
+            EXPECT_EQ(FolderDifference(before, FolderFiles(server)), "");
+        }
+    }
+}
+
 // Keeps a file from being removed while it lives, as another program that
 // holds it open does on Windows (here: the file is held open so; on Linux
 // it is marked immutable, which needs the right to do so).
@@ -1524,7 +1604,8 @@ TEST(VuskDebrief, ACampaignInTheWorkingFolderDebriefsRetriesAndLocks) {
 // would close the day again (History.dat; in a new campaign, the day it has
 // just closed, read back from its own new version), write briefings without
 // the campaign's report page, or point the server at a mission its conf.dat
-// does not list (conf.dat read again for its rewrite, NewConf.dat read back),
+// does not list (conf.dat read again for its rewrite, NewConf.dat read back)
+// or take the mission generated for none (LastRun.dat, read by every run),
 // and a debriefing would lose the earlier losses, airfield points or pilots'
 // statistics, score the mission again (LastRun.dat), or end as a finished
 // one without scoring it (its event log or the played mission unread).
@@ -1564,6 +1645,7 @@ TEST(VuskDebrief, ACampaignFileThatIsThereButCannotBeReadStopsTheRun) {
         {"Airfields.dat", debriefed, debrief, true, "land/Airfields.dat"},
         {"Warriors.dat", debriefed, debrief, true, "land/Warriors.dat"},
         {"LastRun.dat", debriefed, debrief, false, "land/LastRun.dat"},
+        {"LastRun.dat", debriefed, generate, false, "land/LastRun.dat"},
         {"events.log:1", debriefed, debrief, true, "events.log"},  // the check of what was debriefed
         {"events.log:2", debriefed, debrief, true, "events.log"},
         {"VK(462)01.mis", debriefed, debrief, true, "land/VK(462)01.mis"},
