@@ -35,8 +35,8 @@ if(UX7_SANITIZE)
     # the run path since it lies outside the loader's folders.
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} --print-runtime-dir
       OUTPUT_VARIABLE UX7_SANITIZER_RUNTIME_DIR OUTPUT_STRIP_TRAILING_WHITESPACE
-      RESULT_VARIABLE result)
-    if(NOT result EQUAL 0 OR NOT IS_DIRECTORY "${UX7_SANITIZER_RUNTIME_DIR}")
+      RESULT_VARIABLE ux7_runtime_dir_found)
+    if(NOT ux7_runtime_dir_found EQUAL 0 OR NOT IS_DIRECTORY "${UX7_SANITIZER_RUNTIME_DIR}")
       message(FATAL_ERROR "UX7_SANITIZE: ${CMAKE_CXX_COMPILER} names no run-time folder (--print-runtime-dir)")
     endif()
     add_link_options(-shared-libsan "LINKER:-rpath,${UX7_SANITIZER_RUNTIME_DIR}")
