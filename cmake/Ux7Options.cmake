@@ -28,6 +28,19 @@ if(UX7_SANITIZE)
   endif()
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang links the sanitizers' run time statically into programs only, so
+    # the shared libraries, linked with --no-undefined, would not link: every
+    # module takes the one shared run time instead (GCC's way), found through
+    # the run path since it lies outside the loader's folders.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} --print-runtime-dir
+      OUTPUT_VARIABLE UX7_SANITIZER_RUNTIME_DIR OUTPUT_STRIP_TRAILING_WHITESPACE
+      RESULT_VARIABLE ux7_runtime_dir_found)
+    if(NOT ux7_runtime_dir_found EQUAL 0 OR NOT IS_DIRECTORY "${UX7_SANITIZER_RUNTIME_DIR}")
+      message(FATAL_ERROR "UX7_SANITIZE: ${CMAKE_CXX_COMPILER} names no run-time folder (--print-runtime-dir)")
+    endif()
+    add_link_options(-shared-libsan "LINKER:-rpath,${UX7_SANITIZER_RUNTIME_DIR}")
+  endif()
 endif()
 
 # ThreadSanitizer cannot share a program with AddressSanitizer.

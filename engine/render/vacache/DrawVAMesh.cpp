@@ -13,6 +13,7 @@
 #include "texture/textures/TexFlags.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace {
 
@@ -21,8 +22,13 @@ void BindArrays(ObjectVACache& cache) {
     // Buffer objects draw from offset 0 of the cache's own buffers.
     const void* mark = want ? static_cast<const void*>(&cache) : static_cast<const void*>(VADraw.vertexPointer);
     if (VARun.bound == want && VARun.lastVertexPointer == mark) return;
-    const auto* base = want ? static_cast<const uint8_t*>(nullptr)
-                            : reinterpret_cast<const uint8_t*>(VADraw.vertexPointer);
+    // With buffer objects GL takes each field's byte offset in the buffer in
+    // the pointer's place, made from the integer: no offset on a null pointer.
+    const auto* base = want ? nullptr : reinterpret_cast<const uint8_t*>(VADraw.vertexPointer);
+    const auto field = [base](std::size_t offset) {
+        return base ? static_cast<const void*>(base + offset)
+                    : reinterpret_cast<const void*>(static_cast<uintptr_t>(offset));
+    };
     if (GLExtensions.vertexBufferObject && GLProcs.glBindBufferARB) {
         GLProcs.glBindBufferARB(GL_ARRAY_BUFFER_ARB, want ? cache.vertexBuffer : 0);
         GLProcs.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, want ? cache.indexBuffer : 0);
@@ -30,9 +36,9 @@ void BindArrays(ObjectVACache& cache) {
     gl.EnableClientState(GL_VERTEX_ARRAY);
     gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
     gl.EnableClientState(GL_COLOR_ARRAY);
-    gl.VertexPointer(3, GL_FLOAT, sizeof(CacheVertex), base);
-    gl.TexCoordPointer(2, GL_FLOAT, sizeof(CacheVertex), base + offsetof(CacheVertex, u));
-    gl.ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(CacheVertex), base + offsetof(CacheVertex, packed));
+    gl.VertexPointer(3, GL_FLOAT, sizeof(CacheVertex), field(0));
+    gl.TexCoordPointer(2, GL_FLOAT, sizeof(CacheVertex), field(offsetof(CacheVertex, u)));
+    gl.ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(CacheVertex), field(offsetof(CacheVertex, packed)));
     VARun.bound = want;
     VARun.lastVertexPointer = mark;
 }

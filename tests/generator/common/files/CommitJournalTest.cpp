@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 
@@ -181,6 +184,45 @@ TEST(CommitJournal, AnEarlierVersionIsKnownByItsTextAnythingElseIsDamaged) {
         SCOPED_TRACE(c.what);
         Journal journal;
         EXPECT_EQ(DecodeJournal(c.bytes, journal), c.read);
+    }
+}
+
+// The seeds of the journal's fuzz target that the encoder writes: each must
+// be the encoder's bytes of today's format, else the
+// target refuses it as an earlier version or damaged and never reaches what
+// it is there for. After a change of the format,
+// UX7_WRITE_FUZZ_SEEDS=1 test_generator --gtest_filter='CommitJournal.TheFuzzSeeds*'
+// writes them anew (tests/fuzz/README.md).
+TEST(CommitJournal, TheFuzzSeedsAreTheEncodersBytes) {
+    // A whole journal but for one name above its folder: a start that takes
+    // it would write outside the campaign.
+    Journal above;
+    above.kind = "turn";
+    above.runId = "0123456789abcdef";
+    JournalEntry put;
+    put.name = "..\\outside.dat";
+    put.bytes = "changed\r\n";
+    above.entries = {put};
+    Journal inside = above;
+    inside.entries[0].name = "outside.dat";
+    Journal read;
+    ASSERT_EQ(DecodeJournal(EncodeJournal(inside), read), JournalBytes::kWhole) << "whole with a name inside";
+
+    const struct {
+        const char* file;
+        Journal journal;
+    } seeds[] = {
+        {"name_above_its_folder", above},
+    };
+    const bool write = std::getenv("UX7_WRITE_FUZZ_SEEDS") != nullptr;
+    for (const auto& seed : seeds) {
+        SCOPED_TRACE(seed.file);
+        const std::string path = std::string(UX7_SOURCE_DIR) + "/tests/fuzz/corpus/qarn_commit_journal/" + seed.file;
+        const std::string bytes = EncodeJournal(seed.journal);
+        if (write) std::ofstream(path, std::ios::binary) << bytes;
+        std::ifstream in(path, std::ios::binary);
+        const std::string stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_TRUE(stored == bytes) << path << " is not the encoder's: write it anew with UX7_WRITE_FUZZ_SEEDS=1";
     }
 }
 
