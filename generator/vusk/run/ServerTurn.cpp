@@ -172,13 +172,15 @@ CommitResult CommitRun(std::string& failed) {
     TheConf.eventLogPath = mp::GetEventLogPath();
     ReadServerConf(StartRun(confPath, exitcode::NotGenerated), ConfForm::Generate);
     LetGoOfWorkingFolder();
-    // A generate run that committed has appended its mission and leaves its
-    // record: the server runs a step whose end it never saw again (killed
-    // past its commit, at its last calls too), and that is this run, whose
-    // start found the record. (Without it, the record matched once already:
-    // the next run appends the next mission, as every generate run does.)
+    // A generate run stopped after its commit has appended its mission: the
+    // server runs the stopped step again, and that is this run, whose start
+    // found the run's record, while conf.dat is as that run wrote it (an
+    // operator's edit since makes the next step). Without it, it cannot be
+    // told from a run that ended: the next run appends the next mission, as
+    // every generate run does.
     if (recorded && started.kind == kGenerateRun &&
-        LastRun::Read(TheConf.campaignDir).Generated(TheConf.lastMissionLine)) {
+        LastRun::Read(TheConf.campaignDir).Generated(TheConf.lastMissionLine) &&
+        FileSignature(TheConf.confPath) == started.guardWritten) {
         EndAsConsumed(kGenerateRun, TheConf.lastMissionLine, exitcode::Generated,
                       "The mission is generated already: nothing changed\n");
     }
