@@ -613,6 +613,114 @@ TEST(VuskDebrief, WhatADebriefingConsumedIsKeptWithTheCampaign) {
     EXPECT_EQ(Lf(reference.Read("land/LastRun.dat")), "generated\nVK(462)02.mis\n");
 }
 
+// The server plays the land campaign's 'mission' ("VK(462)02") in 'folder':
+// its session added to the event log, at the hour.
+void PlayLandMission(const std::string& folder, const std::string& mission, int hour) {
+    const std::string text = BytesOf(folder + "/land/" + mission + ".mis");
+    std::ofstream(folder + "/events.log", std::ios::binary | std::ios::app)
+        << PlaySection(ReadPlayed(mission, text), hour);
+}
+
+// The server's cycle after a generate run stopped past its commit point (at
+// its first step there and every third after it, and at its last three: the
+// log's last lines, the journal's removal): the operator cannot tell
+// which step was running, and runs the cycle again from the debriefing. Its
+// start finishes the generate run, and the mission conf.dat now lists last
+// was never played (the event log's last session is the mission before's):
+// the debriefing scores nothing, says so, keeps the generate run's record
+// and ends with 1; run again, the same. The generate run then matches the
+// record ("generated already"), the server plays that mission, and the rest
+// of the cycle ends as the undisturbed one. So it does when the debriefing's
+// start is itself stopped anywhere. Where the server played the mission
+// conf.dat listed (the log's last session names it), the debriefing scores
+// it as usual, and its commit replaces the record.
+TEST(VuskDebrief, TheCycleRunAgainFromTheDebriefingAfterAGenerateStoppedPastItsCommitEndsAsUndisturbed) {
+    const std::vector<std::string> generate = {"land/conf.dat"}, debrief = {"debrief", "land/conf.dat"};
+    // The first mission generated, played and debriefed: the second is to
+    // generate.
+    const FirstLandMission first;
+    const std::string start = first.reference.dir.Path();
+    testhost::TempDir work;
+    const std::string run = work / "run", stopped = work / "stopped";
+    // The rest of the cycle: the second mission played and debriefed, the
+    // third generated.
+    const auto rest = [&](const std::string& folder) {
+        PlayLandMission(folder, "VK(462)02", 12);
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, debrief), 1);
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, generate), 0);
+    };
+    const std::string reference = work / "reference";
+    CopyFolder(start, reference);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, generate), 0);
+    rest(reference);
+    const auto undisturbed = FolderFiles(reference);
+    ASSERT_EQ(ConfMissionList(BytesOf(reference + "/land/conf.dat")), "VK(462)01.mis\nVK(462)02.mis\nVK(462)03.mis\n");
+    ASSERT_EQ(Warriors(BytesOf(reference + "/land/Warriors.dat"))["Alice"][4], 2) << "two sorties";
+    const std::string unplayed = "The mission VK(462)02.mis is not played yet: nothing changed\n";
+
+    const int point = FirstStepPastCommit(VUSK_PROGRAM, start, stopped, generate);
+    ASSERT_GT(point, 0);
+    const std::string committed = work / "committed";
+    CopyFolder(stopped, committed);
+    const auto stop = [&](int k) {
+        CopyFolder(start, stopped);
+        return RunProgramWith(VUSK_PROGRAM, stopped, generate, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
+    };
+    int last = point, through = 512;
+    while (through - last > 1) {
+        const int k = (last + through) / 2;
+        (stop(k) == filecommit::kStoppedAfterCommitExit ? last : through) = k;
+    }
+    EXPECT_GT(last - point, 25) << "each temporary and rename, the folders' flushes, the log's lines, the removal";
+    for (int k = point; k <= last; ++k) {
+        if ((k - point) % 3 != 0 && k < last - 2) continue;
+        SCOPED_TRACE("the generate run stopped at step " + std::to_string(k));
+        ASSERT_EQ(stop(k), filecommit::kStoppedAfterCommitExit);
+        CopyFolder(stopped, run);
+        for (int again = 0; again < 2; ++again) {
+            ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, debrief), 1);
+            const std::string log = Lf(BytesOf(run + "/land/Vusk.log"));
+            EXPECT_TRUE(EndsWith(log, unplayed)) << log;
+            ASSERT_EQ(CommitJournals(run), std::vector<std::string>{"land/commit.journal"})
+                << "the generate run's record stays";
+            EXPECT_EQ(Lf(BytesOf(run + "/land/LastRun.dat")), "generated\nVK(462)02.mis\n");
+            EXPECT_EQ(Warriors(BytesOf(run + "/land/Warriors.dat"))["Alice"][4], 1) << "nothing scored";
+        }
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, generate), 0);
+        EXPECT_TRUE(EndsWith(Lf(BytesOf(run + "/land/Vusk.log")), "The mission is generated already: nothing changed\n"));
+        EXPECT_TRUE(CommitJournals(run).empty());
+        rest(run);
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+        if (::testing::Test::HasFailure()) return;
+    }
+
+    // The debriefing's start stopped anywhere while it finishes the generate
+    // run, then the cycle again from the debriefing.
+    EXPECT_GE(ForEachRecoveryStep(VUSK_PROGRAM, committed, run, debrief,
+                                  [&](const std::string& folder) {
+                                      ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, debrief), 1);
+                                      EXPECT_TRUE(EndsWith(Lf(BytesOf(folder + "/land/Vusk.log")), unplayed));
+                                      ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, generate), 0);
+                                      rest(folder);
+                                      EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+                                  }),
+              5);
+
+    // Stopped at its last step (the journal's removal), conf.dat listing the
+    // new mission: the server played it, the log's last session is its own,
+    // and the debriefing scores it.
+    ASSERT_EQ(stop(last), filecommit::kStoppedAfterCommitExit);
+    CopyFolder(stopped, run);
+    PlayLandMission(run, "VK(462)02", 12);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, debrief), 1);
+    const std::string log = Lf(BytesOf(run + "/land/Vusk.log"));
+    EXPECT_EQ(log.find("not played yet"), std::string::npos) << log;
+    EXPECT_EQ(Warriors(BytesOf(run + "/land/Warriors.dat"))["Alice"][4], 2) << "scored";
+    EXPECT_TRUE(CommitJournals(run).empty()) << "the record replaced by the debriefing's commit, which ended";
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, generate), 0);
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+}
+
 // A debriefing that could read no event log (the played mission file did
 // not open, so it stopped early and ended with 1 as the server expects)
 // records none: once the mission file is back, the same event log is
