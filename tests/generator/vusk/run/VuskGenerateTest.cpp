@@ -8,7 +8,9 @@
 
 #include "vusk/run/RunExit.h"
 
+#include "common/files/CommitJournal.h"
 #include "common/files/FileCommit.h"
+#include "common/files/Fnv1a.h"
 
 #include "TempDir.h"
 
@@ -542,6 +544,54 @@ TEST(VuskGenerate, ARetryStoppedOrFailingAfterItsStartLeavesTheRecordForTheNext)
         if (c.messageGone) fs::rename(fs::path(run) / "message", fs::path(run) / message);
         third(run);
     }
+}
+
+// A generate run stopped at its last step (conf.dat written, its journal not
+// yet removed), then a start that finishes it (a debriefing's: the mission
+// was not played) leaves the run's record with the version of conf.dat the
+// run wrote. The generate run next matches it while conf.dat holds those
+// bytes; an operator's edit since (AIskill 1 to 3) is a new step: the next
+// mission, with the edit, and no journal left.
+TEST(VuskGenerate, ARecordMatchesOnlyWhileConfDatHoldsTheBytesItsRunWrote) {
+    ServerCopy start;
+    testhost::TempDir work;
+    const std::string recorded = work / "recorded";
+    const auto stop = [&](int k) {
+        CopyFolder(start.dir.Path(), recorded);
+        return RunProgramWith(VUSK_PROGRAM, recorded, {"land/conf.dat"}, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
+    };
+    // The last step at which the run is stopped, found by halving.
+    int last = 1, through = 512;
+    while (through - last > 1) {
+        const int k = (last + through) / 2;
+        (stop(k) == 0 ? through : last) = k;
+    }
+    ASSERT_EQ(stop(last), filecommit::kStoppedAfterCommitExit);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, recorded, {"debrief", "land/conf.dat"}), 1);
+    const std::string conf = ReadFileBytes(recorded + "/land/conf.dat");
+    ASSERT_EQ(ConfMissionList(conf), "VK(462)01.mis\n");
+    Journal record;
+    ASSERT_EQ(DecodeJournal(ReadFileBytes(recorded + "/land/commit.journal"), record), JournalBytes::kWhole);
+    EXPECT_TRUE(record.entries.empty());
+    EXPECT_EQ(record.guardWritten, BytesText(conf.size(), Fnv1a64(conf.data(), conf.size())));
+
+    const std::string run = work / "run";
+    CopyFolder(recorded, run);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {"land/conf.dat"}), 0);
+    EXPECT_TRUE(EndsWith(LogOf(run, "land/conf.dat"), "The mission is generated already: nothing changed\n"));
+    EXPECT_TRUE(CommitJournals(run).empty());
+
+    CopyFolder(recorded, run);
+    std::string edited = conf;
+    ASSERT_NE(edited.find("AIskill: 1"), std::string::npos);
+    std::ofstream(run + "/land/conf.dat", std::ios::binary) << edited.replace(edited.find("AIskill: 1"), 10, "AIskill: 3");
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {"land/conf.dat"}), 0);
+    EXPECT_EQ(LogOf(run, "land/conf.dat").find("generated already"), std::string::npos);
+    EXPECT_EQ(ConfMissionList(ReadFileBytes(run + "/land/conf.dat")), "VK(462)01.mis\nVK(462)02.mis\n");
+    const std::string mission = Lf(ReadFileBytes(run + "/land/VK(462)02.mis"));
+    EXPECT_NE(mission.find(" Skill 3\n"), std::string::npos);
+    EXPECT_EQ(mission.find(" Skill 1\n"), std::string::npos);
+    EXPECT_TRUE(CommitJournals(run).empty()) << "the record replaced by the run's commit, which ended";
 }
 
 // A campaign folder deleted and made again (a fresh copy, its conf.dat
