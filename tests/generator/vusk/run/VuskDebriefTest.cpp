@@ -739,6 +739,37 @@ TEST(VuskDebrief, ADebriefingThatReadNoEventLogIsNotTakenForDone) {
     EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
 }
 
+// A debriefing stopped at its last step (its journal not yet removed): the
+// next start finishes it and keeps its record. A debriefing with no event
+// log there to read consumed nothing: it says the mission is debriefed
+// already and leaves the record; the one with the log back matches it and
+// removes it. A run of another kind (the generate run) leaves it, and its
+// own commit replaces it.
+TEST(VuskDebrief, ARecordIsMatchedOnlyByARunThatConsumedWhatItRecords) {
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
+    const FirstLandMission first;
+    ServerCopy stopped;
+    StopAtLastCommitStep(first.start, stopped, debrief);
+    ASSERT_EQ(CommitJournals(stopped.dir.Path()), std::vector<std::string>{"land/commit.journal"});
+
+    ServerCopy server;
+    CopyFolder(stopped.dir.Path(), server.dir.Path());
+    const std::string log = server.Read("events.log");
+    fs::remove(server.dir / "events.log");
+    ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+    EXPECT_TRUE(EndsWith(Lf(server.Read("land/Vusk.log")), "The mission is debriefed already: nothing changed\n"));
+    EXPECT_EQ(CommitJournals(server.dir.Path()), std::vector<std::string>{"land/commit.journal"}) << "consumed nothing";
+    server.Write("events.log", log);
+    ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+    EXPECT_TRUE(EndsWith(Lf(server.Read("land/Vusk.log")), "The mission is debriefed already: nothing changed\n"));
+    EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "") << "the record matched";
+
+    CopyFolder(stopped.dir.Path(), server.dir.Path());
+    ASSERT_EQ(server.Generate("land/conf.dat"), 0);
+    EXPECT_EQ(ConfMissionList(server.Read("land/conf.dat")), "VK(462)01.mis\nVK(462)02.mis\n");
+    EXPECT_TRUE(CommitJournals(server.dir.Path()).empty()) << "replaced by the generate run's commit, which ended";
+}
+
 // A debriefing run again when it can read no event log (the server's log
 // moved away, or the played mission's file) cannot tell the session it
 // debriefed from another: the session recorded stands, and once the files
