@@ -9,11 +9,11 @@
 // many bytes: the run's kind, its id, what it consumed, its exit code (a
 // 4-byte field), the campaign file whose version it read, that version and
 // the version the run wrote of it (in a record; empty in a commit's
-// journal), the number of entries (a 4-byte field), and per entry its kind (1 put, 2
-// delete) and flags (1 last, 2 optional, 4 left out, 8 a file of the shared
-// folder) in a 2-byte field, its name, the name of the optional file it
-// stands in for, and its new bytes; last the length of all that (64 bits)
-// and its FNV-1a hash (64 bits). Names are relative to the folder the
+// journal), the number of entries (a 4-byte field), and per entry its kind
+// (1 put, 2 delete) and flags (1 last, 2 optional, 4 left out, 8 a file of
+// the shared folder) in a 2-byte field, its name, the name of the optional
+// file it stands in for, and its new bytes; last the length of all that (64
+// bits) and its FNV-1a hash (64 bits). Names are relative to the folder the
 // journal lies in (or to the shared folder), never whole. A journal with no
 // entries is a record: only a start that finishes an interrupted run's
 // journal leaves one (a run that ends removes its journal). Version 2 ("UX7
