@@ -334,16 +334,20 @@ state() { manifest "$1" | grep -vE '\.staged2?$'; }
 # is a step of its own, done once it got past its commit point (a journal
 # stands after it: its commit, or its record put back; or none, and the
 # folder's files changed). A run that finds one finishes or matches it.
+# 'after_end' is set once a run was killed after its last act (no journal
+# after it, and it changed the files or removed the journal it found).
 steps=0
+after_end=0
 tracked_step() {
-  local folder="$2" had before code
+  local folder="$2" had before code now changed=0
   had=$(journals "$folder")
   before=$(state "$folder")
   run_step "$@"
   code=$?
-  if [ -z "$had" ] && { [ -n "$(journals "$folder")" ] || [ "$(state "$folder")" != "$before" ]; }; then
-    steps=$((steps + 1))
-  fi
+  now=$(journals "$folder")
+  [ "$(state "$folder")" = "$before" ] || changed=1
+  if [ -z "$had" ] && { [ -n "$now" ] || [ "$changed" = 1 ]; }; then steps=$((steps + 1)); fi
+  if [ "$code" = 137 ] && [ -z "$now" ] && { [ -n "$had" ] || [ "$changed" = 1 ]; }; then after_end=1; fi
   return "$code"
 }
 # changes EXPECTED-MANIFEST FOLDER: what the folder holds other than the
@@ -458,10 +462,9 @@ retry_fault() {
   fi
 }
 # The status of a case that found no fault: "limit" where a run was killed
-# after its last act (the steps done more than once, and the step done twice
-# leaves other files), else "ok".
+# after its last act and the step done twice leaves other files, else "ok".
 done_status() {
-  if [ "$steps" -gt 1 ] && [ "$advances" = 1 ]; then echo limit; else echo ok; fi
+  if [ "$after_end" = 1 ] && [ "$advances" = 1 ]; then echo limit; else echo ok; fi
 }
 
 # kill: killed at the k-th call of a kind (kind "repeat": not killed), then
@@ -469,7 +472,7 @@ done_status() {
 case_kill() {
   local kind="$1" k="$2" what="$scenario kill $1:$2" first fault status
   case_folder "kill-$kind-$k"
-  steps=0
+  steps=0 after_end=0
   if [ "$kind" = repeat ]; then
     what="$scenario kill repeat"
     tracked_step "$scenario" "$casedir/home" "$casedir/1.out"
@@ -485,7 +488,6 @@ case_kill() {
   tracked_step "$scenario" "$casedir/home" "$casedir/2.out"
   fault=$(retry_fault "the run again" "$casedir/home" $? "$steps")
   status=$(done_status)
-  [ "$kind" != repeat ] || status=ok
   if [ -n "$fault" ]; then record fault "$what: $fault"; case_done 1; else record "$status" "$what"; case_done 0; fi
 }
 
@@ -494,7 +496,7 @@ case_kill() {
 case_kill2() {
   local kind="$1" k="$2" point="$3" what="$scenario kill2 $1:$2 then ${3}" first second fault
   case_folder "kill2-$kind-$k-${point/:/-}"
-  steps=0
+  steps=0 after_end=0
   tracked_step "$scenario" "$casedir/home" "$casedir/1.out" \
     strace -f -qq -o /dev/null -e trace="$kind" -e inject="$kind:signal=KILL:when=$k"
   first=$?
@@ -570,7 +572,7 @@ outcome_note() {  # outcome_note CODE
 case_eio() {
   local kind="$1" k="$2" error="$3" what="$scenario eio $1:$2 $3" first fault
   case_folder "eio-$kind-$k-$error"
-  steps=0
+  steps=0 after_end=0
   tracked_step "$scenario" "$casedir/home" "$casedir/1.out" \
     strace -f -qq -o "$casedir/trace" -e trace="$kind" -e inject="$kind:error=$error:when=$k"
   first=$?
@@ -606,7 +608,7 @@ case_full() {
       mount -o remount,nr_inodes=$((used + level)) "$disk"
     fi || { record skip "$what: the tmpfs cannot be made that small"; umount "$disk"; rm -rf "$casedir"; return; }
   fi
-  steps=0
+  steps=0 after_end=0
   tracked_step "$scenario" "$casedir/home/" "$casedir/1.out" "${wrap[@]}"
   first=$?
   left=$(outcome "$casedir/home/")
@@ -676,7 +678,7 @@ case_retry() {
   rm -rf "$casedir" && mkdir -p "$casedir" && cp -r "$sdir/committed" "$casedir/home"
   if [ "$action" = kill ]; then inject="$kind:signal=KILL:when=$k"; else inject="$kind:error=$error:when=$k"; fi
   # The first run got past its commit point.
-  steps=1
+  steps=1 after_end=0
   tracked_step "$scenario" "$casedir/home" "$casedir/2.out" strace -f -qq -o "$casedir/trace" -e trace="$kind" -e inject="$inject"
   second=$?
   if { [ "$action" = kill ] && [ "$second" != 137 ]; } || { [ "$action" = fail ] && ! grep -q INJECTED "$casedir/trace"; }; then
