@@ -119,11 +119,9 @@ note "./run.sh --generators, Linux and Windows"
 if ./run.sh --generators --build "$linux" --out "$compare/linux" >"$win/generator-steps-linux.log" 2>&1 &&
    WINE="$wine" ./run.sh --generators --wine --build "$win" --out "$compare/windows" \
      >"$win/generator-steps-windows.log" 2>&1; then
-  # A campaign's commit.journal is the record of its last run, whose run id
-  # is drawn anew each run: both sides must hold one, the rest byte for byte.
-  records() { (cd "$1" && find . -name commit.journal | sort); }
-  if ! diff -r -x commit.journal "$compare/linux" "$compare/windows" ||
-     [ "$(records "$compare/linux")" != "$(records "$compare/windows")" ]; then
+  # A run that ends removes its campaign's commit.journal: none is left on
+  # either side, and the rest is byte for byte the same.
+  if ! diff -r "$compare/linux" "$compare/windows"; then
     failed+=("the generators' output differs between Linux and Windows")
   fi
 else

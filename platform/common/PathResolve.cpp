@@ -302,20 +302,31 @@ bool FolderExists(const std::string& path) {
 #endif
 }
 
-bool FolderGone(const std::string& path) {
+namespace {
+
+// True only when nothing of that kind (a folder, or a file) is at the path:
+// nothing, or the other kind, there; false when one is or when that cannot
+// be told now.
+bool NoneThere(const std::string& path, bool folder) {
     if (path.empty()) return false;
 #ifdef _WIN32
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (attributes != INVALID_FILE_ATTRIBUTES) return ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folder;
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 #else
     struct stat st;
-    if (stat(path.c_str(), &st) == 0) return !S_ISDIR(st.st_mode);
+    if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) != folder;
     const int error = errno;
     return (error == ENOENT || error == ENOTDIR) && UnresolvedError(path) == 0;
 #endif
 }
+
+}  // namespace
+
+bool FileGone(const std::string& path) { return NoneThere(path, false); }
+
+bool FolderGone(const std::string& path) { return NoneThere(path, true); }
 
 bool FlushFile(std::FILE* file) {
     if (!file || std::fflush(file) != 0 || std::ferror(file)) return false;

@@ -6,19 +6,21 @@
 // made right first, so that what follows the line reaches the reader
 // whatever it holds.
 // Properties, beyond no crash:
-// - a whole journal encodes to the same bytes again;
+// - a whole journal of this version encodes to the same bytes again (one of
+//   the version before, read too, is written in this version's form);
 // - a start on the journal, in a Qarn career's folder and in a Vusk
 //   campaign given as a prefix of names (its conf.dat the guard), and a new
 //   campaign's start, never change a file but the campaign's own (in its
 //   folder, or beside its prefix) and the place's shared files and notices;
 // - a start that refuses the journal changes nothing at all;
-// - a journal the start finished is left as a record.
+// - a journal the start finished is left as a record of this version.
 #include "QarnRun.h"
 
 #include "common/files/CommitJournal.h"
 #include "common/files/FileCommit.h"
 #include "common/files/Fnv1a.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -127,9 +129,12 @@ void CheckChanges(const Files& before, const Files& after, const Place& place, b
 }
 
 // The bytes with their last 16 replaced by the length and FNV-1a hash of
-// the rest, when they begin with the format's line.
-std::string Sealed(std::string bytes, const std::string& format) {
-    if (bytes.size() < format.size() + 16 || bytes.compare(0, format.size(), format) != 0) return bytes;
+// the rest, when they begin with one of the formats' lines.
+std::string Sealed(std::string bytes, const std::vector<std::string>& formats) {
+    const auto begins = [&](const std::string& format) {
+        return bytes.size() >= format.size() + 16 && bytes.compare(0, format.size(), format) == 0;
+    };
+    if (std::none_of(formats.begin(), formats.end(), begins)) return bytes;
     bytes.resize(bytes.size() - 16);
     const uint64_t size = bytes.size();
     const uint64_t hash = Fnv1a64(bytes.data(), bytes.size());
@@ -152,11 +157,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> parts = fuzz::Parts(data, size, 2);
-    const std::string bytes = Sealed(parts[0], "UX7 commit journal 2\r\n");
-    const std::string notice = Sealed(parts[1], "UX7 commit notice 1\r\n");
+    const std::string bytes = Sealed(parts[0], {"UX7 commit journal 3\r\n", "UX7 commit journal 2\r\n"});
+    const std::string notice = Sealed(parts[1], {"UX7 commit notice 1\r\n"});
     Journal journal;
     const JournalBytes read = DecodeJournal(bytes, journal);
-    if (read == JournalBytes::kWhole && EncodeJournal(journal) != bytes) Fail("whole, but encoded otherwise", "");
+    if (read == JournalBytes::kWhole && journal.version == 3 && EncodeJournal(journal) != bytes) {
+        Fail("whole, but encoded otherwise", "");
+    }
     for (const Place& place : kPlaces) {
         for (const bool replacing : {false, true}) {
             Reset(place.journal, bytes, notice);
@@ -173,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const auto record = after.find(place.journal);
                 Journal left;
                 if (record == after.end() || DecodeJournal(record->second, left) != JournalBytes::kWhole ||
-                    !left.entries.empty() || left.runId != journal.runId) {
+                    !left.entries.empty() || left.runId != journal.runId || left.version != 3) {
                     Fail("a finished journal left as no record of its run", place.journal);
                 }
             }

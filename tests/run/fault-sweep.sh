@@ -3,12 +3,13 @@
 # they are disturbed (killed at a system call, one system call failing, a
 # full disk, a second run beside them), runs each step again and compares
 # what is left, byte for byte, with the step's undisturbed result (*.log and
-# *.lock left out, as the generators' tests compare folders). A run's record
-# (the record-only commit.journal a run that committed leaves, which holds a
-# run id of its own) is checked apart: each one left must be a whole record
-# of the run the undisturbed step records there (its kind, what it consumed,
-# its code); where a run of the step matched it, it is gone. Runs under
-# strace (as root for the full disks); long, so not part of the tests.
+# *.lock left out, as the generators' tests compare folders): a run that
+# ended, or that matched the record an interrupted run's retry left, leaves
+# no commit.journal. The step run again after one that ended is a step of
+# its own (a generate run appends the next mission, an empty-log turn flies
+# again): a case expects the step done as many times as its runs got past
+# their commit point with no journal before them. Runs under strace (as root
+# for the full disks); long, so not part of the tests.
 #
 #   tests/run/fault-sweep.sh [options] BUILD [SCENARIO...]
 #
@@ -29,14 +30,15 @@
 #   vusk-next-land     Vusk land/conf.dat after that debriefing (closes a day)
 # Modes (-m, comma-separated; default all):
 #   kill   killed at the k-th call of a kind, then run again: the undisturbed
-#          result and exit code; also the step run twice ("repeat")
+#          result and exit code; also the step run twice ("repeat": what the
+#          step done twice leaves). Killed after its last act (its journal
+#          removed) the run cannot be told from one that ended: the run again
+#          is the step again, and the case counts as "limit", the stated
+#          limit (no fault), where the step done twice differs
 #   kill2  as kill (rename, unlink, fsync), the retry killed too at each of
-#          --retry-points, then a third run. A retry that matched the first
-#          run's record and was killed after it removed it (the first run had
-#          ended) leaves the server to run the step again: the third run
-#          must leave what the step run three times leaves (the second
-#          matched), and the case counts as "limit", the double fault the
-#          design leaves (no fault)
+#          --retry-points, then a third run ("limit" as in kill where a run
+#          was killed after its last act: its own journal's removal, or the
+#          removal of the record it matched)
 #   eio    the k-th call of a kind fails with EIO (a write with ENOSPC too):
 #          the undisturbed result, or nothing changed and an exit code other
 #          than a finished run's; then run again: the undisturbed result
@@ -274,17 +276,19 @@ prepare_start() {
 
 # journal_record FILE: what a journal that is a run's record records, on
 # one line, tab-separated: the run's kind, what it consumed, its exit code,
-# its guard file and that file's version (its run id left out); false, and
-# nothing, for any other file (a journal with changes, a damaged one). Its
-# format: CommitJournal.h of generator/common/files.
+# its guard file and that file's versions read and written (its run id left
+# out); false, and nothing, for any other file (a journal with changes, a
+# damaged one). Its format (version 3, or 2 without the version written):
+# CommitJournal.h of generator/common/files.
 journal_record() {
   perl -e '
     use strict;
     open(my $f, "<:raw", $ARGV[0]) or exit 1;
     local $/;
     my $b = <$f>;
-    my $head = "UX7 commit journal 2\r\n";
-    exit 1 if !defined $b || length($b) < length($head) + 16 || substr($b, 0, length $head) ne $head;
+    exit 1 if !defined $b || $b !~ /^UX7 commit journal ([23])\r\n/;
+    my ($head, $fields) = ($&, $1 == 3 ? 8 : 7);
+    exit 1 if length($b) < length($head) + 16;
     my $end = length($b) - 16;
     my ($size, $sizeHigh, $low, $high) = unpack("V4", substr($b, $end, 16));
     exit 1 if $size != $end || $sizeHigh != 0;
@@ -298,7 +302,7 @@ journal_record() {
     }
     exit 1 if $hl != $low || $hh != $high;
     my ($at, @field) = (length $head);
-    for (1 .. 7) {
+    for (1 .. $fields) {
       exit 1 if $at + 4 > $end;
       my $n = unpack("V", substr($b, $at, 4));
       $at += 4;
@@ -306,39 +310,45 @@ journal_record() {
       push @field, substr($b, $at, $n);
       $at += $n;
     }
-    exit 1 if $at != $end || length($field[3]) != 4 || $field[6] ne "\0\0\0\0";
-    print join("\t", $field[0], $field[2], unpack("l<", $field[3]), $field[4], $field[5]), "\n";
+    exit 1 if $at != $end || length($field[3]) != 4 || $field[$fields - 1] ne "\0\0\0\0";
+    print join("\t", $field[0], $field[2], unpack("l<", $field[3]), $field[4], $field[5],
+               $fields == 8 ? $field[6] : ""), "\n";
   ' "$1"
 }
 # A journal with changes (a run's commit that the next start finishes), or
 # any that is no record.
 full_journal() { [ -f "$1" ] && ! journal_record "$1" >/dev/null; }
 
-# A folder's files (logs, locks and the runs' records left out) with their
-# SHA-1, by name.
+# A folder's files (logs and locks left out) with their SHA-1, by name.
 manifest() {
-  (cd "$1" && find . -type f ! -name '*.log' ! -name '*.lock' -print0 | LC_ALL=C sort -z |
-     while IFS= read -r -d '' file; do
-       case "$file" in */commit.journal|*commit.journal) journal_record "$file" >/dev/null && continue ;; esac
-       printf '%s\0' "$file"
-     done | xargs -0r sha1sum)
+  (cd "$1" && find . -type f ! -name '*.log' ! -name '*.lock' -print0 | LC_ALL=C sort -z | xargs -0r sha1sum)
 }
-# The runs' records in a folder, a line each: the path, a tab, what it
-# records (journal_record).
-records() {
-  (cd "$1" && find . -type f -name '*commit.journal' -print0 | LC_ALL=C sort -z |
-     while IFS= read -r -d '' file; do
-       record=$(journal_record "$file") && printf '%s\t%s\n' "${file#./}" "$record"
-     done)
-}
-# record_fault WHAT EXPECTED-RECORDS FOLDER: each record the folder holds
-# that is not the one the expected records hold at its path, in a few
-# words; nothing when each is (one gone: a run of the step matched it).
-record_fault() {
-  records "$3" | awk -F '\t' -v what="$1" '
-    FILENAME == ARGV[1] { want[$1] = $0; next }
-    !($1 in want) { printf "%s left the record of a %s run (consumed %s, code %s) at %s, where there is none; ", what, $2, $3, $4, $1; next }
-    want[$1] != $0 { printf "%s left the record of a %s run (consumed %s, code %s) at %s, not the step%ss; ", what, $2, $3, $4, $1, "\047"; next }' "$2" -
+# The commit journals in a folder (records among them), a line each.
+journals() { (cd "$1" && find . -type f -name '*commit.journal' | LC_ALL=C sort); }
+# The folder's files but what runs stopped before their commit point left
+# (*.staged, *.staged2: the next start removes them).
+state() { manifest "$1" | grep -vE '\.staged2?$'; }
+
+# tracked_step STEP FOLDER OUTPUT [WRAPPER...]: run_step, counting in
+# 'steps' the steps done: a run that finds no commit journal in the folder
+# is a step of its own, done once it got past its commit point (a journal
+# stands after it: its commit, or its record put back; or none, and the
+# folder's files changed). A run that finds one finishes or matches it.
+# 'after_end' is set once a run was killed after its last act (no journal
+# after it, and it changed the files or removed the journal it found).
+steps=0
+after_end=0
+tracked_step() {
+  local folder="$2" had before code now changed=0
+  had=$(journals "$folder")
+  before=$(state "$folder")
+  run_step "$@"
+  code=$?
+  now=$(journals "$folder")
+  [ "$(state "$folder")" = "$before" ] || changed=1
+  if [ -z "$had" ] && { [ -n "$now" ] || [ "$changed" = 1 ]; }; then steps=$((steps + 1)); fi
+  if [ "$code" = 137 ] && [ -z "$now" ] && { [ -n "$had" ] || [ "$changed" = 1 ]; }; then after_end=1; fi
+  return "$code"
 }
 # changes EXPECTED-MANIFEST FOLDER: what the folder holds other than the
 # manifest, a line each: "changed", "missing" or "extra", a tab, the file.
@@ -427,69 +437,58 @@ case_folder() {
 case_done() {  # case_done FAULTY
   if [ "$1" = 0 ] || [ "$keep" = 0 ]; then rm -rf "$casedir"; fi
 }
-# retry_fault WHAT FOLDER CODE [next]: the fault after a run that must end
-# as the undisturbed one (with "next": as the step run twice), or nothing. A
-# folder that holds what the step run twice leaves is said to.
-# after_run FOLDER: "next" when the folder holds the undisturbed result
-# but not a record that the result holds: a run of the step matched the
-# record of a run that had ended, and removed it; the run after it is the
-# step again (it generates the next mission, or flies a second uneventful
-# flight), as the step run three times; "next-documents" when that run left
-# situation texts or documents out (the mission before keeps the briefings
-# it wrote).
-after_run() {
-  local gone
-  gone=$(records "$1" | awk -F '\t' 'FILENAME == ARGV[1] { have[$1] = 1; next } !($1 in have) { print $1 }' - "$sdir/result.records")
-  [ -n "$gone" ] || return 0
-  case "$(outcome "$1")" in
-    undisturbed) echo next ;;
-    documents) echo next-documents ;;
-  esac
-}
+# retry_fault WHAT FOLDER CODE [STEPS [documents]]: the fault after a run
+# that must leave what the step done STEPS times undisturbed leaves (1, the
+# default: the undisturbed result; 2 or 3: the step run twice or three
+# times), or nothing; with "documents", the documents or situation texts a
+# run on the way left out (and the briefings that quote them) are no fault.
+# A folder that holds what the step run twice leaves where once was due is
+# said to.
 retry_fault() {
-  local diff twice=""
-  if [ "${4:-}" = next ] || [ "${4:-}" = next-documents ]; then
-    # The step again after one that matched: the next mission.
-    printf '%s' "$(record_fault "$1" "$sdir/thrice.records" "$2")"
-    if [ "$4" = next ]; then
-      diff=$(differences "$sdir/thrice.manifest" "$2")
-    else
-      diff=$(changes "$sdir/thrice.manifest" "$2" |
-        grep -vE '^(changed|missing)[[:space:]]Situation(_[a-z]+)?\.txt$|^changed[[:space:]].*\.properties$|^(changed|missing)[[:space:]](.*/)?(WarDiary|AirKills|Summary|Personnel|HallOfFame)\.txt$|^(changed|missing)[[:space:]](.*/)?(Documents|logbook)\.dat$|^(extra|changed)[[:space:]](.*/)?logbook\.pending$' | describe)
-    fi
-    [ -z "$diff" ] || echo "$1 left $diff against the step done twice (exit $3)"
-    [ -n "$diff" ] || [ "$3" = "$code" ] || echo "$1 left what the step done twice leaves but ended with $3, not $code"
-    return
+  local diff twice="" want
+  case "${4:-1}" in 1) want=result ;; 2) want=twice ;; *) want=thrice ;; esac
+  if [ "${5:-}" = documents ]; then
+    diff=$(changes "$sdir/$want.manifest" "$2" |
+      grep -vE '^(changed|missing)[[:space:]]Situation(_[a-z]+)?\.txt$|^changed[[:space:]].*\.properties$|^(changed|missing)[[:space:]](.*/)?(WarDiary|AirKills|Summary|Personnel|HallOfFame)\.txt$|^(changed|missing)[[:space:]](.*/)?(Documents|logbook)\.dat$|^(extra|changed)[[:space:]](.*/)?logbook\.pending$' | describe)
+  else
+    diff=$(differences "$sdir/$want.manifest" "$2")
   fi
-  printf '%s' "$(record_fault "$1" "$sdir/result.records" "$2")"
-  diff=$(differences "$sdir/result.manifest" "$2")
   if [ -n "$diff" ]; then
-    [ -n "$(differences "$sdir/thrice.manifest" "$2")" ] || twice=", as the step run twice"
+    [ "$want" != result ] || [ -n "$(differences "$sdir/twice.manifest" "$2")" ] || twice=", as the step run twice"
+    [ "$want" = result ] || diff+=" against the step done ${4} times"
     echo "$1 left $diff (exit $3$twice)"
   elif [ "$3" != "$code" ]; then
-    echo "$1 left the undisturbed files but ended with $3, not $code"
+    echo "$1 left the files of the step done ${4:-1} times but ended with $3, not $code"
   fi
+}
+# The status of a case that found no fault: "limit" where a run was killed
+# after its last act and the step done twice leaves other files, else "ok".
+done_status() {
+  if [ "$after_end" = 1 ] && [ "$advances" = 1 ]; then echo limit; else echo ok; fi
 }
 
 # kill: killed at the k-th call of a kind (kind "repeat": not killed), then
 # run again.
 case_kill() {
-  local kind="$1" k="$2" what="$scenario kill $1:$2" first fault
+  local kind="$1" k="$2" what="$scenario kill $1:$2" first fault status
   case_folder "kill-$kind-$k"
+  steps=0 after_end=0
   if [ "$kind" = repeat ]; then
     what="$scenario kill repeat"
-    run_step "$scenario" "$casedir/home" "$casedir/1.out"
+    tracked_step "$scenario" "$casedir/home" "$casedir/1.out"
   else
-    run_step "$scenario" "$casedir/home" "$casedir/1.out" \
+    tracked_step "$scenario" "$casedir/home" "$casedir/1.out" \
       strace -f -qq -o /dev/null -e trace="$kind" -e inject="$kind:signal=KILL:when=$k"
     first=$?
     if [ "$first" != 137 ]; then record skip "$what: not killed (exit $first)"; case_done 0; return; fi
   fi
-  # Killed anywhere (or ended), the run leaves nothing that makes the run
-  # again the step again: the undisturbed result, its record matched.
-  run_step "$scenario" "$casedir/home" "$casedir/2.out"
-  fault=$(retry_fault "the run again" "$casedir/home" $?)
-  if [ -n "$fault" ]; then record fault "$what: $fault"; case_done 1; else record ok "$what"; case_done 0; fi
+  # Killed before its last act, the run leaves what makes the run again end
+  # as it would have: the undisturbed result. Killed after it (or ended),
+  # the run again is the step again.
+  tracked_step "$scenario" "$casedir/home" "$casedir/2.out"
+  fault=$(retry_fault "the run again" "$casedir/home" $? "$steps")
+  status=$(done_status)
+  if [ -n "$fault" ]; then record fault "$what: $fault"; case_done 1; else record "$status" "$what"; case_done 0; fi
 }
 
 # kill2: killed at the k-th call of a kind, the retry killed at a point too,
@@ -497,23 +496,18 @@ case_kill() {
 case_kill2() {
   local kind="$1" k="$2" point="$3" what="$scenario kill2 $1:$2 then ${3}" first second fault
   case_folder "kill2-$kind-$k-${point/:/-}"
-  run_step "$scenario" "$casedir/home" "$casedir/1.out" \
+  steps=0 after_end=0
+  tracked_step "$scenario" "$casedir/home" "$casedir/1.out" \
     strace -f -qq -o /dev/null -e trace="$kind" -e inject="$kind:signal=KILL:when=$k"
   first=$?
   if [ "$first" != 137 ]; then record skip "$what: not killed (exit $first)"; case_done 0; return; fi
-  run_step "$scenario" "$casedir/home" "$casedir/2.out" \
+  tracked_step "$scenario" "$casedir/home" "$casedir/2.out" \
     strace -f -qq -o /dev/null -e trace="${point%:*}" -e inject="${point%:*}:signal=KILL:when=${point#*:}"
   second=$?
   [ "$second" = 137 ] || what+=" (the retry not killed: exit $second)"
-  # The retry matched the record of a first run that had ended, and removed
-  # it: the third run is the step again; killed after that removal, the
-  # retry is the double fault the design leaves.
-  local next status=ok
-  next=$(after_run "$casedir/home")
-  [ -z "$next" ] || [ "$second" != 137 ] || status=limit
-  run_step "$scenario" "$casedir/home" "$casedir/3.out"
-  fault=$(retry_fault "the third run" "$casedir/home" $? "$next")
-  if [ -n "$fault" ]; then record fault "$what: $fault"; case_done 1; else record "$status" "$what"; case_done 0; fi
+  tracked_step "$scenario" "$casedir/home" "$casedir/3.out"
+  fault=$(retry_fault "the third run" "$casedir/home" $? "$steps")
+  if [ -n "$fault" ]; then record fault "$what: $fault"; case_done 1; else record "$(done_status)" "$what"; case_done 0; fi
 }
 
 # early_stop FOLDER: true when the run stopped where the programs end with
@@ -553,12 +547,13 @@ first_run_fault() {
 }
 # after_failure_fault WHAT FOLDER CODE FIRST-MANIFEST: after a run that
 # failed on the way (its outcome in left, the files it left in the
-# manifest), the step again must give the undisturbed result; after
-# documents left out, what the first run left will do too (a repeat changes
-# nothing).
+# manifest), the step again must give the undisturbed result (the step done
+# 'steps' times); after documents left out, what the first run left will do
+# too (a repeat changes nothing).
 after_failure_fault() {
-  local fault
-  fault=$(retry_fault "$1" "$2" "$3" "${5:-}")
+  local fault docs=""
+  [ "$left" != documents ] || docs=documents
+  fault=$(retry_fault "$1" "$2" "$3" "$steps" "$docs")
   if [ -n "$fault" ] && [ "$left" = documents ] && [ "$3" = "$code" ] &&
      [ -z "$(differences "$4" "$2")" ]; then
     fault=""
@@ -577,16 +572,17 @@ outcome_note() {  # outcome_note CODE
 case_eio() {
   local kind="$1" k="$2" error="$3" what="$scenario eio $1:$2 $3" first fault
   case_folder "eio-$kind-$k-$error"
-  run_step "$scenario" "$casedir/home" "$casedir/1.out" \
+  steps=0 after_end=0
+  tracked_step "$scenario" "$casedir/home" "$casedir/1.out" \
     strace -f -qq -o "$casedir/trace" -e trace="$kind" -e inject="$kind:error=$error:when=$k"
   first=$?
   if ! grep -q INJECTED "$casedir/trace"; then record skip "$what: not reached (exit $first)"; case_done 0; return; fi
   left=$(outcome "$casedir/home")
   fault=$(first_run_fault "the failing run" "$casedir/home" "$first")
   manifest "$casedir/home" >"$casedir/first.manifest"
-  run_step "$scenario" "$casedir/home" "$casedir/2.out"
+  tracked_step "$scenario" "$casedir/home" "$casedir/2.out"
   fault+=$(after_failure_fault "${fault:+; }the run again" "$casedir/home" $? "$casedir/first.manifest")
-  if [ -n "$fault" ]; then record fault "$what: $fault"; case_done 1; else record ok "$what $(outcome_note "$first")"; case_done 0; fi
+  if [ -n "$fault" ]; then record fault "$what: $fault"; case_done 1; else record "$(done_status)" "$what $(outcome_note "$first")"; case_done 0; fi
 }
 
 # full: the step on a disk with LEVEL pages or inodes free beyond the start
@@ -612,15 +608,16 @@ case_full() {
       mount -o remount,nr_inodes=$((used + level)) "$disk"
     fi || { record skip "$what: the tmpfs cannot be made that small"; umount "$disk"; rm -rf "$casedir"; return; }
   fi
-  run_step "$scenario" "$casedir/home/" "$casedir/1.out" "${wrap[@]}"
+  steps=0 after_end=0
+  tracked_step "$scenario" "$casedir/home/" "$casedir/1.out" "${wrap[@]}"
   first=$?
   left=$(outcome "$casedir/home/")
   fault=$(first_run_fault "the run" "$casedir/home/" "$first")
   manifest "$casedir/home/" >"$casedir/first.manifest"
   [ "$resource" = fsize ] || mount -o remount,"$big_disk" "$disk"
-  run_step "$scenario" "$casedir/home/" "$casedir/2.out"
+  tracked_step "$scenario" "$casedir/home/" "$casedir/2.out"
   fault+=$(after_failure_fault "${fault:+; }the run again with room" "$casedir/home/" $? "$casedir/first.manifest")
-  if [ -n "$fault" ]; then record fault "$what: $fault"; else record ok "$what $(outcome_note "$first")"; fi
+  if [ -n "$fault" ]; then record fault "$what: $fault"; else record "$(done_status)" "$what $(outcome_note "$first")"; fi
   # A kept case keeps its files, off the tmpfs.
   if [ "$resource" != fsize ]; then
     if [ -n "$fault" ] && [ "$keep" = 1 ]; then rm "$casedir/home" && cp -r "$disk/home" "$casedir/home"; fi
@@ -653,7 +650,6 @@ case_pair() {
   diff=$(differences "$sdir/pair-ab.manifest" "$casedir/home")
   [ -n "$diff" ] && [ -n "$(differences "$sdir/pair-ba.manifest" "$casedir/home")" ] &&
     fault+="the two left $diff (against one after the other)"
-  fault+=$(record_fault "the two" "$sdir/pair-ab.records" "$casedir/home")
   if [ -n "$fault" ]; then record fault "$what: ${fault%; }"; case_done 1; else record ok "$what"; case_done 0; fi
 }
 
@@ -675,13 +671,15 @@ without_commit_files() {  # without_commit_files FROM TO
 # retry: the step killed just past its commit point (sdir/committed, made at
 # set-up), its retry disturbed at the k-th call of a kind, then a third run.
 case_retry() {
-  local action="$1" kind="$2" k="$3" error="${4:-EIO}" what inject second fault="" next status=ok
+  local action="$1" kind="$2" k="$3" error="${4:-EIO}" what inject second fault=""
   what="$scenario retry $action $2:$3"
   [ "$action" = kill ] || what+=" $error"
   casedir="$sdir/cases/retry-$action-$kind-$k-$error"
   rm -rf "$casedir" && mkdir -p "$casedir" && cp -r "$sdir/committed" "$casedir/home"
   if [ "$action" = kill ]; then inject="$kind:signal=KILL:when=$k"; else inject="$kind:error=$error:when=$k"; fi
-  run_step "$scenario" "$casedir/home" "$casedir/2.out" strace -f -qq -o "$casedir/trace" -e trace="$kind" -e inject="$inject"
+  # The first run got past its commit point.
+  steps=1 after_end=0
+  tracked_step "$scenario" "$casedir/home" "$casedir/2.out" strace -f -qq -o "$casedir/trace" -e trace="$kind" -e inject="$inject"
   second=$?
   if { [ "$action" = kill ] && [ "$second" != 137 ]; } || { [ "$action" = fail ] && ! grep -q INJECTED "$casedir/trace"; }; then
     record skip "$what: not reached (exit $second)"; case_done 0; return
@@ -694,12 +692,10 @@ case_retry() {
     [ -z "$fault" ] || fault+="; "
   fi
   # As in kill2: killed once it had removed the record it matched, the
-  # retry is the double fault the design leaves.
-  next=$(after_run "$casedir/home")
-  [ -z "$next" ] || [ "$second" != 137 ] || status=limit
-  run_step "$scenario" "$casedir/home" "$casedir/3.out"
-  fault+=$(retry_fault "the third run" "$casedir/home" $? "$next")
-  if [ -n "$fault" ]; then record fault "$what: ${fault%; }"; case_done 1; else record "$status" "$what"; case_done 0; fi
+  # retry has done its last act, and the third run is the step again.
+  tracked_step "$scenario" "$casedir/home" "$casedir/3.out"
+  fault+=$(retry_fault "the third run" "$casedir/home" $? "$steps")
+  if [ -n "$fault" ]; then record fault "$what: ${fault%; }"; case_done 1; else record "$(done_status)" "$what"; case_done 0; fi
 }
 
 # places: killed at the k-th rename, then what a user or an operator does.
@@ -853,7 +849,7 @@ points() {
 }
 
 # Sets up a scenario: its start folder, its undisturbed result (the step run
-# twice from the start, both runs giving the same bytes and records, or the
+# twice from the start, both runs giving the same bytes, or the
 # sweep stops: a comparison that would find faults where there are none),
 # its calls.
 setup_scenario() {
@@ -871,20 +867,21 @@ setup_scenario() {
   run_step "$scenario" "$sdir/result2" "$sdir/result2.out"
   code2=$?
   manifest "$sdir/result" >"$sdir/result.manifest"
-  records "$sdir/result" >"$sdir/result.records"
-  diff=$(differences "$sdir/result.manifest" "$sdir/result2")$(record_fault "the second" "$sdir/result.records" "$sdir/result2")
+  diff=$(differences "$sdir/result.manifest" "$sdir/result2")
   [ -z "$diff" ] && [ "$code" = "$code2" ] ||
     die "$scenario: two undisturbed runs differ ($diff; exit $code and $code2): the comparison would not hold"
   [ -z "$(differences "$sdir/start.manifest" "$sdir/result")" ] &&
     die "$scenario: the undisturbed step changed nothing (exit $code: $(log_tail "$scenario" "$sdir/result"))"
-  # The step run again on its result (it matches the first run's record, or
-  # does the same again), and once more (the step again after one that
-  # matched): for the faults that leave the same.
+  # The step run again on its result, and once more: what a run after one
+  # that ended leaves (a step of its own: the next mission, another
+  # uneventful flight; or, for a step that consumed its input, the same).
   run_step "$scenario" "$sdir/result2" "$sdir/twice.out"
+  manifest "$sdir/result2" >"$sdir/twice.manifest"
   run_step "$scenario" "$sdir/result2" "$sdir/thrice.out"
   manifest "$sdir/result2" >"$sdir/thrice.manifest"
-  records "$sdir/result2" >"$sdir/thrice.records"
   rm -rf "$sdir/result2"
+  advances=0
+  cmp -s "$sdir/result.manifest" "$sdir/twice.manifest" || advances=1
   partner=$(pair_partner "$scenario")
   if [ -n "$partner" ]; then
     # One after the other, both orders: what a pair must leave.
@@ -896,7 +893,6 @@ setup_scenario() {
     run_step "$scenario" "$sdir/pair-ba" /dev/null
     manifest "$sdir/pair-ab" >"$sdir/pair-ab.manifest"
     manifest "$sdir/pair-ba" >"$sdir/pair-ba.manifest"
-    records "$sdir/pair-ab" >"$sdir/pair-ab.records"
     # How long the slowed step takes, for the offsets.
     rm -rf "$sdir/pair-time" && cp -r "$start" "$sdir/pair-time"
     local t0=$EPOCHREALTIME
@@ -1051,7 +1047,7 @@ for scenario in "${scenarios[@]}"; do
     [ "$twice" = 0 ] || line+=" ($twice of them leave what the step run twice leaves)"
     [ "$documents" = 0 ] || line+=" ($documents cases left documents out)"
     [ "$committed" = 0 ] || line+=" ($committed cases left their commit to the next run)"
-    [ "$limits" = 0 ] || line+=" ($limits cases the double fault: the retry killed once it removed the record it matched, the step run again)"
+    [ "$limits" = 0 ] || line+=" ($limits cases the stated limit: a run killed after its last act, the step run again)"
     [ "$skipped" = 0 ] || line+=" ($skipped cases not reached)"
     echo "   $line"
     summary+=("$line")

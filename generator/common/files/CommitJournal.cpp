@@ -10,7 +10,8 @@ const char kJournalTemporary[] = "commit.journal.staged";
 
 namespace {
 
-const char kFormat[] = "UX7 commit journal 2\r\n";
+const char kFormat[] = "UX7 commit journal 3\r\n";
+const char kSecondFormat[] = "UX7 commit journal 2\r\n";
 const char kFirstFormat[] = "UX7 commit journal 1\r\n";
 const char kNoticeFormat[] = "UX7 commit notice 1\r\n";
 constexpr std::size_t kCheckSize = 16;
@@ -135,6 +136,7 @@ std::string EncodeJournal(const Journal& journal) {
     PutField(out, NumberField(static_cast<std::uint32_t>(journal.code)));
     PutField(out, journal.guard);
     PutField(out, journal.guardVersion);
+    PutField(out, journal.guardWritten);
     PutField(out, NumberField(journal.entries.size()));
     for (const JournalEntry& entry : journal.entries) {
         std::string head;
@@ -152,7 +154,9 @@ std::string EncodeJournal(const Journal& journal) {
 JournalBytes DecodeJournal(const std::string& bytes, Journal& journal) {
     journal = Journal();
     Fields fields{bytes, 0, 0};
-    if (!Unsealed(bytes, kFormat, fields)) {
+    if (Unsealed(bytes, kSecondFormat, fields)) {
+        journal.version = 2;
+    } else if (!Unsealed(bytes, kFormat, fields)) {
         if (bytes.compare(0, std::strlen(kFirstFormat), kFirstFormat) == 0 || TextVersion(bytes)) {
             return JournalBytes::kOldFormat;
         }
@@ -166,6 +170,7 @@ JournalBytes DecodeJournal(const std::string& bytes, Journal& journal) {
     journal.code = static_cast<int32_t>(static_cast<std::uint32_t>(code));
     journal.guard = fields.Next();
     journal.guardVersion = fields.Next();
+    if (journal.version > 2) journal.guardWritten = fields.Next();
     std::uint64_t count = 0;
     fields.NextNumber(count);
     if (!fields.ok || (!journal.guard.empty() && !InsideItsFolder(journal.guard, false))) {

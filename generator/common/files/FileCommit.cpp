@@ -21,18 +21,22 @@
 //     and a rename: new versions, then the files that name the others, then
 //     deletions; their folders are flushed; then the notice goes and the
 //     shared folder is flushed. Doing it again changes nothing.
-//  6. Record. As the run's last act the journal becomes its record (its
-//     kind, run id, what it consumed, its exit code; no changes), renamed
-//     over it through a temporary, and its folder is flushed: the record a
-//     start that finishes the journal leaves (7). One that cannot be written
-//     ends the run with its failure code, the journal or the record there.
+//  6. Remove. The journal goes as the run's last act, and its folder is
+//     flushed: the same step run again is a new step. The removal counts
+//     only once the journal is known to be gone; when it fails (a check
+//     included), the run's record (7) is put back for the retry its failure
+//     brings. A kill after it cannot be told from a run that ended.
 //  7. Start. Under the locks, all is read before anything changes: an
 //     earlier version's journal, a damaged or unreadable one, a listing that
 //     fails, or a guard file that is neither version the journal knows stops
 //     the run, nothing changed. Then what runs stopped before their commit
 //     point left goes, the notices are settled (8), and the journal's changes
 //     go in place once (its noticed files only through their notice): it is
-//     rewritten as a record, with no changes.
+//     rewritten as a record, with no changes, of the interrupted run (its
+//     kind, run id, what it consumed, its exit code and the version it
+//     wrote of the guard file). A record of version 2 (every run of that
+//     version left one at its end) records no interrupted run: it matches
+//     nothing and stops nothing.
 //  8. Notices. A notice counts while its campaign's journal is whole, of its
 //     run and not yet a record: its noticed files go in place from that
 //     journal (whose folder is only read), then it goes. Any other is void,
@@ -41,8 +45,7 @@
 //     alone; its own campaign's start stops, nothing finished.
 //  9. A record goes only when the campaign's next commit replaces it (4),
 //     or as the last act of a run of the same kind that matched what it
-//     records, and its folder is flushed; when that flush fails, the record
-//     is put back for the retry its failure brings.
+//     records, removed as a journal is (6).
 // 10. Places. A journal is replayed only in the folder it lies in: a folder
 //     deleted takes its journal along, one made again holds none, one
 //     restored or copied holds its own. No start puts another campaign's
@@ -104,15 +107,13 @@ struct Commit {
     long step = 0;
     long stopAt = 0;
     long failAt = 0;
-    // The journal that the run's end settles (EndRunJournal): its path, and
+    // The journal that goes at the run's end (EndRunJournal): its path, and
     // as the run names it.
     std::string finished;
     std::string finishedNamed;
-    // Its run's record (a journal with no changes): renamed over it; or,
-    // when the run matched that record ('matched') and it goes, put back
-    // should its removal's flush fail.
+    // Its run's record (a journal with no changes), put back when the
+    // removal fails.
     std::string finishedRecord;
-    bool matched = false;
 };
 Commit commit;
 
@@ -262,18 +263,34 @@ bool RemoveFile(const std::string& path) {
     return false;
 }
 
-// Writes a journal's bytes whole under its temporary name, renames them to
-// 'path' and flushes its folder.
-bool WriteJournalBytes(const std::string& path, const std::string& bytes) {
+// Writes a journal whole under its temporary name, renames it to 'path' and
+// flushes its folder.
+bool WriteJournal(const std::string& path, const Journal& journal) {
     const std::string temporary = path + kStaged;
-    if (Step() || !WriteWhole(temporary, bytes) || Step() || !Move(temporary, path)) {
+    if (Step() || !WriteWhole(temporary, EncodeJournal(journal)) || Step() || !Move(temporary, path)) {
         Discard(temporary);
         return false;
     }
     return Flush(FolderOf(path));
 }
-bool WriteJournal(const std::string& path, const Journal& journal) {
-    return WriteJournalBytes(path, EncodeJournal(journal));
+
+// The version of its guard file that a journal's run wrote ("-": deleted),
+// or "" when it wrote none.
+std::string GuardWritten(const Journal& journal) {
+    std::string written;
+    for (const JournalEntry& entry : journal.entries) {
+        if (journal.guard.empty() || entry.shared || !ascii::EqualNoCase(entry.name.c_str(), journal.guard.c_str())) {
+            continue;
+        }
+        written = entry.put ? SignatureOfBytes(entry.bytes) : std::string("-");
+    }
+    return written;
+}
+
+// A journal made its run's record (rule 7).
+void MakeRecord(Journal& journal) {
+    journal.guardWritten = GuardWritten(journal);
+    journal.entries.clear();
 }
 
 // A new run's id: 16 hex digits that no other run of the campaign had
@@ -668,9 +685,8 @@ CommitResult Commit(std::string& failed) {
     if (finished) {
         commit.finished = path;
         commit.finishedNamed = named;
-        journal.entries.clear();
+        MakeRecord(journal);
         commit.finishedRecord = EncodeJournal(journal);
-        commit.matched = false;
     }
     Close();
     return finished ? CommitResult::kDone : CommitResult::kUnfinished;
@@ -713,11 +729,7 @@ Recovery CheckGuard(const CommitPlace& place, const Journal& journal, RecoveryRe
         report.file = Named(place, false, journal.guard);
         return Recovery::kUnreadable;
     }
-    if (now == journal.guardVersion) return Recovery::kNothing;
-    for (const JournalEntry& entry : journal.entries) {
-        if (entry.shared || !ascii::EqualNoCase(entry.name.c_str(), journal.guard.c_str())) continue;
-        if (now == (entry.put ? SignatureOfBytes(entry.bytes) : std::string("-"))) return Recovery::kNothing;
-    }
+    if (now == journal.guardVersion || now == GuardWritten(journal)) return Recovery::kNothing;
     return Recovery::kReset;
 }
 
@@ -782,15 +794,20 @@ Recovery Recover(const CommitPlace& place, RecoveryReport& report, bool replacin
     }
     seen.signature = signature;
     if (replacing || found != Found::kWhole) return Recovery::kNothing;
+    // Every run of version 2 left its record at its end: it tells of no
+    // interrupted run (the next commit replaces it).
+    if (journal.entries.empty() && journal.version < 3) return Recovery::kNothing;
     report.kind = journal.kind;
     report.consumed = journal.consumed;
     report.code = journal.code;
     if (journal.entries.empty()) {
+        report.guardWritten = journal.guardWritten;
         seen.record = EncodeJournal(journal);
         return Recovery::kRecorded;
     }
     if (!PutInPlace(place, journal, path, Which::kOwn, report.file)) return Recovery::kUnfinished;
-    journal.entries.clear();
+    MakeRecord(journal);
+    report.guardWritten = journal.guardWritten;
     if (!WriteJournal(path, journal)) {
         report.file = seen.named;
         return Recovery::kUnfinished;
@@ -800,37 +817,32 @@ Recovery Recover(const CommitPlace& place, RecoveryReport& report, bool replacin
     return Recovery::kFinished;
 }
 
-// The run's last act on its journal (rule 6, or 9 for a record it matched);
-// false when it failed.
+// The run's last act (rule 6, or 9 for a record it matched): its journal
+// goes; false when that failed.
 bool EndJournal() {
     if (commit.finished.empty()) return true;
     const std::string path = commit.finished;
     const std::string named = commit.finishedNamed;
     const std::string record = commit.finishedRecord;
-    const bool matched = commit.matched;
     // A journal no longer there (its folder deleted) leaves nothing to do.
-    bool ended = !Exists(path);
-    if (!ended && !matched) {
-        ended = WriteJournalBytes(path, record);
-    } else if (!ended && RemoveFile(path)) {
-        // The removal is the test hook's last step.
-        ended = platform::FlushFolder(FolderOf(path));
-        // Gone, perhaps not on the disk: the run ends as a failure, and its
-        // retry must find the record that it ran (best effort: the flush
-        // has just failed).
-        if (!ended && !record.empty()) {
-            const std::string temporary = path + kStaged;
-            if (WriteWhole(temporary, record) && Move(temporary, path)) {
-                platform::FlushFolder(FolderOf(path));
-            } else {
-                Discard(temporary);
-            }
+    bool ended = platform::FileGone(path);
+    // The removal is the test hook's last step. Done only when the journal
+    // is known to be gone and its folder flushed.
+    if (!ended && RemoveFile(path)) ended = platform::FileGone(path) && platform::FlushFolder(FolderOf(path));
+    // There still, perhaps, or gone but not on the disk: the run ends as a
+    // failure, and its retry must find the record that it ran (best effort:
+    // the removal has just failed).
+    if (!ended && !record.empty()) {
+        const std::string temporary = path + kStaged;
+        if (WriteWhole(temporary, record) && Move(temporary, path)) {
+            platform::FlushFolder(FolderOf(path));
+        } else {
+            Discard(temporary);
         }
     }
     // Its steps counted (TestStep), it is done with.
     commit.finished.clear();
     commit.finishedRecord.clear();
-    commit.matched = false;
     // What lies there now, which the campaign's next commit may replace.
     std::string there;
     if (!SignatureNow(path, there)) return ended;
@@ -850,7 +862,7 @@ Recovery Started(const CommitPlace& place, RecoveryReport& report, bool replacin
 void BeginFileCommit(const CommitPlace& place) {
     AbandonFiles();
     // The run of the commit before has ended (a program that runs several
-    // in one process, as tests do): its end leaves its record.
+    // in one process, as tests do): its journal goes.
     EndJournal();
     commit.open = true;
     commit.place = place;
@@ -908,7 +920,6 @@ void EndAsRecorded() {
     commit.finished = seen.path;
     commit.finishedNamed = seen.named;
     commit.finishedRecord = seen.record;
-    commit.matched = true;
     if (commit.open) return;
     // Its removal the run's steps for the test hook.
     commit.step = 0;

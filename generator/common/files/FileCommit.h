@@ -13,12 +13,12 @@
 //
 // Commit: CommitFiles writes every new version into the journal
 // ("commit.journal" after the campaign's prefix) and renames it into place:
-// that rename is the commit. Then each change is put in place; as the run's
-// very last act the journal becomes the record that the run ended
-// (EndRunJournal). A run stopped after the commit is finished by the next
-// start (RecoverFiles), which leaves the same record. The record stays until
-// a run of the same kind has matched it (EndAsRecorded) or the campaign
-// commits again.
+// that rename is the commit. Then each change is put in place; the journal
+// goes as the run's very last act (EndRunJournal), so that the same step run
+// again is a new step. A run stopped after the commit is finished by the
+// next start (RecoverFiles), which keeps the journal as the record that the
+// run ended until a run of the same kind has matched it (EndAsRecorded) or
+// the campaign commits again.
 //
 // One commit per process, one thread.
 #pragma once
@@ -75,15 +75,14 @@ enum class CommitResult {
 // With kDone the journal stays for EndRunJournal.
 CommitResult CommitFiles(std::string& failed);
 // The run's last act, where it gives its exit code: the journal of its
-// commit, every change in place (kDone), becomes the run's record (its kind,
-// run id, what it consumed and its code; no changes), renamed over it
-// through a temporary and its folder flushed; or the record the run matched
-// (EndAsRecorded) goes. A run stopped before leaves the journal or the
-// record. False, with 'journal' naming it, when that cannot be done (or
-// flushed) now: the run ends as one whose commit the next start finishes
-// (its failure code, "committed, finished at the next start"), the journal
-// or the record there (a removal whose flush failed puts the record back).
-// True with nothing to do; a new commit begun does the same first.
+// commit, every change in place (kDone), goes, or the record the run matched
+// (EndAsRecorded); its folder is flushed. A run stopped before leaves it.
+// False, with 'journal' naming it, when it cannot be removed now, or cannot
+// be known to be gone, or its folder's flush fails: the run's record (its
+// kind, run id, what it consumed and its code; no changes) is put back, and
+// the run ends as one whose commit the next start finishes (its failure
+// code, "committed, finished at the next start"). True with nothing to do; a
+// new commit begun does the same first.
 bool EndRunJournal(std::string& journal);
 // The optional files the last CommitFiles or start left out (named as
 // CommitFiles names them); a start's are those of the journal it finished,
@@ -104,7 +103,7 @@ void AbandonFiles();
 enum class Recovery {
     kNothing,     // no journal of the campaign's own, or (a new campaign) one it replaces
     kFinished,    // its journal's changes put in place now; the record stays
-    kRecorded,    // the record of a run whose changes are in place (its end or a start left it)
+    kRecorded,    // the record of a run that an earlier start finished, or whose end failed
     kOldFormat,   // a journal of an earlier version: nothing changed
     kDamaged,     // its journal is no whole one: nothing changed
     kUnreadable,  // a journal, a notice or a folder's listing cannot be read now: nothing changed
@@ -114,10 +113,12 @@ enum class Recovery {
 // Files are named as CommitFiles names them.
 struct RecoveryReport {
     std::string file;  // the journal, notice, file or folder a stop names
-    // With kFinished or kRecorded: the run's record (RecordConsumed).
+    // With kFinished or kRecorded: the run's record (RecordConsumed), and the
+    // version of the place's guard file it wrote ("" when it wrote none).
     std::string kind;
     std::string consumed;
     int32_t code = 0;
+    std::string guardWritten;
     // Notices that no longer counted, removed.
     std::vector<std::string> voidNotices;
 };
@@ -129,7 +130,8 @@ struct RecoveryReport {
 // before their commit point left goes; the notices are settled
 // (SettleNotices); and its journal's changes are put in place once, the
 // journal rewritten as their run's record (kFinished), or its record found
-// (kRecorded).
+// (kRecorded). A record of version 2, which every run of that version left
+// at its end, is none (kNothing); the run's commit replaces it.
 Recovery RecoverFiles(const CommitPlace& place, RecoveryReport& report);
 // The start of a run that replaces its campaign (a new campaign in its
 // folder): the same, but the journal's changes are never put in place, and a
@@ -201,9 +203,8 @@ void LeaveOut(const std::string& target);
 // deletion that puts a change in place, each folder flushed, each rewrite of
 // the journal (its temporary, its rename, its folder's flush), the notice's
 // removal and its flush, every write of the run after its commit
-// (WroteAfterCommit), and last the run's record (its temporary, its rename
-// over the journal, its folder's flush; or the removal of a record the run
-// matched). UX7_TEST_COMMIT_STOP=k ends the
+// (WroteAfterCommit), and last the journal's removal (also the removal of a
+// record the run matched). UX7_TEST_COMMIT_STOP=k ends the
 // process at once before step k, as a kill would, with exit code
 // kStoppedExit (kStoppedAfterCommitExit past the commit point);
 // UX7_TEST_COMMIT_FAIL=k makes step k fail as a full disk or a held file

@@ -66,8 +66,8 @@ void RecoverReplacedCareer(const char* campaignDir);
 // could not go on.
 void LogRecoveredTurn();
 // The turn consumes the event log 'path': when the start found the record
-// of a turn on the same log (one that ended, or stopped after its commit),
-// the run ends as that turn ended, "The event log is debriefed already:
+// of a turn on the same log (one stopped after its commit, or whose end
+// failed), the run ends as that turn ended, "The event log is debriefed already:
 // nothing changed" and the turn's exit code, the record removed last
 // (EndAsRecorded); else the log's signature goes into the turn's journal. A
 // log that cannot be read for its signature stops the run, nothing changed.
@@ -86,6 +86,6 @@ void BeginTurnCommit(const std::string& campaignDir, const char* kind);
 // finished at the next start", and the fatal stop. A document or the
 // logbook that the commit left out is said (LogLeftOut of Documents.h). Does
 // nothing when no commit is open. 'code' is the exit code the run ends with
-// once committed (EndTurn, which leaves the run's record last): the journal
-// keeps it with the event log consumed, for a retry.
+// once committed (EndTurn, which removes the turn's journal last): the
+// journal keeps it with the event log consumed, for a retry.
 void CommitTurn(int32_t code);

@@ -556,6 +556,10 @@ bool ReadLastSession(const char* logPath, EventLogSession& session, int64_t from
     return true;
 }
 
+bool IsSessionOf(const EventLogSession& session, const char* missionPath) {
+    return session.at >= 0 && session.line.find(SplitPath(missionPath).baseName) != std::string::npos;
+}
+
 int32_t DebriefRecord::ParseEventLog(const char* logPath, const char* missionPath, TownEntry* towns,
                                      const Airfield* airfields, int32_t airfieldCount) {
     return EventLogParser(*this, towns, airfields, airfieldCount, nullptr).Parse(logPath, missionPath);

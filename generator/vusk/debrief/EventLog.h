@@ -70,6 +70,11 @@ struct EventLogSession {
 // (StateFileRead.h).
 bool ReadLastSession(const char* logPath, EventLogSession& session, int64_t from = 0);
 
+// True when the session is the played mission's (its path): its line holds
+// the mission's name, the file's name without folder and extension, as the
+// debriefing tells the mission's section.
+bool IsSessionOf(const EventLogSession& session, const char* missionPath);
+
 // An airfield of the side whose reference point (its landing end) lies
 // closer than 3,000 m.
 bool IsNearOwnAirfield(double x, double y, const Airfield* airfields, int32_t count, int32_t side);

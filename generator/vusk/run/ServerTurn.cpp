@@ -4,6 +4,7 @@
 #include "vusk/campaign/CampaignState.h"
 #include "vusk/conf/ServerConf.h"
 #include "vusk/debrief/Debriefing.h"
+#include "vusk/debrief/EventLog.h"
 #include "vusk/loadout/LoadoutTable.h"
 #include "vusk/messages/Calendar.h"
 #include "vusk/messages/MessageTable.h"
@@ -172,14 +173,16 @@ CommitResult CommitRun(std::string& failed) {
     TheConf.eventLogPath = mp::GetEventLogPath();
     ReadServerConf(StartRun(confPath, exitcode::NotGenerated), ConfForm::Generate);
     LetGoOfWorkingFolder();
-    // A generate run that committed has appended its mission and leaves its
-    // record: the server runs a step whose end it never saw again (killed
-    // past its commit, at its last calls too), and that is this run, whose
-    // start found the record. (Without it, the record matched once already:
-    // the next run appends the next mission, as every generate run does.)
-    // Read by every run: one that is no record stops it (LastRun.h).
+    // A generate run stopped after its commit has appended its mission: the
+    // server runs the stopped step again, and that is this run, whose start
+    // found the run's record, while conf.dat is as that run wrote it (an
+    // operator's edit since makes the next step). Without it, it cannot be
+    // told from a run that ended: the next run appends the next mission, as
+    // every generate run does. LastRun.dat is read by every run: one that is
+    // no record stops it (LastRun.h).
     const LastRun last = LastRun::Read(TheConf.campaignDir);
-    if (recorded && started.kind == kGenerateRun && last.Generated(TheConf.lastMissionLine)) {
+    if (recorded && started.kind == kGenerateRun && last.Generated(TheConf.lastMissionLine) &&
+        FileSignature(TheConf.confPath) == started.guardWritten) {
         EndAsConsumed(kGenerateRun, TheConf.lastMissionLine, exitcode::Generated,
                       "The mission is generated already: nothing changed\n");
     }
@@ -252,7 +255,20 @@ CommitResult CommitRun(std::string& failed) {
     // once they can be read, and not again for a session debriefed before.
     mp::EventLogSession session;
     LastRun record = LastRun::OfDebriefing(last, TheConf.lastMissionLine, nullptr);
-    if (mp::DebriefServerLog(*state, TheConf.eventLogPath.c_str(), TheConf.playedMissionPath.c_str(), &session) == 0) {
+    const bool read =
+        mp::DebriefServerLog(*state, TheConf.eventLogPath.c_str(), TheConf.playedMissionPath.c_str(), &session) == 0;
+    // A generate run stopped after its commit, finished by a start (this
+    // one's, or an earlier one of another kind), appended the mission
+    // conf.dat lists last, and no one was told: unless the log's last
+    // session is of that mission, it was never played. Nothing is scored,
+    // and the record stays for the generate run next, which then changes
+    // nothing, and the server plays the mission.
+    if (recorded && started.kind == kGenerateRun && started.consumed == TheConf.lastMissionLine &&
+        !(read && mp::IsSessionOf(session, TheConf.playedMissionPath.c_str()))) {
+        StopRun(exitcode::Debriefed, "The mission %s is not played yet: nothing changed\n",
+                TheConf.lastMissionLine.c_str());
+    }
+    if (read) {
         // The check above knows a session's line by its words alone; the
         // debriefing reads a line of the played mission's section that holds
         // an event's words too (a player's chat) as that event, not as

@@ -45,6 +45,9 @@ std::FILE* OpenFile(const char* name, const char* mode);
 bool FileExists(const std::string& path);
 // True when a folder of that resolved path exists.
 bool FolderExists(const std::string& path);
+// True only when no file of that resolved path is there (nothing, or a
+// folder, in its place); false when one is or when that cannot be told now.
+bool FileGone(const std::string& path);
 // True only when no folder of that resolved path is there (nothing, or a
 // file, in its place); false when one is or when that cannot be told now
 // (access denied, an I/O error).

@@ -16,7 +16,9 @@
 
 namespace {
 
-const std::string kFormat = "UX7 commit journal 2\r\n";
+const std::string kFormat = "UX7 commit journal 3\r\n";
+// The version before: no version of the guard file written.
+const std::string kSecondFormat = "UX7 commit journal 2\r\n";
 
 std::string Number(std::uint64_t value, int bytes) {
     std::string out;
@@ -46,6 +48,7 @@ TEST(CommitJournal, WhatACommitWritesReadsBackWhole) {
     journal.code = -101;
     journal.guard = "conf.dat";
     journal.guardVersion = "40:fedcba9876543210";
+    journal.guardWritten = "-";
     JournalEntry put;
     put.name = "status.dat";
     put.bytes = std::string("a\0b\r\n", 5);
@@ -70,9 +73,10 @@ TEST(CommitJournal, WhatACommitWritesReadsBackWhole) {
     const std::string bytes = EncodeJournal(journal);
     Journal read;
     ASSERT_EQ(DecodeJournal(bytes, read), JournalBytes::kWhole);
-    EXPECT_EQ(std::make_tuple(read.kind, read.runId, read.consumed, read.code, read.guard, read.guardVersion),
+    EXPECT_EQ(std::make_tuple(read.kind, read.runId, read.consumed, read.code, read.guard, read.guardVersion,
+                              read.guardWritten, read.version),
               std::make_tuple(journal.kind, journal.runId, journal.consumed, journal.code, journal.guard,
-                              journal.guardVersion));
+                              journal.guardVersion, journal.guardWritten, 3));
     ASSERT_EQ(read.entries.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
@@ -91,51 +95,63 @@ TEST(CommitJournal, WhatACommitWritesReadsBackWhole) {
 }
 
 TEST(CommitJournal, BytesThatPassTheCheckButAreNoJournalAreDamaged) {
-    const std::string head =
-        Field("turn") + Field("0123456789abcdef") + Field("") + Field(Number(0, 4)) + Field("") + Field("");
-    const std::string one = Field(Number(1, 4));
-    const std::string entry = Entry(1, 0, "camp/a.dat", "new a");
-    const struct {
-        const char* what;
-        std::string body;
-    } cases[] = {
-        {"more entries counted than there are", head + Field(Number(2, 4)) + entry},
-        {"a count of the wrong size", head + Field(Number(1, 2)) + entry},
-        {"a field longer than the rest", head + one + Field(std::string{1, 0}) + Number(1000, 4) + "camp/a.dat"},
-        {"a length cut short", head + one + Field(std::string{1, 0}) + Number(10, 2)},
-        {"a kind of no entry", head + one + Entry(3, 0, "camp/a.dat", "")},
-        {"flags of no entry", head + one + Entry(1, 8, "camp/a.dat", "")},
-        {"a deletion with bytes", head + one + Entry(2, 0, "camp/a.dat", "bytes")},
-        {"no name", head + one + Entry(1, 0, "", "bytes")},
-        {"bytes after the entries", head + one + entry + "x"},
-        {"no fields at all", ""},
-        {"an exit code of the wrong size", Field("turn") + Field("id") + Field("") + Field(Number(0, 2)) + Field("") +
-                                               Field("") + one + entry},
-        // Names outside the journal's folders.
-        {"a whole name", head + one + Entry(1, 0, "/etc/passwd", "x")},
-        {"a name with a drive", head + one + Entry(1, 0, "c:x.dat", "x")},
-        {"a name above its folder", head + one + Entry(1, 0, "../other/a.dat", "x")},
-        {"a part '..'", head + one + Entry(1, 0, "sub/../../a.dat", "x")},
-        {"a part '.'", head + one + Entry(1, 0, "./a.dat", "x")},
-        {"an empty part", head + one + Entry(1, 0, "sub//a.dat", "x")},
-        {"a backslash before it", head + one + Entry(1, 0, "\\a.dat", "x")},
-        {"the journal's own name", head + one + Entry(1, 0, "Commit.Journal", "x")},
-        {"its temporary's", head + one + Entry(1, 0, "commit.journal.staged", "x")},
-        {"a shared file in a folder", head + one + Entry(1, 8, "sub/HallOfFame.txt", "x")},
-        {"a stand-in for a file above", head + one + Field(std::string{1, 0}) + Field("a.dat") + Field("../b.dat") +
-                                            Field("x")},
-        {"a guard above its folder", Field("turn") + Field("id") + Field("") + Field(Number(0, 4)) +
-                                         Field("../conf.dat") + Field("-") + one + entry},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const bool second : {false, true}) {
+        SCOPED_TRACE(second ? "version 2" : "version 3");
+        const std::string& format = second ? kSecondFormat : kFormat;
+        // Version 3's version of the guard file written.
+        const std::string written = second ? "" : Field("");
+        const std::string head = Field("turn") + Field("0123456789abcdef") + Field("") + Field(Number(0, 4)) +
+                                 Field("") + Field("") + written;
+        const std::string one = Field(Number(1, 4));
+        const std::string entry = Entry(1, 0, "camp/a.dat", "new a");
+        const struct {
+            const char* what;
+            std::string body;
+        } cases[] = {
+            {"more entries counted than there are", head + Field(Number(2, 4)) + entry},
+            {"a count of the wrong size", head + Field(Number(1, 2)) + entry},
+            {"a field longer than the rest", head + one + Field(std::string{1, 0}) + Number(1000, 4) + "camp/a.dat"},
+            {"a length cut short", head + one + Field(std::string{1, 0}) + Number(10, 2)},
+            {"a kind of no entry", head + one + Entry(3, 0, "camp/a.dat", "")},
+            {"flags of no entry", head + one + Entry(1, 8, "camp/a.dat", "")},
+            {"a deletion with bytes", head + one + Entry(2, 0, "camp/a.dat", "bytes")},
+            {"no name", head + one + Entry(1, 0, "", "bytes")},
+            {"bytes after the entries", head + one + entry + "x"},
+            {"no fields at all", ""},
+            {"an exit code of the wrong size",
+             Field("turn") + Field("id") + Field("") + Field(Number(0, 2)) + Field("") + Field("") + written + one +
+                 entry},
+            // Names outside the journal's folders.
+            {"a whole name", head + one + Entry(1, 0, "/etc/passwd", "x")},
+            {"a name with a drive", head + one + Entry(1, 0, "c:x.dat", "x")},
+            {"a name above its folder", head + one + Entry(1, 0, "../other/a.dat", "x")},
+            {"a part '..'", head + one + Entry(1, 0, "sub/../../a.dat", "x")},
+            {"a part '.'", head + one + Entry(1, 0, "./a.dat", "x")},
+            {"an empty part", head + one + Entry(1, 0, "sub//a.dat", "x")},
+            {"a backslash before it", head + one + Entry(1, 0, "\\a.dat", "x")},
+            {"the journal's own name", head + one + Entry(1, 0, "Commit.Journal", "x")},
+            {"its temporary's", head + one + Entry(1, 0, "commit.journal.staged", "x")},
+            {"a shared file in a folder", head + one + Entry(1, 8, "sub/HallOfFame.txt", "x")},
+            {"a stand-in for a file above", head + one + Field(std::string{1, 0}) + Field("a.dat") + Field("../b.dat") +
+                                                Field("x")},
+            {"a guard above its folder", Field("turn") + Field("id") + Field("") + Field(Number(0, 4)) +
+                                             Field("../conf.dat") + Field("-") + written + one + entry},
+            {"the other version's fields", (second ? head + Field("") : head.substr(0, head.size() - 4)) + one + entry},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            Journal journal;
+            EXPECT_EQ(DecodeJournal(Sealed(c.body, format), journal), JournalBytes::kDamaged);
+        }
         Journal journal;
-        EXPECT_EQ(DecodeJournal(Sealed(c.body), journal), JournalBytes::kDamaged);
+        EXPECT_EQ(DecodeJournal(Sealed(head + one + entry, format), journal), JournalBytes::kWhole)
+            << "the cases' own entry";
+        EXPECT_EQ(journal.version, second ? 2 : 3);
+        const std::string whole = Sealed(head + one + entry, format);
+        EXPECT_EQ(DecodeJournal(whole.substr(0, whole.size() - 1), journal), JournalBytes::kDamaged) << "cut";
     }
-    Journal journal;
-    EXPECT_EQ(DecodeJournal(Sealed(head + one + entry), journal), JournalBytes::kWhole) << "the cases' own entry";
-    const std::string whole = Sealed(head + one + entry);
-    EXPECT_EQ(DecodeJournal(whole.substr(0, whole.size() - 1), journal), JournalBytes::kDamaged) << "cut";
+    const std::string whole = Sealed(Field("turn") + Field("0123456789abcdef") + Field("") +
+                                     Field(Number(0, 4)) + Field("") + Field("") + Field("") + Field(Number(0, 4)));
 
     // A notice: whole, or nothing.
     const std::string notice = Sealed(Field("camp/") + Field("0123456789abcdef"), "UX7 commit notice 1\r\n");
@@ -157,7 +173,8 @@ TEST(CommitJournal, BytesThatPassTheCheckButAreNoJournalAreDamaged) {
 // version.
 TEST(CommitJournal, AnEarlierVersionIsKnownByItsTextAnythingElseIsDamaged) {
     const std::string whole = Sealed(Field("turn") + Field("0123456789abcdef") + Field("") + Field(Number(0, 4)) +
-                                     Field("") + Field("") + Field(Number(1, 4)) + Entry(1, 0, "a.dat", "a"));
+                                     Field("") + Field("") + Field("") + Field(Number(1, 4)) +
+                                     Entry(1, 0, "a.dat", "a"));
     const std::string body = whole.substr(kFormat.size());
     const struct {
         const char* what;
@@ -172,7 +189,9 @@ TEST(CommitJournal, AnEarlierVersionIsKnownByItsTextAnythingElseIsDamaged) {
         {"the first binary form", Sealed(Field("camp/") + Field("") + Field(Number(0, 4)), "UX7 commit journal 1\r\n"),
          JournalBytes::kOldFormat},
         {"a byte-order mark before a whole one", "\xEF\xBB\xBF" + whole, JournalBytes::kDamaged},
-        {"its first line ending LF", "UX7 commit journal 2\n" + body, JournalBytes::kDamaged},
+        {"its first line ending LF", "UX7 commit journal 3\n" + body, JournalBytes::kDamaged},
+        {"version 3's fields under version 2's line", Sealed(body.substr(0, body.size() - 16), kSecondFormat),
+         JournalBytes::kDamaged},
         {"its format line cut", kFormat.substr(0, 10), JournalBytes::kDamaged},
         {"empty", "", JournalBytes::kDamaged},
         {"a text line after the last", "0\tv\tcamp/a.dat\ncommit\nmore\n", JournalBytes::kDamaged},

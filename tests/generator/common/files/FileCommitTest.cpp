@@ -201,14 +201,17 @@ TEST_F(FileCommitTest, FilesWaitForTheCommitAndTheRunReadsThemAsWritten) {
     EXPECT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
     EXPECT_FALSE(FileCommitOpen());
     // Every change in place, the notice gone; the journal, in the campaign
-    // folder, becomes the run's record at the run's end, its last act.
+    // folder, goes at the run's end, its last act: the same step run again
+    // is a new step.
     FileTree withJournal = After(true);
     withJournal[kJournal] = Tree()[kJournal];
     ExpectSameFiles(withJournal, Tree());
     EXPECT_FALSE(IsJournalRecord(Tree()[kJournal]));
     std::string journal;
     EXPECT_TRUE(EndRunJournal(journal)) << journal;
-    ExpectSameFiles(After(true), WithoutRecord(Tree(), kJournal));
+    ExpectSameFiles(After(true), Tree());
+    RecoveryReport report;
+    EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kNothing);
 }
 
 TEST_F(FileCommitTest, AnAbandonedOrRefusedCommitChangesNothing) {
@@ -247,8 +250,8 @@ TEST_F(FileCommitTest, WithoutACommitFilesChangeAtOnce) {
 
 // Stopped before any step, a run leaves each file as it was before its
 // commit point; after it, the next start puts every change in place and
-// leaves the journal as the run's record (or finds the record the run's end
-// left, stopped at its flush). So it is when that start is
+// leaves the journal as the run's record (stopped before the journal's
+// removal too, its last step). So it is when that start is
 // stopped itself before any file it changes, and started again. The journal
 // lies in the campaign folder; a notice in the shared folder stands while
 // the hall of fame waits.
@@ -270,17 +273,15 @@ TEST_F(FileCommitTest, StoppedAtEveryStepTheNextStartFinishesWhatWasCommitted) {
             EXPECT_EQ(stopped.count(kJournal), committed ? 1u : 0u);
             noticed += Notices(stopped).empty() ? 0 : 1;
             EXPECT_TRUE(shared || Notices(stopped).empty());
-            const bool recorded = stopped.count(kJournal) && IsJournalRecord(stopped.at(kJournal));
             RecoveryReport report;
-            EXPECT_EQ(RecoverFiles(kCamp, report),
-                      !committed ? Recovery::kNothing : recorded ? Recovery::kRecorded : Recovery::kFinished);
+            EXPECT_EQ(RecoverFiles(kCamp, report), committed ? Recovery::kFinished : Recovery::kNothing);
             const FileTree end = Tree();
             ExpectSameFiles(committed ? After(shared) : kBefore, committed ? WithoutRecord(end, kJournal) : end);
             if (k % 3 == 1) recoverySteps = std::max(recoverySteps, ForEachRecoveryStep(stopped, kCamp, end));
             ++(committed ? after : before);
         }
         EXPECT_GE(before, shared ? 7 : 5) << "each new version, the journal's temporary, the notice, its rename";
-        EXPECT_GE(after, 9) << "the flushes, each temporary and rename, the deletion, the run's record";
+        EXPECT_GE(after, 7) << "the flushes, each temporary and rename, the deletion, the journal's removal";
         EXPECT_GE(recoverySteps, 6);
         EXPECT_GE(noticed, shared ? 6 : 0) << "from before the commit point to the hall of fame's flush";
     }
@@ -301,7 +302,7 @@ TEST_F(FileCommitTest, FailingAtEveryStep) {
         Reset(kBefore);
         const int code = Run("UX7_TEST_COMMIT_FAIL", k, true);
         if (code == kCommitDone) {
-            ExpectSameFiles(After(true), WithoutRecord(Tree(), kJournal));
+            ExpectSameFiles(After(true), Tree());
             break;
         }
         if (code == kCommitRefused) {
@@ -312,14 +313,14 @@ TEST_F(FileCommitTest, FailingAtEveryStep) {
         ASSERT_EQ(code, kCommitUnfinished);
         ++unfinished;
         ASSERT_TRUE(Tree().count(kJournal));
-        // The record there when its flush failed.
+        // The record put back when the journal's removal failed.
         const bool recorded = IsJournalRecord(Tree().at(kJournal));
         RecoveryReport report;
         EXPECT_EQ(RecoverFiles(kCamp, report), recorded ? Recovery::kRecorded : Recovery::kFinished);
         ExpectSameFiles(After(true), WithoutRecord(Tree(), kJournal));
     }
     EXPECT_GE(refused, 7);
-    EXPECT_GE(unfinished, 14) << "the flushes and the run's record among them";
+    EXPECT_GE(unfinished, 12) << "the flushes and the journal's removal among them";
 #endif
 }
 
@@ -727,8 +728,7 @@ TEST_F(FileCommitTest, ANewCampaignOverACareerWithAJournalReplacesIt) {
         ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
         ASSERT_TRUE(EndRunJournal(failed)) << failed;
         FileTree now = Tree();
-        ASSERT_EQ(now.count(kJournal), 1u);
-        EXPECT_TRUE(IsJournalRecord(now.at(kJournal))) << "the new career's record";
+        EXPECT_EQ(now.count(kJournal), 0u);
         EXPECT_EQ(now.at("camp/status.dat"), "new career\r\n");
         EXPECT_EQ(now.count("camp/a.dat"), 0u);
         EXPECT_EQ(now.count("camp/b.dat"), 0u) << "the old run's file";
@@ -826,8 +826,7 @@ TEST_F(FileCommitTest, TheNextCommitReplacesTheRecordItsStartLeftAndNoOtherJourn
     ASSERT_EQ(DecodeJournal(Tree().at(kJournal), journal), JournalBytes::kWhole);
     EXPECT_EQ(journal.entries.size(), 1u) << "the next run's";
     EXPECT_TRUE(EndRunJournal(failed)) << failed;
-    EXPECT_TRUE(IsJournalRecord(Tree().at(kJournal))) << "the next run's record";
-    EXPECT_NE(Tree().at(kJournal), recorded.at(kJournal));
+    EXPECT_EQ(Tree().count(kJournal), 0u);
     EXPECT_EQ(Tree().at("camp/a.dat"), recorded.at("camp/a.dat") + "next\r\n");
 #endif
 }
@@ -854,8 +853,9 @@ TEST_F(FileCommitTest, AStartFindsItsJournalHoweverItsFolderIsSpelled) {
 }
 
 // What the run consumed goes with its journal to the start that finishes
-// it, or with the record the run's end left, and to every later start while
-// the record stands; a run that matched it removes it as its last act.
+// it, and to every later start while the record stands; a run that matched
+// it removes it as its last act. A run that ended left no journal: nothing
+// to match.
 TEST_F(FileCommitTest, WhatTheRunConsumedComesBackWithItsRecordUntilARunMatchesIt) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
@@ -880,8 +880,14 @@ TEST_F(FileCommitTest, WhatTheRunConsumedComesBackWithItsRecordUntilARunMatchesI
             code = run(++k);
         }
         ASSERT_EQ(code, ended ? 0 : filecommit::kStoppedAfterCommitExit);
-        const Recovery first = ended ? Recovery::kRecorded : Recovery::kFinished;
-        for (const Recovery found : {first, Recovery::kRecorded, Recovery::kRecorded}) {
+        if (ended) {
+            RecoveryReport report;
+            EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kNothing);
+            EXPECT_EQ(report.kind, "");
+            ExpectSameFiles(After(false), Tree());
+            continue;
+        }
+        for (const Recovery found : {Recovery::kFinished, Recovery::kRecorded, Recovery::kRecorded}) {
             RecoveryReport report;
             EXPECT_EQ(RecoverFiles(kCamp, report), found);
             EXPECT_EQ(std::make_tuple(report.kind, report.consumed, report.code),
@@ -897,39 +903,107 @@ TEST_F(FileCommitTest, WhatTheRunConsumedComesBackWithItsRecordUntilARunMatchesI
 #endif
 }
 
-// One rule for the record: the run's own end and a start that finishes its
-// journal (the run stopped before its end) leave the same bytes.
-TEST_F(FileCommitTest, TheRunsEndAndAStartThatFinishesItsJournalLeaveTheSameRecord) {
-    BeginFileCommit(kCamp);
+// One rule for the record: the one a run's end puts back when the journal's
+// removal fails and the one a start leaves when it finishes the journal
+// (the run stopped before its end) are the same bytes; each keeps the
+// version of the guard file the run wrote, and reads as a record of this
+// version, not the version before's.
+TEST_F(FileCommitTest, ARecordPutBackAndTheOneAStartLeavesAreTheSame) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the flushes' test seam: the Linux build";
+#else
+    CommitPlace place = kCamp;
+    place.guardFile = "a.dat";
+    BeginFileCommit(place);
     RecordConsumed("turn", "event log 12:34", 2);
     ASSERT_TRUE(Changes(false));
     std::string failed;
     ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
     const std::string journal = Tree().at(kJournal);
-    ASSERT_TRUE(EndRunJournal(failed)) << failed;
-    ASSERT_EQ(Tree().count(kJournal), 1u) << "the run's record";
+    W32_FailFolderFlushes("camp", EIO);
+    const bool removed = EndRunJournal(failed);
+    W32_FailFolderFlushes(nullptr, 0);
+    ASSERT_FALSE(removed);
+    ASSERT_EQ(Tree().count(kJournal), 1u) << "the run's record, put back";
     const std::string ended = Tree().at(kJournal);
-    EXPECT_TRUE(IsJournalRecord(ended));
-    EXPECT_NE(ended, journal);
+    Journal record;
+    ASSERT_EQ(DecodeJournal(ended, record), JournalBytes::kWhole);
+    EXPECT_TRUE(record.entries.empty());
+    EXPECT_EQ(record.version, 3);
+    EXPECT_EQ(record.guardWritten, "20:" + Hex16(Fnv1a64("old a\r\nmore\r\nagain\r\n", 20)));
 
     FileTree stopped = kBefore;
     stopped[kJournal] = journal;
     Reset(stopped);
     RecoveryReport report;
-    ASSERT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished) << report.file;
+    ASSERT_EQ(RecoverFiles(place, report), Recovery::kFinished) << report.file;
     ExpectSameFiles(After(false), WithoutRecord(Tree(), kJournal));
     EXPECT_EQ(Tree().at(kJournal), ended);
+    EXPECT_EQ(report.guardWritten, record.guardWritten);
+    EXPECT_EQ(RecoverFiles(place, report), Recovery::kRecorded);
+    EXPECT_EQ(report.guardWritten, record.guardWritten);
+#endif
 }
 
-// A run's end whose flush fails (its record renamed over its journal, or the
-// removal of the record it matched) ends the run as a failure: its retry
-// must still find the record that the run ended, not run it again.
-TEST_F(FileCommitTest, AnEndWhoseFlushFailsLeavesTheRecordForTheRetry) {
+// The version before left a record (version 2) at the end of every run that
+// committed: it tells of no interrupted run. It matches nothing and stops
+// nothing, and the campaign's next commit replaces it. A journal of that
+// version with changes (its run interrupted) is finished as any, and leaves
+// a record of this version, which a run of its kind then matches.
+TEST_F(FileCommitTest, AJournalOfTheVersionBeforeIsARecordOfARunThatEndedOrAJournalToFinish) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork on Windows";
+#else
+    Journal ended;
+    ended.kind = "turn";
+    ended.runId = "0123456789abcdef";
+    ended.consumed = "event log 12:34";
+    ended.code = 2;
+    FileTree recorded = After(false);
+    recorded[kJournal] = AsVersion2(ended);
+    Reset(recorded);
+    RecoveryReport report;
+    EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kNothing) << report.file;
+    EXPECT_EQ(report.kind, "");
+    EXPECT_EQ(Tree(), recorded);
+    BeginFileCommit(kCamp);
+    ASSERT_TRUE(Append("camp\\a.dat", "next\n"));
+    std::string failed;
+    ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
+    ASSERT_TRUE(EndRunJournal(failed)) << failed;
+    EXPECT_EQ(Tree().count(kJournal), 0u) << "replaced, then removed";
+    EXPECT_EQ(Tree().at("camp/a.dat"), recorded.at("camp/a.dat") + "next\r\n");
+
+    // Interrupted past its commit point.
+    Journal interrupted;
+    ASSERT_EQ(DecodeJournal(Committed(false).at(kJournal), interrupted), JournalBytes::kWhole);
+    interrupted.kind = "turn";
+    interrupted.consumed = "event log 12:34";
+    interrupted.code = 2;
+    FileTree stopped = kBefore;
+    stopped[kJournal] = AsVersion2(interrupted);
+    Reset(stopped);
+    ASSERT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished) << report.file;
+    ExpectSameFiles(After(false), WithoutRecord(Tree(), kJournal));
+    Journal record;
+    ASSERT_EQ(DecodeJournal(Tree().at(kJournal), record), JournalBytes::kWhole);
+    EXPECT_EQ(std::make_tuple(record.version, record.runId, record.kind, record.consumed, record.code),
+              std::make_tuple(3, interrupted.runId, std::string("turn"), std::string("event log 12:34"), 2));
+    EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kRecorded);
+    EXPECT_EQ(std::make_tuple(report.kind, report.consumed, report.code),
+              std::make_tuple(std::string("turn"), std::string("event log 12:34"), 2));
+#endif
+}
+
+// A journal's removal whose flush fails (the run's own at its end, or the
+// record a run matched) ends the run as a failure: its retry must still
+// find the record that the run ended, not run it again.
+TEST_F(FileCommitTest, ARemovalWhoseFlushFailsLeavesTheRecordForTheRetry) {
 #ifdef _WIN32
     GTEST_SKIP() << "the flushes' test seam: the Linux build";
 #else
     for (const bool matched : {false, true}) {
-        SCOPED_TRACE(matched ? "the record a run matched" : "the run's own record");
+        SCOPED_TRACE(matched ? "the record a run matched" : "the run's own journal");
         Reset(kBefore);
         BeginFileCommit(kCamp);
         RecordConsumed("turn", "event log 12:34", 2);

@@ -62,7 +62,7 @@ constexpr int kCommitted = 10;
     std::string failed;
     const CommitResult result = CommitFiles(failed);
     if (result != CommitResult::kDone) return result == CommitResult::kRefused ? kCommitRefused : kCommitUnfinished;
-    // As a program ends: its journal becomes its record last.
+    // As a program ends: its journal goes last.
     if (!EndRunJournal(failed)) return kCommitUnfinished;
     int code = kCommitted;
     // Named as the run names them.
@@ -116,7 +116,7 @@ TEST_F(OptionalFileCommitTest, AStepThatFailsLeavesAnOptionalFileOut) {
         }
         if (code == kCommitUnfinished) {
             ++unfinished;
-            // The record there when its flush failed.
+            // The record put back when the journal's removal failed.
             const bool recorded = IsJournalRecord(dir.Read(kJournal));
             RecoveryReport report;
             EXPECT_EQ(RecoverFiles(kCamp, report), recorded ? Recovery::kRecorded : Recovery::kFinished);
@@ -126,8 +126,7 @@ TEST_F(OptionalFileCommitTest, AStepThatFailsLeavesAnOptionalFileOut) {
         ASSERT_GE(code, kCommitted);
         ASSERT_LT(code, kCommitted + 4);
         ++leftOut[code - kCommitted];
-        ExpectSameFiles(Committed((code - kCommitted) & 1, (code - kCommitted) & 2),
-                        WithoutRecord(ReadFileTree(dir.Path()), kJournal));
+        ExpectSameFiles(Committed((code - kCommitted) & 1, (code - kCommitted) & 2), ReadFileTree(dir.Path()));
         if (code == kCommitted) break;
     }
     EXPECT_GT(k, 10);
@@ -136,7 +135,7 @@ TEST_F(OptionalFileCommitTest, AStepThatFailsLeavesAnOptionalFileOut) {
     EXPECT_EQ(leftOut[1], 2) << "the document";
     EXPECT_EQ(leftOut[2], 2) << "the book";
     EXPECT_EQ(leftOut[3], 0) << "one step fails";
-    EXPECT_GE(unfinished, 6) << "the run's record among them";
+    EXPECT_GE(unfinished, 4) << "the journal's removal among them";
 #endif
 }
 
@@ -164,18 +163,15 @@ TEST_F(OptionalFileCommitTest, AStartFinishesACommitThatLeftAFileOutAsItsJournal
                 return CommitRun();
             });
             if (stopped != filecommit::kStoppedAfterCommitExit) break;
-            // Stopped at the flush of the run's record: the run has said all.
-            const bool recorded = IsJournalRecord(dir.Read(kJournal));
             RecoveryReport report;
-            EXPECT_EQ(RecoverFiles(kCamp, report), recorded ? Recovery::kRecorded : Recovery::kFinished) << report.file;
+            EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished) << report.file;
             ++finished;
             // Stopped before the journal's rewrite is in place (its temporary,
             // its rename), it says nothing of the book, which then goes in;
             // after, the start says the book left out, as the run would have.
             const bool leftOut = stopAt > failAt + 2;
             ExpectSameFiles(Committed(false, leftOut), WithoutRecord(ReadFileTree(dir.Path()), kJournal));
-            EXPECT_EQ(LeftOutFiles(), leftOut && !recorded ? std::vector<std::string>{"camp\\book.dat"}
-                                                           : std::vector<std::string>{});
+            EXPECT_EQ(LeftOutFiles(), leftOut ? std::vector<std::string>{"camp\\book.dat"} : std::vector<std::string>{});
         }
     }
     EXPECT_TRUE(tried);
@@ -230,7 +226,7 @@ TEST_F(OptionalFileCommitTest, AFileDeletedFirstAndLeftOutStaysDeleted) {
     EXPECT_TRUE(EndRunJournal(failed)) << failed;
     FileTree expected = kBefore;
     expected.erase("camp/doc.txt");
-    ExpectSameFiles(expected, WithoutRecord(ReadFileTree(dir.Path()), kJournal));
+    ExpectSameFiles(expected, ReadFileTree(dir.Path()));
 }
 
 }  // namespace

@@ -88,11 +88,7 @@ bool CommittedWithAHallOfFameLine(const std::string& folder, int k, const std::s
     const std::string before = ReadBytes(fs::path(folder) / hall);
     const int code = ExitCodeInChild("UX7_TEST_COMMIT_STOP", k, [&] {
         if (chdir(folder.c_str()) != 0) return 2;
-        // Its start first: its commit replaces the record it finds.
-        const CommitPlace place{campaign, "Qarn\\", {"HallOfFame.txt", "debrifing.txt"}, {"HallOfFame.txt"}};
-        RecoveryReport report;
-        RecoverFiles(place, report);
-        BeginFileCommit(place);
+        BeginFileCommit(CommitPlace{campaign, "Qarn\\", {"HallOfFame.txt", "debrifing.txt"}, {"HallOfFame.txt"}});
         StateFile kills;
         kills.OpenAppending((campaign + "kills.dat").c_str());
         kills.Write("30705 LA_5\n");
@@ -128,11 +124,7 @@ bool StoppedWithTheLogbookLeftOut(const std::string& folder) {
     const std::string campaign = kFolder;
     const auto run = [&](const std::string& in) {
         if (chdir(in.c_str()) != 0) return 2;
-        // Its start first: its commit replaces the record it finds.
-        const CommitPlace place{campaign, "Qarn\\", {"HallOfFame.txt", "debrifing.txt"}};
-        RecoveryReport report;
-        RecoverFiles(place, report);
-        BeginFileCommit(place);
+        BeginFileCommit(CommitPlace{campaign, "Qarn\\", {"HallOfFame.txt", "debrifing.txt"}});
         StateFile book;
         book.SetOptional();
         book.OpenAppending((campaign + "logbook.dat").c_str());
@@ -338,18 +330,13 @@ TEST_F(CampaignTurnProgramTest, TheLastMissionOfTheLastCampaign) {
     EXPECT_FALSE(dir.Exists(std::string(kPath) + "Damage.dat"));
 
     // The same last turn again (the status still names its mission) changes
-    // nothing: no second debriefing, no mission dropped from the list. The
-    // first time it matches the turn's record (and removes it), then the
-    // campaign's end.
+    // nothing: no second debriefing, no mission dropped from the list.
     const auto ended = FolderFiles(dir / kPath);
     EXPECT_EQ(ended.at("kills.dat"), "30705 LA_5\r\n");
     for (int again = 0; again < 3; ++again) {
         ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
-        EXPECT_TRUE(EndsWith(ReadLf("Qarn.log"), again == 0 ? "The event log is debriefed already: nothing changed\n"
-                                                            : "The campaign has ended already: nothing changed\n"))
-            << ReadLf("Qarn.log");
-        EXPECT_EQ(DifferenceButRecords(ended, FolderFiles(dir / kPath)), "") << File("campaign.ini") << File("kills.dat");
-        EXPECT_FALSE(dir.Exists(kJournal));
+        EXPECT_NE(ReadLf("Qarn.log").find("It was the last mission\n"), std::string::npos);
+        EXPECT_TRUE(FolderFiles(dir / kPath) == ended) << File("campaign.ini") << File("kills.dat");
     }
 }
 
@@ -425,9 +412,7 @@ TEST_F(CampaignTurnProgramTest, TheSameSeedGivesTheSameTurn) {
     ASSERT_EQ(RunProgram(QARN_PROGRAM, other.string(), {"x", kFolder, "2", "0", "0", "2"}), 0);
     for (const auto& entry : fs::directory_iterator(fs::path(dir.Path()) / kPath)) {
         const std::string name = entry.path().filename().string();
-        const std::string one = ReadBytes(entry.path()), two = ReadBytes(other / kPath / name);
-        // Two runs' records differ in their run ids alone.
-        EXPECT_TRUE(one == two || SameRecord(one, two)) << name;
+        EXPECT_EQ(ReadBytes(entry.path()), ReadBytes(other / kPath / name)) << name;
     }
 }
 
@@ -493,13 +478,7 @@ TEST_F(CampaignTurnProgramTest, AByteOrderMarkIsReadAsNothingInEveryKindOfFile) 
         for (auto& out : written) {
             if (out.first == name) out.second = WithoutByteOrderMark(out.second);
         }
-        FileTree expectedHere = expected;
-        if (name == "eventlog.lst") {
-            // The turn's record names the log it consumed by its own bytes.
-            expectedHere.erase(kJournal);
-            written.erase(kJournal);
-        }
-        ExpectSameFiles(expectedHere, written);
+        ExpectSameFiles(expected, written);
     }
 }
 
@@ -531,8 +510,6 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
     ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, {"x", kFolder, "2", "0", "0", "2"}), 0);
     const auto undisturbed = FolderFiles(reference);
     const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
-    // The new campaign's record, which the turn's commit replaces.
-    const std::string started = dir.Read(kJournal);
 
     int before = 0, finished = 0;
     const int steps = ForEachCommitStep(
@@ -546,11 +523,8 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
             EXPECT_TRUE(fs::exists(fs::path(folder) / kPath / mission)) << mission << ", exit " << code;
             EXPECT_TRUE(fs::exists(fs::path(folder) / kPath / (mission.substr(0, mission.size() - 4) + ".properties")))
                 << mission;
-            const std::string journal = ReadBytes(fs::path(folder) / kJournal);
-            const bool committed = journal != started;
+            const bool committed = fs::exists(fs::path(folder) / kPath / "commit.journal");
             EXPECT_EQ(committed, code == filecommit::kStoppedAfterCommitExit);
-            // Stopped at the flush of the turn's own record.
-            const bool recorded = committed && IsJournalRecord(journal);
             if (code == filecommit::kStoppedExit) {
                 ++before;
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
@@ -561,7 +535,7 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
                 // finishes the turn's journal and leaves the turn's record.
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"debrief", kFolder, "0", "250", "2", "d.txt"}), 0);
                 std::remove((folder + "/d.txt").c_str());
-                EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+                EXPECT_EQ(FolderDifference(undisturbed, WithoutRecord(FolderFiles(folder), kJournal)), "");
                 // The simulator runs the turn again on the log it has
                 // debriefed: no mission is counted twice, and the record goes.
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
@@ -572,13 +546,10 @@ TEST_F(CampaignTurnProgramTest, ATurnStoppedAtEveryCommitStepEndsAsAnUndisturbed
                 // Its own start finishes it, on the log it consumed.
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
                 const std::string log = Lf(ReadBytes(fs::path(folder) / "Qarn.log"));
-                EXPECT_EQ(log.find("Interrupted run finished\n") != std::string::npos, !recorded) << log;
+                EXPECT_NE(log.find("Interrupted run finished\n"), std::string::npos) << log;
                 EXPECT_NE(log.find("The event log is debriefed already: nothing changed\n"), std::string::npos) << log;
             }
-            // Past the commit point the run again matched the turn's record
-            // and removed it.
-            EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(folder)), "");
-            EXPECT_EQ(fs::exists(fs::path(folder) / kJournal), !committed);
+            EXPECT_TRUE(FolderFiles(folder) == undisturbed);
             EXPECT_EQ(Lf(ReadBytes(fs::path(folder) / kPath / "kills.dat")), "30705 LA_5\n");
         });
     EXPECT_GT(steps, 30) << "a new version of each file, the journal, each temporary and rename";
@@ -893,9 +864,7 @@ TEST_F(CampaignTurnProgramTest, AJournalAlteredAfterItsCommitStopsOnlyItsOwnCamp
         const int code = RunProgramWith(QARN_PROGRAM, stopped, turn, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
         ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << "k=" << k;
         const auto now = FolderFiles(stopped);
-        if (now.count(journalPath) && !IsJournalRecord(now.at(journalPath)) && now.count(std::string(kPath) + "kills.dat")) {
-            journal = now.at(journalPath);
-        }
+        if (now.count(journalPath) && now.count(std::string(kPath) + "kills.dat")) journal = now.at(journalPath);
     }
     ASSERT_FALSE(journal.empty());
 
@@ -916,20 +885,17 @@ TEST_F(CampaignTurnProgramTest, AJournalAlteredAfterItsCommitStopsOnlyItsOwnCamp
     // Restored.
     CopyFolder(stopped, run);
     ASSERT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0) << Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
-    EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(run)), "");
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
     EXPECT_EQ(Lf(ReadBytes(fs::path(run) / kPath / "kills.dat")), "30705 LA_5\n");
 }
 
 // A turn on an event log that names no session of the campaign (an empty
 // one: the player flew nothing the simulator logged) advances the campaign
 // by an uneventful mission. Stopped anywhere after its commit (its last log
-// lines and its record among them) and run again on the same log, it
-// finishes and changes nothing more: its journal, become its record as the
-// run's last act, records the log it consumed. Stopped before, it runs again
-// as undisturbed. So it is after a turn that ended (killed after its last
-// write, its end unseen): the turn again on that log matches the record,
-// changes nothing, ends with the code recorded, and removes the record; the
-// turn after it is a second uneventful flight.
+// lines among them) and run again on the same log, it finishes and changes
+// nothing more: its journal, the run's last file to go, records the log it
+// consumed. Stopped before, it runs again as undisturbed. A turn after a
+// finished one on such a log again is a second uneventful flight.
 TEST_F(CampaignTurnProgramTest, ATurnOnAnEmptyEventLogRunAgainAfterItsCommitChangesNothingMore) {
     dir.Write("eventlog.lst", "");
     const std::vector<std::string> turn = {"x", kFolder, "2", "0", "0", "2"};
@@ -939,14 +905,6 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAnEmptyEventLogRunAgainAfterItsCommitChan
     const std::string reference = work / "reference";
     CopyFolder(dir.Path(), reference);
     ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
-    const auto flown = FolderFiles(reference);
-    ASSERT_EQ(flown.count(kJournal), 1u) << "the turn's record";
-    EXPECT_EQ(RecordText(flown.at(kJournal)), "turn run: consumed event log 0:cbf29ce484222325, code 0");
-    ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
-    EXPECT_TRUE(EndsWith(Lf(ReadBytes(fs::path(reference) / "Qarn.log")),
-                         "The event log is debriefed already: nothing changed\n"));
-    EXPECT_EQ(DifferenceButRecords(flown, FolderFiles(reference)), "");
-    EXPECT_FALSE(fs::exists(fs::path(reference) / kJournal)) << "the record matched";
     ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, turn), 0);
     EXPECT_EQ(Lines(Lf(ReadBytes(fs::path(reference) / kPath / "status.dat")))[2].rfind("30707.mis ", 0), 0u)
         << "a second flight";
@@ -974,8 +932,7 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAnEmptyLogRetriedThenStoppedOrFailingEnds
         ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0) << ReadBytes(fs::path(folder) / "QarnERROR.log");
         EXPECT_NE(Lf(ReadBytes(fs::path(folder) / "Qarn.log")).find("The event log is debriefed already: nothing changed\n"),
                   std::string::npos);
-        EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(folder)), "");
-        EXPECT_FALSE(fs::exists(fs::path(folder) / kJournal)) << "the record matched";
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
     };
     EXPECT_GE(ForEachRecoveryStep(QARN_PROGRAM, stopped, work / "run", turn, third), 3);
     const struct {
@@ -1031,13 +988,11 @@ TEST_F(CampaignTurnProgramTest, ACareerFolderCopiedFinishesItsRunInTheCopyAlone)
     for (const auto& file : undisturbed) {
         if (file.first.rfind(kPath, 0) == 0) expected.insert(file);
     }
-    // (The turn in the copy matched its record there, and removed it.)
-    EXPECT_EQ(DifferenceButRecords(expected, copied), "");
-    EXPECT_FALSE(fs::exists(fs::path(run) / copy / "commit.journal"));
+    EXPECT_EQ(FolderDifference(expected, copied), "");
     EXPECT_TRUE(FolderFiles(run + "/" + kPath) == original) << "the original untouched";
     ASSERT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0);
     fs::remove_all(fs::path(run) / copy);
-    EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(run)), "");
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
 }
 
 // A new campaign over a career whose turn stopped past its commit point,
@@ -1104,7 +1059,7 @@ TEST_F(CampaignTurnProgramTest, AStartThatCannotFinishACommittedTurnStopsAndSays
     }
     fs::remove(fs::path(run) / blocked);
     ASSERT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0) << Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
-    EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(run)), "");
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
     const std::string log = Lf(ReadBytes(fs::path(run) / "Qarn.log"));
     EXPECT_NE(log.find("Interrupted run finished\n"), std::string::npos) << log;
     EXPECT_NE(log.find("The event log is debriefed already: nothing changed\n"), std::string::npos) << log;
@@ -1133,8 +1088,7 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
     const auto check = [&](const std::string& folder, int code) {
         if (code != 0) {
             EXPECT_EQ(code, 1);
-            // Refused: the new campaign's record stands as it was.
-            if (ReadBytes(fs::path(folder) / kJournal) == before.at(kJournal)) {
+            if (!fs::exists(fs::path(folder) / kPath / "commit.journal")) {
                 EXPECT_TRUE(FolderFiles(folder) == before);
                 return;
             }
@@ -1144,7 +1098,7 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
             const std::string error = Lf(ReadBytes(fs::path(folder) / "QarnERROR.log"));
             EXPECT_NE(error.find(": committed, finished at the next start\n"), std::string::npos) << error;
             EXPECT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
-            EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(folder)), "");
+            EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
             return;
         }
         const std::string log = Lf(ReadBytes(fs::path(folder) / "Qarn.log"));
@@ -1168,12 +1122,12 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
         CopyFolder(dir.Path(), run);
         const int code = RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_COMMIT_FAIL=" + std::to_string(k)});
         // (A write of the log after the commit point cannot fail.)
-        if (code == 0 && FolderDifference(undisturbed, FolderFiles(run)).empty()) continue;
+        if (code == 0 && FolderFiles(run) == undisturbed) continue;
         check(run, code);
     }
     EXPECT_EQ(leftOut, optional);
     // (Every third step past the commit point, and each one after the last
-    // of them: the run's record, the last steps, among them.)
+    // of them: the journal's removal, the last step, among them.)
     EXPECT_GT(unfinished, 6);
 
 #ifndef _WIN32  // no file size limit on Windows
@@ -1183,7 +1137,7 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
     EXPECT_EQ(RunProgramWith(QARN_PROGRAM, full, turn, {}, 4096), 1);
     EXPECT_TRUE(FolderFiles(full) == before);
     ASSERT_EQ(RunProgram(QARN_PROGRAM, full, turn), 0);
-    EXPECT_EQ(FolderDifference(FolderFiles(reference), FolderFiles(full)), "");
+    EXPECT_TRUE(FolderFiles(full) == FolderFiles(reference));
     EXPECT_EQ(Lf(ReadBytes(fs::path(full) / kPath / "kills.dat")), "30705 LA_5\n");
 #endif
 }
@@ -1261,7 +1215,7 @@ TEST_F(CampaignTurnProgramTest, ADocumentThatCannotBeWrittenIsLeftOut) {
         auto now = FolderFiles(run);
         if (!c.hook) now.erase(path + ".staged/x");
         EXPECT_EQ(FolderDifference(expected, now), "");
-        EXPECT_EQ(RecordText(now.at(kJournal)).rfind("turn run: ", 0), 0u) << "the turn's record: its commit done";
+        EXPECT_EQ(now.count(std::string(kPath) + "commit.journal"), 0u);
     }
 }
 
@@ -1327,7 +1281,7 @@ TEST_F(CampaignTurnProgramTest, TheTurnsLogbookLinesGoInTogetherOrNotAtAll) {
             const std::string file = std::string(kPath) + state;
             EXPECT_TRUE(now.count(file) && now.at(file) == undisturbed.at(file)) << state;
         }
-        EXPECT_EQ(RecordText(now.at(kJournal)).rfind("turn run: ", 0), 0u) << "the turn's record: its commit done";
+        EXPECT_EQ(now.count(std::string(kPath) + "commit.journal"), 0u);
         // The lines left out wait for the next turn.
         const std::string pending = std::string(kPath) + "logbook.pending";
         ASSERT_EQ(now.count(pending), c.written ? 0u : 1u);
@@ -1429,11 +1383,10 @@ TEST_F(CampaignTurnProgramTest, ATurnThatPutsLeftOutLogbookLinesInStoppedAtEvery
                 // the turn run again then ends as the finished one.
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"debrief", kFolder, "0", "250", "2", "d.txt"}), 0);
                 std::remove((folder + "/d.txt").c_str());
-                EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+                EXPECT_EQ(FolderDifference(undisturbed, WithoutRecord(FolderFiles(folder), kJournal)), "");
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
             }
-            // (The turn again matched the turn's record, and removed it.)
-            EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(folder)), "");
+            EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
         });
     EXPECT_GT(steps, 30);
 }
@@ -1454,18 +1407,14 @@ TEST_F(CampaignTurnProgramTest, BlanksAroundTheEndOfTheListDoNotEndTheCampaign) 
 }
 
 // A turn run again with the event log it has debriefed already (killed
-// after its commit, or started twice by the simulator), once the turn's
-// record is gone (the first run again matched it): the log's session names
-// a mission the campaign's list has gone past, and the turn changes
-// nothing. Where the log cannot be matched to this campaign's earlier
-// missions the turn goes on as always: a log of nobody's mission (an
-// uneventful one) is debriefed as such.
+// after its commit, or started twice by the simulator): the log's session
+// names a mission the campaign's list has gone past, and the
+// turn changes nothing. Where the log cannot be matched to this campaign's
+// earlier missions the turn goes on as always: a log of nobody's mission
+// (an uneventful one) is debriefed as such.
 TEST_F(CampaignTurnProgramTest, ATurnRunAgainOnTheLogItHasDebriefedChangesNothing) {
     dir.Write("eventlog.lst", kFirstMission);
     ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
-    ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
-    ASSERT_TRUE(EndsWith(ReadLf("Qarn.log"), "The event log is debriefed already: nothing changed\n"));
-    ASSERT_FALSE(dir.Exists(kJournal));
     const auto after = FolderFiles(dir.Path());
     std::string otherFolder = kFirstMission;
     otherFolder.replace(otherFolder.find("qarn_b_Sample"), 13, "qarn_b_Other");

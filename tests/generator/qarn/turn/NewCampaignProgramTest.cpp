@@ -4,7 +4,6 @@
 // mission reader, runs killed at any moment, and the new campaign's stops.
 #include "fixtures/ChildProcess.h"
 #include "fixtures/FileTree.h"
-#include "fixtures/JournalRecord.h"
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/TextEnds.h"
@@ -129,13 +128,10 @@ TEST_F(NewCampaignProgramTest, TheCampaignFolderAgainstGoldenFiles) {
         const bool properties = std::string(name).find(".properties") != std::string::npos;
         EXPECT_TRUE(AllLinesEndInCrLf(properties ? bytes + "\r\n" : bytes));
     }
-    // And the lock file of the runs on the campaign, empty; and the run's
-    // record.
+    // And the lock file of the runs on the campaign, empty.
     ASSERT_EQ(files.count("Qarn.lock"), 1u);
     EXPECT_EQ(files.at("Qarn.lock"), "");
-    ASSERT_EQ(files.count("commit.journal"), 1u);
-    EXPECT_EQ(RecordText(files.at("commit.journal")), "new campaign run: consumed nothing, code 0");
-    EXPECT_EQ(files.size(), sizeof kCampaignFiles / sizeof kCampaignFiles[0] + 2) << "no other file";
+    EXPECT_EQ(files.size(), sizeof kCampaignFiles / sizeof kCampaignFiles[0] + 1) << "no other file";
     const std::string log = Log();
     EXPECT_NE(log.find("Qarn initialization. Side: De, Rank: 2\n"), std::string::npos);
     EXPECT_NE(log.find("After Random Flights\n"), std::string::npos);
@@ -146,8 +142,8 @@ TEST_F(NewCampaignProgramTest, TheSameSeedAndClockGiveTheSameFiles) {
     ASSERT_EQ(NewCampaign(Installation("two")), 0);
     const auto one = Files(fs::path(dir.Path()) / "one" / kCampaign);
     const auto two = Files(fs::path(dir.Path()) / "two" / kCampaign);
-    ASSERT_EQ(one.size(), sizeof kCampaignFiles / sizeof kCampaignFiles[0] + 2) << "and the lock file, the record";
-    EXPECT_EQ(FolderDifference(one, two), "");
+    ASSERT_EQ(one.size(), sizeof kCampaignFiles / sizeof kCampaignFiles[0] + 1) << "and the lock file";
+    EXPECT_TRUE(one == two);
     EXPECT_EQ(ReadBytes(fs::path(dir.Path()) / "one" / "Qarn.log"), ReadBytes(fs::path(dir.Path()) / "two" / "Qarn.log"));
 }
 

@@ -164,18 +164,13 @@ TEST_F(PacificCampaignProgramTest, ANewCampaignToTheWarsEnd) {
 
     // The war's end run again on the log it has debriefed (the simulator
     // starting the same step twice) changes nothing, exit code 0 as the
-    // first time: it matches the turn's record (and removes it), and after
-    // that the campaign's list tells; so it does where the war's end wrote
-    // no last mission (its list then only lost its "end.mis").
+    // first time; so it does where the war's end wrote no last mission (its
+    // list then only lost its "end.mis").
     const auto ended = FolderFiles(dir.Path());
-    EXPECT_EQ(Turn(number - 1), 0) << ReadLf("QarnERROR.log");
-    ExpectLogEnd("The event log is debriefed already: nothing changed\n");
-    EXPECT_EQ(DifferenceButRecords(ended, FolderFiles(dir.Path())), "");
-    EXPECT_FALSE(dir.Exists(kJournal));
     EXPECT_EQ(Turn(number - 1), 0) << ReadLf("QarnERROR.log");
     const std::string again = "The event log reports 20605-0.mis, debriefed already: nothing changed\n";
     ExpectLogEnd(again);
-    EXPECT_EQ(DifferenceButRecords(ended, FolderFiles(dir.Path())), "");
+    EXPECT_EQ(FolderDifference(ended, FolderFiles(dir.Path())), "");
     testhost::TempDir work;
     const std::string bare = work / "bare";
     CopyFolder(dir.Path(), bare);
@@ -195,9 +190,7 @@ TEST_F(PacificCampaignProgramTest, ANewCampaignToTheWarsEnd) {
               3);
     for (int again = 0; again < 3; ++again) {
         EXPECT_EQ(Turn(number), 2);
-        // The second time it matches the first's record.
-        ExpectLogEnd(again == 1 ? "The event log is debriefed already: nothing changed\n"
-                                : "\n\nCampaign Finalized OK\n\n");
+        ExpectLogEnd("\n\nCampaign Finalized OK\n\n");
         EXPECT_EQ(File("campaign.ini").substr(File("campaign.ini").find("[list]")),
                   "[list]\n20604-0.mis\n20604-1.mis\n20604-2.mis\n20605-0.mis\nlast.mis\n");
     }
@@ -239,11 +232,11 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndStoppedAtEveryCommitStep) {
                               // the turn's record, which the turn run again
                               // then matches.
                               ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, debrief), 0);
-                              EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+                              EXPECT_EQ(FolderDifference(undisturbed, WithoutRecord(FolderFiles(folder), kJournal)),
+                                        "");
                           }
                           ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
-                          // (Past the commit point it matched the record.)
-                          EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(folder)), "") << "exit code " << code;
+                          EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "") << "exit code " << code;
                       });
     EXPECT_GT(steps, 20);
     EXPECT_GE(before, 3);
@@ -254,7 +247,7 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndStoppedAtEveryCommitStep) {
     ASSERT_EQ(DataFolderNotices(committed).size(), 1u) << "the notice of a run that writes the hall of fame";
     const auto check = [&](const std::string& folder) {
         ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
-        EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(folder)), "");
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
     };
     EXPECT_GE(ForEachRecoveryStep(QARN_PROGRAM, committed, work / "run", turn, check), 1);
     check(committed);
@@ -294,11 +287,9 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocument
     const auto check = [&](const std::string& folder, int code) {
         if (code != 0) {
             EXPECT_EQ(code, 1);
-            // Refused: the turn before's record stands as it was.
-            const auto now = FolderFiles(folder);
-            if (now.at(kJournal) == before.at(kJournal)) {
+            if (!fs::exists(fs::path(folder) / kJournal)) {
                 EXPECT_TRUE(DataFolderNotices(folder).empty());
-                EXPECT_EQ(FolderDifference(before, now), "");
+                EXPECT_EQ(FolderDifference(before, FolderFiles(folder)), "");
                 return;
             }
             // Failed after its commit point: the turn run again finishes it.
@@ -308,7 +299,7 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocument
             text << error.rdbuf();
             EXPECT_NE(Lf(text.str()).find(": committed, finished at the next start\n"), std::string::npos);
             EXPECT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
-            EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(folder)), "");
+            EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
             return;
         }
         std::ifstream in(fs::path(folder) / "Qarn.log", std::ios::binary);
@@ -332,7 +323,7 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocument
         CopyFolder(dir.Path(), run);
         const int code = RunProgramWith(QARN_PROGRAM, run, turn, {"UX7_TEST_COMMIT_FAIL=" + std::to_string(k)});
         // (A write of the log after the commit point cannot fail.)
-        if (code == 0 && FolderDifference(undisturbed, FolderFiles(run)).empty()) continue;
+        if (code == 0 && FolderFiles(run) == undisturbed) continue;
         check(run, code);
     }
     EXPECT_TRUE(leftOut.count(airKills)) << "no step of AirKills.txt was failed";
@@ -461,8 +452,7 @@ TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrup
         ASSERT_EQ(warsEnd(folder, true, {}), 0);
         // The simulator's event log as the reference's last war's end left it.
         std::ofstream(folder + "/eventlog.lst", std::ios::binary) << logs[false];
-        // (The first career's run again matched its record, and removed it.)
-        EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(folder)), "");
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
     };
     std::ofstream(stopped + "/eventlog.lst", std::ios::binary) << logs[false];
     EXPECT_GT(ForEachRecoveryStep(QARN_PROGRAM, stopped, work / "run", turn(kSecond, 4), check), 1);
@@ -802,9 +792,7 @@ TEST_F(PacificCampaignProgramTest, ASortieOnAnEmptyEventLogStoppedPastItsCommitE
 }
 
 // A sortie's turn run again with the event log it has debriefed already
-// changes nothing: no sortie counted twice, none skipped. The first time it
-// matches the turn's record (and removes it), then the campaign's list
-// tells.
+// changes nothing: no sortie counted twice, none skipped.
 TEST_F(PacificCampaignProgramTest, ATurnRunAgainOnTheLogItHasDebriefedChangesNothing) {
     ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
     LogOfLastMission();
@@ -812,12 +800,8 @@ TEST_F(PacificCampaignProgramTest, ATurnRunAgainOnTheLogItHasDebriefedChangesNot
     const auto after = FolderFiles(dir.Path());
     ASSERT_EQ(Status()[2].rfind("20604-1.mis ", 0), 0u);
     ASSERT_EQ(Turn(1), 0) << ReadLf("QarnERROR.log");
-    ExpectLogEnd("The event log is debriefed already: nothing changed\n");
-    EXPECT_EQ(DifferenceButRecords(after, FolderFiles(dir.Path())), "");
-    EXPECT_FALSE(dir.Exists(kJournal));
-    ASSERT_EQ(Turn(1), 0) << ReadLf("QarnERROR.log");
     ExpectLogEnd("The event log reports 20604-0.mis, debriefed already: nothing changed\n");
-    EXPECT_EQ(DifferenceButRecords(after, FolderFiles(dir.Path())), "");
+    EXPECT_EQ(FolderDifference(after, FolderFiles(dir.Path())), "");
 }
 
 TEST_F(PacificCampaignProgramTest, ACampaignRunTwiceIsTheSame) {

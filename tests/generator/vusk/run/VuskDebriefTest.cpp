@@ -4,7 +4,6 @@
 // it, and generate again.
 #include "fixtures/FileTree.h"
 #include "fixtures/InWorkFolder.h"
-#include "fixtures/JournalRecord.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleServer.h"
 #include "fixtures/ServerSession.h"
@@ -348,12 +347,8 @@ TEST(VuskDebrief, AByteOrderMarkIsReadAsNothingInEveryKindOfFile) {
                 file.second = WithoutByteOrderMark(file.second);
             }
         }
-        // What the debriefing consumed (and its record) names the event
-        // log's own bytes.
-        if (marked == "events.log") {
-            files.erase("land/LastRun.dat");
-            files.erase("land/commit.journal");
-        }
+        // What the debriefing consumed names the event log's own bytes.
+        if (marked == "events.log") files.erase("land/LastRun.dat");
         return files;
     };
     const std::string reference = cases / "reference";
@@ -373,10 +368,7 @@ TEST(VuskDebrief, AByteOrderMarkIsReadAsNothingInEveryKindOfFile) {
         WriteFileTree(folder, marked);
         FileTree written = cycle(folder, name);
         FileTree expectedHere = expected;
-        if (std::string(name) == "events.log") {
-            expectedHere.erase("land/LastRun.dat");
-            expectedHere.erase("land/commit.journal");
-        }
+        if (std::string(name) == "events.log") expectedHere.erase("land/LastRun.dat");
         ExpectSameFiles(expectedHere, written);
     }
 }
@@ -429,8 +421,7 @@ struct FirstLandMission {
 // there as a kill would) and run again scores the mission once, as a
 // debriefing that was never stopped. Stopped before its commit point, it
 // changed nothing and the run again debriefs; stopped past it, it has scored
-// the mission already: the run again finishes it (or finds the record the
-// run's end left), changes nothing more, and removes the record it matched.
+// the mission already: the run again finishes it and changes nothing more.
 TEST(VuskDebrief, ADebriefingStoppedAtEveryCommitStepScoresTheMissionOnce) {
     ServerCopy start;
     PlayFirstLandMission(start);
@@ -447,43 +438,40 @@ TEST(VuskDebrief, ADebriefingStoppedAtEveryCommitStepScoresTheMissionOnce) {
         undisturbed, [&](const std::string& folder, int code) {
             ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << code;
             (code == filecommit::kStoppedExit ? before : finished) += 1;
-            const bool recorded = !Records(FolderFiles(folder)).empty();
             ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"debrief", "land/conf.dat"}), 1);
-            EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(folder)), "");
-            EXPECT_EQ(CommitJournals(folder).empty(), code == filecommit::kStoppedAfterCommitExit);
+            EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
             if (code == filecommit::kStoppedAfterCommitExit) {
-                EXPECT_TRUE(EndsWith(Lf(BytesOf(folder + "/land/Vusk.log")),
-                                     std::string(recorded ? "" : "Interrupted run finished\n") +
-                                         "The mission is debriefed already: nothing changed\n"));
+                std::ifstream log(folder + "/land/Vusk.log", std::ios::binary);
+                std::stringstream text;
+                text << log.rdbuf();
+                EXPECT_NE(Lf(text.str()).find("Interrupted run finished\nThe mission is debriefed already: "
+                                              "nothing changed\n"),
+                          std::string::npos);
             }
         });
     EXPECT_GT(steps, 25) << "a new version of each file, the journal, each temporary and rename";
     EXPECT_GE(before, 4);
     EXPECT_GE(finished, 8);
 
-    // Stopped before its record (the temporary, the rename over the journal,
-    // the flush: its last three steps), every change in place, then the
-    // server's next step, a generate run: that run finishes the journal,
-    // leaves its own record, and the next mission's debriefing scores it as
-    // any other. A debriefing that ended and is run again on the same event
-    // log changes nothing, and removes the record it matched.
+    // Stopped at its last step (the journal's removal), then the server's
+    // next step, a generate run: that run finishes the journal, and the next
+    // mission's debriefing scores it as any other. A debriefing that ended
+    // and is run again on the same event log changes nothing.
     ServerCopy server;
     CopyFolder(start.dir.Path(), server.dir.Path());
     ASSERT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), {"debrief", "land/conf.dat"},
-                             {"UX7_TEST_COMMIT_STOP=" + std::to_string(steps - 2)}),
+                             {"UX7_TEST_COMMIT_STOP=" + std::to_string(steps)}),
               filecommit::kStoppedAfterCommitExit);
     ASSERT_EQ(CommitJournals(server.dir.Path()).size(), 1u);
-    ASSERT_FALSE(IsJournalRecord(server.Read("land/commit.journal")));
     ASSERT_EQ(server.Generate("land/conf.dat"), 0);
-    EXPECT_EQ(RecordText(server.Read("land/commit.journal")), "generate run: consumed VK(462)02.mis, code 0");
+    EXPECT_TRUE(CommitJournals(server.dir.Path()).empty());
     server.Write("events.log", server.Read("events.log") +
                                    PlaySection(ReadPlayed("VK(462)02", server.Read("land/VK(462)02.mis")), 12));
     ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
     EXPECT_EQ(Warriors(server.Read("land/Warriors.dat"))["Alice"][4], 2);
 
     ASSERT_EQ(reference.Debrief("land/conf.dat"), 1);
-    EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(reference.dir.Path())), "");
-    EXPECT_TRUE(CommitJournals(reference.dir.Path()).empty());
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(reference.dir.Path())), "");
     EXPECT_NE(Lf(reference.Read("land/Vusk.log")).find("The mission is debriefed already: nothing changed\n"),
               std::string::npos);
 }
@@ -512,17 +500,15 @@ TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
         FolderFiles(reference.dir.Path()), [&](const std::string& folder, int code) {
             EXPECT_EQ(code, 0) << "as before any work: the mission is not scored";
             const std::string log = Lf(BytesOf(folder + "/land/Vusk.log"));
-            // Refused: the generate run's record stands as it was.
-            const auto now = FolderFiles(folder);
-            if (now.at("land/commit.journal") == before.at("land/commit.journal")) {
-                EXPECT_TRUE(now == before);
+            if (CommitJournals(folder).empty()) {
+                EXPECT_TRUE(FolderFiles(folder) == before);
                 EXPECT_NE(log.find(": the debriefing changed nothing\n"), std::string::npos) << log;
                 return;
             }
             ++unfinished;
             EXPECT_NE(log.find(": committed, finished at the next start\n"), std::string::npos) << log;
             EXPECT_EQ(RunProgram(VUSK_PROGRAM, folder, {"debrief", "land/conf.dat"}), 1);
-            EXPECT_EQ(DifferenceButRecords(FolderFiles(reference.dir.Path()), FolderFiles(folder)), "");
+            EXPECT_EQ(FolderDifference(FolderFiles(reference.dir.Path()), FolderFiles(folder)), "");
             const std::string again = Lf(BytesOf(folder + "/land/Vusk.log"));
             EXPECT_NE(again.find("The mission is debriefed already: nothing changed\n"), std::string::npos);
         });
@@ -535,7 +521,7 @@ TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
     EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, full.dir.Path(), {"debrief", "land/conf.dat"}, {}, 512), 0);
     EXPECT_TRUE(FolderFiles(full.dir.Path()) == before);
     ASSERT_EQ(full.Debrief("land/conf.dat"), 1);
-    EXPECT_EQ(FolderDifference(FolderFiles(reference.dir.Path()), FolderFiles(full.dir.Path())), "");
+    EXPECT_TRUE(FolderFiles(full.dir.Path()) == FolderFiles(reference.dir.Path()));
 #endif
 
     for (const char* file : {"Parsed.dat", "land/Warriors.dat"}) {
@@ -558,8 +544,8 @@ TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
 }
 
 // The last step of the commit at which the test hook stops a run of 'args'
-// on a copy of 'start' (the flush of the run's record, renamed over its
-// journal), found by halving; 'server' is left stopped there.
+// on a copy of 'start' (the journal's removal), found by halving; 'server'
+// is left stopped there.
 int StopAtLastCommitStep(const ServerCopy& start, const ServerCopy& server, const std::vector<std::string>& args) {
     const auto stop = [&](int k) {
         CopyFolder(start.dir.Path(), server.dir.Path());
@@ -587,11 +573,11 @@ std::string SizeAndHash(const std::string& bytes) {
 
 // A debriefing keeps what it consumed with the campaign's state
 // (LastRun.dat): the mission, the session of its event log and what it read
-// of that session. The same mission from the same session again changes
-// nothing, says so, ends as a finished debriefing and removes the record the
-// debriefing before left (that one stopped at its last step, its record's
-// flush). The same mission played again (the server's event log grown by
-// another session) is debriefed again, and leaves its own record.
+// of that session. The same
+// mission from the same session again changes nothing, says so, and ends as
+// a finished debriefing, whether the debriefing before ended or was stopped
+// at its last step, its journal left behind. The same mission played again
+// (the server's event log grown by another session) is debriefed again.
 TEST(VuskDebrief, WhatADebriefingConsumedIsKeptWithTheCampaign) {
     const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
     const FirstLandMission first;
@@ -609,8 +595,7 @@ TEST(VuskDebrief, WhatADebriefingConsumedIsKeptWithTheCampaign) {
         ServerCopy server;
         CopyFolder(stopped.dir.Path(), server.dir.Path());
         ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
-        EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(server.dir.Path())), "");
-        EXPECT_TRUE(CommitJournals(server.dir.Path()).empty());
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(server.dir.Path())), "");
         EXPECT_NE(Lf(server.Read("land/Vusk.log")).find("The mission is debriefed already: nothing changed\n"),
                   std::string::npos);
 
@@ -621,12 +606,120 @@ TEST(VuskDebrief, WhatADebriefingConsumedIsKeptWithTheCampaign) {
         server.Write("events.log", server.Read("events.log") + PlaySection(ReadPlayed("VK(462)01", mission), 12));
         ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
         EXPECT_EQ(Warriors(server.Read("land/Warriors.dat"))["Alice"][4], 2) << "sorties";
-        EXPECT_EQ(RecordText(server.Read("land/commit.journal")).compare(0, 16, "debriefing run: "), 0);
+        EXPECT_TRUE(CommitJournals(server.dir.Path()).empty());
     }
 
     // The next generate run takes its place: then the mission generated.
     ASSERT_EQ(reference.Generate("land/conf.dat"), 0);
     EXPECT_EQ(Lf(reference.Read("land/LastRun.dat")), "generated\nVK(462)02.mis\n");
+}
+
+// The server plays the land campaign's 'mission' ("VK(462)02") in 'folder':
+// its session added to the event log, at the hour.
+void PlayLandMission(const std::string& folder, const std::string& mission, int hour) {
+    const std::string text = BytesOf(folder + "/land/" + mission + ".mis");
+    std::ofstream(folder + "/events.log", std::ios::binary | std::ios::app)
+        << PlaySection(ReadPlayed(mission, text), hour);
+}
+
+// The server's cycle after a generate run stopped past its commit point (at
+// its first step there and every third after it, and at its last three: the
+// log's last lines, the journal's removal): the operator cannot tell
+// which step was running, and runs the cycle again from the debriefing. Its
+// start finishes the generate run, and the mission conf.dat now lists last
+// was never played (the event log's last session is the mission before's):
+// the debriefing scores nothing, says so, keeps the generate run's record
+// and ends with 1; run again, the same. The generate run then matches the
+// record ("generated already"), the server plays that mission, and the rest
+// of the cycle ends as the undisturbed one. So it does when the debriefing's
+// start is itself stopped anywhere. Where the server played the mission
+// conf.dat listed (the log's last session names it), the debriefing scores
+// it as usual, and its commit replaces the record.
+TEST(VuskDebrief, TheCycleRunAgainFromTheDebriefingAfterAGenerateStoppedPastItsCommitEndsAsUndisturbed) {
+    const std::vector<std::string> generate = {"land/conf.dat"}, debrief = {"debrief", "land/conf.dat"};
+    // The first mission generated, played and debriefed: the second is to
+    // generate.
+    const FirstLandMission first;
+    const std::string start = first.reference.dir.Path();
+    testhost::TempDir work;
+    const std::string run = work / "run", stopped = work / "stopped";
+    // The rest of the cycle: the second mission played and debriefed, the
+    // third generated.
+    const auto rest = [&](const std::string& folder) {
+        PlayLandMission(folder, "VK(462)02", 12);
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, debrief), 1);
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, generate), 0);
+    };
+    const std::string reference = work / "reference";
+    CopyFolder(start, reference);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, generate), 0);
+    rest(reference);
+    const auto undisturbed = FolderFiles(reference);
+    ASSERT_EQ(ConfMissionList(BytesOf(reference + "/land/conf.dat")), "VK(462)01.mis\nVK(462)02.mis\nVK(462)03.mis\n");
+    ASSERT_EQ(Warriors(BytesOf(reference + "/land/Warriors.dat"))["Alice"][4], 2) << "two sorties";
+    const std::string unplayed = "The mission VK(462)02.mis is not played yet: nothing changed\n";
+
+    const int point = FirstStepPastCommit(VUSK_PROGRAM, start, stopped, generate);
+    ASSERT_GT(point, 0);
+    const std::string committed = work / "committed";
+    CopyFolder(stopped, committed);
+    const auto stop = [&](int k) {
+        CopyFolder(start, stopped);
+        return RunProgramWith(VUSK_PROGRAM, stopped, generate, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
+    };
+    int last = point, through = 512;
+    while (through - last > 1) {
+        const int k = (last + through) / 2;
+        (stop(k) == filecommit::kStoppedAfterCommitExit ? last : through) = k;
+    }
+    EXPECT_GT(last - point, 25) << "each temporary and rename, the folders' flushes, the log's lines, the removal";
+    for (int k = point; k <= last; ++k) {
+        if ((k - point) % 3 != 0 && k < last - 2) continue;
+        SCOPED_TRACE("the generate run stopped at step " + std::to_string(k));
+        ASSERT_EQ(stop(k), filecommit::kStoppedAfterCommitExit);
+        CopyFolder(stopped, run);
+        for (int again = 0; again < 2; ++again) {
+            ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, debrief), 1);
+            const std::string log = Lf(BytesOf(run + "/land/Vusk.log"));
+            EXPECT_TRUE(EndsWith(log, unplayed)) << log;
+            ASSERT_EQ(CommitJournals(run), std::vector<std::string>{"land/commit.journal"})
+                << "the generate run's record stays";
+            EXPECT_EQ(Lf(BytesOf(run + "/land/LastRun.dat")), "generated\nVK(462)02.mis\n");
+            EXPECT_EQ(Warriors(BytesOf(run + "/land/Warriors.dat"))["Alice"][4], 1) << "nothing scored";
+        }
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, generate), 0);
+        EXPECT_TRUE(EndsWith(Lf(BytesOf(run + "/land/Vusk.log")), "The mission is generated already: nothing changed\n"));
+        EXPECT_TRUE(CommitJournals(run).empty());
+        rest(run);
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+        if (::testing::Test::HasFailure()) return;
+    }
+
+    // The debriefing's start stopped anywhere while it finishes the generate
+    // run, then the cycle again from the debriefing.
+    EXPECT_GE(ForEachRecoveryStep(VUSK_PROGRAM, committed, run, debrief,
+                                  [&](const std::string& folder) {
+                                      ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, debrief), 1);
+                                      EXPECT_TRUE(EndsWith(Lf(BytesOf(folder + "/land/Vusk.log")), unplayed));
+                                      ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, generate), 0);
+                                      rest(folder);
+                                      EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
+                                  }),
+              5);
+
+    // Stopped at its last step (the journal's removal), conf.dat listing the
+    // new mission: the server played it, the log's last session is its own,
+    // and the debriefing scores it.
+    ASSERT_EQ(stop(last), filecommit::kStoppedAfterCommitExit);
+    CopyFolder(stopped, run);
+    PlayLandMission(run, "VK(462)02", 12);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, debrief), 1);
+    const std::string log = Lf(BytesOf(run + "/land/Vusk.log"));
+    EXPECT_EQ(log.find("not played yet"), std::string::npos) << log;
+    EXPECT_EQ(Warriors(BytesOf(run + "/land/Warriors.dat"))["Alice"][4], 2) << "scored";
+    EXPECT_TRUE(CommitJournals(run).empty()) << "the record replaced by the debriefing's commit, which ended";
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, generate), 0);
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
 }
 
 // A debriefing that could read no event log (the played mission file did
@@ -647,15 +740,44 @@ TEST(VuskDebrief, ADebriefingThatReadNoEventLogIsNotTakenForDone) {
     EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
 }
 
+// A debriefing stopped at its last step (its journal not yet removed): the
+// next start finishes it and keeps its record. A debriefing with no event
+// log there to read consumed nothing: it says the mission is debriefed
+// already and leaves the record; the one with the log back matches it and
+// removes it. A run of another kind (the generate run) leaves it, and its
+// own commit replaces it.
+TEST(VuskDebrief, ARecordIsMatchedOnlyByARunThatConsumedWhatItRecords) {
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
+    const FirstLandMission first;
+    ServerCopy stopped;
+    StopAtLastCommitStep(first.start, stopped, debrief);
+    ASSERT_EQ(CommitJournals(stopped.dir.Path()), std::vector<std::string>{"land/commit.journal"});
+
+    ServerCopy server;
+    CopyFolder(stopped.dir.Path(), server.dir.Path());
+    const std::string log = server.Read("events.log");
+    fs::remove(server.dir / "events.log");
+    ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+    EXPECT_TRUE(EndsWith(Lf(server.Read("land/Vusk.log")), "The mission is debriefed already: nothing changed\n"));
+    EXPECT_EQ(CommitJournals(server.dir.Path()), std::vector<std::string>{"land/commit.journal"}) << "consumed nothing";
+    server.Write("events.log", log);
+    ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+    EXPECT_TRUE(EndsWith(Lf(server.Read("land/Vusk.log")), "The mission is debriefed already: nothing changed\n"));
+    EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "") << "the record matched";
+
+    CopyFolder(stopped.dir.Path(), server.dir.Path());
+    ASSERT_EQ(server.Generate("land/conf.dat"), 0);
+    EXPECT_EQ(ConfMissionList(server.Read("land/conf.dat")), "VK(462)01.mis\nVK(462)02.mis\n");
+    EXPECT_TRUE(CommitJournals(server.dir.Path()).empty()) << "replaced by the generate run's commit, which ended";
+}
+
 // A debriefing run again when it can read no event log (the server's log
 // moved away, or the played mission's file) cannot tell the session it
 // debriefed from another: the session recorded stands, and once the files
 // are back it is debriefed already, even where only the debriefing itself
 // can tell (a chat line with the session's words added). The run without
 // them changes nothing: with no log there, the mission stands debriefed (a
-// carrier battle's convoy would else bring its cargo in again); having read
-// no log, it leaves a record, which the run with the files back matches and
-// removes.
+// carrier battle's convoy would else bring its cargo in again).
 TEST(VuskDebrief, ADebriefingThatCanReadNoEventLogLeavesTheSessionDebriefed) {
     const FirstLandMission land;
     ServerCopy convoy;
@@ -692,15 +814,11 @@ TEST(VuskDebrief, ADebriefingThatCanReadNoEventLogLeavesTheSessionDebriefed) {
         fs::remove(fs::path(server.dir.Path()) / c.away);
         ASSERT_EQ(server.Debrief(conf), 1);
         server.Write(c.away, away);
-        EXPECT_EQ(DifferenceButRecords(debriefed, FolderFiles(server.dir.Path())), "");
-        // Having read no log, it left a record: the debriefing's (with the
-        // played mission away it went on, and committed a record of its own).
-        EXPECT_EQ(CommitJournals(server.dir.Path()).size(), 1u);
+        EXPECT_EQ(FolderDifference(debriefed, FolderFiles(server.dir.Path())), "");
         ASSERT_EQ(server.Debrief(conf), 1);
         EXPECT_NE(Lf(server.Read(c.campaign + "Vusk.log")).find("The mission is debriefed already: nothing changed\n"),
                   std::string::npos);
-        EXPECT_EQ(DifferenceButRecords(debriefed, FolderFiles(server.dir.Path())), "");
-        EXPECT_TRUE(CommitJournals(server.dir.Path()).empty());
+        EXPECT_EQ(FolderDifference(debriefed, FolderFiles(server.dir.Path())), "");
     }
 }
 
@@ -782,9 +900,7 @@ TEST(VuskDebrief, AnEventLogGrownWithinTheSessionDebriefedIsNotScoredAgain) {
             ASSERT_EQ(now.size(), 7u);
             EXPECT_EQ(now[4], (alice.empty() ? 0 : alice[4]) + 1) << "sorties";
         } else {
-            // The record of the first run matched, and gone.
-            EXPECT_EQ(DifferenceButRecords(firstRun, FolderFiles(server.dir.Path())), "");
-            EXPECT_TRUE(CommitJournals(server.dir.Path()).empty());
+            EXPECT_EQ(FolderDifference(firstRun, FolderFiles(server.dir.Path())), "");
         }
         if (c.wholeOnce) {
             EXPECT_EQ(server.Read("land/Warriors.dat"), reference.Read("land/Warriors.dat"));
@@ -842,8 +958,7 @@ TEST(VuskDebrief, ASessionDebriefedIsFoundWhereverItNowBegins) {
         ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
         EXPECT_EQ(SaidDebriefedAlready(server), !c.debriefedAgain);
         if (!c.debriefedAgain) {
-            EXPECT_EQ(DifferenceButRecords(firstRun, FolderFiles(server.dir.Path())), "");
-            EXPECT_TRUE(CommitJournals(server.dir.Path()).empty());
+            EXPECT_EQ(FolderDifference(firstRun, FolderFiles(server.dir.Path())), "");
         }
         const std::string warriors = Lf(server.Read("land/Warriors.dat"));
         const std::string losses = Lf(server.Read("land/Losses.dat"));
@@ -895,7 +1010,7 @@ TEST(VuskDebrief, AnEarlierVersionsRecordOfTheEventLogStillCounts) {
         const auto before = FolderFiles(server.dir.Path());
         ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
         EXPECT_EQ(SaidDebriefedAlready(server), !c.debriefedAgain);
-        EXPECT_EQ(DifferenceButRecords(before, FolderFiles(server.dir.Path())) == "", !c.debriefedAgain);
+        EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())) == "", !c.debriefedAgain);
     }
 }
 
@@ -1036,15 +1151,9 @@ TEST(VuskDebrief, AStartThatCannotFinishACommittedJournalStopsAndSaysSo) {
     const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
     const FirstLandMission first;
     ServerCopy stopped;
-    // Stopped before its record (its temporary, its rename, its flush: the
-    // last three steps): every change in place, the journal whole.
-    const int last = StopAtLastCommitStep(first.start, stopped, debrief);
-    CopyFolder(first.start.dir.Path(), stopped.dir.Path());
-    ASSERT_EQ(RunProgramWith(VUSK_PROGRAM, stopped.dir.Path(), debrief, {"UX7_TEST_COMMIT_STOP=" + std::to_string(last - 2)}),
-              filecommit::kStoppedAfterCommitExit);
+    StopAtLastCommitStep(first.start, stopped, debrief);
     ASSERT_EQ(CommitJournals(stopped.dir.Path()).size(), 1u);
     const std::string journalName = CommitJournals(stopped.dir.Path())[0];
-    ASSERT_FALSE(IsJournalRecord(stopped.Read(journalName)));
     const std::string blocked = "land/Warriors.dat";
     ASSERT_EQ(first.undisturbed.count(blocked), 1u);
     for (const bool held : {false, true}) {
@@ -1079,8 +1188,7 @@ TEST(VuskDebrief, AStartThatCannotFinishACommittedJournalStopsAndSaysSo) {
             fs::remove(server.dir / blocked);
         }
         ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
-        EXPECT_EQ(DifferenceButRecords(first.undisturbed, FolderFiles(server.dir.Path())), "");
-        EXPECT_TRUE(CommitJournals(server.dir.Path()).empty()) << "the record matched";
+        EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
     }
 }
 
@@ -1117,8 +1225,7 @@ TEST(VuskDebrief, AnotherCampaignsRunLeavesACommittedDebriefingToItsOwnCampaign)
         testhost::TempDir work;
         const std::string folder = work / "run";
         ASSERT_GT(FirstStepPastCommit(VUSK_PROGRAM, start.dir.Path(), folder, {"debrief", "land/conf.dat"}), 0);
-        ASSERT_EQ(FolderDifference(before, FolderFiles(folder)), "changed land/commit.journal\n")
-            << "the generate run's record replaced";
+        ASSERT_EQ(FolderDifference(before, FolderFiles(folder)), "extra land/commit.journal\n");
         const std::string journal = FolderFiles(folder).at("land/commit.journal");
 
         ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"carrier/conf.dat"}), 0);
@@ -1133,7 +1240,7 @@ TEST(VuskDebrief, AnotherCampaignsRunLeavesACommittedDebriefingToItsOwnCampaign)
 
         ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"land/conf.dat"}), 0);
         const auto now = FolderFiles(folder);
-        EXPECT_EQ(RecordText(now.at("land/commit.journal")), "generate run: consumed VK(462)02.mis, code 0");
+        EXPECT_TRUE(CommitJournals(folder).empty());
         EXPECT_EQ(now.at("Parsed.dat"), landParsed);
         for (const auto& file : now) EXPECT_EQ(file.first.find(".staged"), std::string::npos) << file.first;
         EXPECT_EQ(Warriors(now.at("land/Warriors.dat"))["Alice"][4], 1) << "the mission scored once";
@@ -1268,10 +1375,6 @@ TEST(VuskDebrief, AWorkingFolderLockFileThatCannotBeOpenedWhenTakenAgainStopsThe
     const std::vector<std::string> runs[] = {{"debrief", "land/conf.dat"}, {"land/conf.dat"}};
     for (const auto& args : runs) {
         SCOPED_TRACE(args.front());
-        // The played mission debriefed: the next is to generate.
-        if (args.size() == 1) {
-            ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
-        }
         const auto before = FolderFiles(server.dir.Path());
         server.Write("land/Vusk.log", "");
         {
@@ -1394,8 +1497,7 @@ TEST(VuskDebrief, ADebriefingTakingTheWorkingFolderAgainLeavesAnotherCampaignsCo
     const FirstLandMission first({"carrier/conf.dat"});
     ServerCopy carrier;
     ASSERT_GT(FirstStepPastCommit(VUSK_PROGRAM, first.start.dir.Path(), carrier.dir.Path(), {"carrier/conf.dat"}), 0);
-    ASSERT_EQ(CommitJournals(carrier.dir.Path()),
-              (std::vector<std::string>{"carrier/commit.journal", "land/commit.journal"}));
+    ASSERT_EQ(CommitJournals(carrier.dir.Path()), std::vector<std::string>{"carrier/commit.journal"});
     const std::string journal = "carrier/commit.journal";
 
     ServerCopy server;
@@ -1409,8 +1511,7 @@ TEST(VuskDebrief, ADebriefingTakingTheWorkingFolderAgainLeavesAnotherCampaignsCo
     ASSERT_EQ(RunProgram(VUSK_PROGRAM, server.dir.Path(), {"carrier/conf.dat"}), 0);
     EXPECT_NE(Lf(server.Read("carrier/Vusk.log")).find("The mission is generated already: nothing changed\n"),
               std::string::npos);
-    EXPECT_EQ(DifferenceButRecords(first.undisturbed, FolderFiles(server.dir.Path())), "");
-    EXPECT_FALSE(server.Exists(journal)) << "the record matched";
+    EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
 }
 #endif
 
@@ -1440,8 +1541,7 @@ TEST(VuskDebrief, ADamagedOrEarlierJournalStopsTheRunWithEveryFileAsFound) {
         const int code = RunProgramWith(VUSK_PROGRAM, stopped, debrief, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
         ASSERT_TRUE(code == filecommit::kStoppedExit || code == filecommit::kStoppedAfterCommitExit) << "k=" << k;
         const auto now = FolderFiles(stopped);
-        if (!IsJournalRecord(now.at("land/commit.journal")) &&
-            now.at("land/Losses.dat") == undisturbed.at("land/Losses.dat")) {
+        if (!CommitJournals(stopped).empty() && now.at("land/Losses.dat") == undisturbed.at("land/Losses.dat")) {
             name = CommitJournals(stopped)[0];
         }
     }
@@ -1491,7 +1591,7 @@ TEST(VuskDebrief, ADamagedOrEarlierJournalStopsTheRunWithEveryFileAsFound) {
     // Restored.
     CopyFolder(stopped, run);
     ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, debrief), 1);
-    EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(run)), "");
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
     EXPECT_EQ(Warriors(BytesOf(run + "/land/Warriors.dat"))["Alice"][4], 1) << "one sortie";
 }
 
@@ -1526,8 +1626,7 @@ TEST(VuskDebrief, ADebriefingRetriedWithItsConfNamedOtherwiseScoresTheMissionOnc
         SCOPED_TRACE(spelling.first + ", then " + spelling.then);
         ASSERT_TRUE(stop(spelling.first, k)) << k;
         EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, {"debrief", spelling.then}), 1) << Lf(BytesOf(run + "/land/Vusk.log"));
-        EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(run)), "");
-        EXPECT_TRUE(CommitJournals(run).empty()) << "the record matched";
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
         EXPECT_NE(Lf(BytesOf(run + "/land/Vusk.log")).find("The mission is debriefed already: nothing changed\n"),
                   std::string::npos);
     }
@@ -1560,7 +1659,7 @@ TEST(VuskDebrief, ACampaignInTheWorkingFolderDebriefsRetriesAndLocks) {
                               << code;
                           (code == filecommit::kStoppedExit ? before : finished) += 1;
                           ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"debrief", "conf.dat"}), 1);
-                          EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(folder)), "");
+                          EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
                       });
     EXPECT_GE(before, 4);
     EXPECT_GE(finished, 8);

@@ -8,7 +8,9 @@
 
 #include "vusk/run/RunExit.h"
 
+#include "common/files/CommitJournal.h"
 #include "common/files/FileCommit.h"
+#include "common/files/Fnv1a.h"
 
 #include "TempDir.h"
 
@@ -59,17 +61,7 @@ TEST(VuskGenerate, LandCampaign) {
     EXPECT_NE(server.Read("land/VK(462)01_ru.properties").find("Short \\u0421\\u043B"), std::string::npos);
     EXPECT_NE(server.Read("land/VK(462)01.properties").find("Short Next sortie of the campaign"), std::string::npos);
 
-    // The run's record stays: the same step again (the server's retry of a
-    // run whose end it never saw) matches it, changes nothing and ends as
-    // the run did; the record goes with it. The run after it adds the next
-    // mission of the same day.
-    const auto generated = FolderFiles(server.dir.Path());
-    EXPECT_EQ(CommitJournals(server.dir.Path()), std::vector<std::string>{"land/commit.journal"});
-    ASSERT_EQ(server.Generate("land/conf.dat"), 0);
-    EXPECT_TRUE(EndsWith(Lf(server.Read("land/Vusk.log")), "The mission is generated already: nothing changed\n"))
-        << server.Read("land/Vusk.log");
-    EXPECT_EQ(DifferenceButRecords(generated, FolderFiles(server.dir.Path())), "");
-    EXPECT_TRUE(CommitJournals(server.dir.Path()).empty());
+    // The next run adds the next mission of the same day.
     ASSERT_EQ(server.Generate("land/conf.dat"), 0);
     ExpectMissionFiles(server, "land/", "VK(462)02");
     EXPECT_EQ(ConfMissionList(server.Read("land/conf.dat")), "VK(462)01.mis\nVK(462)02.mis\n");
@@ -237,16 +229,15 @@ std::string LastMissionOf(const std::string& conf) {
 }
 
 // The generate runs of the sweeps below: a land war's second mission (which
-// replaces the campaign's files its first created), after the first was
-// debriefed with no event log (nobody flew it); a carrier battle's first;
-// and a land war's second mission on the next day, after the first was
-// played and debriefed: the run that closes the day (History.dat takes the
-// day's points, the losses the debriefing counted go back to none).
+// replaces the campaign's files its first created), a carrier battle's
+// first, and a land war's second mission on the next day, after the first
+// was played and debriefed: the run that closes the day (History.dat takes
+// the day's points, the losses the debriefing counted go back to none).
 struct GenerateCase {
     const char* name;
     const char* conf;
-    int before;              // missions generated first, each debriefed
-    bool played = false;     // the last of them played before its debriefing
+    int before;              // missions generated first
+    bool debriefed = false;  // the last of them played and debriefed
     int missionsPerDay = 0;  // conf.dat's (0: the sample's)
 };
 const GenerateCase kGenerateCases[] = {
@@ -255,8 +246,8 @@ const GenerateCase kGenerateCases[] = {
     {"land, second mission after a debriefing, on the next day", "land/conf.dat", 1, true, 1},
 };
 
-// The sample server with the case's earlier missions generated and
-// debriefed, as the server runs them (the last played).
+// The sample server with the case's earlier missions generated (and the
+// last debriefed).
 void PrepareGenerate(const ServerCopy& server, const GenerateCase& c) {
     if (c.missionsPerDay > 0) {
         // The line after the language's.
@@ -266,21 +257,15 @@ void PrepareGenerate(const ServerCopy& server, const GenerateCase& c) {
         conf.replace(at, 1, std::to_string(c.missionsPerDay));
         server.Write(c.conf, conf);
     }
-    for (int n = 1; n <= c.before; ++n) {
-        ASSERT_EQ(server.Generate(c.conf), 0);
-        if (c.played && n == c.before) {
-            const std::string folder = std::string(c.conf).substr(0, std::strlen(c.conf) - 8);
-            const std::string name = LastMissionOf(server.Read(c.conf));
-            ASSERT_FALSE(name.empty());
-            const std::string mission = name.substr(0, name.size() - 4);
-            server.Write("events.log", serversession::PlaySection(
-                                           serversession::ReadPlayed(mission, server.Read(folder + name)), 10));
-        }
-        ASSERT_EQ(server.Debrief(c.conf), 1);
-    }
-    // The debriefings' log goes: the tests read their own runs' (and a full
-    // disk would leave no room to add to it).
-    std::filesystem::remove(server.dir / (std::string(c.conf).substr(0, std::strlen(c.conf) - 8) + "Vusk.log"));
+    for (int n = 0; n < c.before; ++n) ASSERT_EQ(server.Generate(c.conf), 0);
+    if (!c.debriefed) return;
+    const std::string folder = std::string(c.conf).substr(0, std::strlen(c.conf) - 8);
+    const std::string name = LastMissionOf(server.Read(c.conf));
+    ASSERT_FALSE(name.empty());
+    const std::string mission = name.substr(0, name.size() - 4);
+    server.Write("events.log", serversession::PlaySection(
+                                   serversession::ReadPlayed(mission, server.Read(folder + name)), 10));
+    ASSERT_EQ(server.Debrief(c.conf), 1);
 }
 
 // A file's bytes.
@@ -329,7 +314,7 @@ TEST(VuskGenerate, AGenerateRunStoppedAtEveryStepEndsAsAnUndisturbedOne) {
         CopyFolder(start.dir.Path(), reference);
         ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {c.conf}), 0);
         const auto undisturbed = FolderFiles(reference);
-        if (c.played) {
+        if (c.debriefed) {
             // The case is the one it is named for: the day closed, and the
             // losses counted back to none.
             auto started = FolderFiles(start.dir.Path());
@@ -363,18 +348,12 @@ TEST(VuskGenerate, AGenerateRunStoppedAtEveryStepEndsAsAnUndisturbedOne) {
                 // The first stopped past the commit point: every file to put in place.
                 if (code == filecommit::kStoppedAfterCommitExit && finished == 0) CopyFolder(folder, committed);
                 ++(code == filecommit::kStoppedExit ? before : finished);
-                // Stopped at the flush of its record: the record is there.
-                const bool recorded = !Records(FolderFiles(folder)).empty();
                 ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {c.conf}), 0) << LogOf(folder, c.conf);
-                // Past the commit point the retry matched the run's record
-                // and removed it.
-                EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(folder)), "") << "exit code " << code;
-                EXPECT_EQ(CommitJournals(folder).empty(), code == filecommit::kStoppedAfterCommitExit);
+                EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "") << "exit code " << code;
                 if (code == filecommit::kStoppedAfterCommitExit) {
-                    EXPECT_TRUE(EndsWith(LogOf(folder, c.conf),
-                                         std::string(recorded ? "" : "Interrupted run finished\n") +
-                                             "The mission is generated already: nothing changed\n"))
-                        << LogOf(folder, c.conf);
+                    EXPECT_NE(LogOf(folder, c.conf).find("Interrupted run finished\nThe mission is generated "
+                                                         "already: nothing changed\n"),
+                              std::string::npos);
                 }
             });
         EXPECT_GT(steps, 40) << "a new version of each file, the journal, each temporary and rename";
@@ -384,7 +363,7 @@ TEST(VuskGenerate, AGenerateRunStoppedAtEveryStepEndsAsAnUndisturbedOne) {
 
         const auto check = [&](const std::string& folder) {
             ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {c.conf}), 0);
-            EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(folder)), "");
+            EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
         };
         EXPECT_GT(ForEachRecoveryStep(VUSK_PROGRAM, committed, work / "run", {c.conf}, check), 5);
     }
@@ -423,15 +402,13 @@ TEST(VuskGenerate, AGenerateRunThatCannotWriteChangesNothing) {
         }
         // The commit's own failure, or a mission file that cannot be written.
         EXPECT_EQ(code, exitcode::NotGenerated & 0xFF);
-        // Refused: the debriefing's record stands as it was.
-        const auto now = FolderFiles(folder);
-        if (now.at("land/commit.journal") == before.at("land/commit.journal")) {
-            EXPECT_EQ(FolderDifference(before, now), "");
+        if (CommitJournals(folder).empty()) {
+            EXPECT_EQ(FolderDifference(before, FolderFiles(folder)), "");
             return;
         }
         EXPECT_NE(log.find(": committed, finished at the next start\n"), std::string::npos) << log;
         EXPECT_EQ(RunProgram(VUSK_PROGRAM, folder, {c.conf}), 0);
-        EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(folder)), "");
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
         EXPECT_NE(LogOf(folder, c.conf).find("The mission is generated already: nothing changed\n"), std::string::npos);
     };
     const std::string run = work / "run";
@@ -503,19 +480,18 @@ TEST(VuskGenerate, AGenerateRunRetriedAfterAnotherCampaignsRunIsGeneratedAlready
         SCOPED_TRACE(conf);
         CopyFolder(stopped, run);
         ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {"carrier/conf.dat"}), 0);
-        ASSERT_EQ(CommitJournals(run), (std::vector<std::string>{"carrier/commit.journal", "land/commit.journal"}))
-            << "the carrier run's record; the land campaign's journal, for its own start";
+        ASSERT_EQ(CommitJournals(run).size(), 1u) << "the land campaign's, for its own start";
         ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {conf}), 0);
         EXPECT_NE(LogOf(run, "land/conf.dat").find("The mission is generated already: nothing changed\n"),
                   std::string::npos);
-        EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(run)), "");
-        EXPECT_EQ(CommitJournals(run), std::vector<std::string>{"carrier/commit.journal"}) << "the land record matched";
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+        EXPECT_TRUE(CommitJournals(run).empty());
     }
 
     // Alone, retried with its conf.dat named whole.
     CopyFolder(stopped, run);
     ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {whole}), 0);
-    EXPECT_EQ(DifferenceButRecords(landAlone, FolderFiles(run)), "");
+    EXPECT_EQ(FolderDifference(landAlone, FolderFiles(run)), "");
 }
 
 // A generate run stopped past its commit point; its retry, whose start
@@ -539,8 +515,7 @@ TEST(VuskGenerate, ARetryStoppedOrFailingAfterItsStartLeavesTheRecordForTheNext)
         ASSERT_EQ(RunProgram(VUSK_PROGRAM, folder, {"land/conf.dat"}), 0);
         EXPECT_NE(LogOf(folder, "land/conf.dat").find("The mission is generated already: nothing changed\n"),
                   std::string::npos);
-        EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(folder)), "");
-        EXPECT_TRUE(CommitJournals(folder).empty()) << "the record matched";
+        EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
     };
     EXPECT_GE(ForEachRecoveryStep(VUSK_PROGRAM, stopped, work / "run", {"land/conf.dat"}, third), 3);
     const std::string message = "Vusk/US_MessageEn.dat";
@@ -569,6 +544,54 @@ TEST(VuskGenerate, ARetryStoppedOrFailingAfterItsStartLeavesTheRecordForTheNext)
         if (c.messageGone) fs::rename(fs::path(run) / "message", fs::path(run) / message);
         third(run);
     }
+}
+
+// A generate run stopped at its last step (conf.dat written, its journal not
+// yet removed), then a start that finishes it (a debriefing's: the mission
+// was not played) leaves the run's record with the version of conf.dat the
+// run wrote. The generate run next matches it while conf.dat holds those
+// bytes; an operator's edit since (AIskill 1 to 3) is a new step: the next
+// mission, with the edit, and no journal left.
+TEST(VuskGenerate, ARecordMatchesOnlyWhileConfDatHoldsTheBytesItsRunWrote) {
+    ServerCopy start;
+    testhost::TempDir work;
+    const std::string recorded = work / "recorded";
+    const auto stop = [&](int k) {
+        CopyFolder(start.dir.Path(), recorded);
+        return RunProgramWith(VUSK_PROGRAM, recorded, {"land/conf.dat"}, {"UX7_TEST_COMMIT_STOP=" + std::to_string(k)});
+    };
+    // The last step at which the run is stopped, found by halving.
+    int last = 1, through = 512;
+    while (through - last > 1) {
+        const int k = (last + through) / 2;
+        (stop(k) == 0 ? through : last) = k;
+    }
+    ASSERT_EQ(stop(last), filecommit::kStoppedAfterCommitExit);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, recorded, {"debrief", "land/conf.dat"}), 1);
+    const std::string conf = ReadFileBytes(recorded + "/land/conf.dat");
+    ASSERT_EQ(ConfMissionList(conf), "VK(462)01.mis\n");
+    Journal record;
+    ASSERT_EQ(DecodeJournal(ReadFileBytes(recorded + "/land/commit.journal"), record), JournalBytes::kWhole);
+    EXPECT_TRUE(record.entries.empty());
+    EXPECT_EQ(record.guardWritten, BytesText(conf.size(), Fnv1a64(conf.data(), conf.size())));
+
+    const std::string run = work / "run";
+    CopyFolder(recorded, run);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {"land/conf.dat"}), 0);
+    EXPECT_TRUE(EndsWith(LogOf(run, "land/conf.dat"), "The mission is generated already: nothing changed\n"));
+    EXPECT_TRUE(CommitJournals(run).empty());
+
+    CopyFolder(recorded, run);
+    std::string edited = conf;
+    ASSERT_NE(edited.find("AIskill: 1"), std::string::npos);
+    std::ofstream(run + "/land/conf.dat", std::ios::binary) << edited.replace(edited.find("AIskill: 1"), 10, "AIskill: 3");
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {"land/conf.dat"}), 0);
+    EXPECT_EQ(LogOf(run, "land/conf.dat").find("generated already"), std::string::npos);
+    EXPECT_EQ(ConfMissionList(ReadFileBytes(run + "/land/conf.dat")), "VK(462)01.mis\nVK(462)02.mis\n");
+    const std::string mission = Lf(ReadFileBytes(run + "/land/VK(462)02.mis"));
+    EXPECT_NE(mission.find(" Skill 3\n"), std::string::npos);
+    EXPECT_EQ(mission.find(" Skill 1\n"), std::string::npos);
+    EXPECT_TRUE(CommitJournals(run).empty()) << "the record replaced by the run's commit, which ended";
 }
 
 // A campaign folder deleted and made again (a fresh copy, its conf.dat
@@ -659,26 +682,22 @@ TEST(VuskGenerate, ACampaignNamedByAPrefixKeepsAJournalOfItsOwn) {
               filecommit::kStoppedExit);
     EXPECT_TRUE(fs::exists(fs::path(before) / "land/mycommit.journal.staged"));
 
-    const std::string other = FolderFiles(run).at("land/mycommit.journal");
     ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {"land/conf.dat"}), 0);
-    EXPECT_EQ(CommitJournals(run), (std::vector<std::string>{"land/commit.journal", "land/mycommit.journal"}))
-        << "its own record beside the other's";
-    EXPECT_EQ(FolderFiles(run).at("land/mycommit.journal"), other) << "the other's, untouched";
+    EXPECT_EQ(CommitJournals(run), std::vector<std::string>{"land/mycommit.journal"}) << "the other's, untouched";
     ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {"land/myconf.dat"}), 0);
     EXPECT_NE(LogOf(run, "land/myconf.dat").find("The mission is generated already: nothing changed\n"),
               std::string::npos);
-    EXPECT_EQ(DifferenceButRecords(undisturbed, FolderFiles(run)), "");
+    EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
 }
 
 // A campaign whose conf.dat lies in the working folder, named by its
 // absolute path: its folder is the working folder, and one lock holds both;
 // its run does not wait for itself (here: a wait would stop it at once).
-// Three runs: the second matches the first's record, the third generates.
 TEST(VuskGenerate, ACampaignInTheWorkingFolderNamedByItsAbsolutePathRuns) {
     ServerCopy server;
     server.Write("conf.dat", server.Read("land/conf.dat"));
     const std::string conf = std::filesystem::absolute(server.dir / "conf.dat").generic_string();
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 1; n <= 2; ++n) {
         ASSERT_EQ(RunProgramWith(VUSK_PROGRAM, server.dir.Path(), {conf}, {"UX7_TEST_LOCK_WAIT=0"}), 0)
             << server.Read("Vusk.log");
     }
