@@ -20,7 +20,7 @@
 
 namespace {
 
-const CommitPlace kHeld{"camp\\", "Qarn\\", {"HallOfFame.txt"}};
+const CommitPlace kHeld{"camp\\", "Qarn\\", {"HallOfFame.txt"}, {}, "", {"a.dat"}};
 constexpr int kNoOtherUser = 3;
 
 class HeldFileCommitTest : public InWorkFolder {
