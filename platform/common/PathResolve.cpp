@@ -132,7 +132,9 @@ Presence Look(const std::string& path, int& error) {
     error = FaultOfCheck(path.empty() ? "." : path);
     if (error != 0) return Presence::kUnknown;
     struct stat st;
-    if (stat(path.empty() ? "." : path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? Presence::kFolder : Presence::kFile;
+    if (stat(path.empty() ? "." : path.c_str(), &st) == 0) {
+        return S_ISDIR(st.st_mode) ? Presence::kFolder : Presence::kFile;
+    }
     error = errno;
     if (error == ENOENT || error == ENOTDIR) {
         error = 0;

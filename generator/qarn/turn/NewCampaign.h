@@ -55,11 +55,11 @@ bool IsCampaignFolder(const std::string& folder);
 // files: nothing changes until all of them are in place (nothing below it; a
 // link inside goes at once, never what it points to, and a link to a folder
 // stays as a folder does). A listing of the folder that fails stops the run,
-// nothing changed, and so does a folder of its path that cannot be made and
-// whether there cannot be told ("Can't read" and the folder whose listing
-// failed; one that is not there after all: "Can't write" and it). Any folder but one IsCampaignFolder takes stops the run
-// with nothing deleted ("Campaign directory must be a folder under
-// Missions\campaign\:" and the folder).
+// nothing changed; so does a folder of its path that cannot be made ("Can't
+// read" and the folder whose listing failed when whether it is there cannot
+// be told, else "Can't write" and it). Any folder but one IsCampaignFolder
+// takes stops the run with nothing deleted ("Campaign directory must be a
+// folder under Missions\campaign\:" and the folder).
 void EmptyCampaignFolder(const char* campaignDir);
 
 // The nation file's player, unit, language and instant-success setting
