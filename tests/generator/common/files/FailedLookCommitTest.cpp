@@ -22,7 +22,6 @@
 #include "platform/Win32Test.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <string>
 
 #ifndef _WIN32
@@ -87,12 +86,7 @@ protected:
         SettleNotices(kPlace, report);
         InWorkFolder::TearDown();
     }
-    void Reset(const FileTree& files) const {
-        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-            std::filesystem::remove_all(entry.path());
-        }
-        WriteFileTree(dir.Path(), files);
-    }
+    void Reset(const FileTree& files) const { ResetFileTree(dir.Path(), files); }
     FileTree Tree() const { return ReadFileTree(dir.Path()); }
     // The tree without the log of a fatal stop, whose last line goes to 'said'.
     FileTree WithoutStopLog(std::string& said) const {

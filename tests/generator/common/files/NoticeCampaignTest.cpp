@@ -12,7 +12,6 @@
 #include "fixtures/FileTree.h"
 #include "fixtures/InWorkFolder.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,12 +46,7 @@ protected:
         AbandonFiles();
         InWorkFolder::TearDown();
     }
-    void Reset(const FileTree& files) const {
-        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-            std::filesystem::remove_all(entry.path());
-        }
-        WriteFileTree(dir.Path(), files);
-    }
+    void Reset(const FileTree& files) const { ResetFileTree(dir.Path(), files); }
     FileTree Tree() const { return ReadFileTree(dir.Path()); }
 };
 
