@@ -55,10 +55,12 @@ bool HasDriveLetter(const std::string& name) {
     return true;
 }
 
+#ifdef _WIN32
 bool IsDirectory(const std::string& path) {
     struct stat st;
     return stat(path.empty() ? "." : path.c_str(), &st) == 0 && (st.st_mode & S_IFDIR) != 0;
 }
+#endif
 
 std::string Join(const std::string& folder, const std::string& entry) {
     if (folder.empty()) return entry;
@@ -81,6 +83,9 @@ struct ReadFault {
     // W32_FailFolderFlushes: the same for a folder's flushes.
     std::string flushFolder;
     int flushError = 0;
+    // W32_FailFileChecks: the same for the looks whether a name is there.
+    std::string checkName;
+    int checkError = 0;
 };
 
 // (Never destroyed: names are resolved until the process ends.)
@@ -112,6 +117,31 @@ int FaultOfFlush(const std::string& folder) {
     ReadFault& fault = FolderReadFault();
     std::lock_guard<std::mutex> guard(fault.lock);
     return IsFaultFolder(folder, fault.flushFolder) ? fault.flushError : 0;
+}
+
+// The error the seam gives a look at 'path', or 0.
+int FaultOfCheck(const std::string& path) {
+    ReadFault& fault = FolderReadFault();
+    std::lock_guard<std::mutex> guard(fault.lock);
+    return IsFaultFolder(path, fault.checkName) ? fault.checkError : 0;
+}
+
+// What is at a path ("" the working folder), 'error' the errno of a look
+// that failed but for "no such file or folder" (kUnknown).
+Presence Look(const std::string& path, int& error) {
+    error = FaultOfCheck(path.empty() ? "." : path);
+    if (error != 0) return Presence::kUnknown;
+    struct stat st;
+    if (stat(path.empty() ? "." : path.c_str(), &st) == 0) {
+        return S_ISDIR(st.st_mode) ? Presence::kFolder : Presence::kFile;
+    }
+    error = errno;
+    if (error == ENOENT || error == ENOTDIR) {
+        error = 0;
+        return Presence::kNone;
+    }
+    if (error == 0) error = EIO;
+    return Presence::kUnknown;
 }
 
 // The paths ResolveName gave for names it could not resolve, with the error
@@ -240,7 +270,14 @@ std::string ResolveName(const std::string& root, const std::string& name, int& f
         std::string folder = base;
         for (const std::string& done : resolved) folder = Join(folder, done);
         int unmatched = 0;
-        resolved.push_back(firstFailure() == 0 && IsDirectory(folder) ? MatchEntry(folder, part, unmatched) : part);
+#ifdef _WIN32
+        const bool listed = firstFailure() == 0 && IsDirectory(folder);
+#else
+        // A folder that cannot be looked at leaves the case of what is in it
+        // unknown.
+        const bool listed = firstFailure() == 0 && Look(folder, unmatched) == Presence::kFolder;
+#endif
+        resolved.push_back(listed ? MatchEntry(folder, part, unmatched) : part);
         failures.push_back(unmatched);
     }
     failure = firstFailure();
@@ -281,52 +318,37 @@ std::FILE* OpenFile(const char* name, const char* mode) {
     return file;
 }
 
-bool FileExists(const std::string& path) {
-    if (path.empty()) return false;
+Presence PresenceOf(const std::string& path) {
+    if (path.empty()) return Presence::kUnknown;
 #ifdef _WIN32
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-#else
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-#endif
-}
-
-bool FolderExists(const std::string& path) {
-    if (path.empty()) return false;
-#ifdef _WIN32
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-#else
-    return IsDirectory(path);
-#endif
-}
-
-namespace {
-
-// True only when nothing of that kind (a folder, or a file) is at the path:
-// nothing, or the other kind, there; false when one is or when that cannot
-// be told now.
-bool NoneThere(const std::string& path, bool folder) {
-    if (path.empty()) return false;
-#ifdef _WIN32
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) return ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folder;
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Presence::kFolder : Presence::kFile;
+    }
     const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Presence::kNone : Presence::kUnknown;
 #else
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) != folder;
-    const int error = errno;
-    return (error == ENOENT || error == ENOTDIR) && UnresolvedError(path) == 0;
+    int error = 0;
+    const Presence there = Look(path, error);
+    // Not there as spelt, but perhaps in another case.
+    if (there == Presence::kNone && UnresolvedError(path) != 0) return Presence::kUnknown;
+    return there;
 #endif
 }
 
-}  // namespace
+bool FileExists(const std::string& path) { return PresenceOf(path) == Presence::kFile; }
 
-bool FileGone(const std::string& path) { return NoneThere(path, false); }
+bool FolderExists(const std::string& path) { return PresenceOf(path) == Presence::kFolder; }
 
-bool FolderGone(const std::string& path) { return NoneThere(path, true); }
+bool FileGone(const std::string& path) {
+    const Presence there = PresenceOf(path);
+    return there == Presence::kNone || there == Presence::kFolder;
+}
+
+bool FolderGone(const std::string& path) {
+    const Presence there = PresenceOf(path);
+    return there == Presence::kNone || there == Presence::kFile;
+}
 
 bool FlushFile(std::FILE* file) {
     if (!file || std::fflush(file) != 0 || std::ferror(file)) return false;
@@ -355,21 +377,34 @@ bool FlushFolder(const std::string& folder) {
 }
 
 bool IsLink(const std::string& name) {
+    bool unknown = false;
+    return IsLink(name, unknown);
+}
+
+bool IsLink(const std::string& name, bool& unknown) {
+    unknown = false;
     if (name.empty()) return false;
-    const std::string path = ResolveName("", name);
+    int failure = 0;
+    const std::string path = ResolveName("", name, failure);
 #ifdef _WIN32
     // Only a reparse point that names another place (a symbolic link, a
     // junction) is a link; a cloud-sync placeholder or a deduplicated file
     // is the file itself.
     WIN32_FIND_DATAA data;
     const HANDLE find = FindFirstFileA(path.c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return false;
+    if (find == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        unknown = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+        return false;
+    }
     FindClose(find);
     return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
            IsReparseTagNameSurrogate(data.dwReserved0);  // dwReserved0 holds the reparse tag
 #else
     struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (FaultOfCheck(path) == 0 && lstat(path.c_str(), &st) == 0) return S_ISLNK(st.st_mode);
+    unknown = FaultOfCheck(path) != 0 || (errno != ENOENT && errno != ENOTDIR) || failure != 0;
+    return false;
 #endif
 }
 
@@ -438,5 +473,12 @@ extern "C" void W32_FailFolderFlushes(const char* folder, int error) {
     std::lock_guard<std::mutex> guard(fault.lock);
     fault.flushFolder = folder ? folder : "";
     fault.flushError = error;
+}
+
+extern "C" void W32_FailFileChecks(const char* name, int error) {
+    auto& fault = platform::FolderReadFault();
+    std::lock_guard<std::mutex> guard(fault.lock);
+    fault.checkName = name ? name : "";
+    fault.checkError = error;
 }
 #endif

@@ -231,8 +231,11 @@ BOOL DeleteFileA(LPCSTR name) {
     // The link itself, not what it names: a dangling link is deleted, a
     // link to a folder is refused as the folder is; a target is never touched.
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
-        (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+    if (lstat(path.c_str(), &st) != 0) {
+        lastError = errno == ENOENT || errno == ENOTDIR ? kErrorFileNotFound : CodeOf(errno);
+        return FALSE;
+    }
+    if (S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
         lastError = kErrorFileNotFound;
         return FALSE;
     }
@@ -252,7 +255,7 @@ BOOL CreateDirectoryA(LPCSTR name, LPVOID) {
     if (!Resolved(name, path)) return FALSE;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     if (mkdir(path.c_str(), 0777) == 0) return TRUE;
-    lastError = errno == EEXIST ? kErrorAlreadyExists : kErrorPathNotFound;
+    lastError = errno == EEXIST ? kErrorAlreadyExists : CodeOf(errno);
     return FALSE;
 }
 

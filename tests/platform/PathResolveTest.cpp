@@ -220,6 +220,53 @@ TEST(PathResolve, ANameWhoseFolderCannotBeListedIsUnknown) {
     EXPECT_TRUE(platform::FolderGone(ResolveName(dir.Path(), "Data\\Camp\\Sub")));
 }
 
+// A look whether a name is there tells "not there" (no such file or folder
+// on the way) from "could not tell" (an I/O error at the look, a link to
+// itself, a name whose folder cannot be listed, the empty name): never the
+// one for the other. A folder of a name's path that cannot be looked at
+// leaves the name unresolved; a link that cannot be looked at is unknown.
+TEST(PathResolve, ALookThatFailsIsNoMissingName) {
+    using platform::Presence;
+    using platform::PresenceOf;
+    testhost::TempDir dir;
+    dir.Write("Camp/status.dat", "abc");
+    std::filesystem::create_symlink("loop", dir / "loop");
+    EXPECT_EQ(PresenceOf(dir / "Camp/status.dat"), Presence::kFile);
+    EXPECT_EQ(PresenceOf(dir / "Camp"), Presence::kFolder);
+    EXPECT_EQ(PresenceOf(dir / "Camp/none.dat"), Presence::kNone);
+    EXPECT_EQ(PresenceOf(dir / "None/none.dat"), Presence::kNone);
+    EXPECT_EQ(PresenceOf(dir / "Camp/status.dat/x"), Presence::kNone);
+    EXPECT_EQ(PresenceOf(dir / "loop"), Presence::kUnknown);
+    EXPECT_EQ(PresenceOf(""), Presence::kUnknown);
+    int failure = 0;
+    {
+        const testhost::FailingListings fault("camp", EIO, 0);
+        EXPECT_EQ(PresenceOf(ResolveName(dir.Path(), "Camp\\None.dat")), Presence::kUnknown) << "perhaps in another case";
+        EXPECT_EQ(PresenceOf(ResolveName(dir.Path(), "Camp\\status.dat")), Presence::kFile) << "its exact spelling";
+    }
+    EXPECT_EQ(PresenceOf(ResolveName(dir.Path(), "Camp\\None.dat")), Presence::kNone);
+    for (const char* name : {"status.dat", "none.dat", "Camp"}) {
+        SCOPED_TRACE(name);
+        W32_FailFileChecks(name, EIO);
+        const std::string path = std::string(name) == "Camp" ? dir / "Camp" : dir / (std::string("Camp/") + name);
+        EXPECT_EQ(PresenceOf(path), Presence::kUnknown);
+        EXPECT_FALSE(platform::FileExists(path));
+        EXPECT_FALSE(platform::FolderExists(path));
+        EXPECT_FALSE(platform::FolderGone(path));
+        bool unknown = false;
+        EXPECT_FALSE(platform::IsLink(path, unknown));
+        EXPECT_TRUE(unknown);
+        W32_FailFileChecks(nullptr, 0);
+    }
+    W32_FailFileChecks("CAMP", EIO);
+    ResolveName(dir.Path(), "camp\\STATUS.DAT", failure);
+    W32_FailFileChecks(nullptr, 0);
+    EXPECT_EQ(failure, EIO) << "a folder of its path that cannot be looked at";
+    bool unknown = true;
+    EXPECT_FALSE(platform::IsLink(dir / "Camp/none.dat", unknown));
+    EXPECT_FALSE(unknown);
+}
+
 // A folder's names, or the error of the listing that failed and the names
 // read before it.
 TEST(PathResolve, ReadFolderNamesTellsAFailedListing) {

@@ -828,7 +828,7 @@ count_calls() {
   local from="${1:-$start}" name="${2:-calls}" folder="$sdir/count" traced="$sdir/count.trace" extra
   rm -rf "$folder" && cp -r "$from" "$folder"
   run_step "$scenario" "$folder" "$sdir/count.out" strace -f -qq -o "$traced" \
-    -e trace=rename,renameat,renameat2,unlink,unlinkat,rmdir,fsync,fdatasync,flock,mkdir,mkdirat,write,pwrite64,writev,pwritev,open,openat,creat,close,ftruncate,link,linkat
+    -e trace=rename,renameat,renameat2,unlink,unlinkat,rmdir,fsync,fdatasync,flock,mkdir,mkdirat,write,pwrite64,writev,pwritev,open,openat,creat,close,ftruncate,link,linkat,newfstatat,statx,lstat,stat,getdents64
   sed -n 's/^[0-9]* *\([a-z0-9_]*\)(.*/\1/p' "$traced" | sort | uniq -c | awk '{ print $2, $1 }' >"$sdir/$name.all"
   : >"$sdir/$name"
   for kind in "${kinds[@]}"; do

@@ -27,22 +27,31 @@
 //     included), the run's record (7) is put back for the retry its failure
 //     brings. A kill after it cannot be told from a run that ended.
 //  7. Start. Under the locks, all is read before anything changes: an
-//     earlier version's journal, a damaged or unreadable one, a listing that
-//     fails, or a guard file that is neither version the journal knows stops
-//     the run, nothing changed. Then what runs stopped before their commit
-//     point left goes, the notices are settled (8), and the journal's changes
-//     go in place once (its noticed files only through their notice): it is
-//     rewritten as a record, with no changes, of the interrupted run (its
-//     kind, run id, what it consumed, its exit code and the version it
-//     wrote of the guard file). A record of version 2 (every run of that
-//     version left one at its end) records no interrupted run: it matches
-//     nothing and stops nothing.
+//     earlier version's journal, a damaged or unreadable one, a listing or
+//     a look whether a file is there that fails, or a guard file that is
+//     neither version the journal knows stops the run, nothing changed.
+//     Then what runs stopped before their commit point left goes, by exact
+//     names: the campaign's prefix, a name its runs write, ".staged" or
+//     ".staged2" (another campaign's beside it, "land/my" beside "land/",
+//     stays), and the shared files' own; no run is writing those, for every
+//     run that stages a shared file holds the shared folder's lock from
+//     before its first one to its end, as a start holds it. The notices
+//     are settled (8), and the journal's changes go in place once (its
+//     noticed files only through their notice): it is rewritten as a
+//     record, with no changes, of the interrupted run (its kind, run id,
+//     what it consumed, its exit code and the version it wrote of the guard
+//     file). A record of version 2 (every run of that version left one at
+//     its end) records no interrupted run: it matches nothing and stops
+//     nothing.
 //  8. Notices. A notice counts while its campaign's journal is whole, of its
 //     run and not yet a record: its noticed files go in place from that
 //     journal (whose folder is only read), then it goes. Any other is void,
-//     removed and said, and stops nobody; one that cannot be read now, or
-//     whose journal cannot, stays, and the run leaves the noticed files
-//     alone; its own campaign's start stops, nothing finished.
+//     removed and said, and stops nobody: a notice whose campaign is no
+//     folder of the place's campaigns as runs name one among them. One that
+//     cannot be read now, or whose journal cannot, stays, and the run
+//     leaves the noticed files alone: a run that would write one refuses
+//     its commit, nothing changed; its own campaign's start stops, nothing
+//     finished.
 //  9. A record goes only when the campaign's next commit replaces it (4),
 //     or as the last act of a run of the same kind that matched what it
 //     records, removed as a journal is (6).
@@ -64,9 +73,11 @@
 #include "platform/Win32.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <random>
 #include <utility>
@@ -135,6 +146,9 @@ std::vector<std::string> leftOutFiles;
 std::vector<std::string> heldBack;
 // The notices the last settling left standing (names), as held back.
 std::vector<std::string> standing;
+// What the first of them could not read (the notice or its journal), as
+// the run names it.
+std::string heldBackBy;
 
 // The test hook of a start, on while it runs.
 struct RecoveryHook {
@@ -165,7 +179,14 @@ bool Step() {
     return false;
 }
 
-bool Exists(const std::string& path) { return platform::FileExists(path); }
+using platform::Presence;
+
+// Known to hold no file (nothing there, or a folder): a look that fails
+// is no "not there".
+bool NoFile(const std::string& path) {
+    const Presence there = platform::PresenceOf(path);
+    return there == Presence::kNone || there == Presence::kFolder;
+}
 
 // The folder part of a name, with its separator ("" for the working folder).
 std::string FolderOf(const std::string& path) {
@@ -175,6 +196,13 @@ std::string FolderOf(const std::string& path) {
 std::string FileOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
 // A folder as a message names it ("." for the working folder).
 std::string FolderNamed(const std::string& folder) { return folder.empty() ? std::string(".") : folder; }
+// A file a run could not read or look at, as a message names it: its folder
+// when the folder's listing failed (the name's case is not known).
+std::string Unread(const std::string& named) {
+    int failure = 0;
+    platform::ResolveName("", named, failure);
+    return failure != 0 ? FolderNamed(FolderOf(named)) : named;
+}
 
 // Flushes a folder's entries (a step); "" for the working folder.
 bool Flush(const std::string& folder) { return !Step() && platform::FlushFolder(folder); }
@@ -196,10 +224,12 @@ std::string SignatureOfBytes(const std::string& bytes) {
 }
 
 // A file's signature ("-" when there is none); false when it is there but
-// cannot be read.
+// cannot be read, or whether it is there cannot be told.
 bool SignatureNow(const std::string& path, std::string& signature) {
     signature = "-";
-    if (!Exists(path)) return true;
+    const Presence there = platform::PresenceOf(path);
+    if (there == Presence::kUnknown) return false;
+    if (there != Presence::kFile) return true;
     std::string bytes;
     if (!ReadWhole(path, bytes)) return false;
     signature = SignatureOfBytes(bytes);
@@ -223,9 +253,9 @@ bool Move(const std::string& from, const std::string& to) {
 // Throws away a file of the commit's own (a new version, a temporary, a
 // notice of a refused commit), tried again as a removal is: none is left
 // beside the files for want of a second try (the next start removes one
-// that stays).
+// that stays; so a look that fails ends the tries too).
 void Discard(const std::string& path) {
-    for (int attempt = 0; attempt < kTries && Exists(path); ++attempt) {
+    for (int attempt = 0; attempt < kTries && platform::FileExists(path); ++attempt) {
         if (attempt > 0) Sleep(kPauseMilliseconds);
         std::remove(path.c_str());
     }
@@ -252,13 +282,14 @@ bool PutFile(const std::string& target, const std::string& bytes) {
     return !hooked && ReadWhole(target, there) && there == bytes;
 }
 
-// Deletes a file (a step when it is there); tried again as PutFile.
+// Deletes a file (a step unless it is known to be gone); tried again as
+// PutFile.
 bool RemoveFile(const std::string& path) {
-    if (!Exists(path)) return true;
+    if (NoFile(path)) return true;
     if (Step()) return false;
     for (int attempt = 0; attempt < kTries; ++attempt) {
         if (attempt > 0) Sleep(kPauseMilliseconds);
-        if (DeleteFileA(path.c_str()) || !Exists(path)) return true;
+        if (DeleteFileA(path.c_str()) || NoFile(path)) return true;
     }
     return false;
 }
@@ -381,6 +412,88 @@ bool Noticed(const CommitPlace& place, const JournalEntry& entry) {
     return entry.shared && IsNamed(place.noticedFiles, entry.name);
 }
 
+// A campaign a notice may name: a folder below the place's campaigns
+// ('noticeCampaigns', its parts in any case) as the runs name it, with a
+// separator at its end; no control byte, no "." or ".." part, no drive or
+// whole path. (A NUL would end the name part way, at another folder.)
+bool NoticeCampaign(const CommitPlace& place, const std::string& campaign) {
+    if (campaign.empty() || (campaign.back() != '\\' && campaign.back() != '/')) return false;
+    if (!platform::IsContainedName(campaign)) return false;
+    for (const char c : campaign) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+    }
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char c : campaign) {
+        if (c != '\\' && c != '/') {
+            part += c;
+            continue;
+        }
+        if (part == "." || part == "..") return false;
+        if (!part.empty()) parts.push_back(part);
+        part.clear();
+    }
+    std::vector<std::string> root;
+    for (const char c : place.noticeCampaigns) {
+        if (c != '\\' && c != '/') {
+            part += c;
+        } else if (!part.empty()) {
+            root.push_back(part);
+            part.clear();
+        }
+    }
+    if (parts.size() <= root.size()) return false;
+    for (std::size_t i = 0; i < root.size(); ++i) {
+        if (!ascii::EqualNoCase(parts[i].c_str(), root[i].c_str())) return false;
+    }
+    return true;
+}
+
+// A name of the campaign's files: 'pattern' with each '#' one or more
+// digits, in any case.
+bool NameMatches(const char* pattern, const char* name) {
+    for (; *pattern; ++pattern) {
+        if (*pattern == '#') {
+            if (!std::isdigit(static_cast<unsigned char>(*name))) return false;
+            while (std::isdigit(static_cast<unsigned char>(*name))) ++name;
+        } else if (std::tolower(static_cast<unsigned char>(*pattern)) ==
+                   std::tolower(static_cast<unsigned char>(*name))) {
+            ++name;
+        } else {
+            return false;
+        }
+    }
+    return *name == '\0';
+}
+
+// A leftover of the campaign's own in its folder ('entry' as listed): its
+// prefix, a name its runs write (its journal's and guard file's among
+// them), then ".staged" or ".staged2"; never another campaign's.
+bool OwnLeftover(const CommitPlace& place, const std::string& entry) {
+    const std::string prefix = FileOf(place.campaign);
+    if (entry.size() <= prefix.size() || !ascii::EqualNoCase(entry.substr(0, prefix.size()).c_str(), prefix.c_str())) {
+        return false;
+    }
+    std::string name = entry.substr(prefix.size());
+    bool staged = false;
+    for (const char* suffix : {kStagedAgain, kStaged}) {
+        const std::size_t length = std::strlen(suffix);
+        if (staged || name.size() <= length ||
+            !ascii::EqualNoCase(name.c_str() + name.size() - length, suffix)) {
+            continue;
+        }
+        name.resize(name.size() - length);
+        staged = true;
+    }
+    if (!staged) return false;
+    if (ascii::EqualNoCase(name.c_str(), kJournalName) ||
+        (!place.guardFile.empty() && ascii::EqualNoCase(name.c_str(), place.guardFile.c_str()))) {
+        return true;
+    }
+    return std::any_of(place.campaignFiles.begin(), place.campaignFiles.end(),
+                       [&](const std::string& own) { return NameMatches(own.c_str(), name.c_str()); });
+}
+
 // ---- Reading journals ----
 
 enum class Found { kNone, kWhole, kOldFormat, kDamaged, kUnreadable };
@@ -392,8 +505,9 @@ Found ReadJournal(const std::string& path, Journal& journal, std::string& signat
     signature = "-";
     std::string bytes;
     for (int attempt = 0;; ++attempt) {
-        if (!Exists(path) && platform::FolderGone(path)) return Found::kNone;
-        if (Exists(path) && ReadWhole(path, bytes)) break;
+        const Presence there = platform::PresenceOf(path);
+        if (there == Presence::kNone) return Found::kNone;
+        if (there == Presence::kFile && ReadWhole(path, bytes)) break;
         if (attempt + 1 >= tries) return Found::kUnreadable;
         Sleep(kPauseMilliseconds);
     }
@@ -488,8 +602,11 @@ bool ListNotices(const CommitPlace& place, std::vector<std::string>& names) {
     return true;
 }
 
-void HoldBack(const CommitPlace& place) {
+// A notice stands, 'unread' (as the run names it) not read now.
+void HoldBack(const CommitPlace& place, const std::string& notice, const std::string& unread) {
     for (const std::string& name : place.noticedFiles) heldBack.push_back(PathKey(Resolved(place, true, name)));
+    standing.push_back(notice);
+    if (heldBackBy.empty()) heldBackBy = unread;
 }
 
 bool IsHeldBack(const std::string& path) {
@@ -500,26 +617,24 @@ bool IsHeldBack(const std::string& path) {
 Recovery Settle(const CommitPlace& place, const std::vector<std::string>& notices, RecoveryReport& report) {
     heldBack.clear();
     standing.clear();
+    heldBackBy.clear();
     for (const std::string& name : notices) {
         const std::string path = Resolved(place, true, name);
         std::string bytes;
         if (TestReadFails(name.c_str()) || !ReadWhole(path, bytes)) {
-            if (Exists(path)) {
-                HoldBack(place);
-                standing.push_back(name);
-            }
+            if (!NoFile(path)) HoldBack(place, name, Unread(Named(place, true, name)));
             continue;
         }
         Notice notice;
         Journal journal;
         std::string signature;
         Found found = Found::kDamaged;
-        if (DecodeNotice(bytes, notice) && ascii::EqualNoCase(name.c_str(), NoticeName(notice.runId).c_str())) {
+        if (DecodeNotice(bytes, notice) && ascii::EqualNoCase(name.c_str(), NoticeName(notice.runId).c_str()) &&
+            NoticeCampaign(place, notice.campaign)) {
             found = ReadJournal(platform::ResolveName("", notice.campaign + kJournalName), journal, signature, kTries);
         }
         if (found == Found::kUnreadable) {
-            HoldBack(place);
-            standing.push_back(name);
+            HoldBack(place, name, Unread(notice.campaign + kJournalName));
             continue;
         }
         const bool counts = found == Found::kWhole && journal.runId == notice.runId && !journal.entries.empty();
@@ -592,15 +707,32 @@ bool JournalOfCommit(Journal& journal, std::string& failed) {
             failed = AsGiven(place, file.target);
             return false;
         }
-        if ((file.leftOut && !file.deleted) || IsHeldBack(file.target)) {
-            if (IsHeldBack(file.target)) leftOutFiles.push_back(AsGiven(place, file.target));
+        if (file.leftOut && !file.deleted) continue;
+        // A shared file another campaign's notice holds back: its new
+        // version would lose that campaign's change. Refused, not left out.
+        if (IsHeldBack(file.target)) StopUnreadableStateFile(heldBackBy.c_str());
+        // No notice of this campaign would count (another campaign's start
+        // voids it): the file would lose its change there. As a file that
+        // cannot be written.
+        if (Noticed(place, entry) && !NoticeCampaign(place, place.campaign)) {
+            if (!file.optional) {
+                failed = AsGiven(place, file.target);
+                return false;
+            }
+            leftOutFiles.push_back(AsGiven(place, file.target));
             continue;
+        }
+        const Presence there = platform::PresenceOf(file.target);
+        // A look that fails is no "not there": stopped before the commit
+        // point, nothing changed.
+        if (there == Presence::kUnknown && (file.version.empty() || !file.optional)) {
+            StopUnreadableStateFile(Unread(AsGiven(place, file.target)).c_str());
         }
         if (file.version.empty()) {
             // A removal of a file that is not there changes nothing.
-            if (!Exists(file.target)) continue;
+            if (there != Presence::kFile) continue;
             entry.put = false;
-        } else if (platform::FolderExists(file.target) || !ReadWhole(file.version, entry.bytes)) {
+        } else if (there == Presence::kFolder || there == Presence::kUnknown || !ReadWhole(file.version, entry.bytes)) {
             // No version could take a folder's place: found here, before
             // the commit point, failing changes nothing.
             if (!file.optional) {
@@ -648,9 +780,8 @@ CommitResult Commit(std::string& failed) {
     // Over none, or over the record its start left: never over a journal
     // that no start of this run has seen.
     std::string there;
-    if (!SignatureNow(path, there) || (there != "-" && (seen.key != PathKey(path) || there != seen.signature))) {
-        return Refuse(named, failed);
-    }
+    if (!SignatureNow(path, there)) StopUnreadableStateFile(Unread(named).c_str());
+    if (there != "-" && (seen.key != PathKey(path) || there != seen.signature)) return Refuse(named, failed);
     const std::string temporary = path + kStaged;
     if (Step() || !WriteWhole(temporary, EncodeJournal(journal))) {
         Discard(temporary);
@@ -703,10 +834,11 @@ void RemoveLeftovers(const std::vector<std::string>& paths) {
 }
 
 // Adds the files of a folder that match a pattern (a Windows-style name: a
-// folder, or a prefix of names, and a wildcard); false when the folder cannot
-// be listed, with 'failed' naming it.
+// folder, or a prefix of names, and a pattern) and, with a place, are
+// leftovers of its campaign's own (OwnLeftover); false when the folder
+// cannot be listed, with 'failed' naming it.
 bool AddMatching(const std::string& prefix, const std::string& pattern, std::vector<std::string>& paths,
-                 std::string& failed) {
+                 std::string& failed, const CommitPlace* own = nullptr) {
     const std::string folder = FolderOf(prefix);
     std::vector<FolderEntry> entries;
     if (!ListFolder(folder, (FileOf(prefix) + pattern).c_str(), entries)) {
@@ -714,7 +846,8 @@ bool AddMatching(const std::string& prefix, const std::string& pattern, std::vec
         return false;
     }
     for (const FolderEntry& entry : entries) {
-        if (!entry.folder) paths.push_back(platform::ResolveName("", folder + entry.name));
+        if (entry.folder || (own && !OwnLeftover(*own, entry.name))) continue;
+        paths.push_back(platform::ResolveName("", folder + entry.name));
     }
     return true;
 }
@@ -726,7 +859,7 @@ Recovery CheckGuard(const CommitPlace& place, const Journal& journal, RecoveryRe
     if (journal.guard.empty() || journal.entries.empty()) return Recovery::kNothing;
     std::string now;
     if (!SignatureNow(Resolved(place, false, journal.guard), now)) {
-        report.file = Named(place, false, journal.guard);
+        report.file = Unread(Named(place, false, journal.guard));
         return Recovery::kUnreadable;
     }
     if (now == journal.guardVersion || now == GuardWritten(journal)) return Recovery::kNothing;
@@ -734,13 +867,16 @@ Recovery CheckGuard(const CommitPlace& place, const Journal& journal, RecoveryRe
 }
 
 // A journal of the first binary version under the campaign's name in the
-// shared folder ("commit.<hash of its key>.journal").
-bool FirstVersionSharedJournal(const CommitPlace& place, RecoveryReport& report) {
+// shared folder ("commit.<hash of its key>.journal"): kOldFormat, or
+// kUnreadable when whether one is there cannot be told (naming it), else
+// kNothing.
+Recovery FirstVersionSharedJournal(const CommitPlace& place, RecoveryReport& report) {
     const std::string key = PathKey(place.campaign);
     const std::string name = "commit." + Hex16(Fnv1a64(key.data(), key.size())) + ".journal";
-    if (!Exists(Resolved(place, true, name))) return false;
-    report.file = Named(place, true, name);
-    return true;
+    const Presence there = platform::PresenceOf(Resolved(place, true, name));
+    if (there == Presence::kNone || there == Presence::kFolder) return Recovery::kNothing;
+    report.file = Unread(Named(place, true, name));
+    return there == Presence::kFile ? Recovery::kOldFormat : Recovery::kUnreadable;
 }
 
 // A start (rule 7); 'replacing' for a run that replaces its campaign.
@@ -748,7 +884,8 @@ Recovery Recover(const CommitPlace& place, RecoveryReport& report, bool replacin
     const std::string path = JournalPath(place);
     seen = Seen{PathKey(path), path, Named(place, false, kJournalName), "-", ""};
     // Read first.
-    if (FirstVersionSharedJournal(place, report)) return Recovery::kOldFormat;
+    const Recovery first = FirstVersionSharedJournal(place, report);
+    if (first != Recovery::kNothing) return first;
     report.file = seen.named;
     Journal journal;
     std::string signature;
@@ -756,9 +893,7 @@ Recovery Recover(const CommitPlace& place, RecoveryReport& report, bool replacin
     if (found == Found::kWhole && !Fits(journal, place)) found = Found::kDamaged;
     if (found == Found::kUnreadable) {
         // A journal's name that cannot be looked up: its folder cannot be listed.
-        int failure = 0;
-        platform::ResolveName("", seen.named, failure);
-        if (failure != 0) report.file = FolderNamed(FolderOf(seen.named));
+        report.file = Unread(seen.named);
         return Recovery::kUnreadable;
     }
     if (found == Found::kOldFormat) return Recovery::kOldFormat;
@@ -769,8 +904,10 @@ Recovery Recover(const CommitPlace& place, RecoveryReport& report, bool replacin
     }
     std::vector<std::string> leftovers;
     std::vector<std::string> notices;
+    // The campaign's own alone, by exact names (OwnLeftover): another
+    // campaign's run in the same folder may be writing its own.
     for (const char* pattern : {"*.staged", "*.staged2"}) {
-        if (!AddMatching(place.campaign, pattern, leftovers, report.file)) return Recovery::kUnreadable;
+        if (!AddMatching(place.campaign, pattern, leftovers, report.file, &place)) return Recovery::kUnreadable;
     }
     for (const std::string& name : place.sharedFiles) {
         for (const char* suffix : {kStaged, kStagedAgain}) {
@@ -825,10 +962,10 @@ bool EndJournal() {
     const std::string named = commit.finishedNamed;
     const std::string record = commit.finishedRecord;
     // A journal no longer there (its folder deleted) leaves nothing to do.
-    bool ended = platform::FileGone(path);
+    bool ended = NoFile(path);
     // The removal is the test hook's last step. Done only when the journal
     // is known to be gone and its folder flushed.
-    if (!ended && RemoveFile(path)) ended = platform::FileGone(path) && platform::FlushFolder(FolderOf(path));
+    if (!ended && RemoveFile(path)) ended = NoFile(path) && platform::FlushFolder(FolderOf(path));
     // There still, perhaps, or gone but not on the disk: the run ends as a
     // failure, and its retry must find the record that it ran (best effort:
     // the removal has just failed).
@@ -975,14 +1112,35 @@ std::FILE* OpenForReading(const char* name) {
     return platform::OpenFile(path.c_str(), "rb");
 }
 
-bool StateFileExists(const char* name) {
-    if (!name || !*name) return false;
+FileThere StateFileThere(const char* name) {
+    if (!name || !*name) return FileThere::kNo;
     const std::string path = platform::ResolveName("", name);
+    if (IsHeldBack(path)) return FileThere::kUnknown;
+    std::string look = path;
     if (commit.open) {
         const Waiting* file = Find(path);
-        if (file && (!file->leftOut || file->deleted)) return !file->version.empty() && Exists(file->version);
+        if (file && (!file->leftOut || file->deleted)) {
+            if (file->version.empty()) return FileThere::kNo;
+            look = file->version;
+        }
     }
-    return Exists(path);
+    switch (platform::PresenceOf(look)) {
+    case Presence::kFile:
+        return FileThere::kYes;
+    case Presence::kUnknown:
+        return FileThere::kUnknown;
+    case Presence::kNone:
+    case Presence::kFolder:
+        break;
+    }
+    return FileThere::kNo;
+}
+
+bool StateFileExists(const char* name) { return StateFileThere(name) != FileThere::kNo; }
+
+std::string HeldBackBy(const char* name) {
+    if (!name || !IsHeldBack(platform::ResolveName("", name))) return std::string();
+    return heldBackBy;
 }
 
 void DeleteStateFile(const char* name) {
@@ -1001,8 +1159,8 @@ std::string FileSignature(const std::string& name) {
     const std::string path = platform::ResolveName("", name);
     std::string signature;
     // Read part way, it would tell another file.
-    if ((TestReadFails(name.c_str()) && Exists(path)) || !SignatureNow(path, signature)) {
-        StopUnreadableStateFile(name.c_str());
+    if ((TestReadFails(name.c_str()) && !NoFile(path)) || !SignatureNow(path, signature)) {
+        StopUnreadableStateFile(Unread(name).c_str());
     }
     return signature;
 }

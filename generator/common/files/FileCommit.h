@@ -36,13 +36,23 @@
 // through a notice ('noticedFiles'); and a campaign file whose version the
 // journal records, so that a start knows a campaign reset in place since
 // ('guardFile', after the campaign's prefix, or ""). A run that changes a
-// shared file holds the shared folder's lock.
+// shared file holds the shared folder's lock from before it writes the
+// first one to its end.
+//
+// 'campaignFiles': the names the runs write after the campaign's prefix
+// ('#' stands for one or more digits; the journal and the guard file go
+// without saying): a start removes what runs stopped before their commit
+// left of those alone, never the files of another campaign beside them.
+// 'noticeCampaigns': the folder (with its separator) below which lie the
+// campaigns whose notices count ("" any folder a run may name).
 struct CommitPlace {
     std::string campaign;
     std::string shared;
     std::vector<std::string> sharedFiles;
     std::vector<std::string> noticedFiles = {};
     std::string guardFile = std::string();
+    std::vector<std::string> campaignFiles = {};
+    std::string noticeCampaigns = std::string();
 };
 
 // Opens the commit for a run of that place. A commit still open from before
@@ -67,12 +77,16 @@ enum class CommitResult {
 // open. It refuses, changing nothing, when a new version could not be
 // written or read, a folder stands in a target's place, the journal or its
 // notice cannot be written, or the journal there is not the one the start
-// left. An optional file (StateFile::SetOptional) that cannot be read so, or
-// put in place, is left out instead, its old version standing (past the
-// commit point the journal records that first), and the rest goes on
-// (LeftOutFiles). Files are named as the run names them: the campaign folder
-// or the shared folder as its CommitPlace gives them, then the file's name.
-// With kDone the journal stays for EndRunJournal.
+// left, or a noticed file's notice would not count (CommitPlace::noticeCampaigns). An
+// optional file (StateFile::SetOptional) that cannot be read so, or put in
+// place, is left out instead, its old version standing (past the commit
+// point the journal records that first), and the rest goes on
+// (LeftOutFiles). A target or a journal whether there cannot be told, or a
+// noticed file held back (SettleNotices), stops the run before the commit
+// point, nothing changed ("Can't read", StopUnreadableStateFile). Files are
+// named as the run names them: the campaign folder or the shared folder as
+// its CommitPlace gives them, then the file's name. With kDone the journal
+// stays for EndRunJournal.
 CommitResult CommitFiles(std::string& failed);
 // The run's last act, where it gives its exit code: the journal of its
 // commit, every change in place (kDone), goes, or the record the run matched
@@ -126,8 +140,10 @@ struct RecoveryReport {
 // folder. All is read before anything changes: a journal of an earlier
 // version, a damaged or unreadable one, or one whose guard file is neither
 // the version it read nor the one it wrote stops it; so does its own notice
-// that cannot be read now (kUnreadable, naming it). Then what runs stopped
-// before their commit point left goes; the notices are settled
+// that cannot be read now, and a listing or a look whether a file is there
+// that fails (kUnreadable, naming it, or the folder whose listing failed).
+// Then what runs stopped before their commit point left of the campaign's
+// own files goes (CommitPlace::campaignFiles); the notices are settled
 // (SettleNotices); and its journal's changes are put in place once, the
 // journal rewritten as their run's record (kFinished), or its record found
 // (kRecorded). A record of version 2, which every run of that version left
@@ -141,11 +157,14 @@ Recovery RecoverReplacedCampaign(const CommitPlace& place, RecoveryReport& repor
 // Before a run reads or writes a noticed file, under the shared folder's
 // lock: each notice in the shared folder whose campaign's journal is whole,
 // of the same run and not yet a record has that journal's noticed files put
-// in place from it (its folder only read), and goes; any other is void,
-// removed and said (RecoveryReport::voidNotices); one whose journal is there
-// but cannot be read now stays, and the noticed files cannot be read (nor
-// committed) in this run, as files that are there but unreadable. kNothing,
-// or kUnreadable (the shared folder's listing) or kUnfinished.
+// in place from it (its folder only read), and goes; any other (one whose
+// campaign is no folder below CommitPlace::noticeCampaigns as runs name
+// it, among them) is void, removed and said (RecoveryReport::voidNotices);
+// one that cannot be read now, or whose journal cannot, stays, and the
+// noticed files are held back: they cannot be read in this run, as files
+// that are there but unreadable, and a commit that would write one stops
+// the run, nothing changed ("Can't read" what could not be read, HeldBackBy).
+// kNothing, or kUnreadable (the shared folder's listing) or kUnfinished.
 Recovery SettleNotices(const CommitPlace& place, RecoveryReport& report);
 // The run matched what the record its start found records (its own input,
 // consumed already): the record goes as the run's last act
@@ -155,13 +174,23 @@ void EndAsRecorded();
 // that empties the folder leaves alone (any case).
 bool IsJournalName(const std::string& name);
 
+// What holds back the noticed file 'name' (a Windows-style name) in this
+// run (SettleNotices): the notice, or its journal, that cannot be read now,
+// as the run names it; "" when it is not held back.
+std::string HeldBackBy(const char* name);
+
 // Opens a file for reading as the run sees it: the waiting version while a
 // commit holds one, else the file itself; null when there is none (or the
 // commit removes it, or SettleNotices holds it back). The test hook of
 // ReadFault.h fails it, and FileSignature's read.
 std::FILE* OpenForReading(const char* name);
-// True when there is such a file as the run sees it (OpenForReading), whether
-// or not it can be opened now (another program may hold it for a moment).
+// Whether there is such a file as the run sees it (OpenForReading), whether
+// or not it can be opened now (another program may hold it for a moment):
+// kUnknown when that cannot be told (a look that failed, a name whose
+// folder could not be listed, a noticed file held back), never "not there".
+enum class FileThere { kNo, kYes, kUnknown };
+FileThere StateFileThere(const char* name);
+// StateFileThere is kYes or kUnknown.
 bool StateFileExists(const char* name);
 
 // Deletes a file (a Windows-style name): at the commit while one is open,
@@ -170,7 +199,8 @@ void DeleteStateFile(const char* name);
 
 // A file's size and a hash of its bytes (a Windows-style name): "size:hash"
 // (FNV-1a, 16 hex digits), "-" when there is no such file. One there that
-// cannot be read stops the run (StopUnreadableStateFile of StateFileRead.h).
+// cannot be read, or one whether there cannot be told, stops the run
+// (StopUnreadableStateFile of StateFileRead.h).
 std::string FileSignature(const std::string& name);
 
 // What StateFile uses.

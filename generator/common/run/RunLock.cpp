@@ -88,8 +88,9 @@ RunLock LockRunFolder(const std::string& folder, const char* lockName) {
     }
     // Whether the folder the lock file lies in is there: 'folder' may end
     // in the first part of a file name ("land/my" names "land/myVusk.lock").
+    // One whether there cannot be told is no missing one.
     const std::string holder = platform::ResolveName("", folder + lockName + "\\..");
-    return platform::FolderExists(holder) ? RunLock::kFailed : RunLock::kNoFolder;
+    return platform::FolderGone(holder) ? RunLock::kNoFolder : RunLock::kFailed;
 }
 
 void UnlockRunFolder(const std::string& folder, const char* lockName) {

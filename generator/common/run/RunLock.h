@@ -17,8 +17,8 @@
 enum class RunLock {
     kHeld,      // this run holds the folder now (or held it already)
     kInUse,     // another run held it for longer than a run waits
-    kFailed,    // the lock file's folder is there, the file cannot be made or opened
-    kNoFolder,  // the lock file's folder is not there: nothing to lock
+    kFailed,    // the lock file's folder is there (or that cannot be told), the file cannot be made or opened
+    kNoFolder,  // the lock file's folder is known not to be there: nothing to lock
 };
 
 // How long a run waits for a lock another run holds: long enough for any

@@ -26,8 +26,14 @@ const Document kDocuments[] = {
     {"Personnel.txt", "filePersonnel"}, {"HallOfFame.txt", "fileHall"},
 };
 
-// A document another program holds for a moment is still listed.
-bool Exists(const std::string& path) { return StateFileExists(path.c_str()); }
+// A document another program holds for a moment is still listed; one whether
+// there cannot be told stops the run, nothing changed (listed or not, the
+// index could be wrong).
+bool Exists(const std::string& path) {
+    const FileThere there = StateFileThere(path.c_str());
+    if (there == FileThere::kUnknown) StopUnreadableStateFile(path.c_str());
+    return there == FileThere::kYes;
+}
 
 bool EndsWithName(const std::string& path, const char* name) {
     const std::size_t length = std::strlen(name);

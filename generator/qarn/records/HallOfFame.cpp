@@ -34,9 +34,11 @@ void LeftOut(const std::string& name) { LogLeftOut(name); }
 
 void HallOfFame::Read() {
     std::FILE* file = nullptr;
-    unreadable = OpenStateFile(kHallOfFameFile, file) == StateRead::kUnreadable;
+    // Held back: said by the step that uses it.
+    heldBackBy = HeldBackBy(kHallOfFameFile);
+    unreadable = !heldBackBy.empty() || OpenStateFile(kHallOfFameFile, file) == StateRead::kUnreadable;
     if (unreadable) {
-        LogLeftOut(kHallOfFameFile, LeftOutBy::kRead);
+        if (heldBackBy.empty()) LogLeftOut(kHallOfFameFile, LeftOutBy::kRead);
         return;
     }
     if (!file) return;
@@ -61,10 +63,11 @@ void HallOfFame::Read() {
 void HallOfFame::WriteCampaignCopy(const char* campaignDir) const {
     RequireContainedName(campaignDir);
     // Deliberately drawn whether or not the copy is written (a hall that
-    // cannot be read, a copy that cannot be written): no later draw of the
-    // run changes.
+    // cannot be read or is held back, a copy that cannot be written): no
+    // later draw of the run changes.
     const std::string title = TheMessages.GetExpanded("titleHall");
     const std::string record = TheMessages.GetExpanded("recHall");
+    if (!heldBackBy.empty()) LogLeftOut(kHallOfFameFile, LeftOutBy::kRead);
     if (unreadable) return;
     const std::string name = std::string(campaignDir) + "HallOfFame.txt";
     StateFile file;
@@ -92,6 +95,8 @@ void HallOfFame::Insert(int32_t score, const char* text) const {
         if (c == '\n' || c == '\r') c = ' ';
     }
     if (entry.size() >= sizeof entries[0].text) entry.resize(sizeof entries[0].text - 1);
+    // A held-back list refuses the run's commit rather than lose the line.
+    if (!heldBackBy.empty()) StopUnreadableStateFile(heldBackBy.c_str());
     if (unreadable) return;
 
     StateFile out;

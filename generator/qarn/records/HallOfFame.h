@@ -1,13 +1,17 @@
 // The best careers of all campaigns, "Qarn\HallOfFame.txt": one line
 // "%ld %s" (score, text) per career, best first, at most 20. A campaign shows
-// them in its own "HallOfFame.txt". Nothing here stops the run: a hall of
-// fame that cannot be written is left out ("Can't write " and the path,
-// "Hall of fame left out"); one that is there but cannot be read now is left
-// out as well ("Can't read " and the path), not written afresh without its
-// careers.
+// them in its own "HallOfFame.txt". A hall of fame that cannot be written is
+// left out ("Can't write " and the path, "Hall of fame left out"); one that
+// is there but cannot be read now is left out as well ("Can't read " and the
+// path), not written afresh without its careers. One that another career's
+// notice holds back (a notice, or its journal, that cannot be read now:
+// HeldBackBy of FileCommit.h) is left out by a run that only reads it; one
+// that would add a line stops, nothing changed ("Can't read" and what could
+// not be read): left out, the line would be lost for good.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct HallOfFameEntry {
     int32_t score;
@@ -20,6 +24,7 @@ struct HallOfFame {
     int32_t count = 0;
     HallOfFameEntry entries[kMaxEntries] = {};
     bool unreadable = false;  // the list is there but could not be read
+    std::string heldBackBy;   // or another career's notice holds it back
 
     // Reads the program's list; a missing file leaves the record as it was.
     void Read();

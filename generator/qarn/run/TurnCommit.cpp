@@ -23,7 +23,17 @@ const char kDataFolder[] = "Qarn\\";
 const char kLockName[] = "Qarn.lock";
 
 CommitPlace PlaceOf(const std::string& campaignDir) {
-    return CommitPlace{campaignDir, kDataFolder, {"HallOfFame.txt", "debrifing.txt"}, {"HallOfFame.txt"}};
+    CommitPlace place{campaignDir, kDataFolder, {"HallOfFame.txt", "debrifing.txt"}, {"HallOfFame.txt"}};
+    // The files a campaign's runs write in its folder ('#': digits): the
+    // missions ("<date>.mis", Pacific "<date>-<sortie>.mis") and their
+    // briefings, the state files, the roster, the records and documents.
+    place.campaignFiles = {"#.mis", "#.properties", "#-#.mis", "#-#.properties", "last.mis", "last.properties",
+                           "status.dat", "campaign.ini", "info.properties", "conf.dat", "Squadron.dat",
+                           "Archive.dat", "DeadAces.dat", "kills.dat", "Damage.dat", "Summary.dat", "logbook.dat",
+                           "logbook.pending", "Documents.dat", "WarDiary.txt", "AirKills.txt", "Summary.txt",
+                           "Personnel.txt", "HallOfFame.txt"};
+    place.noticeCampaigns = "Missions\\campaign\\";
+    return place;
 }
 
 // What the start found, until the run's log is opened.

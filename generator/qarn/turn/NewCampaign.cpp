@@ -122,6 +122,21 @@ bool WarDatabaseOpens(const std::string& path) {
     return file != nullptr;
 }
 
+namespace {
+
+// A folder of the campaign's path (no separator at its end) that cannot be
+// looked at now, as a stop names it: the folder whose listing failed on the
+// way to it, else itself.
+std::string UnreadFolder(const std::string& path) {
+    int failure = 0;
+    platform::ResolveName("", path, failure);
+    if (failure == 0) return path + "\\";
+    const std::size_t end = path.find_last_of("\\/");
+    return end == std::string::npos ? std::string(".") : path.substr(0, end + 1);
+}
+
+}  // namespace
+
 bool IsCampaignFolder(const std::string& folder) {
     if (!platform::IsContainedName(folder)) return false;
     std::vector<std::string> parts;
@@ -145,7 +160,10 @@ bool IsCampaignFolder(const std::string& folder) {
     std::string path = parts[0] + "\\" + parts[1];
     for (std::size_t i = 2; i < parts.size(); ++i) {
         path += "\\" + parts[i];
-        if (platform::IsLink(path)) return false;
+        bool unknown = false;
+        if (platform::IsLink(path, unknown)) return false;
+        // Whether it is one cannot be told: nothing is emptied.
+        if (unknown) StopUnreadableStateFile(UnreadFolder(path).c_str());
     }
     return true;
 }
@@ -169,7 +187,18 @@ void EmptyCampaignFolder(const char* campaignDir) {
     for (std::size_t at = folder.find_first_of("\\/"); at != std::string::npos;
          at = folder.find_first_of("\\/", at + 1)) {
         const std::string made = folder.substr(0, at);
-        if (at == 0 || !CreateDirectoryA(made.c_str(), nullptr)) continue;
+        if (at == 0) continue;
+        if (!CreateDirectoryA(made.c_str(), nullptr)) {
+            // There already, or not made. Whether it is there cannot be told
+            // when its folder cannot be listed or it cannot be looked at: no
+            // "not there".
+            const platform::Presence there = platform::PresenceOf(platform::ResolveName("", made));
+            if (there == platform::Presence::kFolder) continue;
+            if (there == platform::Presence::kUnknown) StopUnreadableStateFile(UnreadFolder(made).c_str());
+            LogText("Can't write ");
+            LogLine(made.c_str());
+            FatalError();
+        }
         const std::size_t parent = made.find_last_of("\\/");
         if (platform::FlushFolder(platform::ResolveName("", parent == std::string::npos ? "" : made.substr(0, parent)))) {
             continue;

@@ -39,7 +39,9 @@ void NewEuropeCampaign(CommandVector& argv);
 // A folder below "Missions\campaign\" (the two words in any case, either
 // separator; "." and ".." taken as they move), relative, not that folder
 // itself, and with no link (a junction on Windows) among its parts below
-// "Missions\campaign\", whose files could lie anywhere.
+// "Missions\campaign\", whose files could lie anywhere. A part whether a
+// link cannot be told stops the run ("Can't read" and the folder whose
+// listing failed, or the part), nothing changed.
 bool IsCampaignFolder(const std::string& folder);
 
 // Creates the campaign folder and any of its parents that are missing,
@@ -53,9 +55,11 @@ bool IsCampaignFolder(const std::string& folder);
 // files: nothing changes until all of them are in place (nothing below it; a
 // link inside goes at once, never what it points to, and a link to a folder
 // stays as a folder does). A listing of the folder that fails stops the run,
-// nothing changed. Any folder but one IsCampaignFolder takes stops the run
-// with nothing deleted ("Campaign directory must be a folder under
-// Missions\campaign\:" and the folder).
+// nothing changed; so does a folder of its path that cannot be made ("Can't
+// read" and the folder whose listing failed when whether it is there cannot
+// be told, else "Can't write" and it). Any folder but one IsCampaignFolder
+// takes stops the run with nothing deleted ("Campaign directory must be a
+// folder under Missions\campaign\:" and the folder).
 void EmptyCampaignFolder(const char* campaignDir);
 
 // The nation file's player, unit, language and instant-success setting

@@ -239,8 +239,12 @@ CommitResult CommitRun(std::string& failed) {
     // the mission a second time.
     const LastRun last = LastRun::Read(TheConf.campaignDir);
     if (last.Debriefed(TheConf.lastMissionLine, TheConf.eventLogPath)) {
-        // With no log to read, it consumed nothing.
-        const bool read = StateFileExists(TheConf.eventLogPath.c_str());
+        // With no log to read, it consumed nothing. One whether there
+        // cannot be told stops the run: taken for none, the record of the
+        // run that consumed it would stay.
+        const FileThere log = StateFileThere(TheConf.eventLogPath.c_str());
+        if (log == FileThere::kUnknown) StopUnreadableStateFile(TheConf.eventLogPath.c_str());
+        const bool read = log == FileThere::kYes;
         EndAsConsumed(kDebriefRun, read ? last.eventLog : std::string(), exitcode::Debriefed,
                       "The mission is debriefed already: nothing changed\n");
     }
@@ -317,6 +321,17 @@ CommitPlace RunCommitPlace() {
     // place for its journal.
     const std::string& conf = TheConf.confPath;
     if (conf.size() >= kConfNameLength) place.guardFile = conf.substr(conf.size() - kConfNameLength);
+    // The files its runs write after its prefix ('#': digits): the state
+    // files, the pilots, the report pages, the record of the last run, and
+    // its missions ("VK(<its number>)<digits>") with their briefings.
+    place.campaignFiles = {"History.dat", "Losses.dat", "Casualties.dat", "Airfields.dat", "Warriors.dat",
+                           "Fleet.dat",   "Status.dat", "Planes.dat",     "LastRun.dat"};
+    const std::string stem = MissionNameStem(TheConf.campaignDir);
+    place.campaignFiles.push_back(stem + "#.mis");
+    for (const mp::LanguagePass& pass : mp::kLanguagePasses) {
+        place.campaignFiles.push_back(pass.reportPage);
+        place.campaignFiles.push_back(stem + "#" + pass.briefingSuffix);
+    }
     return place;
 }
 
@@ -365,13 +380,19 @@ std::string CampaignDirOf(const std::string& confPath) {
     return confPath.substr(0, confPath.size() - kConfNameLength);
 }
 
-std::string MakeMissionName(const std::string& campaignDir, int32_t missionNumber) {
+std::string MissionNameStem(const std::string& campaignDir) {
     int32_t sum = 0;
     for (char c : campaignDir) sum += static_cast<int8_t>(c);
-    char name[48];
-    // "VK(%03.3d)%02.2d": the 0 flag does nothing next to a precision.
-    std::snprintf(name, sizeof name, "VK(%.3d)%.2d", static_cast<int>(sum % 1000), static_cast<int>(missionNumber));
+    char name[24];
+    // "VK(%03.3d)": the 0 flag does nothing next to a precision.
+    std::snprintf(name, sizeof name, "VK(%.3d)", static_cast<int>(sum % 1000));
     return name;
+}
+
+std::string MakeMissionName(const std::string& campaignDir, int32_t missionNumber) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%.2d", static_cast<int>(missionNumber));
+    return MissionNameStem(campaignDir) + number;
 }
 
 void ResetCampaignFiles(const std::string& campaignDir) {

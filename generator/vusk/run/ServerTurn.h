@@ -54,6 +54,8 @@ std::string CampaignDirOf(const std::string& confPath);
 // "VK(%03.3d)%02.2d" with the byte sum of the campaign folder (each byte a
 // signed 8-bit value) modulo 1000 and the mission number.
 std::string MakeMissionName(const std::string& campaignDir, int32_t missionNumber);
+// Its first part, "VK(%03.3d)".
+std::string MissionNameStem(const std::string& campaignDir);
 
 // Where the run's commit keeps its files (FileCommit.h): the campaign folder
 // of conf.dat, the working folder with the files every campaign's runs

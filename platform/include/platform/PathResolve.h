@@ -40,17 +40,24 @@ bool ResolveContained(const std::string& root, const std::string& name, std::str
 // that could not be resolved fails with the listing's error (errno).
 std::FILE* OpenFile(const char* name, const char* mode);
 
-// True when a file (not a folder) of that resolved path exists, whether or
-// not it could be opened now (a file another program holds is there).
+// What is at a resolved path. A look that fails for any reason but "no
+// such file or folder" (Linux: ENOENT, ENOTDIR; Windows:
+// ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND) is kUnknown, never kNone: an
+// I/O error, no right to look, a name whose case could not be matched (its
+// folder's listing failed, ResolveName), the empty name. A file another
+// program holds is there. The tests' W32_FailFileChecks (Win32Test.h) makes
+// a look fail.
+enum class Presence { kNone, kFile, kFolder, kUnknown };
+Presence PresenceOf(const std::string& path);
+// PresenceOf is kFile.
 bool FileExists(const std::string& path);
-// True when a folder of that resolved path exists.
+// PresenceOf is kFolder.
 bool FolderExists(const std::string& path);
 // True only when no file of that resolved path is there (nothing, or a
 // folder, in its place); false when one is or when that cannot be told now.
 bool FileGone(const std::string& path);
 // True only when no folder of that resolved path is there (nothing, or a
-// file, in its place); false when one is or when that cannot be told now
-// (access denied, an I/O error).
+// file, in its place); false when one is or when that cannot be told now.
 bool FolderGone(const std::string& path);
 
 // Flushes a file written through stdio to the disk: the C library's buffer,
@@ -65,8 +72,10 @@ bool FlushFolder(const std::string& folder);
 // True when the name (resolved as ResolveName does from the working folder)
 // is a link to somewhere else: a symbolic link here, a reparse point (a
 // symbolic link or a junction) on Windows. The link itself is looked at, not
-// what it points to; a missing name is no link.
+// what it points to; a missing name is no link. 'unknown' turns true when
+// that cannot be told (the look failed but for "no such file or folder").
 bool IsLink(const std::string& name);
+bool IsLink(const std::string& name, bool& unknown);
 
 #ifndef _WIN32
 // The names of a folder (a resolved path, "" for the working folder) as the

@@ -40,6 +40,11 @@ void W32_FailFolderReads(const char* folder, int error, int afterNames);
 // the errno value 'error' (the Linux build's FlushFolder of PathResolve.h).
 // A null folder ends it.
 void W32_FailFolderFlushes(const char* folder, int error);
+// Looks whether a file or folder is there (PresenceOf of PathResolve.h, and
+// what goes through it) at a name whose last part is 'name' (any case) fail
+// with the errno value 'error', as an I/O error fails a stat. A null name
+// ends it.
+void W32_FailFileChecks(const char* name, int error);
 
 // Beeps so far, and the last one's frequency and length.
 int W32_BeepCount(void);

@@ -40,9 +40,10 @@ namespace fs = std::filesystem;
 
 // Two campaigns whose runs share the folder "Qarn\": its hall of fame, which
 // other campaigns read (reached through a notice), and "debrief.txt", which
-// only the campaign's own runs put in place.
-const CommitPlace kCamp{"camp\\", "Qarn\\", {"HallOfFame.txt", "debrief.txt"}, {"HallOfFame.txt"}};
-const CommitPlace kOther{"other\\", "Qarn\\", {"HallOfFame.txt", "debrief.txt"}, {"HallOfFame.txt"}};
+// only the campaign's own runs put in place; then the files their runs write.
+const CommitPlace kCamp{"camp\\", "Qarn\\", {"HallOfFame.txt", "debrief.txt"}, {"HallOfFame.txt"}, "",
+                        {"a.dat", "b.dat", "gone.dat", "keep.dat"}};
+const CommitPlace kOther{"other\\", "Qarn\\", {"HallOfFame.txt", "debrief.txt"}, {"HallOfFame.txt"}, "", {"o.dat"}};
 const std::string kJournal = "camp/commit.journal";
 
 const FileTree kBefore = {{"camp/a.dat", "old a\r\n"},       {"camp/gone.dat", "gone\r\n"},
@@ -548,7 +549,8 @@ TEST_F(FileCommitTest, AnotherCampaignsRunReachesASharedFileThroughItsNoticeAlon
 // run's journal or a record is void: removed, said, and no file changed. One
 // whose journal cannot be read now (a folder that cannot be looked at) stays,
 // and the hall of fame is left alone in this run: it cannot be read, and a
-// commit leaves it out.
+// commit that would write it stops the run, nothing changed (left out, the
+// other campaign's line would be lost for good).
 TEST_F(FileCommitTest, ANoticeCountsOnlyWhileItsCampaignsJournalOfItsRunStands) {
 #ifdef _WIN32
     GTEST_SKIP() << "no fork on Windows";
@@ -621,16 +623,20 @@ TEST_F(FileCommitTest, ANoticeCountsOnlyWhileItsCampaignsJournalOfItsRunStands) 
     EXPECT_TRUE(fs::exists(dir / notice));
     EXPECT_TRUE(StateFileExists("Qarn\\HallOfFame.txt"));
     EXPECT_EQ(OpenForReading("Qarn\\HallOfFame.txt"), nullptr) << "read as a file there but unreadable";
-    BeginFileCommit(kOther);
-    ASSERT_TRUE(Append("other\\o.dat", "more\n"));
-    ASSERT_TRUE(Write("Qarn\\HallOfFame.txt", "other\n"));
-    std::string failed;
-    EXPECT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
-    EXPECT_EQ(LeftOutFiles(), std::vector<std::string>{"Qarn\\HallOfFame.txt"});
-    EXPECT_TRUE(EndRunJournal(failed));
+    const int code = ExitCodeInChild(nullptr, 0, [] {
+        BeginFileCommit(kOther);
+        Append("other\\o.dat", "more\n");
+        Write("Qarn\\HallOfFame.txt", "other\n");
+        std::string failed;
+        CommitFiles(failed);
+        return 0;
+    });
     fs::remove(dir / "camp");
-    EXPECT_EQ(Tree().at("Qarn/HallOfFame.txt"), "old\r\n");
-    EXPECT_EQ(Tree().at("other/o.dat"), "o\r\nmore\r\n");
+    EXPECT_EQ(code, 1);
+    FileTree after = Tree();
+    EXPECT_EQ(Lf(after["QarnERROR.log"]), "Can't read camp\\: nothing changed\n");
+    after.erase("QarnERROR.log");
+    ExpectSameFiles(without(committed), after);
 #endif
 }
 
@@ -675,7 +681,7 @@ TEST_F(FileCommitTest, ACopiedCampaignFolderFinishesItsOwnJournalInItself) {
         if (file.first.rfind("camp/", 0) == 0) copied["copy/" + file.first.substr(5)] = file.second;
     }
     Reset(copied);
-    const CommitPlace copy{"copy\\", "Qarn\\", kCamp.sharedFiles, kCamp.noticedFiles};
+    const CommitPlace copy{"copy\\", "Qarn\\", kCamp.sharedFiles, kCamp.noticedFiles, "", kCamp.campaignFiles};
     RecoveryReport report;
     EXPECT_EQ(RecoverFiles(copy, report), Recovery::kFinished) << report.file;
     FileTree expected = copied;
@@ -844,7 +850,9 @@ TEST_F(FileCommitTest, AStartFindsItsJournalHoweverItsFolderIsSpelled) {
             SCOPED_TRACE(spelling + (shared ? ", with shared files" : ""));
             Reset(committed);
             RecoveryReport report;
-            EXPECT_EQ(RecoverFiles(CommitPlace{spelling, kCamp.shared, kCamp.sharedFiles, kCamp.noticedFiles}, report),
+            EXPECT_EQ(RecoverFiles(CommitPlace{spelling, kCamp.shared, kCamp.sharedFiles, kCamp.noticedFiles, "",
+                                                   kCamp.campaignFiles},
+                                       report),
                       Recovery::kFinished);
             ExpectSameFiles(After(shared), WithoutRecord(Tree(), kJournal));
         }

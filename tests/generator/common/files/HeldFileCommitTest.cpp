@@ -2,6 +2,7 @@
 // that is there but cannot be opened now is not a missing or a damaged one.
 // (Root opens every file: these runs are made by another user, to whom the
 // file is closed for a moment.)
+#include "common/files/CommitJournal.h"
 #include "common/files/FileCommit.h"
 #include "common/files/FolderListing.h"
 #include "common/files/StateFile.h"
@@ -11,16 +12,20 @@
 #include "fixtures/InWorkFolder.h"
 #include "fixtures/JournalRecord.h"
 
+#include "FailingListings.h"
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <string>
 #include <vector>
 
 namespace {
 
-const CommitPlace kHeld{"camp\\", "Qarn\\", {"HallOfFame.txt"}};
+const CommitPlace kHeld{"camp\\", "Qarn\\", {"HallOfFame.txt"}, {}, "", {"a.dat"}};
 constexpr int kNoOtherUser = 3;
 
 class HeldFileCommitTest : public InWorkFolder {
@@ -96,29 +101,28 @@ TEST_F(HeldFileCommitTest, AJournalThatCannotBeReadNowStopsTheStart) {
 }
 
 // A campaign folder that cannot be listed now (closed to this user for
-// reading, its files still reachable): the start cannot tell what runs
+// reading, its files still reachable: the platform's listing fails with
+// EACCES, as the system's does then): the start cannot tell what runs
 // stopped before their commit left there, and stops, nothing changed,
-// naming the folder; once it can list it, it goes on.
+// naming the folder; once it can list it, it goes on. (The record of the
+// campaign's last run there, read by its exact name.)
 TEST_F(HeldFileCommitTest, AFolderThatCannotBeListedAtAStartIsAFailedRead) {
+    Journal record;
+    record.kind = "turn";
+    record.runId = "0123456789abcdef";
+    dir.Write("camp/commit.journal", EncodeJournal(record));
     dir.Write("camp/a.dat.staged", "left by a run stopped before its commit\r\n");
-    chmod((dir / "camp").c_str(), 0333);
-    constexpr int kNoListingFailures = 4;
-    const int code = AsOtherUser([] {
+    {
+        const testhost::FailingListings closed("camp", EACCES, 0);
         std::vector<FolderEntry> entries;
-        // (A platform layer that takes every failure for an empty folder
-        // cannot show it.)
-        if (ListFolder("camp\\", "*.*", entries)) return kNoListingFailures;
+        EXPECT_FALSE(ListFolder("camp\\", "*.*", entries));
         RecoveryReport report;
-        const Recovery recovery = RecoverFiles(kHeld, report);
-        return recovery == Recovery::kUnreadable && report.file == "camp\\" ? 0 : 1;
-    });
-    chmod((dir / "camp").c_str(), 0777);
-    ASSERT_NE(code, kNoOtherUser);
-    if (code == kNoListingFailures) GTEST_SKIP() << "the platform's listing tells no failure";
-    EXPECT_EQ(code, 0);
+        EXPECT_EQ(RecoverFiles(kHeld, report), Recovery::kUnreadable);
+        EXPECT_EQ(report.file, "camp\\");
+    }
     EXPECT_TRUE(dir.Exists("camp/a.dat.staged"));
     RecoveryReport report;
-    EXPECT_EQ(RecoverFiles(kHeld, report), Recovery::kNothing) << report.file;
+    EXPECT_EQ(RecoverFiles(kHeld, report), Recovery::kRecorded) << report.file;
     EXPECT_FALSE(dir.Exists("camp/a.dat.staged"));
 }
 

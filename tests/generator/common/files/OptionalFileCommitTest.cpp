@@ -22,7 +22,7 @@
 
 namespace {
 
-const CommitPlace kCamp{"camp\\", "Qarn\\", {"HallOfFame.txt"}};
+const CommitPlace kCamp{"camp\\", "Qarn\\", {"HallOfFame.txt"}, {}, "", {"a.dat", "book.dat", "book.pending", "doc.txt"}};
 const char kJournal[] = "camp/commit.journal";
 
 // "doc.txt" and "book.dat" are optional, "book.pending" the stand-in of

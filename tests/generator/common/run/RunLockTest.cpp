@@ -5,6 +5,9 @@
 
 #include "fixtures/InWorkFolder.h"
 
+#include "platform/Win32Test.h"
+
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -50,5 +53,21 @@ TEST_F(RunLockTest, ALockFileThatCannotBeOpenedIsNoLockAndAMissingFolderNothingT
     UnlockRunFolder("camp\\my", kLockName);
     UnlockRunFolder("", kLockName);
 }
+
+#ifndef _WIN32
+// A lock file that cannot be opened in a folder whether there cannot be told
+// (the look at it fails: the platform's stand-in, W32_FailFileChecks) is no
+// missing folder: the run stops rather than go on unlocked.
+TEST_F(RunLockTest, AFolderWhetherThereCannotBeToldIsNoMissingFolder) {
+    std::filesystem::create_directory(dir / "blocked");
+    std::filesystem::create_directory(dir / (std::string("blocked/") + kLockName));
+    for (const char* folder : {"blocked", "none"}) {
+        W32_FailFileChecks(folder, EIO);
+        EXPECT_EQ(LockRunFolder(std::string(folder) + "\\", kLockName), RunLock::kFailed) << folder;
+        W32_FailFileChecks(nullptr, 0);
+    }
+    EXPECT_EQ(LockRunFolder("none\\", kLockName), RunLock::kNoFolder);
+}
+#endif
 
 }  // namespace

@@ -470,6 +470,49 @@ TEST_F(NewCampaignProgramTest, AFolderWhoseListingFailsInThePlatformIsNoEmptyFol
 #endif
 }
 
+// A new campaign whose folders are not made yet, where one of its path
+// cannot be looked at (a parent's listing fails, or the look at it): no
+// folder "not there" to be made, but a failed read: the run stops, "Can't
+// read" the folder, nothing changed. (Taken for there, the run went on to
+// "Can't open target file to copy" and its conf.dat.)
+TEST_F(NewCampaignProgramTest, AFolderOfItsPathThatCannotBeLookedAtIsAFailedRead) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the platform's test seams and fork: the Linux build";
+#else
+    const struct {
+        const char* listing;  // the folder whose listings fail
+        const char* look;     // the name whose looks fail
+        const char* said;
+    } cases[] = {
+        {"campaign", nullptr, "Missions\\campaign\\"},
+        {nullptr, "de", "Missions\\campaign\\de\\"},
+    };
+    const std::string base = Installation("base");
+    fs::create_directories(fs::path(base) / "Missions/campaign");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const std::string folder = dir / ("case" + std::to_string(n++));
+        CopyFolder(base, folder);
+        const auto before = FolderFiles(folder);
+        std::fflush(nullptr);
+        const int code = ExitCodeInChild(nullptr, 0, [&] {
+            if (chdir(folder.c_str()) != 0) return 2;
+            SetPlaneLookup(PlaneLookup{nullptr, nullptr});  // the installation's planes
+            W32_FailFolderReads(c.listing, EIO, 0);
+            W32_FailFileChecks(c.look, EIO);
+            return static_cast<int>(RunQarn("De 2"));
+        });
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(FolderDifference(before, FolderFiles(folder)), "");
+        EXPECT_FALSE(fs::exists(fs::path(folder) / "Missions/campaign/de"));
+        const std::string log = Lf(ReadBytes(fs::path(folder) / "QarnERROR.log"));
+        EXPECT_TRUE(EndsWith(log, "Can't read " + std::string(c.said) + ": nothing changed\n"))
+            << log.substr(log.size() > 300 ? log.size() - 300 : 0);
+    }
+#endif
+}
+
 // A new campaign empties its folder: a nation file naming any folder but
 // one below "Missions\campaign\" (the installation's data, its maps, the
 // simulator's own folder) stops the run and deletes nothing.

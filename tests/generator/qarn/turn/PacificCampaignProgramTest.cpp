@@ -459,6 +459,45 @@ TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrup
     check(stopped);
 }
 
+// Another career's notice that cannot be read now (an I/O error at its
+// read): the war's end, which adds the career's line to the hall of fame,
+// stops, nothing changed, naming the notice. (Left out, the line was lost
+// for good: the retry found the war ended.) A new career, which only shows
+// the hall of fame, leaves its copy out, as before. Once the notice can be
+// read (damaged here: void), the war's end goes through with the line.
+TEST_F(PacificCampaignProgramTest, AWarsEndThatFindsANoticeItCannotReadChangesNothing) {
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+    for (int number = 1; number <= 3; ++number) {
+        LogOfLastMission();
+        ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
+    }
+    LogOfLastMission();
+    const char kNotice[] = "commit.0123456789abcdef.notice";
+    dir.Write(std::string("Qarn/") + kNotice, "another career's");
+    const std::vector<std::string> unreadable = {std::string("UX7_TEST_READ_FAIL=") + kNotice};
+    const auto before = FolderFiles(dir.Path());
+    EXPECT_EQ(RunProgramWith(QARN_PROGRAM, dir.Path(), {"x", kFolder, "4", "0", "0", "1"}, unreadable), 1);
+    EXPECT_EQ(FolderDifference(before, FolderFiles(dir.Path())), "");
+    const std::string said = std::string("Can't read Qarn\\") + kNotice + ": nothing changed\n";
+    const std::string log = ReadLf("QarnERROR.log");
+    EXPECT_TRUE(log.size() >= said.size() && log.compare(log.size() - said.size(), said.size(), said) == 0) << log;
+
+    testhost::TempDir work;
+    const std::string other = work / "other";
+    CopyFolder(dir.Path(), other);
+    std::string conf = dir.Read("Qarn/confUN.ini");
+    conf.replace(conf.find("qarn_n_Sample"), 13, "qarn_n_Second");
+    std::ofstream(other + "/Qarn/confUN.ini", std::ios::binary) << conf;
+    EXPECT_EQ(RunProgramWith(QARN_PROGRAM, other, {"UN", "1"}, unreadable), 0);
+    EXPECT_NE(Lf(ReadBytes(fs::path(other) / "Qarn.log")).find("Can't read Qarn\\HallOfFame.txt\nHall of fame left out\n"),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(fs::path(other) / "Qarn" / kNotice));
+
+    EXPECT_EQ(Turn(4), 0) << ReadLf("QarnERROR.log");
+    EXPECT_FALSE(dir.Exists(std::string("Qarn/") + kNotice));
+    EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt"), "0 John Smith: 4 sorties, 0 victories\r\n");
+}
+
 // The data folder restored from a backup taken while a war's end stood
 // committed, its notice there, after the war's end was run again and a new
 // career made in the same folder: the new career's first turn finds the

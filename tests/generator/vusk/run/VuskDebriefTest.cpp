@@ -2,6 +2,7 @@
 // runs it between two missions: generate the next mission, play it (the
 // event log written here from the mission's own aircraft and units), debrief
 // it, and generate again.
+#include "fixtures/ChildProcess.h"
 #include "fixtures/FileTree.h"
 #include "fixtures/InWorkFolder.h"
 #include "fixtures/RunProgram.h"
@@ -10,8 +11,13 @@
 #include "fixtures/TextEnds.h"
 
 #include "vusk/run/RunExit.h"
+#include "vusk/run/ServerTurn.h"
+#include "vusk/run/VuskLog.h"
 
 #include "common/files/FileCommit.h"
+#include "common/run/CommandLine.h"
+
+#include "platform/Win32Test.h"
 
 #include <gtest/gtest.h>
 
@@ -1781,6 +1787,36 @@ TEST(VuskDebrief, ACampaignFileThatIsThereButCannotBeReadStopsTheRun) {
         EXPECT_TRUE(EndsWith(log, std::string("Can't read ") + c.file + ": nothing changed\n"))
             << log.substr(log.size() > 300 ? log.size() - 300 : 0);
     }
+}
+
+// The mission debriefed already from this session of the event log, and the
+// log whether there cannot be told (the look at it fails: the platform's
+// stand-in, the program run in a process of the test's own): no "no log
+// there", which would end as debriefed already having consumed nothing. The
+// run stops with its own failure code, nothing changed.
+TEST(VuskDebrief, AnEventLogWhetherThereCannotBeToldStopsTheRun) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the looks' test seam and fork: the Linux build";
+#else
+    const FirstLandMission first;
+    const std::string folder = first.reference.dir.Path();
+    const auto before = FolderFiles(folder);
+    std::fflush(nullptr);
+    const int code = ExitCodeInChild(nullptr, 0, [&] {
+        if (chdir(folder.c_str()) != 0) return 2;
+        mp::InstallRunLog();
+        W32_FailFileChecks("events.log", EIO);
+        static char program[] = "Vusk.exe", mode[] = "debrief", conf[] = "land/conf.dat";
+        CommandVector argv = {program, mode, conf};
+        RunServerTurn(3, argv);
+        return 3;
+    });
+    EXPECT_EQ(code, exitcode::NotDebriefed & 0xFF);
+    EXPECT_EQ(FolderDifference(before, FolderFiles(folder)), "");
+    const std::string log = Lf(first.reference.Read("land/Vusk.log"));
+    EXPECT_TRUE(EndsWith(log, "Can't read events.log: nothing changed\n"))
+        << log.substr(log.size() > 300 ? log.size() - 300 : 0);
+#endif
 }
 
 }  // namespace

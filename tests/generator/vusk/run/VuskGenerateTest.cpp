@@ -690,6 +690,65 @@ TEST(VuskGenerate, ACampaignNamedByAPrefixKeepsAJournalOfItsOwn) {
     EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
 }
 
+// Two campaigns in one folder at once, one's prefix beginning the other's
+// ("land/" and "land/my", "land/m" and "land/my"; in the working folder,
+// "" and "my"). A run of one stopped just before its commit point leaves
+// its new versions waiting, as a run still writing them would, and a run of
+// the other removes none of them: a start removes its own campaign's
+// leftovers alone, by their exact names. (The working folder's files a run
+// writes are safe another way: it holds that folder's lock from its first
+// one to its end.) The stopped run's retry removes its own and ends as
+// undisturbed.
+TEST(VuskGenerate, TwoCampaignsInOneFolderLeaveEachOthersWaitingFiles) {
+    ServerCopy start;
+    for (const char* conf : {"land/myconf.dat", "land/mconf.dat", "conf.dat", "myconf.dat"}) {
+        start.Write(conf, start.Read("land/conf.dat"));
+    }
+    const struct {
+        std::string stopped;
+        std::string other;
+    } cases[] = {
+        {"land/myconf.dat", "land/conf.dat"},
+        {"land/conf.dat", "land/myconf.dat"},
+        {"land/myconf.dat", "land/mconf.dat"},
+        {"myconf.dat", "conf.dat"},
+    };
+    testhost::TempDir work;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stopped + " stopped, then " + c.other);
+        const std::string reference = work / "reference";
+        CopyFolder(start.dir.Path(), reference);
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {c.other}), 0);
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, {c.stopped}), 0);
+        const int point = FirstStepPastCommit(VUSK_PROGRAM, start.dir.Path(), work / "probe", {c.stopped});
+        ASSERT_GT(point, 1);
+        const std::string run = work / "run";
+        CopyFolder(start.dir.Path(), run);
+        ASSERT_EQ(RunProgramWith(VUSK_PROGRAM, run, {c.stopped}, {"UX7_TEST_COMMIT_STOP=" + std::to_string(point - 1)}),
+                  filecommit::kStoppedExit);
+        // Its campaign's files waiting (its prefix: the conf.dat path less
+        // "conf.dat").
+        const std::string prefix = c.stopped.substr(0, c.stopped.size() - 8);
+        std::map<std::string, std::string> waiting;
+        for (const auto& file : FolderFiles(run)) {
+            const std::string& name = file.first;
+            const bool staged = EndsWith(name, ".staged") || EndsWith(name, ".staged2");
+            if (staged && name.rfind(prefix, 0) == 0 && name.find('/', prefix.size()) == std::string::npos) {
+                waiting.insert(file);
+            }
+        }
+        ASSERT_GT(waiting.size(), 5u);
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {c.other}), 0) << LogOf(run, c.other);
+        const auto after = FolderFiles(run);
+        for (const auto& file : waiting) {
+            const auto there = after.find(file.first);
+            EXPECT_TRUE(there != after.end() && there->second == file.second) << file.first << " taken away";
+        }
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {c.stopped}), 0) << LogOf(run, c.stopped);
+        EXPECT_EQ(DifferenceButRecords(FolderFiles(reference), FolderFiles(run)), "");
+    }
+}
+
 // A campaign whose conf.dat lies in the working folder, named by its
 // absolute path: its folder is the working folder, and one lock holds both;
 // its run does not wait for itself (here: a wait would stop it at once).
