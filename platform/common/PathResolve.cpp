@@ -340,11 +340,6 @@ bool FileExists(const std::string& path) { return PresenceOf(path) == Presence::
 
 bool FolderExists(const std::string& path) { return PresenceOf(path) == Presence::kFolder; }
 
-bool FileGone(const std::string& path) {
-    const Presence there = PresenceOf(path);
-    return there == Presence::kNone || there == Presence::kFolder;
-}
-
 bool FolderGone(const std::string& path) {
     const Presence there = PresenceOf(path);
     return there == Presence::kNone || there == Presence::kFile;

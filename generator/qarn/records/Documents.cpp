@@ -71,8 +71,8 @@ void AppendDocument(const char* campaignDir, const char* name, const char* text)
     bool existed = false;
     const bool opened = file.OpenAppending(path.c_str(), &existed);
     // For the title's draw only: one that could not be read is there; one
-    // whose name could not be looked up (its folder's listing failed) is
-    // not there in the spelling the runs give it.
+    // whose name could not be looked up (its folder's listing failed) may be
+    // there in another spelling, and stops the run.
     if (!opened && file.Unreadable()) existed = Exists(path);
     // Deliberately drawn whether or not the document can be written: the
     // title draws a random number, and skipping it would change every later

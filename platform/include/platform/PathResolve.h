@@ -53,9 +53,6 @@ Presence PresenceOf(const std::string& path);
 bool FileExists(const std::string& path);
 // PresenceOf is kFolder.
 bool FolderExists(const std::string& path);
-// True only when no file of that resolved path is there (nothing, or a
-// folder, in its place); false when one is or when that cannot be told now.
-bool FileGone(const std::string& path);
 // True only when no folder of that resolved path is there (nothing, or a
 // file, in its place); false when one is or when that cannot be told now.
 bool FolderGone(const std::string& path);

@@ -494,21 +494,17 @@ TEST_F(LogbookTest, AnOptionalFileThatCannotBeWrittenDrawsAsUndisturbed) {
         bool turn;             // within a turn's commit
         const char* blocked;   // a folder where this file goes, or none
         const char* hook;      // UX7_TEST_READ_FAIL, or none
-        const char* unlisted;  // a folder whose listings fail, or none
     } cases[] = {
-        {"a new document where a folder stands", personnel, nullptr, false, "Camp/Personnel.txt", nullptr, nullptr},
+        {"a new document where a folder stands", personnel, nullptr, false, "Camp/Personnel.txt", nullptr},
         {"a new document left out in a turn, then appended to again", twice, nullptr, true,
-         "Camp/Personnel.txt.staged", nullptr, nullptr},
-#ifndef _WIN32
-        {"a new document whose name cannot be looked up", personnel, nullptr, false, nullptr, nullptr, "Camp"},
-#endif
-        {"a document there that cannot be read", personnel, "Personnel.txt", false, nullptr, "Personnel.txt", nullptr},
-        {"the index where a folder stands", index, "WarDiary.txt", false, "Camp/Documents.dat", nullptr, nullptr},
+         "Camp/Personnel.txt.staged", nullptr},
+        {"a document there that cannot be read", personnel, "Personnel.txt", false, nullptr, "Personnel.txt"},
+        {"the index where a folder stands", index, "WarDiary.txt", false, "Camp/Documents.dat", nullptr},
         {"the index after a new document left out in a turn", index, "WarDiary.txt", true,
-         "Camp/Personnel.txt.staged", nullptr, nullptr},
+         "Camp/Personnel.txt.staged", nullptr},
         {"the campaign's hall of fame where a folder stands, in a turn", hall, nullptr, true, "Camp/HallOfFame.txt",
-         nullptr, nullptr},
-        {"a hall of fame that cannot be read", hall, nullptr, false, nullptr, "HallOfFame.txt", nullptr},
+         nullptr},
+        {"a hall of fame that cannot be read", hall, nullptr, false, nullptr, "HallOfFame.txt"},
     };
     dir.Write("Qarn/HallOfFame.txt", "100 Maj. Ivanov\r\n");
     for (const auto& c : cases) {
@@ -520,13 +516,7 @@ TEST_F(LogbookTest, AnOptionalFileThatCannotBeWrittenDrawsAsUndisturbed) {
             if (disturbed && c.blocked) dir.Write(std::string(c.blocked) + "/x", "x");
             if (c.turn) BeginTurnCommit("Camp\\", kTurnRun);
             testhost::SetEnv("UX7_TEST_READ_FAIL", disturbed && c.hook ? c.hook : "");
-            int made = 0;
-            {
-#ifndef _WIN32
-                const testhost::FailingListings fault(disturbed ? c.unlisted : nullptr, EIO, 0);
-#endif
-                made = testdraws::DrawsMadeBy(5, c.call);
-            }
+            const int made = testdraws::DrawsMadeBy(5, c.call);
             testhost::UnsetEnv("UX7_TEST_READ_FAIL");
             if (c.turn) AbandonFiles();
             return made;
@@ -537,6 +527,19 @@ TEST_F(LogbookTest, AnOptionalFileThatCannotBeWrittenDrawsAsUndisturbed) {
         EXPECT_NE(log.find(" left out\n"), std::string::npos) << log;
         dir.Write("Qarn.log", "");
     }
+#ifndef _WIN32
+    // A new document whose name cannot be looked up (its folder's listing
+    // fails) may be there in another spelling: its title's draw cannot be
+    // told, so the run stops, nothing written.
+    std::filesystem::remove_all(dir / "Camp");
+    std::filesystem::create_directories(dir / "Camp");
+    {
+        const testhost::FailingListings fault("Camp", EIO, 0);
+        EXPECT_THROW(personnel(), FatalStop);
+    }
+    EXPECT_NE(Log().find("Can't read Camp\\Personnel.txt: nothing changed\n"), std::string::npos) << Log();
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "Camp"));
+#endif
 }
 
 // A debriefing text that is there but cannot be read now, or whose name

@@ -745,7 +745,7 @@ TEST(VuskGenerate, TwoCampaignsInOneFolderLeaveEachOthersWaitingFiles) {
             EXPECT_TRUE(there != after.end() && there->second == file.second) << file.first << " taken away";
         }
         ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, {c.stopped}), 0) << LogOf(run, c.stopped);
-        EXPECT_EQ(DifferenceButRecords(FolderFiles(reference), FolderFiles(run)), "");
+        EXPECT_EQ(FolderDifference(FolderFiles(reference), FolderFiles(run)), "");
     }
 }
 
