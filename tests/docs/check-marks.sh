@@ -2,7 +2,8 @@
 # check-marks.sh SOURCE BUILD WORK
 # The doc-command test on a page whose blocks fail in each way it must
 # report (fixtures/broken.md): it must fail, name each failing block by its
-# line, and pass the good ones.
+# line (and a page whose blocks leave a file in the checkout), and pass the
+# good ones.
 set -uo pipefail
 source="$1" build="$2" work="$3"
 here="$source/tests/docs"
@@ -25,6 +26,11 @@ expect "a block without a mark" \
 expect "an unknown mark" "FAILED: broken.md:48: unknown doc-test mark 'maybe'"
 expect "a block that needs Windows" "skipped (needs Windows): broken.md:55"
 expect "a long block" "skipped (nothing runs it): broken.md:60"
-expect "the count" "5 ran, 2 skipped (not run here), 5 failed"
+expect "a block whose output holds what it states" "ok: broken.md:68"
+expect "a block whose output lacks a line it states" "FAILED: broken.md:78: its output has no line '1':"
+expect "a block whose output is in another order" "FAILED: broken.md:86: its output has no line 'first':"
+expect "a block that leaves a file in the checkout" "FAILED: broken.md: its blocks left files in the checkout:"
+expect "the file it left" "    ./left-here.txt"
+expect "the count" "9 ran, 2 skipped (not run here), 8 failed"
 if grep -q "not reached" "$work/blocks/broken.md/5.out"; then echo "FAILED: the block went on after false"; failed=1; fi
 exit $failed

@@ -9,11 +9,16 @@
 #   <!-- doc-test: long, WHY -->  more than seconds of work (a build, the
 #                                 whole suite, a benchmark): not run here;
 #                                 WHY says what runs it instead
-# A block without a mark fails the check. The blocks of one page run in
-# order, each in a fresh bash with -e and pipefail, from the top folder of a
-# scratch copy of the checkout (its tracked files as they stand) whose
-# build/ is BUILD; a page's blocks share that copy, so a later block may
-# use what an earlier one made. PAGE (relative to SOURCE) picks pages; by
+# A block without a mark fails the check. A line "#> TEXT" in a block is
+# output the block states: its output must hold each such line, whole (a
+# CR at its end dropped), in the order given; "#> TEXT..." takes a line
+# that begins with TEXT. The blocks of one page run in order, each in a
+# fresh bash with -e and pipefail, from the top folder of a scratch copy of
+# the checkout (its tracked files as they stand) whose build/ is BUILD, with
+# HOME a scratch folder of the page's own; a page's blocks share both, so a
+# later block may use what an earlier one made. Blocks work in folders of
+# their own outside the checkout (under ~): a file a page's blocks leave in
+# the copy fails the check. PAGE (relative to SOURCE) picks pages; by
 # default README.md, docs/*.md and sample/README.md.
 set -uo pipefail
 source="$(cd "${1:?SOURCE}" && pwd)" build="$(cd "${2:?BUILD}" && pwd)" work="${3:?WORK}"
@@ -74,6 +79,23 @@ split_page() {
   ' "$1"
 }
 
+# The first "#> " line of block $1 that its output $2 lacks (in order), or
+# nothing when it holds them all.
+missing_output() {
+  awk '
+    FNR == NR { if (sub(/^[ \t]*#> ?/, "")) want[++n] = $0; next }
+    { sub(/\r$/, ""); sub(/[ \t]+$/, "") }
+    i < n {
+      w = want[i + 1]; sub(/[ \t]+$/, "", w)
+      if (w ~ /\.\.\.$/ ? index($0, substr(w, 1, length(w) - 3)) == 1 : $0 == w) i++
+    }
+    END { if (i < n) print want[i + 1] }
+  ' "$1" "$2"
+}
+
+# The files of a copy, one a line, but its build/.
+files_of() { (cd "$1" && find . -path ./build -prune -o \( -type f -o -type l \) -print | LC_ALL=C sort); }
+
 for page in "${pages[@]}"; do
   file="$source/$page"
   [ -f "$file" ] || { echo "FAILED: $page: no such page"; failed=$((failed + 1)); continue; }
@@ -113,20 +135,36 @@ for page in "${pages[@]}"; do
       copy="$work/copies/$name"
       copy_checkout "$copy"
       ln -s "$build" "$copy/build"
+      files_of "$copy" >"$blocks/files-before"
+      home="$work/homes/$name"
+      mkdir -p "$home"
     fi
-    (cd "$copy" && bash -e -o pipefail "$blocks/$n.sh") </dev/null >"$blocks/$n.out" 2>&1
+    (cd "$copy" && HOME="$home" bash -e -o pipefail "$blocks/$n.sh") </dev/null >"$blocks/$n.out" 2>&1
     code=$?
     ran=$((ran + 1))
-    if [ "$code" = "$expected" ]; then
-      echo "ok: $where"
-    else
+    lacks=""
+    [ "$code" = "$expected" ] && lacks="$(missing_output "$blocks/$n.sh" "$blocks/$n.out")"
+    if [ "$code" != "$expected" ]; then
       echo "FAILED: $where ended with $code, not $expected:"
-      sed 's/^/    | /' "$blocks/$n.sh"
-      echo "  its output ends:"
-      tail -n 15 "$blocks/$n.out" | sed 's/^/    /'
+    elif [ -n "$lacks" ]; then
+      echo "FAILED: $where: its output has no line '$lacks':"
+    else
+      echo "ok: $where"
+      continue
+    fi
+    sed 's/^/    | /' "$blocks/$n.sh"
+    echo "  its output ends:"
+    tail -n 15 "$blocks/$n.out" | sed 's/^/    /'
+    failed=$((failed + 1))
+  done <"$blocks/index"
+  if [ -n "$copy" ]; then
+    files_of "$copy" | LC_ALL=C comm -13 "$blocks/files-before" - >"$blocks/files-left"
+    if [ -s "$blocks/files-left" ]; then
+      echo "FAILED: $page: its blocks left files in the checkout:"
+      head -n 10 "$blocks/files-left" | sed 's/^/    /'
       failed=$((failed + 1))
     fi
-  done <"$blocks/index"
+  fi
 done
 echo "$ran ran, $skipped skipped (not run here), $failed failed"
 [ "$failed" = 0 ]

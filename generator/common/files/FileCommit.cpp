@@ -980,7 +980,9 @@ bool EndJournal() {
     // Its steps counted (TestStep), it is done with.
     commit.finished.clear();
     commit.finishedRecord.clear();
-    // What lies there now, which the campaign's next commit may replace.
+    // What lies there now, which the campaign's next commit may replace
+    // (never in place of what a start of another campaign has seen since).
+    if (!seen.key.empty() && seen.key != PathKey(path)) return ended;
     std::string there;
     if (!SignatureNow(path, there)) return ended;
     seen = Seen{PathKey(path), path, named, there, there == SignatureOfBytes(record) ? record : std::string()};
