@@ -70,6 +70,16 @@ protected:
     int Turn(int number) const {
         return RunProgram(QARN_PROGRAM, dir.Path(), {"x", kFolder, std::to_string(number), "0", "0", "1"});
     }
+    // A new career and its first three turns, each on the log of its
+    // mission: the next turn (4) ends the war. ASSERTs: call through
+    // ASSERT_NO_FATAL_FAILURE.
+    void FlyToTheWarsEnd() {
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
+        for (int number = 1; number <= 3; ++number) {
+            LogOfLastMission();
+            ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
+        }
+    }
     // The log of the mission that the status.dat of a campaign folder (its
     // path with "/") names last, written in 'folder'; with 'kill' the player
     // shoots down the first Japanese aircraft of the crew first.
@@ -200,12 +210,8 @@ TEST_F(PacificCampaignProgramTest, ANewCampaignToTheWarsEnd) {
 // (the hall of fame, the last debriefing): stopped before any step of its
 // commit and run again, it ends as a turn that was never stopped.
 TEST_F(PacificCampaignProgramTest, TheWarsEndStoppedAtEveryCommitStep) {
-    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
-    int number = 1;
-    for (; number <= 3; ++number) {
-        LogOfLastMission();
-        ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
-    }
+    ASSERT_NO_FATAL_FAILURE(FlyToTheWarsEnd());
+    const int number = 4;
     LogOfLastMission();
     const std::vector<std::string> turn = {"x", kFolder, std::to_string(number), "0", "0", "1"};
     testhost::TempDir work;
@@ -259,11 +265,7 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndStoppedAtEveryCommitStep) {
 // left out (its old version standing, said in the log) while the war ends.
 // The logbook's lines then wait in logbook.pending.
 TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocuments) {
-    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
-    for (int number = 1; number <= 3; ++number) {
-        LogOfLastMission();
-        ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
-    }
+    ASSERT_NO_FATAL_FAILURE(FlyToTheWarsEnd());
     LogOfLastMission(dir.Path(), kPath, true);
     const auto before = FolderFiles(dir.Path());
     const std::vector<std::string> turn = {"x", kFolder, "4", "0", "0", "1"};
@@ -466,11 +468,7 @@ TEST_F(PacificCampaignProgramTest, TwoCareersEndTheirWarsWhileTheFirstIsInterrup
 // the hall of fame, leaves its copy out, as before. Once the notice can be
 // read (damaged here: void), the war's end goes through with the line.
 TEST_F(PacificCampaignProgramTest, AWarsEndThatFindsANoticeItCannotReadChangesNothing) {
-    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
-    for (int number = 1; number <= 3; ++number) {
-        LogOfLastMission();
-        ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
-    }
+    ASSERT_NO_FATAL_FAILURE(FlyToTheWarsEnd());
     LogOfLastMission();
     const char kNotice[] = "commit.0123456789abcdef.notice";
     dir.Write(std::string("Qarn/") + kNotice, "another career's");
@@ -505,11 +503,7 @@ TEST_F(PacificCampaignProgramTest, AWarsEndThatFindsANoticeItCannotReadChangesNo
 // goes into the new one: the files are those of the same steps with no war's
 // end interrupted and the data folder restored from before it.
 TEST_F(PacificCampaignProgramTest, TheDataFolderRestoredWithAStaleNoticeGivesTheNewCareerNothingOfTheOld) {
-    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
-    for (int number = 1; number <= 3; ++number) {
-        LogOfLastMission();
-        ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
-    }
+    ASSERT_NO_FATAL_FAILURE(FlyToTheWarsEnd());
     LogOfLastMission();
     const std::vector<std::string> warsEnd = {"x", kFolder, "4", "0", "0", "1"};
     testhost::TempDir work;
@@ -591,12 +585,8 @@ TEST_F(PacificCampaignProgramTest, AReadThatFailsPartWayStopsTheWarsEnd) {
 #ifdef _WIN32
     GTEST_SKIP() << "reads that fail part way: a test hook of the Linux build";
 #else
-    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0) << ReadLf("QarnERROR.log");
-    int number = 1;
-    for (; number <= 3; ++number) {
-        LogOfLastMission();
-        ASSERT_EQ(Turn(number), 0) << ReadLf("QarnERROR.log");
-    }
+    ASSERT_NO_FATAL_FAILURE(FlyToTheWarsEnd());
+    const int number = 4;
     LogOfLastMission();
     const std::vector<std::string> turn = {"x", kFolder, std::to_string(number), "0", "0", "1"};
     const struct {
