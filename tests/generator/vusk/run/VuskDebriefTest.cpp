@@ -1041,7 +1041,7 @@ TEST(VuskDebrief, ALastRunDatOfNoFormStopsTheRunInEitherMode) {
         const char* why;
         std::string bytes;
         bool record;
-        std::string quoted;  // the line the stop quotes (LF for its line end)
+        std::string quoted;  // the line the stop quotes, without its line end
     } forms[] = {
         {"as the debriefing wrote it", written, true, ""},
         {"its lines ended by LF", Lf(written), true, ""},
@@ -1053,25 +1053,25 @@ TEST(VuskDebrief, ALastRunDatOfNoFormStopsTheRunInEitherMode) {
         {"an earlier debriefing of a log without a session", "debriefed\r\n" + mission + "\r\nsession none\r\n",
          true, ""},
         {"empty", "", false, ""},
-        {"a line end alone", "\r\n", false, "\n"},
-        {"cut after its first line (the issue's case)", "debriefed\r\n", false, "debriefed\n"},
-        {"a generate run's cut after its first line", "generated\r\n", false, "generated\n"},
-        {"cut after its mission", "debriefed\r\n" + mission + "\r\n", false, mission + "\n"},
+        {"a line end alone", "\r\n", false, ""},
+        {"cut after its first line (the issue's case)", "debriefed\r\n", false, "debriefed"},
+        {"a generate run's cut after its first line", "generated\r\n", false, "generated"},
+        {"cut after its mission", "debriefed\r\n" + mission + "\r\n", false, mission},
         {"cut within its last line", written.substr(0, written.size() - 5), false, read.substr(0, read.size() - 3)},
         {"its last line end cut off", "debriefed\r\n" + mission + "\r\n-", false, "-"},
-        {"an unknown first word", "debriefing\r\n" + mission + "\r\n-\r\n", false, "debriefing\n"},
-        {"a first word in another case", "Generated\r\n" + mission + "\r\n", false, "Generated\n"},
+        {"an unknown first word", "debriefing\r\n" + mission + "\r\n-\r\n", false, "debriefing"},
+        {"a first word in another case", "Generated\r\n" + mission + "\r\n", false, "Generated"},
         {"a hash one digit short",
          "debriefed\r\n" + mission + "\r\n" + session + "\r\n" + read.substr(0, read.size() - 1) + "\r\n",
-         false, read.substr(0, read.size() - 1) + "\n"},
+         false, read.substr(0, read.size() - 1)},
         {"a hash of capitals", "debriefed\r\n" + mission + "\r\n" + session + "\r\n" + capitals + "\r\n", false,
-         capitals + "\n"},
+         capitals},
         {"a session of no form", "debriefed\r\n" + mission + "\r\nsession 10:00:00\r\n" + read + "\r\n",
-         false, "session 10:00:00\n"},
-        {"a third line of no form", "debriefed\r\n" + mission + "\r\nnone\r\n", false, "none\n"},
+         false, "session 10:00:00"},
+        {"a third line of no form", "debriefed\r\n" + mission + "\r\nnone\r\n", false, "none"},
         {"no log read, then a hash", "debriefed\r\n" + mission + "\r\n-\r\n" + read + "\r\n", false,
-         read + "\n"},
-        {"a line past its end", "generated\r\n" + mission + "\r\n" + mission + "\r\n", false, mission + "\n"},
+         read},
+        {"a line past its end", "generated\r\n" + mission + "\r\n" + mission + "\r\n", false, mission},
         {"garbage", "\x7f" "ELF\x02\x01\x01\xff\xfe garbage", false, "\x7f" "ELF\x02\x01\x01\xff\xfe garbage"},
     };
     testhost::TempDir work;
