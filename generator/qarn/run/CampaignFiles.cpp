@@ -264,14 +264,6 @@ bool SameEntry(const std::string& a, const std::string& b) { return ascii::Equal
 
 }  // namespace
 
-bool CampaignListHas(const char* campaignDir, const std::string& mission) {
-    if (mission.empty()) return false;
-    for (const std::string& entry : ListEntries(campaignDir)) {
-        if (SameEntry(entry, mission)) return true;
-    }
-    return false;
-}
-
 bool CampaignListHasBefore(const char* campaignDir, const std::string& awaited, const std::string& mission) {
     const std::vector<std::string> entries = ListEntries(campaignDir);
     const auto same = SameEntry;

@@ -65,9 +65,6 @@ bool CampaignListEnded(const char* campaignDir);
 // mission status.dat names) and differs from it: a mission the campaign has
 // gone past. Names compare in any case, blanks and tabs around them aside.
 bool CampaignListHasBefore(const char* campaignDir, const std::string& awaited, const std::string& mission);
-// True when 'mission' is an entry of the list (in any case, blanks and
-// tabs around it aside).
-bool CampaignListHas(const char* campaignDir, const std::string& mission);
 
 // The most lines "campaign.ini" may hold.
 constexpr std::size_t kMaxCampaignLines = 3000;

@@ -49,22 +49,15 @@ bool SameFolder(const std::string& a, const std::string& b) {
 }
 
 // Deliberately no phantom mission: a turn run again on the event log it has
-// debriefed already (killed after its commit, or started twice) finds the
+// debriefed already (killed after its last act, or started twice) finds the
 // log's last session naming a mission of this campaign's list before the
 // one status.dat awaits; debriefed as an uneventful mission, it would count
-// a sortie and skip a mission. Such a log changes nothing. After the
-// Pacific war's end ('warOver': status.dat awaits "last.mis", which the list
-// holds only when the war's end mission was written) every other mission
-// of the list is one the campaign has gone past.
-void RefuseDebriefedLog(const TurnState& turn, const EventLogPass& pass, bool warOver) {
+// a sortie and skip a mission. Such a log changes nothing.
+void RefuseDebriefedLog(const TurnState& turn, const EventLogPass& pass) {
     std::string folder, name;
     if (pass.enteredOurs || !SessionMission(pass.lastSession, folder, name)) return;
     if (!SameFolder(folder, turn.campaignDir)) return;
-    const char* dir = turn.campaignDir.c_str();
-    const std::string& awaited = turn.status.missionName;
-    const bool gonePast = warOver ? !ascii::EqualNoCase(name.c_str(), awaited.c_str()) && CampaignListHas(dir, name)
-                                  : CampaignListHasBefore(dir, awaited, name);
-    if (!gonePast) return;
+    if (!CampaignListHasBefore(turn.campaignDir.c_str(), turn.status.missionName, name)) return;
     LogText("The event log reports ");
     LogText(name.c_str());
     LogText(", debriefed already: nothing changed\n");
@@ -72,19 +65,6 @@ void RefuseDebriefedLog(const TurnState& turn, const EventLogPass& pass, bool wa
 }
 
 }  // namespace
-
-void RefuseDebriefedLogAfterWar(TurnState& turn) {
-    // Only the sessions count here: no crew, no records.
-    EventLogPass pass;
-    pass.pass = EventPass::PacificTurn;
-    pass.lastMission = turn.status.missionName;
-    {
-        EventLogReader reader(pass);
-        reader.Read(turn.eventLog);
-    }
-    if (turn.eventLog) std::rewind(turn.eventLog);
-    RefuseDebriefedLog(turn, pass, true);
-}
 
 void TurnDebriefing(TurnState& turn) {
     const CampaignStatus& status = turn.status;
@@ -108,7 +88,7 @@ void TurnDebriefing(TurnState& turn) {
         EventLogReader reader(pass);
         reader.Read(turn.eventLog);
     }
-    RefuseDebriefedLog(turn, pass, false);
+    RefuseDebriefedLog(turn, pass);
 
     const char* dir = turn.campaignDir.c_str();
     WriteKillRecord(dir, pass);

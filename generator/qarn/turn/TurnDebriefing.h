@@ -12,9 +12,3 @@
 struct TurnState;
 
 void TurnDebriefing(TurnState& turn);
-
-// A Pacific turn after the war's end, before it finalises the campaign: an
-// event log whose last session reports another mission of the campaign's
-// list (the war's end run again on the log it has debriefed) ends the run
-// with code 0 and nothing changed, as above.
-void RefuseDebriefedLogAfterWar(TurnState& turn);

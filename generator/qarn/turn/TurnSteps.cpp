@@ -77,7 +77,6 @@ void CheckPacificStatus(TurnState& turn) {
         FatalError();
     }
     if (turn.status.missionDate != 0) return;
-    RefuseDebriefedLogAfterWar(turn);
     DropLastCampaignLine(turn.campaignDir.c_str());
     CommitTurn(QarnExit::WarOver);
     LogLine("\nCampaign Finalized OK\n");

@@ -66,10 +66,8 @@ struct TurnState {
 // is checked after step 6: a sortie outside 0..8 is fatal, and the status of
 // the war's end ("last.mis") drops the last line of "campaign.ini" (while it
 // is "end.mis") and ends the run with code 2 ("Campaign Finalized OK"),
-// unless the event log reports another mission of the list: the war's end
-// run again on the log it has debriefed changes nothing, code 0
-// (RefuseDebriefedLogAfterWar). In
-// Europe a campaign whose list no longer ends with "end.mis" has had its last
+// whatever the event log reports: the war's end run again is the turn after
+// it. In Europe a campaign whose list no longer ends with "end.mis" has had its last
 // turn: the run logs "It was the last mission" and that nothing changed, and
 // ends with code 0.
 void ReadTurnState(TurnState& turn, int32_t argc, CommandVector& argv);

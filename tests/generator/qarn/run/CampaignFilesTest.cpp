@@ -170,16 +170,6 @@ TEST_F(CampaignFilesTest, MissionsListedBeforeTheAwaitedOne) {
     EXPECT_TRUE(CampaignListHasBefore("Camp\\", "30705.mis", "30706.mis"));
 }
 
-// A mission of the list: its entries, in any case, blanks and tabs around
-// them aside; never the lines before "[list]".
-TEST_F(CampaignFilesTest, MissionsOfTheList) {
-    dir.Write("Camp/campaign.ini", "[Main]\r\nExecGenerator Qarn.exe\r\n[list]\r\n20604-0.mis\r\n 20605-0.mis\t\r\n");
-    for (const char* listed : {"20604-0.mis", "20605-0.MIS"}) EXPECT_TRUE(CampaignListHas("Camp\\", listed)) << listed;
-    for (const char* absent : {"last.mis", "[list]", "[Main]", "ExecGenerator Qarn.exe", ""}) {
-        EXPECT_FALSE(CampaignListHas("Camp\\", absent)) << absent;
-    }
-}
-
 TEST_F(CampaignFilesTest, EndCampaignList) {
     dir.Write("Camp/campaign.ini", "qarn1.mis\r\nqarn2.mis\r\nend.mis\r\n");
     EndCampaignList("Camp\\");

@@ -7,6 +7,7 @@
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleCampaign.h"
+#include "fixtures/TextEnds.h"
 
 #include "common/files/FileCommit.h"
 
@@ -173,23 +174,25 @@ TEST_F(PacificCampaignProgramTest, ANewCampaignToTheWarsEnd) {
     EXPECT_NE(File("campaign.ini").find("20605-0.mis\nlast.mis\nend.mis\n"), std::string::npos) << File("campaign.ini");
 
     // The war's end run again on the log it has debriefed (the simulator
-    // starting the same step twice) changes nothing, exit code 0 as the
-    // first time; so it does where the war's end wrote no last mission (its
-    // list then only lost its "end.mis").
-    const auto ended = FolderFiles(dir.Path());
-    EXPECT_EQ(Turn(number - 1), 0) << ReadLf("QarnERROR.log");
-    const std::string again = "The event log reports 20605-0.mis, debriefed already: nothing changed\n";
-    ExpectLogEnd(again);
-    EXPECT_EQ(FolderDifference(ended, FolderFiles(dir.Path())), "");
+    // starting the same step twice) is the turn after it: the campaign is
+    // finalised, its list loses "end.mis", exit code 2; where the war's end
+    // wrote no last mission (its list then only lost its "end.mis") nothing
+    // changes, exit code 2 too.
     testhost::TempDir work;
+    const std::string again = work / "again";
+    CopyFolder(dir.Path(), again);
+    const std::vector<std::string> warsEnd = {"x", kFolder, std::to_string(number - 1), "0", "0", "1"};
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, again, warsEnd), 2);
+    EXPECT_TRUE(EndsWith(Lf(ReadBytes(fs::path(again) / "Qarn.log")), "\n\nCampaign Finalized OK\n\n"));
+    std::string list = dir.Read(std::string(kPath) + "campaign.ini");
+    EXPECT_EQ(ReadBytes(fs::path(again) / kPath / "campaign.ini"), list.substr(0, list.find("end.mis\r\n")));
     const std::string bare = work / "bare";
     CopyFolder(dir.Path(), bare);
     for (const char* name : {"last.mis", "last.properties"}) fs::remove(fs::path(bare) / kPath / name);
-    std::string list = dir.Read(std::string(kPath) + "campaign.ini");
     list.erase(list.find("last.mis\r\n"));
     std::ofstream(fs::path(bare) / kPath / "campaign.ini", std::ios::binary) << list;
     const auto bareEnded = FolderFiles(bare);
-    EXPECT_EQ(RunProgram(QARN_PROGRAM, bare, {"x", kFolder, std::to_string(number - 1), "0", "0", "1"}), 0);
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, bare, warsEnd), 2);
     EXPECT_EQ(FolderDifference(bareEnded, FolderFiles(bare)), "");
 
     // And the turn after: the campaign is finalised, however often it is run;
@@ -748,8 +751,8 @@ TEST_F(PacificCampaignProgramTest, AWarDiaryWhoseTextCannotBeReadIsLeftOut) {
 // The career with its logbook left out (no new version of it can be made)
 // at the new campaign, at the first sortie's turn and at the war's end: the
 // lines wait, and go in first, in order, at the next turn that can write it;
-// those of the war's end still wait after it, however often the war's end is
-// run again. Every other file as in the career undisturbed.
+// those of the war's end still wait after it, and after the turn that
+// finalises the campaign. Every other file as in the career undisturbed.
 TEST_F(PacificCampaignProgramTest, ALogbookLeftOutTakesTheWaitingLinesLater) {
     testhost::TempDir work;
     const std::string reference = work / "reference";
@@ -775,8 +778,9 @@ TEST_F(PacificCampaignProgramTest, ALogbookLeftOutTakesTheWaitingLinesLater) {
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"UN", "1"}), 0);
             } else {
                 if (step < 5) LogOfLastMission(folder, kPath);  // then the war's end's again
+                // The war's end run again is the turn after it: 2.
                 ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, {"x", kFolder, std::to_string(step), "0", "0", "1"}),
-                          0);
+                          step < 5 ? 0 : 2);
             }
             std::ifstream in(fs::path(folder) / "Qarn.log", std::ios::binary);
             std::stringstream bytes;
