@@ -80,12 +80,21 @@ run_suite() {  # program folder shard-count [argument...]
 pids=()
 # Program runs that test nothing of Windows are left to the Linux build too:
 # a byte-order mark read as nothing in every kind of file (one reader, the
-# same on both systems: OpenTextFile), and the missions of every setting
-# generated and debriefed (the writer and the reader as a pair). Qarn's and
-# Vusk's runs on Windows stay: their main paths, rejections, hostile logs,
-# kills and commits stopped or failed at every step (and ./run.sh's steps
-# below, byte for byte).
+# same on both systems: OpenTextFile), the missions of every setting
+# generated and debriefed (the writer and the reader as a pair), every form
+# of LastRun.dat (one parser), and what a step run again after a stop past
+# its commit point decides at every such step (the record's match: the
+# server's cycle run again from its debriefing, a turn on an empty log; the
+# start's exact names of two campaigns in one folder). Qarn's and Vusk's runs
+# on Windows stay: their main paths, rejections, hostile logs, kills and
+# commits stopped or failed at every step, a retry's record matched (and
+# ./run.sh's steps below, byte for byte).
 linux_only="*.AByteOrderMarkIsReadAsNothingInEveryKindOfFile:VuskRoundTrip.*"
+linux_only+=":VuskDebrief.ALastRunDatOfNoFormStopsTheRunInEitherMode"
+linux_only+=":VuskDebrief.TheCycleRunAgainFromTheDebriefingAfterAGenerateStoppedPastItsCommitEndsAsUndisturbed"
+linux_only+=":PacificCampaignProgramTest.ASortieOnAnEmptyEventLogStoppedPastItsCommitEndsOnce"
+linux_only+=":CampaignTurnProgramTest.ATurnOnAnEmptyEventLogRunAgainAfterItsCommitChangesNothingMore"
+linux_only+=":VuskGenerate.TwoCampaignsInOneFolderLeaveEachOthersWaitingFiles"
 run_suite test_generator generator 4 "--gtest_filter=-$linux_only"
 run_suite test_sound sound 1
 run_suite test_sound_sse sound 1
