@@ -326,8 +326,8 @@ manifest() {
 # The commit journals in a folder (records among them), a line each.
 journals() { (cd "$1" && find . -type f -name '*commit.journal' | LC_ALL=C sort); }
 # The folder's files but what runs stopped before their commit point left
-# (*.staged, *.staged2: the next start removes them).
-state() { manifest "$1" | grep -vE '\.staged2?$'; }
+# (*.staged, *.staged2, a notice in Qarn/: the next start removes them).
+state() { manifest "$1" | grep -vE '\.staged2?$|commit\.[0-9a-f]{16}\.notice$'; }
 
 # tracked_step STEP FOLDER OUTPUT [WRAPPER...]: run_step, counting in
 # 'steps' the steps done: a run that finds no commit journal in the folder
@@ -446,7 +446,8 @@ case_done() {  # case_done FAULTY
 # said to.
 retry_fault() {
   local diff twice="" want
-  case "${4:-1}" in 1) want=result ;; 2) want=twice ;; *) want=thrice ;; esac
+  local end="$code"
+  case "${4:-1}" in 1) want=result ;; 2) want=twice end="$code_twice" ;; *) want=thrice end="$code_thrice" ;; esac
   if [ "${5:-}" = documents ]; then
     diff=$(changes "$sdir/$want.manifest" "$2" |
       grep -vE '^(changed|missing)[[:space:]]Situation(_[a-z]+)?\.txt$|^changed[[:space:]].*\.properties$|^(changed|missing)[[:space:]](.*/)?(WarDiary|AirKills|Summary|Personnel|HallOfFame)\.txt$|^(changed|missing)[[:space:]](.*/)?(Documents|logbook)\.dat$|^(extra|changed)[[:space:]](.*/)?logbook\.pending$' | describe)
@@ -457,8 +458,8 @@ retry_fault() {
     [ "$want" != result ] || [ -n "$(differences "$sdir/twice.manifest" "$2")" ] || twice=", as the step run twice"
     [ "$want" = result ] || diff+=" against the step done ${4} times"
     echo "$1 left $diff (exit $3$twice)"
-  elif [ "$3" != "$code" ]; then
-    echo "$1 left the files of the step done ${4:-1} times but ended with $3, not $code"
+  elif [ "$3" != "$end" ]; then
+    echo "$1 left the files of the step done ${4:-1} times but ended with $3, not $end"
   fi
 }
 # The status of a case that found no fault: "limit" where a run was killed
@@ -875,9 +876,13 @@ setup_scenario() {
   # The step run again on its result, and once more: what a run after one
   # that ended leaves (a step of its own: the next mission, another
   # uneventful flight; or, for a step that consumed its input, the same).
+  # Their exit codes may differ from the first's (the Pacific war's end run
+  # again is the turn after it: 2).
   run_step "$scenario" "$sdir/result2" "$sdir/twice.out"
+  code_twice=$?
   manifest "$sdir/result2" >"$sdir/twice.manifest"
   run_step "$scenario" "$sdir/result2" "$sdir/thrice.out"
+  code_thrice=$?
   manifest "$sdir/result2" >"$sdir/thrice.manifest"
   rm -rf "$sdir/result2"
   advances=0
