@@ -95,9 +95,10 @@ void HallOfFame::Insert(int32_t score, const char* text) const {
         if (c == '\n' || c == '\r') c = ' ';
     }
     if (entry.size() >= sizeof entries[0].text) entry.resize(sizeof entries[0].text - 1);
-    // A held-back list refuses the run's commit rather than lose the line.
+    // A held-back list, or one that is there but could not be read, refuses
+    // the run's commit rather than lose the line (its retry adds it).
     if (!heldBackBy.empty()) StopUnreadableStateFile(heldBackBy.c_str());
-    if (unreadable) return;
+    if (unreadable) StopUnreadableStateFile(kHallOfFameFile);
 
     StateFile out;
     out.SetOptional();

@@ -32,6 +32,7 @@ struct HallOfFame {
     // closing line; its two texts are drawn whether or not it is written.
     void WriteCampaignCopy(const char* campaignDir) const;
     // Rewrites the program's list from the entries held with the new entry in
-    // its place (after the entries of equal score); at most 20 lines.
+    // its place (after the entries of equal score); at most 20 lines. A list
+    // held back or there but unreadable stops the run, nothing changed.
     void Insert(int32_t score, const char* text) const;
 };

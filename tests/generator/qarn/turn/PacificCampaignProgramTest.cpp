@@ -499,6 +499,34 @@ TEST_F(PacificCampaignProgramTest, AWarsEndThatFindsANoticeItCannotReadChangesNo
     EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt"), "0 John Smith: 4 sorties, 0 victories\r\n");
 }
 
+// The program's hall of fame there but unreadable at the war's end (at its
+// open or part way): the war's end, which adds the career's line, stops,
+// nothing changed, naming the file (left out, the line was lost for good);
+// once it can be read, the war's end goes through with the line.
+TEST_F(PacificCampaignProgramTest, AWarsEndWhoseHallOfFameCannotBeReadChangesNothing) {
+    const std::string line = "1500 Jones, a career of another campaign\r\n";
+    dir.Write("Qarn/HallOfFame.txt", line);
+    ASSERT_NO_FATAL_FAILURE(FlyToTheWarsEnd());
+    LogOfLastMission();
+    const std::vector<std::string> hooks = {"HallOfFame.txt",
+#ifndef _WIN32
+                                            "HallOfFame.txt@20",
+#endif
+    };
+    const auto before = FolderFiles(dir.Path());
+    for (const std::string& hook : hooks) {
+        SCOPED_TRACE(hook);
+        EXPECT_EQ(RunProgramWith(QARN_PROGRAM, dir.Path(), {"x", kFolder, "4", "0", "0", "1"},
+                                 {"UX7_TEST_READ_FAIL=" + hook}),
+                  1);
+        EXPECT_EQ(FolderDifference(before, FolderFiles(dir.Path())), "");
+        EXPECT_TRUE(EndsWith(ReadLf("QarnERROR.log"), "Can't read Qarn\\HallOfFame.txt: nothing changed\n"))
+            << ReadLf("QarnERROR.log");
+    }
+    EXPECT_EQ(Turn(4), 0) << ReadLf("QarnERROR.log");
+    EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt"), line + "0 John Smith: 4 sorties, 0 victories\r\n");
+}
+
 // The data folder restored from a backup taken while a war's end stood
 // committed, its notice there, after the war's end was run again and a new
 // career made in the same folder: the new career's first turn finds the
