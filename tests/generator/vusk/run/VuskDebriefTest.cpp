@@ -728,22 +728,60 @@ TEST(VuskDebrief, TheCycleRunAgainFromTheDebriefingAfterAGenerateStoppedPastItsC
     EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
 }
 
-// A debriefing that could read no event log (the played mission file did
-// not open, so it stopped early and ended with 1 as the server expects)
-// records none: once the mission file is back, the same event log is
-// debriefed, not taken for debriefed already.
-TEST(VuskDebrief, ADebriefingThatReadNoEventLogIsNotTakenForDone) {
+// A played mission that is not there as a file (missing, a folder in its
+// place, conf.dat's last line naming a mission not there) leaves the flight
+// unscored: the debriefing stops with -102 and "Can't open" and the path,
+// nothing changed (LastRun.dat included), so that the server does not go on
+// as if it were scored. Once the file is back, the debriefing scores the
+// mission as an undisturbed one: the same Warriors.dat, LastRun.dat, report
+// pages and state files.
+TEST(VuskDebrief, APlayedMissionThatIsNotThereStopsTheDebriefingUnscored) {
     const FirstLandMission first;
-    ServerCopy server;
-    CopyFolder(first.start.dir.Path(), server.dir.Path());
-    const std::string mission = server.Read("land/VK(462)01.mis");
-    fs::remove(fs::path(server.dir.Path()) / "land/VK(462)01.mis");
-    ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
-    EXPECT_EQ(Lf(server.Read("land/LastRun.dat")), "debriefed\nVK(462)01.mis\n-\n");
-    server.Write("land/VK(462)01.mis", mission);
-    ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
-    EXPECT_EQ(Lf(server.Read("land/Vusk.log")).find("debriefed already"), std::string::npos);
-    EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
+    const std::string mission = "land/VK(462)01.mis";
+    enum class Away { kMissing, kFolder, kOtherName };
+    const struct {
+        const char* why;
+        Away away;
+        const char* named;  // the path the log names
+    } cases[] = {
+        {"missing", Away::kMissing, "land/VK(462)01.mis"},
+        {"a folder in its place", Away::kFolder, "land/VK(462)01.mis"},
+        {"conf.dat's last line naming a mission not there", Away::kOtherName, "land/VK(462)09.mis"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ServerCopy server;
+        CopyFolder(first.start.dir.Path(), server.dir.Path());
+        const std::string text = server.Read(mission);
+        const std::string conf = server.Read("land/conf.dat");
+        if (c.away == Away::kOtherName) {
+            std::string edited = conf;
+            const std::size_t at = edited.find("VK(462)01.mis");
+            ASSERT_NE(at, std::string::npos);
+            server.Write("land/conf.dat", edited.replace(at + 8, 1, "9"));
+        } else {
+            fs::remove(server.dir / mission);
+            if (c.away == Away::kFolder) {
+                ASSERT_TRUE(fs::create_directory(server.dir / mission));
+            }
+        }
+        const auto before = FolderFiles(server.dir.Path());
+        EXPECT_EQ(server.Debrief("land/conf.dat"), exitcode::BadPlayedMission & 0xFF);
+        EXPECT_TRUE(EndsWith(Lf(server.Read("land/Vusk.log")), std::string("Can't open ") + c.named + "\n"))
+            << server.Read("land/Vusk.log");
+        EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "") << "nothing changed";
+        EXPECT_TRUE(CommitJournals(server.dir.Path()).empty());
+
+        if (c.away == Away::kFolder) fs::remove(server.dir / mission);
+        server.Write(mission, text);
+        server.Write("land/conf.dat", conf);
+        ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+        EXPECT_EQ(Lf(server.Read("land/Vusk.log")).find("debriefed already"), std::string::npos);
+        EXPECT_EQ(server.Read("land/Warriors.dat"), first.reference.Read("land/Warriors.dat"));
+        EXPECT_EQ(server.Read("land/LastRun.dat"), first.reference.Read("land/LastRun.dat"));
+        EXPECT_EQ(server.Read("land/Report.dat"), first.reference.Read("land/Report.dat"));
+        EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
+    }
 }
 
 // A debriefing stopped at its last step (its journal not yet removed): the
@@ -783,7 +821,8 @@ TEST(VuskDebrief, ARecordIsMatchedOnlyByARunThatConsumedWhatItRecords) {
 // are back it is debriefed already, even where only the debriefing itself
 // can tell (a chat line with the session's words added). The run without
 // them changes nothing: with no log there, the mission stands debriefed (a
-// carrier battle's convoy would else bring its cargo in again).
+// carrier battle's convoy would else bring its cargo in again); with no
+// played mission there, it stops unscored (-102).
 TEST(VuskDebrief, ADebriefingThatCanReadNoEventLogLeavesTheSessionDebriefed) {
     const FirstLandMission land;
     ServerCopy convoy;
@@ -803,11 +842,12 @@ TEST(VuskDebrief, ADebriefingThatCanReadNoEventLogLeavesTheSessionDebriefed) {
         std::string campaign;
         const char* away;
         const char* added;  // to the log before
+        int code;           // of the run without it
     } cases[] = {
-        {land.reference, "land/", "events.log", ""},
+        {land.reference, "land/", "events.log", "", 1},
         {land.reference, "land/", "land/VK(462)01.mis",
-         "10:45:00 Chat: Bob: Mission: VK(462)01.mis is Playing, landed at home\n"},
-        {convoy, "carrier/", "events.log", ""},
+         "10:45:00 Chat: Bob: Mission: VK(462)01.mis is Playing, landed at home\n", exitcode::BadPlayedMission & 0xFF},
+        {convoy, "carrier/", "events.log", "", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.campaign + ", " + c.away + " away, " + std::to_string(std::strlen(c.added)) + " bytes added");
@@ -818,7 +858,7 @@ TEST(VuskDebrief, ADebriefingThatCanReadNoEventLogLeavesTheSessionDebriefed) {
         const auto debriefed = FolderFiles(server.dir.Path());
         const std::string away = server.Read(c.away);
         fs::remove(fs::path(server.dir.Path()) / c.away);
-        ASSERT_EQ(server.Debrief(conf), 1);
+        ASSERT_EQ(server.Debrief(conf), c.code);
         server.Write(c.away, away);
         EXPECT_EQ(FolderDifference(debriefed, FolderFiles(server.dir.Path())), "");
         ASSERT_EQ(server.Debrief(conf), 1);
