@@ -549,6 +549,88 @@ TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
     }
 }
 
+// A folder where a file of a run's commit belongs is read as no file, and
+// no version of the file can take its place: the run refuses its commit,
+// nothing changed, with its failure code (-101 after a generate, 0 after a
+// debriefing), never a finished run's, and says which file. So it is for
+// every state file a generate run or a debriefing writes (a new campaign's,
+// a day's close, a carrier battle's); NewConf.dat, the rewrite's first
+// step, stops the rewrite ("Can't open NewConf.dat"). With the folder gone
+// (the file put back where there was one), the run is the undisturbed one.
+TEST(VuskDebrief, AFolderWhereARunWritesAFileRefusesItsCommit) {
+    const std::vector<std::string> land = {"land/conf.dat"};
+    const std::vector<std::string> landDebrief = {"debrief", "land/conf.dat"};
+    const std::vector<std::string> carrier = {"carrier/conf.dat"};
+    const std::vector<std::string> carrierDebrief = {"debrief", "carrier/conf.dat"};
+    // The starts: the sample; its land war's first mission generated and
+    // played; the same with one mission a day, debriefed (the next generate
+    // run closes the day); its carrier battle's first mission generated and
+    // played.
+    ServerCopy fresh, landPlayed, nextDay, carrierPlayed;
+    PlayFirstLandMission(landPlayed);
+    std::string conf = nextDay.Read("land/conf.dat");
+    conf.replace(conf.find("\n4\n") + 1, 1, "1");
+    nextDay.Write("land/conf.dat", conf);
+    PlayFirstLandMission(nextDay);
+    ASSERT_EQ(nextDay.Debrief("land/conf.dat"), 1);
+    ASSERT_EQ(carrierPlayed.Generate("carrier/conf.dat"), 0);
+    carrierPlayed.Write("events.log", PlaySection(ReadPlayed("VK(791)01", carrierPlayed.Read("carrier/VK(791)01.mis")), 10));
+    const struct {
+        const char* why;
+        const ServerCopy& start;
+        const std::vector<std::string>& args;
+        std::vector<std::string> files;
+    } runs[] = {
+        {"a new land campaign", fresh, land,
+         {"land/Losses.dat", "land/History.dat", "land/Casualties.dat", "land/LastRun.dat", "land/VK(462)01.mis",
+          "land/VK(462)01.properties", "land/VK(462)01_hu.properties", "NewConf.dat"}},
+        {"a land debriefing", landPlayed, landDebrief,
+         {"land/Losses.dat", "land/Airfields.dat", "land/Warriors.dat", "land/Report.dat", "land/Report_hu.dat",
+          "land/LastRun.dat", "Parsed.dat"}},
+        {"a land generate run that closes a day", nextDay, land,
+         {"land/History.dat", "land/Losses.dat", "land/Casualties.dat", "land/VK(462)02.mis"}},
+        {"a new carrier battle", fresh, carrier, {"carrier/Status.dat", "carrier/LastRun.dat", "carrier/VK(791)01.mis"}},
+        {"a carrier debriefing", carrierPlayed, carrierDebrief,
+         {"carrier/Fleet.dat", "carrier/Status.dat", "carrier/Planes.dat", "carrier/Warriors.dat",
+          "carrier/Report.dat", "carrier/LastRun.dat"}},
+    };
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    const std::string run = work / "run";
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.why);
+        const bool debrief = r.args.size() == 2;
+        const std::string campaign = r.args.back().substr(0, r.args.back().size() - 8);
+        CopyFolder(r.start.dir.Path(), reference);
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, r.args), debrief ? 1 : 0);
+        const auto undisturbed = FolderFiles(reference);
+        for (const std::string& file : r.files) {
+            SCOPED_TRACE(file);
+            ASSERT_EQ(undisturbed.count(file), 1u) << "a file the run writes";
+            CopyFolder(r.start.dir.Path(), run);
+            const bool there = fs::exists(fs::path(run) / file);
+            const std::string bytes = there ? BytesOf(run + "/" + file) : std::string();
+            fs::remove(fs::path(run) / file);
+            ASSERT_TRUE(fs::create_directory(fs::path(run) / file));
+            const auto before = FolderFiles(run);
+            EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, r.args), RefusedCode(r.args));
+            EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "") << "nothing changed";
+            EXPECT_TRUE(CommitJournals(run).empty());
+            // The file as the platform names it: with a backslash on Windows.
+            std::string log = Lf(BytesOf(run + "/" + campaign + "Vusk.log"));
+            std::replace(log.begin(), log.end(), '\\', '/');
+            const std::string said = file == "NewConf.dat" ? "Can't open NewConf.dat"
+                                     : debrief ? "Can't write " + file + ": the debriefing changed nothing\n"
+                                               : "Can't write " + file + ": no mission generated, nothing changed\n";
+            EXPECT_TRUE(EndsWith(log, said)) << log;
+            fs::remove(fs::path(run) / file);
+            if (there) std::ofstream(run + "/" + file, std::ios::binary) << bytes;
+            ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, r.args), debrief ? 1 : 0);
+            EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+        }
+    }
+}
+
 // The last step of the commit at which the test hook stops a run of 'args'
 // on a copy of 'start' (the journal's removal), found by halving; 'server'
 // is left stopped there.
