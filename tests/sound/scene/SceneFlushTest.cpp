@@ -39,9 +39,9 @@ public:
         for (int32_t i = 0; i < count; ++i) buffer[i] += 256;
         return count;
     }
-    void setControl(int32_t code, float value) override {
+    bool setControl(int32_t code, float value) override {
         inputs[code] = value;
-        AudioStream::setControl(code, value);
+        return AudioStream::setControl(code, value);
     }
     std::map<int32_t, float> inputs;
 };
