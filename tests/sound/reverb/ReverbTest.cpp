@@ -200,7 +200,8 @@ TEST_F(ReverbTest, SetLevelScalesTheRoomAsEachInterfaceWants) {
 
     auto i3 = make<IAL2Reverb>();
     i3->setLevel(0.0f);
-    EXPECT_EQ(last<int32_t>(kI3dl2ListenerSet, 1), -31000);
+    // -1000 - 30000, held to the floor of the I3DL2 room (-10000 to 0).
+    EXPECT_EQ(last<int32_t>(kI3dl2ListenerSet, 1), -10000);
     i3->setLevel(1.0f);
     EXPECT_EQ(last<int32_t>(kI3dl2ListenerSet, 1), -1000);
     i3->setLevel(0.7f);
