@@ -635,4 +635,153 @@ TEST_F(HostFloatsTest, NoHostileValueChangesAnotherObjectOrMakesANaNSample) {
     }
 }
 
+// What each setter keeps of a hostile value, as its getter or the engine's
+// object shows it; and the one log line a native writes for the first
+// non-finite value it leaves, however many follow.
+TEST_F(HostFloatsTest, ASetterLeavesWhatItHasNoReadingForAndLogsItOnce) {
+    resetNonFiniteReports();
+    setEngineOff(false);
+    SoundSource preset("Alpha");
+    preset.splList().add(85.0f, 0.0f, ~0u);
+    std::unique_ptr<SoundObject> object(
+        static_cast<SoundObject*>(preset.newObject(kObjPositional | kObjVelocity | kObjFront | kObjTop)));
+    object->acquire();
+    object->setPosition(1.0, 2.0, 3.0);
+    object->setVelocity(4.0f, 5.0f, 6.0f);
+    const jint handle = static_cast<StreamBase*>(object.get())->hostHandle();
+    auto* bound = new BoundControlSource(&preset.controls(), 70);
+    const float curve[7] = {0.0f, 1.0f, 2.0f, 3.0f, 1.0f, 0.0f, 0.0f};
+    bound->set(curve);
+    auto* environment = new EnvControlSource(&preset.controls(), kInputCodeEnvironment);
+    environment->set(1.0f, 0.5f);
+    auto* emitter = new EmitSource(&preset);
+    emitter->set(2.0f, 0.5f, 0.25f, 0.125f, -6.0f);
+    soundtest::writePcmWave("shot.wav", 22050, 1, soundtest::sineSamples(100, 880.0, 22050, 3000.0));
+    std::unique_ptr<SourceInfo> sample(new SourceInfo("shot.wav", 0));
+    sample->set(0, ~0u, ~0u, 0.5f, 2.0f, -3.0f, 0.0f);
+    std::unique_ptr<Reverb> reverb(Reverb::create(Reverb::kEax2));
+    const jint r = reverb->hostHandle();
+    listenerWorldPosition()[0] = 7.0;
+
+    struct Case {
+        const char* native;
+        std::function<void()> call;  // made twice
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"SoundFX.jniSetPosition",
+         [&] { Java_com_qorvex_sound_SoundFX_jniSetPosition(nullptr, nullptr, handle, 1.0, kNaND, 1.0); },
+         [&] { EXPECT_EQ(object->worldPosition()[1], 2.0); }},
+        {"SoundFX.jniSetVelocity",
+         [&] { Java_com_qorvex_sound_SoundFX_jniSetVelocity(nullptr, nullptr, handle, 0.0f, kInf, 0.0f); },
+         [&] { EXPECT_EQ(object->velocity()[1], 5.0f); }},
+        {"SoundFX.jniSetOrientation",
+         [&] { Java_com_qorvex_sound_SoundFX_jniSetOrientation(nullptr, nullptr, handle, kNaN, 0.0f, 0.0f); },
+         [&] { EXPECT_EQ(object->orientation()[0], 1.0f); }},
+        {"SoundFX.jniSetTop", [&] { Java_com_qorvex_sound_SoundFX_jniSetTop(nullptr, nullptr, handle, 0.0f, 0.0f, -kInf); },
+         [&] { EXPECT_EQ(object->orientation()[5], 1.0f); }},
+        {"SoundListener.jniSetPosition",
+         [&] { Java_com_qorvex_sound_SoundListener_jniSetPosition(nullptr, nullptr, -kInfD, 0.0, 0.0); },
+         [&] { EXPECT_EQ(listenerWorldPosition()[0], 7.0); }},
+        {"SoundListener.jniSetVelocity",
+         [&] { Java_com_qorvex_sound_SoundListener_jniSetVelocity(nullptr, nullptr, kNaN, 1.0f, 1.0f); },
+         [&] { EXPECT_EQ(listener().velocity()[1], 0.0f); }},
+        {"SoundListener.jniSetOrientation",
+         [&] {
+             Java_com_qorvex_sound_SoundListener_jniSetOrientation(nullptr, nullptr, 0.0f, 1.0f, 0.0f, 0.0f, kInf, 1.0f);
+         },
+         [&] { EXPECT_EQ(listener().orientation()[1], 0.0f); }},
+        {"AudioStream.jniSetControl", [&] { Java_com_qorvex_sound_AudioStream_jniSetControl(nullptr, nullptr, handle, 1, kInf); },
+         [&] { EXPECT_EQ(Java_com_qorvex_sound_AudioStream_jniGetControl(nullptr, nullptr, handle, 1), 1.0f); }},
+        {"BoundsControl.jniSet",
+         [&] {
+             EXPECT_EQ(Java_com_qorvex_sound_BoundsControl_jniSet(nullptr, nullptr, bound->hostHandle(), 0.0f, 1.0f,
+                                                                  kNaN, 3.0f, 1.0f, 0.0f, 0.0f),
+                       0);
+         },
+         [&] { EXPECT_EQ(bound->parameters()[2], 2.0f); }},
+        {"EnvControl.jniSet",
+         [&] { EXPECT_EQ(Java_com_qorvex_sound_EnvControl_jniSet(nullptr, nullptr, environment->hostHandle(), 1.0f, kInf), 0); },
+         [&] { EXPECT_EQ(environment->highGain(), 0.5f); }},
+        {"Emitter.jniSet",
+         [&] { Java_com_qorvex_sound_Emitter_jniSet(nullptr, nullptr, emitter->hostHandle(), 4.0f, kNaN, 0.0f, 0.0f, 0.0f); },
+         [&] {
+             EXPECT_EQ(emitter->rate(), 2.0f);
+             EXPECT_EQ(emitter->intervalSpread(), 0.5f);
+             EXPECT_EQ(emitter->levelDb(), -6.0f);
+         }},
+        {"Sample.jniSet",
+         [&] {
+             Java_com_qorvex_sound_Sample_jniSet(nullptr, nullptr, sample->hostHandle(), 0, -1, 0, -1, 1.0f, 1.0f, kInf,
+                                                 0.0f);
+         },
+         [&] {
+             EXPECT_EQ(sample->volume(), 0.5f);
+             EXPECT_EQ(sample->levelDb(), -3.0f);
+         }},
+        {"Reverb.jniSet", [&] { Java_com_qorvex_sound_Reverb_jniSet(nullptr, nullptr, r, 3, kNaN); },
+         [&] {
+             EXPECT_EQ(Java_com_qorvex_sound_Reverb_jniGet(nullptr, nullptr, r, 3), 0.0f);
+             EXPECT_EQ(reverb->pending(), Reverb::kNothing);
+         }},
+    };
+    drainAll();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.native);
+        c.call();
+        c.call();
+        c.check();
+        EXPECT_EQ(drainAll(), std::string("ERROR !") + c.native + ": non-finite value ignored\n");
+    }
+
+    // What has a reading is taken as given, and the getters return it; a
+    // finite level in decibels is stored in millibels held to 32 bits.
+    Java_com_qorvex_sound_AudioStream_jniSetControl(nullptr, nullptr, handle, 1, kNaN);
+    EXPECT_TRUE(std::isnan(Java_com_qorvex_sound_AudioStream_jniGetControl(nullptr, nullptr, handle, 1)));
+    Java_com_qorvex_sound_AudioStream_jniSetControl(nullptr, nullptr, handle, 2, -kInf);
+    EXPECT_EQ(Java_com_qorvex_sound_AudioStream_jniGetControl(nullptr, nullptr, handle, 2), -kInf);
+    Java_com_qorvex_sound_Reverb_jniSet(nullptr, nullptr, r, 7, 3e38f);
+    EXPECT_EQ(Java_com_qorvex_sound_Reverb_jniGet(nullptr, nullptr, r, 7), static_cast<float>(INT32_MAX) * 0.01f);
+    Java_com_qorvex_sound_Reverb_jniSet(nullptr, nullptr, r, 3, 3e38f);
+    EXPECT_EQ(Java_com_qorvex_sound_Reverb_jniGet(nullptr, nullptr, r, 3), 3e38f);
+    Java_com_qorvex_sound_SoundListener_jniSetPosition(nullptr, nullptr, 1e300, 0.0, 0.0);
+    EXPECT_EQ(listenerWorldPosition()[0], 1e300);
+    // A position beyond the float range is taken, and its object is out of
+    // range at the next update.
+    Java_com_qorvex_sound_SoundFX_jniSetPosition(nullptr, nullptr, handle, 1e39, 0.0, 0.0);
+    EXPECT_EQ(object->worldPosition()[0], 1e39);
+    EXPECT_EQ(drainAll(), "");
+
+    object->deactivate();
+    setEngineOff(true);
+}
+
+// The microphone's level is (control 504 + 1) / 15 of the mixer's range
+// for any setting, a float's bit pattern too.
+TEST_F(HostFloatsTest, EveryMicrophoneSettingGivesALevel) {
+    class Input : public InputDevice {
+    public:
+        void setInputLevel(float level) override { last = level; }
+        bool isDeviceOpen() const override { return false; }
+        bool open() override { return false; }
+        void close() override {}
+        float last = 0.0f;
+    };
+    const struct {
+        int32_t setting;
+        float level;
+    } rows[] = {{50, 51.0f / 15.0f},
+                {INT_MAX, (static_cast<float>(INT_MAX) + 1.0f) / 15.0f},
+                {INT_MIN, (static_cast<float>(INT_MIN) + 1.0f) / 15.0f},
+                {0x7F800000, (static_cast<float>(0x7F800000) + 1.0f) / 15.0f}};
+    Input input;
+    const int16_t quiet[4] = {};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.setting);
+        EXPECT_EQ(Java_com_qorvex_sound_AudioDevice_setControl(nullptr, nullptr, kCtlMicrophoneLevel, row.setting), 1);
+        input.process(quiet, 4);
+        EXPECT_EQ(input.last, row.level);
+    }
+}
+
 }  // namespace

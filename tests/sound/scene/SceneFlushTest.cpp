@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -190,6 +191,36 @@ TEST_F(SceneFlushTest, OutputStreamsForTheLoudest) {
             EXPECT_EQ(s->voiceRank(), o->voiceIndex());
             EXPECT_TRUE(o->mixer()->state() & kStateHasOutput);
         }
+    }
+}
+
+// A voice placed beyond the float range is silent as one never placed: it
+// gives back its output stream and stays a voice, its streams kept, until
+// a position within the range is set. The others are ranked and turned down
+// as without it.
+TEST_F(SceneFlushTest, AVoicePlacedBeyondTheFloatRangeIsSilentUntilPlacedAgain) {
+    startDevice();
+    SoundSource* p = preset();
+    SoundObject* near = voice(p, kObjPositional, 2.0);
+    SoundObject* away = voice(p, kObjPositional, 3.0);
+    flushSoundObjects(10, -1);
+    ASSERT_NE(away->outputStream(), nullptr);
+    const float nearLoudness = near->loudness();
+    for (double x : {1e39, std::numeric_limits<double>::infinity(), -1e300}) {
+        SCOPED_TRACE(x);
+        away->setPosition(x, 0.0, 0.0);
+        flushSoundObjects(10, -1);
+        EXPECT_EQ(away->outputStream(), nullptr);
+        EXPECT_EQ(away->loudness(), 0.0f);
+        EXPECT_TRUE(away->isVoice());
+        EXPECT_EQ(away->mixer()->children().count, 1);
+        EXPECT_FLOAT_EQ(near->loudness(), nearLoudness);
+        EXPECT_EQ(near->voiceIndex(), 0);
+        EXPECT_EQ(compressionFactor(), 1.0f);
+        away->setPosition(3.0, 0.0, 0.0);
+        flushSoundObjects(10, -1);
+        EXPECT_NE(away->outputStream(), nullptr);
+        EXPECT_GT(away->loudness(), 0.0f);
     }
 }
 
