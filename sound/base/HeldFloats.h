@@ -7,7 +7,9 @@
 // overflows is held at the largest finite float, so no infinity, and no NaN
 // after it, grows out of finite values. A non-finite value that no rule of
 // the engine reads (a NaN volume stores 0; a pitch is clamped where it
-// becomes a step) is refused where it comes in, by the natives.
+// becomes a step) is refused where it comes in: by the natives, or by the
+// stream control that a native hands it to, which says so; the native logs
+// it once.
 #pragma once
 
 #include <cfloat>

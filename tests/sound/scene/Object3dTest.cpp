@@ -268,15 +268,15 @@ TEST_F(Object3dTest, PositionsBeyondTheFloatRangeLeaveTheObjectOutOfRange) {
     EXPECT_EQ(root.worldPosition()[0], 10.0);
 
     // Within the range on its own, but not relative to the listener.
-    Object3d far(kObjPositional);
-    far.setPosition(3e38, 0.0, 0.0);
+    Object3d distant(kObjPositional);
+    distant.setPosition(3e38, 0.0, 0.0);
     placeListener(-3e38, 0.0, 0.0);
-    far.update(nullptr);
-    EXPECT_TRUE(far.outOfRange());
+    distant.update(nullptr);
+    EXPECT_TRUE(distant.outOfRange());
     placeListener(2e38, 0.0, 0.0);
-    far.update(nullptr);
-    EXPECT_FALSE(far.outOfRange());
-    expectNear3(far.relativePosition(), 1e38f, 0.0f, 0.0f);
+    distant.update(nullptr);
+    EXPECT_FALSE(distant.outOfRange());
+    expectNear3(distant.relativePosition(), 1e38f, 0.0f, 0.0f);
 }
 
 // Lengths and cosines of vectors as large as a float holds stay finite:

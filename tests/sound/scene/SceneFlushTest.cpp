@@ -201,11 +201,11 @@ TEST_F(SceneFlushTest, OutputStreamsForTheLoudest) {
 TEST_F(SceneFlushTest, AVoicePlacedBeyondTheFloatRangeIsSilentUntilPlacedAgain) {
     startDevice();
     SoundSource* p = preset();
-    SoundObject* near = voice(p, kObjPositional, 2.0);
+    SoundObject* close = voice(p, kObjPositional, 2.0);
     SoundObject* away = voice(p, kObjPositional, 3.0);
     flushSoundObjects(10, -1);
     ASSERT_NE(away->outputStream(), nullptr);
-    const float nearLoudness = near->loudness();
+    const float closeLoudness = close->loudness();
     for (double x : {1e39, std::numeric_limits<double>::infinity(), -1e300}) {
         SCOPED_TRACE(x);
         away->setPosition(x, 0.0, 0.0);
@@ -214,8 +214,8 @@ TEST_F(SceneFlushTest, AVoicePlacedBeyondTheFloatRangeIsSilentUntilPlacedAgain) 
         EXPECT_EQ(away->loudness(), 0.0f);
         EXPECT_TRUE(away->isVoice());
         EXPECT_EQ(away->mixer()->children().count, 1);
-        EXPECT_FLOAT_EQ(near->loudness(), nearLoudness);
-        EXPECT_EQ(near->voiceIndex(), 0);
+        EXPECT_FLOAT_EQ(close->loudness(), closeLoudness);
+        EXPECT_EQ(close->voiceIndex(), 0);
         EXPECT_EQ(compressionFactor(), 1.0f);
         away->setPosition(3.0, 0.0, 0.0);
         flushSoundObjects(10, -1);
