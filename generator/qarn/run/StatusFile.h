@@ -23,7 +23,11 @@
 // calendar (before anything computes with a date's year), the squadron
 // number, the fields that go into fixed fields. A wrong date or a mission
 // name without ".mis" is a rejected turn (RejectTurn); a damaged file stops
-// the run.
+// the run: a number field the run reads that holds no digit after its
+// blanks and sign (line 1's "0" is a date: the campaign's schedule is over),
+// or a file cut short (CutShort.h), "Can't parse mission line in
+// status.dat:", "Can't parse crew line in status.dat:" or "Can't parse line
+// <n> in status.dat:" and the line.
 #pragma once
 
 #include "common/campaign/CampaignDate.h"
