@@ -42,15 +42,7 @@ int32_t AtoI(const std::string& text) {
     return s.Int(value) ? value : 0;
 }
 
-// Line n of status.dat cannot be parsed: its mission line, a crew line, or
-// another by its number.
-[[noreturn]] void Unparsable(int64_t n, const std::string& line) {
-    if (n == 3) Damaged("Can't parse mission line in status.dat:\n", line);
-    if (n >= 10) Damaged("Can't parse crew line in status.dat:\n", line);
-    LogFormat("Can't parse line %d in status.dat:\n", static_cast<int>(n));
-    LogLine(line.c_str());
-    FatalError();
-}
+[[noreturn]] void Unparsable(int64_t n, const std::string& line) { StopUnparsableStatus(n, line); }
 
 class StatusReader {
 public:
@@ -257,6 +249,14 @@ private:
 };
 
 }  // namespace
+
+void StopUnparsableStatus(int64_t n, const std::string& line) {
+    if (n == 3) Damaged("Can't parse mission line in status.dat:\n", line);
+    if (n >= 10) Damaged("Can't parse crew line in status.dat:\n", line);
+    LogFormat("Can't parse line %d in status.dat:\n", static_cast<int>(n));
+    LogLine(line.c_str());
+    FatalError();
+}
 
 void ReadStatus(const char* campaignDir, StatusRun run, const char* missionWord, CampaignStatus& status) {
     status = CampaignStatus();

@@ -63,6 +63,12 @@ struct CampaignStatus {
 
 enum class StatusRun { Turn, Debrief };
 
+// Line n (from 1) of "status.dat" cannot be parsed: "Can't parse mission
+// line in status.dat:" (line 3), "Can't parse crew line in status.dat:"
+// (10 and on) or "Can't parse line <n> in status.dat:", the line, and the
+// fatal stop.
+[[noreturn]] void StopUnparsableStatus(int64_t n, const std::string& line);
+
 // Reads "<campaignDir>status.dat" in the form of the run's theatre
 // (PacificTheatre) into 'status' and its crew lines into MissionCrew (with
 // CrewCount; their tallies cleared). 'missionWord' is the command line's
