@@ -345,6 +345,24 @@ bool FolderGone(const std::string& path) {
     return there == Presence::kNone || there == Presence::kFile;
 }
 
+bool WriteDenied(const std::string& path) {
+    if (path.empty()) return false;
+#ifdef _WIN32
+    // The right a replacing rename needs: a read-only file refuses it.
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return false;
+    }
+    return GetLastError() == ERROR_ACCESS_DENIED;
+#else
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && IsWriteDenial(errno);
+#endif
+}
+
+bool IsWriteDenial(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
 bool FlushFile(std::FILE* file) {
     if (!file || std::fflush(file) != 0 || std::ferror(file)) return false;
 #ifdef _WIN32

@@ -57,6 +57,15 @@ bool FolderExists(const std::string& path);
 // file, in its place); false when one is or when that cannot be told now.
 bool FolderGone(const std::string& path);
 
+// True when the file at a resolved path is there and cannot be opened for
+// writing for want of a right (a read-only file, no right to write it, a
+// read-only disk); false for none, and for any other failure (a file
+// another program holds, an I/O error). Nothing of it changes.
+bool WriteDenied(const std::string& path);
+// True for an error of an open for writing (errno) that is such a denial:
+// EACCES, EPERM, EROFS.
+bool IsWriteDenial(int error);
+
 // Flushes a file written through stdio to the disk: the C library's buffer,
 // then the system's (_commit on Windows, where a rename with write-through
 // does not flush the file's data). False when either fails.
