@@ -66,6 +66,20 @@ void LogFormat(const char* format, ...) {
     LogText(text.c_str());
 }
 
+std::string QuotedLine(const std::string& line) {
+    std::size_t end = line.size();
+    if (end > 0 && line[end - 1] == '\n') --end;
+    if (end > 0 && end < line.size() && line[end - 1] == '\r') --end;
+    std::string quoted = line.substr(0, end);
+    if (quoted.empty()) {
+        quoted = "(empty line)";
+    } else if (quoted.size() > kQuotedLineLength) {
+        quoted.resize(kQuotedLineLength);
+        quoted += "...";
+    }
+    return quoted + line.substr(end);
+}
+
 void RotateLogs() {
     QuietDelete("Qarn3.log");
     QuietRename("Qarn2.log", "Qarn3.log");

@@ -7,6 +7,7 @@
 
 #include "platform/PrintfFormat.h"
 
+#include <cstddef>
 #include <string>
 
 enum class Recovery;
@@ -23,6 +24,13 @@ void LogLine(const char* text);
 // A printf-style text of the program's own (never a text from a data file:
 // those go through FormatText).
 void LogFormat(const char* format, ...) UX7_PRINTF(1, 2);
+
+// A line of a file as a message quotes it (a line that cannot be parsed or
+// is refused): its text cut at kQuotedLineLength characters with "..."
+// after it, "(empty line)" for a line without text, and its line end (LF or
+// CR LF), when it has one, after that as read.
+constexpr std::size_t kQuotedLineLength = 1023;
+std::string QuotedLine(const std::string& line);
 
 // Qarn's log rotation at the start of a turn: "Qarn3.log" goes, "Qarn2.log"
 // becomes "Qarn3.log", "Qarn.log" becomes "Qarn2.log", and a new "Qarn.log"

@@ -25,7 +25,7 @@ constexpr std::size_t kMaxCrewName = 199;
 
 [[noreturn]] void Damaged(const char* what, const std::string& line) {
     LogText(what);
-    LogLine(line.c_str());
+    LogLine(QuotedLine(line).c_str());
     FatalError();
 }
 

@@ -34,7 +34,52 @@ std::string Bytes(const fs::path& path) {
     return text.str();
 }
 
-std::string Tail(const std::string& log) { return log.substr(log.size() > 300 ? log.size() - 300 : 0); }
+// The end of a log, a run of x longer than ten shown as "x*".
+std::string Tail(const std::string& log) {
+    std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    std::string shown;
+    for (std::size_t i = 0; i < tail.size();) {
+        const std::size_t run = tail.find_first_not_of('x', i) == std::string::npos ? tail.size() - i
+                                                                                     : tail.find_first_not_of('x', i) - i;
+        if (run > 10) {
+            shown += "x*";
+            i += run;
+        } else {
+            shown += tail[i++];
+        }
+    }
+    shown = shown.substr(shown.size() > 300 ? shown.size() - 300 : 0);
+    for (char& ch : shown) if (ch == '\n') ch = '|';
+    return shown;
+}
+
+// A file with a line put in: alone, before or after the first line that
+// begins with the anchor, or in its place.
+enum class Put { kAlone, kBefore, kAfter, kInPlace };
+
+std::string WithLine(const std::string& text, Put put, const std::string& anchor, const std::string& line) {
+    if (put == Put::kAlone) return line + "\r\n";
+    std::size_t at = text.rfind("\n" + anchor) == std::string::npos && text.compare(0, anchor.size(), anchor) != 0
+                         ? std::string::npos
+                         : (text.compare(0, anchor.size(), anchor) == 0 ? 0 : text.find("\n" + anchor) + 1);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no line begins with " << anchor;
+        return text;
+    }
+    const std::size_t end = text.find('\n', at) == std::string::npos ? text.size() : text.find('\n', at) + 1;
+    switch (put) {
+    case Put::kBefore:
+        return text.substr(0, at) + line + "\r\n" + text.substr(at);
+    case Put::kAfter:
+        return text.substr(0, end) + line + "\r\n" + text.substr(end);
+    default:
+        return text.substr(0, at) + line + "\r\n" + text.substr(end);
+    }
+}
+
+// A line of 4 MB beginning with 'prefix', and the quote a message gives of it.
+std::string LongLine(const std::string& prefix) { return prefix + std::string(4000000, 'x'); }
+std::string QuoteOfLong(const std::string& prefix) { return LongLine(prefix).substr(0, 1023) + "..."; }
 
 class QarnMessagesProgramTest : public QarnTest {};
 
@@ -103,6 +148,81 @@ TEST_F(QarnMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
         EXPECT_GT(stops, 0) << "a listing that fails stops the run";
     }
 #endif
+}
+
+// A line that a reader cannot parse or refuses, of 4 MB or empty, in each
+// file of a can't-parse message: the message quotes its first 1,023
+// characters and "...", or "(empty line)", never the whole line (the files
+// copied into the log stay whole). (Readers that pass over an empty line
+// have no empty case; the war database's and the damage file's readers take
+// long lines in pieces.)
+TEST_F(QarnMessagesProgramTest, AQuotedLineIsCutAndAnEmptyOneSaid) {
+    const std::string careers = dir / "careers";
+    CopySampleInstallation(careers);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, careers, {"De", "2"}), 0);
+    std::ofstream(fs::path(careers) / "eventlog.lst", std::ios::binary) << "";
+    const std::string campaign = "Missions/campaign/de/qarn_b_Sample/";
+    const std::vector<std::string> turn = {"x", "Missions\\campaign\\de\\qarn_b_Sample\\", "2", "0", "0", "2"};
+    const std::vector<std::string> newCampaign = {"De", "2"};
+    const struct {
+        std::string file;
+        Put put;
+        const char* anchor;
+        const char* prefix;  // of the long line
+        const std::vector<std::string>& args;
+        std::string head;  // the log's end: the message before the quote
+        std::string tail;  // and after it
+        bool empty;        // an empty line there is refused too
+        bool keepsEnd;     // the empty line's quote keeps its line end
+        std::size_t piece; // the reader's piece of a long line (0: it reads it whole)
+    } cases[] = {
+        {campaign + "status.dat", Put::kAfter, "Schmidt,Hans", "", turn, "Can't parse crew line in status.dat:\n",
+         "\n", false, false, 0},
+        {campaign + "conf.dat", Put::kAfter, "Prokhorovka1", "", turn, "Can't parse next campaign description:\n",
+         "\n", false, false, 0},
+        {campaign + "Squadron.dat", Put::kAfter, "FIRST NAME:", "LAST NAME: ", turn,
+         "Field too long in Missions\\campaign\\de\\qarn_b_Sample\\Squadron.dat:\n", "\n", false, false, 0},
+        {"Qarn/confDe.ini", Put::kAfter, "inst=", "", newCampaign, "Can't parse campaign description:\n", "\n", true,
+         false, 0},
+        {"Qarn/Prokhorovka1.DB", Put::kAfter, "[Towns]", "", turn, "Cannot parse ", "\n", true, true, 0},
+        {"Qarn/Prokhorovka1.DB", Put::kAfter, "[Schedule]", "", turn, "Cannot parse point ", "\n", true, true, 0},
+        {"Qarn/Prokhorovka1.DB", Put::kAfter, "[Squadrons]", "", turn, "Cannot parse squad description", "\n", true,
+         true, 0},
+        {"Qarn/Prokhorovka1.DB", Put::kAfter, "[Planes]", "", turn, "Cannot parse plane description ", "\n", true,
+         true, 0},
+        {"Qarn/Places/Prokhorovka.dat", Put::kBefore, "Belgorod", "", turn,
+         "Place name too long in Qarn\\Places\\Prokhorovka.dat. Line:\n", "\n", false, false, 0},
+        {"Qarn/Maps/Prokhorovka.dat", Put::kAfter, "[Airfields]", "", turn,
+         "Can't parse map data line in Qarn\\Maps\\Prokhorovka.dat:\n", "\n", false, false, 0},
+        {"Qarn/TownNames.dat", Put::kBefore, "Stariy_Oskol", "", turn, "Can't parse town names file. Line:\n", "\n",
+         false, false, 0},
+        {"Qarn/Germans.dat", Put::kBefore, "1\tBecker", "", turn, "Can't parse bio file. Line:\n", "\n", true, false,
+         0},
+        {"Qarn/Germany.dat", Put::kBefore, "1 3\tDresden", "", turn, "Can't parse location file. Line:\n", "\n", true,
+         false, 0},
+        {"Qarn/MessageEn.dat", Put::kBefore, "<Qarn:>", "<", turn,
+         "Message file Qarn\\MessageEn.dat: key or gap too long in line:\n", "\n", false, false, 0},
+        {"Qarn/Prokhorovka1Red.mis", Put::kAfter, "[NStationary]", "", turn,
+         "Can't parse Stationary target description\n", "", true, true, 1023},
+    };
+    const std::string run = dir / "run";
+    for (const auto& c : cases) {
+        for (const bool empty : {false, true}) {
+            if (empty && !c.empty) continue;
+            SCOPED_TRACE(c.file + " after " + c.anchor + (empty ? ", an empty line" : ", a line of 4 MB"));
+            CopyFolder(careers, run);
+            const fs::path file = fs::path(run) / c.file;
+            const std::string text = WithLine(Bytes(file), c.put, c.anchor, empty ? "" : LongLine(c.prefix));
+            std::ofstream(file, std::ios::binary) << text;
+            EXPECT_EQ(RunProgram(QARN_PROGRAM, run, c.args), 1);
+            const std::string log = Lf(Bytes(fs::path(run) / "QarnERROR.log"));
+            const std::string quote = empty     ? std::string("(empty line)") + (c.keepsEnd ? "\n" : "")
+                                      : c.piece ? LongLine(c.prefix).substr(0, c.piece)
+                                                : QuoteOfLong(c.prefix);
+            const std::string said = c.head + quote + c.tail;
+            EXPECT_TRUE(EndsWith(log, said)) << Tail(log);
+        }
+    }
 }
 
 }  // namespace

@@ -27,7 +27,50 @@ using namespace mp;
 
 namespace {
 
-std::string Tail(const std::string& log) { return log.substr(log.size() > 300 ? log.size() - 300 : 0); }
+// The end of a log, a run of x longer than ten shown as "x*".
+std::string Tail(const std::string& log) {
+    std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    std::string shown;
+    for (std::size_t i = 0; i < tail.size();) {
+        const std::size_t next = tail.find_first_not_of('x', i);
+        const std::size_t run = (next == std::string::npos ? tail.size() : next) - i;
+        if (run > 10) {
+            shown += "x*";
+            i += run;
+        } else {
+            shown += tail[i++];
+        }
+    }
+    return shown.substr(shown.size() > 300 ? shown.size() - 300 : 0);
+}
+
+// A file with a line put in: alone, before or after the first line that
+// begins with the anchor, or in its place.
+enum class Put { kAlone, kBefore, kAfter, kInPlace };
+
+std::string WithLine(const std::string& text, Put put, const std::string& anchor, const std::string& line) {
+    if (put == Put::kAlone) return line + "\r\n";
+    const std::size_t at = text.compare(0, anchor.size(), anchor) == 0 ? 0
+                           : text.find("\n" + anchor) == std::string::npos ? std::string::npos
+                                                                            : text.find("\n" + anchor) + 1;
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no line begins with " << anchor;
+        return text;
+    }
+    const std::size_t end = text.find('\n', at) == std::string::npos ? text.size() : text.find('\n', at) + 1;
+    switch (put) {
+    case Put::kBefore:
+        return text.substr(0, at) + line + "\r\n" + text.substr(at);
+    case Put::kAfter:
+        return text.substr(0, end) + line + "\r\n" + text.substr(end);
+    default:
+        return text.substr(0, at) + line + "\r\n" + text.substr(end);
+    }
+}
+
+// A line of 4 MB beginning with 'prefix', and the quote a message gives of it.
+std::string LongLine(const std::string& prefix) { return prefix + std::string(4000000, 'x'); }
+std::string QuoteOfLong(const std::string& prefix) { return LongLine(prefix).substr(0, 1023) + "..."; }
 
 class VuskMessagesProgramTest : public VuskTest {};
 
@@ -97,6 +140,64 @@ TEST_F(VuskMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
         EXPECT_GT(stops, 0) << "a listing that fails stops the run";
     }
 #endif
+}
+
+// A line that a reader cannot parse or refuses, of 4 MB or empty, in each
+// file of a can't-parse message: the message quotes its first 1,023
+// characters and "...", or "(empty line)", never the whole line. (Readers
+// that pass over an empty line have no empty case.)
+TEST_F(VuskMessagesProgramTest, AQuotedLineIsCutAndAnEmptyOneSaid) {
+    ServerCopy generated;
+    ASSERT_EQ(generated.Generate("land/conf.dat"), 0);
+    ASSERT_EQ(generated.Generate("carrier/conf.dat"), 0);
+    const int kState = exitcode::BadStateFile & 0xFF;
+    const int kDatabase = exitcode::BadDatabase & 0xFF;
+    const int kTemplate = exitcode::BadTemplate & 0xFF;
+    const struct {
+        std::string file;
+        Put put;
+        const char* anchor;
+        const char* prefix;  // of the long line
+        const char* campaign;
+        int code;
+        std::string head;  // the end of the campaign's log: the message before the quote
+        std::string tail;  // and after it
+        bool empty;        // an empty line there is refused too
+    } cases[] = {
+        {"land/Losses.dat", Put::kBefore, "Harrat", "", "land", kState, "Losses.dat: can't parse ", "\n\n", true},
+        {"land/Airfields.dat", Put::kAlone, "", "", "land", kState, "Airfields.dat: can't parse ", "\n\n", true},
+        {"land/History.dat", Put::kAfter, "[History]", "", "land", kState, "DamageDB: Cannot parse ", "\n\n", true},
+        {"land/LastRun.dat", Put::kAlone, "", "", "land", kState, "LastRun.dat: can't parse ", "\n", true},
+        {"carrier/Status.dat", Put::kBefore, "Red:", "", "carrier", kState, "Status.dat: can't parse ", "\n\n", true},
+        {"carrier/Fleet.dat", Put::kAlone, "", "", "carrier", kState, "Fleet.dat: can't parse ", "\n\n", true},
+        {"carrier/Planes.dat", Put::kAlone, "", "", "carrier", kDatabase, "Cannot parse plane description", "\n\n",
+         true},
+        {"desert.txt", Put::kAfter, "[Towns]", "", "land", kDatabase, "Cannot parse ", "\n\n", true},
+        {"coral.txt", Put::kAfter, "Red: ", "", "carrier", kDatabase, "Cannot parse ", "\n\n", true},
+        {"Vusk/Towns/Africa.dat", Put::kBefore, "; The eight", "", "land", kDatabase,
+         "Vusk\\Towns\\Africa.dat: can't parse ", "\n", false},
+        {"Vusk/Maps/SandsOfTime.dat", Put::kAfter, "[Airfields]", "", "land", kTemplate,
+         "Vusk\\Maps\\SandsOfTime.dat: can't parse ", "\n", false},
+        {"Vusk/US_MessageEn.dat", Put::kBefore, "<January>", "<", "land", exitcode::Generated,
+         "Can't parse message line:\n", "\n", false},
+        {"land/conf.dat", Put::kBefore, "[$select]", "", "land", exitcode::Generated, "Expected [$select], received:",
+         "\n", true},
+        {"desertRed.mis", Put::kInPlace, "[NStationary]", "", "land", kTemplate,
+         "[XXX_Road] or [NStationary] expected, ", "\n received\n", true},
+    };
+    ServerCopy run;
+    for (const auto& c : cases) {
+        for (const bool empty : {false, true}) {
+            if (empty && !c.empty) continue;
+            SCOPED_TRACE(c.file + " at " + c.anchor + (empty ? ", an empty line" : ", a line of 4 MB"));
+            CopyFolder(generated.dir.Path(), run.dir.Path());
+            run.Write(c.file, WithLine(run.Read(c.file), c.put, c.anchor, empty ? "" : LongLine(c.prefix)));
+            EXPECT_EQ(RunProgram(VUSK_PROGRAM, run.dir.Path(), {std::string(c.campaign) + "/conf.dat"}), c.code);
+            const std::string log = Lf(run.Read(std::string(c.campaign) + "/Vusk.log"));
+            const std::string said = c.head + (empty ? "(empty line)" : QuoteOfLong(c.prefix)) + c.tail;
+            EXPECT_TRUE(EndsWith(log, said)) << Tail(log);
+        }
+    }
 }
 
 }  // namespace
