@@ -15,8 +15,17 @@ struct RecoveryReport;
 
 // Writes one text to the log as it stands (percent signs are not formats).
 using LogWriter = void (*)(const char* text);
-// The writer of LogText and LogLine; null restores Qarn's "Qarn.log".
+// The writer of LogText and LogLine; null restores Qarn's "Qarn.log". Each
+// call begins a run's log (AppendToLog looks at the logs' ends again).
 void SetLogWriter(LogWriter writer);
+
+// A writer's append to the log file 'path': opened, written, closed (a log
+// that cannot be opened loses the text). A run's first text in a log, and
+// its first after a write there that failed (a full disk), begins with a
+// line end when the log does not end in one: an earlier run killed or
+// stopped part way, a line written without its end, or a cut write left
+// it so. Within a run, a text without its line end is followed as it is.
+void AppendToLog(const std::string& path, const char* text);
 
 void LogText(const char* text);
 // The text and a newline.

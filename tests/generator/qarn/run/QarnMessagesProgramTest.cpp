@@ -225,4 +225,41 @@ TEST_F(QarnMessagesProgramTest, AQuotedLineIsCutAndAnEmptyOneSaid) {
     }
 }
 
+// A log that does not end in a line end (a run killed or stopped part way
+// left it cut, or a wrong command line was said without one): the next
+// run's first line begins a line of its own, whether it goes to that log
+// (what a run says before its log begins) or the log is kept as the error
+// log; a log that ends in one gets no blank line.
+TEST_F(QarnMessagesProgramTest, ARunsFirstLineBeginsALineOfItsOwn) {
+    CopySampleInstallation(dir.Path());
+    const std::vector<std::string> twenty = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j",
+                                             "k", "l", "m", "n", "o", "p", "q", "r", "s", "t"};
+    const std::vector<std::string> noStatus = {"x", "Missions\\campaign\\de\\none\\", "2", "0", "0", "2"};
+    const std::string stopped = "Can't open status.dat\r\n===== Missions\\campaign\\de\\x\\Squadron.dat =====\r\nLAST NA";
+    const struct {
+        const char* why;
+        std::string log;  // "Qarn.log" before the run
+        const std::vector<std::string>& args;
+        int code;
+        const char* kept;  // the log the run leaves it in
+        std::string added;
+    } cases[] = {
+        {"a killed run's cut log, then a wrong command line", stopped, twenty, 0, "Qarn.log",
+         "\r\nWrong command linea b c d e f g h i j k l m n o p q r s t"},
+        {"a wrong command line, then another", "Wrong command line", {}, 0, "Qarn.log", "\r\nWrong command line"},
+        {"a cut log, then a campaign whose status.dat does not open", stopped, noStatus, 1, "QarnERROR.log",
+         "\r\nQarn: can't open status.datMissions\\campaign\\de\\none\\status.dat\r\n"},
+        {"a whole log, then a wrong command line", "Mission done\r\n", {}, 0, "Qarn.log", "Wrong command line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        for (const char* log : {"Qarn.log", "Qarn2.log", "QarnERROR.log", "QarnERROR2.log"}) {
+            fs::remove(fs::path(dir.Path()) / log);
+        }
+        dir.Write("Qarn.log", c.log);
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), c.args), c.code);
+        EXPECT_EQ(dir.Read(c.kept), c.log + c.added);
+    }
+}
+
 }  // namespace

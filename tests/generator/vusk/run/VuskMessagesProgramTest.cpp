@@ -200,4 +200,66 @@ TEST_F(VuskMessagesProgramTest, AQuotedLineIsCutAndAnEmptyOneSaid) {
     }
 }
 
+// A log that does not end in a line end (a run killed or stopped part way
+// left it cut, or a wrong command line was said without one): the next
+// run's first line there begins a line of its own; a log that ends in one
+// gets no blank line.
+TEST_F(VuskMessagesProgramTest, ARunsFirstLineBeginsALineOfItsOwn) {
+    const std::string cut = "===== land/VK(462)01.mis =====\r\n[MAIN]\r\n  MAP Sands";
+    const std::vector<std::string> twenty = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j",
+                                             "k", "l", "m", "n", "o", "p", "q", "r", "s", "t"};
+    const std::vector<std::string> generate = {"land/conf.dat"};
+    const struct {
+        const char* why;
+        const char* log;  // the log the run writes
+        std::string before;
+        const std::vector<std::string>& args;
+        std::vector<std::string> environment;
+        int code;
+        std::string added;
+    } cases[] = {
+        {"a killed run's cut log, then a wrong command line", "Vusk.log", cut, twenty, {}, 0,
+         "\r\nWrong command linea b c d e f g h i j k l m n o p q r s t"},
+        {"a wrong command line, then another", "Vusk.log", "Wrong command line", {}, {}, 0, "\r\nWrong command line"},
+        {"a campaign's cut log, then a run that stops", "land/Vusk.log", cut, generate,
+         {"UX7_TEST_READ_FAIL=History.dat"}, exitcode::NotGenerated & 0xFF,
+         "\r\nCan't read land/History.dat: nothing changed\r\n"},
+        {"a whole log, then a run that stops", "land/Vusk.log", "Interrupted run finished\r\n", generate,
+         {"UX7_TEST_READ_FAIL=History.dat"}, exitcode::NotGenerated & 0xFF,
+         "Can't read land/History.dat: nothing changed\r\n"},
+    };
+    ServerCopy generated;
+    ASSERT_EQ(generated.Generate("land/conf.dat"), 0);
+    ServerCopy run;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CopyFolder(generated.dir.Path(), run.dir.Path());
+        run.Write(c.log, c.before);
+        EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, run.dir.Path(), c.args, c.environment), c.code);
+        EXPECT_EQ(run.Read(c.log), c.before + c.added);
+    }
+}
+
+// A full disk cuts the log short in the middle of a line (the played
+// mission's copy): the reason of the stop that follows begins a line of
+// its own. (A file size limit: Linux only.)
+TEST_F(VuskMessagesProgramTest, AStopsReasonAfterAFullDiskBeginsALineOfItsOwn) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file size limit on Windows";
+#else
+    ServerCopy played;
+    ASSERT_EQ(played.Generate("land/conf.dat"), 0);
+    played.Write("events.log", serversession::PlaySection(
+                                   serversession::ReadPlayed("VK(462)01", played.Read("land/VK(462)01.mis")), 10));
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
+    RunProgramWith(VUSK_PROGRAM, played.dir.Path(), debrief, {}, 4096);
+    const std::string cut = played.Read("land/Vusk.log");
+    ASSERT_EQ(cut.size(), 4096u);
+    ASSERT_NE(cut.back(), '\n') << "the log cut in the middle of a line";
+    EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, played.dir.Path(), debrief, {"UX7_TEST_READ_FAIL=LastRun.dat"}),
+              exitcode::NotDebriefed & 0xFF);
+    EXPECT_EQ(played.Read("land/Vusk.log"), cut + "\r\nCan't read land/LastRun.dat: nothing changed\r\n");
+#endif
+}
+
 }  // namespace
