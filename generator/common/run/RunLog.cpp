@@ -36,6 +36,12 @@ bool EndsCut(std::FILE* file) {
 
 void AppendToQarnLog(const char* text) { AppendToLog(kLogName, text); }
 
+// The texts this run has logged through LogOnce.
+std::set<std::string>& LoggedOnce() {
+    static std::set<std::string>* logged = new std::set<std::string>;
+    return *logged;
+}
+
 void QuietDelete(const char* name) { DeleteFileA(name); }
 
 void QuietRename(const char* from, const char* to) {
@@ -57,6 +63,7 @@ void SetLogWriter(LogWriter writer) {
     logWriter = writer;
     // A run's log begins: each log's end is looked at again.
     KnownEnds().clear();
+    LoggedOnce().clear();
 }
 
 void AppendToLog(const std::string& path, const char* text) {
@@ -95,6 +102,10 @@ void LogFormat(const char* format, ...) {
     const std::string text = PrintToString(format, args);
     va_end(args);
     LogText(text.c_str());
+}
+
+void LogOnce(const std::string& text) {
+    if (LoggedOnce().insert(text).second) LogText(text.c_str());
 }
 
 std::string QuotedLine(const std::string& line) {

@@ -16,7 +16,8 @@ struct RecoveryReport;
 // Writes one text to the log as it stands (percent signs are not formats).
 using LogWriter = void (*)(const char* text);
 // The writer of LogText and LogLine; null restores Qarn's "Qarn.log". Each
-// call begins a run's log (AppendToLog looks at the logs' ends again).
+// call begins a run's log (AppendToLog looks at the logs' ends again, and
+// LogOnce logs each text again).
 void SetLogWriter(LogWriter writer);
 
 // A writer's append to the log file 'path': opened, written, closed (a log
@@ -33,6 +34,10 @@ void LogLine(const char* text);
 // A printf-style text of the program's own (never a text from a data file:
 // those go through FormatText).
 void LogFormat(const char* format, ...) UX7_PRINTF(1, 2);
+
+// Logs the text unless this run has logged it through LogOnce already: a
+// setting's error, which every reading of the setting would repeat.
+void LogOnce(const std::string& text);
 
 // A line of a file as a message quotes it (a line that cannot be parsed or
 // is refused): its text cut at kQuotedLineLength characters with "..."

@@ -262,4 +262,43 @@ TEST_F(VuskMessagesProgramTest, AStopsReasonAfterAFullDiskBeginsALineOfItsOwn) {
 #endif
 }
 
+// A setting that cannot be read is said once a run, however often the run
+// reads it: the clock at each of the seven briefings, the seed at each
+// seeding (the first before the campaign's log is known, in the working
+// folder's).
+TEST_F(VuskMessagesProgramTest, ASettingsErrorIsSaidOnceARun) {
+    ServerCopy played;
+    ASSERT_EQ(played.Generate("land/conf.dat"), 0);
+    played.Write("events.log", serversession::PlaySection(
+                                   serversession::ReadPlayed("VK(462)01", played.Read("land/VK(462)01.mis")), 10));
+    const std::vector<std::string> generate = {"land/conf.dat"};
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
+    const std::string badTime = "Ignored UX7_GEN_TIME=17:00: not a valid value\n";
+    const std::string badSeed = "Ignored UX7_GEN_SEED=-5: not a valid value\n";
+    const struct {
+        const char* why;
+        const std::vector<std::string>& args;
+        std::vector<std::string> environment;
+        int code;
+        std::string workingLog;   // what the run adds to the working folder's log
+        std::string campaignLog;  // and to the campaign's
+    } cases[] = {
+        {"generate: the clock", generate, {"UX7_GEN_TIME=17:00"}, exitcode::Generated, "", badTime},
+        {"generate: the seed", generate, {"UX7_GEN_SEED=-5"}, exitcode::Generated, badSeed, ""},
+        {"generate: both", generate, {"UX7_GEN_SEED=-5", "UX7_GEN_TIME=17:00"}, exitcode::Generated, badSeed, badTime},
+        {"debrief: the seed", debrief, {"UX7_GEN_SEED=-5"}, exitcode::Debriefed, badSeed, ""},
+    };
+    ServerCopy run;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CopyFolder(played.dir.Path(), run.dir.Path());
+        EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, run.dir.Path(), c.args, c.environment), c.code);
+        EXPECT_EQ(Lf(run.Read("Vusk.log")), c.workingLog);
+        const std::string log = Lf(run.Read("land/Vusk.log"));
+        // A debriefing copies files into the campaign's log after it.
+        EXPECT_EQ(log.substr(0, c.campaignLog.size()), c.campaignLog) << Tail(log);
+        EXPECT_EQ(log.find("Ignored", c.campaignLog.size()), std::string::npos) << Tail(log);
+    }
+}
+
 }  // namespace
