@@ -2,6 +2,7 @@
 // folder whose listing failed, the lines a message quotes, the line end
 // before a run's first line, a setting's error once a run.
 #include "fixtures/ChildProcess.h"
+#include "fixtures/LineEdits.h"
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleCampaign.h"
@@ -33,53 +34,6 @@ std::string Bytes(const fs::path& path) {
     text << file.rdbuf();
     return text.str();
 }
-
-// The end of a log, a run of x longer than ten shown as "x*".
-std::string Tail(const std::string& log) {
-    std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
-    std::string shown;
-    for (std::size_t i = 0; i < tail.size();) {
-        const std::size_t run = tail.find_first_not_of('x', i) == std::string::npos ? tail.size() - i
-                                                                                     : tail.find_first_not_of('x', i) - i;
-        if (run > 10) {
-            shown += "x*";
-            i += run;
-        } else {
-            shown += tail[i++];
-        }
-    }
-    shown = shown.substr(shown.size() > 300 ? shown.size() - 300 : 0);
-    for (char& ch : shown) if (ch == '\n') ch = '|';
-    return shown;
-}
-
-// A file with a line put in: alone, before or after the first line that
-// begins with the anchor, or in its place.
-enum class Put { kAlone, kBefore, kAfter, kInPlace };
-
-std::string WithLine(const std::string& text, Put put, const std::string& anchor, const std::string& line) {
-    if (put == Put::kAlone) return line + "\r\n";
-    std::size_t at = text.rfind("\n" + anchor) == std::string::npos && text.compare(0, anchor.size(), anchor) != 0
-                         ? std::string::npos
-                         : (text.compare(0, anchor.size(), anchor) == 0 ? 0 : text.find("\n" + anchor) + 1);
-    if (at == std::string::npos) {
-        ADD_FAILURE() << "no line begins with " << anchor;
-        return text;
-    }
-    const std::size_t end = text.find('\n', at) == std::string::npos ? text.size() : text.find('\n', at) + 1;
-    switch (put) {
-    case Put::kBefore:
-        return text.substr(0, at) + line + "\r\n" + text.substr(at);
-    case Put::kAfter:
-        return text.substr(0, end) + line + "\r\n" + text.substr(end);
-    default:
-        return text.substr(0, at) + line + "\r\n" + text.substr(end);
-    }
-}
-
-// A line of 4 MB beginning with 'prefix', and the quote a message gives of it.
-std::string LongLine(const std::string& prefix) { return prefix + std::string(4000000, 'x'); }
-std::string QuoteOfLong(const std::string& prefix) { return LongLine(prefix).substr(0, 1023) + "..."; }
 
 class QarnMessagesProgramTest : public QarnTest {};
 
@@ -142,7 +96,7 @@ TEST_F(QarnMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
                 EXPECT_EQ(code, 1);
                 EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
                 const std::string log = Lf(Bytes(fs::path(run) / "QarnERROR.log"));
-                EXPECT_TRUE(EndsWith(log, std::string("Can't read ") + c.named + ": nothing changed\n")) << Tail(log);
+                EXPECT_TRUE(EndsWith(log, std::string("Can't read ") + c.named + ": nothing changed\n")) << LogTail(log);
             });
         EXPECT_GT(listings, 0) << "the run lists the folder";
         EXPECT_GT(stops, 0) << "a listing that fails stops the run";
@@ -220,7 +174,7 @@ TEST_F(QarnMessagesProgramTest, AQuotedLineIsCutAndAnEmptyOneSaid) {
                                       : c.piece ? LongLine(c.prefix).substr(0, c.piece)
                                                 : QuoteOfLong(c.prefix);
             const std::string said = c.head + quote + c.tail;
-            EXPECT_TRUE(EndsWith(log, said)) << Tail(log);
+            EXPECT_TRUE(EndsWith(log, said)) << LogTail(log);
         }
     }
 }

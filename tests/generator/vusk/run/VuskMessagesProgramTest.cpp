@@ -3,6 +3,7 @@
 // run's first line, a setting's error once a run, a stop's reason on a line
 // of its own.
 #include "fixtures/ChildProcess.h"
+#include "fixtures/LineEdits.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleServer.h"
 #include "fixtures/ServerSession.h"
@@ -26,51 +27,6 @@
 using namespace mp;
 
 namespace {
-
-// The end of a log, a run of x longer than ten shown as "x*".
-std::string Tail(const std::string& log) {
-    std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
-    std::string shown;
-    for (std::size_t i = 0; i < tail.size();) {
-        const std::size_t next = tail.find_first_not_of('x', i);
-        const std::size_t run = (next == std::string::npos ? tail.size() : next) - i;
-        if (run > 10) {
-            shown += "x*";
-            i += run;
-        } else {
-            shown += tail[i++];
-        }
-    }
-    return shown.substr(shown.size() > 300 ? shown.size() - 300 : 0);
-}
-
-// A file with a line put in: alone, before or after the first line that
-// begins with the anchor, or in its place.
-enum class Put { kAlone, kBefore, kAfter, kInPlace };
-
-std::string WithLine(const std::string& text, Put put, const std::string& anchor, const std::string& line) {
-    if (put == Put::kAlone) return line + "\r\n";
-    const std::size_t at = text.compare(0, anchor.size(), anchor) == 0 ? 0
-                           : text.find("\n" + anchor) == std::string::npos ? std::string::npos
-                                                                            : text.find("\n" + anchor) + 1;
-    if (at == std::string::npos) {
-        ADD_FAILURE() << "no line begins with " << anchor;
-        return text;
-    }
-    const std::size_t end = text.find('\n', at) == std::string::npos ? text.size() : text.find('\n', at) + 1;
-    switch (put) {
-    case Put::kBefore:
-        return text.substr(0, at) + line + "\r\n" + text.substr(at);
-    case Put::kAfter:
-        return text.substr(0, end) + line + "\r\n" + text.substr(end);
-    default:
-        return text.substr(0, at) + line + "\r\n" + text.substr(end);
-    }
-}
-
-// A line of 4 MB beginning with 'prefix', and the quote a message gives of it.
-std::string LongLine(const std::string& prefix) { return prefix + std::string(4000000, 'x'); }
-std::string QuoteOfLong(const std::string& prefix) { return LongLine(prefix).substr(0, 1023) + "..."; }
 
 class VuskMessagesProgramTest : public VuskTest {};
 
@@ -134,7 +90,7 @@ TEST_F(VuskMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
                 EXPECT_EQ(code, failed);
                 EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
                 const std::string log = Lf(dir.Read("run/" + campaign + "Vusk.log"));
-                EXPECT_TRUE(EndsWith(log, std::string("Can't read ") + c.named + ": nothing changed\n")) << Tail(log);
+                EXPECT_TRUE(EndsWith(log, std::string("Can't read ") + c.named + ": nothing changed\n")) << LogTail(log);
             });
         EXPECT_GT(listings, 0) << "the run lists the folder";
         EXPECT_GT(stops, 0) << "a listing that fails stops the run";
@@ -195,7 +151,7 @@ TEST_F(VuskMessagesProgramTest, AQuotedLineIsCutAndAnEmptyOneSaid) {
             EXPECT_EQ(RunProgram(VUSK_PROGRAM, run.dir.Path(), {std::string(c.campaign) + "/conf.dat"}), c.code);
             const std::string log = Lf(run.Read(std::string(c.campaign) + "/Vusk.log"));
             const std::string said = c.head + (empty ? "(empty line)" : QuoteOfLong(c.prefix)) + c.tail;
-            EXPECT_TRUE(EndsWith(log, said)) << Tail(log);
+            EXPECT_TRUE(EndsWith(log, said)) << LogTail(log);
         }
     }
 }
@@ -296,8 +252,8 @@ TEST_F(VuskMessagesProgramTest, ASettingsErrorIsSaidOnceARun) {
         EXPECT_EQ(Lf(run.Read("Vusk.log")), c.workingLog);
         const std::string log = Lf(run.Read("land/Vusk.log"));
         // A debriefing copies files into the campaign's log after it.
-        EXPECT_EQ(log.substr(0, c.campaignLog.size()), c.campaignLog) << Tail(log);
-        EXPECT_EQ(log.find("Ignored", c.campaignLog.size()), std::string::npos) << Tail(log);
+        EXPECT_EQ(log.substr(0, c.campaignLog.size()), c.campaignLog) << LogTail(log);
+        EXPECT_EQ(log.find("Ignored", c.campaignLog.size()), std::string::npos) << LogTail(log);
     }
 }
 
