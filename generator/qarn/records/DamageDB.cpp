@@ -26,7 +26,7 @@ const int kLineSize = 132;
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 [[noreturn]] void Stop(const char* format, const std::string& line) {
-    LogFormat(format, line.c_str());
+    LogFormat(format, QuotedLine(line).c_str());
     FatalError();
 }
 

@@ -99,7 +99,7 @@ private:
             LogText("Field too long in ");
             LogText(path_.c_str());
             LogText(":\n");
-            LogLine(line.c_str());
+            LogLine(QuotedLine(line).c_str());
             FatalError();
         }
         value = text;

@@ -31,7 +31,7 @@ bool Blank(const char* text) {
 
 [[noreturn]] void Damaged(const char* what, const std::string& line) {
     LogText(what);
-    LogLine(line.c_str());
+    LogLine(QuotedLine(line).c_str());
     FatalError();
 }
 

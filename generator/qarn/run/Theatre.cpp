@@ -46,7 +46,7 @@ std::string FirstCampaignOf(const char* code) {
     std::string campaign, plane;
     if (!ParseCampaignLine(line, campaign, plane)) {
         LogText("Can't parse campaign description:\n");
-        LogLine(line.c_str());
+        LogLine(QuotedLine(line).c_str());
         FatalError();
     }
     return campaign;

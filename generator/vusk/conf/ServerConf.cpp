@@ -79,7 +79,7 @@ private:
 [[noreturn]] void RefuseConfAs(int32_t code, std::FILE* file, const char* message, const std::string* line = nullptr) {
     if (file) std::fclose(file);
     LogText(message);
-    if (line) LogLine(line->c_str());
+    if (line) LogLine(QuotedLine(*line).c_str());
     EndRun(code);
 }
 

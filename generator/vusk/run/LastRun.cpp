@@ -189,7 +189,7 @@ LastRun LastRun::Read(const std::string& campaignDir) {
     const std::size_t bad = LineOutOfForm(text);
     if (bad != kWhole) {
         StopRun(exitcode::BadStateFile, "%s: can't parse %s\n", kLastRunName,
-                bad < text.size() ? text[bad].c_str() : "");
+                QuotedLine(bad < text.size() ? text[bad] : std::string()).c_str());
     }
     if (text[0] == kGenerated) return LastRun{text[0], text[1], std::string(), std::string()};
     return LastRun{text[0], text[1], text[2], text.size() == 4 ? text[3] : std::string()};

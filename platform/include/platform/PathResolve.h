@@ -49,6 +49,13 @@ std::FILE* OpenFile(const char* name, const char* mode);
 // a look fail.
 enum class Presence { kNone, kFile, kFolder, kUnknown };
 Presence PresenceOf(const std::string& path);
+// When the last resolution of 'name' (ResolveName from the working folder,
+// the name as given or as resolved) failed at a folder's listing: true, with
+// 'folder' the name up to that folder, as 'name' spells it and with its
+// separator ("" for the working folder). False once a resolution of it has
+// succeeded since, and on Windows, where names are not matched by listings.
+bool UnlistedFolder(const std::string& name, std::string& folder);
+
 // PresenceOf is kFile.
 bool FileExists(const std::string& path);
 // PresenceOf is kFolder.
