@@ -36,6 +36,6 @@ bool StopIfCutShort(const char* name) {
 
 void StopCutShort(const char* name, const CutLine& cut) {
     const std::string path = name ? name : "";
-    LogFormat("%s: can't parse %s\n", path.substr(path.find_last_of("\\/") + 1).c_str(), cut.text.c_str());
+    LogFormat("%s: can't parse %s\n", path.substr(path.find_last_of("\\/") + 1).c_str(), QuotedLine(cut.text).c_str());
     FatalError();
 }

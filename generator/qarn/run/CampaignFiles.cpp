@@ -138,7 +138,7 @@ void CheckCampaignList(const std::vector<std::string>& lines) {
         ascii::EqualNoCase(last.c_str() + last.size() - length, kMission)) {
         return;
     }
-    LogFormat("campaign.ini: can't parse %s\n", last.c_str());
+    LogFormat("campaign.ini: can't parse %s\n", QuotedLine(last).c_str());
     FatalError();
 }
 

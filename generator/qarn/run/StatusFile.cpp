@@ -254,7 +254,7 @@ void StopUnparsableStatus(int64_t n, const std::string& line) {
     if (n == 3) Damaged("Can't parse mission line in status.dat:\n", line);
     if (n >= 10) Damaged("Can't parse crew line in status.dat:\n", line);
     LogFormat("Can't parse line %d in status.dat:\n", static_cast<int>(n));
-    LogLine(line.c_str());
+    LogLine(QuotedLine(line).c_str());
     FatalError();
 }
 

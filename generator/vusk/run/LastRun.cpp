@@ -181,7 +181,7 @@ LastRun LastRun::Read(const std::string& campaignDir) {
     CutLine cut;
     const StateEnd end = ReadStateEnd(path.c_str(), cut);
     if (end == StateEnd::kMissing) return LastRun();
-    if (end == StateEnd::kCut) StopRun(exitcode::BadStateFile, "%s: can't parse %s\n", kLastRunName, cut.text.c_str());
+    if (end == StateEnd::kCut) StopRun(exitcode::BadStateFile, "%s: can't parse %s\n", kLastRunName, QuotedLine(cut.text).c_str());
     LineReader lines(path, LineReader::kStateFile);
     // Up to one line more than the longest form.
     std::vector<std::string> text;

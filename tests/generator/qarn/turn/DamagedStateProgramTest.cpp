@@ -67,9 +67,16 @@ int CutNumber(const std::string& bytes) {
     return n;
 }
 
+// A line as a message quotes it: its first 1,023 characters and "...", an
+// empty one said.
+std::string Quote(const std::string& line) {
+    if (line.empty()) return "(empty line)";
+    return line.size() > 1023 ? line.substr(0, 1023) + "..." : line;
+}
+
 // What a stop on a damaged file says (the whole last line of the log).
 std::string CutMessage(const std::string& file, const std::string& bytes) {
-    const std::string text = CutText(bytes);
+    const std::string text = Quote(CutText(bytes));
     if (file == "Damage.dat") return "DamageDB: Cannot parse " + text + "\n";
     if (file != "status.dat") return file + ": can't parse " + text + "\n";
     const int n = CutNumber(bytes);
@@ -85,7 +92,7 @@ std::string ListMessage(const std::string& bytes) {
         const std::size_t first = line.find_first_not_of(" \t\r");
         if (first != std::string::npos) last = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
     }
-    return "campaign.ini: can't parse " + last + "\n";
+    return "campaign.ini: can't parse " + Quote(last) + "\n";
 }
 
 enum class RunKind { kTurn, kDebrief };
@@ -210,6 +217,10 @@ std::vector<Damage> CommonDamages(const std::string& player, bool pacific) {
         damages.push_back({file, "cut inside its last line", cut, message(file), both, {}});
         damages.push_back({file, "its last line end lost", endLost, message(file), both, {}});
     }
+    // A cut line of 4 MB: quoted cut.
+    damages.push_back({"Summary.dat", "cut inside a line of 4 MB",
+                       [](const std::string& bytes) { return bytes + std::string(4 << 20, '7'); },
+                       message("Summary.dat"), both, {}});
     // The case: cut within the player's line, the crew lost with it.
     damages.push_back({"status.dat", "cut inside the player's line",
                        [player](const std::string& bytes) {
