@@ -8,7 +8,7 @@
 namespace {
 
 platform::HandleTable<JObj>& Handles() {
-    static platform::HandleTable<JObj> table;
+    static platform::HandleTable<JObj> table(platform::HandleSpace::kEngineObjects);
     return table;
 }
 

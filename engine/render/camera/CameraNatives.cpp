@@ -4,10 +4,14 @@
 // it; the others store their env first. SetOrtho2D, SetOrtho, SetFOV and
 // SetViewportCrop name a failure of the camera update by the build's labels
 // (p4/CoreVariant.h).
+#include "foundation/host/HostFloats.h"
 #include "foundation/host/NativeCall.h"
 #include "p4/CoreVariant.h"
 #include "render/camera/Camera.h"
 #include "render/camera/HostPoints.h"
+
+#include <cfloat>
+#include <cmath>
 
 extern "C" {
 
@@ -16,6 +20,12 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_SetCameraPos(JNIEnv* en
         if (!CheckHostArray(env, loc, 6, "Camera.SetCameraPos")) return;
         jdouble v[6];
         env->GetDoubleArrayRegion(loc, 0, 6, v);
+        // The camera keeps its place for a value that is not a finite
+        // number, and for one whose float copy would not be one.
+        static NonFiniteWarning warning("Camera.SetCameraPos");
+        for (const jdouble value : v) {
+            if (!(std::fabs(value) <= FLT_MAX)) return warning.Warn();
+        }
         Camera.SetCameraPos(v, static_cast<float>(v[3]), static_cast<float>(v[4]), static_cast<float>(v[5]));
     });
 }

@@ -93,8 +93,8 @@ void GlyphFont::Draw(uint32_t colour, float x, float y, float z, const uint16_t*
     const float side = static_cast<float>(pageSize);
     const bool shift = (RenderFlags & kRfDirectX8) != 0;
 
-    int64_t px = TruncToInt(x * 64.0f);
-    const int64_t py = TruncToInt(y * 64.0f);
+    int64_t px = TruncToIntClamped(x * 64.0f);
+    const int64_t py = TruncToIntClamped(y * 64.0f);
     const int64_t lineStart = px;
     for (int i = start; i < start + count; ++i) {
         const uint16_t c = chars[i];

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,41 @@ TEST_F(RenderNatives, CameraPlacementOriginAndUniformDistance) {
         << "scale 0: the argument";
     CallVoid("com/qorvex/ux7/engine/Camera", "SetTargetSpeed", "(FFF)V", 1.0f, 2.0f, 3.0f);
     EXPECT_EQ(Camera.targetSpeed.z, 3.0f);
+}
+
+// A place or an angle that is not a finite number, or one whose float copy
+// would not be one, leaves the camera where it was; finite values beyond the
+// ints are taken as they are.
+TEST_F(RenderNatives, CameraKeepsItsPlaceForValuesThatAreNotFinite) {
+    const std::vector<double> start = {1234.5, -50.25, 300.0, 30.0, -10.0, 5.0};
+    PlaceCamera(start);
+    testhost::TakePrintedLines();
+    const Matrix4f view = Camera.worldView;
+    for (int slot = 0; slot < 6; ++slot) {
+        for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e39, -1e300}) {
+            std::vector<double> loc = start;
+            loc[static_cast<size_t>(slot)] = bad;
+            CallVoid("com/qorvex/ux7/engine/Camera", "SetCameraPos", "([D)V", Doubles(loc));
+            EXPECT_EQ(testhost::TakeException(), "");
+            const std::vector<double> now = {Camera.position[0], Camera.position[1], Camera.position[2],
+                                             Camera.azimuth,     Camera.tangage,     Camera.kren};
+            EXPECT_EQ(now, start) << "slot " << slot << " value " << bad;
+            EXPECT_EQ(0, std::memcmp(Camera.worldView.m, view.m, sizeof view.m)) << "slot " << slot << " value " << bad;
+        }
+    }
+    ExpectNonFiniteWarningAtMostOnce("Camera.SetCameraPos");
+    const struct {
+        std::vector<double> loc;
+        float originX;
+    } finite[] = {{{3e9, 0.0, 0.0, 0.0, 0.0, 0.0}, 3e9f}, {{-3e38, 1.0, 2.0, 725.0, 4e9, -4e9}, -3e38f}};
+    for (const auto& c : finite) {
+        CallVoid("com/qorvex/ux7/engine/Camera", "SetCameraPos", "([D)V", Doubles(c.loc));
+        EXPECT_EQ(Camera.position[0], c.loc[0]);
+        EXPECT_EQ(Camera.virtOrigin.x, c.originX);
+        EXPECT_EQ(Camera.tangage, static_cast<float>(c.loc[4]));
+    }
+    EXPECT_EQ(Camera.azimuth, 5.0f);
+    EXPECT_TRUE(testhost::TakePrintedLines().empty());
 }
 
 TEST_F(RenderNatives, SphereTestsInWorldCoordinates) {

@@ -12,9 +12,12 @@
 
 #include "CodePageOracle.h"
 #include "FontFixtures.h"
+#include "GLRecorder.h"
 #include "TextureFixtures.h"
 #include "TextureNatives.h"
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -326,6 +329,68 @@ TEST_F(FontNatives, ReloadsForAnotherWidth) {
     EXPECT_EQ(CallInt(kFont, "Height", "(I)I", b), 18);
     EXPECT_EQ(CallInt(kFont, "Height", "(I)I", t), 18);
     EXPECT_EQ(Exception(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The pen starts in 26.6 fixed point at x and y: a place that is not a finite
+// number has none, and nothing is drawn; one far beyond the screen is drawn
+// off it.
+TEST_F(FontNatives, TextAtPlacesThatAreNotFiniteIsNotDrawn) {
+    const jint font = Font("b");
+    testhost::TakePrintedLines();
+    const struct {
+        const char* native;
+        std::function<void(float, float)> draw;
+    } natives[] = {
+        {"TTFont.Output",
+         [&](float x, float y) {
+             CallVoid(kFont, "Output", "(IIFFFLjava/lang/String;II)V", font, -1, x, y, 0.0f, Text("HH"), 0, 2);
+         }},
+        {"TTFont.Output",
+         [&](float x, float y) { CallVoid(kFont, "Output", "(IIFFF[CII)V", font, -1, x, y, 0.0f, Chars("HH"), 0, 2); }},
+        {"TTFont.OutputClip",
+         [&](float x, float y) {
+             CallVoid(kFont, "OutputClip", "(IIFFFLjava/lang/String;IIFFFF)V", font, -1, x, y, 0.0f, Text("HH"), 0, 2,
+                      -1e30f, -1e30f, 2e30f, 2e30f);
+         }},
+        {"TTFont.OutputClip",
+         [&](float x, float y) {
+             CallVoid(kFont, "OutputClipArr", "(IIFFF[CIIFFFF)V", font, -1, x, y, 0.0f, Chars("HH"), 0, 2, -1e30f,
+                      -1e30f, 2e30f, 2e30f);
+         }},
+    };
+    for (const auto& n : natives) {
+        GLRecorder recorder;
+        n.draw(5.0f, 20.0f);
+        EXPECT_EQ(recorder.Count("Begin(0x4)"), 1) << n.native << ": a finite place draws";
+        for (float bad : {std::nanf(""), HUGE_VALF, -HUGE_VALF}) {
+            for (int axis = 0; axis < 2; ++axis) {
+                recorder.Clear();
+                n.draw(axis == 0 ? bad : 5.0f, axis == 0 ? 20.0f : bad);
+                EXPECT_EQ(recorder.Count("Begin(0x4)"), 0) << n.native << " " << bad << " on axis " << axis;
+            }
+        }
+        EXPECT_EQ(Exception(), "");
+        ExpectNonFiniteWarningAtMostOnce(n.native);
+    }
+    // Far off, but finite: drawn where the pen held at the ends of the ints
+    // puts it, off the screen.
+    gl.ClearColor(0, 0, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    for (float far : {3e9f, -3e9f, 3e38f}) {
+        CallVoid(kFont, "Output", "(IIFFFLjava/lang/String;II)V", font, -1, far, 20.0f, 0.0f, Text("HH"), 0, 2);
+        CallVoid(kFont, "Output", "(IIFFFLjava/lang/String;II)V", font, -1, 5.0f, far, 0.0f, Text("HH"), 0, 2);
+    }
+    EXPECT_EQ(Exception(), "");
+    gl.Finish();
+    const unsigned char* pixels = WvkTest_ColorBuffer();
+    int lit = 0;
+    for (int k = 0; k < kWidth * kHeight; ++k) lit += pixels[4 * k] > 0;
+    EXPECT_EQ(lit, 0);
+    EXPECT_TRUE(testhost::TakePrintedLines().empty());
 }
 
 }  // namespace
