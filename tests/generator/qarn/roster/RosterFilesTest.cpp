@@ -210,7 +210,7 @@ TEST_F(RosterTest, ATruncatedRosterIsRefusedAndKept) {
         auto back = NewRoster();
         UX7_EXPECT_EXIT(back->ReadSquadron("Camp\\"), ::testing::ExitedWithCode(1), "");
         EXPECT_EQ(Tail(Read("QarnERROR.log"), "Squadron.dat: "),
-                  "Squadron.dat: can't parse " + (text.empty() ? std::string() : line) + "\n");
+                  "Squadron.dat: can't parse " + (text.empty() ? std::string("(empty line)") : line) + "\n");
         EXPECT_EQ(dir.Read("Camp/Squadron.dat"), text);
     }
 }

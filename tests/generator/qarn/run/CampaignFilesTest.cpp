@@ -248,8 +248,8 @@ TEST_F(CampaignFilesTest, ADamagedListStopsEveryReader) {
         std::string list;
         const char* quoted;  // the line the stop names
     } cases[] = {
-        {"", ""},
-        {"\r\n \r\n", ""},
+        {"", "(empty line)"},
+        {"\r\n \r\n", "(empty line)"},
         {"[Main]\r\nExecGenerator Qa", "ExecGenerator Qa"},   // cut before "[list]"
         {"[Main]\r\n[li", "[li"},
         {"[Main]\r\n[list]\r\n", "[list]"},                 // no entry after it
