@@ -312,6 +312,67 @@ TEST_F(FontNatives, TheTransformCallsTheHost) {
     EXPECT_EQ(Exception(), Runtime("TTFont.Transform: the transform is no TTFontTransform"));
 }
 
+// A transform whose host call lets its own font go (the peer finalised and
+// the queue deleted, in the draw or in a draw nested in it) keeps the font
+// to the end of the outermost draw: every corner still finds the font, every
+// glyph is drawn, and the font is gone when that draw returns.
+TEST_F(FontNatives, AFontLetGoFromItsOwnTransformLastsTheDraw) {
+    jclass c = Cls(kFont);
+    jmethodID viaString = Method(c, "Transform", "(ILjava/lang/Object;ILjava/lang/String;II)V");
+    auto lit = [&] {
+        gl.Finish();
+        int n = 0;
+        const unsigned char* pixels = WvkTest_ColorBuffer();
+        for (int i = 0; i < kWidth * kHeight; ++i) n += pixels[4 * i] > 200;
+        return n;
+    };
+    auto clear = [] {
+        gl.ClearColor(0, 0, 0, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+    };
+    jclass plainClass = Cls("com/qorvex/test/TestFontTransform");
+    jclass cls = Cls("com/qorvex/test/DeletingFontTransform");
+    auto make = [&](jint font, jobject inner) {
+        jobject t = env->NewObject(cls, env->GetMethodID(cls, "<init>", "()V"));
+        env->SetIntField(t, env->GetFieldID(cls, "font", "I"), font);
+        env->SetObjectField(t, env->GetFieldID(cls, "text", "Ljava/lang/String;"), Text("HH"));
+        env->SetObjectField(t, env->GetFieldID(cls, "inner", "Lcom/qorvex/test/DeletingFontTransform;"), inner);
+        return t;
+    };
+    auto field = [&](jobject t, const char* name) { return env->GetIntField(t, env->GetFieldID(cls, name, "I")); };
+    for (const char* name : {"b", "t"}) {
+        // What the run draws when nothing lets the font go.
+        jobject plain = env->NewObject(plainClass, env->GetMethodID(plainClass, "<init>", "()V"));
+        clear();
+        env->CallStaticVoidMethod(c, viaString, Font(name), plain, -1, Text("HH"), 0, 2);
+        env->ExceptionCheck();
+        const int expected = lit();
+        ASSERT_GT(expected, 10);
+        for (bool nested : {false, true}) {
+            const jint font = Font(name);
+            ASSERT_NE(font, 0);
+            ASSERT_EQ(Links(font), 1);
+            jobject inner = nested ? make(font, nullptr) : nullptr;
+            jobject outer = make(font, inner);
+            clear();
+            env->CallStaticVoidMethod(c, viaString, font, outer, -1, Text("HH"), 0, 2);
+            env->ExceptionCheck();
+            EXPECT_EQ(Exception(), "") << name << nested;
+            EXPECT_EQ(field(outer, "calls"), 8) << name << nested;
+            EXPECT_EQ(field(outer, "fontsMissing"), 0) << name << nested;
+            if (inner) {
+                EXPECT_EQ(field(inner, "calls"), 8) << name;
+                EXPECT_EQ(field(inner, "fontsMissing"), 0) << name;
+            }
+            EXPECT_EQ(lit(), expected) << name << nested;
+            // Released with the draw's end.
+            EXPECT_EQ(Links(font), 0) << name << nested;
+            EXPECT_EQ(CallInt(kFont, "Height", "(I)I", font), 0);
+            EXPECT_EQ(Exception(), Runtime("internal pointer to object TTFont is corrupted"));
+        }
+    }
+}
+
 TEST_F(FontNatives, ReloadsForAnotherWidth) {
     const jint b = Font("b");
     const jint t = Font("t");
