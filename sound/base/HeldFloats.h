@@ -29,13 +29,27 @@ inline float heldFloat(double v) {
     return static_cast<float>(v);
 }
 
-// a x b and a / b as single precision gives them, held: a float product or
-// quotient taken in double precision and rounded once is the float one.
-inline float heldProduct(float a, float b) { return heldFloat(static_cast<double>(a) * static_cast<double>(b)); }
-inline float heldQuotient(float a, float b) { return heldFloat(static_cast<double>(a) / static_cast<double>(b)); }
+// The result v of an operation on a and b: held when both are finite;
+// with an infinite one it is single precision's own (an infinity, or the
+// NaN of an infinity times 0), which the readings of a pitch take as given.
+inline float heldResult(float a, float b, double v) {
+    return std::isfinite(a) && std::isfinite(b) ? heldFloat(v) : static_cast<float>(v);
+}
+
+// a x b and a / b as single precision gives them, held as above: a float
+// product or quotient taken in double precision and rounded once is the
+// float one.
+inline float heldProduct(float a, float b) {
+    return heldResult(a, b, static_cast<double>(a) * static_cast<double>(b));
+}
+inline float heldQuotient(float a, float b) {
+    return heldResult(a, b, static_cast<double>(a) / static_cast<double>(b));
+}
 // a + b and a - b likewise.
-inline float heldSum(float a, float b) { return heldFloat(static_cast<double>(a) + static_cast<double>(b)); }
-inline float heldDifference(float a, float b) { return heldFloat(static_cast<double>(a) - static_cast<double>(b)); }
+inline float heldSum(float a, float b) { return heldResult(a, b, static_cast<double>(a) + static_cast<double>(b)); }
+inline float heldDifference(float a, float b) {
+    return heldResult(a, b, static_cast<double>(a) - static_cast<double>(b));
+}
 
 // v held to lo..hi; lo for a NaN.
 inline float heldTo(float v, float lo, float hi) { return !(v >= lo) ? lo : (v > hi ? hi : v); }
