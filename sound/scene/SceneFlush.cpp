@@ -170,7 +170,7 @@ void flushSoundObjects(uint32_t elapsedMs, int32_t) {
         SoundObject* voice = voiceAt(i);
         if (!voice) continue;
         if (!voice->parent()) voice->update(nullptr);
-        if (i < n) voice->setLoudness(voice->loudness() * kHysteresis);
+        if (i < n) voice->setLoudness(heldProduct(voice->loudness(), kHysteresis));
     }
 
     if (audioSettings().netPhoneOnly) {

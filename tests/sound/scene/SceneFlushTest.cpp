@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -222,6 +223,19 @@ TEST_F(SceneFlushTest, AVoicePlacedBeyondTheFloatRangeIsSilentUntilPlacedAgain) 
         EXPECT_NE(away->outputStream(), nullptr);
         EXPECT_GT(away->loudness(), 0.0f);
     }
+}
+
+// The bonus of a voice among the N loudest is held at the largest float
+// when its loudness is already that large: no infinity is ranked.
+TEST_F(SceneFlushTest, TheBonusOfALoudnessAsLargeAsAFloatIsHeld) {
+    startDevice();
+    SoundObject* huge = voice(preset(), 0, 0.0, 3e38f);  // its level held at FLT_MAX
+    SoundObject* near = voice(preset(), kObjPositional, 2.0);
+    flushSoundObjects(10, -1);
+    EXPECT_EQ(huge->loudness(), FLT_MAX);
+    EXPECT_EQ(huge->voiceIndex(), 0);
+    EXPECT_FLOAT_EQ(near->loudness(), 0.5f * G * 1.05f);
+    EXPECT_EQ(near->voiceIndex(), 1);
 }
 
 // Beyond 2N live streams, a new one is made only after the lowest-ranked
