@@ -56,6 +56,17 @@ Eax2Record heldForCard(const Eax2Record& record) {
 Eax3Record heldForCard(const Eax3Record& record) {
     Eax3Record r = record;
     holdShared(r);
+    // Those of EAX 3.0 alone, which no host number sets: a fresh record's
+    // zeros are below most of them.
+    r.roomLF = held(r.roomLF, -10000, 0);
+    r.decayLFRatio = heldTo(r.decayLFRatio, 0.1f, 2.0f);
+    r.echoTime = heldTo(r.echoTime, 0.075f, 0.25f);
+    r.echoDepth = heldTo(r.echoDepth, 0.0f, 1.0f);
+    r.modulationTime = heldTo(r.modulationTime, 0.04f, 4.0f);
+    r.modulationDepth = heldTo(r.modulationDepth, 0.0f, 1.0f);
+    r.hfReference = heldTo(r.hfReference, 1000.0f, 20000.0f);
+    r.lfReference = heldTo(r.lfReference, 20.0f, 1000.0f);
+    r.roomRolloffFactor = heldTo(r.roomRolloffFactor, 0.0f, 10.0f);
     return r;
 }
 

@@ -335,6 +335,31 @@ TEST_F(ReverbTest, TheRecordReachesTheCardHeldToItsInterfacesRanges) {
             EXPECT_EQ(v, static_cast<float>(c.sent));
         }
     }
+    // A fresh EAX 3.0 record: the values of that interface alone, which no
+    // host number sets, reach the card at the least it takes, and the record
+    // keeps its zeros.
+    {
+        auto e3 = make<EAX3Reverb>();
+        forget();
+        e3->apply(false, true);
+        const std::vector<uint8_t>& bytes = testBuffer()->properties.at({dsx::GuidText(kEax3ListenerSet), 1});
+        ASSERT_EQ(bytes.size(), sizeof(Eax3Record));
+        Eax3Record sent;
+        std::memcpy(&sent, bytes.data(), sizeof sent);
+        EXPECT_EQ(sent.roomLF, 0);
+        EXPECT_EQ(sent.decayLFRatio, 0.1f);
+        EXPECT_EQ(sent.echoTime, 0.075f);
+        EXPECT_EQ(sent.echoDepth, 0.0f);
+        EXPECT_EQ(sent.modulationTime, 0.04f);
+        EXPECT_EQ(sent.modulationDepth, 0.0f);
+        EXPECT_EQ(sent.hfReference, 1000.0f);
+        EXPECT_EQ(sent.lfReference, 20.0f);
+        EXPECT_EQ(sent.roomRolloffFactor, 0.0f);
+        EXPECT_EQ(sent.decayTime, 0.1f);
+        EXPECT_EQ(sent.flags, 0x3Fu);
+        EXPECT_EQ(e3->record().echoTime, 0.0f);
+        EXPECT_EQ(e3->record().hfReference, 0.0f);
+    }
     // A level in decibels is kept in millibels held to 32 bits; the room the
     // level raises stays at 0, the most a card takes; the cross-fade's room
     // stays at the floor.
