@@ -251,7 +251,9 @@ void SoundObject::setAcoustics(Acoustics* acoustics) {
 
 bool SoundObject::playPool(SamplePool* pool, int32_t delay, float volume, float pitch) {
     if (!pool) return true;
-    if (!volumeTakes(volume)) return false;
+    // The volume is that of the stream started; a preset of mode 1 starts
+    // the pool's samples with their own.
+    if (preset_->mode() != 1 && !volumeTakes(volume)) return false;
     delay = checkDelay(delay);
     RenderRegion locked;
     try {

@@ -74,7 +74,8 @@ public:
     void setAcoustics(Acoustics* acoustics);
     // Plays the pool's next sample (or, in preset mode 1, every sample)
     // with the delay (in output sample values), volume and pitch; then the
-    // object is a voice. A volume of +Inf starts nothing (false).
+    // object is a voice. A volume of +Inf starts nothing (false), unless
+    // the preset's mode 1 leaves the volume unused.
     bool playPool(SamplePool* pool, int32_t delay, float volume, float pitch);
     bool addSample(SourceInfo* sample, int32_t delay, float volume, float pitch);
     // The host's own stream, which the object does not release.

@@ -19,6 +19,7 @@
 #include "device/AudioControls.h"
 #include "device/DeviceLife.h"
 #include "device/InputDevice.h"
+#include "mix/Mixer.h"
 #include "natives/NativeCall.h"
 #include "reverb/Reverb.h"
 #include "scene/Acoustics.h"
@@ -752,6 +753,29 @@ TEST_F(HostFloatsTest, ASetterLeavesWhatItHasNoReadingForAndLogsItOnce) {
     EXPECT_EQ(object->worldPosition()[0], 1e39);
     EXPECT_EQ(drainAll(), "");
 
+    object->deactivate();
+    setEngineOff(true);
+}
+
+// A preset of mode 1 starts every sample of the pool with the sample's own
+// volume and pitch: the call's, +Inf too, are not used, and the pool plays
+// as it does for any other volume, with no line logged.
+TEST_F(HostFloatsTest, APoolOfAModeOnePresetStartsWhateverTheVolume) {
+    resetNonFiniteReports();
+    setEngineOff(false);
+    soundtest::writePcmWave("shot.wav", 22050, 1, soundtest::sineSamples(100, 880.0, 22050, 3000.0));
+    SoundSource preset("Alpha");
+    preset.setProperties(1, 0);
+    preset.addSample(new SourceInfo("shot.wav", 0));
+    std::unique_ptr<SoundObject> object(static_cast<SoundObject*>(preset.newObject(0)));
+    object->acquire();
+    drainAll();
+    Java_com_qorvex_sound_SoundFX_jniPlayPool(nullptr, nullptr, static_cast<StreamBase*>(object.get())->hostHandle(),
+                                              preset.pool().hostHandle(), 0, kInf, 1.0f);
+    EXPECT_EQ(object->mixer()->children().count, 1);
+    EXPECT_TRUE(object->isVoice());
+    EXPECT_EQ(drainAll(), "");
+    object->cancel();
     object->deactivate();
     setEngineOff(true);
 }
