@@ -177,6 +177,21 @@ void setListenerEax(Scene& s, int v0, int v1, int v2, int v3, int v4, int v5) {
 void setPresetEax(Scene& s, int v0, int v1, int v2, int v3, int v4, int v5) {
     Java_com_qorvex_sound_SoundPreset_jniSetEAX(nullptr, nullptr, s.preset(*s.b), v0, v1, v2, v3, v4, v5);
 }
+// A new object of preset A beside the listener, played with its emitter
+// started: its emitter's values are the emitter source's at that moment.
+void newObjectOfA(Scene& s) {
+    s.objects.emplace_back(static_cast<SoundObject*>(s.a->newObject(kObjPositional)));
+    SoundObject& o = *s.objects.back();
+    o.acquire();
+    o.setPosition(0.0, 2.0, 0.0);
+    o.setAcoustics(s.heard.get());
+    o.play();
+    o.setControl(kEmitStart, 1.0f);
+}
+void setEmitter(Scene& s, float rate, float intervalSpread, float volumeSpread, float pitchSpread, float levelDb) {
+    Java_com_qorvex_sound_Emitter_jniSet(nullptr, nullptr, s.emitter->hostHandle(), rate, intervalSpread, volumeSpread,
+                                         pitchSpread, levelDb);
+}
 // Objects as a position beyond the float range leaves them: object 2, and
 // object 1 with the child it places.
 void silenceObjectTwo(Scene& s) { Java_com_qorvex_sound_AudioStream_jniCancel(nullptr, nullptr, s.object(2)); }
@@ -493,6 +508,31 @@ TEST_F(HostFloatsTest, NoHostileValueChangesAnotherObjectOrMakesANaNSample) {
              Java_com_qorvex_sound_SoundListener_jniSetOrientation(nullptr, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -kInf);
          },
          "", nullptr},
+        // The emitter's values, which the next object of its preset takes.
+        {"emitter level +Inf, then an object",
+         [](Scene& s) {
+             setEmitter(s, 4.0f, 0.0f, 0.0f, 0.0f, kInf);
+             newObjectOfA(s);
+         },
+         "an object", newObjectOfA},
+        {"emitter rate NaN, then an object",
+         [](Scene& s) {
+             setEmitter(s, kNaN, 0.0f, 0.0f, 0.0f, 0.0f);
+             newObjectOfA(s);
+         },
+         "an object", newObjectOfA},
+        {"emitter pitch spread -Inf, then an object",
+         [](Scene& s) {
+             setEmitter(s, 4.0f, 0.0f, 0.0f, -kInf, 0.0f);
+             newObjectOfA(s);
+         },
+         "an object", newObjectOfA},
+        {"emitter volume spread 3e38, then an object",
+         [](Scene& s) {
+             setEmitter(s, 4.0f, 0.0f, 3e38f, 0.0f, 0.0f);
+             newObjectOfA(s);
+         },
+         "", nullptr, Expect::NoClipping},
         // Cone and distance curves, and the environment's gains.
         {"angle curve +Inf",
          [](Scene& s) {
