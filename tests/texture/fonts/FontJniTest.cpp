@@ -437,6 +437,16 @@ TEST_F(FontNatives, TextAtPlacesThatAreNotFiniteIsNotDrawn) {
         EXPECT_EQ(Exception(), "");
         ExpectNonFiniteWarningAtMostOnce(n.native);
     }
+    // The run is checked before the place: a run past its text's end is
+    // refused with its message wherever it was to be drawn.
+    for (float x : {5.0f, std::nanf(""), HUGE_VALF}) {
+        CallVoid(kFont, "Output", "(IIFFFLjava/lang/String;II)V", font, -1, x, 20.0f, 0.0f, Text("HH"), 1, 2);
+        EXPECT_EQ(Exception(), Runtime("INTERNAL ERROR: TTTextureBFont: String Index Out Of Bounds 3\n")) << x;
+        CallVoid(kFont, "OutputClip", "(IIFFFLjava/lang/String;IIFFFF)V", font, -1, x, 20.0f, 0.0f, Text("HH"), -1, 2,
+                 0.0f, 0.0f, 100.0f, 100.0f);
+        EXPECT_EQ(Exception(), Runtime("INTERNAL ERROR: TTTextureBFont: String Index Out Of Bounds -1\n")) << x;
+    }
+    testhost::TakePrintedLines();
     // Far off, but finite: drawn where the pen held at the ends of the ints
     // puts it, off the screen.
     gl.ClearColor(0, 0, 0, 1);
