@@ -373,6 +373,47 @@ TEST_F(FontNatives, AFontLetGoFromItsOwnTransformLastsTheDraw) {
     }
 }
 
+// A transform whose host call reloads the fonts for another width while the
+// first glyph's quad waits in the batch: the batch holds that quad's page, so
+// the quad is drawn with it after the font has let its pages go.
+TEST_F(FontNatives, FontsReloadedFromATransformWhileAQuadWaits) {
+    jclass c = Cls(kFont);
+    jmethodID viaString = Method(c, "Transform", "(ILjava/lang/Object;ILjava/lang/String;II)V");
+    jclass plainClass = Cls("com/qorvex/test/TestFontTransform");
+    jclass reloadingClass = Cls("com/qorvex/test/ReloadingFontTransform");
+    auto lit = [&] {
+        gl.Finish();
+        int n = 0;
+        const unsigned char* pixels = WvkTest_ColorBuffer();
+        for (int i = 0; i < kWidth * kHeight; ++i) n += pixels[4 * i] > 200;
+        return n;
+    };
+    gl.ClearColor(0, 0, 0, 1);
+    for (const char* name : {"b", "t"}) {
+        const jint font = Font(name);
+        ASSERT_NE(font, 0);
+        jobject plain = env->NewObject(plainClass, env->GetMethodID(plainClass, "<init>", "()V"));
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        env->CallStaticVoidMethod(c, viaString, font, plain, -1, Text("HH"), 0, 2);
+        env->ExceptionCheck();
+        const int expected = lit();
+        ASSERT_GT(expected, 10) << name;
+
+        jobject reloading = env->NewObject(reloadingClass, env->GetMethodID(reloadingClass, "<init>", "()V"));
+        env->SetIntField(reloading, env->GetFieldID(reloadingClass, "width", "I"), 1024);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        env->CallStaticVoidMethod(c, viaString, font, reloading, -1, Text("HH"), 0, 2);
+        env->ExceptionCheck();
+        EXPECT_EQ(Exception(), "") << name;
+        EXPECT_EQ(env->GetIntField(reloading, env->GetFieldID(reloadingClass, "calls", "I")), 8) << name;
+        EXPECT_EQ(CallInt(kFont, "Height", "(I)I", font), 18) << name << ": reloaded for the width 1024";
+        // Both glyphs' quads were made before the reload.
+        EXPECT_EQ(lit(), expected) << name;
+        CallVoid(kFont, "setContextWidth", "(I)V", 640);
+        CallVoid(kFont, "reloadAllOnResize", "()V");
+    }
+}
+
 TEST_F(FontNatives, ReloadsForAnotherWidth) {
     const jint b = Font("b");
     const jint t = Font("t");
