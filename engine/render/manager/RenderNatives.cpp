@@ -51,9 +51,11 @@ TMaterial* MaterialOf(jint handle) { return HandleOrComplain<TMaterial>(handle, 
 
 const char kTriangleListInWorldMode[] = "Don't use 'jRender_drawTriangleList()' when WorldCoordinatesMode is On!";
 
-// An angle that is not a finite number has no int: no sprite is pushed.
+// An angle that is not a finite number has no int, a place none that can be
+// ranked among the frame's sorted records (and a size none that decides how
+// its batch is drawn): no sprite is pushed.
 void PushSprite(float x, float y, float z, float size, uint32_t colour, float angle, NonFiniteWarning& warning) {
-    if (!warning.AllFinite(angle)) return;
+    if (!warning.AllFinite(x, y, z, size, angle)) return;
     const float record[4] = {x, y, z, size * 2.0f};
     RenderManager.PushSprite(record, colour, TruncToIntClamped(angle));
 }

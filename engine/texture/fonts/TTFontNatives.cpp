@@ -59,14 +59,15 @@ private:
 };
 
 // The pen starts at x and y in 26.6 fixed point: a place that is not a
-// finite number has none, and nothing is drawn.
+// finite number has none. Such a call is warned about here; the font checks
+// the run and makes it resident as for any place, then draws nothing.
 template <class Chars>
 void Output(JNIEnv* env, jint handle, jint colour, jfloat x, jfloat y, jfloat z, Chars text, jint start, jint count) {
     NativeCall(env, kLabel, [=] {
         TTFont* font = FontOf(handle);
         if (!font) return;
         static NonFiniteWarning warning("TTFont.Output");
-        if (!warning.AllFinite(x, y)) return;
+        warning.AllFinite(x, y);
         HostChars chars(env, text);
         if (!chars.Usable()) return;
         font->Output(static_cast<uint32_t>(colour), x, y, z, chars.Data(), start, count, chars.Length());
@@ -80,7 +81,7 @@ void OutputClip(JNIEnv* env, jint handle, jint colour, jfloat x, jfloat y, jfloa
         TTFont* font = FontOf(handle);
         if (!font) return;
         static NonFiniteWarning warning("TTFont.OutputClip");
-        if (!warning.AllFinite(x, y)) return;
+        warning.AllFinite(x, y);
         HostChars chars(env, text);
         if (!chars.Usable()) return;
         font->OutputClip(static_cast<uint32_t>(colour), x, y, z, chars.Data(), start, count, chars.Length(), clipX,

@@ -16,6 +16,7 @@
 #include "texture/materials/Material.h"
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -197,6 +198,7 @@ void GlyphFont::Output(uint32_t colour, float x, float y, float z, const uint16_
                        int length) {
     CheckRun(start, count, &length, chars);
     Residency(chars, start, count);
+    if (!std::isfinite(x) || !std::isfinite(y)) return;  // no pen: nothing drawn
     Draw(colour, x, y, z, chars, start, count, nullptr, nullptr);
 }
 
@@ -204,6 +206,7 @@ void GlyphFont::OutputClip(uint32_t colour, float x, float y, float z, const uin
                            int length, float clipX, float clipY, float clipW, float clipH) {
     CheckRun(start, count, &length, chars);
     Residency(chars, start, count);
+    if (!std::isfinite(x) || !std::isfinite(y)) return;  // no pen: nothing drawn
     if (static_cast<float>(height) + y <= clipY || y >= clipY + clipH) return;
     int64_t pen = 0;
     for (int i = start; i < start + count; ++i) pen = MeasureStep(chars[i], pen);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -70,6 +71,40 @@ TEST_F(RenderNatives, CameraKeepsItsPlaceForValuesThatAreNotFinite) {
     }
     EXPECT_EQ(Camera.azimuth, 5.0f);
     EXPECT_TRUE(testhost::TakePrintedLines().empty());
+}
+
+// The rest of a placement that keeps the camera's place still happens: the
+// world mode left on is ended with its warning, and the planes follow the
+// projection set since (here a narrower field of view) as a placement at the
+// same place gives them.
+TEST_F(RenderNatives, APlacementThatKeepsThePlaceEndsTheWorldModeAndTakesTheProjection) {
+    const char* camera = "com/qorvex/ux7/engine/Camera";
+    const std::vector<double> start = {1234.5, -50.25, 300.0, 30.0, -10.0, 5.0};
+    PlaceCamera(start);
+    CallVoid(camera, "SetFOV", "(FFF)V", 30.0f, 1.0f, 1000.0f);
+    CallVoid(camera, "SetCameraPos", "([D)V", Doubles(start));
+    auto planes = [] {
+        std::vector<float> values;
+        for (const FrustumPlane& p : Camera.virtPlanes) values.insert(values.end(), {p.a, p.b, p.c, p.d});
+        return values;
+    };
+    const std::vector<float> expected = planes();
+    for (double bad : {std::nan(""), 1e39}) {
+        PlaceCamera(start);
+        CallVoid(camera, "ActivateWorldMode", "(I)V", 1);
+        CallVoid(camera, "SetFOV", "(FFF)V", 30.0f, 1.0f, 1000.0f);
+        testhost::TakePrintedLines();
+        std::vector<double> loc = start;
+        loc[0] = bad;
+        CallVoid(camera, "SetCameraPos", "([D)V", Doubles(loc));
+        EXPECT_EQ(Camera.position[0], start[0]) << bad;
+        EXPECT_EQ(Camera.worldMode, 0) << bad;
+        const std::vector<std::string> lines = testhost::TakePrintedLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "WARNING: Camera: missing 'DeactivateWCM'\n"), lines.end())
+            << bad;
+        EXPECT_EQ(planes(), expected) << bad;
+    }
+    EXPECT_EQ(testhost::TakeException(), "");
 }
 
 TEST_F(RenderNatives, SphereTestsInWorldCoordinates) {

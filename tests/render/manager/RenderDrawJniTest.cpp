@@ -200,6 +200,32 @@ TEST_F(RenderDraw, SpriteAnglesThatAreNotFiniteOrBeyondTheInts) {
     }
 }
 
+// A sprite's place becomes its depth key in the frame's sorted list, and its
+// size decides how its batch is drawn: one that is not a finite number would
+// leave the records around it unsorted, and no sprite is pushed. Places far
+// off but finite are pushed.
+TEST_F(RenderDraw, SpritePlacesAndSizesThatAreNotFinite) {
+    TMaterial* sorting = MakeMaterial(tfShouldSort);
+    ASSERT_TRUE(CallBool(kRender, "DrawSetMaterial0", "(I)Z", sorting->Handle()));
+    const float good[4] = {0.0f, 0.0f, -3.0f, 1.0f};
+    for (int slot = 0; slot < 4; ++slot) {
+        for (float value : {std::nanf(""), HUGE_VALF, -HUGE_VALF, 3e38f}) {
+            float v[4] = {good[0], good[1], good[2], good[3]};
+            v[slot] = value;
+            const bool pushed = std::isfinite(value);
+            CallVoid(kRender, "drawBeginSprites", "(I)V", 2);
+            CallVoid(kRender, "drawPushSprite", "(FFFFIF)V", v[0], v[1], v[2], v[3], -1, 0.0f);
+            CallVoid(kRender, "drawPushSprite", "(FFFFIFF)V", v[0], v[1], v[2], v[3], -1, 1.0f, 0.0f);
+            CallVoid(kRender, "drawPushSprite", "(FFFFFFFFF)V", v[0], v[1], v[2], v[3], 1.0f, 1.0f, 1.0f, 1.0f, 0.0f);
+            CallVoid(kRender, "drawEnd", "()V");
+            EXPECT_EQ(RenderManager.sprites.count, pushed ? 3 : 0) << "slot " << slot << " value " << value;
+            CallVoid(kRender, "flush", "()V");
+        }
+    }
+    EXPECT_EQ(testhost::TakeException(), "");
+    testhost::TakePrintedLines();
+}
+
 TEST_F(RenderDraw, TilesShiftHalfAPixelOnDirectX8) {
     CallVoid(kRender, "DrawTile", "(FFFFFIIFFFF)V", 1.0f, 2.0f, 3.0f, 4.0f, -5.0f, 0, 0, 0.0f, 0.0f, 1.0f, 1.0f);
     EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: internal pointer to object TMaterial is corrupted");

@@ -373,6 +373,47 @@ TEST_F(FontNatives, AFontLetGoFromItsOwnTransformLastsTheDraw) {
     }
 }
 
+// A transform whose host call reloads the fonts for another width while the
+// first glyph's quad waits in the batch: the batch holds that quad's page, so
+// the quad is drawn with it after the font has let its pages go.
+TEST_F(FontNatives, FontsReloadedFromATransformWhileAQuadWaits) {
+    jclass c = Cls(kFont);
+    jmethodID viaString = Method(c, "Transform", "(ILjava/lang/Object;ILjava/lang/String;II)V");
+    jclass plainClass = Cls("com/qorvex/test/TestFontTransform");
+    jclass reloadingClass = Cls("com/qorvex/test/ReloadingFontTransform");
+    auto lit = [&] {
+        gl.Finish();
+        int n = 0;
+        const unsigned char* pixels = WvkTest_ColorBuffer();
+        for (int i = 0; i < kWidth * kHeight; ++i) n += pixels[4 * i] > 200;
+        return n;
+    };
+    gl.ClearColor(0, 0, 0, 1);
+    for (const char* name : {"b", "t"}) {
+        const jint font = Font(name);
+        ASSERT_NE(font, 0);
+        jobject plain = env->NewObject(plainClass, env->GetMethodID(plainClass, "<init>", "()V"));
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        env->CallStaticVoidMethod(c, viaString, font, plain, -1, Text("HH"), 0, 2);
+        env->ExceptionCheck();
+        const int expected = lit();
+        ASSERT_GT(expected, 10) << name;
+
+        jobject reloading = env->NewObject(reloadingClass, env->GetMethodID(reloadingClass, "<init>", "()V"));
+        env->SetIntField(reloading, env->GetFieldID(reloadingClass, "width", "I"), 1024);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        env->CallStaticVoidMethod(c, viaString, font, reloading, -1, Text("HH"), 0, 2);
+        env->ExceptionCheck();
+        EXPECT_EQ(Exception(), "") << name;
+        EXPECT_EQ(env->GetIntField(reloading, env->GetFieldID(reloadingClass, "calls", "I")), 8) << name;
+        EXPECT_EQ(CallInt(kFont, "Height", "(I)I", font), 18) << name << ": reloaded for the width 1024";
+        // Both glyphs' quads were made before the reload.
+        EXPECT_EQ(lit(), expected) << name;
+        CallVoid(kFont, "setContextWidth", "(I)V", 640);
+        CallVoid(kFont, "reloadAllOnResize", "()V");
+    }
+}
+
 TEST_F(FontNatives, ReloadsForAnotherWidth) {
     const jint b = Font("b");
     const jint t = Font("t");
@@ -437,6 +478,16 @@ TEST_F(FontNatives, TextAtPlacesThatAreNotFiniteIsNotDrawn) {
         EXPECT_EQ(Exception(), "");
         ExpectNonFiniteWarningAtMostOnce(n.native);
     }
+    // The run is checked before the place: a run past its text's end is
+    // refused with its message wherever it was to be drawn.
+    for (float x : {5.0f, std::nanf(""), HUGE_VALF}) {
+        CallVoid(kFont, "Output", "(IIFFFLjava/lang/String;II)V", font, -1, x, 20.0f, 0.0f, Text("HH"), 1, 2);
+        EXPECT_EQ(Exception(), Runtime("INTERNAL ERROR: TTTextureBFont: String Index Out Of Bounds 3\n")) << x;
+        CallVoid(kFont, "OutputClip", "(IIFFFLjava/lang/String;IIFFFF)V", font, -1, x, 20.0f, 0.0f, Text("HH"), -1, 2,
+                 0.0f, 0.0f, 100.0f, 100.0f);
+        EXPECT_EQ(Exception(), Runtime("INTERNAL ERROR: TTTextureBFont: String Index Out Of Bounds -1\n")) << x;
+    }
+    testhost::TakePrintedLines();
     // Far off, but finite: drawn where the pen held at the ends of the ints
     // puts it, off the screen.
     gl.ClearColor(0, 0, 0, 1);
