@@ -1,5 +1,6 @@
 #include "foundation/containers/KeySort.h"
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -58,7 +59,18 @@ void QuickSortPairs(Pair* a, int n) {
 
 void SortIntKeyPairs(IntKeyPair* pairs, int n) { QuickSortPairs(pairs, n); }
 
-void SortFloatKeyPairs(FloatKeyPair* pairs, int n) { QuickSortPairs(pairs, n); }
+void SortFloatKeyPairs(FloatKeyPair* pairs, int n) {
+    // A key that is not a finite number compares with no other, and as a
+    // pivot it would leave the rest unsorted. Such records go first (the
+    // farthest); the others move behind them in their own order and are
+    // sorted as they would be without them.
+    int finiteFrom = n;
+    for (int i = n - 1; i >= 0; --i) {
+        if (!std::isfinite(pairs[i].key)) continue;
+        if (--finiteFrom != i) std::swap(pairs[i], pairs[finiteFrom]);
+    }
+    QuickSortPairs(pairs + finiteFrom, n - finiteFrom);
+}
 
 const IntKeyPair* BSearchIntKey(int32_t key, const IntKeyPair* records, int n) {
     int lo = 0, hi = n - 1;

@@ -17,6 +17,9 @@ struct FloatKeyPair {
 // records equal to the pivot gathered beside it. Not stable: the order of
 // equal keys is the sort's own.
 void SortIntKeyPairs(IntKeyPair* pairs, int n);
+// Records whose key is not a finite number (NaN, an infinity) come first, in
+// an order of their own; the finite keys follow, ordered exactly as the same
+// records without those would be.
 void SortFloatKeyPairs(FloatKeyPair* pairs, int n);
 
 // The record with 'key' among n records sorted ascending, or null.

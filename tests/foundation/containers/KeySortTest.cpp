@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -29,6 +31,42 @@ void ExpectSortedPermutation(std::vector<Pair> before, const std::vector<Pair>& 
     for (size_t i = 0; i < a.size(); ++i) {
         ASSERT_EQ(a[i].value, before[i].value);
         ASSERT_EQ(a[i].key, before[i].key);
+    }
+}
+
+// n depths with many ties (steps of a quarter, a few apart), values 0..n-1.
+std::vector<FloatKeyPair> RandomDepths(int n, unsigned seed, int range) {
+    std::vector<FloatKeyPair> pairs(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        pairs[static_cast<size_t>(i)] =
+            FloatKeyPair{-0.25f * static_cast<float>((seed >> 8) % static_cast<unsigned>(range)), i};
+    }
+    return pairs;
+}
+
+// 'input' sorted: first the records whose key is not finite (any order),
+// then exactly the finite records in the order the sort gives them alone.
+void ExpectNonFiniteFirst(const std::vector<FloatKeyPair>& input, const std::string& what) {
+    std::vector<FloatKeyPair> finite, others;
+    for (const FloatKeyPair& p : input) (std::isfinite(p.key) ? finite : others).push_back(p);
+    SortFloatKeyPairs(finite.data(), static_cast<int>(finite.size()));
+    std::vector<FloatKeyPair> sorted = input;
+    SortFloatKeyPairs(sorted.data(), static_cast<int>(sorted.size()));
+    std::vector<int> firstValues, otherValues;
+    for (size_t i = 0; i < others.size(); ++i) {
+        ASSERT_FALSE(std::isfinite(sorted[i].key)) << what << ", record " << i;
+        firstValues.push_back(sorted[i].value);
+        otherValues.push_back(others[i].value);
+    }
+    std::sort(firstValues.begin(), firstValues.end());
+    std::sort(otherValues.begin(), otherValues.end());
+    EXPECT_EQ(firstValues, otherValues) << what;
+    for (size_t i = 0; i < finite.size(); ++i) {
+        const FloatKeyPair& got = sorted[others.size() + i];
+        ASSERT_TRUE(got.key == finite[i].key && got.value == finite[i].value)
+            << what << ", finite record " << i << ": " << got.key << "/" << got.value << " where "
+            << finite[i].key << "/" << finite[i].value;
     }
 }
 
@@ -86,6 +124,50 @@ TEST(KeySort, FloatPairsBackToFront) {
     SortFloatKeyPairs(sorted.data(), static_cast<int>(sorted.size()));
     ExpectSortedPermutation(pairs, sorted);
     EXPECT_EQ(sorted.front().key, -249.75f);
+}
+
+// A depth that is not a finite number (a host's vertex) goes first, as the
+// farthest, and leaves the order of the finite depths, ties included, as it
+// is without it.
+TEST(KeySort, FloatKeysThatAreNotFinite) {
+    const float kNotFinite[] = {std::nanf(""), -std::nanf(""), HUGE_VALF, -HUGE_VALF};
+    std::vector<FloatKeyPair> four = {{std::nanf(""), 0}, {3.0f, 1}, {1.0f, 2}, {2.0f, 3}};
+    SortFloatKeyPairs(four.data(), 4);
+    EXPECT_TRUE(std::isnan(four[0].key));
+    EXPECT_EQ(four[1].key, 1.0f);
+    EXPECT_EQ(four[2].key, 2.0f);
+    EXPECT_EQ(four[3].key, 3.0f);
+
+    // One such key at each place among 0 to 15 finite ones.
+    for (int n = 1; n <= 16; ++n) {
+        for (unsigned seed = 1; seed <= 12; ++seed) {
+            const std::vector<FloatKeyPair> finite = RandomDepths(n - 1, seed, seed % 3 == 0 ? 2 : n);
+            for (float bad : kNotFinite) {
+                for (int at = 0; at < n; ++at) {
+                    std::vector<FloatKeyPair> input = finite;
+                    input.insert(input.begin() + at, FloatKeyPair{bad, 1000});
+                    ExpectNonFiniteFirst(input, "n " + std::to_string(n) + ", seed " + std::to_string(seed) +
+                                                    ", key " + std::to_string(bad) + " at " + std::to_string(at));
+                }
+            }
+        }
+    }
+
+    // Several of them at random places, in arrays of 1 to 16 and larger.
+    unsigned state = 7;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const int n = round < 2800 ? 1 + round % 16 : 100 + round % 7 * 150;
+        std::vector<FloatKeyPair> input = RandomDepths(n, static_cast<unsigned>(round) + 100u, round % 5 == 0 ? 3 : n);
+        const unsigned share = 1 + next() % 4;  // about 1 in 2 to 1 in 5
+        for (FloatKeyPair& p : input) {
+            if (next() % (share + 1) == 0) p.key = kNotFinite[next() % 4];
+        }
+        ExpectNonFiniteFirst(input, "round " + std::to_string(round));
+    }
 }
 
 TEST(KeySort, BinarySearch) {
