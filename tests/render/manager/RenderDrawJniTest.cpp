@@ -226,6 +226,65 @@ TEST_F(RenderDraw, SpritePlacesAndSizesThatAreNotFinite) {
     testhost::TakePrintedLines();
 }
 
+// A depth that is not a finite number (a host's vertex, a tile's place)
+// leaves how the frame's other transparent faces are drawn: the frame is the
+// same as without that object, pixel for pixel. Drawn in the order near,
+// hostile, far, the far red must still come first, under half the blue.
+TEST_F(RenderDraw, ADepthThatIsNotFiniteLeavesTheOtherTransparentFaces) {
+    TMaterial* glass = MakeMaterial(tfShouldSort);
+    glass->layers[0]->texFlags |= tfBlend | tfNoWriteZ;
+    const jint blue = static_cast<jint>(0x80FF0000u), red = static_cast<jint>(0xFF0000FFu);
+    auto triangle = [&](float z, float s, jint colour, int slot, float bad) {
+        std::vector<float> v = {-s, -s, z, 0, 0, s, -s, z, 1, 0, 0, s, z, 0, 1};
+        if (slot >= 0) v[static_cast<size_t>(slot)] = bad;
+        CallVoid(kRender, "drawTriangleList", "([FIII[II)V", Floats(v), 3, colour, 0, Ints({0, 1, 2}), 1);
+    };
+    auto frame = [&](const std::function<void()>& hostile) {
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (int part = 0; part < 3; ++part) {
+            if (part == 1) {
+                hostile();
+                continue;
+            }
+            EXPECT_TRUE(CallBool(kRender, "DrawSetMaterial0", "(I)Z", glass->Handle()));
+            CallVoid(kRender, "drawBeginTriangleLists", "(I)V", 2);  // points as given
+            if (part == 0) triangle(-2.0f, 1.0f, blue, -1, 0.0f);
+            if (part == 2) triangle(-3.0f, 1.5f, red, -1, 0.0f);
+        }
+        CallVoid(kRender, "drawEnd", "()V");
+        CallVoid(kRender, "flush", "()V");
+        gl.Finish();
+        const unsigned char* p = WvkTest_ColorBuffer();
+        return std::vector<uint8_t>(p, p + 4 * kWidth * kHeight);
+    };
+    const std::vector<uint8_t> without = frame([] {});
+    const std::vector<uint8_t> centre = PixelAtEye(0.0f, 0.0f, -2.0f);
+    EXPECT_NEAR(centre[0], 127, 1) << "red under half the blue";
+    EXPECT_NEAR(centre[2], 128, 1);
+
+    const float nan = std::nanf(""), inf = HUGE_VALF;
+    const struct {
+        const char* what;
+        std::function<void()> draw;
+    } hostiles[] = {
+        {"NaN depth, first vertex", [&] { triangle(-2.5f, 0.5f, red, 2, nan); }},
+        {"NaN depth, last vertex", [&] { triangle(-2.5f, 0.5f, red, 12, nan); }},
+        {"NaN x", [&] { triangle(-2.5f, 0.5f, red, 5, nan); }},
+        {"+Inf depth", [&] { triangle(-2.5f, 0.5f, red, 7, inf); }},
+        {"-Inf depth", [&] { triangle(-2.5f, 0.5f, red, 7, -inf); }},
+        {"a tile at a NaN depth",
+         [&] {
+             CallVoid(kRender, "DrawTile", "(FFFFFIIFFFF)V", -0.5f, -0.5f, 1.0f, 1.0f, nan, glass->Handle(), red, 0.0f,
+                      0.0f, 1.0f, 1.0f);
+         }},
+    };
+    for (const auto& h : hostiles) {
+        EXPECT_EQ(RenderManager.sortedList.count, 0);
+        EXPECT_TRUE(frame(h.draw) == without) << h.what;
+    }
+    EXPECT_EQ(testhost::TakeException(), "");
+}
+
 TEST_F(RenderDraw, TilesShiftHalfAPixelOnDirectX8) {
     CallVoid(kRender, "DrawTile", "(FFFFFIIFFFF)V", 1.0f, 2.0f, 3.0f, 4.0f, -5.0f, 0, 0, 0.0f, 0.0f, 1.0f, 1.0f);
     EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: internal pointer to object TMaterial is corrupted");
