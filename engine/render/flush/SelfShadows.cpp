@@ -239,21 +239,23 @@ void Trace(const std::vector<Candidate>& all, size_t self, const std::vector<Sph
 }
 
 // The bounding sphere of a run: the box of its members' spheres, its centre
-// and half its diagonal.
+// and half its diagonal. In doubles, so that a box reaching past the floats
+// still has a centre (its radius may become infinite: it holds everything).
 Sphere Bound(const std::vector<Candidate>& all, size_t first, size_t count) {
     if (count == 1) return all[first].sphere;
-    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+    double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
     for (size_t i = first; i < first + count; ++i) {
         const Sphere& s = all[i].sphere;
-        const float c[3] = {s.x, s.y, s.z};
+        const double c[3] = {s.x, s.y, s.z};
         for (int k = 0; k < 3; ++k) {
             lo[k] = std::min(lo[k], c[k] - s.r);
             hi[k] = std::max(hi[k], c[k] + s.r);
         }
     }
-    const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
-    return Sphere{(lo[0] + hi[0]) * 0.5f, (lo[1] + hi[1]) * 0.5f, (lo[2] + hi[2]) * 0.5f,
-                  0.5f * std::sqrt(dx * dx + dy * dy + dz * dz)};
+    const double dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
+    return Sphere{static_cast<float>((lo[0] + hi[0]) * 0.5), static_cast<float>((lo[1] + hi[1]) * 0.5),
+                  static_cast<float>((lo[2] + hi[2]) * 0.5),
+                  static_cast<float>(0.5 * std::sqrt(dx * dx + dy * dy + dz * dz))};
 }
 
 uint32_t CornerColour(uint32_t base, float factor) {
@@ -286,6 +288,10 @@ void SpriteSelfShadows(const Vec3f& L) {
         const float weight = static_cast<float>(layer->colorScale >> 24) * static_cast<float>(s->colour >> 24) *
                              6.15148e-6f;
         if (weight < 0.01f || s->halfWidth <= 0.0f || keys.count >= keys.capacity) continue;
+        // A place or size that is not a finite number has no sphere: it
+        // would leave the runs it falls in without one.
+        if (!std::isfinite(s->cx) || !std::isfinite(s->cy) || !std::isfinite(s->cz) || !std::isfinite(s->halfWidth))
+            continue;
         found.push_back(Candidate{s, Sphere{s->cx, s->cy, s->cz, s->halfWidth}, weight / (2.0f * s->halfWidth)});
         keys.data[keys.count++] = FloatKeyPair{s->cz, static_cast<int32_t>(found.size() - 1)};
     }

@@ -18,6 +18,7 @@
 #include "GLRecorder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -231,6 +232,49 @@ TEST_F(SelfShadows, NotBelowTheSelfShadowSettingNorInSpecialPasses) {
         const float again[4] = {0.0f, 0.0f, -6.0f, 2.0f};
         RenderManager.PushSprite(again, 0xFF808080u, 0);
         RenderManager.SpritesEnd();
+    }
+}
+
+// A smoke sprite whose place or size is not a finite number, or whose
+// sphere reaches past the floats, shades nothing; it leaves the two sprites'
+// shading as without it (the runs of candidates it would share with them
+// would hold no point).
+TEST_F(SelfShadows, ASpriteThatIsNotFiniteLeavesTheOthersShading) {
+    auto colours = [] {
+        std::vector<uint32_t> out;
+        for (int i = 0; i < 2; ++i) {
+            TSprite& s = RenderManager.sprites[i];
+            out.insert(out.end(), {s.colour, s.colour2, s.corners[0], s.corners[1]});
+            s.colour = 0xFF808080u;
+            s.kind &= ~kSortSubKindMask;
+        }
+        return out;
+    };
+    Prepare();
+    const std::vector<uint32_t> without = colours();
+    EXPECT_LT(without[0] & 0xFFu, without[4] & 0xFFu) << "the one behind is shaded";
+
+    const float nan = std::nanf(""), inf = HUGE_VALF;
+    const struct {
+        const char* what;
+        std::vector<std::array<float, 4>> sprites;
+    } cases[] = {
+        {"NaN depth", {{0.0f, 0.0f, nan, 2.0f}}},
+        {"NaN x", {{nan, 0.0f, -5.8f, 2.0f}}},
+        {"an endless size", {{0.0f, 0.0f, -5.8f, inf}}},
+        {"NaN size", {{0.0f, 0.0f, -5.8f, nan}}},
+        {"depths of both infinities", {{0.0f, 0.0f, inf, 2.0f}, {0.0f, 0.0f, -inf, 2.0f}}},
+        {"x of both infinities", {{inf, 0.0f, -5.8f, 2.0f}, {-inf, 0.0f, -5.7f, 2.0f}}},
+        {"spheres reaching past the floats", {{3e38f, 0.0f, -5.8f, 3.4e38f}, {-3e38f, 0.0f, -5.7f, 3.4e38f}}},
+    };
+    for (const auto& c : cases) {
+        RenderManager.SpritesBegin(4, 0);
+        for (const auto& at : c.sprites) RenderManager.PushSprite(at.data(), 0xFF808080u, 0);
+        RenderManager.SpritesEnd();
+        ASSERT_EQ(RenderManager.sprites.count, 2 + static_cast<int>(c.sprites.size()));
+        Prepare();
+        EXPECT_EQ(colours(), without) << c.what;
+        RenderManager.sprites.count = RenderManager.sortedList.count = 2;
     }
 }
 
