@@ -5,6 +5,7 @@
 #include "effects/CloudBalls.h"
 #include "foundation/math/CachedAngle.h"
 #include "foundation/math/FastMath.h"
+#include "foundation/math/TruncToInt.h"
 #include "foundation/sys/CpuFeatures.h"
 #include "land/LandState.h"
 #include "render/flush/Flush.h"
@@ -129,9 +130,10 @@ int OverlapResult(const TSortObject* record) {
         hi[0] = std::max(hi[0], cell.x);
         hi[1] = std::max(hi[1], cell.y);
     }
-    // The box widened by half a cell.
-    return OverlapGrid.AddRect(static_cast<int>(std::floor(lo[0] - 0.5f)), static_cast<int>(std::floor(lo[1] - 0.5f)),
-                               static_cast<int>(std::floor(hi[0] + 0.5f)), static_cast<int>(std::floor(hi[1] + 0.5f)));
+    // The box widened by half a cell; a side past the ints (a vertex just in
+    // front of the eye) is held at their ends and still reaches the grid's edge.
+    auto cell = [](float x) { return TruncToIntClamped(std::floor(x)); };
+    return OverlapGrid.AddRect(cell(lo[0] - 0.5f), cell(lo[1] - 0.5f), cell(hi[0] + 0.5f), cell(hi[1] + 0.5f));
 }
 
 void DrawFace(Pass& pass, const TSortedFace4& face, const MaterialLayer* layer) {

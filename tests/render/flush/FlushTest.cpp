@@ -123,6 +123,33 @@ TEST_F(Flush, DeferredSpecularOfAFarFaceComesBeforeANearerOne) {
     EXPECT_EQ(RenderManager.pendingSpecular.count, 0);
 }
 
+// A face with a vertex just in front of the eye reaches past the ints on the
+// overlap grid: it still covers the cells up to the grid's edge, so the far
+// face's specular under it is drawn before it.
+TEST_F(Flush, AFaceReachingPastTheIntsOnTheGridCoversItsCells) {
+    SetSlider("Specular", 3);
+    TMaterial* m = Material({kTransparent}, tfShouldSort);
+    RenderManager.material = m;
+    std::vector<TRenderTriangleVertex> far = {V(-1.0f, -1.0f, -3.0f, 0x80800000u, 0x00004000u),
+                                              V(1.0f, -1.0f, -3.0f, 0x80800000u, 0x00004000u),
+                                              V(0.0f, 1.0f, -3.0f, 0x80800000u, 0x00004000u)};
+    std::vector<TRenderTriangleVertex> near = {V(0.2f, -0.2f, -2.0f, 0x80000080u), V(0.4f, -0.2f, -2.0f, 0x80000080u),
+                                               V(0.3f, 0.2f, -1e-30f, 0x80000080u)};
+    std::vector<uint32_t> face = {0, 1, 2};
+    RenderManager.TriangleList(far.data(), 3, face.data(), 1, 1, 0);
+    RenderManager.TriangleList(near.data(), 3, face.data(), 1, 0, 0);
+    GLRecorder recorder;
+    Flushed();
+    const auto texts = recorder.Texts();
+    const auto equal = std::find(texts.begin(), texts.end(), "DepthFunc(0x202)");
+    const auto nearDrawn = std::find_if(texts.begin(), texts.end(), [](const std::string& t) {
+        return t.find("Vertex3f(0.3, 0.2, -1e-30)") != std::string::npos;
+    });
+    ASSERT_NE(equal, texts.end());
+    ASSERT_NE(nearDrawn, texts.end());
+    EXPECT_LT(equal, nearDrawn) << "the far face's specular first";
+}
+
 TEST_F(Flush, AdditiveSpecularDrawsPendingFacesBeforeSprites) {
     SetSlider("Specular", 2);
     TMaterial* m = Material({kTransparent}, tfShouldSort);
