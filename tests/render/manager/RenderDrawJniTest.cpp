@@ -234,8 +234,10 @@ TEST_F(RenderDraw, ADepthThatIsNotFiniteLeavesTheOtherTransparentFaces) {
     TMaterial* glass = MakeMaterial(tfShouldSort);
     glass->layers[0]->texFlags |= tfBlend | tfNoWriteZ;
     const jint blue = static_cast<jint>(0x80FF0000u), red = static_cast<jint>(0xFF0000FFu);
-    auto triangle = [&](float z, float s, jint colour, int slot, float bad) {
-        std::vector<float> v = {-s, -s, z, 0, 0, s, -s, z, 1, 0, 0, s, z, 0, 1};
+    // Centred on x0; the hostile ones lie right of the view, so that none of
+    // their own pixels can fall on the others'.
+    auto triangle = [&](float z, float s, jint colour, int slot, float bad, float x0 = 0.0f) {
+        std::vector<float> v = {x0 - s, -s, z, 0, 0, x0 + s, -s, z, 1, 0, x0, s, z, 0, 1};
         if (slot >= 0) v[static_cast<size_t>(slot)] = bad;
         CallVoid(kRender, "drawTriangleList", "([FIII[II)V", Floats(v), 3, colour, 0, Ints({0, 1, 2}), 1);
     };
@@ -267,14 +269,14 @@ TEST_F(RenderDraw, ADepthThatIsNotFiniteLeavesTheOtherTransparentFaces) {
         const char* what;
         std::function<void()> draw;
     } hostiles[] = {
-        {"NaN depth, first vertex", [&] { triangle(-2.5f, 0.5f, red, 2, nan); }},
-        {"NaN depth, last vertex", [&] { triangle(-2.5f, 0.5f, red, 12, nan); }},
-        {"NaN x", [&] { triangle(-2.5f, 0.5f, red, 5, nan); }},
-        {"+Inf depth", [&] { triangle(-2.5f, 0.5f, red, 7, inf); }},
-        {"-Inf depth", [&] { triangle(-2.5f, 0.5f, red, 7, -inf); }},
+        {"NaN depth, first vertex", [&] { triangle(-2.5f, 0.5f, red, 2, nan, 5.0f); }},
+        {"NaN depth, last vertex", [&] { triangle(-2.5f, 0.5f, red, 12, nan, 5.0f); }},
+        {"NaN x", [&] { triangle(-2.5f, 0.5f, red, 5, nan, 5.0f); }},
+        {"+Inf depth", [&] { triangle(-2.5f, 0.5f, red, 7, inf, 5.0f); }},
+        {"-Inf depth", [&] { triangle(-2.5f, 0.5f, red, 7, -inf, 5.0f); }},
         {"a tile at a NaN depth",
          [&] {
-             CallVoid(kRender, "DrawTile", "(FFFFFIIFFFF)V", -0.5f, -0.5f, 1.0f, 1.0f, nan, glass->Handle(), red, 0.0f,
+             CallVoid(kRender, "DrawTile", "(FFFFFIIFFFF)V", 4.5f, -0.5f, 1.0f, 1.0f, nan, glass->Handle(), red, 0.0f,
                       0.0f, 1.0f, 1.0f);
          }},
     };
