@@ -148,7 +148,12 @@ void CollisHitListRec::Name(const CollisSelection& s, const CollisOwner& owner) 
 }
 
 bool CollisHitCompare(const CollisHit& a, const CollisHit& b) {
-    if (a.distance != b.distance) return a.distance < b.distance;
+    // A distance that is no number (a host's ray of NaN) sorts after the
+    // others: the order stays a strict weak one, which std::sort needs not
+    // to run past the list.
+    const bool aNan = std::isnan(a.distance), bNan = std::isnan(b.distance);
+    if (aNan != bNan) return bNan;
+    if (!aNan && a.distance != b.distance) return a.distance < b.distance;
     return a.entry < b.entry;
 }
 

@@ -87,7 +87,8 @@ struct CollisHitListRec {
 };
 extern CollisHitListRec CollisHitList;
 
-// Distance ascending, equal distances by entry ascending.
+// Distance ascending, equal distances by entry ascending; a distance that is
+// no number after every other.
 bool CollisHitCompare(const CollisHit& a, const CollisHit& b);
 
 // ---- The queries (single answers: -1 for none) ----

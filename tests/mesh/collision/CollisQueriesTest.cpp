@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -292,3 +294,34 @@ TEST_F(CollisionQueries, SkinnedObjectsPoseTheirBones) {
 }
 
 }  // namespace
+
+// The hits' order is a strict weak one whatever the distances, so that
+// std::sort never walks past the list: a distance that is no number sorts
+// after every other, and the others as without it.
+TEST(CollisHitOrder, ADistanceThatIsNoNumberSortsLast) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float distances[] = {0.5f, nan, 0.25f, 0.5f, -nan, 0.0f, 1.0f, nan};
+    std::vector<CollisHit> hits;
+    for (int i = 0; i < 8; ++i) {
+        CollisHit hit{};
+        hit.entry = i;
+        hit.distance = distances[i];
+        hits.push_back(hit);
+    }
+    // Irreflexive, asymmetric, and incomparability transitive.
+    for (const CollisHit& a : hits) {
+        EXPECT_FALSE(CollisHitCompare(a, a));
+        for (const CollisHit& b : hits) {
+            EXPECT_FALSE(CollisHitCompare(a, b) && CollisHitCompare(b, a)) << a.entry << " " << b.entry;
+            for (const CollisHit& c : hits) {
+                const bool ab = !CollisHitCompare(a, b) && !CollisHitCompare(b, a);
+                const bool bc = !CollisHitCompare(b, c) && !CollisHitCompare(c, b);
+                const bool ac = !CollisHitCompare(a, c) && !CollisHitCompare(c, a);
+                EXPECT_FALSE(ab && bc && !ac) << a.entry << " " << b.entry << " " << c.entry;
+            }
+        }
+    }
+    std::sort(hits.begin(), hits.end(), CollisHitCompare);
+    const int order[] = {5, 2, 0, 3, 6, 1, 4, 7};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(hits[static_cast<std::size_t>(i)].entry, order[i]) << i;
+}
