@@ -48,10 +48,10 @@
 //     journal (whose folder is only read), then it goes. Any other is void,
 //     removed and said, and stops nobody: a notice whose campaign is no
 //     folder of the place's campaigns as runs name one among them. One that
-//     cannot be read now, or whose journal cannot, stays, and the run
-//     leaves the noticed files alone: a run that would write one refuses
-//     its commit, nothing changed; its own campaign's start stops, nothing
-//     finished.
+//     cannot be read now, or whose journal cannot, or whose noticed files
+//     cannot be put in place now, stays, and the run leaves the noticed
+//     files alone: a run that would write one refuses its commit, nothing
+//     changed; its own campaign's start stops, nothing finished.
 //  9. A record goes only when the campaign's next commit replaces it (4),
 //     or as the last act of a run of the same kind that matched what it
 //     records, removed as a journal is (6).
@@ -622,9 +622,11 @@ Recovery Settle(const CommitPlace& place, const std::vector<std::string>& notice
         Journal journal;
         std::string signature;
         Found found = Found::kDamaged;
+        std::string journalPath;
         if (DecodeNotice(bytes, notice) && ascii::EqualNoCase(name.c_str(), NoticeName(notice.runId).c_str()) &&
             NoticeCampaign(place, notice.campaign)) {
-            found = ReadJournal(platform::ResolveName("", notice.campaign + kJournalName), journal, signature, kTries);
+            journalPath = platform::ResolveName("", notice.campaign + kJournalName);
+            found = ReadJournal(journalPath, journal, signature, kTries);
         }
         if (found == Found::kUnreadable) {
             HoldBack(place, name, UnreadName(notice.campaign + kJournalName));
@@ -632,7 +634,14 @@ Recovery Settle(const CommitPlace& place, const std::vector<std::string>& notice
         }
         const bool counts = found == Found::kWhole && journal.runId == notice.runId && !journal.entries.empty();
         if (counts && !PutInPlace(place, journal, std::string(), Which::kNoticed, report.file)) {
-            return Recovery::kUnfinished;
+            // Its own campaign's start stops: its retry puts them in place.
+            if (PathKey(journalPath) == PathKey(JournalPath(place))) return Recovery::kUnfinished;
+            // Another campaign's that cannot go in now (another program
+            // holds one): it stands, as one that cannot be read, and a run
+            // that does not need them goes on.
+            HoldBack(place, name, report.file);
+            report.file.clear();
+            continue;
         }
         if (!RemoveNotice(path)) {
             report.file = Named(place, true, name);

@@ -160,11 +160,13 @@ Recovery RecoverReplacedCampaign(const CommitPlace& place, RecoveryReport& repor
 // in place from it (its folder only read), and goes; any other (one whose
 // campaign is no folder below CommitPlace::noticeCampaigns as runs name
 // it, among them) is void, removed and said (RecoveryReport::voidNotices);
-// one that cannot be read now, or whose journal cannot, stays, and the
+// one that cannot be read now, or whose journal cannot, or (another
+// campaign's) whose noticed files cannot be put in place now, stays, and the
 // noticed files are held back: they cannot be read in this run, as files
 // that are there but unreadable, and a commit that would write one stops
-// the run, nothing changed ("Can't read" what could not be read, HeldBackBy).
-// kNothing, or kUnreadable (the shared folder's listing) or kUnfinished.
+// the run, nothing changed ("Can't read" what could not be read or put in
+// place, HeldBackBy). kNothing, or kUnreadable (the shared folder's
+// listing) or kUnfinished.
 Recovery SettleNotices(const CommitPlace& place, RecoveryReport& report);
 // The run matched what the record its start found records (its own input,
 // consumed already): the record goes as the run's last act
@@ -176,7 +178,8 @@ bool IsJournalName(const std::string& name);
 
 // What holds back the noticed file 'name' (a Windows-style name) in this
 // run (SettleNotices): the notice, or its journal, that cannot be read now,
-// as the run names it; "" when it is not held back.
+// or the file that cannot be put in place, as the run names it; "" when it
+// is not held back.
 std::string HeldBackBy(const char* name);
 
 // Opens a file for reading as the run sees it: the waiting version while a

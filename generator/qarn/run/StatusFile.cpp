@@ -35,13 +35,6 @@ bool Blank(const char* text) {
     FatalError();
 }
 
-// atoi: leading white space, a sign and digits; 0 without digits.
-int32_t AtoI(const std::string& text) {
-    TextScanner s(text.c_str());
-    int32_t value = 0;
-    return s.Int(value) ? value : 0;
-}
-
 [[noreturn]] void Unparsable(int64_t n, const std::string& line) { StopUnparsableStatus(n, line); }
 
 class StatusReader {
@@ -151,8 +144,13 @@ private:
             RejectTurn();
         }
         // The text before ".mis" by atoi: in the Pacific form it stops at the
-        // "-" before the sortie; "last.mis" gives 0.
-        status_.missionDate = AtoI(status_.missionName.substr(0, dot));
+        // "-" before the sortie; "last.mis" gives 0. Any other name without
+        // a digit there is no date (a date of 0 would end the war).
+        const std::string dateText = status_.missionName.substr(0, dot);
+        TextScanner dateScan(dateText.c_str());
+        int32_t missionDate = 0;
+        if (!dateScan.Int(missionDate) && status_.missionName != "last.mis") Unparsable(3, line);
+        status_.missionDate = missionDate;
         double x = 0.0, y = 0.0;
         if (!s.Word(status_.objective, line.size()) || !s.Real(x) || !s.Real(y)) {
             Unparsable(3, line);

@@ -24,8 +24,9 @@
 // number, the fields that go into fixed fields. A wrong date or a mission
 // name without ".mis" is a rejected turn (RejectTurn); a damaged file stops
 // the run: a number field the run reads that holds no digit after its
-// blanks and sign (line 1's "0" is a date: the campaign's schedule is over),
-// or a file cut short (CutShort.h), "Can't parse mission line in
+// blanks and sign (line 1's "0" is a date: the campaign's schedule is over;
+// the mission's date in its name, but the war's end's "last.mis"), or a
+// file cut short (CutShort.h), "Can't parse mission line in
 // status.dat:", "Can't parse crew line in status.dat:" or "Can't parse line
 // <n> in status.dat:" and the line.
 #pragma once

@@ -243,6 +243,19 @@ std::vector<Damage> CommonDamages(const std::string& player, bool pacific) {
                        lineMessage(1, pacific ? "f0604 1" : "f0708"), both, {}});
     damages.push_back({"status.dat", "a date of a sign alone", numberLine(1, pacific ? "- 1" : " -"),
                        lineMessage(1, pacific ? "- 1" : " -"), both, {}});
+    // The mission's date in its name (a date of 0 would end the Pacific war).
+    const auto nameWithoutDate = [](const std::string& bytes) {
+        const std::size_t at = LineStart(bytes, 3);
+        const std::size_t end = bytes.find_first_of("-.", at);
+        return bytes.substr(0, at) + "x" + bytes.substr(end);
+    };
+    damages.push_back({"status.dat", "a mission name of no digit", nameWithoutDate,
+                       [](const std::string& bytes) {
+                           const std::size_t at = LineStart(bytes, 3);
+                           return "Can't parse mission line in status.dat:\n" +
+                                  bytes.substr(at, bytes.find_first_of("\r\n", at) - at) + "\n";
+                       },
+                       both, {}});
     damages.push_back({"status.dat", "a base of no digit", numberLine(6, "x 0"), lineMessage(6, "x 0"), both, {}});
     damages.push_back({"status.dat", "a balance of no digit", numberLine(7, pacific ? "0 x" : "x"),
                        lineMessage(7, pacific ? "0 x" : "x"), both, {}});

@@ -531,6 +531,69 @@ TEST_F(PacificCampaignProgramTest, AWarsEndWhoseHallOfFameCannotBeReadChangesNot
     EXPECT_EQ(dir.Read("Qarn/HallOfFame.txt"), line + "0 John Smith: 4 sorties, 0 victories\r\n");
 }
 
+// A war's end whose hall of fame cannot go in past its commit point, nor at
+// the starts after it (another program holds the file; here a folder
+// stands where its temporary goes): its career's runs stop until it goes
+// in, the line kept. The runs of other careers that do not write the hall
+// of fame go on, its notice standing: a European turn and debriefing, a new
+// Pacific career (which leaves its copy out). Once the file can go in, the
+// war's end run again puts the line in.
+TEST_F(PacificCampaignProgramTest, AHallOfFameThatCannotGoInStopsTheRunsOfItsCareerAlone) {
+    const std::string line = "1500 Jones, a career of another campaign\r\n";
+    ASSERT_NO_FATAL_FAILURE(FlyToTheWarsEnd());
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"De", "2"}), 0) << ReadLf("QarnERROR.log");
+    dir.Write("Qarn/HallOfFame.txt", line);
+    LogOfLastMission();
+    const std::vector<std::string> warsEnd = {"x", kFolder, "4", "0", "0", "1"};
+    const std::string failed = "Can't write Qarn\\HallOfFame.txt: committed, finished at the next start\n";
+    testhost::TempDir work;
+    const std::string run = work / "run";
+    int k = 1;
+    for (; k < 100; ++k) {
+        CopyFolder(dir.Path(), run);
+        const int code = RunProgramWith(QARN_PROGRAM, run, warsEnd, {"UX7_TEST_COMMIT_FAIL=" + std::to_string(k)});
+        if (code == 1 && EndsWith(Lf(ReadBytes(fs::path(run) / "QarnERROR.log")), failed)) break;
+    }
+    ASSERT_LT(k, 100) << "no step puts the hall of fame in place";
+    ASSERT_EQ(DataFolderNotices(run).size(), 1u);
+    fs::create_directories(fs::path(run) / "Qarn" / "HallOfFame.txt.staged" / "held");
+
+    const char kEurope[] = "Missions\\campaign\\de\\qarn_b_Sample\\";
+    const struct {
+        std::vector<std::string> args;
+        const char* said;  // in its log
+    } others[] = {
+        {{"debrief", kEurope, "0", "250", "2", "debrief.txt"}, ""},
+        {{"x", kEurope, "2", "0", "0", "2"}, ""},
+        {{"UN", "1"}, "Can't read Qarn\\HallOfFame.txt\nHall of fame left out\n"},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.args[0] + " " + other.args[1]);
+        if (other.args[0] == "UN") {
+            std::string nation = ReadBytes(fs::path(run) / "Qarn" / "confUN.ini");
+            nation.replace(nation.find("qarn_n_Sample"), 13, "qarn_n_Second");
+            std::ofstream(fs::path(run) / "Qarn" / "confUN.ini", std::ios::binary) << nation;
+        }
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, run, other.args), 0) << Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
+        EXPECT_NE(Lf(ReadBytes(fs::path(run) / "Qarn.log")).find(other.said), std::string::npos);
+        EXPECT_EQ(DataFolderNotices(run).size(), 1u);
+        EXPECT_EQ(ReadBytes(fs::path(run) / "Qarn" / "HallOfFame.txt"), line);
+    }
+    std::string nation = ReadBytes(fs::path(run) / "Qarn" / "confUN.ini");
+    nation.replace(nation.find("qarn_n_Second"), 13, "qarn_n_Sample");
+    std::ofstream(fs::path(run) / "Qarn" / "confUN.ini", std::ios::binary) << nation;
+
+    std::ofstream(fs::path(run) / "eventlog.lst", std::ios::binary) << dir.Read("eventlog.lst");
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, run, warsEnd), 1);
+    EXPECT_TRUE(EndsWith(Lf(ReadBytes(fs::path(run) / "QarnERROR.log")),
+                         "Can't write Qarn\\HallOfFame.txt: an interrupted run's commit, finished at the next start\n"))
+        << Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
+    fs::remove_all(fs::path(run) / "Qarn" / "HallOfFame.txt.staged");
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, run, warsEnd), 0) << Lf(ReadBytes(fs::path(run) / "QarnERROR.log"));
+    EXPECT_TRUE(DataFolderNotices(run).empty());
+    EXPECT_EQ(ReadBytes(fs::path(run) / "Qarn" / "HallOfFame.txt"), line + "0 John Smith: 4 sorties, 0 victories\r\n");
+}
+
 // The data folder restored from a backup taken while a war's end stood
 // committed, its notice there, after the war's end was run again and a new
 // career made in the same folder: the new career's first turn finds the
