@@ -9,6 +9,7 @@
 #include "fixtures/SampleServer.h"
 #include "fixtures/ServerSession.h"
 #include "fixtures/TextEnds.h"
+#include "fixtures/VuskFixture.h"
 
 #include "vusk/run/RunExit.h"
 #include "vusk/run/ServerTurn.h"
@@ -1819,13 +1820,17 @@ TEST(VuskDebrief, AnEventLogWhetherThereCannotBeToldStopsTheRun) {
 #endif
 }
 
+// Vusk run in the test's own process (forked): its globals at their start
+// values, as in a program.
+using VuskRunInProcess = VuskTest;
+
 // A run whose journal keeps its name when it removes it at its end (another
 // program holds the journal with delete sharing, on Windows: the platform's
 // stand-in keeps it, the program run in a process of the test's own) has
 // not ended: it stops with its own failure code, "committed, finished at
 // the next start", its record left. Run again, it ends as done already, its
 // files those of an undisturbed run.
-TEST(VuskDebrief, ARunWhoseJournalKeepsItsNameEndsAsAFailure) {
+TEST_F(VuskRunInProcess, ARunWhoseJournalKeepsItsNameEndsAsAFailure) {
 #ifdef _WIN32
     GTEST_SKIP() << "the deletions' test seam and fork: the Linux build";
 #else
