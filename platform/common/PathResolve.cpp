@@ -80,6 +80,8 @@ struct ReadFault {
     std::string folder;  // the last part of the folder's name; "" for none
     int error = 0;
     int after = 0;
+    int only = 0;      // the listing that fails (from 1); 0: every one
+    int listings = 0;  // the folder's listings begun so far
     // W32_FailFolderFlushes: the same for a folder's flushes.
     std::string flushFolder;
     int flushError = 0;
@@ -103,6 +105,15 @@ bool IsFaultFolder(const std::string& folder, const std::string& name) {
     const std::size_t slash = last.find_last_of('/');
     if (slash != std::string::npos) last.erase(0, slash + 1);
     return !name.empty() && EqualNoCase(last, name);
+}
+
+// Counts a listing of 'folder' begun; true when the seam's failure takes it.
+bool TakesListing(const std::string& folder) {
+    ReadFault& fault = FolderReadFault();
+    std::lock_guard<std::mutex> guard(fault.lock);
+    if (!IsFaultFolder(folder, fault.folder)) return false;
+    ++fault.listings;
+    return fault.only == 0 || fault.listings == fault.only;
 }
 
 int FaultOfRead(const std::string& folder, std::size_t read) {
@@ -146,10 +157,12 @@ Presence Look(const std::string& path, int& error) {
 
 // The paths ResolveName gave for names it could not resolve, with the error
 // of the listing that failed on the way, until a resolution of the same
-// path succeeds.
+// path succeeds; and the same names by their key (NameKey), with the depth
+// of the folder whose listing failed.
 struct Unresolved {
     std::mutex lock;
     std::map<std::string, int> paths;
+    std::map<std::string, std::size_t> unlisted;
 };
 
 Unresolved& UnresolvedPaths() {
@@ -157,13 +170,35 @@ Unresolved& UnresolvedPaths() {
     return *unresolved;
 }
 
-void NoteResolution(const std::string& path, int failure) {
+// A name's components below the root, "." dropped and ".." applied, in
+// lower case and joined by '/' ("/" first for an absolute name): the same
+// for a name as given and as resolved.
+std::string NameKey(const std::string& root, const std::string& name) {
+    const std::string whole = root.empty() || (!name.empty() && name[0] == '/') ? name : root + "/" + name;
+    std::vector<std::string> parts;
+    for (std::string part : SplitComponents(whole)) {
+        if (part == ".") continue;
+        if (part == ".." && !parts.empty() && parts.back() != "..") {
+            parts.pop_back();
+            continue;
+        }
+        for (char& c : part) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        parts.push_back(part);
+    }
+    std::string key = !whole.empty() && whole[0] == '/' ? "/" : "";
+    for (const std::string& part : parts) key += part + "/";
+    return key;
+}
+
+void NoteResolution(const std::string& path, const std::string& key, int failure, std::size_t depth) {
     Unresolved& unresolved = UnresolvedPaths();
     std::lock_guard<std::mutex> guard(unresolved.lock);
     if (failure != 0) {
         unresolved.paths[path] = failure;
-    } else if (!unresolved.paths.empty()) {
-        unresolved.paths.erase(path);
+        unresolved.unlisted[key] = depth;
+    } else {
+        if (!unresolved.paths.empty()) unresolved.paths.erase(path);
+        if (!unresolved.unlisted.empty()) unresolved.unlisted.erase(key);
     }
 }
 
@@ -285,7 +320,10 @@ std::string ResolveName(const std::string& root, const std::string& name, int& f
     for (const std::string& done : resolved) path = Join(path, done);
     if (path.empty()) path = ".";
 #ifndef _WIN32
-    NoteResolution(path, failure);
+    // The folder whose listing failed holds the first unknown component.
+    const std::size_t depth = std::find_if(failures.begin(), failures.end(), [](int error) { return error != 0; }) -
+                              failures.begin();
+    NoteResolution(path, NameKey(root, name), failure, depth);
 #endif
     return path;
 }
@@ -336,6 +374,45 @@ Presence PresenceOf(const std::string& path) {
 #endif
 }
 
+bool UnlistedFolder(const std::string& name, std::string& folder) {
+#ifdef _WIN32
+    (void)name;
+    (void)folder;
+    return false;
+#else
+    std::size_t depth = 0;
+    {
+        Unresolved& unresolved = UnresolvedPaths();
+        std::lock_guard<std::mutex> guard(unresolved.lock);
+        const auto found = unresolved.unlisted.find(NameKey("", name));
+        if (found == unresolved.unlisted.end()) return false;
+        depth = found->second;
+    }
+    // The name up to the component that the folder's listing was to match.
+    std::size_t at = 0;
+    std::size_t reached = 0;
+    while (at < name.size()) {
+        while (at < name.size() && IsSeparator(name[at])) ++at;
+        const std::size_t end = std::find_if(name.begin() + at, name.end(), IsSeparator) - name.begin();
+        const std::string part = name.substr(at, end - at);
+        if (part.empty() || part == ".") {
+            at = end;
+            continue;
+        }
+        if (part == ".." && reached > 0) {
+            --reached;
+        } else if (reached == depth) {
+            folder = name.substr(0, at);
+            return true;
+        } else {
+            ++reached;
+        }
+        at = end;
+    }
+    return false;
+#endif
+}
+
 bool FileExists(const std::string& path) { return PresenceOf(path) == Presence::kFile; }
 
 bool FolderExists(const std::string& path) { return PresenceOf(path) == Presence::kFolder; }
@@ -344,6 +421,24 @@ bool FolderGone(const std::string& path) {
     const Presence there = PresenceOf(path);
     return there == Presence::kNone || there == Presence::kFile;
 }
+
+bool WriteDenied(const std::string& path) {
+    if (path.empty()) return false;
+#ifdef _WIN32
+    // The right a replacing rename needs: a read-only file refuses it.
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return false;
+    }
+    return GetLastError() == ERROR_ACCESS_DENIED;
+#else
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && IsWriteDenial(errno);
+#endif
+}
+
+bool IsWriteDenial(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 bool FlushFile(std::FILE* file) {
     if (!file || std::fflush(file) != 0 || std::ferror(file)) return false;
@@ -431,12 +526,13 @@ bool WildcardMatch(const char* pattern, const char* text) {
 int ReadFolderNames(const std::string& folder, std::vector<std::string>& names) {
     names.clear();
     const std::string path = folder.empty() ? "." : folder;
-    if (const int fault = FaultOfRead(path, 0)) return fault;
+    const bool failing = TakesListing(path);
+    if (const int fault = failing ? FaultOfRead(path, 0) : 0) return fault;
     DIR* dir = opendir(path.c_str());
     if (!dir) return errno != 0 ? errno : EIO;
     int error = 0;
     for (;;) {
-        if ((error = FaultOfRead(path, names.size())) != 0) break;
+        if (failing && (error = FaultOfRead(path, names.size())) != 0) break;
         errno = 0;
         const dirent* entry = readdir(dir);
         if (!entry) {
@@ -454,11 +550,23 @@ int ReadFolderNames(const std::string& folder, std::vector<std::string>& names) 
 
 #ifndef _WIN32
 extern "C" void W32_FailFolderReads(const char* folder, int error, int afterNames) {
+    W32_FailFolderRead(folder, error, afterNames, 0);
+}
+
+extern "C" int W32_FolderListings(void) {
+    auto& fault = platform::FolderReadFault();
+    std::lock_guard<std::mutex> guard(fault.lock);
+    return fault.listings;
+}
+
+extern "C" void W32_FailFolderRead(const char* folder, int error, int afterNames, int listing) {
     auto& fault = platform::FolderReadFault();
     std::lock_guard<std::mutex> guard(fault.lock);
     fault.folder = folder ? folder : "";
     fault.error = error;
     fault.after = afterNames < 0 ? 0 : afterNames;
+    fault.only = listing < 0 ? 0 : listing;
+    fault.listings = 0;
 }
 #endif
 

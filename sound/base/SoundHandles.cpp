@@ -9,7 +9,7 @@ namespace {
 // Never destroyed: objects that live until the library unloads retire their
 // handles from their destructors.
 platform::HandleTable<BaseObject>& table() {
-    static auto* handles = new platform::HandleTable<BaseObject>;
+    static auto* handles = new platform::HandleTable<BaseObject>(platform::HandleSpace::kSoundObjects);
     return *handles;
 }
 

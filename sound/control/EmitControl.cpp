@@ -6,6 +6,8 @@
 
 #include "platform/CrtRand.h"
 
+#include <cmath>
+
 namespace snd {
 
 namespace {
@@ -54,23 +56,26 @@ int EmitControl::onPlay() {
 
 void EmitControl::onStop() { active_ = 0; }
 
-void EmitControl::setControl(int32_t code, float value) {
+bool EmitControl::setControl(int32_t code, float value) {
     switch (code) {
     case kEmitStart:
         if (value != 0.0f) onPlay();
         else onStop();
-        break;
+        return true;
     case kEmitRate:
+        if (!std::isfinite(value)) return false;
         rate_ = value;
-        break;
+        return true;
     case kEmitIntervalSpread:
+        if (std::isnan(value)) return false;
         intervalSpread_ = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-        break;
+        return true;
     case kEmitVolumeScale:
+        if (!std::isfinite(value)) return false;
         volumeScale_ = value;
-        break;
+        return true;
     default:
-        break;
+        return true;
     }
 }
 

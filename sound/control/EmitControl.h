@@ -60,7 +60,10 @@ public:
     int kind() const override { return kKindController; }
     int onPlay() override;
     void onStop() override;
-    void setControl(int32_t code, float value) override;
+    // 500 starts for any value but 0.0 (a NaN too); 502 is clamped to 0..1.
+    // A NaN interval spread, and a non-finite rate or volume scale, are
+    // left out.
+    bool setControl(int32_t code, float value) override;
     void apply() override {}
     // Schedules the events that fall within the block (count values of the
     // output format, so count / its channels frames at its rate) plus the

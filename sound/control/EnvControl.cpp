@@ -1,5 +1,9 @@
 #include "control/EnvControl.h"
 
+#include "base/HeldFloats.h"
+
+#include <cmath>
+
 namespace snd {
 
 EnvControlSource::EnvControlSource(ControlList* list, int32_t inputCode) : ControlSource(list), inputCode_(inputCode) {
@@ -14,14 +18,17 @@ int EnvControlSource::set(float lowGain, float highGain) {
 
 Controller* EnvControlSource::newController(AudioStream* stream) { return new EnvController(stream, this); }
 
-void EnvController::setControl(int32_t code, float value) {
-    if (code == kInputEnvironment) environment_ = value;
+bool EnvController::setControl(int32_t code, float value) {
+    if (code != kInputEnvironment) return true;
+    if (!std::isfinite(value)) return false;
+    environment_ = value;
+    return true;
 }
 
 void EnvController::apply() {
     if (!stream()) return;
     float factor = environment_ > 4.0f ? source_->highGain() : source_->lowGain();
-    stream()->setGain(stream()->gain() * factor);
+    stream()->setGain(heldProduct(stream()->gain(), factor));
 }
 
 }  // namespace snd

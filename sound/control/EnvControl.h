@@ -30,7 +30,8 @@ public:
     EnvController(AudioStream* stream, EnvControlSource* source) : Controller(stream), source_(source) {}
 
     int kind() const override { return kKindController; }
-    void setControl(int32_t code, float value) override;
+    // Code 67 sets the environment; a non-finite one is left out.
+    bool setControl(int32_t code, float value) override;
     // The high gain above environment 4, else the low gain.
     void apply() override;
     void onRender(int32_t, const AudioFormat*) override {}

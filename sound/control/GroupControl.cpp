@@ -1,5 +1,6 @@
 #include "control/GroupControl.h"
 
+#include "base/HeldFloats.h"
 #include "base/RenderSwitches.h"
 #include "io/BinaryFile.h"
 
@@ -75,7 +76,7 @@ void GroupController::apply() {
     } else {
         x = data_->cachedValue;
     }
-    s->setGain(s->gain() * ((sequence_ & 1) ? x : 1.0f - x));
+    s->setGain(heldProduct(s->gain(), (sequence_ & 1) ? x : 1.0f - x));
 }
 
 }  // namespace snd

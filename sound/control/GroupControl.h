@@ -56,7 +56,7 @@ public:
     ~GroupController() override;
 
     int kind() const override { return kKindGroupController; }
-    void setControl(int32_t, float) override {}
+    bool setControl(int32_t, float) override { return true; }
     // Gain x value for an odd sequence number, x (1 - value) for an even one.
     void apply() override;
     void onRender(int32_t, const AudioFormat*) override {}

@@ -1,5 +1,6 @@
 #include "device/DsStream.h"
 
+#include "base/HeldFloats.h"
 #include "base/SoundError.h"
 #include "base/SoundLog.h"
 #include "device/AudioControls.h"
@@ -23,6 +24,13 @@ constexpr uint32_t kEax2OcclusionLf = 10;
 constexpr uint32_t kEax2OcclusionRoom = 11;
 // ZoomFX buffer properties.
 constexpr uint32_t kZoomFxOrientation = 2;
+
+// A level in decibels as the millibels of an EAX 2.0 buffer property,
+// held to the -10000..0 the interface takes.
+int32_t eaxMillibels(float decibels) {
+    const int32_t millibels = buildVariant().hundredths(decibels);
+    return millibels < -10000 ? -10000 : (millibels > 0 ? 0 : millibels);
+}
 
 const GUID& algorithmOf(int32_t setting) {
     switch (setting) {
@@ -313,10 +321,13 @@ void DsStream::set3D(const Object3d* object, bool immediate) {
 bool DsStream::setOcclusion(const float (&values)[4]) {
     if (!properties_.isOpen()) return false;
     if (streamFlags_ & kStreamEax2) {
-        const int32_t occlusion = buildVariant().hundredths(values[1]);
+        // Held to the ranges of the EAX 2.0 buffer properties.
+        const int32_t occlusion = eaxMillibels(values[1]);
+        const float lowFrequency = heldTo(values[2], 0.0f, 1.0f);
+        const float room = heldTo(values[3], 0.0f, 10.0f);
         const bool ok = properties_.set(kEax2BufferSet, kEax2Occlusion, &occlusion, sizeof occlusion) &&
-                        properties_.set(kEax2BufferSet, kEax2OcclusionLf, &values[2], sizeof values[2]) &&
-                        properties_.set(kEax2BufferSet, kEax2OcclusionRoom, &values[3], sizeof values[3]);
+                        properties_.set(kEax2BufferSet, kEax2OcclusionLf, &lowFrequency, sizeof lowFrequency) &&
+                        properties_.set(kEax2BufferSet, kEax2OcclusionRoom, &room, sizeof room);
         if (!ok) {
             logMessage("Cannot set EAX occlusion properties !\n");
             streamFlags_ &= ~kStreamEax2;
@@ -333,9 +344,10 @@ bool DsStream::setOcclusion(const float (&values)[4]) {
 
 bool DsStream::setObstruction(const float (&values)[2]) {
     if (!properties_.isOpen() || !(streamFlags_ & kStreamEax2)) return false;
-    const int32_t obstruction = buildVariant().hundredths(values[0]);
+    const int32_t obstruction = eaxMillibels(values[0]);
+    const float lowFrequency = heldTo(values[1], 0.0f, 1.0f);
     const bool ok = properties_.set(kEax2BufferSet, kEax2Obstruction, &obstruction, sizeof obstruction) &&
-                    properties_.set(kEax2BufferSet, kEax2ObstructionLf, &values[1], sizeof values[1]);
+                    properties_.set(kEax2BufferSet, kEax2ObstructionLf, &lowFrequency, sizeof lowFrequency);
     if (!ok) {
         logMessage("Cannot set EAX obstruction properties !\n");
         streamFlags_ &= ~kStreamEax2;

@@ -94,7 +94,8 @@ void InputDevice::process(const int16_t* samples, int32_t count) {
             for (; overruns_ > 0; --overruns_) codec_->putFrame(nullptr);
         }
     }
-    setInputLevel(static_cast<float>(s.microphoneLevel.load() + 1) / 15.0f);
+    // (m + 1) / 15, taken as a float so that no setting overflows.
+    setInputLevel((static_cast<float>(s.microphoneLevel.load()) + 1.0f) / 15.0f);
 }
 
 }  // namespace snd

@@ -84,6 +84,8 @@ bool i3dl2Supported(KSPropertySet& set) {
 
 bool setBufferReverbMix(KSPropertySet& set, float value) {
     if (value > 1.0f) value = 1.0f;
+    // The mix the interface takes is 0..1, or -1 for the distance's.
+    if (value != -1.0f && !(value >= 0.0f)) value = 0.0f;
     return set.set(kEax1BufferSet, 1, &value, sizeof value);
 }
 

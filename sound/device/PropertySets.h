@@ -61,7 +61,8 @@ bool eax3Supported(KSPropertySet& set);
 bool i3dl2Supported(KSPropertySet& set);
 
 // The EAX 1.0 reverb mix of one output stream's buffer (above 1.0 taken as
-// 1.0; -1.0 lets the card use the distance).
+// 1.0; -1.0 lets the card use the distance; any other value below 0.0
+// taken as 0.0).
 bool setBufferReverbMix(KSPropertySet& set, float value);
 
 }  // namespace snd

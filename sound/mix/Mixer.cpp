@@ -1,5 +1,7 @@
 #include "mix/Mixer.h"
 
+#include "base/HeldFloats.h"
+
 #include <algorithm>
 
 namespace snd {
@@ -18,9 +20,10 @@ void Mixer::cancel() {
     eachChild([](AudioStream* child) { child->cancel(); });
 }
 
-void Mixer::setControl(int32_t code, float value) {
-    AudioStream::setControl(code, value);
-    eachChild([&](AudioStream* child) { child->setControl(code, value); });
+bool Mixer::setControl(int32_t code, float value) {
+    bool taken = AudioStream::setControl(code, value);
+    eachChild([&](AudioStream* child) { taken = child->setControl(code, value) && taken; });
+    return taken;
 }
 
 void Mixer::stop(int32_t) {
@@ -29,7 +32,7 @@ void Mixer::stop(int32_t) {
 
 void Mixer::applyGain(float factor) {
     if (!(state_ & kStateGainPending)) return;
-    eachChild([&](AudioStream* child) { child->setGain(child->gain() * factor); });
+    eachChild([&](AudioStream* child) { child->setGain(heldProduct(child->gain(), factor)); });
     state_ &= ~kStateGainPending;
 }
 
@@ -55,12 +58,12 @@ float Mixer::evaluateChildren(const AudioStream* parent, const SelectionMasks* m
         }
         float level = child->getLevel();
         if (level == 0.0f) level = defaultLevel;
-        float product = g * level;
+        float product = heldProduct(g, level);
         if (g > maxGain) maxGain = g;
-        float peak = g > 1.0f ? level * g : level;
+        float peak = g > 1.0f ? heldProduct(level, g) : level;
         if (peakLevel && peak > *peakLevel) *peakLevel = peak;
         if (product > best) best = product;
-        float v = child->rms() * product;
+        float v = heldProduct(child->rms(), product);
         if (v > loudness) loudness = v;
         if (child->mode() & kModeLoop) anyLoopMode = true;
         if (child->state() & kStateLooping) anyLooping = true;

@@ -27,7 +27,7 @@ public:
     void play(int32_t delay) override;
     void cancel() override;
     // Applied to the mixer itself, then to every child.
-    void setControl(int32_t code, float value) override;
+    bool setControl(int32_t code, float value) override;
     // Every child stops softly (delay 0), whatever the delay.
     void stop(int32_t delay) override;
     using AudioStream::play;

@@ -59,9 +59,11 @@ JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniSetControl(JNIEnv* e
                                                                       jfloat value) {
     static constexpr NativeSite site = NativeSite::numbered("AudioStream.jniSetControl", 88);
     runNativeVoid(env, site, [&](NativeCall& call) {
-        // A sound object hands the code to its mixer and the controllers.
+        // A sound object hands the code to its mixer and the controllers. A
+        // non-finite value that a setting has no reading for leaves it.
         RenderRegion locked;
-        if (StreamBase* s = call.object<StreamBase>(handle)) s->setControl(code, value);
+        StreamBase* s = call.object<StreamBase>(handle);
+        if (s && !s->setControl(code, value)) reportNonFinite(site);
     });
 }
 

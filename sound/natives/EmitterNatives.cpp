@@ -1,4 +1,5 @@
 // Natives of com.qorvex.sound.Emitter: emitters on a preset's control list.
+#include "base/HeldFloats.h"
 #include "control/EmitControl.h"
 #include "device/RenderLock.h"
 #include "natives/NativeCall.h"
@@ -17,12 +18,17 @@ JNIEXPORT jint JNICALL Java_com_qorvex_sound_Emitter_jniCreate(JNIEnv* env, jcla
     });
 }
 
+// A non-finite value leaves all five as they were.
 JNIEXPORT void JNICALL Java_com_qorvex_sound_Emitter_jniSet(JNIEnv* env, jclass, jint handle, jfloat rate,
                                                            jfloat intervalSpread, jfloat volumeSpread,
                                                            jfloat pitchSpread, jfloat levelDb) {
     static constexpr NativeSite site = NativeSite::numbered("Emitter.jniSet", 32).offGated();
     runNativeVoid(env, site, [&](NativeCall& call) {
-        if (EmitSource* e = call.object<EmitSource>(handle)) e->set(rate, intervalSpread, volumeSpread, pitchSpread, levelDb);
+        EmitSource* e = call.object<EmitSource>(handle);
+        if (!e) return;
+        if (allFinite(rate, intervalSpread, volumeSpread, pitchSpread, levelDb))
+            e->set(rate, intervalSpread, volumeSpread, pitchSpread, levelDb);
+        else reportNonFinite(site);
     });
 }
 

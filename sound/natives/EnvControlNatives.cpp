@@ -1,4 +1,5 @@
 // Natives of com.qorvex.sound.EnvControl.
+#include "base/HeldFloats.h"
 #include "control/EnvControl.h"
 #include "natives/NativeCall.h"
 
@@ -11,7 +12,13 @@ JNIEXPORT jint JNICALL Java_com_qorvex_sound_EnvControl_jniSet(JNIEnv* env, jcla
     static constexpr NativeSite site = NativeSite::numbered("EnvControl.jniSet", 79);
     return runNative(env, site, jint{0}, [&](NativeCall& call) -> jint {
         EnvControlSource* s = call.object<EnvControlSource>(handle);
-        return s ? s->set(low, high) : 0;
+        if (!s) return 0;
+        // A non-finite gain leaves both as they were.
+        if (!allFinite(low, high)) {
+            reportNonFinite(site);
+            return 0;
+        }
+        return s->set(low, high);
     });
 }
 

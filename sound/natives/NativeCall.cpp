@@ -2,6 +2,8 @@
 
 #include "base/SoundLog.h"
 
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace snd {
@@ -26,6 +28,37 @@ void reportNativeFailure(const NativeSite& site) noexcept {
         }
     } catch (...) {
     }
+}
+
+namespace {
+
+// The natives that logged a non-finite value; never destroyed, since a
+// native may run while the process ends.
+std::mutex& nonFiniteLock() {
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+std::set<std::string>& nonFiniteLogged() {
+    static std::set<std::string>* logged = new std::set<std::string>;
+    return *logged;
+}
+
+}  // namespace
+
+void reportNonFinite(const NativeSite& site) noexcept {
+    try {
+        {
+            std::lock_guard<std::mutex> guard(nonFiniteLock());
+            if (!nonFiniteLogged().insert(site.label).second) return;
+        }
+        logError("%s: non-finite value ignored\n", site.label);
+    } catch (...) {
+    }
+}
+
+void resetNonFiniteReports() {
+    std::lock_guard<std::mutex> guard(nonFiniteLock());
+    nonFiniteLogged().clear();
 }
 
 bool checkHostArray(JNIEnv* env, jarray array, jlong needed, const char* what) {

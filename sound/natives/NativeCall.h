@@ -74,6 +74,14 @@ struct NativeSite {
 // Logs the failure line of a site. Never throws.
 void reportNativeFailure(const NativeSite& site) noexcept;
 
+// A host float or double that no rule reads (a NaN or an infinity where the
+// setting takes none) leaves the setting as it was, or starts nothing; the
+// first time a native meets one in the process it logs "%s: non-finite
+// value ignored\n" with its label. Never throws.
+void reportNonFinite(const NativeSite& site) noexcept;
+// Every native logs its first non-finite value again (tests).
+void resetNonFiniteReports();
+
 // What a worker gets from the prologue.
 class NativeCall {
 public:

@@ -25,10 +25,12 @@ JNIEXPORT jfloat JNICALL Java_com_qorvex_sound_Reverb_jniGet(JNIEnv* env, jclass
     });
 }
 
+// A non-finite value changes nothing.
 JNIEXPORT void JNICALL Java_com_qorvex_sound_Reverb_jniSet(JNIEnv* env, jclass, jint handle, jint id, jfloat value) {
     static constexpr NativeSite site = NativeSite::numbered("Reverb.jniSet", 67);
     runNativeVoid(env, site, [&](NativeCall& call) {
-        if (Reverb* r = call.object<Reverb>(handle)) r->set(id, value);
+        Reverb* r = call.object<Reverb>(handle);
+        if (r && !r->set(id, value)) reportNonFinite(site);
     });
 }
 

@@ -1,4 +1,5 @@
 // Natives of com.qorvex.sound.Sample: one use of a sound file's data.
+#include "base/HeldFloats.h"
 #include "device/RenderLock.h"
 #include "natives/NativeCall.h"
 #include "source/SamplePool.h"
@@ -20,16 +21,24 @@ JNIEXPORT jint JNICALL Java_com_qorvex_sound_Sample_jniCreate(JNIEnv* env, jclas
 
 // The play parameters; the third value is not used. The last re-cuts the
 // shared source's segments, which its playing streams read on the stream
-// service's thread: under the render lock.
+// service's thread: under the render lock. A volume of +Inf, or a
+// non-finite level or segment length, leaves every parameter as it was; a
+// NaN or negative volume plays at 0 and any pitch is clamped where it
+// becomes a step.
 JNIEXPORT void JNICALL Java_com_qorvex_sound_Sample_jniSet(JNIEnv* env, jclass, jint handle, jint streamFlags,
                                                           jint mask1, jint, jint mask2, jfloat volume, jfloat pitch,
                                                           jfloat levelDb, jfloat loadingMode) {
     static constexpr NativeSite site = NativeSite::numbered("Sample.jniSet", 41).offGated();
     runNativeVoid(env, site, [&](NativeCall& call) {
         RenderRegion locked;
-        if (SourceInfo* s = call.object<SourceInfo>(handle))
-            s->set(static_cast<uint32_t>(streamFlags), static_cast<uint32_t>(mask1), static_cast<uint32_t>(mask2),
-                   volume, pitch, levelDb, loadingMode);
+        SourceInfo* s = call.object<SourceInfo>(handle);
+        if (!s) return;
+        if (!volumeTakes(volume) || !allFinite(levelDb, loadingMode)) {
+            reportNonFinite(site);
+            return;
+        }
+        s->set(static_cast<uint32_t>(streamFlags), static_cast<uint32_t>(mask1), static_cast<uint32_t>(mask2), volume,
+               pitch, levelDb, loadingMode);
     });
 }
 

@@ -1,4 +1,5 @@
 // Natives of com.qorvex.sound.SoundFX: sound objects in the 3-D scene.
+#include "base/HeldFloats.h"
 #include "device/RenderLock.h"
 #include "natives/NativeCall.h"
 #include "scene/Acoustics.h"
@@ -84,13 +85,15 @@ JNIEXPORT jint JNICALL Java_com_qorvex_sound_SoundFX_jniClear(JNIEnv* env, jclas
     return runNative(env, site, jint{0}, [](NativeCall&) -> jint { return 0; });
 }
 
+// A volume of +Inf starts nothing; a NaN or negative one plays at 0, any
+// pitch is clamped where it becomes a step.
 JNIEXPORT jint JNICALL Java_com_qorvex_sound_SoundFX_jniAddSample(JNIEnv* env, jclass, jint handle, jint sample,
                                                                  jint delay, jfloat volume, jfloat pitch) {
     static constexpr NativeSite site = NativeSite::numbered("SoundFX.jniAddSample", 115).offGated();
     return runNative(env, site, jint{0}, [&](NativeCall& call) -> jint {
         SoundObject* o = call.object<SoundObject>(handle);
         SourceInfo* s = call.object<SourceInfo>(sample);
-        if (o && s) o->addSample(s, delay, volume, pitch);
+        if (o && s && !o->addSample(s, delay, volume, pitch)) reportNonFinite(site);
         return 0;
     });
 }
@@ -101,24 +104,32 @@ JNIEXPORT jint JNICALL Java_com_qorvex_sound_SoundFX_jniPlayPool(JNIEnv* env, jc
     return runNative(env, site, jint{0}, [&](NativeCall& call) -> jint {
         SoundObject* o = call.object<SoundObject>(handle);
         SamplePool* p = call.object<SamplePool>(pool);
-        if (o && p) o->playPool(p, delay, volume, pitch);
+        if (o && p && !o->playPool(p, delay, volume, pitch)) reportNonFinite(site);
         return 0;
     });
 }
 
+// A NaN leaves the position as it was; a coordinate beyond the float range
+// (an infinity too) silences the object until another position is set.
 JNIEXPORT void JNICALL Java_com_qorvex_sound_SoundFX_jniSetPosition(JNIEnv* env, jclass, jint handle, jdouble x,
                                                                    jdouble y, jdouble z) {
     static constexpr NativeSite site = NativeSite::numbered("SoundFX.jniSetPosition", 139).offGated();
     runNativeVoid(env, site, [&](NativeCall& call) {
-        if (SoundObject* o = call.object<SoundObject>(handle)) o->setPosition(x, y, z);
+        SoundObject* o = call.object<SoundObject>(handle);
+        if (o && !o->setPosition(x, y, z)) reportNonFinite(site);
     });
 }
 
+// Velocity, front and top: a vector with a non-finite value leaves the
+// one the object has.
 JNIEXPORT void JNICALL Java_com_qorvex_sound_SoundFX_jniSetVelocity(JNIEnv* env, jclass, jint handle, jfloat x,
                                                                    jfloat y, jfloat z) {
     static constexpr NativeSite site = NativeSite::numbered("SoundFX.jniSetVelocity", 151).offGated();
     runNativeVoid(env, site, [&](NativeCall& call) {
-        if (SoundObject* o = call.object<SoundObject>(handle)) o->setVelocity(x, y, z);
+        SoundObject* o = call.object<SoundObject>(handle);
+        if (!o) return;
+        if (allFinite(x, y, z)) o->setVelocity(x, y, z);
+        else reportNonFinite(site);
     });
 }
 
@@ -126,7 +137,10 @@ JNIEXPORT void JNICALL Java_com_qorvex_sound_SoundFX_jniSetOrientation(JNIEnv* e
                                                                       jfloat y, jfloat z) {
     static constexpr NativeSite site = NativeSite::numbered("SoundFX.jniSetOrientation", 163).offGated();
     runNativeVoid(env, site, [&](NativeCall& call) {
-        if (SoundObject* o = call.object<SoundObject>(handle)) o->setFront(x, y, z);
+        SoundObject* o = call.object<SoundObject>(handle);
+        if (!o) return;
+        if (allFinite(x, y, z)) o->setFront(x, y, z);
+        else reportNonFinite(site);
     });
 }
 
@@ -134,7 +148,10 @@ JNIEXPORT void JNICALL Java_com_qorvex_sound_SoundFX_jniSetTop(JNIEnv* env, jcla
                                                               jfloat z) {
     static constexpr NativeSite site = NativeSite::numbered("SoundFX.jniSetTop", 174).offGated();
     runNativeVoid(env, site, [&](NativeCall& call) {
-        if (SoundObject* o = call.object<SoundObject>(handle)) o->setTop(x, y, z);
+        SoundObject* o = call.object<SoundObject>(handle);
+        if (!o) return;
+        if (allFinite(x, y, z)) o->setTop(x, y, z);
+        else reportNonFinite(site);
     });
 }
 

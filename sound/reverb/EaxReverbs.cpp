@@ -1,5 +1,7 @@
 // EAX 1.0, 2.0 and 3.0 reverbs.
+#include "base/HeldFloats.h"
 #include "device/PropertySets.h"
+#include "reverb/EaxRanges.h"
 #include "reverb/ReverbKinds.h"
 #include "variant/BuildVariant.h"
 
@@ -17,12 +19,12 @@ constexpr uint32_t kEax3All = 1, kEax3Room = 5;
 int32_t millibels(float decibels) { return buildVariant().hundredths(decibels); }
 float decibels(int32_t millibels) { return static_cast<float>(millibels) * 0.01f; }
 
-// The room level raised by 2000 x ln(scale) millibels, not below the floor;
-// the floor when the scale is not above 0.
+// The room level raised by 2000 x ln(scale) millibels, not below the floor
+// (nor above 0, the most a card takes); the floor when the scale is not
+// above 0.
 int32_t scaledRoom(int32_t room, double scale) {
     if (!(scale > 0.0)) return kRoomFloor;
-    const int32_t r = room + buildVariant().toInt(2000.0 * std::log(scale));
-    return r < kRoomFloor ? kRoomFloor : r;
+    return heldRoom(int64_t{room} + buildVariant().toInt(2000.0 * std::log(scale)));
 }
 
 template <class Record>
@@ -75,7 +77,8 @@ float EAX1Reverb::get(int32_t id) const {
     }
 }
 
-void EAX1Reverb::set(int32_t id, float value) {
+bool EAX1Reverb::set(int32_t id, float value) {
+    if (!std::isfinite(value)) return false;
     // Each call replaces what is pending.
     switch (id) {
     case 1:
@@ -98,16 +101,17 @@ void EAX1Reverb::set(int32_t id, float value) {
         pending_ = kNothing;
         break;
     }
+    return true;
 }
 
 void EAX1Reverb::setLevel(float x) {
-    const float volume = record_.volume * level_ * x;
+    const float volume = heldTo(heldProduct(heldProduct(record_.volume, level_), x), 0.0f, 1.0f);
     listenerPropertySet().set(kEax1ReverbSet, kEax1Volume, &volume, sizeof volume);
 }
 
 void EAX1Reverb::apply(bool silent, bool full) {
-    Eax1Record sent = record_;
-    sent.volume = silent ? 0.0f : record_.volume * level_;
+    Eax1Record sent = heldForCard(record_);
+    sent.volume = silent ? 0.0f : heldTo(heldProduct(record_.volume, level_), 0.0f, 1.0f);
     KSPropertySet& properties = listenerPropertySet();
     if (full || pending_ != kRoomOnly) properties.set(kEax1ReverbSet, kEax1All, &sent, sizeof sent);
     else properties.set(kEax1ReverbSet, kEax1Volume, &sent.volume, sizeof sent.volume);
@@ -125,12 +129,14 @@ float EaxListenerReverb<Record>::get(int32_t id) const {
 }
 
 template <class Record>
-void EaxListenerReverb<Record>::set(int32_t id, float value) {
+bool EaxListenerReverb<Record>::set(int32_t id, float value) {
+    if (!std::isfinite(value)) return false;
     const Field f = field(record_, id);
     if (f.millibels) *f.millibels = millibels(value);
     else if (f.value) *f.value = value;
     else if (id == 100) level_ = value;
     pending_ = id == 1 || id == 100 ? kRoomOnly : kWholeRecord;
+    return true;
 }
 
 template <class Record>
@@ -142,7 +148,7 @@ void EaxListenerReverb<Record>::setLevel(float x) {
 
 template <class Record>
 void EaxListenerReverb<Record>::apply(bool silent, bool full) {
-    Record sent = record_;
+    Record sent = heldForCard(record_);
     sent.room = silent ? kRoomFloor : scaledRoom(record_.room, static_cast<double>(level_));
     KSPropertySet& properties = listenerPropertySet();
     if (full || pending_ != kRoomOnly) properties.set(ListenerSet<Record>::set(), ListenerSet<Record>::all, &sent, sizeof sent);

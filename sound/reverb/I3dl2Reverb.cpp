@@ -1,7 +1,10 @@
 // The I3DL2 reverb and the guideline's environment presets.
 #include "device/PropertySets.h"
+#include "reverb/EaxRanges.h"
 #include "reverb/ReverbKinds.h"
 #include "variant/BuildVariant.h"
+
+#include <cmath>
 
 namespace snd {
 
@@ -70,7 +73,8 @@ float IAL2Reverb::get(int32_t id) const {
     }
 }
 
-void IAL2Reverb::set(int32_t id, float value) {
+bool IAL2Reverb::set(int32_t id, float value) {
+    if (!std::isfinite(value)) return false;
     I3dl2Record& r = record_;
     const int32_t mb = buildVariant().hundredths(value);
     switch (id) {
@@ -87,15 +91,17 @@ void IAL2Reverb::set(int32_t id, float value) {
     default: break;
     }
     pending_ = id == 1 ? kRoomOnly : kWholeRecord;
+    return true;
 }
 
 void IAL2Reverb::setLevel(float x) {
-    const int32_t room = record_.room - buildVariant().fadeMillibels(x);
+    // Faded below the floor the card takes, the room stays at the floor.
+    const int32_t room = heldRoom(int64_t{record_.room} - buildVariant().fadeMillibels(x));
     listenerPropertySet().set(kI3dl2ListenerSet, kI3dl2Room, &room, sizeof room);
 }
 
 void IAL2Reverb::apply(bool silent, bool full) {
-    I3dl2Record sent = record_;
+    I3dl2Record sent = heldForCard(record_);
     if (silent) sent.room = kRoomFloor;
     KSPropertySet& properties = listenerPropertySet();
     if (full || pending_ != kRoomOnly) properties.set(kI3dl2ListenerSet, kI3dl2All, &sent, sizeof sent);

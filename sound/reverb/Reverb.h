@@ -30,9 +30,13 @@ public:
     // The environment number.
     virtual int32_t getType() const = 0;
     virtual void setType(int32_t environment) = 0;
-    // A parameter by the host's number; 0.0 for one this kind lacks.
+    // A parameter by the host's number; 0.0 for one this kind lacks. A
+    // value is stored as given (levels as millibels, held to the 32-bit
+    // range), and held to the interface's range only as it is written
+    // (EaxRanges.h). A non-finite value is refused (false): nothing
+    // changes, not even what is pending.
     virtual float get(int32_t id) const = 0;
-    virtual void set(int32_t id, float value) = 0;
+    virtual bool set(int32_t id, float value) = 0;
     // Writes the room level (EAX 1: the volume) of the record scaled by the
     // cross-fade level x; the record keeps its own.
     virtual void setLevel(float x) = 0;

@@ -76,7 +76,7 @@ public:
     int32_t getType() const override { return static_cast<int32_t>(record_.environment); }
     void setType(int32_t environment) override { record_.environment = static_cast<uint32_t>(environment); }
     float get(int32_t id) const override;
-    void set(int32_t id, float value) override;
+    bool set(int32_t id, float value) override;
     void setLevel(float x) override;
     void apply(bool silent, bool full) override;
     const Eax1Record& record() const { return record_; }
@@ -91,7 +91,7 @@ template <class Record>
 class EaxListenerReverb : public Reverb {
 public:
     float get(int32_t id) const override;
-    void set(int32_t id, float value) override;
+    bool set(int32_t id, float value) override;
     void setLevel(float x) override;
     void apply(bool silent, bool full) override;
     const Record& record() const { return record_; }
@@ -122,7 +122,7 @@ public:
     // 0..25 load that preset row; other numbers are ignored.
     void setType(int32_t environment) override;
     float get(int32_t id) const override;
-    void set(int32_t id, float value) override;
+    bool set(int32_t id, float value) override;
     void setLevel(float x) override;
     void apply(bool silent, bool full) override;
     const I3dl2Record& record() const { return record_; }

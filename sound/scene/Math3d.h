@@ -2,19 +2,28 @@
 //
 // Axes are the host's: x forward, y left, z up (default front (1, 0, 0), top
 // (0, 0, 1)). DirectSound receives (x, z, y).
+//
+// The arithmetic is single precision's, each product and sum held at the
+// largest float when it overflows (base/HeldFloats.h): finite vectors give
+// finite results.
 #pragma once
 
 #include "base/BaseObject.h"
 
 namespace snd {
 
+// x . y and |x| of three floats, held as above.
+float heldDot(const float* a, const float* b);
+float heldLength(const float* v);
+
 class Tuple3f : public BaseObject {
 public:
     Tuple3f() = default;
     Tuple3f(float x, float y, float z) : x(x), y(y), z(z) {}
 
-    float dot(const Tuple3f& o) const { return x * o.x + y * o.y + z * o.z; }
+    float dot(const Tuple3f& o) const;
     float lengthSquared() const { return dot(*this); }
+    // The length; taken in double precision where the squares overflow.
     float length() const;
 
     float x = 0.0f;

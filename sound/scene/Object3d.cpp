@@ -1,5 +1,7 @@
 #include "scene/Object3d.h"
 
+#include "base/HeldFloats.h"
+
 #include <cmath>
 
 namespace snd {
@@ -8,6 +10,8 @@ namespace {
 
 Object3d theListener(kObjPositional | kObjVelocity | kObjTop);
 double theListenerPosition[3] = {0.0, 0.0, 0.0};
+
+bool fitsFloat(double v) { return std::fabs(v) <= FLT_MAX; }
 
 }  // namespace
 
@@ -34,12 +38,15 @@ Object3d::~Object3d() {
     while (firstChild_) firstChild_->setParent(nullptr);
 }
 
-void Object3d::setPosition(double x, double y, double z) {
-    if (!hasPosition_) return;
+bool Object3d::setPosition(double x, double y, double z) {
+    if (std::isnan(x) || std::isnan(y) || std::isnan(z)) return false;
+    if (!hasPosition_) return true;
     position_[0] = x;
     position_[1] = y;
     position_[2] = z;
+    farAway_ = !(fitsFloat(x) && fitsFloat(y) && fitsFloat(z));
     setBits_ |= kSetPosition;
+    return true;
 }
 
 void Object3d::setVelocity(float x, float y, float z) {
@@ -98,23 +105,29 @@ void Object3d::update(const Frame3d* frame) {
     if (hasPosition_) {
         float* relative = scene_ + 2;
         if (isRelativeChild()) {
-            Point3f local(static_cast<float>(position_[0]), static_cast<float>(position_[1]),
-                          static_cast<float>(position_[2]));
-            if (frame) local = frame->matrix.transformPoint(local);
-            relative[0] = local.x;
-            relative[1] = local.y;
-            relative[2] = local.z;
+            outOfRange_ = farAway_ || (frame && frame->outOfRange);
+            if (!outOfRange_) {
+                Point3f local(static_cast<float>(position_[0]), static_cast<float>(position_[1]),
+                              static_cast<float>(position_[2]));
+                if (frame) local = frame->matrix.transformPoint(local);
+                relative[0] = local.x;
+                relative[1] = local.y;
+                relative[2] = local.z;
+            }
             // World velocity: its own plus the frame object's, or a copy of
             // the frame object's for an object without a velocity of its own.
             if (float* world = worldVelocityRecord()) {
                 const float* carrier = frame && frame->object ? frame->object->worldVelocity() : nullptr;
                 bool own = (creationFlags_ & kObjVelocity) != 0;
                 for (int i = 0; i < 3; ++i)
-                    world[i] = (own ? velocity_[i] : 0.0f) + (carrier ? carrier[i] : 0.0f);
+                    world[i] = heldSum(own ? velocity_[i] : 0.0f, carrier ? carrier[i] : 0.0f);
             }
         } else {
             const double* origin = listenerWorldPosition();
-            for (int i = 0; i < 3; ++i) relative[i] = static_cast<float>(position_[i] - origin[i]);
+            const double offset[3] = {position_[0] - origin[0], position_[1] - origin[1], position_[2] - origin[2]};
+            outOfRange_ = farAway_ || !(fitsFloat(offset[0]) && fitsFloat(offset[1]) && fitsFloat(offset[2]));
+            if (!outOfRange_)
+                for (int i = 0; i < 3; ++i) relative[i] = static_cast<float>(offset[i]);
         }
     }
 
@@ -122,6 +135,7 @@ void Object3d::update(const Frame3d* frame) {
     if ((creationFlags_ & kObjTop) && orientationCount_ == 6 && hasPosition_) {
         Frame3d own;
         own.object = this;
+        own.outOfRange = outOfRange_;
         Tuple3f front(orientation_[0], orientation_[1], orientation_[2]);
         Tuple3f top(orientation_[3], orientation_[4], orientation_[5]);
         if (frame && isRelativeChild()) {
@@ -149,12 +163,17 @@ bool Object3d::isNearParent() const {
 
 float Object3d::distanceSquared() const {
     const float* p = relativePosition();
-    return p ? p[0] * p[0] + p[1] * p[1] + p[2] * p[2] : 0.0f;
+    return p ? heldDot(p, p) : 0.0f;
+}
+
+float Object3d::distance() const {
+    const float* p = relativePosition();
+    return p ? heldLength(p) : 0.0f;
 }
 
 float Object3d::speed() const {
     const float* v = worldVelocity();
-    return v ? std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) : 0.0f;
+    return v ? heldLength(v) : 0.0f;
 }
 
 float Object3d::frontCosine() const {
@@ -163,7 +182,7 @@ float Object3d::frontCosine() const {
     const float* p = relativePosition();
     Tuple3f direction;
     if (p) {
-        float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        const float length = heldLength(p);
         if (length > 0.0f) direction = Tuple3f(p[0] / length, p[1] / length, p[2] / length);
     }
     return direction.dot(Tuple3f(orientation_[0], orientation_[1], orientation_[2]));

@@ -34,10 +34,12 @@ enum Object3dSetBits : uint32_t {
 class Object3d;
 
 // The frame an oriented object hands to its children: the object and its
-// axes and origin in listener-relative coordinates.
+// axes and origin in listener-relative coordinates; out of range when the
+// object's own position is.
 struct Frame3d {
     const Object3d* object = nullptr;
     Matrix3f matrix;
+    bool outOfRange = false;
 };
 
 class Object3d : public BaseObject {
@@ -59,8 +61,10 @@ public:
     // Whether the object lies close to its parent (unused by the engine).
     virtual bool isNearParent() const;
 
-    // Only for a positional object.
-    void setPosition(double x, double y, double z);
+    // Only for a positional object. A NaN leaves the position as it was
+    // (false). A coordinate beyond the float range (an infinity too) is
+    // taken, and the object is out of range until another is set.
+    bool setPosition(double x, double y, double z);
     // Only with creation flag 2.
     void setVelocity(float x, float y, float z);
     // Only with an orientation record; stored unchanged, not normalised.
@@ -86,11 +90,19 @@ public:
     // Listener-relative position, or null for a non-positional object.
     const float* relativePosition() const { return hasPosition_ ? scene_ + 2 : nullptr; }
 
+    // Of the listener-relative position, held (Math3d.h).
     float distanceSquared() const;
+    float distance() const;
     float speed() const;
     // Cosine between the front and the direction from the listener to the
     // object (the parent's value for a relative object with a parent).
     float frontCosine() const;
+
+    // Whether the last update found the position beyond the float range:
+    // its own, the one relative to the listener, or its frame's. The
+    // listener-relative position then keeps its last value, and the sound
+    // object is silent (SoundObject.h).
+    bool outOfRange() const { return outOfRange_; }
 
     Object3d* parent() const { return parent_; }
     Object3d* firstChild() const { return firstChild_; }
@@ -104,6 +116,8 @@ private:
     uint32_t setBits_ = 0;
     bool hasPosition_ = false;
     double position_[3] = {0.0, 0.0, 0.0};
+    bool farAway_ = false;     // the position given lies beyond the float range
+    bool outOfRange_ = false;  // as the last update found it
     // Two words that stay 0, then the listener-relative x, y, z.
     float scene_[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     uint32_t velocityCount_ = 0;

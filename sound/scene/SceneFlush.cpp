@@ -1,5 +1,6 @@
 #include "scene/SceneFlush.h"
 
+#include "base/HeldFloats.h"
 #include "base/RenderSwitches.h"
 #include "base/SoundLog.h"
 #include "device/AudioControls.h"
@@ -141,17 +142,17 @@ float dopplerFactor(const SoundObject& object) {
     const float* p = object.relativePosition();
     float u[3] = {0.0f, 0.0f, 0.0f};
     if (p) {
-        const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        const float length = heldLength(p);
         if (length > 0.0f)
             for (int i = 0; i < 3; ++i) u[i] = p[i] / length;
     }
     const float* vs = object.velocity();
     const float* vl = listener().velocity();
-    const float a = vs ? u[0] * vs[0] + u[1] * vs[1] + u[2] * vs[2] : 0.0f;
-    float b = vl ? u[0] * vl[0] + u[1] * vl[1] + u[2] * vl[2] : 0.0f;
+    const float a = vs ? heldDot(u, vs) : 0.0f;
+    float b = vl ? heldDot(u, vl) : 0.0f;
     if (b > kSpeedOfSound) b = kSpeedOfSound;
-    if (kSpeedOfSound + a < 1.0f) return 1.0f;
-    const float f = (kSpeedOfSound + b) / (kSpeedOfSound + a);
+    if (heldSum(kSpeedOfSound, a) < 1.0f) return 1.0f;
+    const float f = heldQuotient(heldSum(kSpeedOfSound, b), heldSum(kSpeedOfSound, a));
     return f < 0.25f ? 0.25f : (f > 4.0f ? 4.0f : f);
 }
 
@@ -169,7 +170,7 @@ void flushSoundObjects(uint32_t elapsedMs, int32_t) {
         SoundObject* voice = voiceAt(i);
         if (!voice) continue;
         if (!voice->parent()) voice->update(nullptr);
-        if (i < n) voice->setLoudness(voice->loudness() * kHysteresis);
+        if (i < n) voice->setLoudness(heldProduct(voice->loudness(), kHysteresis));
     }
 
     if (audioSettings().netPhoneOnly) {

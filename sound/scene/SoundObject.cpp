@@ -1,5 +1,6 @@
 #include "scene/SoundObject.h"
 
+#include "base/HeldFloats.h"
 #include "base/SoundLog.h"
 #include "device/AudioControls.h"
 #include "device/AudioDevice.h"
@@ -109,10 +110,11 @@ void SoundObject::update(const Frame3d* frame) {
     float gain;
     if (!(creationFlags() & kObjPositional)) {
         gain = 2.0f;
-    } else if (!(setBits() & kSetPosition)) {
+    } else if (!(setBits() & kSetPosition) || outOfRange()) {
+        // Never placed, or placed beyond the float range.
         gain = 0.0f;
     } else {
-        d = std::sqrt(distanceSquared());
+        d = distance();
         gain = d >= 1.0f ? 1.0f / d : 2.0f - d;
         const uint32_t controls = preset.controlFlags();
         if (controls & 1) mixer_->setControl(kInputCodeSpeed, speed());
@@ -134,7 +136,7 @@ void SoundObject::update(const Frame3d* frame) {
         loudness_ = 0.0f;
         return;
     }
-    loudness_ = gain * ((preset.properties() & kPropertySplLoudness) ? splLevel : loudness);
+    loudness_ = heldProduct(gain, (preset.properties() & kPropertySplLoudness) ? splLevel : loudness);
     const float g = splReferenceScale();
     if (d > 0.0f) {
         const float r = loudness / g;
@@ -151,16 +153,25 @@ bool SoundObject::postRender() {
     const bool positional = (creationFlags() & kObjPositional) != 0;
     const bool unplaced = positional && !(setBits() & kSetPosition);
     OutputStream* stream = outputStream();
+    // Placed beyond the float range: silent, as an object never placed,
+    // until another position is set; the output stream goes back.
+    const bool away = positional && !unplaced && outOfRange();
+    if (away && stream) {
+        stream->attachVoice(nullptr);
+        outputStream_ = nullptr;
+        stream = nullptr;
+    }
+    const bool silent = unplaced || away;
     bool emptyWithoutStream = false;
 
-    if (!unplaced && !stream) {
+    if (!silent && !stream) {
         // A one-shot that gets no output stream is never heard.
         mixer_->cancelOneShots();
         emptyWithoutStream = mixer_->children().count == 0;
-    } else if (!unplaced) {
+    } else if (!silent) {
         float pitch = pitch_;
         float extra = 1.0f;
-        if (positional) pitch *= dopplerFactor(*this);
+        if (positional) pitch = heldProduct(pitch, dopplerFactor(*this));
         const uint32_t properties = preset.properties();
         if (!persistent() && !(properties & kPropertyNetPhone) && preset.splList().count() != 0) {
             if (positional) extra = 1.0f / aggregateFactor(preset);
@@ -173,7 +184,7 @@ bool SoundObject::postRender() {
             }
         }
         const float group = preset.vgroup() ? preset.vgroup()->gain() : 1.0f;
-        mixer_->applyGain(masterGain() * group * extra);
+        mixer_->applyGain(heldProduct(heldProduct(masterGain(), group), extra));
         mixer_->setPitch(pitch);
 
         if (positional) {
@@ -204,7 +215,7 @@ bool SoundObject::postRender() {
     }
 
     bool ended;
-    if (unplaced) ended = false;
+    if (silent) ended = false;
     else if (!stream) ended = emptyWithoutStream;
     else ended = !persistent() && mixer_->children().count == 0 && !(stream->flags() & kOutputPlaying);
     preset.trackingStarted = 0;
@@ -238,8 +249,11 @@ void SoundObject::setAcoustics(Acoustics* acoustics) {
     state_ |= kSoundEnvChanged;
 }
 
-void SoundObject::playPool(SamplePool* pool, int32_t delay, float volume, float pitch) {
-    if (!pool) return;
+bool SoundObject::playPool(SamplePool* pool, int32_t delay, float volume, float pitch) {
+    if (!pool) return true;
+    // The volume is that of the stream started; a preset of mode 1 starts
+    // the pool's samples with their own.
+    if (preset_->mode() != 1 && !volumeTakes(volume)) return false;
     delay = checkDelay(delay);
     RenderRegion locked;
     try {
@@ -256,10 +270,12 @@ void SoundObject::playPool(SamplePool* pool, int32_t delay, float volume, float 
     } catch (...) {
         logObjectException();
     }
+    return true;
 }
 
-void SoundObject::addSample(SourceInfo* sample, int32_t delay, float volume, float pitch) {
-    if (!sample) return;
+bool SoundObject::addSample(SourceInfo* sample, int32_t delay, float volume, float pitch) {
+    if (!sample) return true;
+    if (!volumeTakes(volume)) return false;
     delay = checkDelay(delay);
     RenderRegion locked;
     try {
@@ -274,6 +290,7 @@ void SoundObject::addSample(SourceInfo* sample, int32_t delay, float volume, flo
     } catch (...) {
         logObjectException();
     }
+    return true;
 }
 
 void SoundObject::addStream(AudioStream* stream) {
@@ -349,10 +366,19 @@ float SoundObject::getControl(int32_t code) {
     return 0.0f;
 }
 
-void SoundObject::setControl(int32_t code, float value) {
-    if (code == kControlVolume) volume_ = value;
-    else if (code == kControlPitch) pitch_ = value;
-    else mixer_->setControl(code, value);
+bool SoundObject::setControl(int32_t code, float value) {
+    if (code == kControlVolume) {
+        // The mixer takes it at each evaluation: a NaN or a value below 0
+        // as 0.
+        if (!volumeTakes(value)) return false;
+        volume_ = value;
+        return true;
+    }
+    if (code == kControlPitch) {
+        pitch_ = value;
+        return true;
+    }
+    return mixer_->setControl(code, value);
 }
 
 void SoundObject::setMixerFormat(uint32_t rate, uint32_t channels) { mixer_->format().set(rate, channels, 16); }

@@ -74,13 +74,16 @@ public:
     void setAcoustics(Acoustics* acoustics);
     // Plays the pool's next sample (or, in preset mode 1, every sample)
     // with the delay (in output sample values), volume and pitch; then the
-    // object is a voice.
-    void playPool(SamplePool* pool, int32_t delay, float volume, float pitch);
-    void addSample(SourceInfo* sample, int32_t delay, float volume, float pitch);
+    // object is a voice. A volume of +Inf starts nothing (false), unless
+    // the preset's mode 1 leaves the volume unused.
+    bool playPool(SamplePool* pool, int32_t delay, float volume, float pitch);
+    bool addSample(SourceInfo* sample, int32_t delay, float volume, float pitch);
     // The host's own stream, which the object does not release.
     void addStream(AudioStream* stream);
     // Gain, pitch, distances, position and EAX values of one flush; false
-    // when the object ended and left the voices.
+    // when the object ended and left the voices. An object placed beyond
+    // the float range gives its output stream back and stays silent, as
+    // one never placed, until another position is set.
     bool postRender();
 
     // Out of the preset's free list into its active list, unplaced.
@@ -95,7 +98,7 @@ public:
     void cancel() override;
     bool isPlaying() const override { return voiceIndex() >= 0; }
     float getControl(int32_t code) override;
-    void setControl(int32_t code, float value) override;
+    bool setControl(int32_t code, float value) override;
     // The mixer's format: that rate and channel count, 16 bits.
     void setMixerFormat(uint32_t rate, uint32_t channels);
 

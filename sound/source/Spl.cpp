@@ -1,5 +1,7 @@
 #include "source/Spl.h"
 
+#include "base/HeldFloats.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -15,7 +17,7 @@ float referenceScale = levelFromDb(85.0f);
 
 float levelFromDb(float decibels) {
     if (decibels == 0.0f) return 0.0f;
-    return static_cast<float>(std::pow(10.0, static_cast<double>(decibels) * static_cast<double>(0.05f)));
+    return heldFloat(std::pow(10.0, static_cast<double>(decibels) * static_cast<double>(0.05f)));
 }
 
 float splReferenceLevel() { return referenceLevel; }

@@ -14,7 +14,7 @@
 namespace snd {
 
 // 10^(dB x 0.05) in double precision with 0.05 as a single-precision
-// constant; exactly 0 dB gives 0.0.
+// constant, held at the largest float; exactly 0 dB gives 0.0.
 float levelFromDb(float decibels);
 
 // The reference level (85 dB when the library loads) and its factor G.

@@ -1,5 +1,6 @@
 #include "stream/AudioStream.h"
 
+#include "base/HeldFloats.h"
 #include "base/SoundLog.h"
 
 #include <cmath>
@@ -59,21 +60,23 @@ void AudioStream::cancel() {
     state_ |= kStateEnded;
 }
 
-void AudioStream::setControl(int32_t code, float value) {
+bool AudioStream::setControl(int32_t code, float value) {
     switch (code) {
     case kControlVolume:
-        setVolume(value);
-        break;
+        return setVolume(value);
     case kControlPitch:
         setPitch(value);
-        break;
+        return true;
     case kControlLoop:
+        // A NaN is not 0.0 either.
         if (value != 0.0f) mode_ |= kModeLoop;
         else mode_ &= ~kModeLoop;
-        break;
-    default:
-        for (Controller* c = controllers_; c; c = c->next()) c->setControl(code, value);
-        break;
+        return true;
+    default: {
+        bool taken = true;
+        for (Controller* c = controllers_; c; c = c->next()) taken = c->setControl(code, value) && taken;
+        return taken;
+    }
     }
 }
 
@@ -95,8 +98,8 @@ float AudioStream::evaluate(const AudioStream* parent, const SelectionMasks* mas
         effectivePitch_ = pitch_;
         for (Controller* c = controllers_; c; c = c->next()) c->apply();
         if (parent) {
-            gain_ *= parent->gain_;
-            effectivePitch_ *= parent->effectivePitch_;
+            gain_ = heldProduct(gain_, parent->gain_);
+            effectivePitch_ = heldProduct(effectivePitch_, parent->effectivePitch_);
         }
         result = isPlaying() ? gain_ : -1.0f;
     }
@@ -106,7 +109,7 @@ float AudioStream::evaluate(const AudioStream* parent, const SelectionMasks* mas
 }
 
 void AudioStream::normalize(float best, float maxGain) {
-    if (level_ > 0.0f && best > level_) gain_ = gain_ * level_ / best;
+    if (level_ > 0.0f && best > level_) gain_ = heldQuotient(heldProduct(gain_, level_), best);
     if (maxGain > 1.0f) gain_ = gain_ / maxGain;
 }
 
@@ -144,10 +147,16 @@ void AudioStream::setLevelDb(float decibels) {
         level_ = 0.0f;
         return;
     }
-    level_ = static_cast<float>(std::pow(10.0, static_cast<double>(decibels) * static_cast<double>(0.05f)));
+    level_ = heldFloat(std::pow(10.0, static_cast<double>(decibels) * static_cast<double>(0.05f)));
 }
 
-void AudioStream::setVolume(float volume) { volume_ = volume >= 0.0f ? volume : 0.0f; }
+bool volumeTakes(float volume) { return !(volume > FLT_MAX); }
+
+bool AudioStream::setVolume(float volume) {
+    if (!volumeTakes(volume)) return false;
+    volume_ = volume >= 0.0f ? volume : 0.0f;
+    return true;
+}
 
 void AudioStream::stop(int32_t delay) {
     delay = checkDelay(delay);
@@ -163,7 +172,7 @@ int32_t AudioStream::render(int32_t*, int32_t count, const AudioFormat* outputFo
 
 void AudioStream::applyGain(float factor) {
     if (!(state_ & kStateGainPending)) return;
-    gain_ *= factor;
+    gain_ = heldProduct(gain_, factor);
     state_ &= ~kStateGainPending;
 }
 

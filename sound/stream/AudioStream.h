@@ -62,6 +62,10 @@ struct ChildList {
 // A negative delay is logged as an error and replaced by 0.
 int32_t checkDelay(int32_t delay);
 
+// Whether a volume has a reading: every value but +Inf (below 0 and NaN
+// store 0).
+bool volumeTakes(float volume);
+
 // What the host's stream natives reach through a handle; also the base of
 // the 3-D sound objects.
 class StreamBase : public Cacheable {
@@ -73,7 +77,9 @@ public:
     virtual void cancel() = 0;
     virtual bool isPlaying() const = 0;
     virtual float getControl(int32_t code) { return 0.0f; }
-    virtual void setControl(int32_t code, float value) {}
+    // False when a non-finite value that no rule reads was left out: the
+    // settings it would have changed keep their values.
+    virtual bool setControl(int32_t code, float value) { return true; }
 
     int32_t voiceIndex() const { return voiceIndex_; }
     void setVoiceIndex(int32_t index) { voiceIndex_ = index; }
@@ -101,7 +107,7 @@ public:
     void stop() override { stop(0); }
     void cancel() override;
     bool isPlaying() const override { return (state_ & (kStateStarted | kStateRunning)) != 0; }
-    void setControl(int32_t code, float value) override;
+    bool setControl(int32_t code, float value) override;
     // Release-when-finished and nothing started, running, looping or waiting
     // for its first evaluation.
     virtual bool isFinishedAuto() const;
@@ -114,12 +120,16 @@ public:
     virtual bool usesSource(const AudioSource* source) const { return false; }
     virtual float rms() const { return 1.0f; }
     float getLevel() const { return level_; }
-    // 10^(x * 0.05); exactly 0 dB gives 0.0, meaning no level of its own.
+    // 10^(x * 0.05), held at the largest float; exactly 0 dB gives 0.0,
+    // meaning no level of its own.
     virtual void setLevelDb(float decibels);
     float getVolume() const { return volume_; }
-    // Below 0, and NaN, store 0.
-    virtual void setVolume(float volume);
+    // Below 0, and NaN, store 0. +Inf is no volume: it is left out (false)
+    // and the volume stays.
+    virtual bool setVolume(float volume);
     float getPitch() const { return pitch_; }
+    // Stored as given, a NaN or an infinity too: the sampler clamps the
+    // step it makes of the pitch.
     virtual void setPitch(float pitch) { pitch_ = pitch; }
     virtual void rewind() {}
     // A delay of 0 lets a looping stream end at the end of its segment; a
@@ -192,7 +202,8 @@ public:
 
     virtual int onPlay() { return 1; }
     virtual void onStop() {}
-    virtual void setControl(int32_t code, float value) = 0;
+    // False when it left out a non-finite value that it has no reading for.
+    virtual bool setControl(int32_t code, float value) = 0;
     // Scales the stream's gain and effective pitch during evaluation.
     virtual void apply() = 0;
     // Called with the count of every render (values of the output format,

@@ -80,9 +80,10 @@ public:
     virtual void setDistances(float minimum, float maximum) = 0;
     // The position, velocity and cone of the voice's object.
     virtual void set3D(const Object3d* object, bool immediate) = 0;
-    // EAX 1 reverb mix, occlusion (dB), its low-frequency and room ratios.
+    // EAX 1 reverb mix, occlusion (dB), its low-frequency and room ratios;
+    // each held to the range of its EAX property as it is sent.
     virtual bool setOcclusion(const float (&values)[4]) = 0;
-    // Obstruction (dB) and its low-frequency ratio.
+    // Obstruction (dB) and its low-frequency ratio, held likewise.
     virtual bool setObstruction(const float (&values)[2]) = 0;
     // The stream service's step: renders the voice for up to 2 x ms ahead of
     // the play cursor into the buffer, starts it after the pre-roll and

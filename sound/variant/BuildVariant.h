@@ -37,7 +37,8 @@ struct BuildVariant {
     // An emitter event's values from the generator's draws r1, r2, r3 in
     // 0..1: volume, pitch and the interval to the next event in frames.
     // hv_snd works in double precision and truncates the interval;
-    // hv_snd_sse works in single precision and rounds it.
+    // hv_snd_sse works in single precision and rounds it. Volumes and
+    // products that overflow a float are held at the largest one.
     float (*emitVolume)(double r1, float volumeSpread, float volumeScale);
     float (*emitPitch)(double r2, float pitchSpread);
     int32_t (*emitInterval)(uint32_t mixRate, double r3, float intervalSpread, float eventsPerSecond);

@@ -2,6 +2,8 @@
 #include "mix/Sampler.h"
 #include "variant/BuildVariant.h"
 
+#include "base/HeldFloats.h"
+
 namespace snd {
 
 namespace {
@@ -18,10 +20,10 @@ int32_t targetStep(uint32_t sourceRate, uint32_t outputRate, float pitch) {
 int32_t targetGain(float gain) { return truncateToInt(static_cast<double>(gain) * kUnityGain); }
 
 float emitVolume(double r1, float volumeSpread, float volumeScale) {
-    return static_cast<float>((1.0 - volumeSpread * r1) * volumeScale);
+    return heldFloat((1.0 - volumeSpread * r1) * volumeScale);
 }
 
-float emitPitch(double r2, float pitchSpread) { return static_cast<float>(1.0 + pitchSpread * (r2 - 0.5)); }
+float emitPitch(double r2, float pitchSpread) { return heldFloat(1.0 + pitchSpread * (r2 - 0.5)); }
 
 int32_t emitInterval(uint32_t mixRate, double r3, float intervalSpread, float eventsPerSecond) {
     return truncateToInt(static_cast<double>(mixRate) * (1.0 + 1.8 * intervalSpread * (r3 - 0.5)) / eventsPerSecond);

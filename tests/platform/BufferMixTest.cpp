@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -73,6 +74,67 @@ TEST(StandInMix, VolumeDistanceAndSideSummedWithTheCursorsMovedOn) {
     threeD->Release();
     for (IDirectSoundBuffer* b : {right, both, once, quiet}) b->Release();
     device->Release();
+}
+
+// A program may hand a card anything. A 3-D buffer whose position,
+// minimum distance or listener values are not all finite is silent; finite
+// values as large as a float holds are taken in double precision. Either
+// way no sample of the mix is a NaN or an infinity turned into an integer.
+TEST(StandInMix, NonFiniteThreeDValuesSilenceTheBufferAndHugeOnesStayFinite) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        float position[3];
+        float minDistance;
+        float orientation[6];
+        float rolloff;
+        int16_t left, right;  // of a buffer holding 8000
+    };
+    const Case cases[] = {
+        {"in front", {0.0f, 0.0f, 1.0f}, 1.0f, {0, 0, 1, 0, 1, 0}, 1.0f, 5657, 5657},
+        {"infinitely far", {inf, 0.0f, 0.0f}, 1.0f, {0, 0, 1, 0, 1, 0}, 1.0f, 0, 0},
+        {"at NaN", {0.0f, nan, 0.0f}, 1.0f, {0, 0, 1, 0, 1, 0}, 1.0f, 0, 0},
+        {"listener front NaN", {0.0f, 0.0f, 1.0f}, 1.0f, {nan, 0, 1, 0, 1, 0}, 1.0f, 0, 0},
+        {"listener top infinite", {0.0f, 0.0f, 1.0f}, 1.0f, {0, 0, 1, 0, -inf, 0}, 1.0f, 0, 0},
+        {"roll-off NaN", {0.0f, 0.0f, 1.0f}, 1.0f, {0, 0, 1, 0, 1, 0}, nan, 0, 0},
+        {"minimum distance infinite", {0.0f, 0.0f, 4.0f}, inf, {0, 0, 1, 0, 1, 0}, 1.0f, 0, 0},
+        // |p| overflows a float: far beyond its minimum distance.
+        {"as far as a float goes", {3e38f, 3e38f, 3e38f}, 1.0f, {0, 0, 1, 0, 1, 0}, 1.0f, 0, 0},
+        // The minimum distance carries it: full, on the right.
+        {"far, and as loud", {3e38f, 0.0f, 0.0f}, 3e38f, {0, 0, 1, 0, 1, 0}, 1.0f, 0, 8000},
+        // A huge listener frame: the side of its cross product overflows
+        // a float.
+        {"huge listener axes", {3e38f, 0.0f, 0.0f}, 3e38f, {0, 0, 3e38f, 0, 3e38f, 0}, 1.0f, 0, 8000},
+        // Roll-off held to 0..10: a negative one does not raise the gain.
+        {"roll-off -1", {0.0f, 0.0f, 2.0f}, 1.0f, {0, 0, 1, 0, 1, 0}, -1.0f, 5657, 5657},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dsx::Device* device = new dsx::Device(dsx::Script(), false);
+        ASSERT_EQ(device->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
+        IDirectSoundBuffer* buffer = makeBuffer(device, DSBCAPS_CTRL3D, 400, 8000);
+        ASSERT_NE(buffer, nullptr);
+        void* found = nullptr;
+        ASSERT_EQ(buffer->QueryInterface(IID_IDirectSound3DBuffer, &found), DS_OK);
+        auto* threeD = static_cast<IDirectSound3DBuffer*>(found);
+        ASSERT_EQ(threeD->SetPosition(c.position[0], c.position[1], c.position[2], DS3D_IMMEDIATE), DS_OK);
+        threeD->SetMinDistance(c.minDistance, DS3D_IMMEDIATE);
+        dsx::Listener& listener = device->listener;
+        listener.SetOrientation(c.orientation[0], c.orientation[1], c.orientation[2], c.orientation[3],
+                                c.orientation[4], c.orientation[5], DS3D_IMMEDIATE);
+        listener.SetRolloffFactor(c.rolloff, DS3D_IMMEDIATE);
+        ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+        std::vector<int16_t> out(20, 1);
+        dsx::MixBuffers(*device, 22050, 10, out.data());
+        for (size_t i = 0; i < 10; ++i) {
+            ASSERT_NEAR(out[2 * i], c.left, 1) << i;
+            ASSERT_NEAR(out[2 * i + 1], c.right, 1) << i;
+        }
+        threeD->Release();
+        buffer->Release();
+        device->Release();
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <vector>
 
 namespace {
 struct Thing {
@@ -11,7 +13,7 @@ struct Thing {
 }  // namespace
 
 TEST(HandleTable, FreedHandlesStayStaleThroughManyQuickRounds) {
-    platform::HandleTable<Thing> table;
+    platform::HandleTable<Thing> table(platform::HandleSpace::kEngineObjects);
     Thing first{1};
     const int32_t stale = table.Add(&first);
     table.Remove(stale);
@@ -29,7 +31,7 @@ TEST(HandleTable, FreedHandlesStayStaleThroughManyQuickRounds) {
 }
 
 TEST(HandleTable, ForgedAndRemovedHandlesFindNothing) {
-    platform::HandleTable<Thing> table;
+    platform::HandleTable<Thing> table(platform::HandleSpace::kEngineObjects);
     Thing a{1}, b{2};
     const int32_t ha = table.Add(&a);
     const int32_t hb = table.Add(&b);
@@ -40,4 +42,40 @@ TEST(HandleTable, ForgedAndRemovedHandlesFindNothing) {
     table.Remove(ha);  // twice is harmless
     EXPECT_EQ(table.Find(ha), nullptr);
     EXPECT_EQ(table.Find(hb), &b);
+}
+
+TEST(HandleTable, TablesOfEachSpaceGiveNumbersNoOtherTableKnows) {
+    using platform::HandleSpace;
+    const HandleSpace spaces[] = {HandleSpace::kEngineObjects, HandleSpace::kEngineLights, HandleSpace::kSoundObjects};
+    constexpr int kMade = 10000;
+    Thing thing{1};
+    std::vector<std::unique_ptr<platform::HandleTable<Thing>>> tables;
+    std::vector<std::vector<int32_t>> live(std::size(spaces));
+    for (size_t t = 0; t < std::size(spaces); ++t) {
+        tables.push_back(std::make_unique<platform::HandleTable<Thing>>(spaces[t]));
+        // The same slots in every table; half of them freed, so that later
+        // objects come back in freed slots.
+        std::vector<int32_t> made;
+        for (int i = 0; i < kMade; ++i) made.push_back(tables[t]->Add(&thing));
+        for (int i = 0; i < kMade; ++i) {
+            if (i % 2) {
+                tables[t]->Remove(made[static_cast<size_t>(i)]);
+            } else {
+                live[t].push_back(made[static_cast<size_t>(i)]);
+            }
+        }
+        for (int i = 0; i < 2000; ++i) live[t].push_back(tables[t]->Add(&thing));
+    }
+    std::set<int32_t> seen;
+    for (size_t t = 0; t < tables.size(); ++t) {
+        for (int32_t h : live[t]) {
+            ASSERT_GT(h, 0);
+            ASSERT_EQ(tables[t]->Find(h), &thing);
+            ASSERT_TRUE(seen.insert(h).second) << "handle " << h << " of table " << t;
+            for (size_t other = 0; other < tables.size(); ++other) {
+                if (other == t) continue;
+                ASSERT_EQ(tables[other]->Find(h), nullptr) << "handle " << h << " of table " << t;
+            }
+        }
+    }
 }

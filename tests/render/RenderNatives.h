@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 class RenderNatives : public HostContextTest {
@@ -86,6 +87,17 @@ protected:
         jdoubleArray a = env->NewDoubleArray(static_cast<jsize>(values.size()));
         env->SetDoubleArrayRegion(a, 0, static_cast<jsize>(values.size()), values.data());
         return a;
+    }
+
+    // The lines printed since the last take: at most one, the warning that
+    // 'native' ignored a value that is not a finite number (each native
+    // gives it once in a process, so an earlier case may have had it).
+    void ExpectNonFiniteWarningAtMostOnce(const char* native) {
+        const std::vector<std::string> lines = testhost::TakePrintedLines();
+        EXPECT_LE(lines.size(), 1u) << native;
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line, std::string("WARNING: ") + native + ": a value that is not a finite number is ignored\n");
+        }
     }
 
     // The standard 640 x 480 camera, 90 degrees, placed at 'loc'.

@@ -92,7 +92,9 @@ void Clouds1::Render() {
     if (!reflection) {
         // The balls turn against the camera's roll, except when it looks
         // nearly straight up or down.
-        const int kren = static_cast<int>(Camera.kren);
+        // Only its whole degrees modulo 360 count: taken modulo 360 first,
+        // any roll has an int.
+        const int kren = static_cast<int>(std::fmod(Camera.kren, 360.0f));
         if (std::fabs(Camera.tangage) / 90.0f > 0.8f) {
             st.spinFrozen = 1;
         } else {

@@ -7,6 +7,7 @@
 #include "foundation/files/SectFile.h"
 #include "foundation/host/ErrorReport.h"
 #include "foundation/math/FastMath.h"
+#include "foundation/math/TruncToInt.h"
 #include "land/LandState.h"
 #include "platform/CrtRand.h"
 #include "render/camera/Camera.h"
@@ -16,6 +17,7 @@
 #include "texture/pixels/PixelOps.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -65,6 +67,12 @@ void ReleaseMaterial(TMaterial*& m) {
 }
 
 // Whether a cell holds land of the groups 3 and 4 (type codes 12 to 19).
+// The cloud cell of a camera coordinate, held to the ints around which the
+// window's 8 cells on either side still count in ints.
+int CameraCloudCell(double v) {
+    return std::clamp(TruncToIntClamped(std::floor(v / kCloudCellSize)), INT_MIN + 8, INT_MAX - 8);
+}
+
 bool CellOverClearLand(int cx, int cy) {
     for (int j = 0; j < 4; ++j) {
         for (int i = 0; i < 4; ++i) {
@@ -296,8 +304,8 @@ int Clouds1::PreRender() {
 
     if (!st.patternsBuilt) BuildCloudPatterns();
     const int t = std::min(std::max(type, 0), kCloudTypes - 1);
-    const int cx = static_cast<int>(std::floor(Camera.position[0] / kCloudCellSize));
-    const int cy = static_cast<int>(std::floor(Camera.position[1] / kCloudCellSize));
+    const int cx = CameraCloudCell(Camera.position[0]);
+    const int cy = CameraCloudCell(Camera.position[1]);
     MoveCloudWindow(cx, cy, t);
 
     const Vec3f& eye = Camera.positionF;

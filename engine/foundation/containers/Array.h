@@ -18,15 +18,13 @@ public:
     Array& operator=(const Array&) = delete;
 
     // Frees the old elements and makes n new ones (n below 0 counts as 0).
-    // A failed allocation leaves data null with count already n.
+    // A failed allocation leaves the array empty: no count without its data.
     void SetSize(int n) {
         Clear();
-        if (n < 0) n = 0;
+        if (n <= 0) return;
+        data = storage::NewBlock<T>(n);
+        if (!data) ErrNoMemory("Array[%i]", n);
         count = n;
-        if (n > 0) {
-            data = storage::NewBlock<T>(n);
-            if (!data) ErrNoMemory("Array[%i]", n);
-        }
     }
 
     void Clear() {

@@ -7,9 +7,11 @@
 
 namespace {
 
+// Lives from load to unload; never destroyed, so objects released by static
+// destructors at exit (the landscape's materials) still leave it.
 platform::HandleTable<JObj>& Handles() {
-    static platform::HandleTable<JObj> table;
-    return table;
+    static auto* table = new platform::HandleTable<JObj>(platform::HandleSpace::kEngineObjects);
+    return *table;
 }
 
 }  // namespace

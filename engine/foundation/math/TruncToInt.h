@@ -23,3 +23,8 @@ inline int TruncToIntClamped(float v) {
     if (!(v > -2147483648.0f)) return INT_MIN;
     return static_cast<int>(v);
 }
+inline int TruncToIntClamped(double v) {
+    if (v >= 2147483647.0) return INT_MAX;
+    if (!(v > -2147483648.0)) return INT_MIN;
+    return static_cast<int>(v);
+}

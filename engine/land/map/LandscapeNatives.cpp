@@ -6,6 +6,7 @@
 // load, the last map's after an unload); only the two fog colour answers
 // test LandLoaded. Host arrays are checked for length before use.
 #include "effects/CloudLayerState.h"
+#include "foundation/host/HostFloats.h"
 #include "foundation/host/NativeCall.h"
 #include "land/LandState.h"
 #include "land/map/Landscape.h"
@@ -198,6 +199,10 @@ JNIEXPORT jboolean JNICALL Java_com_qorvex_ux7_engine_Landscape_cIsCubeUpdated(J
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Landscape_setAstronomic(JNIEnv* env, jclass, jfloat a, jfloat b,
                                                                           jfloat c, jfloat d, jfloat e) {
     NativeCall(env, "Landscape.setAstronomic", [&] {
+        // The fifth is the moon's phase, whose picture a map load numbers by
+        // it: values that are not finite numbers leave all five as they were.
+        static NonFiniteWarning warning("Landscape.setAstronomic");
+        if (!warning.AllFinite(a, b, c, d, e)) return;
         const float values[5] = {a, b, c, d, e};
         std::copy(values, values + 5, Landscape.Light.Astronomic);
     });

@@ -12,6 +12,7 @@
 #include "foundation/files/BufFile.h"
 #include "foundation/files/SectFile.h"
 #include "foundation/host/ErrorReport.h"
+#include "foundation/math/TruncToInt.h"
 #include "foundation/objects/FObj.h"
 #include "foundation/text/Str.h"
 #include "land/LandState.h"
@@ -284,7 +285,7 @@ void LoadMoonAndSun(TLandscape& land) {
     const size_t at = moon.find("00.tga");
     if (at != std::string::npos) {
         moon.resize(at);
-        const int phase = std::clamp(static_cast<int>(land.Light.Astronomic[4] * 26.0f + 0.5f), 0, 26);
+        const int phase = std::clamp(TruncToIntClamped(land.Light.Astronomic[4] * 26.0f + 0.5f), 0, 26);
         char name[600];
         std::snprintf(name, sizeof name, "%s%s%02i.tga", kLandTexDir, moon.c_str(), phase);
         if (BufFile::Exists(name)) land.TexMoon = LandTexMan.Push(LoadTextureFromTga(name, 0x1Fu));

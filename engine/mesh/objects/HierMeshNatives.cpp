@@ -16,6 +16,7 @@
 // matrices in are read element for element (column-major), matrices out
 // are written transposed (row r, column c at r x 4 + c).
 #include "foundation/host/ErrorReport.h"
+#include "foundation/host/HostFloats.h"
 #include "foundation/host/NativeCall.h"
 #include "mesh/draw/ObjectDraw.h"
 #include "foundation/text/Str.h"
@@ -405,7 +406,12 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_SetFrame__IIIF(JNIEnv
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_HierMesh_SetFrameFromRange(JNIEnv* env, jclass, jint handle,
                                                                             jint first, jint last, jfloat t) {
-    OnHier(env, handle, [&](HierMeshObj& o) { CurrentChunk(o).SetFrameFromRange(first, last, t); });
+    OnHier(env, handle, [&](HierMeshObj& o) {
+        // A fraction that is no number has no frame: the frames stay.
+        static NonFiniteWarning warning("HierMesh.SetFrameFromRange");
+        if (first != last && std::isnan(t)) return warning.Warn();
+        CurrentChunk(o).SetFrameFromRange(first, last, t);
+    });
 }
 
 JNIEXPORT jfloat JNICALL Java_com_qorvex_ux7_engine_HierMesh_PoseCRC(JNIEnv* env, jclass, jint handle) {

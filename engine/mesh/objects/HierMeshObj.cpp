@@ -2,8 +2,10 @@
 
 #include "foundation/host/ErrorReport.h"
 #include "mesh/collision/CollisMesh.h"
+#include "mesh/objects/FrameRange.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cctype>
 #include <cstring>
@@ -30,13 +32,10 @@ void HierChunk::SetFrameFromRange(int first, int last, float t) {
         SetFrame(first, first, 0.0f);
         return;
     }
-    t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
-    if (first > last) t = 1.0f - t;
-    const int lo = first < last ? first : last, hi = first < last ? last : first;
-    const float c = t * static_cast<float>(hi - lo) + static_cast<float>(lo);
-    frame0 = static_cast<int>(c);
-    frame1 = frame0 + 1;
-    blend = c - static_cast<float>(frame0);
+    const FrameAtFraction at(first, last, t);
+    frame0 = at.frame;
+    frame1 = frame0 == INT_MAX ? INT_MAX : frame0 + 1;
+    blend = at.blend;
 }
 
 void HierChunk::SetVisible(int on) {

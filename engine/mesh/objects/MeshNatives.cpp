@@ -10,6 +10,7 @@
 // failures become host exceptions with their text ("unknown exception in
 // mesh" otherwise) and the same value. Indices outside their ranges give
 // the empty results, never an error. Host arrays are checked before use.
+#include "foundation/host/HostFloats.h"
 #include "foundation/host/NativeCall.h"
 #include "foundation/text/Str.h"
 #include "mesh/collision/CollisMesh.h"
@@ -460,7 +461,12 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Mesh_SetFrame__IIIF(JNIEnv* en
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Mesh_SetFrameFromRange(JNIEnv* env, jclass, jint handle, jint from,
                                                                         jint to, jfloat t) {
-    OnMesh(env, handle, [&](MeshObj& mesh) { mesh.SetFrameFromRange(from, to, t); });
+    OnMesh(env, handle, [&](MeshObj& mesh) {
+        // A fraction that is no number has no frame: the frames stay.
+        static NonFiniteWarning warning("Mesh.SetFrameFromRange");
+        if (from != to && std::isnan(t)) return warning.Warn();
+        mesh.SetFrameFromRange(from, to, t);
+    });
 }
 
 // ---- Hooks ----

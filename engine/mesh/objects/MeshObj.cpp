@@ -3,6 +3,7 @@
 #include "foundation/host/ErrorReport.h"
 #include "mesh/collision/CollisMesh.h"
 #include "mesh/collision/CollisQueries.h"
+#include "mesh/objects/FrameRange.h"
 
 namespace {
 
@@ -103,14 +104,11 @@ void MeshObj::SetFrameFromRange(int from, int to, float t) {
         frame0 = frame1 = from;
         blend = 0.0f;
     } else {
-        t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
-        const int lo = from < to ? from : to;
+        const FrameAtFraction at(from, to, t);
         const int hi = from < to ? to : from;
-        if (to < from) t = 1.0f - t;
-        const float v = t * static_cast<float>(hi - lo) + static_cast<float>(lo);
-        frame0 = static_cast<int>(v);
-        frame1 = frame0 + 1 > hi ? hi : frame0 + 1;
-        blend = v - static_cast<float>(frame0);
+        frame0 = at.frame;
+        frame1 = frame0 >= hi ? hi : frame0 + 1;
+        blend = at.blend;
     }
     UpdateCollisionFrame();
 }

@@ -4,10 +4,15 @@
 // it; the others store their env first. SetOrtho2D, SetOrtho, SetFOV and
 // SetViewportCrop name a failure of the camera update by the build's labels
 // (p4/CoreVariant.h).
+#include "foundation/host/HostFloats.h"
 #include "foundation/host/NativeCall.h"
 #include "p4/CoreVariant.h"
 #include "render/camera/Camera.h"
 #include "render/camera/HostPoints.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 extern "C" {
 
@@ -16,6 +21,19 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Camera_SetCameraPos(JNIEnv* en
         if (!CheckHostArray(env, loc, 6, "Camera.SetCameraPos")) return;
         jdouble v[6];
         env->GetDoubleArrayRegion(loc, 0, 6, v);
+        // The camera keeps its place and angles for a value that is not a
+        // finite number, and for one whose float copy would not be one; the
+        // rest of the placement (the world mode's end, the planes of the
+        // projection in force) is done as at its place.
+        static NonFiniteWarning warning("Camera.SetCameraPos");
+        for (const jdouble value : v) {
+            if (std::fabs(value) <= FLT_MAX) continue;
+            warning.Warn();
+            const jdouble kept[6] = {Camera.position[0], Camera.position[1], Camera.position[2],
+                                     Camera.azimuth,     Camera.tangage,     Camera.kren};
+            std::copy(kept, kept + 6, v);
+            break;
+        }
         Camera.SetCameraPos(v, static_cast<float>(v[3]), static_cast<float>(v[4]), static_cast<float>(v[5]));
     });
 }

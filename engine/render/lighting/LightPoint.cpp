@@ -8,7 +8,7 @@ TLightPoint* LightPoint_DrawCopy[32] = {};
 namespace {
 
 platform::HandleTable<TLightPoint>& Handles() {
-    static platform::HandleTable<TLightPoint> table;
+    static platform::HandleTable<TLightPoint> table(platform::HandleSpace::kEngineLights);
     return table;
 }
 

@@ -5,6 +5,11 @@
 // None of them stores its env up front: New, clearRender and setOffset never
 // do, the others only when their handle names no light, just before raising
 // the handle error.
+//
+// A light's place and reach become the map cells it lights, its colour and
+// intensity colour bytes: a value that is not a finite number has none, and
+// the light keeps what it had.
+#include "foundation/host/HostFloats.h"
 #include "foundation/host/NativeCall.h"
 #include "render/lighting/LightPoint.h"
 
@@ -49,6 +54,8 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_LightPoint_Finalize(JNIEnv* en
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_LightPoint_setPos(JNIEnv* env, jclass, jint handle, jfloat x,
                                                                    jfloat y, jfloat z) {
     OnLight(env, handle, [&](TLightPoint* light) {
+        static NonFiniteWarning warning("LightPoint.setPos");
+        if (!warning.AllFinite(x, y, z)) return;
         light->pos[0] = x;
         light->pos[1] = y;
         light->pos[2] = z;
@@ -58,6 +65,8 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_LightPoint_setPos(JNIEnv* env,
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_LightPoint_setColor(JNIEnv* env, jclass, jint handle, jfloat r,
                                                                      jfloat g, jfloat b) {
     OnLight(env, handle, [&](TLightPoint* light) {
+        static NonFiniteWarning warning("LightPoint.setColor");
+        if (!warning.AllFinite(r, g, b)) return;
         light->color[0] = r;
         light->color[1] = g;
         light->color[2] = b;
@@ -67,6 +76,8 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_LightPoint_setColor(JNIEnv* en
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_LightPoint_setEmit(JNIEnv* env, jclass, jint handle,
                                                                     jfloat intensity, jfloat range) {
     OnLight(env, handle, [&](TLightPoint* light) {
+        static NonFiniteWarning warning("LightPoint.setEmit");
+        if (!warning.AllFinite(intensity, range)) return;
         light->intensity = intensity;
         light->range = range;
     });
@@ -104,7 +115,11 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_LightPoint_clearRender(JNIEnv*
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_LightPoint_setOffset(JNIEnv*, jclass, jfloat dx, jfloat dy,
                                                                       jfloat dz) {
-    NativeCallKeepEnv("LightPoint", [&] { LightPoint_SetOffset(dx, dy, dz); });
+    NativeCallKeepEnv("LightPoint", [&] {
+        static NonFiniteWarning warning("LightPoint.setOffset");
+        if (!warning.AllFinite(dx, dy, dz)) return;
+        LightPoint_SetOffset(dx, dy, dz);
+    });
 }
 
 }  // extern "C"

@@ -4,8 +4,10 @@
 // the frame flush. The point transforms and the sprite pushes leave CurEnv as
 // the last native set it; the triangle lists store it only once their vertex
 // count is known to fit.
+#include "foundation/host/HostFloats.h"
 #include "foundation/host/NativeCall.h"
 #include "foundation/math/FastMath.h"
+#include "foundation/math/TruncToInt.h"
 #include "foundation/math/TransformPoints.h"
 #include "render/camera/Camera.h"
 #include "render/camera/HostPoints.h"
@@ -49,9 +51,13 @@ TMaterial* MaterialOf(jint handle) { return HandleOrComplain<TMaterial>(handle, 
 
 const char kTriangleListInWorldMode[] = "Don't use 'jRender_drawTriangleList()' when WorldCoordinatesMode is On!";
 
-void PushSprite(float x, float y, float z, float size, uint32_t colour, float angle) {
+// An angle that is not a finite number has no int, a place none that can be
+// ranked among the frame's sorted records (and a size none that decides how
+// its batch is drawn): no sprite is pushed.
+void PushSprite(float x, float y, float z, float size, uint32_t colour, float angle, NonFiniteWarning& warning) {
+    if (!warning.AllFinite(x, y, z, size, angle)) return;
     const float record[4] = {x, y, z, size * 2.0f};
-    RenderManager.PushSprite(record, colour, static_cast<int>(angle));
+    RenderManager.PushSprite(record, colour, TruncToIntClamped(angle));
 }
 
 // The faces of a host list into the engine's unsigned triples; false (with
@@ -231,7 +237,10 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Render_drawEnd(JNIEnv* env, jc
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Render_drawPushSprite__FFFFIF(JNIEnv*, jclass, jfloat x, jfloat y,
                                                                                 jfloat z, jfloat size, jint colour,
                                                                                 jfloat angle) {
-    NativeCallKeepEnv("Render_drawPushSprite", [&] { PushSprite(x, y, z, size, static_cast<uint32_t>(colour), angle); });
+    NativeCallKeepEnv("Render_drawPushSprite", [&] {
+        static NonFiniteWarning warning("Render.drawPushSprite(FFFFIF)");
+        PushSprite(x, y, z, size, static_cast<uint32_t>(colour), angle, warning);
+    });
 }
 
 JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Render_drawPushSprite__FFFFIFF(JNIEnv*, jclass, jfloat x, jfloat y,
@@ -239,7 +248,8 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Render_drawPushSprite__FFFFIFF
                                                                                  jfloat alpha, jfloat angle) {
     NativeCallKeepEnv("Render_drawPushSprite", [&] {
         const uint32_t c = (static_cast<uint32_t>(colour) & 0xFFFFFFu) | uint32_t{ColorToByte(alpha)} << 24;
-        PushSprite(x, y, z, size, c, angle);
+        static NonFiniteWarning warning("Render.drawPushSprite(FFFFIFF)");
+        PushSprite(x, y, z, size, c, angle, warning);
     });
 }
 
@@ -250,7 +260,8 @@ JNIEXPORT void JNICALL Java_com_qorvex_ux7_engine_Render_drawPushSprite__FFFFFFF
     NativeCallKeepEnv("Render_drawPushSprite", [&] {
         const uint32_t c = uint32_t{ColorToByte(r)} | uint32_t{ColorToByte(g)} << 8 | uint32_t{ColorToByte(b)} << 16 |
                            uint32_t{ColorToByte(a)} << 24;
-        PushSprite(x, y, z, size, c, angle);
+        static NonFiniteWarning warning("Render.drawPushSprite(FFFFFFFFF)");
+        PushSprite(x, y, z, size, c, angle, warning);
     });
 }
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 int32_t DrawKind = -1;
 int32_t DrawMode = 0;
@@ -48,7 +49,8 @@ void SetDrawMatrixByMode(int mode) {
 }
 
 void SpriteCorners(int angle, float h, float* xy) {
-    const CachedAngle& e = DegreeTable[WrapInt(angle + 225, 0, 359)];
+    // In 64 bits: any int angle turns by 225 degrees without overflow.
+    const CachedAngle& e = DegreeTable[WrapInt(static_cast<int>((int64_t{angle} + 225) % 360), 0, 359)];
     float x = h * e.cosine;
     float y = h * e.sine;
     for (int k = 0; k < 4; ++k) {

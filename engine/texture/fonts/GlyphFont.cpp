@@ -128,7 +128,10 @@ void GlyphFont::LoadFrom(SectFile& file, TT_Face* face, char* ttfName) {
 void GlyphFont::BuildCharMap(SectFile& file, TT_Face face, const char* ttfName) {
     IHash glyphSlots;
     glyphSlots.SetSize(256);
+    // Counted aside: glyphCount is the length of glyphs, set with it, so that
+    // a load that stops on the way leaves no count without its records.
     glyphCount = 0;
+    int32_t slots = 0;
 
     TT_CharMap unicodeMap{nullptr, -1};
     const int maps = TT_Get_CharMap_Count(face);
@@ -150,7 +153,7 @@ void GlyphFont::BuildCharMap(SectFile& file, TT_Face face, const char* ttfName) 
         *entry = g;
         int known = 0;
         int32_t* slot = glyphSlots.FindOrInsert(g, known);
-        if (!known) *slot = glyphCount++;
+        if (!known) *slot = slots++;
     };
 
     char line[kValueSize];
@@ -185,17 +188,15 @@ void GlyphFont::BuildCharMap(SectFile& file, TT_Face face, const char* ttfName) 
             });
         }
     }
-    if (glyphCount == 0) {
+    if (slots == 0) {
         for (int32_t c = 0; c <= 65534; ++c) add(c);
     }
-    if (glyphCount == 0) ErrInternal("Font %s is empty", ttfName);
+    if (slots == 0) ErrInternal("Font %s is empty", ttfName);
 
     delete[] glyphs;
-    glyphs = new (std::nothrow) GlyphRecord[static_cast<size_t>(glyphCount)];
-    if (!glyphs) {
-        glyphCount = 0;
-        ErrNoMemory("for load font %s", ttfName);
-    }
+    glyphs = new (std::nothrow) GlyphRecord[static_cast<size_t>(slots)];
+    if (!glyphs) ErrNoMemory("for load font %s", ttfName);
+    glyphCount = slots;
     for (int i = 0; i < glyphSlots.Size(); ++i) {
         const int32_t g = glyphSlots.keys.data[i];
         if (g == IHash::kEmpty || g == IHash::kDeleted) continue;

@@ -44,9 +44,15 @@ struct TextBatch {
 
     TextBatch();
 
+    // The material of the quads gathered: one link held, so that a page
+    // that goes while a transform's host call runs is drawn first.
+    void Hold(TMaterial* m);
+    // No quads and no material.
+    void Empty();
+
     TRenderTriangleVertex vertices[4 * kQuads];
     uint32_t indices[6 * kQuads];
-    TMaterial* material = nullptr;  // no link: the page's owner keeps it
+    TMaterial* material = nullptr;  // one link, while the batch has one
     int32_t quads = 0;
 };
 

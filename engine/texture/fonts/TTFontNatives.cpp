@@ -4,6 +4,7 @@
 // becomes the host's RuntimeException; the result is then 0, 0.0 or nothing.
 // Characters come from a String or a char[], whose length is the run's
 // array length (a null one has none).
+#include "foundation/host/HostFloats.h"
 #include "foundation/host/NativeCall.h"
 #include "foundation/objects/FObj.h"
 #include "texture/fonts/FontPaths.h"
@@ -57,11 +58,16 @@ private:
     const jchar* chars_ = nullptr;
 };
 
+// The pen starts at x and y in 26.6 fixed point: a place that is not a
+// finite number has none. Such a call is warned about here; the font checks
+// the run and makes it resident as for any place, then draws nothing.
 template <class Chars>
 void Output(JNIEnv* env, jint handle, jint colour, jfloat x, jfloat y, jfloat z, Chars text, jint start, jint count) {
     NativeCall(env, kLabel, [=] {
         TTFont* font = FontOf(handle);
         if (!font) return;
+        static NonFiniteWarning warning("TTFont.Output");
+        warning.AllFinite(x, y);
         HostChars chars(env, text);
         if (!chars.Usable()) return;
         font->Output(static_cast<uint32_t>(colour), x, y, z, chars.Data(), start, count, chars.Length());
@@ -74,6 +80,8 @@ void OutputClip(JNIEnv* env, jint handle, jint colour, jfloat x, jfloat y, jfloa
     NativeCall(env, kLabel, [=] {
         TTFont* font = FontOf(handle);
         if (!font) return;
+        static NonFiniteWarning warning("TTFont.OutputClip");
+        warning.AllFinite(x, y);
         HostChars chars(env, text);
         if (!chars.Usable()) return;
         font->OutputClip(static_cast<uint32_t>(colour), x, y, z, chars.Data(), start, count, chars.Length(), clipX,

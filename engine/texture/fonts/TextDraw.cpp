@@ -8,6 +8,7 @@
 // full and at the end of the draw, so a draw allocates nothing.
 #include "foundation/host/ErrorReport.h"
 #include "foundation/math/TruncToInt.h"
+#include "foundation/objects/GObjRef.h"
 #include "render/camera/WorldModeGuard.h"
 #include "render/gl/GL.h"
 #include "render/manager/RenderManager.h"
@@ -15,6 +16,7 @@
 #include "texture/materials/Material.h"
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -27,17 +29,26 @@ int64_t TabStop(int64_t pen, int64_t lineStart, int32_t spaceAdvance) {
     return lineStart + ((pen - lineStart) / stop + 1) * stop;
 }
 
-// The batch is empty again on every way out of a draw: its material has no
-// link of its own.
+// The batch is empty again on every way out of a draw.
 struct BatchEmptier {
     TextBatch& batch;
-    ~BatchEmptier() {
-        batch.quads = 0;
-        batch.material = nullptr;
-    }
+    ~BatchEmptier() { batch.Empty(); }
 };
 
 }  // namespace
+
+void TextBatch::Hold(TMaterial* m) {
+    if (m == material) return;
+    if (m) m->AddRef();
+    TMaterial* held = material;
+    material = m;
+    if (held) held->Release();
+}
+
+void TextBatch::Empty() {
+    quads = 0;
+    Hold(nullptr);
+}
 
 TextBatch::TextBatch() {
     for (uint32_t k = 0; k < kQuads; ++k) {
@@ -87,14 +98,16 @@ void GlyphFont::FlushBatch() {
 void GlyphFont::Draw(uint32_t colour, float x, float y, float z, const uint16_t* chars, int start, int count,
                      const float* clip, TTFontTransform* transform) {
     TextBatch& batch = Batch();
+    // A draw nested in another one of this class (from a transform's host
+    // call) first draws what the outer one gathered.
+    if (batch.quads > 0) FlushBatch();
     BatchEmptier emptier{batch};
     WorldModeGuard world(kWorldModeWarning);
     RenderManager.drawMatrixClass = 1;
-    const float side = static_cast<float>(pageSize);
     const bool shift = (RenderFlags & kRfDirectX8) != 0;
 
-    int64_t px = TruncToInt(x * 64.0f);
-    const int64_t py = TruncToInt(y * 64.0f);
+    int64_t px = TruncToIntClamped(x * 64.0f);
+    const int64_t py = TruncToIntClamped(y * 64.0f);
     const int64_t lineStart = px;
     for (int i = start; i < start + count; ++i) {
         const uint16_t c = chars[i];
@@ -144,13 +157,16 @@ void GlyphFont::Draw(uint32_t colour, float x, float y, float z, const uint16_t*
             y0 -= 0.5f;
         }
 
-        if (batch.quads > 0 && (material != batch.material || batch.quads == TextBatch::kQuads)) FlushBatch();
-        batch.material = material;
-        TRenderTriangleVertex* q = batch.vertices + 4 * batch.quads;
+        // The quad is made before it joins the batch: a transform's host call
+        // may draw text of its own, or let this font or its pages go (the
+        // page then lasts while the quad is made, the font to the draw's end).
+        GObjRef<TMaterial> page(transform ? material : nullptr);
+        const float side = static_cast<float>(pageSize);
+        TRenderTriangleVertex quad[4];
         for (int corner = 0; corner < 4; ++corner) {
             const int k = corner & 1;  // right
             const int j = corner >> 1; // top
-            TRenderTriangleVertex& vertex = q[corner];
+            TRenderTriangleVertex& vertex = quad[corner];
             const float cornerX = x0 + static_cast<float>(k) * cw;
             const float cornerY = y0 + static_cast<float>(j) * ch;
             if (transform) {
@@ -170,6 +186,9 @@ void GlyphFont::Draw(uint32_t colour, float x, float y, float z, const uint16_t*
             vertex.u = (u + static_cast<float>(k) * cw) / side;
             vertex.v = (v + static_cast<float>(j) * ch) / side;
         }
+        if (batch.quads > 0 && (material != batch.material || batch.quads == TextBatch::kQuads)) FlushBatch();
+        batch.Hold(material);
+        for (int corner = 0; corner < 4; ++corner) batch.vertices[4 * batch.quads + corner] = quad[corner];
         ++batch.quads;
     }
     FlushBatch();
@@ -179,6 +198,7 @@ void GlyphFont::Output(uint32_t colour, float x, float y, float z, const uint16_
                        int length) {
     CheckRun(start, count, &length, chars);
     Residency(chars, start, count);
+    if (!std::isfinite(x) || !std::isfinite(y)) return;  // no pen: nothing drawn
     Draw(colour, x, y, z, chars, start, count, nullptr, nullptr);
 }
 
@@ -186,6 +206,7 @@ void GlyphFont::OutputClip(uint32_t colour, float x, float y, float z, const uin
                            int length, float clipX, float clipY, float clipW, float clipH) {
     CheckRun(start, count, &length, chars);
     Residency(chars, start, count);
+    if (!std::isfinite(x) || !std::isfinite(y)) return;  // no pen: nothing drawn
     if (static_cast<float>(height) + y <= clipY || y >= clipY + clipH) return;
     int64_t pen = 0;
     for (int i = start; i < start + count; ++i) pen = MeasureStep(chars[i], pen);
@@ -197,6 +218,9 @@ void GlyphFont::OutputClip(uint32_t colour, float x, float y, float z, const uin
 void GlyphFont::Transform(TTFontTransform* transform, uint32_t colour, const uint16_t* chars, int start, int count,
                           int length) {
     CheckRun(start, count, &length, chars);
+    // The transform's host calls may let this font go: it goes when the
+    // draw returns (the last of them, when draws nest).
+    GObjRef<GlyphFont> self(this);
     Residency(chars, start, count);
     TTFontTransform identity;
     Draw(colour, 0.0f, 0.0f, 0.0f, chars, start, count, nullptr, transform ? transform : &identity);

@@ -8,6 +8,7 @@
 // not set" without one, codes outside the tables "Bad operation in acces
 // object %s"; both give 0. The float natives test the code first, the
 // boolean, int and string natives the selected layer.
+#include "foundation/host/HostFloats.h"
 #include "foundation/host/NativeCall.h"
 #include "foundation/math/FastMath.h"
 #include "render/camera/Camera.h"
@@ -112,7 +113,7 @@ float SetFloat(TMaterial* m, int code, float value) {
     case 8:
     case 9:
     case 10: {
-        const float v = !(value > 0.0f) ? 0.0f : value > 1.0f ? 1.0f : value;
+        const float v = value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
         const int shift = 8 * (code - 7);
         const uint32_t byte = static_cast<uint32_t>(static_cast<int>(v * 255.0f));
         layer->colorScale = (layer->colorScale & ~(0xffu << shift)) | (byte << shift);
@@ -314,6 +315,17 @@ JNIEXPORT jfloat JNICALL Java_com_qorvex_ux7_engine_Mat_Set__IBF(JNIEnv* env, jc
             return 0.0f;
         }
         if (IsLayerFloatCode(code) && !SelectedLayer(m)) return 0.0f;
+        // The frame, the rate that moves it, the colour bytes and the
+        // specular power become ints: a value that is not a finite number
+        // (only NaN for a colour byte, which clamps the infinities) has none
+        // and leaves the parameter as it was.
+        static NonFiniteWarning warning("Mat.Set(IBF)");
+        const bool becomesInt = code == 4 || code == 6 || code == 23;
+        const bool colourByte = code >= 7 && code <= 10;
+        if ((becomesInt && !std::isfinite(value)) || (colourByte && std::isnan(value))) {
+            warning.Warn();
+            return GetFloat(m, code);
+        }
         return SetFloat(m, code, value);
     });
 }

@@ -1,10 +1,14 @@
 #include "texture/materials/Material.h"
 
+#include "foundation/math/TruncToInt.h"
 #include "foundation/sys/EngineTime.h"
 #include "render/manager/RenderManager.h"
 #include "texture/materials/AnimatedTexture.h"
 #include "texture/textures/TexFlags.h"
 #include "texture/textures/TextureState.h"
+
+#include <algorithm>
+#include <cfloat>
 
 namespace {
 
@@ -139,7 +143,8 @@ int TMaterial::UpdateAnimation() {
         if (texture->TexImageFlags & kTexImageAnimated) {
             if (auto* animated = dynamic_cast<TAnimatedTexture*>(texture)) {
                 animated->Update(dt);
-                layer->frame += animated->rate * dt;
+                // A frame position that overflows is held at the largest float.
+                layer->frame = std::clamp(layer->frame + animated->rate * dt, -FLT_MAX, FLT_MAX);
             }
             texture->usedThisFrame = 0;
         }
@@ -159,7 +164,7 @@ void TMaterial::GetLightParams(MaterialLightParams* out) const {
     out->diffuse = diffuse * k;
     out->shine = shine * k;
     out->specular = specular;
-    out->specularPow = static_cast<int32_t>(specularPow);
+    out->specularPow = TruncToIntClamped(specularPow);
 }
 
 void SetAlphaTestLevel(float value, uint32_t* word) {

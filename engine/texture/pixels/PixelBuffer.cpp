@@ -10,7 +10,7 @@ namespace {
 // Index and 8-bit fraction along one side of 'size' texels for a normalised
 // coordinate.
 void SampleStep(float t, int size, int& index, int& fraction) {
-    const int fixed = TruncToInt((static_cast<float>(size) * 256.0f - 256.0f) * t);
+    const int fixed = TruncToIntClamped((static_cast<float>(size) * 256.0f - 256.0f) * t);
     index = fixed >> 8;
     fraction = fixed & 255;
     if (fixed < 0) {

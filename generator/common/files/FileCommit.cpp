@@ -196,13 +196,6 @@ std::string FolderOf(const std::string& path) {
 std::string FileOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
 // A folder as a message names it ("." for the working folder).
 std::string FolderNamed(const std::string& folder) { return folder.empty() ? std::string(".") : folder; }
-// A file a run could not read or look at, as a message names it: its folder
-// when the folder's listing failed (the name's case is not known).
-std::string Unread(const std::string& named) {
-    int failure = 0;
-    platform::ResolveName("", named, failure);
-    return failure != 0 ? FolderNamed(FolderOf(named)) : named;
-}
 
 // Flushes a folder's entries (a step); "" for the working folder.
 bool Flush(const std::string& folder) { return !Step() && platform::FlushFolder(folder); }
@@ -622,7 +615,7 @@ Recovery Settle(const CommitPlace& place, const std::vector<std::string>& notice
         const std::string path = Resolved(place, true, name);
         std::string bytes;
         if (TestReadFails(name.c_str()) || !ReadWhole(path, bytes)) {
-            if (!NoFile(path)) HoldBack(place, name, Unread(Named(place, true, name)));
+            if (!NoFile(path)) HoldBack(place, name, UnreadName(Named(place, true, name)));
             continue;
         }
         Notice notice;
@@ -634,7 +627,7 @@ Recovery Settle(const CommitPlace& place, const std::vector<std::string>& notice
             found = ReadJournal(platform::ResolveName("", notice.campaign + kJournalName), journal, signature, kTries);
         }
         if (found == Found::kUnreadable) {
-            HoldBack(place, name, Unread(notice.campaign + kJournalName));
+            HoldBack(place, name, UnreadName(notice.campaign + kJournalName));
             continue;
         }
         const bool counts = found == Found::kWhole && journal.runId == notice.runId && !journal.entries.empty();
@@ -669,6 +662,10 @@ void Close() {
 CommitResult Refuse(const std::string& file, std::string& failed) {
     failed = file;
     AbandonFiles();
+    // Not written because its name could not be looked up (its folder's
+    // listing failed): a failed read, as any other.
+    std::string folder;
+    if (platform::UnlistedFolder(file, folder)) StopUnreadableStateFile(file.c_str());
     return CommitResult::kRefused;
 }
 
@@ -726,7 +723,7 @@ bool JournalOfCommit(Journal& journal, std::string& failed) {
         // A look that fails is no "not there": stopped before the commit
         // point, nothing changed.
         if (there == Presence::kUnknown && (file.version.empty() || !file.optional)) {
-            StopUnreadableStateFile(Unread(AsGiven(place, file.target)).c_str());
+            StopUnreadableStateFile(AsGiven(place, file.target).c_str());
         }
         if (file.version.empty()) {
             // A removal of a file that is not there changes nothing.
@@ -780,7 +777,7 @@ CommitResult Commit(std::string& failed) {
     // Over none, or over the record its start left: never over a journal
     // that no start of this run has seen.
     std::string there;
-    if (!SignatureNow(path, there)) StopUnreadableStateFile(Unread(named).c_str());
+    if (!SignatureNow(path, there)) StopUnreadableStateFile(named.c_str());
     if (there != "-" && (seen.key != PathKey(path) || there != seen.signature)) return Refuse(named, failed);
     const std::string temporary = path + kStaged;
     if (Step() || !WriteWhole(temporary, EncodeJournal(journal))) {
@@ -859,7 +856,7 @@ Recovery CheckGuard(const CommitPlace& place, const Journal& journal, RecoveryRe
     if (journal.guard.empty() || journal.entries.empty()) return Recovery::kNothing;
     std::string now;
     if (!SignatureNow(Resolved(place, false, journal.guard), now)) {
-        report.file = Unread(Named(place, false, journal.guard));
+        report.file = UnreadName(Named(place, false, journal.guard));
         return Recovery::kUnreadable;
     }
     if (now == journal.guardVersion || now == GuardWritten(journal)) return Recovery::kNothing;
@@ -875,7 +872,7 @@ Recovery FirstVersionSharedJournal(const CommitPlace& place, RecoveryReport& rep
     const std::string name = "commit." + Hex16(Fnv1a64(key.data(), key.size())) + ".journal";
     const Presence there = platform::PresenceOf(Resolved(place, true, name));
     if (there == Presence::kNone || there == Presence::kFolder) return Recovery::kNothing;
-    report.file = Unread(Named(place, true, name));
+    report.file = UnreadName(Named(place, true, name));
     return there == Presence::kFile ? Recovery::kOldFormat : Recovery::kUnreadable;
 }
 
@@ -893,7 +890,7 @@ Recovery Recover(const CommitPlace& place, RecoveryReport& report, bool replacin
     if (found == Found::kWhole && !Fits(journal, place)) found = Found::kDamaged;
     if (found == Found::kUnreadable) {
         // A journal's name that cannot be looked up: its folder cannot be listed.
-        report.file = Unread(seen.named);
+        report.file = UnreadName(seen.named);
         return Recovery::kUnreadable;
     }
     if (found == Found::kOldFormat) return Recovery::kOldFormat;
@@ -1162,7 +1159,7 @@ std::string FileSignature(const std::string& name) {
     std::string signature;
     // Read part way, it would tell another file.
     if ((TestReadFails(name.c_str()) && !NoFile(path)) || !SignatureNow(path, signature)) {
-        StopUnreadableStateFile(Unread(name).c_str());
+        StopUnreadableStateFile(name.c_str());
     }
     return signature;
 }

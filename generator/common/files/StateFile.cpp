@@ -3,11 +3,13 @@
 #include "common/files/FileCommit.h"
 #include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
+#include "common/files/WriteDenied.h"
 
 #include "platform/PathResolve.h"
 #include "platform/Win32.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <vector>
@@ -41,12 +43,17 @@ StateFile::~StateFile() { Abandon(); }
 bool StateFile::Open(const char* name, const char* temporaryName) {
     Abandon();
     unreadable_ = false;
+    leftOut_ = false;
     if (!name || !*name) return false;
     target_ = platform::ResolveName("", name);
     // A folder where an optional file belongs: no version of the file could
     // take its place, so the file is left out as for any write that fails.
-    if (optional_ && platform::FolderExists(target_)) {
+    // So is a file the run has no right to write, where that is all that
+    // leaves it out: its new version could not replace it.
+    const bool leavable = optional_ || optionalWhenDenied_;
+    if (leavable && (platform::FolderExists(target_) || (optionalWhenDenied_ && WriteDenied(target_)))) {
         if (FileCommitOpen()) filecommit::LeaveOut(target_);
+        leftOut_ = true;
         return false;
     }
     staged_ = FileCommitOpen();
@@ -57,8 +64,12 @@ bool StateFile::Open(const char* name, const char* temporaryName) {
         temporary_ = temporaryName && *temporaryName ? platform::ResolveName("", temporaryName) : target_ + ".tmp";
     }
     file_ = std::fopen(temporary_.c_str(), "wb");
+    const int error = errno;
     failed_ = false;
-    if (!file_ && staged_) Unwritten();
+    // No version can be made there: no right to, or a folder in its place
+    // (which no start removes).
+    if (!file_ && staged_) Unwritten(platform::IsWriteDenial(error) || error == EISDIR);
+    if (!file_ && !staged_) leftOut_ = true;
     if (file_) Writing().push_back(this);
     return file_ != nullptr;
 }
@@ -78,6 +89,7 @@ bool StateFile::Append(const char* name, bool* existed, bool endLastLine) {
     if (unreadable_ && !optional_) StopUnreadableStateFile(name);
     if (unreadable_) {
         Abandon();
+        leftOut_ = true;
         if (FileCommitOpen()) {
             target_ = platform::ResolveName("", name);
             Unwritten();
@@ -127,18 +139,23 @@ bool StateFile::Commit() {
             return true;
         }
         Unwritten();
+        std::remove(temporary_.c_str());
+        temporary_.clear();
+        return false;
     } else if (!failed_ &&
         MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         temporary_.clear();
         return true;
     }
+    leftOut_ = true;
     std::remove(temporary_.c_str());
     temporary_.clear();
     return false;
 }
 
-void StateFile::Unwritten() {
-    if (optional_) {
+void StateFile::Unwritten(bool denied) {
+    leftOut_ = optional_ || (optionalWhenDenied_ && denied);
+    if (leftOut_) {
         filecommit::LeaveOut(target_);
     } else {
         filecommit::StageFailed(target_);

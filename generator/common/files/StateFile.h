@@ -47,6 +47,20 @@ public:
     // (for the rest of the run), the version before it standing, instead of
     // making the commit refuse. Before Open.
     void SetOptional() { optional_ = true; }
+    // A file the run needs unless it cannot be written at all (a career's
+    // last lines): one there that the run has no right to write (a
+    // read-only file or disk, WriteDenied.h), whose new version it has no
+    // right to create, or with a folder in its place (or in its new
+    // version's, which no start removes), is left out as an
+    // optional file is; any other failure (a write, a flush, a full disk, an
+    // I/O error), and one that is there but cannot be read now, fail the
+    // run as a required file's does (the commit refuses, nothing changed;
+    // past its commit point the next start finishes it). Before Open.
+    void SetOptionalWhenDenied() { optionalWhenDenied_ = true; }
+    // The last Open or Commit that failed left the file out of the run's
+    // commit (an optional file's; any failure outside a commit): its old
+    // version stands. Else the commit will refuse.
+    bool LeftOut() const { return leftOut_; }
     // A file that names the run's other files (the mission the simulator or
     // the server plays next): while a commit is open, it goes in place after
     // every other, so that it never names one not yet there.
@@ -74,9 +88,10 @@ public:
 
 private:
     bool Append(const char* name, bool* existed, bool endLastLine);
-    // A new version that could not be written while a commit is open: the
-    // commit refuses, or leaves an optional file out.
-    void Unwritten();
+    // A new version that could not be written ('denied': for want of a
+    // right) while a commit is open: the commit refuses, or leaves an
+    // optional file out.
+    void Unwritten(bool denied = false);
 
     std::FILE* file_ = nullptr;
     std::string target_;
@@ -85,5 +100,7 @@ private:
     bool unreadable_ = false;
     bool staged_ = false;  // the new version waits for the run's commit
     bool optional_ = false;
+    bool optionalWhenDenied_ = false;
+    bool leftOut_ = false;
     bool last_ = false;
 };

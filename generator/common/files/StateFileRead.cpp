@@ -39,6 +39,12 @@ std::FILE* OpenStateFileOrStop(const char* name) {
 }
 
 void StopUnreadableStateFile(const char* name) {
-    LogFormat("Can't read %s: nothing changed\n", name ? name : "");
+    LogFormat("Can't read %s: nothing changed\n", UnreadName(name ? name : "").c_str());
     FatalError();
+}
+
+std::string UnreadName(const std::string& name) {
+    std::string folder;
+    if (!platform::UnlistedFolder(name, folder)) return name;
+    return folder.empty() ? std::string(".") : folder;
 }

@@ -29,5 +29,12 @@ StateRead ReadStateFile(const char* name, std::string& bytes);
 std::FILE* OpenStateFileOrStop(const char* name);
 // A state file that is there cannot be read: logs "Can't read <name>:
 // nothing changed" and stops the run through the program's fatal stop
-// (FatalError of RunLog.h), its commit abandoned.
+// (FatalError of RunLog.h), its commit abandoned. The name as UnreadName
+// gives it.
 [[noreturn]] void StopUnreadableStateFile(const char* name);
+
+// A file or folder that could not be read or looked at, as a message names
+// it: the folder whose listing failed on the way to its name (UnlistedFolder
+// of PathResolve.h: "Missions\campaign\de\qarn_b_x\" for any name looked up
+// there, "." for the working folder), else the name as given.
+std::string UnreadName(const std::string& name);

@@ -99,7 +99,11 @@ char* ReadText(char* buffer, int size, std::FILE* file) {
     return read == TextRead::kText ? buffer : nullptr;
 }
 
-TextRead TryReadLine(std::FILE* file, std::string& line) {
+namespace {
+
+// TryReadLine; 'heldNul' tells whether the bytes read held a NUL (also
+// when they read as no line).
+TextRead ReadWholeLine(std::FILE* file, std::string& line, bool& heldNul) {
     line.clear();
     char piece[1024];
     int n;
@@ -114,6 +118,7 @@ TextRead TryReadLine(std::FILE* file, std::string& line) {
         }
         if (ended) break;
     }
+    heldNul = cut;
     if (n < 0) {
         line.clear();
         return TextRead::kFailed;
@@ -124,8 +129,20 @@ TextRead TryReadLine(std::FILE* file, std::string& line) {
     return line.empty() ? TextRead::kEnd : TextRead::kText;
 }
 
+}  // namespace
+
+TextRead TryReadLine(std::FILE* file, std::string& line) {
+    bool heldNul = false;
+    return ReadWholeLine(file, line, heldNul);
+}
+
 bool ReadLine(std::FILE* file, std::string& line) {
-    const TextRead read = TryReadLine(file, line);
+    bool heldNul = false;
+    return ReadLine(file, line, heldNul);
+}
+
+bool ReadLine(std::FILE* file, std::string& line, bool& heldNul) {
+    const TextRead read = ReadWholeLine(file, line, heldNul);
     if (read == TextRead::kFailed) StopIfReadFailed(file);
     return read == TextRead::kText;
 }

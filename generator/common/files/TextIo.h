@@ -43,6 +43,10 @@ char* ReadText(char* buffer, int size, std::FILE* file);
 // line without its end whose text is empty so is none). False at the end of
 // the file.
 bool ReadLine(std::FILE* file, std::string& line);
+// The same, and whether the bytes read held a NUL ('heldNul'; also when
+// they read as no line: a last line without its end that begins with one),
+// for a reader that refuses such a line.
+bool ReadLine(std::FILE* file, std::string& line, bool& heldNul);
 
 enum class TextRead { kText, kEnd, kFailed };
 // ReadText and ReadLine that return a failed read (nothing of the piece or

@@ -28,12 +28,9 @@ bool ReadNumber(const char* text, uint64_t limit, uint64_t& value) {
     return true;
 }
 
+// Once a run, however often the run reads the setting.
 void ReportBadValue(const char* variable, const char* value) {
-    LogText("Ignored ");
-    LogText(variable);
-    LogText("=");
-    LogText(value);
-    LogLine(": not a valid value");
+    LogOnce(std::string("Ignored ") + variable + "=" + value + ": not a valid value\n");
 }
 
 // Days since 1970-01-01 of a Gregorian date.

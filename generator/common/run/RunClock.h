@@ -7,7 +7,7 @@
 //   UX7_GEN_TIME=<t>   the machine's clock reads t, given as seconds since
 //                      1970-01-01 UTC or as YYYY-MM-DDTHH:MM:SS (UTC).
 // Without them the run reads the real clocks. A value that cannot be read is
-// reported in the log and the real clock is used.
+// reported in the log (once a run) and the real clock is used.
 #pragma once
 
 #include <cstdint>

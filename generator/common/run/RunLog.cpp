@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 namespace {
@@ -20,12 +21,25 @@ const char kBanner[] = "= Qarn 3.1.3.4 (17/12/04) =";
 LogWriter logWriter = nullptr;
 FatalHandler fatalHandler = nullptr;
 
-// A log that cannot be opened loses the line; the run goes on.
-void AppendToQarnLog(const char* text) {
-    std::FILE* log = platform::OpenFile(kLogName, "ab");
-    if (!log) return;
-    WriteText(log, text);
-    std::fclose(log);
+// The logs whose end this run knows (it wrote there last, and whole).
+std::set<std::string>& KnownEnds() {
+    static std::set<std::string>* known = new std::set<std::string>;
+    return *known;
+}
+
+// True when the file's last byte is no line end (an empty file ends none).
+bool EndsCut(std::FILE* file) {
+    if (std::fseek(file, -1, SEEK_END) != 0) return false;
+    const int last = std::fgetc(file);
+    return last != EOF && last != '\n';
+}
+
+void AppendToQarnLog(const char* text) { AppendToLog(kLogName, text); }
+
+// The texts this run has logged through LogOnce.
+std::set<std::string>& LoggedOnce() {
+    static std::set<std::string>* logged = new std::set<std::string>;
+    return *logged;
 }
 
 void QuietDelete(const char* name) { DeleteFileA(name); }
@@ -45,7 +59,31 @@ void QuietRename(const char* from, const char* to) {
 
 }  // namespace
 
-void SetLogWriter(LogWriter writer) { logWriter = writer; }
+void SetLogWriter(LogWriter writer) {
+    logWriter = writer;
+    // A run's log begins: each log's end is looked at again.
+    KnownEnds().clear();
+    LoggedOnce().clear();
+}
+
+void AppendToLog(const std::string& path, const char* text) {
+    const bool known = KnownEnds().count(path) != 0;
+    std::FILE* log = platform::OpenFile(path.c_str(), known ? "ab" : "a+b");
+    if (!log) return;
+    bool whole = true;
+    if (!known) {
+        const bool cut = EndsCut(log);
+        // Output after input in one stream: a seek between them.
+        whole = std::fseek(log, 0, SEEK_END) == 0 && (!cut || WriteText(log, "\n"));
+    }
+    whole = whole && WriteText(log, text);
+    whole = std::fclose(log) == 0 && whole;
+    if (whole) {
+        KnownEnds().insert(path);
+    } else {
+        KnownEnds().erase(path);
+    }
+}
 
 void LogText(const char* text) {
     if (!text) return;
@@ -64,6 +102,24 @@ void LogFormat(const char* format, ...) {
     const std::string text = PrintToString(format, args);
     va_end(args);
     LogText(text.c_str());
+}
+
+void LogOnce(const std::string& text) {
+    if (LoggedOnce().insert(text).second) LogText(text.c_str());
+}
+
+std::string QuotedLine(const std::string& line) {
+    std::size_t end = line.size();
+    if (end > 0 && line[end - 1] == '\n') --end;
+    if (end > 0 && end < line.size() && line[end - 1] == '\r') --end;
+    std::string quoted = line.substr(0, end);
+    if (quoted.empty()) {
+        quoted = "(empty line)";
+    } else if (quoted.size() > kQuotedLineLength) {
+        quoted.resize(kQuotedLineLength);
+        quoted += "...";
+    }
+    return quoted + line.substr(end);
 }
 
 void RotateLogs() {

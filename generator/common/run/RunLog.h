@@ -7,6 +7,7 @@
 
 #include "platform/PrintfFormat.h"
 
+#include <cstddef>
 #include <string>
 
 enum class Recovery;
@@ -14,8 +15,18 @@ struct RecoveryReport;
 
 // Writes one text to the log as it stands (percent signs are not formats).
 using LogWriter = void (*)(const char* text);
-// The writer of LogText and LogLine; null restores Qarn's "Qarn.log".
+// The writer of LogText and LogLine; null restores Qarn's "Qarn.log". Each
+// call begins a run's log (AppendToLog looks at the logs' ends again, and
+// LogOnce logs each text again).
 void SetLogWriter(LogWriter writer);
+
+// A writer's append to the log file 'path': opened, written, closed (a log
+// that cannot be opened loses the text). A run's first text in a log, and
+// its first after a write there that failed (a full disk), begins with a
+// line end when the log does not end in one: an earlier run killed or
+// stopped part way, a line written without its end, or a cut write left
+// it so. Within a run, a text without its line end is followed as it is.
+void AppendToLog(const std::string& path, const char* text);
 
 void LogText(const char* text);
 // The text and a newline.
@@ -23,6 +34,17 @@ void LogLine(const char* text);
 // A printf-style text of the program's own (never a text from a data file:
 // those go through FormatText).
 void LogFormat(const char* format, ...) UX7_PRINTF(1, 2);
+
+// Logs the text unless this run has logged it through LogOnce already: a
+// setting's error, which every reading of the setting would repeat.
+void LogOnce(const std::string& text);
+
+// A line of a file as a message quotes it (a line that cannot be parsed or
+// is refused): its text cut at kQuotedLineLength characters with "..."
+// after it, "(empty line)" for a line without text, and its line end (LF or
+// CR LF), when it has one, after that as read.
+constexpr std::size_t kQuotedLineLength = 1023;
+std::string QuotedLine(const std::string& line);
 
 // Qarn's log rotation at the start of a turn: "Qarn3.log" goes, "Qarn2.log"
 // becomes "Qarn3.log", "Qarn.log" becomes "Qarn2.log", and a new "Qarn.log"

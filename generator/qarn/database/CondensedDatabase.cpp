@@ -87,10 +87,10 @@ private:
         for (; !atEnd_ && !BeginsWith(line_.c_str(), "["); Next(), ++counter) {
             TextScanner s(line_.c_str());
             int32_t points = 0;
-            if (!s.Int(date) || !s.Int(points)) DatabaseStop("Cannot parse point ", line_, "\n");
+            if (!s.Int(date) || !s.Int(points)) DatabaseStop("Cannot parse point ", QuotedLine(line_), "\n");
             // Mend: the reader's range check, here on the original lines: on merged sums it refused valid schedules.
             if (points < -kMaxDailyPoints || points > kMaxDailyPoints) {
-                DatabaseStop("Wrong daily points: ", line_, "\n");
+                DatabaseStop("Wrong daily points: ", QuotedLine(line_), "\n");
             }
             sum += points;
             if (counter % (factor + 1) == 0) {

@@ -31,9 +31,9 @@ void ReadSkins(const std::string& line, char (&summer)[N], char (&winter)[N], co
     TextScanner s(line.c_str());
     std::string first, second;
     bool tooLong = false;
-    if (!s.Literal("skin:") || !s.Word(first, kMaxSkin, &tooLong)) DatabaseStop(message, line, "\n");
+    if (!s.Literal("skin:") || !s.Word(first, kMaxSkin, &tooLong)) DatabaseStop(message, QuotedLine(line), "\n");
     const bool two = s.Word(second, kMaxSkin, &tooLong);
-    if (tooLong) DatabaseStop(message, line, "\n");
+    if (tooLong) DatabaseStop(message, QuotedLine(line), "\n");
     CopyText(summer, first.c_str());
     CopyText(winter, two ? second.c_str() : first.c_str());
 }
@@ -90,7 +90,7 @@ void ReadSquadronsSection(DatabaseFile& file, CampaignContext& context) {
         TextScanner s(file.Text());
         std::string name, plane;
         if (!s.Word(name, kMaxName) || !s.Word(plane, kAnyLength)) {
-            DatabaseStop("Cannot parse squad description", file.Line(), "\n");
+            DatabaseStop("Cannot parse squad description", QuotedLine(file.Line()), "\n");
         }
         CheckRoom(context.squadCount, CampaignContext::kMaxSquads, "Error - more than 100 squadrons\n");
         SquadEntry& squad = context.squads[context.squadCount];
@@ -117,7 +117,7 @@ void ReadPlanesSection(DatabaseFile& file, CampaignContext& context) {
             fields = 2;
             if (s.Word(first, kMaxSkin, &tooLong)) fields = s.Word(second, kMaxSkin, &tooLong) ? 4 : 3;
         }
-        if (fields < 2 || tooLong) DatabaseStop("Cannot parse plane description ", file.Line(), "\n");
+        if (fields < 2 || tooLong) DatabaseStop("Cannot parse plane description ", QuotedLine(file.Line()), "\n");
         CheckRoom(context.planeStockCount, CampaignContext::kMaxPlaneStock, "Error - more than 100 planes\n");
         PlaneStockEntry& stock = context.planeStock[context.planeStockCount];
         stock.count = inStock;
@@ -153,7 +153,7 @@ void ReadAcesSection(DatabaseFile& file, CampaignContext& context) {
         std::string plane, secondPlane, squad, name;
         if (!s.Word(plane, kAnyLength) || !s.Word(secondPlane, kAnyLength) || !s.Word(squad, kMaxSquad) ||
             !(s.Literal(" "), s.Until(name, "\n")) || name.size() > kMaxName) {
-            DatabaseStop("Cannot parse ace description", file.Line(), "\n");
+            DatabaseStop("Cannot parse ace description", QuotedLine(file.Line()), "\n");
         }
         CheckRoom(context.aceCount, CampaignContext::kMaxAces, "Error - more than 50 aces\n");
         AceEntry& ace = context.aces[context.aceCount];
@@ -180,7 +180,7 @@ void ReadLinksSection(DatabaseFile& file, CampaignContext& context, int32_t (*op
         int32_t flagSuccess = 0, flagFailure = 0;
         if (!s.Word(objective, kAnyLength) || !s.Word(afterSuccess, kAnyLength) || !s.Int(flagSuccess) ||
             !s.Word(afterFailure, kAnyLength) || !s.Int(flagFailure)) {
-            DatabaseStop("Cannot parse link description", file.Line(), "\n");
+            DatabaseStop("Cannot parse link description", QuotedLine(file.Line()), "\n");
         }
         OpLink& link = context.links[context.linkCount];
         link.opCode = opCode(objective.c_str());
@@ -191,7 +191,7 @@ void ReadLinksSection(DatabaseFile& file, CampaignContext& context, int32_t (*op
         const bool flagsValid = (flagSuccess == 0 || flagSuccess == 1) && (flagFailure == 0 || flagFailure == 1);
         const bool followersValid = !followersKnown || (link.next1 >= 0 && link.next2 >= 0);
         if (link.opCode < 0 || !followersValid || !flagsValid) {
-            DatabaseStop("Cannot parse link description", file.Line(), "\n");
+            DatabaseStop("Cannot parse link description", QuotedLine(file.Line()), "\n");
         }
         file.Next();
         if (context.linkCount < CampaignContext::kMaxLinks - 1) ++context.linkCount;

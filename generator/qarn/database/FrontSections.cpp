@@ -51,9 +51,9 @@ void ReadHeaderLine(DatabaseFile& file, CampaignContext& context, const std::str
 const MapSite* ReadTownLine(const DatabaseFile& file, const MapSite* table, const char* prefix, int32_t& value) {
     TextScanner s(file.Text());
     std::string key;
-    if (!s.Int(value) || !(s.Literal(" "), s.Until(key, " \n"))) DatabaseStop("Cannot parse ", file.Line(), "\n");
+    if (!s.Int(value) || !(s.Literal(" "), s.Until(key, " \n"))) DatabaseStop("Cannot parse ", QuotedLine(file.Line()), "\n");
     if (value < 1 || value > kMaxTownValue) {
-        DatabaseStop((std::string(prefix) + "Wrong town value: ").c_str(), file.Line(), "\n");
+        DatabaseStop((std::string(prefix) + "Wrong town value: ").c_str(), QuotedLine(file.Line()), "\n");
     }
     const MapSite* town = FindSite(table, key.c_str());
     if (!town) DatabaseStop((std::string(prefix) + "Cannot find town ").c_str(), key, "\n");
@@ -88,14 +88,14 @@ int64_t ReadSchedule(DatabaseFile& file, CampaignContext& context, const Schedul
         // "%d %d %d"
         TextScanner s(file.Text());
         int32_t date = 0, points = 0, sorties = 0;
-        if (!s.Int(date) || !s.Int(points)) DatabaseStop("Cannot parse point ", file.Line(), "\n");
+        if (!s.Int(date) || !s.Int(points)) DatabaseStop("Cannot parse point ", QuotedLine(file.Line()), "\n");
         if (!s.Int(sorties)) sorties = 0;
         if (sorties == 0) sorties = 1;
         if (sorties > kMaxSorties) sorties = kMaxSorties;
-        if (date < rules.firstDate || date > rules.lastDate) DatabaseStop("Wrong date: ", file.Line(), "\n");
+        if (date < rules.firstDate || date > rules.lastDate) DatabaseStop("Wrong date: ", QuotedLine(file.Line()), "\n");
         // Mend: a condensed copy's sums are not range-checked here; the condenser checked its original lines.
         if (rules.pointsChecked && (points < -kMaxDailyPoints || points > kMaxDailyPoints)) {
-            DatabaseStop("Wrong daily points: ", file.Line(), "\n");
+            DatabaseStop("Wrong daily points: ", QuotedLine(file.Line()), "\n");
         }
         if (newCampaign && first) context.date = date;
         first = false;

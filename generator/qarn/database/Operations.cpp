@@ -96,7 +96,7 @@ bool ReadOperation(const std::string& line, OperationRecord& record, CampaignCon
 
     if (line.find_first_of("YUZ") == std::string::npos) {
         LogText("Groups Y, U or Z not specified - line ignored");
-        LogText(line.c_str());
+        LogText(QuotedLine(line).c_str());
         LogText("\n");
         return false;
     }
@@ -212,7 +212,7 @@ void ReadOperations(DatabaseFile& file, CampaignContext& context, const std::str
         OperationRecord& record = roomLeft ? context.operations[context.operationCount] : spare;
         if (!ReadOperation(file.Line(), record, context, date)) continue;
         if (!roomLeft) DatabaseStop("Error - more than 1000 operations\n");
-        if (file.Line().size() >= sizeof record.text) DatabaseStop("Operation line too long: ", file.Line(), "\n");
+        if (file.Line().size() >= sizeof record.text) DatabaseStop("Operation line too long: ", QuotedLine(file.Line()), "\n");
         ++context.operationCount;
     }
 }

@@ -39,7 +39,7 @@ void ReadSuccessor(const DatabaseFile& file, CampaignContext& context) {
     std::string successor;
     bool tooLong = false;
     if (!s.Word(successor, kMaxSuccessor, &tooLong)) {
-        if (tooLong) DatabaseStop("Error - name too long: ", file.Line(), "\n");
+        if (tooLong) DatabaseStop("Error - name too long: ", QuotedLine(file.Line()), "\n");
         return;
     }
     RequireContainedName(successor.c_str());

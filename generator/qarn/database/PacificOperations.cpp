@@ -86,7 +86,7 @@ void ReadMacrosSection(DatabaseFile& file, CampaignContext& context) {
         TextScanner s(file.Text());
         std::string name, text;
         if (!s.Word(name, kMaxMacroName) || !(s.Literal(" "), s.Until(text, "\n")) || text.size() > kMaxMacroText) {
-            DatabaseStop("Cannot parse macro description", file.Line(), "\n");
+            DatabaseStop("Cannot parse macro description", QuotedLine(file.Line()), "\n");
         }
         if (context.dbMacroCount == CampaignContext::kMaxDbMacros) DatabaseStop("Error - more than 100 macros\n");
         DbMacro& macro = context.dbMacros[context.dbMacroCount++];
@@ -97,8 +97,8 @@ void ReadMacrosSection(DatabaseFile& file, CampaignContext& context) {
 
 // A kept line must fit the reader's fields.
 void CheckFields(const std::string& text, const std::vector<std::string>& words) {
-    if (text.size() >= sizeof OperationRecord::text) DatabaseStop("Operation line too long: ", text, "\n");
-    if (words.size() > kMaxWords) DatabaseStop("Too many words in operation: ", text, "\n");
+    if (text.size() >= sizeof OperationRecord::text) DatabaseStop("Operation line too long: ", QuotedLine(text), "\n");
+    if (words.size() > kMaxWords) DatabaseStop("Too many words in operation: ", QuotedLine(text), "\n");
     for (const std::string& word : words) {
         if (word.size() > kMaxWord) DatabaseStop("Operation word too long: ", word, "\n");
     }

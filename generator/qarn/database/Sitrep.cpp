@@ -63,10 +63,10 @@ void ReadSchedule(DatabaseFile& file, CampaignDate earlierDate, int64_t& earlier
         // "%d %d"
         TextScanner s(file.Text());
         int32_t date = 0, points = 0;
-        if (!s.Int(date) || !s.Int(points)) DatabaseStop("Cannot parse point ", file.Line(), "\n");
-        if (date < kFirstDate || date > kLastDate) DatabaseStop("Wrong date: ", file.Line(), "\n");
+        if (!s.Int(date) || !s.Int(points)) DatabaseStop("Cannot parse point ", QuotedLine(file.Line()), "\n");
+        if (date < kFirstDate || date > kLastDate) DatabaseStop("Wrong date: ", QuotedLine(file.Line()), "\n");
         if (points < -kMaxDailyPoints || points > kMaxDailyPoints) {
-            DatabaseStop("Wrong daily points: ", file.Line(), "\n");
+            DatabaseStop("Wrong daily points: ", QuotedLine(file.Line()), "\n");
         }
         if (date <= earlierDate) earlier += points;
         if (date <= laterDate) later += points;
@@ -87,7 +87,7 @@ const char* Sitrep(const char* path, int32_t playerSide, CampaignDate earlierDat
     if (!file.Open(given.c_str())) DatabaseStop("Sitrep - can't open ", given, "\n");
     file.Next();
     const MapSite* table = PlaceTable(file.Text());
-    if (!table) DatabaseStop("Sitrep - mapname was expected\n", file.Line(), "");
+    if (!table) DatabaseStop("Sitrep - mapname was expected\n", QuotedLine(file.Line()), "");
     Front front;
     ReadTowns(file, table, front);
     int64_t earlier = earlierPoints;

@@ -80,7 +80,7 @@ void DelayTargetColumn(CampaignContext& c, WarDB& world, const MissionRecord& mi
     const char* line = group.RoadPointCount > 0 ? first.Text : "";
     char w[6][sizeof first.Text];
     if (std::sscanf(line, "%79s%79s%79s%79s%79s%79s", w[0], w[1], w[2], w[3], w[4], w[5]) != 6) {
-        LogFormat("Unexpected format: %s\n", line);
+        LogFormat("Unexpected format: %s\n", QuotedLine(line).c_str());
         FatalError();
     }
     const RoadPoint& last = group.RoadPoints[group.RoadPointCount - 1];
@@ -91,7 +91,7 @@ void DelayTargetColumn(CampaignContext& c, WarDB& world, const MissionRecord& mi
     const int length = std::snprintf(text, sizeof text, "  %s %s %s %d %s %s", w[0], w[1], w[2],
                                      static_cast<int>(delay), w[4], w[5]);
     if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) {
-        LogFormat("Road line too long: %s\n", line);
+        LogFormat("Road line too long: %s\n", QuotedLine(line).c_str());
         FatalError();
     }
     std::memcpy(first.Text, text, sizeof text);

@@ -39,7 +39,7 @@ std::map<std::string, PlaceTable>& Tables() {
     LogText(" ");
     LogText(path.c_str());
     LogText(". Line:\n");
-    LogLine(line.c_str());
+    LogLine(QuotedLine(line).c_str());
     FatalError();
 }
 

@@ -165,12 +165,12 @@ void MessageTable::ParseFile(const char* path, bool pacific) {
             LogText("Message file ");
             LogText(path);
             LogText(": key or gap too long in line:\n");
-            LogLine(WithoutLineEnd(line.data()).c_str());
+            LogLine(QuotedLine(WithoutLineEnd(line.data())).c_str());
             FatalError();
         }
         if (entry.key.empty() || entry.text.empty()) {
             LogText("Can't parse message line:\n");
-            LogLine(WithoutLineEnd(line.data()).c_str());
+            LogLine(QuotedLine(WithoutLineEnd(line.data())).c_str());
         }
         if (pacific && !KeptForPlayer(gap)) continue;
         if (static_cast<int>(entries_.size()) >= kMaxEntries) {

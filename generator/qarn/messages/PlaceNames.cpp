@@ -41,7 +41,7 @@ TownNames ReadTownNames() {
     }
     if (!badLines.empty()) {
         LogText("Can't parse town names file. Line:\n");
-        LogLine(badLines.front().c_str());
+        LogLine(QuotedLine(badLines.front()).c_str());
         FatalError();
     }
     return names;

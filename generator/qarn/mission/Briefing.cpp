@@ -10,6 +10,7 @@
 #include "qarn/roster/Roster.h"
 #include "qarn/run/RunCodes.h"
 
+#include "common/files/CutShort.h"
 #include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 #include "common/files/StateFileRead.h"
@@ -131,8 +132,9 @@ private:
 
     void Kills(const char* killListPath, Calendar calendar) {
         if (!killListPath) return;
-        // None: no list; one there but unreadable now stops the run.
-        std::FILE* list = OpenStateFileOrStop(killListPath);
+        // None: no list; one there but unreadable now, or cut short
+        // (CutShort.h), stops the run.
+        std::FILE* list = StopIfCutShort(killListPath) ? OpenStateFileOrStop(killListPath) : nullptr;
         if (!list) return;
         file_.Write(Text("YOURKILLS").c_str());
         char line[1025];

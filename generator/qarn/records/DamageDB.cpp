@@ -6,6 +6,7 @@
 #include "qarn/world/NameClassTables.h"
 
 #include "common/campaign/NameTests.h"
+#include "common/files/CutShort.h"
 #include "common/files/DataName.h"
 #include "common/files/StateFile.h"
 #include "common/files/StateFileRead.h"
@@ -25,7 +26,7 @@ const int kLineSize = 132;
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 [[noreturn]] void Stop(const char* format, const std::string& line) {
-    LogFormat(format, line.c_str());
+    LogFormat(format, QuotedLine(line).c_str());
     FatalError();
 }
 
@@ -157,6 +158,12 @@ void DamageDB::Read(const char* campaignDir, CampaignDate today) {
     // the run, nothing changed (read as none, it would be written afresh).
     std::FILE* file = OpenStateFileOrStop(path.c_str());
     if (!file) return;
+    // Cut short (CutShort.h): its last entry or count would read as another.
+    CutLine cut;
+    if (ReadStateEnd(path.c_str(), cut) == StateEnd::kCut) {
+        std::fclose(file);
+        Stop("DamageDB: Cannot parse %s\n", cut.text);
+    }
     char line[kLineSize];
     auto next = [&]() { return ReadText(line, sizeof line, file) != nullptr; };
 

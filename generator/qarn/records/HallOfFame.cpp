@@ -100,10 +100,13 @@ void HallOfFame::Insert(int32_t score, const char* text) const {
     if (!heldBackBy.empty()) StopUnreadableStateFile(heldBackBy.c_str());
     if (unreadable) StopUnreadableStateFile(kHallOfFameFile);
 
+    // A career's line, which no later run would add: left out only when
+    // the list cannot be written at all; any other failure fails the run,
+    // nothing changed, and its retry adds it.
     StateFile out;
-    out.SetOptional();
+    out.SetOptionalWhenDenied();
     if (!out.Open(kHallOfFameFile)) {
-        LeftOut(kHallOfFameFile);
+        if (out.LeftOut()) LeftOut(kHallOfFameFile);
         return;
     }
     int written = 0;
@@ -118,5 +121,5 @@ void HallOfFame::Insert(int32_t score, const char* text) const {
         ++written;
     }
     if (!placed && written < kMaxEntries) out.Write(EntryLine(score, entry.c_str()).c_str());
-    if (!out.Commit()) LeftOut(kHallOfFameFile);
+    if (!out.Commit() && out.LeftOut()) LeftOut(kHallOfFameFile);
 }

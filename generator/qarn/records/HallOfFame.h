@@ -1,7 +1,9 @@
 // The best careers of all campaigns, "Qarn\HallOfFame.txt": one line
 // "%ld %s" (score, text) per career, best first, at most 20. A campaign shows
 // them in its own "HallOfFame.txt". A hall of fame that cannot be written is
-// left out ("Can't write " and the path, "Hall of fame left out"); one that
+// left out ("Can't write " and the path, "Hall of fame left out"), but by
+// the line a career's end adds (Insert), which it leaves out only when the
+// list cannot be written at all (StateFile::SetOptionalWhenDenied); one that
 // is there but cannot be read now is left out as well ("Can't read " and the
 // path), not written afresh without its careers. One that another career's
 // notice holds back (a notice, or its journal, that cannot be read now:
@@ -33,6 +35,8 @@ struct HallOfFame {
     void WriteCampaignCopy(const char* campaignDir) const;
     // Rewrites the program's list from the entries held with the new entry in
     // its place (after the entries of equal score); at most 20 lines. A list
-    // held back or there but unreadable stops the run, nothing changed.
+    // held back or there but unreadable stops the run, nothing changed; one
+    // whose new version cannot be written or put in place fails it, but
+    // one that cannot be written at all, which is left out.
     void Insert(int32_t score, const char* text) const;
 };

@@ -4,6 +4,7 @@
 #include "qarn/run/RunCodes.h"
 
 #include "common/campaign/NameTests.h"
+#include "common/files/CutShort.h"
 #include "common/files/DataName.h"
 #include "common/files/StateFile.h"
 #include "common/files/StateFileRead.h"
@@ -79,6 +80,9 @@ void KillSummary::Read(const char* campaignDir) {
     std::string line;
     ReadLine(file, line);
     std::fclose(file);
+    // Cut short (CutShort.h), its totals would read as others: no line that
+    // gives less than eight numbers, which starts the totals afresh.
+    StopIfCutShort(path.c_str());
     TextScanner s(line.c_str());
     int32_t totals[8];
     bool complete = true;

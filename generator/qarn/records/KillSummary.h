@@ -31,7 +31,8 @@ struct KillSummary {
     void ResetMission();
     // Reads the totals of "<campaignDir>Summary.dat" (dumped to the log
     // first); a missing file leaves them, a line without eight numbers zeroes
-    // the whole record.
+    // the whole record. A file cut short (CutShort.h) stops the run:
+    // "Summary.dat: can't parse " and the line cut.
     void Read(const char* campaignDir);
     // Writes the totals plus this mission's counts (after dumping the old
     // file); nothing happens when the file cannot be written.

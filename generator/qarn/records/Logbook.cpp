@@ -6,6 +6,7 @@
 #include "qarn/roster/PilotRecord.h"
 #include "qarn/world/NameClassTables.h"
 
+#include "common/files/CutShort.h"
 #include "common/files/DataName.h"
 #include "common/files/FileCommit.h"
 #include "common/files/PathKey.h"
@@ -62,8 +63,12 @@ bool ReadPendingLines(const std::string& name, std::string& bytes, bool& existed
 // state file, committed with the turn: in a turn, one that cannot be read
 // stops the run ("Can't read", StateFileRead.h), one that cannot be written
 // makes the turn's commit refuse, as any other would, changing nothing;
-// outside one it is said, and the lines are left out.
-void WriteToLogbook(const std::string& campaignDir, const std::string& lines) {
+// outside one it is said, and the lines are left out. At a career's end
+// ('careerEnds') no later turn would put waiting lines in: the logbook is
+// left out only when it cannot be written at all (StateFile::
+// SetOptionalWhenDenied); a write that fails, or a logbook there but
+// unreadable, fails the turn, nothing changed, and its retry writes it.
+void WriteToLogbook(const std::string& campaignDir, const std::string& lines, bool careerEnds) {
     const std::string name = campaignDir + "logbook.dat";
     const std::string pendingName = campaignDir + kPendingName;
     std::string pending;
@@ -74,8 +79,16 @@ void WriteToLogbook(const std::string& campaignDir, const std::string& lines) {
         LogText("Logbook left out\n");
         return;
     }
+    // Cut short (CutShort.h): the lines after it would run on from a cut
+    // one.
+    CutLine cut;
+    if (pendingThere && CutShort(pending, cut)) StopCutShort(pendingName.c_str(), cut);
     StateFile file;
-    file.SetOptional();
+    if (careerEnds) {
+        file.SetOptionalWhenDenied();
+    } else {
+        file.SetOptional();
+    }
     if (file.OpenAppending(name.c_str())) {
         file.WriteBytes(pending);
         file.Write(lines.c_str());
@@ -100,6 +113,8 @@ void WriteToLogbook(const std::string& campaignDir, const std::string& lines) {
             return;
         }
     }
+    // Not left out: the commit refuses ("Can't write").
+    if (!file.LeftOut()) return;
     LogAppendLeftOut(file, name);
     // Deliberately kept, not dropped: the next header went with them.
     StateFile waiting;
@@ -124,10 +139,10 @@ TurnLines turnLines;
 void AppendToLogbook(const char* campaignDir, const std::string& lines) {
     RequireContainedName(campaignDir);
     if (!FileCommitOpen()) {
-        WriteToLogbook(campaignDir, lines);
+        WriteToLogbook(campaignDir, lines, false);
         return;
     }
-    if (!turnLines.lines.empty() && turnLines.campaignDir != campaignDir) Logbook::StageTurnLines();
+    if (!turnLines.lines.empty() && turnLines.campaignDir != campaignDir) Logbook::StageTurnLines(false);
     turnLines.campaignDir = campaignDir;
     turnLines.lines += lines;
 }
@@ -233,11 +248,11 @@ void Logbook::WriteEvents(const char* campaignDir) const {
     AppendToLogbook(campaignDir, lines + line);
 }
 
-void Logbook::StageTurnLines() {
+void Logbook::StageTurnLines(bool careerEnds) {
     if (turnLines.lines.empty()) return;
     const TurnLines staged = turnLines;
     turnLines = TurnLines();
-    WriteToLogbook(staged.campaignDir, staged.lines);
+    WriteToLogbook(staged.campaignDir, staged.lines, careerEnds);
 }
 
 void Logbook::DropTurnLines() {

@@ -9,7 +9,9 @@
 // (FileCommit.h), the run's lines wait until StageTurnLines puts them (and
 // the waiting file's change) into the commit as one change; a waiting file
 // that cannot be read then stops the run ("Can't read <file>: nothing
-// changed").
+// changed"), and so does one cut short (CutShort.h: "logbook.pending:
+// can't parse " and the line cut). At a career's last turn the logbook is
+// left out only when it cannot be written at all (StageTurnLines).
 #pragma once
 
 #include "common/campaign/CampaignDate.h"
@@ -63,8 +65,12 @@ struct Logbook {
 
     // The lines a turn has written since its commit opened, as one new
     // version of the logbook waiting for the commit (or, when it cannot be
-    // written, of "logbook.pending"). Right before the commit.
-    static void StageTurnLines();
+    // written, of "logbook.pending"). Right before the commit. At a
+    // career's last turn ('careerEnds'), whose waiting lines no later turn
+    // would put in, only a logbook that cannot be written at all
+    // (StateFile::SetOptionalWhenDenied) is left out; any other failure
+    // fails the turn, nothing changed.
+    static void StageTurnLines(bool careerEnds);
     // Forgets lines a turn left waiting (a new commit starts).
     static void DropTurnLines();
     // Once the turn's commit went through: "Left-out logbook lines put in"

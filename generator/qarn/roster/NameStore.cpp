@@ -110,11 +110,11 @@ std::vector<Place> ReadPlaces(const std::string& path) {
         Place place;
         if (!(s.Int(place.region) && s.Int(place.weight) && s.Literal("\t") && s.Until(place.name, "\n"))) {
             std::fclose(file);
-            StopAt("Can't parse location file. Line:\n", line);
+            StopAt("Can't parse location file. Line:\n", QuotedLine(line));
         }
         if (place.name.size() >= sizeof NameEntry{}.birthPlace) {
             std::fclose(file);
-            StopAt("Place name too long in location file. Line:\n", line);
+            StopAt("Place name too long in location file. Line:\n", QuotedLine(line));
         }
         if (static_cast<int>(places.size()) >= NameStore::kMaxPlaces) {
             std::fclose(file);
@@ -186,11 +186,11 @@ void NameStore::Load(int32_t language) {
         std::string first;
         if (!(s.Int(region) && s.Literal("\t") && s.Until(last, ",\n") && s.Literal(",") && s.Until(first, "\n"))) {
             std::fclose(file);
-            StopAt("Can't parse bio file. Line:\n", line);
+            StopAt("Can't parse bio file. Line:\n", QuotedLine(line));
         }
         if (first.size() >= sizeof entries[0].firstName || last.size() >= sizeof entries[0].lastName) {
             std::fclose(file);
-            StopAt("Name too long in bio file. Line:\n", line);
+            StopAt("Name too long in bio file. Line:\n", QuotedLine(line));
         }
         if (count >= kMaxNames) {
             std::fclose(file);

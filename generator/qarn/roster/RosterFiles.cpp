@@ -2,6 +2,7 @@
 // its rewrite through "Archive2.dat", and "DeadAces.dat".
 #include "qarn/roster/Roster.h"
 
+#include "common/files/CutShort.h"
 #include "common/files/DataName.h"
 #include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
@@ -98,7 +99,7 @@ private:
             LogText("Field too long in ");
             LogText(path_.c_str());
             LogText(":\n");
-            LogLine(line.c_str());
+            LogLine(QuotedLine(line).c_str());
             FatalError();
         }
         value = text;
@@ -169,7 +170,9 @@ void Roster::AppendArchive(const char* campaignDir) const {
 void Roster::ReadSquadron(const char* campaignDir) {
     const std::string path = CampaignFile(campaignDir, "Squadron.dat");
     DumpFileToLog(path.c_str());
-    std::FILE* file = OpenTextFile(path.c_str());
+    // Cut short (CutShort.h): a cut dashed line still ends its record, a cut
+    // line of the last one reads as another value.
+    std::FILE* file = StopIfCutShort(path.c_str()) ? OpenTextFile(path.c_str()) : nullptr;
     if (!file) StopWithPath("Can't open roster file for reading\n", path);
     PilotLines lines(path, side);
     int count = 0;

@@ -24,7 +24,7 @@ bool Blank(const std::string& line) { return line.find_first_not_of(" \t") == st
 
 [[noreturn]] void Stop(const char* message, const std::string& line) {
     LogText(message);
-    LogLine(line.c_str());
+    LogLine(QuotedLine(line).c_str());
     FatalError();
 }
 

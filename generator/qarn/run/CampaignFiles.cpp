@@ -81,13 +81,6 @@ std::string CampaignListPath(const char* campaignDir) {
     return std::string(campaignDir) + "campaign.ini";
 }
 
-// The list's lines, byte for byte; a list that cannot be read stops the run.
-std::vector<std::string> CampaignList(const std::string& path) {
-    std::vector<std::string> lines;
-    if (!ReadRawLines(path, lines)) FatalError();
-    return lines;
-}
-
 // The list without the blank lines at its end: an empty line, or one of
 // spaces and tabs, after the last mission (an editor's) is no mission.
 void DropTrailingEmptyLines(std::vector<std::string>& lines) {
@@ -116,6 +109,46 @@ bool IsEndMission(const std::string& line) {
         if (std::tolower(static_cast<unsigned char>(name[i])) != kEnd[i]) return false;
     }
     return true;
+}
+
+// A list of no form the programs write is damaged: one without "[list]",
+// without an entry after it, or whose last entry (blank lines aside) is no
+// mission file ("<name>.mis", any case). Cut short or emptied, a list read
+// as it stands would name no mission the campaign awaits, or end the
+// campaign. (A last line without its line end is read as it stands: an
+// editor's.) Stops the run, "campaign.ini: can't parse " and its last line
+// that is not blank ("[list]" for an empty list).
+void CheckCampaignList(const std::vector<std::string>& lines) {
+    std::string last;
+    bool listed = false;
+    bool entries = false;
+    for (const std::string& line : lines) {
+        const std::string entry = ListEntry(line);
+        if (entry.empty()) continue;
+        last = entry;
+        if (listed) {
+            entries = true;
+        } else if (ascii::EqualNoCase(entry.c_str(), "[list]")) {
+            listed = true;
+        }
+    }
+    static const char kMission[] = ".mis";
+    const std::size_t length = sizeof kMission - 1;
+    if (entries && last.size() > length &&
+        ascii::EqualNoCase(last.c_str() + last.size() - length, kMission)) {
+        return;
+    }
+    LogFormat("campaign.ini: can't parse %s\n", QuotedLine(last).c_str());
+    FatalError();
+}
+
+// The list's lines, byte for byte; a list that cannot be read, or is
+// damaged, stops the run.
+std::vector<std::string> CampaignList(const std::string& path) {
+    std::vector<std::string> lines;
+    if (!ReadRawLines(path, lines)) FatalError();
+    CheckCampaignList(lines);
+    return lines;
 }
 
 // Rewrites the list without its last line ("end.mis" after a turn) and

@@ -41,7 +41,10 @@ void CopyFileOrDie(const char* source, const char* target);
 //   (AwardsRUbomber; side 2 AwardsDEfighter) / [list] / missions / end.mis
 // Every rewrite goes through StateFile; a file that cannot be written stops
 // the run ("Can't write " and the path). A missing list is fatal ("Can't
-// open " and the path). A rewrite drops the last line only while it is
+// open " and the path), and so is a damaged one: without "[list]", without
+// an entry after it, or with a last entry (blank lines aside) that is no
+// "<name>.mis" (any case): "campaign.ini: can't parse " and its last line
+// that is not blank. A rewrite drops the last line only while it is
 // "end.mis" (any case, blanks and tabs around it aside): once a campaign has
 // ended, its list keeps its missions however often the last turn is run.
 // A rewrite that appends lines first ends a last kept line that has no line

@@ -96,7 +96,7 @@ NationFile ReadNationFile(const NationCode& code, std::FILE* file) {
     nation.instantSuccess = lines[4].find("true") != std::string::npos;
 
     if (!ParseCampaignLine(lines[5], nation.campaign, nation.planeKey)) {
-        Stop("Can't parse campaign description:\n" + lines[5] + "\n");
+        Stop("Can't parse campaign description:\n" + QuotedLine(lines[5]) + "\n");
     }
     if (nation.planeKey.size() > kMaxPlaneKey) Stop("Plane key too long in " + nation.path + ":\n" + lines[5] + "\n");
     return nation;

@@ -5,6 +5,7 @@
 #include "qarn/run/RunCodes.h"
 #include "qarn/run/TurnEnd.h"
 
+#include "common/files/CutShort.h"
 #include "common/files/DataName.h"
 #include "common/files/StateFile.h"
 #include "common/files/TextIo.h"
@@ -23,9 +24,14 @@ namespace {
 constexpr std::size_t kMaxKey = 39;
 constexpr std::size_t kMaxCrewName = 199;
 
+bool Blank(const char* text) {
+    while (*text == ' ' || *text == '\t') ++text;
+    return *text == '\0';
+}
+
 [[noreturn]] void Damaged(const char* what, const std::string& line) {
     LogText(what);
-    LogLine(line.c_str());
+    LogLine(QuotedLine(line).c_str());
     FatalError();
 }
 
@@ -35,6 +41,8 @@ int32_t AtoI(const std::string& text) {
     int32_t value = 0;
     return s.Int(value) ? value : 0;
 }
+
+[[noreturn]] void Unparsable(int64_t n, const std::string& line) { StopUnparsableStatus(n, line); }
 
 class StatusReader {
 public:
@@ -47,6 +55,14 @@ public:
             LogText("Qarn: can't open status.dat");
             LogLine(path_.c_str());
             FatalError();
+        }
+        // Cut short (CutShort.h): its last line would read as a whole one,
+        // a cut player's line as no crew.
+        CutLine cut;
+        if (ReadStateEnd(path_.c_str(), cut) == StateEnd::kCut) {
+            std::fclose(file_);
+            file_ = nullptr;
+            Unparsable(cut.number, cut.text);
         }
     }
     ~StatusReader() {
@@ -61,7 +77,7 @@ public:
         status_.unitName = Field(Next(5), kMaxKey);
         ReadBaseLine(Next(6));
         ReadPointsLine(Next(7));
-        status_.lastBaseChange = AtoI(Next(8));
+        ReadBaseChangeLine(Next(8));
         ReadPlayerLine(Next(9));
         ReadCrew();
     }
@@ -86,11 +102,18 @@ private:
         return line;
     }
 
+    // A number of line n, as atoi or "%d" reads it: one without a digit
+    // after its blanks and sign is no number (not 0: the date 0 ends a
+    // campaign).
+    void Number(TextScanner& s, int64_t n, const std::string& line, int32_t& value) {
+        if (!s.Int(value)) Unparsable(n, line);
+    }
+
     void ReadDateLine(const std::string& line) {
         TextScanner s(line.c_str());
         int32_t date = 0;
-        s.Int(date);
-        if (Pacific() && Turn()) s.Int(status_.sortie);
+        Number(s, 1, line, date);
+        if (Pacific() && Turn()) Number(s, 1, line, status_.sortie);
         status_.date = date;
         if (date == 0) {
             LogText("date==0, Previous campaign ended.\n");
@@ -132,15 +155,17 @@ private:
         status_.missionDate = AtoI(status_.missionName.substr(0, dot));
         double x = 0.0, y = 0.0;
         if (!s.Word(status_.objective, line.size()) || !s.Real(x) || !s.Real(y)) {
-            Damaged("Can't parse mission line in status.dat:\n", line);
+            Unparsable(3, line);
         }
         status_.target = Vec2{x, y};
         if (Pacific()) {
             for (int32_t& size : status_.flightSizes) {
-                if (!s.Int(size)) Damaged("Can't parse mission line in status.dat:\n", line);
+                Number(s, 3, line, size);
             }
+            // The crew mark, read by a debrief run only; a new campaign's
+            // line has none.
             status_.crewMark = -1;
-            if (!Turn() && !s.Int(status_.crewMark)) status_.crewMark = -1;
+            if (!Turn() && !Blank(s.Rest())) Number(s, 3, line, status_.crewMark);
         }
         const CampaignDate date = status_.missionDate;
         if (Pacific() && date == 0) return;  // the war-end line: the driver ends the run
@@ -153,7 +178,7 @@ private:
 
     void ReadBaseLine(const std::string& line) {
         TextScanner s(line.c_str());
-        if (!s.Int(status_.base)) status_.base = 0;
+        Number(s, 6, line, status_.base);
         status_.squadron = 0;
         if (!Turn()) return;
         if (!s.Int(status_.squadron) || status_.squadron < 0 || status_.squadron > 2) {
@@ -163,8 +188,15 @@ private:
 
     void ReadPointsLine(const std::string& line) {
         TextScanner s(line.c_str());
-        if (!s.Int(status_.balance)) status_.balance = 0;
-        if (Pacific() && !s.Int(status_.warPoints)) status_.warPoints = 0;
+        Number(s, 7, line, status_.balance);
+        if (Pacific()) Number(s, 7, line, status_.warPoints);
+    }
+
+    // A debrief run skips it.
+    void ReadBaseChangeLine(const std::string& line) {
+        if (!Turn()) return;
+        TextScanner s(line.c_str());
+        Number(s, 8, line, status_.lastBaseChange);
     }
 
     // "%[^,],%[^,],%[^,],%[^\n]": the fields up to the first that is missing.
@@ -196,7 +228,7 @@ private:
             if (!s.Int(side) || !s.Word(aircraft, kMaxKey, &tooLong) || !s.Word(plane, kMaxKey, &tooLong) ||
                 !s.Literal(" ") || !s.Until(last, ",") || !s.Literal(",") || !s.Until(first, "\n") ||
                 last.size() > kMaxCrewName || first.size() > kMaxCrewName) {
-                Damaged("Can't parse crew line in status.dat:\n", line);
+                Unparsable(10, line);
             }
             CrewEntry& entry = MissionCrew[CrewCount++];
             entry = CrewEntry();
@@ -217,6 +249,14 @@ private:
 };
 
 }  // namespace
+
+void StopUnparsableStatus(int64_t n, const std::string& line) {
+    if (n == 3) Damaged("Can't parse mission line in status.dat:\n", line);
+    if (n >= 10) Damaged("Can't parse crew line in status.dat:\n", line);
+    LogFormat("Can't parse line %d in status.dat:\n", static_cast<int>(n));
+    LogLine(QuotedLine(line).c_str());
+    FatalError();
+}
 
 void ReadStatus(const char* campaignDir, StatusRun run, const char* missionWord, CampaignStatus& status) {
     status = CampaignStatus();

@@ -23,7 +23,11 @@
 // calendar (before anything computes with a date's year), the squadron
 // number, the fields that go into fixed fields. A wrong date or a mission
 // name without ".mis" is a rejected turn (RejectTurn); a damaged file stops
-// the run.
+// the run: a number field the run reads that holds no digit after its
+// blanks and sign (line 1's "0" is a date: the campaign's schedule is over),
+// or a file cut short (CutShort.h), "Can't parse mission line in
+// status.dat:", "Can't parse crew line in status.dat:" or "Can't parse line
+// <n> in status.dat:" and the line.
 #pragma once
 
 #include "common/campaign/CampaignDate.h"
@@ -58,6 +62,12 @@ struct CampaignStatus {
 };
 
 enum class StatusRun { Turn, Debrief };
+
+// Line n (from 1) of "status.dat" cannot be parsed: "Can't parse mission
+// line in status.dat:" (line 3), "Can't parse crew line in status.dat:"
+// (10 and on) or "Can't parse line <n> in status.dat:", the line, and the
+// fatal stop.
+[[noreturn]] void StopUnparsableStatus(int64_t n, const std::string& line);
 
 // Reads "<campaignDir>status.dat" in the form of the run's theatre
 // (PacificTheatre) into 'status' and its crew lines into MissionCrew (with

@@ -2,11 +2,13 @@
 
 #include "qarn/run/NationFile.h"
 #include "qarn/run/RunCodes.h"
+#include "qarn/run/StatusFile.h"
 #include "qarn/run/TurnCommit.h"
 #include "qarn/run/TurnEnd.h"
 #include "qarn/turn/EuropeTurn.h"
 #include "qarn/turn/PacificTurn.h"
 
+#include "common/files/CutShort.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
@@ -44,7 +46,7 @@ std::string FirstCampaignOf(const char* code) {
     std::string campaign, plane;
     if (!ParseCampaignLine(line, campaign, plane)) {
         LogText("Can't parse campaign description:\n");
-        LogLine(line.c_str());
+        LogLine(QuotedLine(line).c_str());
         FatalError();
     }
     return campaign;
@@ -63,6 +65,12 @@ std::string CampaignOfFolder(const char* folder) {
     std::string campaign;
     if (ReadLine(file, line) && ReadLine(file, line)) campaign = WithoutLineEnd(line.c_str());
     std::fclose(file);
+    // Cut short (CutShort.h) before its campaign's name ends, it names no
+    // theatre: the other one's driver would refuse the folder as one of no
+    // nation of its own, as a quiet end. (A cut further on stops the
+    // driver's read.)
+    CutLine cut;
+    if (ReadStateEnd(path.c_str(), cut) == StateEnd::kCut && cut.number <= 2) StopUnparsableStatus(cut.number, cut.text);
     return campaign;
 }
 

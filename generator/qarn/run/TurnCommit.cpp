@@ -170,10 +170,12 @@ void BeginTurnCommit(const std::string& campaignDir, const char* kind) {
     BeginFileCommit(PlaceOf(campaignDir));
 }
 
-void CommitTurn(int32_t code) {
+namespace {
+
+void Commit(int32_t code, bool careerEnds) {
     if (!FileCommitOpen()) return;
     RecordConsumed(runKind, consumed, code);
-    Logbook::StageTurnLines();
+    Logbook::StageTurnLines(careerEnds);
     if (CommitNamesSharedFiles()) HoldDataFolder();
     std::string failed;
     const CommitResult result = CommitFiles(failed);
@@ -187,3 +189,9 @@ void CommitTurn(int32_t code) {
     LogText(result == CommitResult::kUnfinished ? ": committed, finished at the next start\n" : "\n");
     FatalError();
 }
+
+}  // namespace
+
+void CommitTurn(int32_t code) { Commit(code, false); }
+
+void CommitCareerEnd(int32_t code) { Commit(code, true); }

@@ -89,3 +89,8 @@ void BeginTurnCommit(const std::string& campaignDir, const char* kind);
 // once committed (EndTurn, which removes the turn's journal last): the
 // journal keeps it with the event log consumed, for a retry.
 void CommitTurn(int32_t code);
+// The same at a career's last turn (the European last mission, the Pacific
+// war's end), whose logbook lines no later turn would put in: the logbook
+// is left out only when it cannot be written at all (Logbook::
+// StageTurnLines).
+void CommitCareerEnd(int32_t code);

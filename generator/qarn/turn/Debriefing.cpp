@@ -14,6 +14,7 @@
 #include "qarn/turn/SquadronUpdate.h"
 #include "qarn/world/WorldRecords.h"
 
+#include "common/files/CutShort.h"
 #include "common/files/DataName.h"
 #include "common/files/StateFile.h"
 #include "common/files/TextIo.h"
@@ -346,9 +347,13 @@ void WriteKillRecord(const char* campaignDir, const EventLogPass& pass) {
         AppendDocument(dir.c_str(), "AirKills", pass.killText.c_str());
         return;
     }
+    // No line (a victory past the text's capacity): no empty list made.
+    if (pass.killText.empty()) return;
     LogText("reporting a kill\n");
     const std::string path = dir + "kills.dat";
     RequireContainedName(path.c_str());
+    // Cut short (CutShort.h): the next victory would run on from a cut one.
+    StopIfCutShort(path.c_str());
     StateFile out;
     if (!out.OpenAppendingLines(path.c_str())) {
         LogText("Can't open ");

@@ -128,11 +128,8 @@ namespace {
 // looked at now, as a stop names it: the folder whose listing failed on the
 // way to it, else itself.
 std::string UnreadFolder(const std::string& path) {
-    int failure = 0;
-    platform::ResolveName("", path, failure);
-    if (failure == 0) return path + "\\";
-    const std::size_t end = path.find_last_of("\\/");
-    return end == std::string::npos ? std::string(".") : path.substr(0, end + 1);
+    const std::string named = UnreadName(path);
+    return named == path ? path + "\\" : named;
 }
 
 }  // namespace
@@ -191,7 +188,10 @@ void EmptyCampaignFolder(const char* campaignDir) {
         if (!CreateDirectoryA(made.c_str(), nullptr)) {
             // There already, or not made. Whether it is there cannot be told
             // when its folder cannot be listed or it cannot be looked at: no
-            // "not there".
+            // "not there". (A listing that failed as it was to be made, and
+            // not since, is one whether it is there cannot be told.)
+            std::string unlisted;
+            if (platform::UnlistedFolder(made, unlisted)) StopUnreadableStateFile(made.c_str());
             const platform::Presence there = platform::PresenceOf(platform::ResolveName("", made));
             if (there == platform::Presence::kFolder) continue;
             if (there == platform::Presence::kUnknown) StopUnreadableStateFile(UnreadFolder(made).c_str());

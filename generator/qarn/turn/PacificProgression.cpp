@@ -128,7 +128,7 @@ void WriteDebriefingText(const char* text) {
     hall.Insert(turn.points, TheMessages.GetExpanded("recHall"));
     ClearPlaneClassCache();
     FreeMessageTables();
-    CommitTurn(QarnExit::Done);
+    CommitCareerEnd(QarnExit::Done);
     LogLine("\nLast Mission OK\n");
     EndTurn(QarnExit::Done);
 }

@@ -238,7 +238,7 @@ void EuropeProgression(TurnState& turn) {
         if (turn.conf.nextCampaign.empty()) {
             LogText("It was the last mission\n");
             DropLastCampaignLine(dir);
-            CommitTurn(QarnExit::Done);
+            CommitCareerEnd(QarnExit::Done);
             turn.context.reset();
             FreeMessageTables();
             EndTurn(QarnExit::Done);

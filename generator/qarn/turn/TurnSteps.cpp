@@ -86,7 +86,8 @@ void CheckPacificStatus(TurnState& turn) {
 // Deliberately a quiet end when a European campaign's last turn has been run
 // (its list no longer ends with "end.mis" while the status still names the
 // last mission): a second run would debrief the same mission against a
-// roster that has moved on, and cut the list further.
+// roster that has moved on, and cut the list further. (A list cut short or
+// emptied is no ended campaign: reading it stops the run, CampaignFiles.h.)
 void CheckCampaignGoesOn(const TurnState& turn) {
     if (!CampaignListEnded(turn.campaignDir.c_str())) return;
     LogText("It was the last mission\n");

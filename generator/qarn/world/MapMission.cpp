@@ -145,7 +145,7 @@ bool ReadSideFile(WarDB& world, const char* path, const SideFile& rules, const F
     }
 
     if (!file.Begins("[NStationary]")) {
-        LogFormat("[XXX_Road] or [NStationary] expected, %s received\n", file.Text().c_str());
+        LogFormat("[XXX_Road] or [NStationary] expected, %s received\n", QuotedLine(file.Text()).c_str());
         FatalError();
     }
     const StaticRules statics = {WarDB::kMaxStatics, rules.staticName, true, true};

@@ -208,7 +208,7 @@ private:
 
     [[noreturn]] void Refuse(const std::string& line) {
         LogFormat("Can't parse map data line in %s:\n", path_.c_str());
-        LogText(line.c_str());
+        LogText(QuotedLine(line).c_str());
         FatalError();
     }
 

@@ -42,7 +42,7 @@ void ReadTemplate(MisFile& file, ScenarioTemplate& t, bool targets) {
     ReadGroupDefinitions(file, t.MovingGroups, t.MovingGroupCount, ScenarioTemplate::kMaxMovingGroups);
     ReadRoads(file, t.MovingGroups, 0, t.MovingGroupCount);
     if (!file.Begins("[NStationary]")) {
-        LogFormat("[XXX_Road] or [NStationary] expected, %s received\n", file.Text().c_str());
+        LogFormat("[XXX_Road] or [NStationary] expected, %s received\n", QuotedLine(file.Text()).c_str());
         FatalError();
     }
     const StaticRules statics = {ScenarioTemplate::kMaxStatics, nullptr, false, true};

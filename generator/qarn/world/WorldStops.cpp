@@ -11,7 +11,7 @@ void StopWith(const char* text) {
 
 void StopWithLine(const char* text, const std::string& line) {
     LogText(text);
-    LogText(line.c_str());
+    LogText(QuotedLine(line).c_str());
     FatalError();
 }
 

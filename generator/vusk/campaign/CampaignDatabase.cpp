@@ -10,6 +10,7 @@
 
 #include "common/files/PathParts.h"
 #include "common/files/LineReader.h"
+#include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
 #include "common/text/TextScanner.h"
 
@@ -30,7 +31,7 @@ const int32_t kMaxDailyPoints = 1000;
 
 [[noreturn]] void BadDatabase(const char* message) { StopRun(exitcode::BadDatabase, "%s", message); }
 [[noreturn]] void BadDatabaseLine(const char* format, const std::string& text) {
-    StopRun(exitcode::BadDatabase, format, text.c_str());
+    StopRun(exitcode::BadDatabase, format, QuotedLine(text).c_str());
 }
 
 // The database line by line; at the end of the file the current line is
@@ -252,7 +253,7 @@ void ReadWorld(CampaignState& state, const SidePaths& paths, const ShipEntry* fl
 void ReadForces(DatabaseFile& file, CampaignState& state) {
     file.Next();
     if (!file.Begins("[Force")) {
-        StopRun(exitcode::BadDatabase, "Error - [Forces] header was expected\n%s\n", file.Raw().c_str());
+        StopRun(exitcode::BadDatabase, "Error - [Forces] header was expected\n%s\n", QuotedLine(file.Raw()).c_str());
     }
     CarrierBattlePoints& b = BattlePoints;
     b.redBasePoint = Vec2{};
@@ -393,7 +394,7 @@ void ReadCarrierDB(CampaignState& state, const char* path, CampaignDate date) {
     const SidePaths paths = Prepare(state, path, date);
     DatabaseFile file(path);
     if (!ReadMapLine(file, state, kCarrierMaps, kCarrierMapCount)) {
-        StopRun(exitcode::BadDatabase, "Wrong Map:\n%s", file.Raw().c_str());
+        StopRun(exitcode::BadDatabase, "Wrong Map:\n%s", QuotedLine(file.Raw()).c_str());
     }
     ReadForces(file, state);
     ReadFleets(file, state);

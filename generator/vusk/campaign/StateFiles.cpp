@@ -19,7 +19,7 @@ namespace mp {
 namespace {
 
 [[noreturn]] void BadStateFile(const char* format, const std::string& line) {
-    StopRun(exitcode::BadStateFile, format, line.c_str());
+    StopRun(exitcode::BadStateFile, format, QuotedLine(line).c_str());
 }
 
 // A writer that could not write says so; the run goes on.
@@ -343,7 +343,7 @@ void AddPlaneLine(CampaignState& state, const std::string& line) {
     uint32_t flags = 0;
     std::string key;
     if (!s.Int(plane.count) || !s.Hex(flags) || !s.Literal(" ") || !s.Until(key, " \n")) {
-        StopRun(exitcode::BadDatabase, "Cannot parse plane description%s\n", line.c_str());
+        StopRun(exitcode::BadDatabase, "Cannot parse plane description%s\n", QuotedLine(line).c_str());
     }
     plane.roleFlags = static_cast<int32_t>(flags);
     plane.loadout = FindPlaneKeyNoCase(key.c_str());

@@ -33,6 +33,24 @@ bool BeginsWithHeader(const std::string& line, const char* header) {
 
 bool Contains(const std::string& line, const char* key) { return line.find(key) != std::string::npos; }
 
+// The next line of conf.dat, with its line end; false at the end of the
+// file. 'number' counts the lines read. A line that holds a NUL refuses
+// the file with the run's own failure code ('rewrite', the new version
+// being written, thrown away): its text would end there, as the C string
+// functions read it, and a generate run would write it back cut.
+bool ReadConfLine(std::FILE* file, std::string& line, int32_t& number, StateFile* rewrite = nullptr) {
+    bool heldNul = false;
+    const bool read = ReadLine(file, line, heldNul);
+    if (read || heldNul) ++number;
+    if (heldNul) {
+        std::fclose(file);
+        if (rewrite) rewrite->Abandon();
+        LogFormat("NUL character in conf.dat: line %d\n", static_cast<int>(number));
+        EndRun(OwnFailureCode());
+    }
+    return read;
+}
+
 // conf.dat line by line, without line ends. At the end of the file the last
 // line read stays current, as the day list's rule needs.
 class ConfLines {
@@ -40,7 +58,7 @@ public:
     explicit ConfLines(std::FILE* file) : file_(file) {}
     bool Next() {
         std::string next;
-        if (!ReadLine(file_, next)) return false;
+        if (!ReadConfLine(file_, next, number_)) return false;
         line = WithoutLineEnd(next.c_str());
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
@@ -49,6 +67,7 @@ public:
 
 private:
     std::FILE* file_;
+    int32_t number_ = 0;
 };
 
 // conf.dat refused: the message, then the line it is about. The refusals of
@@ -60,7 +79,7 @@ private:
 [[noreturn]] void RefuseConfAs(int32_t code, std::FILE* file, const char* message, const std::string* line = nullptr) {
     if (file) std::fclose(file);
     LogText(message);
-    if (line) LogLine(line->c_str());
+    if (line) LogLine(QuotedLine(*line).c_str());
     EndRun(code);
 }
 
@@ -433,6 +452,9 @@ void ReadServerConf(std::FILE* file, ConfForm form) {
         ++k;
     }
     TheConf.dayCount = k - 1;
+    // The lines after the days are read too, for a NUL in any line.
+    while (lines.Next()) {
+    }
     std::fclose(file);
 
     // Without missions per day or days there is no date to give a mission.
@@ -494,11 +516,12 @@ public:
     bool NextRemaining() { return Read(); }
 
 private:
-    bool Read() { return ReadLine(in_, line_); }
+    bool Read() { return ReadConfLine(in_, line_, number_, &out_); }
 
     std::FILE* in_;
     StateFile& out_;
     std::string line_;
+    int32_t number_ = 0;
 };
 
 // conf.dat becomes a copy of NewConf.dat (as the run has written it) in one

@@ -5,6 +5,7 @@
 #include "vusk/debrief/DebriefRecord.h"
 #include "vusk/messages/MessageTable.h"
 #include "vusk/mission/Briefing.h"
+#include "vusk/run/RunExit.h"
 #include "vusk/run/RunFolders.h"
 
 #include "common/run/RunLog.h"
@@ -41,9 +42,13 @@ int32_t Debrief(CampaignState& state, DebriefRecord& record, const char* eventLo
         ReadLosses(state);
     }
     record.ReadWarriors();
+    // A played mission that is not there (missing, a folder in its place)
+    // leaves the flight unscored: the run stops as for one it cannot read,
+    // nothing changed, so that the server does not go on as if it were
+    // scored and the debriefing run again, once the file is back, scores it.
     if (record.ReadPlayedMission(playedMissionPath) < 0) {
         LogNotOpened(playedMissionPath);
-        return -1;
+        EndRun(exitcode::BadPlayedMission);
     }
 
     int32_t parsed = 0;

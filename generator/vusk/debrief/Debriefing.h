@@ -14,10 +14,11 @@ namespace mp {
 // the state files and Warriors.dat read, the played mission, the event log,
 // the score (Parsed.dat), Warriors.dat and the seven report pages, the state
 // files written (land: Losses.dat, Airfields.dat; carrier: Status.dat,
-// Fleet.dat, Planes.dat). -1, logged, when the played mission or the event
-// log does not open (then nothing more is written, but a carrier battle's
-// Status.dat with its convoy bonus); else 0. Every file is written whole or
-// not at all. 'session', when given, gets the last session of the event log
+// Fleet.dat, Planes.dat). -1, logged, when the event log does not open
+// (then nothing more is written, but a carrier battle's Status.dat with its
+// convoy bonus); else 0. A played mission that is not there (missing, a
+// folder in its place) ends the run with -102, logged, nothing changed.
+// Every file is written whole or not at all. 'session', when given, gets the last session of the event log
 // that it read (none when it read no log).
 int32_t DebriefServerLog(CampaignState& state, const char* eventLogPath, const char* playedMissionPath,
                          EventLogSession* session = nullptr);

@@ -277,7 +277,7 @@ private:
         LogText(", passed over");
         if (e) {
             LogText(": ");
-            LogText(e->c_str());
+            LogText(QuotedLine(e->c_str()).c_str());
         }
         LogText("\n");
     }
@@ -435,7 +435,7 @@ private:
             // aircraft stops the debriefing: the server reads the code, and
             // nothing of this mission is scored or saved.
             LogText("Error - can't parse string:\n");
-            LogLine(e.c_str());
+            LogLine(QuotedLine(e.c_str()).c_str());
             EndRun(exitcode::BadEventLog);
         }
         CountAtNearestTown(p.x, p.y, victim->Side(), towns_);

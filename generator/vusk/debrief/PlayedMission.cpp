@@ -39,7 +39,7 @@ namespace {
 
 [[noreturn]] void BadMission(const char* message, const std::string& line) {
     LogText(message);
-    LogLine(line.c_str());
+    LogLine(QuotedLine(line).c_str());
     EndRun(exitcode::BadPlayedMission);
 }
 

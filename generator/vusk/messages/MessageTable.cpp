@@ -105,7 +105,7 @@ void MessageTable::Parse(const char* path) {
         if (pair.key.size() > kMaxKey) pair.key.clear();
         if (pair.key.empty() || pair.text.empty()) {
             LogText("Can't parse message line:\n");
-            LogLine(line.c_str());
+            LogLine(QuotedLine(line).c_str());
         }
         pairs_.push_back(std::move(pair));
     }

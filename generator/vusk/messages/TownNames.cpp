@@ -40,7 +40,7 @@ TownNames ReadTownNames() {
     }
     for (const std::string& line : badLines) {
         LogText("Town names file line without a display name: ");
-        LogLine(line.c_str());
+        LogLine(QuotedLine(line).c_str());
     }
     return names;
 }

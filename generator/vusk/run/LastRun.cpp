@@ -3,6 +3,7 @@
 #include "vusk/run/RunExit.h"
 
 #include "common/files/BoundedLineReader.h"
+#include "common/files/CutShort.h"
 #include "common/files/Fnv1a.h"
 #include "common/files/LineReader.h"
 #include "common/files/StateFile.h"
@@ -67,17 +68,13 @@ bool ThirdLineAlone(const std::string& text) {
 
 constexpr std::size_t kWhole = static_cast<std::size_t>(-1);
 
-// Which line of LastRun.dat (its lines as read, and without their ends)
-// breaks every form the programs write or wrote, judged by its fields: the
-// first out of form, the last of a record cut short, one past its end, the
-// first when there is none; kWhole for a record. Every line of a record
-// ends with a line end (CR LF or LF).
-std::size_t LineOutOfForm(const std::vector<std::string>& raw, const std::vector<std::string>& text) {
+// Which line of LastRun.dat (its lines without their ends; a file cut
+// short is refused before, CutShort.h) breaks every form the programs write
+// or wrote, judged by its fields: the first out of form, the last of a
+// record cut short, one past its end; kWhole for a record.
+std::size_t LineOutOfForm(const std::vector<std::string>& text) {
     const std::size_t count = text.size();
     if (count == 0) return 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (raw[i].empty() || raw[i].back() != '\n') return i;
-    }
     if (text[0] == LastRun::kGenerated) return count < 2 ? count - 1 : count > 2 ? 2 : kWhole;
     if (text[0] != LastRun::kDebriefed) return 0;
     if (count < 3) return count - 1;
@@ -176,21 +173,23 @@ int64_t FindSession(const std::string& logPath, int64_t at, const std::string& l
 }  // namespace
 
 LastRun LastRun::Read(const std::string& campaignDir) {
-    LineReader lines(campaignDir + kLastRunName, LineReader::kStateFile);
-    if (!lines.IsOpen()) return LastRun();
+    const std::string path = campaignDir + kLastRunName;
+    // Deliberately a stop, as any state file that cannot be parsed: taken
+    // for none, the same debriefing would score its mission again. Every
+    // line of a record ends with a line end (CR LF or LF): one cut short, an
+    // empty one among them, is no record.
+    CutLine cut;
+    const StateEnd end = ReadStateEnd(path.c_str(), cut);
+    if (end == StateEnd::kMissing) return LastRun();
+    if (end == StateEnd::kCut) StopRun(exitcode::BadStateFile, "%s: can't parse %s\n", kLastRunName, QuotedLine(cut.text).c_str());
+    LineReader lines(path, LineReader::kStateFile);
     // Up to one line more than the longest form.
-    std::vector<std::string> raw;
     std::vector<std::string> text;
-    while (raw.size() < 5 && lines.Next()) {
-        raw.push_back(lines.Raw());
-        text.push_back(lines.Text());
-    }
-    const std::size_t bad = LineOutOfForm(raw, text);
+    while (text.size() < 5 && lines.Next()) text.push_back(lines.Text());
+    const std::size_t bad = LineOutOfForm(text);
     if (bad != kWhole) {
-        // Deliberately a stop, as any state file that cannot be parsed:
-        // taken for none, the same debriefing would score its mission again.
         StopRun(exitcode::BadStateFile, "%s: can't parse %s\n", kLastRunName,
-                bad < text.size() ? text[bad].c_str() : "");
+                QuotedLine(bad < text.size() ? text[bad] : std::string()).c_str());
     }
     if (text[0] == kGenerated) return LastRun{text[0], text[1], std::string(), std::string()};
     return LastRun{text[0], text[1], text[2], text.size() == 4 ? text[3] : std::string()};

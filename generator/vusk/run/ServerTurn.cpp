@@ -254,9 +254,10 @@ CommitResult CommitRun(std::string& failed) {
     BeginFileCommit(RunCommitPlace());
     std::unique_ptr<mp::CampaignState> state = ReadCampaign();
     // The session it scored is recorded, and what it read of it. A
-    // debriefing stopped early because the played mission or the event log
-    // did not open has read no event log: so that the mission is debriefed
-    // once they can be read, and not again for a session debriefed before.
+    // debriefing stopped early because the event log did not open has read
+    // none: so that the mission is debriefed once it can be read, and not
+    // again for a session debriefed before. (A played mission that is not
+    // there stops the run, nothing changed: DebriefServerLog.)
     mp::EventLogSession session;
     LastRun record = LastRun::OfDebriefing(last, TheConf.lastMissionLine, nullptr);
     const bool read =

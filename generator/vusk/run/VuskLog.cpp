@@ -2,24 +2,14 @@
 
 #include "vusk/run/RunExit.h"
 
-#include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
-
-#include "platform/PathResolve.h"
-
-#include <cstdio>
 
 namespace mp {
 namespace {
 
 std::string logFolder;
 
-void AppendToVuskLog(const char* text) {
-    std::FILE* log = platform::OpenFile(LogPath().c_str(), "ab");
-    if (!log) return;
-    WriteText(log, text);
-    std::fclose(log);
-}
+void AppendToVuskLog(const char* text) { AppendToLog(LogPath(), text); }
 
 [[noreturn]] void VuskFatalStop() { EndRun(OwnFailureCode()); }
 

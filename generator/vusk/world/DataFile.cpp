@@ -2,6 +2,8 @@
 
 #include "vusk/run/RunExit.h"
 
+#include "common/run/RunLog.h"
+
 namespace mp {
 
 DataFile::DataFile(const std::string& path, int32_t failCode) : path_(path), failCode_(failCode), lines_(path) {
@@ -21,7 +23,7 @@ bool DataFile::Next() {
 }
 
 void DataFile::Refuse() const {
-    StopRun(failCode_, "%s: can't parse %s\n", path_.c_str(), text_.c_str());
+    StopRun(failCode_, "%s: can't parse %s\n", path_.c_str(), QuotedLine(text_).c_str());
 }
 
 void DataFile::RefuseCount(const char* what, int32_t found, int32_t expected) const {

@@ -123,7 +123,7 @@ bool ReadTemplate(WarDB& world, const char* path, bool blue) {
     std::string mapPath;
     bool tooLong = false;
     if (!s.Literal(" MAP") || !s.Word(mapPath, sizeof world.mapPath - 1, &tooLong)) {
-        if (tooLong) StopRun(exitcode::BadTemplate, "Error - name too long: %s\n", file.Text().c_str());
+        if (tooLong) StopRun(exitcode::BadTemplate, "Error - name too long: %s\n", QuotedLine(file.Text()).c_str());
         LogText("Error - MAP was expected\n");
         return false;
     }
@@ -143,7 +143,8 @@ bool ReadTemplate(WarDB& world, const char* path, bool blue) {
         }
     }
     if (!file.Begins("[NStationary]")) {
-        StopRun(exitcode::BadTemplate, "[XXX_Road] or [NStationary] expected, %s received\n", file.Raw().c_str());
+        StopRun(exitcode::BadTemplate, "[XXX_Road] or [NStationary] expected, %s received\n",
+                QuotedLine(file.Raw()).c_str());
     }
     ReadStaticLines(file, world, blue);
     return true;

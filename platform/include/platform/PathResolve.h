@@ -49,6 +49,13 @@ std::FILE* OpenFile(const char* name, const char* mode);
 // a look fail.
 enum class Presence { kNone, kFile, kFolder, kUnknown };
 Presence PresenceOf(const std::string& path);
+// When the last resolution of 'name' (ResolveName from the working folder,
+// the name as given or as resolved) failed at a folder's listing: true, with
+// 'folder' the name up to that folder, as 'name' spells it and with its
+// separator ("" for the working folder). False once a resolution of it has
+// succeeded since, and on Windows, where names are not matched by listings.
+bool UnlistedFolder(const std::string& name, std::string& folder);
+
 // PresenceOf is kFile.
 bool FileExists(const std::string& path);
 // PresenceOf is kFolder.
@@ -56,6 +63,15 @@ bool FolderExists(const std::string& path);
 // True only when no folder of that resolved path is there (nothing, or a
 // file, in its place); false when one is or when that cannot be told now.
 bool FolderGone(const std::string& path);
+
+// True when the file at a resolved path is there and cannot be opened for
+// writing for want of a right (a read-only file, no right to write it, a
+// read-only disk); false for none, and for any other failure (a file
+// another program holds, an I/O error). Nothing of it changes.
+bool WriteDenied(const std::string& path);
+// True for an error of an open for writing (errno) that is such a denial:
+// EACCES, EPERM, EROFS.
+bool IsWriteDenial(int error);
 
 // Flushes a file written through stdio to the disk: the C library's buffer,
 // then the system's (_commit on Windows, where a rename with write-through

@@ -36,6 +36,12 @@ void W32_AdvanceTestClock(uint32_t ms);
 // with the errno value 'error' once it has read 'afterNames' names (0: at its
 // start). A null folder ends it.
 void W32_FailFolderReads(const char* folder, int error, int afterNames);
+// The same for the 'listing'-th listing of such a folder alone (from 1, as
+// counted from this call on; 0: every one), as a failure that comes once.
+void W32_FailFolderRead(const char* folder, int error, int afterNames, int listing);
+// The listings of that folder begun since (each one counted, whether it
+// fails or not).
+int W32_FolderListings(void);
 // Flushes of a folder whose last name part is 'folder' (any case) fail with
 // the errno value 'error' (the Linux build's FlushFolder of PathResolve.h).
 // A null folder ends it.

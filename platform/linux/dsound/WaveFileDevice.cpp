@@ -57,13 +57,6 @@ void putLe32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-struct Vec {
-    float x, y, z;
-};
-
-Vec cross(const Vec& a, const Vec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 // The EAX property sets the device answers, as GuidText gives them.
 const char* const kEax2Listener = "{0306A6A8-B224-11D2-99E5-0000E8D8C722}";
 const char* const kEax2Buffer = "{0306A6A7-B224-11D2-99E5-0000E8D8C722}";
@@ -291,37 +284,54 @@ private:
     }
 
     // Gains of the left and right channel for a buffer, and of its send to
-    // the reverb, with the listener's values in effect.
+    // the reverb, with the listener's values in effect. Taken in double
+    // precision, so that no distance or pan of finite values overflows; a
+    // 3-D buffer whose position, minimum distance or listener values are
+    // not all finite is silent, so that no sample is ever a NaN or an
+    // infinity. The listener's roll-off factor is held to DirectSound's
+    // 0..10.
     static void gains(const Buffer& b, const Listener::Values& l, float& left, float& right, float& send) {
-        const float volume = std::pow(10.0f, static_cast<float>(b.volume) / 2000.0f);
+        const double volume = std::pow(10.0, static_cast<double>(b.volume) / 2000.0);
         const EaxBufferRecord eax = bufferRecord(b);
         const float mix = bufferMix(b);
-        send = (mix < 0.0f ? volume : volume * std::min(mix, 1.0f)) *
-               Level(eax.room + static_cast<double>(eax.occlusion) * eax.occlusionRoomRatio);
-        float g = volume * Level(static_cast<double>(eax.direct) + eax.obstruction + eax.occlusion);
-        left = right = g;
+        // The mix's share: all of it by distance (-1), else at most 1.
+        const double share = mix < 0.0f ? 1.0 : (mix <= 1.0f ? static_cast<double>(mix) : 1.0);
+        double wet = volume * share * Level(eax.room + static_cast<double>(eax.occlusion) * eax.occlusionRoomRatio);
+        double g = volume * Level(static_cast<double>(eax.direct) + eax.obstruction + eax.occlusion);
+        left = right = static_cast<float>(g);
+        send = static_cast<float>(wet);
         if (!b.is3d() || b.now.mode == DS3DMODE_DISABLE) return;
-        Vec p{b.now.position[0], b.now.position[1], b.now.position[2]};
-        Vec right3{1.0f, 0.0f, 0.0f};
+        double p[3] = {b.now.position[0], b.now.position[1], b.now.position[2]};
+        double side[3] = {1.0, 0.0, 0.0};
         if (b.now.mode == DS3DMODE_NORMAL) {
-            p = Vec{p.x - l.position[0], p.y - l.position[1], p.z - l.position[2]};
-            Vec front{l.orientation[0], l.orientation[1], l.orientation[2]};
-            Vec top{l.orientation[3], l.orientation[4], l.orientation[5]};
-            right3 = cross(top, front);
+            for (int i = 0; i < 3; ++i) p[i] -= l.position[i];
+            const double front[3] = {l.orientation[0], l.orientation[1], l.orientation[2]};
+            const double top[3] = {l.orientation[3], l.orientation[4], l.orientation[5]};
+            side[0] = top[1] * front[2] - top[2] * front[1];
+            side[1] = top[2] * front[0] - top[0] * front[2];
+            side[2] = top[0] * front[1] - top[1] * front[0];
         }
-        const float d = std::sqrt(dot(p, p));
-        const float minimum = b.now.minDistance;
+        const double minimum = b.now.minDistance;
+        const double rolloff = l.rolloffFactor;
+        bool finite = std::isfinite(minimum) && std::isfinite(rolloff);
+        for (int i = 0; i < 3; ++i) finite = finite && std::isfinite(p[i]) && std::isfinite(side[i]);
+        if (!finite) {
+            left = right = send = 0.0f;
+            return;
+        }
+        const double d = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
         if (d > minimum) {
-            const float distance = minimum / (minimum + l.rolloffFactor * (d - minimum));
+            const double distance = minimum / (minimum + std::min(std::max(rolloff, 0.0), 10.0) * (d - minimum));
             g *= distance;
-            if (mix < 0.0f) send *= distance;
+            if (mix < 0.0f) wet *= distance;
         }
-        float pan = 0.0f;
-        const float rightLength = std::sqrt(dot(right3, right3));
-        if (d > 0.0f && rightLength > 0.0f) pan = dot(p, right3) / (d * rightLength);
-        pan = pan < -1.0f ? -1.0f : (pan > 1.0f ? 1.0f : pan);
-        left = g * std::sqrt((1.0f - pan) * 0.5f);
-        right = g * std::sqrt((1.0f + pan) * 0.5f);
+        double pan = 0.0;
+        const double sideLength = std::sqrt(side[0] * side[0] + side[1] * side[1] + side[2] * side[2]);
+        if (d > 0.0 && sideLength > 0.0) pan = (p[0] * side[0] + p[1] * side[1] + p[2] * side[2]) / (d * sideLength);
+        pan = pan < -1.0 ? -1.0 : (pan > 1.0 ? 1.0 : pan);
+        left = static_cast<float>(g * std::sqrt((1.0 - pan) * 0.5));
+        right = static_cast<float>(g * std::sqrt((1.0 + pan) * 0.5));
+        send = static_cast<float>(wet);
     }
 
     // Adds 'frames' frames of a playing buffer at the output rate into 'sum'

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,34 @@ TEST_F(EffCloudsNatives, ALayerFromLoadToDestroy) {
     EXPECT_EQ(HandleAs<Clouds1>(h), nullptr);
     CallVoid(kClouds, "SetType", "(II)V", h, 1);
     EXPECT_EQ(testhost::TakeException(), "java.lang.RuntimeException: internal pointer to object Clouds is corrupted");
+}
+
+// A camera far off and rolled far round, at finite values: the cloud window
+// is held within the ints around it, and the balls turn as for the roll's
+// whole degrees modulo 360.
+TEST_F(EffCloudsNatives, TheCameraFarOffAndRolledFarRound) {
+    const jint h = Load(3, 800.0f);
+    ASSERT_NE(h, 0);
+    const struct {
+        std::vector<double> camera;
+        int windowX, windowY;
+    } cases[] = {
+        {{3e38, -3e38, 0.0, 0.0, 0.0, 40.0}, INT_MAX - 8, INT_MIN + 8},
+        {{-1e30, 1e30, 0.0, 0.0, 0.0, 4e9 + 40.0}, INT_MIN + 8, INT_MAX - 8},
+    };
+    int spin = 0;
+    for (const auto& c : cases) {
+        PlaceCamera(c.camera);
+        EXPECT_EQ(CallInt(kClouds, "PreRender", "(I)I", h), 2);
+        CallVoid(kClouds, "Render", "(I)V", h);
+        EXPECT_EQ(CloudState.windowX, c.windowX);
+        EXPECT_EQ(CloudState.windowY, c.windowY);
+        if (&c != cases) {
+            EXPECT_EQ(CloudState.spinOffset, spin) << "4e9 + 40 degrees turn as 40";
+        }
+        spin = CloudState.spinOffset;
+    }
+    EXPECT_EQ(testhost::TakeException(), "");
 }
 
 TEST_F(EffCloudsNatives, FailedLoads) {

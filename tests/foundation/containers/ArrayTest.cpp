@@ -58,11 +58,14 @@ TEST(Array, SwapExchangesStorage) {
     EXPECT_EQ(b[1], 9);
 }
 
-TEST(Array, FailedAllocationReportsTheCountAndKeepsNullData) {
+// No count without its data: whoever walks the array after the failure
+// (a clean-up, a later draw) finds nothing to walk.
+TEST(Array, FailedAllocationReportsTheCountAndLeavesTheArrayEmpty) {
     Array<Huge> a;
+    a.SetSize(2);
     EXPECT_EQ(RaisedText([&] { a.SetSize(1 << 30); }), "ERROR: Not enough memory: Array[1073741824]\n");
     EXPECT_EQ(a.data, nullptr);
-    EXPECT_EQ(a.count, 1 << 30);  // set before the allocation
+    EXPECT_EQ(a.count, 0);
 }
 
 TEST(TArray, ConstructedWithCapacityOwnsItsStorage) {

@@ -7,6 +7,7 @@
 #include "effects/CloudLayerState.h"
 #include "foundation/text/Crc32.h"
 #include "land/LandState.h"
+#include "land/layers/LandMath.h"
 #include "land/map/Landscape.h"
 #include "land/roads/Roads.h"
 #include "landrender/terrain/LandPassesTL.h"
@@ -23,6 +24,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,40 @@ TEST_F(LandscapeFrame, PreRenderAstronomicAndCubeCycle) {
     EXPECT_FLOAT_EQ(Landscape.Light.SunDir.z, 0.8f);
 }
 
+// The astronomic values: ones that are not finite numbers leave all five
+// as they were; a moon phase far out of its range gives the nearest picture
+// of the phases at the next load.
+TEST_F(LandscapeFrame, AstronomicValuesThatAreNotFiniteAndPhasesOutOfRange) {
+    Begin(kWidth, kHeight);
+    const std::vector<float> set = {1.0f, 2.0f, 3.0f, 12.5f, 0.5f};
+    CallVoid(kLandscape, "setAstronomic", "(FFFFF)V", set[0], set[1], set[2], set[3], set[4]);
+    testhost::TakePrintedLines();
+    for (int slot = 0; slot < 5; ++slot) {
+        for (float bad : {std::nanf(""), HUGE_VALF, -HUGE_VALF}) {
+            std::vector<float> v = set;
+            v[static_cast<size_t>(slot)] = bad;
+            CallVoid(kLandscape, "setAstronomic", "(FFFFF)V", v[0], v[1], v[2], v[3], v[4]);
+            EXPECT_EQ(std::vector<float>(Landscape.Light.Astronomic, Landscape.Light.Astronomic + 5), set)
+                << slot << " " << bad;
+        }
+    }
+    ExpectNonFiniteWarningAtMostOnce("Landscape.setAstronomic");
+    // Only the full moon's picture and the last phase's (a copy) are there.
+    std::filesystem::copy_file(dir / "MAPS/_Tex/sky/moon13.tga", dir / "MAPS/_Tex/sky/moon26.tga");
+    const struct {
+        float phase;
+        bool moon;
+    } cases[] = {{0.5f, true}, {3e9f, true}, {-3e9f, false}, {3e38f, true}};
+    for (const auto& c : cases) {
+        CallVoid(kLandscape, "setAstronomic", "(FFFFF)V", 0.0f, 0.0f, 0.0f, 12.0f, c.phase);
+        ASSERT_TRUE(Load(0));
+        EXPECT_EQ(Landscape.TexMoon != 0, c.moon) << c.phase;
+        landtest::ReleaseLoadedMap();
+    }
+    EXPECT_EQ(testhost::TakeException(), "");
+    testhost::TakePrintedLines();
+}
+
 TEST_F(LandscapeFrame, ReflectionBracketWithoutReflections) {
     Begin(kWidth, kHeight);
     ASSERT_TRUE(Load(0));
@@ -311,6 +347,37 @@ void LandscapeFrame::SampleFrames(int hardwareShaders, const char* picture) {
     // beach nearer the camera is not.
     ExpectWater(pixels, 300.0f, 4100.0f, true);
     ExpectWater(pixels, 2000.0f, 3400.0f, false);
+}
+
+// The camera far beyond the map, at finite places whose cells lie beyond
+// the ints: the frame holds the eye's cell 2^30 cells out on the camera's
+// side, and its grids around it still count in ints.
+TEST_F(LandscapeFrame, FramesWithTheCameraFarBeyondTheMap) {
+    Begin(kWidth, kHeight);
+    ASSERT_TRUE(Load(0));
+    const struct {
+        double x, y;
+        int column, row;
+    } cases[] = {
+        {3e38, 3e38, kFarthestCell, -kFarthestCell},
+        {-3e38, -3e38, -kFarthestCell, kFarthestCell},
+        {1e12, -1e12, kFarthestCell, kFarthestCell},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        Place(c.x, c.y, 600.0, 180.0, -12.0);
+        Frame(first);
+        first = false;
+        EXPECT_EQ(Landscape.GridCellX, c.column) << c.x;
+        EXPECT_EQ(Landscape.GridCellY, c.row) << c.y;
+        EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.x;
+    }
+    Place(3400.0, 3400.0, 600.0, 180.0, -12.0);
+    Frame(false);
+    EXPECT_EQ(Landscape.GridCellX, 17);
+    EXPECT_EQ(testhost::TakeException(), "");
+    const auto warnings = LinesStartingWith(testhost::TakePrintedLines(), "WARNING");
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 TEST_F(LandscapeFrame, SampleMapFramesOnTheClassicPath) { SampleFrames(0, "LandscapeFrameClassic.png"); }

@@ -4,13 +4,20 @@
 
 #include "land/LandState.h"
 
+#include "foundation/objects/GObj.h"
+
+#include "DeathTests.h"
 #include "LandLayers.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +33,32 @@ TEST(HeightCode, SevenSegmentsUpTo4032) {
         EXPECT_EQ(Landscape.HeightTableInt[c[0]], c[1]) << "code " << c[0];
     }
     for (int v = 1; v < 256; ++v) EXPECT_GT(Landscape.HeightTable[v], Landscape.HeightTable[v - 1]) << v;
+}
+
+// The landscape is a global object: the links it still holds when the
+// process ends (its light map's material, one that the last map left) go
+// with its destructor, after the engine's own statics. The objects leave
+// the handle table then; with the table's storage given back to the system
+// (mapped memory, as a table of thousands of handles is), a table destroyed
+// before them would fault. The statement runs in a process started afresh:
+// in a forked one the GL library's exit handlers would join threads that
+// only this process has.
+TEST(LandscapeAtTheEnd, LinksHeldWhenTheProcessEndsAreReleased) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    UX7_EXPECT_EXIT(
+        {
+            mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+            std::vector<GObj*> many;
+            for (int i = 0; i < 9000; ++i) many.push_back(new GObj);
+            for (GObj* object : many) object->Release();
+            auto* material = new GObj;
+            Landscape.LandLightMat.Assign(material);
+            material->Release();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(LandTest, ConstructedConstants) {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -204,13 +206,23 @@ TEST_F(HierMeshNatives, FramesOfTheCurrentChunk) {
         {0, 10, 1.0f, 10, 11, 0.0f},
         {4, 4, 0.7f, 4, 4, 0.0f},
         {0, 10, -3.0f, 0, 1, 0.0f},
+        // A fraction that is no number keeps the frames; the infinities are
+        // clamped; ranges at the ends of the ints give frames in them.
+        {0, 10, std::nanf(""), 0, 1, 0.0f},
+        {0, 10, HUGE_VALF, 10, 11, 0.0f},
+        {10, 0, -HUGE_VALF, 10, 11, 0.0f},
+        {INT_MAX - 1, INT_MAX, 1.0f, INT_MAX, INT_MAX, 0.0f},
+        {INT_MIN, INT_MAX, 0.5f, 0, 1, 0.0f},
+        {4, 4, std::nanf(""), 4, 4, 0.0f},
     };
+    testhost::TakePrintedLines();
     for (const Case& c : cases) {
         HVoid("SetFrameFromRange", "(IIIF)V", h, c.first, c.last, c.t);
         EXPECT_EQ(chunk.frame0, c.f0) << c.first << " " << c.last << " " << c.t;
         EXPECT_EQ(chunk.frame1, c.f1);
         EXPECT_FLOAT_EQ(chunk.blend, c.blend);
     }
+    ExpectNonFiniteWarningAtMostOnce("HierMesh.SetFrameFromRange");
     HVoid("SetFrame", "(IIIF)V", h, 2, 5, 1.5f);
     EXPECT_EQ(chunk.blend, 1.0f);
     HVoid("SetFrame", "(II)V", h, 3);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -280,7 +281,17 @@ TEST_F(MeshNatives, FramesAndTheCollisionFrame) {
         {[&] { Void("SetFrameFromRange", "(IIIF)V", anim, 0, 2, 0.75f); }, 1, 2, 0.5f, 1},
         {[&] { Void("SetFrameFromRange", "(IIIF)V", anim, 2, 2, 0.75f); }, 2, 2, 0.0f, 2},
         {[&] { Void("SetFrameFromRange", "(IIIF)V", anim, 0, 1, 1.0f); }, 1, 1, 0.0f, 1},
+        // A fraction that is no number keeps the frames; the infinities are
+        // clamped; ranges at the ends of the ints give frames in them.
+        {[&] { Void("SetFrameFromRange", "(IIIF)V", anim, 0, 2, std::nanf("")); }, 1, 1, 0.0f, 1},
+        {[&] { Void("SetFrameFromRange", "(IIIF)V", anim, 2, 2, std::nanf("")); }, 2, 2, 0.0f, 2},
+        {[&] { Void("SetFrameFromRange", "(IIIF)V", anim, 0, 2, HUGE_VALF); }, 2, 2, 0.0f, 2},
+        {[&] { Void("SetFrameFromRange", "(IIIF)V", anim, 2, 0, -HUGE_VALF); }, 2, 2, 0.0f, 2},
+        {[&] { Void("SetFrameFromRange", "(IIIF)V", anim, INT_MAX - 1, INT_MAX, 1.0f); }, INT_MAX, INT_MAX, 0.0f, 0},
+        {[&] { Void("SetFrameFromRange", "(IIIF)V", anim, INT_MIN, INT_MAX, 0.5f); }, 0, 1, 0.0f, 0},
+        {[&] { Void("SetFrameFromRange", "(IIIF)V", anim, 0, 2, std::nanf("")); }, 0, 1, 0.0f, 0},
     };
+    testhost::TakePrintedLines();
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         cases[i].set();
         EXPECT_EQ(mesh->frame0, cases[i].frame0) << i;
@@ -288,6 +299,7 @@ TEST_F(MeshNatives, FramesAndTheCollisionFrame) {
         EXPECT_FLOAT_EQ(mesh->blend, cases[i].blend) << i;
         EXPECT_EQ(mesh->collision.entries[0].frame, cases[i].collisionFrame) << i;
     }
+    ExpectNonFiniteWarningAtMostOnce("Mesh.SetFrameFromRange");
 }
 
 TEST_F(MeshNatives, HooksAndHookFaces) {

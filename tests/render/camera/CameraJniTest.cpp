@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,75 @@ TEST_F(RenderNatives, CameraPlacementOriginAndUniformDistance) {
         << "scale 0: the argument";
     CallVoid("com/qorvex/ux7/engine/Camera", "SetTargetSpeed", "(FFF)V", 1.0f, 2.0f, 3.0f);
     EXPECT_EQ(Camera.targetSpeed.z, 3.0f);
+}
+
+// A place or an angle that is not a finite number, or one whose float copy
+// would not be one, leaves the camera where it was; finite values beyond the
+// ints are taken as they are.
+TEST_F(RenderNatives, CameraKeepsItsPlaceForValuesThatAreNotFinite) {
+    const std::vector<double> start = {1234.5, -50.25, 300.0, 30.0, -10.0, 5.0};
+    PlaceCamera(start);
+    testhost::TakePrintedLines();
+    const Matrix4f view = Camera.worldView;
+    for (int slot = 0; slot < 6; ++slot) {
+        for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e39, -1e300}) {
+            std::vector<double> loc = start;
+            loc[static_cast<size_t>(slot)] = bad;
+            CallVoid("com/qorvex/ux7/engine/Camera", "SetCameraPos", "([D)V", Doubles(loc));
+            EXPECT_EQ(testhost::TakeException(), "");
+            const std::vector<double> now = {Camera.position[0], Camera.position[1], Camera.position[2],
+                                             Camera.azimuth,     Camera.tangage,     Camera.kren};
+            EXPECT_EQ(now, start) << "slot " << slot << " value " << bad;
+            EXPECT_EQ(0, std::memcmp(Camera.worldView.m, view.m, sizeof view.m)) << "slot " << slot << " value " << bad;
+        }
+    }
+    ExpectNonFiniteWarningAtMostOnce("Camera.SetCameraPos");
+    const struct {
+        std::vector<double> loc;
+        float originX;
+    } finite[] = {{{3e9, 0.0, 0.0, 0.0, 0.0, 0.0}, 3e9f}, {{-3e38, 1.0, 2.0, 725.0, 4e9, -4e9}, -3e38f}};
+    for (const auto& c : finite) {
+        CallVoid("com/qorvex/ux7/engine/Camera", "SetCameraPos", "([D)V", Doubles(c.loc));
+        EXPECT_EQ(Camera.position[0], c.loc[0]);
+        EXPECT_EQ(Camera.virtOrigin.x, c.originX);
+        EXPECT_EQ(Camera.tangage, static_cast<float>(c.loc[4]));
+    }
+    EXPECT_EQ(Camera.azimuth, 5.0f);
+    EXPECT_TRUE(testhost::TakePrintedLines().empty());
+}
+
+// The rest of a placement that keeps the camera's place still happens: the
+// world mode left on is ended with its warning, and the planes follow the
+// projection set since (here a narrower field of view) as a placement at the
+// same place gives them.
+TEST_F(RenderNatives, APlacementThatKeepsThePlaceEndsTheWorldModeAndTakesTheProjection) {
+    const char* camera = "com/qorvex/ux7/engine/Camera";
+    const std::vector<double> start = {1234.5, -50.25, 300.0, 30.0, -10.0, 5.0};
+    PlaceCamera(start);
+    CallVoid(camera, "SetFOV", "(FFF)V", 30.0f, 1.0f, 1000.0f);
+    CallVoid(camera, "SetCameraPos", "([D)V", Doubles(start));
+    auto planes = [] {
+        std::vector<float> values;
+        for (const FrustumPlane& p : Camera.virtPlanes) values.insert(values.end(), {p.a, p.b, p.c, p.d});
+        return values;
+    };
+    const std::vector<float> expected = planes();
+    for (double bad : {std::nan(""), 1e39}) {
+        PlaceCamera(start);
+        CallVoid(camera, "ActivateWorldMode", "(I)V", 1);
+        CallVoid(camera, "SetFOV", "(FFF)V", 30.0f, 1.0f, 1000.0f);
+        testhost::TakePrintedLines();
+        std::vector<double> loc = start;
+        loc[0] = bad;
+        CallVoid(camera, "SetCameraPos", "([D)V", Doubles(loc));
+        EXPECT_EQ(Camera.position[0], start[0]) << bad;
+        EXPECT_EQ(Camera.worldMode, 0) << bad;
+        const std::vector<std::string> lines = testhost::TakePrintedLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "WARNING: Camera: missing 'DeactivateWCM'\n"), lines.end())
+            << bad;
+        EXPECT_EQ(planes(), expected) << bad;
+    }
+    EXPECT_EQ(testhost::TakeException(), "");
 }
 
 TEST_F(RenderNatives, SphereTestsInWorldCoordinates) {

@@ -15,6 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+
 namespace {
 
 const char kRender[] = "com/qorvex/ux7/engine/Render";
@@ -141,6 +147,83 @@ TEST_F(RenderDraw, SpritesInTheirThreeColourForms) {
     EXPECT_EQ(RenderManager.sprites[2].colour, 0xFF0080FFu);
     CallVoid(kRender, "flush", "()V");
     EXPECT_EQ(RenderManager.sprites.count, 0);
+}
+
+// A sprite's angle becomes an int: one that is not a finite number has none
+// and no sprite is pushed; one beyond the ints is held at their ends, and its
+// corners turn as that int's do.
+TEST_F(RenderDraw, SpriteAnglesThatAreNotFiniteOrBeyondTheInts) {
+    TMaterial* sorting = MakeMaterial(tfShouldSort);
+    ASSERT_TRUE(CallBool(kRender, "DrawSetMaterial0", "(I)Z", sorting->Handle()));
+    const struct {
+        const char* signature;
+        std::function<void(float)> push;
+    } forms[] = {
+        {"(FFFFIF)V", [&](float a) { CallVoid(kRender, "drawPushSprite", "(FFFFIF)V", 0.0f, 0.0f, -3.0f, 1.0f, -1, a); }},
+        {"(FFFFIFF)V",
+         [&](float a) { CallVoid(kRender, "drawPushSprite", "(FFFFIFF)V", 0.0f, 0.0f, -3.0f, 1.0f, -1, 1.0f, a); }},
+        {"(FFFFFFFFF)V",
+         [&](float a) {
+             CallVoid(kRender, "drawPushSprite", "(FFFFFFFFF)V", 0.0f, 0.0f, -3.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, a);
+         }},
+    };
+    const struct {
+        float angle;
+        bool pushed;
+        int stored;
+    } cases[] = {
+        {std::nanf(""), false, 0}, {HUGE_VALF, false, 0}, {-HUGE_VALF, false, 0},
+        {3e9f, true, INT_MAX},     {-3e38f, true, INT_MIN}, {-45.7f, true, -45},
+    };
+    for (const auto& form : forms) {
+        for (const auto& c : cases) {
+            CallVoid(kRender, "drawBeginSprites", "(I)V", 2);
+            form.push(c.angle);
+            CallVoid(kRender, "drawEnd", "()V");
+            ASSERT_EQ(RenderManager.sprites.count, c.pushed ? 1 : 0) << form.signature << " " << c.angle;
+            if (c.pushed) {
+                EXPECT_EQ(RenderManager.sprites[0].angle, c.stored) << form.signature << " " << c.angle;
+            }
+            CallVoid(kRender, "flush", "()V");
+            EXPECT_EQ(RenderManager.sprites.count, 0);
+        }
+        const std::string name = form.signature;
+        ExpectNonFiniteWarningAtMostOnce(("Render.drawPushSprite" + name.substr(0, name.size() - 1)).c_str());
+    }
+    // The corners of the ends of the ints: 2^31 - 1 = 127 and -2^31 = -128
+    // modulo 360.
+    for (const auto& [angle, same] : {std::pair<int, int>{INT_MAX, 127}, {INT_MIN, -128}}) {
+        float corners[8], expected[8];
+        SpriteCorners(angle, 2.0f, corners);
+        SpriteCorners(same, 2.0f, expected);
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(corners[k], expected[k]) << angle << " corner value " << k;
+    }
+}
+
+// A sprite's place becomes its depth key in the frame's sorted list, and its
+// size decides how its batch is drawn: one that is not a finite number would
+// leave the records around it unsorted, and no sprite is pushed. Places far
+// off but finite are pushed.
+TEST_F(RenderDraw, SpritePlacesAndSizesThatAreNotFinite) {
+    TMaterial* sorting = MakeMaterial(tfShouldSort);
+    ASSERT_TRUE(CallBool(kRender, "DrawSetMaterial0", "(I)Z", sorting->Handle()));
+    const float good[4] = {0.0f, 0.0f, -3.0f, 1.0f};
+    for (int slot = 0; slot < 4; ++slot) {
+        for (float value : {std::nanf(""), HUGE_VALF, -HUGE_VALF, 3e38f}) {
+            float v[4] = {good[0], good[1], good[2], good[3]};
+            v[slot] = value;
+            const bool pushed = std::isfinite(value);
+            CallVoid(kRender, "drawBeginSprites", "(I)V", 2);
+            CallVoid(kRender, "drawPushSprite", "(FFFFIF)V", v[0], v[1], v[2], v[3], -1, 0.0f);
+            CallVoid(kRender, "drawPushSprite", "(FFFFIFF)V", v[0], v[1], v[2], v[3], -1, 1.0f, 0.0f);
+            CallVoid(kRender, "drawPushSprite", "(FFFFFFFFF)V", v[0], v[1], v[2], v[3], 1.0f, 1.0f, 1.0f, 1.0f, 0.0f);
+            CallVoid(kRender, "drawEnd", "()V");
+            EXPECT_EQ(RenderManager.sprites.count, pushed ? 3 : 0) << "slot " << slot << " value " << value;
+            CallVoid(kRender, "flush", "()V");
+        }
+    }
+    EXPECT_EQ(testhost::TakeException(), "");
+    testhost::TakePrintedLines();
 }
 
 TEST_F(RenderDraw, TilesShiftHalfAPixelOnDirectX8) {

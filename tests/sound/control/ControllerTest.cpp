@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace snd;
@@ -66,6 +67,39 @@ TEST_F(ControllerTest, BoundCurves) {
         Factors f = applyTo(stream);
         EXPECT_NEAR(f.gain, c.gain, 1e-5) << c.why;
         EXPECT_NEAR(f.pitch, c.pitch, 1e-5) << c.why;
+    }
+}
+
+// A pitch the host stored as +Inf stays an infinity through a controller's
+// factor, so that with a parent's pitch of 0 the product is the NaN the
+// sampler reads as its own (0.01, or 7.5 in hv_snd_sse), not a 0.
+TEST_F(ControllerTest, AnInfinitePitchStaysInfiniteThroughTheFactors) {
+    ControlList list;
+    BoundControlSource* source = static_cast<BoundControlSource*>(list.createSource(kInputSpeed, 1));
+    const float flat[7] = {0, 10, 100, 1000, 1, 0, 0};  // pitch x 1.0 on the flat part
+    ASSERT_EQ(source->set(flat), 1);
+    AudioStream stream;
+    list.attachTo(&stream);
+    stream.setControl(kInputSpeed, 50.0f);
+    stream.setPitch(std::numeric_limits<float>::infinity());
+    const struct {
+        float parentPitch;
+        bool nan;
+    } rows[] = {{2.0f, false}, {0.0f, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.parentPitch);
+        AudioStream parent;
+        parent.setPitch(row.parentPitch);
+        parent.evaluate(nullptr, nullptr);
+        stream.evaluate(&parent, nullptr);
+        if (row.nan) {
+            EXPECT_TRUE(std::isnan(stream.effectivePitch())) << stream.effectivePitch();
+        } else {
+            EXPECT_EQ(stream.effectivePitch(), std::numeric_limits<float>::infinity());
+        }
+        const float product = row.nan ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+        EXPECT_EQ(buildVariant().targetStep(22050, 22050, stream.effectivePitch()),
+                  buildVariant().targetStep(22050, 22050, product));
     }
 }
 

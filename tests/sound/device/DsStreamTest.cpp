@@ -320,6 +320,57 @@ TEST_F(DsStreamTest, Extensions) {
     EXPECT_FALSE(bare->setOcclusion(occlusion));
 }
 
+// The host's EAX values (integers, from Acoustics.jniSetEAX and
+// SoundPreset.jniSetEAX) reach the buffer held to the ranges of the EAX
+// buffer properties: occlusion and obstruction -100..0 dB, their
+// low-frequency ratios 0..1, the occlusion's room ratio 0..10, the EAX 1
+// reverb mix 0..1 or -1 (by distance).
+TEST_F(DsStreamTest, EaxValuesReachTheBufferHeldToTheirRanges) {
+    dsx::UseMemoryDevice(true, eaxCard());
+    startDevice();
+    auto stream = make(44100, 1, 1);
+    dsx::Buffer* b = lastBuffer();
+    const std::string eax2 = dsx::GuidText(kEax2BufferSet);
+    const struct {
+        float values[6];
+        int32_t occlusion;
+        float occlusionLf, occlusionRoom;
+        int32_t obstruction;
+        float obstructionLf;
+    } rows[] = {
+        {{26, 26, 26, 26, 26, 26}, 0, 1.0f, 10.0f, 0, 1.0f},
+        {{1000, 1000, 1000, 1000, 1000, 1000}, 0, 1.0f, 10.0f, 0, 1.0f},
+        {{2147483647.0f, 2147483647.0f, 2147483647.0f, 2147483647.0f, 2147483647.0f, 2147483647.0f}, 0, 1.0f, 10.0f,
+         0, 1.0f},
+        {{-2147483648.0f, -2147483648.0f, -2147483648.0f, -2147483648.0f, -2147483648.0f, -2147483648.0f}, -10000,
+         0.0f, 0.0f, -10000, 0.0f},
+        {{-1, -12, 0.5f, 2, -3, 0.25f}, -1200, 0.5f, 2.0f, -300, 0.25f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.values[1]);
+        const float occlusion[4] = {row.values[0], row.values[1], row.values[2], row.values[3]};
+        const float obstruction[2] = {row.values[4], row.values[5]};
+        EXPECT_TRUE(stream->setOcclusion(occlusion));
+        EXPECT_TRUE(stream->setObstruction(obstruction));
+        EXPECT_EQ(intAt(b->properties[{eax2, 9}]), row.occlusion);
+        EXPECT_EQ(floatAt(b->properties[{eax2, 10}]), row.occlusionLf);
+        EXPECT_EQ(floatAt(b->properties[{eax2, 11}]), row.occlusionRoom);
+        EXPECT_EQ(intAt(b->properties[{eax2, 7}]), row.obstruction);
+        EXPECT_EQ(floatAt(b->properties[{eax2, 8}]), row.obstructionLf);
+    }
+    // Without EAX 2 the first value is the EAX 1 reverb mix.
+    memory()->script.refused.insert({eax2, 9});
+    const float refused[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    EXPECT_FALSE(stream->setOcclusion(refused));
+    const dsx::PropertyKey mix{dsx::GuidText(kEax1BufferSet), 1};
+    for (const auto& row : {std::pair<float, float>{-1.0f, -1.0f}, {-2.0f, 0.0f}, {-2147483648.0f, 0.0f},
+                            {0.25f, 0.25f}, {26.0f, 1.0f}}) {
+        const float occlusion[4] = {row.first, 0.0f, 0.0f, 0.0f};
+        EXPECT_TRUE(stream->setOcclusion(occlusion));
+        EXPECT_EQ(floatAt(b->properties[mix]), row.second) << row.first;
+    }
+}
+
 TEST_F(DsStreamTest, Duplicates) {
     startDevice();
     auto original = make(44100, 2, 1);

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -200,7 +202,8 @@ TEST_F(ReverbTest, SetLevelScalesTheRoomAsEachInterfaceWants) {
 
     auto i3 = make<IAL2Reverb>();
     i3->setLevel(0.0f);
-    EXPECT_EQ(last<int32_t>(kI3dl2ListenerSet, 1), -31000);
+    // -1000 - 30000, held to the floor of the I3DL2 room (-10000 to 0).
+    EXPECT_EQ(last<int32_t>(kI3dl2ListenerSet, 1), -10000);
     i3->setLevel(1.0f);
     EXPECT_EQ(last<int32_t>(kI3dl2ListenerSet, 1), -1000);
     i3->setLevel(0.7f);
@@ -260,6 +263,139 @@ TEST_F(ReverbTest, ApplyWritesTheRecordOrOnlyTheRoom) {
     const Eax1Record one = last<Eax1Record>(kEax1ReverbSet, 0);
     EXPECT_FLOAT_EQ(one.volume, 0.6f);
     EXPECT_FLOAT_EQ(one.decayTime, 4.0f);
+}
+
+// The host's values are kept as set (the getters return them), and held to
+// the ranges the interfaces document as the record is written: a card
+// refuses a record with a value outside them.
+TEST_F(ReverbTest, TheRecordReachesTheCardHeldToItsInterfacesRanges) {
+    startDevice();
+    struct Case {
+        const char* what;
+        Reverb::Type type;
+        int32_t id;  // 0: the environment (setType)
+        float value;
+        size_t offset;  // of the field in the record
+        bool isInt;
+        double sent;
+    };
+    const Case cases[] = {
+        {"EAX 2 room", Reverb::kEax2, 1, 50.0f, offsetof(Eax2Record, room), true, 0},
+        {"EAX 2 room HF", Reverb::kEax2, 2, 3e38f, offsetof(Eax2Record, roomHF), true, 0},
+        {"EAX 2 decay", Reverb::kEax2, 3, 100.0f, offsetof(Eax2Record, decayTime), false, 20.0f},
+        {"EAX 2 decay HF", Reverb::kEax2, 4, 0.0f, offsetof(Eax2Record, decayHFRatio), false, 0.1f},
+        {"EAX 2 reflections", Reverb::kEax2, 5, -3e38f, offsetof(Eax2Record, reflections), true, -10000},
+        {"EAX 2 reflections delay", Reverb::kEax2, 6, 1.0f, offsetof(Eax2Record, reflectionsDelay), false, 0.3f},
+        {"EAX 2 reverb", Reverb::kEax2, 7, 3e38f, offsetof(Eax2Record, reverb), true, 2000},
+        {"EAX 2 reverb delay", Reverb::kEax2, 8, -1.0f, offsetof(Eax2Record, reverbDelay), false, 0.0f},
+        {"EAX 2 size", Reverb::kEax2, 9, 500.0f, offsetof(Eax2Record, environmentSize), false, 100.0f},
+        {"EAX 2 diffusion", Reverb::kEax2, 10, 2.0f, offsetof(Eax2Record, environmentDiffusion), false, 1.0f},
+        {"EAX 2 air absorption", Reverb::kEax2, 11, 10.0f, offsetof(Eax2Record, airAbsorptionHF), false, 0.0f},
+        {"EAX 2 environment", Reverb::kEax2, 0, -1.0f, offsetof(Eax2Record, environment), true, 25},
+        {"EAX 3 reverb", Reverb::kEax3, 7, -3e38f, offsetof(Eax3Record, reverb), true, -10000},
+        {"EAX 3 decay", Reverb::kEax3, 3, 3e38f, offsetof(Eax3Record, decayTime), false, 20.0f},
+        {"EAX 3 size", Reverb::kEax3, 9, 0.5f, offsetof(Eax3Record, environmentSize), false, 1.0f},
+        {"I3DL2 room", Reverb::kI3dl2, 1, 10.0f, offsetof(I3dl2Record, room), true, 0},
+        {"I3DL2 reflections", Reverb::kI3dl2, 5, 3e38f, offsetof(I3dl2Record, reflections), true, 1000},
+        {"I3DL2 decay", Reverb::kI3dl2, 3, 0.0f, offsetof(I3dl2Record, decayTime), false, 0.1f},
+        {"I3DL2 diffusion", Reverb::kI3dl2, 10, 300.0f, offsetof(I3dl2Record, diffusion), false, 100.0f},
+        {"I3DL2 HF reference", Reverb::kI3dl2, 11, 1e6f, offsetof(I3dl2Record, hfReference), false, 20000.0f},
+        {"EAX 1 volume", Reverb::kEax1, 1, 3e38f, offsetof(Eax1Record, volume), false, 1.0f},
+        {"EAX 1 decay", Reverb::kEax1, 3, 1000.0f, offsetof(Eax1Record, decayTime), false, 20.0f},
+        {"EAX 1 damping", Reverb::kEax1, 4, -1.0f, offsetof(Eax1Record, damping), false, 0.0f},
+        {"EAX 1 environment", Reverb::kEax1, 0, 99.0f, offsetof(Eax1Record, environment), true, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Reverb> r(Reverb::create(c.type));
+        if (c.id == 0) {
+            r->setType(static_cast<int32_t>(c.value));
+        } else {
+            ASSERT_TRUE(r->set(c.id, c.value));
+            if (!c.isInt) {
+                EXPECT_EQ(r->get(c.id), c.value);  // kept as set
+            }
+        }
+        forget();
+        r->apply(false, true);
+        const GUID& set = c.type == Reverb::kEax1   ? kEax1ReverbSet
+                          : c.type == Reverb::kEax2 ? kEax2ListenerSet
+                          : c.type == Reverb::kEax3 ? kEax3ListenerSet
+                                                    : kI3dl2ListenerSet;
+        const uint32_t all = c.type == Reverb::kEax2 || c.type == Reverb::kEax3 ? 1 : 0;
+        const std::vector<uint8_t>& bytes = testBuffer()->properties.at({dsx::GuidText(set), all});
+        ASSERT_GE(bytes.size(), c.offset + 4);
+        if (c.isInt) {
+            int32_t v;
+            std::memcpy(&v, bytes.data() + c.offset, 4);
+            EXPECT_EQ(v, static_cast<int32_t>(c.sent));
+        } else {
+            float v;
+            std::memcpy(&v, bytes.data() + c.offset, 4);
+            EXPECT_EQ(v, static_cast<float>(c.sent));
+        }
+    }
+    // A fresh EAX 3.0 record: the values of that interface alone, which no
+    // host number sets, reach the card at the least it takes, and the record
+    // keeps its zeros.
+    {
+        auto e3 = make<EAX3Reverb>();
+        forget();
+        e3->apply(false, true);
+        const std::vector<uint8_t>& bytes = testBuffer()->properties.at({dsx::GuidText(kEax3ListenerSet), 1});
+        ASSERT_EQ(bytes.size(), sizeof(Eax3Record));
+        Eax3Record sent;
+        std::memcpy(&sent, bytes.data(), sizeof sent);
+        EXPECT_EQ(sent.roomLF, 0);
+        EXPECT_EQ(sent.decayLFRatio, 0.1f);
+        EXPECT_EQ(sent.echoTime, 0.075f);
+        EXPECT_EQ(sent.echoDepth, 0.0f);
+        EXPECT_EQ(sent.modulationTime, 0.04f);
+        EXPECT_EQ(sent.modulationDepth, 0.0f);
+        EXPECT_EQ(sent.hfReference, 1000.0f);
+        EXPECT_EQ(sent.lfReference, 20.0f);
+        EXPECT_EQ(sent.roomRolloffFactor, 0.0f);
+        EXPECT_EQ(sent.decayTime, 0.1f);
+        EXPECT_EQ(sent.flags, 0x3Fu);
+        EXPECT_EQ(e3->record().echoTime, 0.0f);
+        EXPECT_EQ(e3->record().hfReference, 0.0f);
+    }
+    // A level in decibels is kept in millibels held to 32 bits; the room the
+    // level raises stays at 0, the most a card takes; the cross-fade's room
+    // stays at the floor.
+    auto e2 = make<EAX2Reverb>();
+    e2->set(2, 3e38f);
+    EXPECT_EQ(e2->get(2), static_cast<float>(INT32_MAX) * 0.01f);
+    e2->set(1, -5.0f);
+    e2->set(100, 3e38f);
+    e2->setLevel(1.0f);
+    EXPECT_EQ(last<int32_t>(kEax2ListenerSet, 2), 0);
+    auto e1 = make<EAX1Reverb>();
+    e1->set(1, 0.5f);
+    e1->set(100, 3e38f);
+    e1->setLevel(3e38f);
+    EXPECT_EQ(last<float>(kEax1ReverbSet, 2), 1.0f);
+    auto i3 = make<IAL2Reverb>();
+    i3->set(1, -3e38f);
+    i3->setLevel(0.0f);
+    EXPECT_EQ(last<int32_t>(kI3dl2ListenerSet, 1), -10000);
+}
+
+// A value that is not finite changes nothing, not even what is pending.
+TEST_F(ReverbTest, ANonFiniteValueChangesNothing) {
+    const float hostile[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN()};
+    for (Reverb::Type type : {Reverb::kEax1, Reverb::kEax2, Reverb::kEax3, Reverb::kI3dl2}) {
+        for (float v : hostile) {
+            SCOPED_TRACE(std::to_string(type) + " " + std::to_string(v));
+            std::unique_ptr<Reverb> r(Reverb::create(type));
+            r->set(3, 2.5f);
+            r->apply(false, true);
+            for (int32_t id : {1, 3, 7, 100, 50}) EXPECT_FALSE(r->set(id, v)) << id;
+            EXPECT_EQ(r->get(3), 2.5f);
+            EXPECT_EQ(r->pending(), Reverb::kWholeRecord);  // the listener set is closed: not written
+        }
+    }
 }
 
 TEST_F(ReverbTest, WithoutTheListenerSetApplyKeepsTheWholeRecordPending) {

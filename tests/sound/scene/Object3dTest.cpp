@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <limits>
 
 using namespace snd;
 
@@ -224,6 +226,82 @@ TEST_F(Object3dTest, ListenerIsPositionalWithVelocityAndTop) {
     EXPECT_NE(l.velocity(), nullptr);
     ASSERT_NE(l.orientation(), nullptr);
     expectNear3(l.orientation() + 3, 0, 0, 1);
+}
+
+// A position beyond the float range (the host's own, or the one relative
+// to the listener, or its frame's) leaves the object out of range, its
+// listener-relative position as it was, until one within the range is set.
+// A NaN is not taken at all.
+TEST_F(Object3dTest, PositionsBeyondTheFloatRangeLeaveTheObjectOutOfRange) {
+    Object3d root(kObjPositional | kObjTop);
+    root.setFront(0.0f, 1.0f, 0.0f);
+    Object3d child(kObjPositional | kObjRelative);
+    child.setParent(&root);
+    child.setPosition(2.0, 0.0, 0.0);
+    ASSERT_TRUE(root.setPosition(10.0, 0.0, 0.0));
+    root.update(nullptr);
+    EXPECT_FALSE(root.outOfRange());
+    EXPECT_FALSE(child.outOfRange());
+    expectNear3(child.relativePosition(), 10.0f, 2.0f, 0.0f);
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        double x, y, z;
+    } beyond[] = {{"1e39", 1e39, 0.0, 0.0}, {"+Inf", inf, 0.0, 0.0}, {"-Inf", 0.0, -inf, 0.0}, {"-1e300", 0.0, 0.0, -1e300}};
+    for (const auto& b : beyond) {
+        SCOPED_TRACE(b.what);
+        ASSERT_TRUE(root.setPosition(b.x, b.y, b.z));
+        EXPECT_EQ(root.setBits() & kSetPosition, kSetPosition);
+        root.update(nullptr);
+        EXPECT_TRUE(root.outOfRange());
+        EXPECT_TRUE(child.outOfRange());  // placed in its frame
+        expectNear3(root.relativePosition(), 10.0f, 0.0f, 0.0f);
+        expectNear3(child.relativePosition(), 10.0f, 2.0f, 0.0f);
+        ASSERT_TRUE(root.setPosition(10.0, 0.0, 0.0));
+        root.update(nullptr);
+        EXPECT_FALSE(root.outOfRange());
+        EXPECT_FALSE(child.outOfRange());
+    }
+
+    EXPECT_FALSE(root.setPosition(std::nan(""), 0.0, 0.0));
+    EXPECT_EQ(root.worldPosition()[0], 10.0);
+
+    // Within the range on its own, but not relative to the listener.
+    Object3d distant(kObjPositional);
+    distant.setPosition(3e38, 0.0, 0.0);
+    placeListener(-3e38, 0.0, 0.0);
+    distant.update(nullptr);
+    EXPECT_TRUE(distant.outOfRange());
+    placeListener(2e38, 0.0, 0.0);
+    distant.update(nullptr);
+    EXPECT_FALSE(distant.outOfRange());
+    expectNear3(distant.relativePosition(), 1e38f, 0.0f, 0.0f);
+}
+
+// Lengths and cosines of vectors as large as a float holds stay finite:
+// each product and sum is held at the largest float, and a length whose
+// squares overflow is taken in double precision.
+TEST_F(Object3dTest, HugeVectorsGiveFiniteLengthsAndCosines) {
+    Object3d o(kObjPositional | kObjVelocity | kObjFront);
+    o.setPosition(1e30, 1e30, 0.0);
+    o.setVelocity(3e38f, 3e38f, 0.0f);
+    o.setFront(-3e38f, -3e38f, 3e38f);
+    o.update(nullptr);
+    EXPECT_NEAR(o.distance(), 1.41421356e30f, 1e24f);
+    EXPECT_EQ(o.distanceSquared(), FLT_MAX);
+    EXPECT_EQ(o.speed(), FLT_MAX);  // 4.24e38, held
+    EXPECT_TRUE(std::isfinite(o.frontCosine()));
+    EXPECT_EQ(o.frontCosine(), -FLT_MAX);
+
+    const Vector3f side = Vector3f(0.0f, 3e38f, 0.0f).cross(Tuple3f(3e38f, 0.0f, 0.0f));
+    EXPECT_EQ(side.z, -FLT_MAX);
+    Matrix3f frame;
+    frame.setFrame(Tuple3f(3e38f, 0.0f, 0.0f), Tuple3f(0.0f, 0.0f, 3e38f), Tuple3f(3e38f, 0.0f, 0.0f));
+    const Point3f p = frame.transformPoint(Tuple3f(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(p.x, FLT_MAX);
+    EXPECT_TRUE(std::isfinite(p.y));
+    EXPECT_TRUE(std::isfinite(p.z));
 }
 
 TEST(Matrix3fTest, FrameColumnsAndTransform) {

@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -39,9 +41,9 @@ public:
         for (int32_t i = 0; i < count; ++i) buffer[i] += 256;
         return count;
     }
-    void setControl(int32_t code, float value) override {
+    bool setControl(int32_t code, float value) override {
         inputs[code] = value;
-        AudioStream::setControl(code, value);
+        return AudioStream::setControl(code, value);
     }
     std::map<int32_t, float> inputs;
 };
@@ -191,6 +193,49 @@ TEST_F(SceneFlushTest, OutputStreamsForTheLoudest) {
             EXPECT_TRUE(o->mixer()->state() & kStateHasOutput);
         }
     }
+}
+
+// A voice placed beyond the float range is silent as one never placed: it
+// gives back its output stream and stays a voice, its streams kept, until
+// a position within the range is set. The others are ranked and turned down
+// as without it.
+TEST_F(SceneFlushTest, AVoicePlacedBeyondTheFloatRangeIsSilentUntilPlacedAgain) {
+    startDevice();
+    SoundSource* p = preset();
+    SoundObject* close = voice(p, kObjPositional, 2.0);
+    SoundObject* away = voice(p, kObjPositional, 3.0);
+    flushSoundObjects(10, -1);
+    ASSERT_NE(away->outputStream(), nullptr);
+    const float closeLoudness = close->loudness();
+    for (double x : {1e39, std::numeric_limits<double>::infinity(), -1e300}) {
+        SCOPED_TRACE(x);
+        away->setPosition(x, 0.0, 0.0);
+        flushSoundObjects(10, -1);
+        EXPECT_EQ(away->outputStream(), nullptr);
+        EXPECT_EQ(away->loudness(), 0.0f);
+        EXPECT_TRUE(away->isVoice());
+        EXPECT_EQ(away->mixer()->children().count, 1);
+        EXPECT_FLOAT_EQ(close->loudness(), closeLoudness);
+        EXPECT_EQ(close->voiceIndex(), 0);
+        EXPECT_EQ(compressionFactor(), 1.0f);
+        away->setPosition(3.0, 0.0, 0.0);
+        flushSoundObjects(10, -1);
+        EXPECT_NE(away->outputStream(), nullptr);
+        EXPECT_GT(away->loudness(), 0.0f);
+    }
+}
+
+// The bonus of a voice among the N loudest is held at the largest float
+// when its loudness is already that large: no infinity is ranked.
+TEST_F(SceneFlushTest, TheBonusOfALoudnessAsLargeAsAFloatIsHeld) {
+    startDevice();
+    SoundObject* huge = voice(preset(), 0, 0.0, 3e38f);  // its level held at FLT_MAX
+    SoundObject* near = voice(preset(), kObjPositional, 2.0);
+    flushSoundObjects(10, -1);
+    EXPECT_EQ(huge->loudness(), FLT_MAX);
+    EXPECT_EQ(huge->voiceIndex(), 0);
+    EXPECT_FLOAT_EQ(near->loudness(), 0.5f * G * 1.05f);
+    EXPECT_EQ(near->voiceIndex(), 1);
 }
 
 // Beyond 2N live streams, a new one is made only after the lowest-ranked

@@ -30,7 +30,10 @@ public:
         return 1;
     }
     void onStop() override { calls_->push_back("stop"); }
-    void setControl(int32_t code, float value) override { calls_->push_back("set " + std::to_string(code)); }
+    bool setControl(int32_t code, float value) override {
+        calls_->push_back("set " + std::to_string(code));
+        return true;
+    }
     void apply() override {
         stream()->setGain(stream()->gain() * gain_);
         stream()->setEffectivePitch(stream()->effectivePitch() * pitch_);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -63,6 +64,26 @@ TEST(BuildVariantTest, EmitterEventValues) {
     EXPECT_EQ(sseVariant().emitInterval(22050, r, 0.5f, 3.0f), 4051);
     EXPECT_EQ(plainVariant().emitInterval(22050, 0.5, 0.0f, 2.0f), 11025);
     EXPECT_EQ(sseVariant().emitInterval(22050, 0.5, 0.0f, 2.0f), 11025);
+}
+
+// Finite values as large as a float holds: products that overflow are held
+// at the largest float, so neither build hands an infinity, or the NaN an
+// infinity times 0 makes, to a volume or to an integer conversion.
+TEST(BuildVariantTest, HugeFiniteValuesGiveFiniteResults) {
+    const float huge = 3e38f;
+    for (const BuildVariant* v : {&plainVariant(), &sseVariant()}) {
+        SCOPED_TRACE(v->library);
+        EXPECT_EQ(v->emitVolume(0.0, 0.0f, huge), huge);
+        EXPECT_EQ(v->emitVolume(1.0, -huge, huge), FLT_MAX);
+        EXPECT_EQ(v->emitPitch(1.0, huge), 1.0f + huge * 0.5f);
+        EXPECT_EQ(v->emitInterval(44100, 0.0, huge, 0.25f), std::numeric_limits<int32_t>::min());
+        EXPECT_EQ(v->emitInterval(44100, 1.0, huge, 0.25f), std::numeric_limits<int32_t>::max());
+        EXPECT_EQ(v->emitInterval(44100, 0.5, 0.0f, huge), 0);
+        EXPECT_EQ(v->hundredths(huge), std::numeric_limits<int32_t>::max());
+        EXPECT_EQ(v->hundredths(-huge), std::numeric_limits<int32_t>::min());
+        EXPECT_EQ(v->targetGain(huge), std::numeric_limits<int32_t>::max());
+        EXPECT_EQ(v->targetStep(44100, 22050, huge), 2013265920);  // 7.5
+    }
 }
 
 TEST(BuildVariantTest, ConversionsOfTheTwoBuilds) {

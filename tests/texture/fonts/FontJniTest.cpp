@@ -12,9 +12,12 @@
 
 #include "CodePageOracle.h"
 #include "FontFixtures.h"
+#include "GLRecorder.h"
 #include "TextureFixtures.h"
 #include "TextureNatives.h"
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -309,6 +312,108 @@ TEST_F(FontNatives, TheTransformCallsTheHost) {
     EXPECT_EQ(Exception(), Runtime("TTFont.Transform: the transform is no TTFontTransform"));
 }
 
+// A transform whose host call lets its own font go (the peer finalised and
+// the queue deleted, in the draw or in a draw nested in it) keeps the font
+// to the end of the outermost draw: every corner still finds the font, every
+// glyph is drawn, and the font is gone when that draw returns.
+TEST_F(FontNatives, AFontLetGoFromItsOwnTransformLastsTheDraw) {
+    jclass c = Cls(kFont);
+    jmethodID viaString = Method(c, "Transform", "(ILjava/lang/Object;ILjava/lang/String;II)V");
+    auto lit = [&] {
+        gl.Finish();
+        int n = 0;
+        const unsigned char* pixels = WvkTest_ColorBuffer();
+        for (int i = 0; i < kWidth * kHeight; ++i) n += pixels[4 * i] > 200;
+        return n;
+    };
+    auto clear = [] {
+        gl.ClearColor(0, 0, 0, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+    };
+    jclass plainClass = Cls("com/qorvex/test/TestFontTransform");
+    jclass cls = Cls("com/qorvex/test/DeletingFontTransform");
+    auto make = [&](jint font, jobject inner) {
+        jobject t = env->NewObject(cls, env->GetMethodID(cls, "<init>", "()V"));
+        env->SetIntField(t, env->GetFieldID(cls, "font", "I"), font);
+        env->SetObjectField(t, env->GetFieldID(cls, "text", "Ljava/lang/String;"), Text("HH"));
+        env->SetObjectField(t, env->GetFieldID(cls, "inner", "Lcom/qorvex/test/DeletingFontTransform;"), inner);
+        return t;
+    };
+    auto field = [&](jobject t, const char* name) { return env->GetIntField(t, env->GetFieldID(cls, name, "I")); };
+    for (const char* name : {"b", "t"}) {
+        // What the run draws when nothing lets the font go.
+        jobject plain = env->NewObject(plainClass, env->GetMethodID(plainClass, "<init>", "()V"));
+        clear();
+        env->CallStaticVoidMethod(c, viaString, Font(name), plain, -1, Text("HH"), 0, 2);
+        env->ExceptionCheck();
+        const int expected = lit();
+        ASSERT_GT(expected, 10);
+        for (bool nested : {false, true}) {
+            const jint font = Font(name);
+            ASSERT_NE(font, 0);
+            ASSERT_EQ(Links(font), 1);
+            jobject inner = nested ? make(font, nullptr) : nullptr;
+            jobject outer = make(font, inner);
+            clear();
+            env->CallStaticVoidMethod(c, viaString, font, outer, -1, Text("HH"), 0, 2);
+            env->ExceptionCheck();
+            EXPECT_EQ(Exception(), "") << name << nested;
+            EXPECT_EQ(field(outer, "calls"), 8) << name << nested;
+            EXPECT_EQ(field(outer, "fontsMissing"), 0) << name << nested;
+            if (inner) {
+                EXPECT_EQ(field(inner, "calls"), 8) << name;
+                EXPECT_EQ(field(inner, "fontsMissing"), 0) << name;
+            }
+            EXPECT_EQ(lit(), expected) << name << nested;
+            // Released with the draw's end.
+            EXPECT_EQ(Links(font), 0) << name << nested;
+            EXPECT_EQ(CallInt(kFont, "Height", "(I)I", font), 0);
+            EXPECT_EQ(Exception(), Runtime("internal pointer to object TTFont is corrupted"));
+        }
+    }
+}
+
+// A transform whose host call reloads the fonts for another width while the
+// first glyph's quad waits in the batch: the batch holds that quad's page, so
+// the quad is drawn with it after the font has let its pages go.
+TEST_F(FontNatives, FontsReloadedFromATransformWhileAQuadWaits) {
+    jclass c = Cls(kFont);
+    jmethodID viaString = Method(c, "Transform", "(ILjava/lang/Object;ILjava/lang/String;II)V");
+    jclass plainClass = Cls("com/qorvex/test/TestFontTransform");
+    jclass reloadingClass = Cls("com/qorvex/test/ReloadingFontTransform");
+    auto lit = [&] {
+        gl.Finish();
+        int n = 0;
+        const unsigned char* pixels = WvkTest_ColorBuffer();
+        for (int i = 0; i < kWidth * kHeight; ++i) n += pixels[4 * i] > 200;
+        return n;
+    };
+    gl.ClearColor(0, 0, 0, 1);
+    for (const char* name : {"b", "t"}) {
+        const jint font = Font(name);
+        ASSERT_NE(font, 0);
+        jobject plain = env->NewObject(plainClass, env->GetMethodID(plainClass, "<init>", "()V"));
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        env->CallStaticVoidMethod(c, viaString, font, plain, -1, Text("HH"), 0, 2);
+        env->ExceptionCheck();
+        const int expected = lit();
+        ASSERT_GT(expected, 10) << name;
+
+        jobject reloading = env->NewObject(reloadingClass, env->GetMethodID(reloadingClass, "<init>", "()V"));
+        env->SetIntField(reloading, env->GetFieldID(reloadingClass, "width", "I"), 1024);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        env->CallStaticVoidMethod(c, viaString, font, reloading, -1, Text("HH"), 0, 2);
+        env->ExceptionCheck();
+        EXPECT_EQ(Exception(), "") << name;
+        EXPECT_EQ(env->GetIntField(reloading, env->GetFieldID(reloadingClass, "calls", "I")), 8) << name;
+        EXPECT_EQ(CallInt(kFont, "Height", "(I)I", font), 18) << name << ": reloaded for the width 1024";
+        // Both glyphs' quads were made before the reload.
+        EXPECT_EQ(lit(), expected) << name;
+        CallVoid(kFont, "setContextWidth", "(I)V", 640);
+        CallVoid(kFont, "reloadAllOnResize", "()V");
+    }
+}
+
 TEST_F(FontNatives, ReloadsForAnotherWidth) {
     const jint b = Font("b");
     const jint t = Font("t");
@@ -326,6 +431,78 @@ TEST_F(FontNatives, ReloadsForAnotherWidth) {
     EXPECT_EQ(CallInt(kFont, "Height", "(I)I", b), 18);
     EXPECT_EQ(CallInt(kFont, "Height", "(I)I", t), 18);
     EXPECT_EQ(Exception(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The pen starts in 26.6 fixed point at x and y: a place that is not a finite
+// number has none, and nothing is drawn; one far beyond the screen is drawn
+// off it.
+TEST_F(FontNatives, TextAtPlacesThatAreNotFiniteIsNotDrawn) {
+    const jint font = Font("b");
+    testhost::TakePrintedLines();
+    const struct {
+        const char* native;
+        std::function<void(float, float)> draw;
+    } natives[] = {
+        {"TTFont.Output",
+         [&](float x, float y) {
+             CallVoid(kFont, "Output", "(IIFFFLjava/lang/String;II)V", font, -1, x, y, 0.0f, Text("HH"), 0, 2);
+         }},
+        {"TTFont.Output",
+         [&](float x, float y) { CallVoid(kFont, "Output", "(IIFFF[CII)V", font, -1, x, y, 0.0f, Chars("HH"), 0, 2); }},
+        {"TTFont.OutputClip",
+         [&](float x, float y) {
+             CallVoid(kFont, "OutputClip", "(IIFFFLjava/lang/String;IIFFFF)V", font, -1, x, y, 0.0f, Text("HH"), 0, 2,
+                      -1e30f, -1e30f, 2e30f, 2e30f);
+         }},
+        {"TTFont.OutputClip",
+         [&](float x, float y) {
+             CallVoid(kFont, "OutputClipArr", "(IIFFF[CIIFFFF)V", font, -1, x, y, 0.0f, Chars("HH"), 0, 2, -1e30f,
+                      -1e30f, 2e30f, 2e30f);
+         }},
+    };
+    for (const auto& n : natives) {
+        GLRecorder recorder;
+        n.draw(5.0f, 20.0f);
+        EXPECT_EQ(recorder.Count("Begin(0x4)"), 1) << n.native << ": a finite place draws";
+        for (float bad : {std::nanf(""), HUGE_VALF, -HUGE_VALF}) {
+            for (int axis = 0; axis < 2; ++axis) {
+                recorder.Clear();
+                n.draw(axis == 0 ? bad : 5.0f, axis == 0 ? 20.0f : bad);
+                EXPECT_EQ(recorder.Count("Begin(0x4)"), 0) << n.native << " " << bad << " on axis " << axis;
+            }
+        }
+        EXPECT_EQ(Exception(), "");
+        ExpectNonFiniteWarningAtMostOnce(n.native);
+    }
+    // The run is checked before the place: a run past its text's end is
+    // refused with its message wherever it was to be drawn.
+    for (float x : {5.0f, std::nanf(""), HUGE_VALF}) {
+        CallVoid(kFont, "Output", "(IIFFFLjava/lang/String;II)V", font, -1, x, 20.0f, 0.0f, Text("HH"), 1, 2);
+        EXPECT_EQ(Exception(), Runtime("INTERNAL ERROR: TTTextureBFont: String Index Out Of Bounds 3\n")) << x;
+        CallVoid(kFont, "OutputClip", "(IIFFFLjava/lang/String;IIFFFF)V", font, -1, x, 20.0f, 0.0f, Text("HH"), -1, 2,
+                 0.0f, 0.0f, 100.0f, 100.0f);
+        EXPECT_EQ(Exception(), Runtime("INTERNAL ERROR: TTTextureBFont: String Index Out Of Bounds -1\n")) << x;
+    }
+    testhost::TakePrintedLines();
+    // Far off, but finite: drawn where the pen held at the ends of the ints
+    // puts it, off the screen.
+    gl.ClearColor(0, 0, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    for (float far : {3e9f, -3e9f, 3e38f}) {
+        CallVoid(kFont, "Output", "(IIFFFLjava/lang/String;II)V", font, -1, far, 20.0f, 0.0f, Text("HH"), 0, 2);
+        CallVoid(kFont, "Output", "(IIFFFLjava/lang/String;II)V", font, -1, 5.0f, far, 0.0f, Text("HH"), 0, 2);
+    }
+    EXPECT_EQ(Exception(), "");
+    gl.Finish();
+    const unsigned char* pixels = WvkTest_ColorBuffer();
+    int lit = 0;
+    for (int k = 0; k < kWidth * kHeight; ++k) lit += pixels[4 * k] > 0;
+    EXPECT_EQ(lit, 0);
+    EXPECT_TRUE(testhost::TakePrintedLines().empty());
 }
 
 }  // namespace

@@ -254,6 +254,39 @@ TEST_F(FontTest, LoadFailures) {
     EXPECT_EQ(QMX_OpenFileCount(), openFilesAtStart);
 }
 
+// A [Code] line too long for the reader stops the load after characters
+// were counted from the lines before it: the font holds no glyph it has not
+// made, whether it is freed at once or lives on after a failed reload.
+TEST_F(FontTest, ACodeLineTooLongAfterOthers) {
+    std::string codes = "65 66\n";
+    for (int i = 0; i < 3000; ++i) codes += i % 2 ? "66 " : "65 ";
+    for (const char* cls : {kTextureBFontClass, kTextureFontClass}) {
+        std::string printed;
+        EXPECT_EQ(MakeFont<GlyphFont>(std::string("long") + cls, FontText(cls, "640 10", codes), &printed), nullptr);
+        EXPECT_NE(printed.find("StrF: Too long string in file 'font/long" + std::string(cls) + ".font'"),
+                  std::string::npos)
+            << printed;
+    }
+
+    const std::vector<uint16_t> ab = fonttest::U("AB");
+    for (const char* cls : {kTextureBFontClass, kTextureFontClass}) {
+        const std::string name = std::string("re") + cls;
+        GlyphFont* font = MakeFont<GlyphFont>(name, FontText(cls, "640 10\n1024 14", "65 66"));
+        ASSERT_NE(font, nullptr);
+        EXPECT_GT(font->Width(ab.data(), 0, 2, 2), 0.0f);
+        Put("font/" + name + ".font", FontText(cls, "640 10\n1024 14", codes));
+        ContextWidth = 1024;
+        EXPECT_NE(fixtures::Printed([&] { font->ReloadOnResize(); }).find("Too long string"), std::string::npos);
+        EXPECT_EQ(font->glyphCount, 0);
+        EXPECT_EQ(font->glyphs, nullptr);
+        EXPECT_EQ(font->SlotOf('A'), -1);
+        EXPECT_EQ(font->Width(ab.data(), 0, 2, 2), 0.0f);
+        font->Output(0xffffffffu, 2.0f, 2.0f, 0.0f, ab.data(), 0, 2, 2);
+        ContextWidth = 640;
+    }
+    EXPECT_EQ(QMX_OpenFileCount(), openFilesAtStart);
+}
+
 TEST_F(FontTest, NoMaterialForThePages) {
     dir.Write("font/default.mat", "");
     std::string printed;

@@ -14,6 +14,10 @@
 #include "TextureFixtures.h"
 #include "TextureNatives.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -195,6 +199,59 @@ TEST_F(MatNatives, FloatCodes) {
     EXPECT_EQ(GetF(6), 0.25f) << "the rate stays until set";
     EXPECT_EQ(SetF(6, 2.0f), 0.25f);
     EXPECT_EQ(GetF(6), 2.0f);
+}
+
+// The frame, the rate that moves it, the colour bytes and the specular power
+// become ints: a value that is not a finite number (NaN only, for a colour
+// byte) leaves the parameter as it was and gives it back; a finite one is
+// stored, and held to the ints or the floats where it is used.
+TEST_F(MatNatives, FloatCodesThatBecomeIntsKeepTheirValueForOnesThatAreNotFinite) {
+    SetLayer(2);
+    TMaterial* m = Material();
+    MaterialLayer* list = m->layers[2];
+    SetF(4, 0.5f);
+    SetF(7, 0.5f);
+    testhost::TakePrintedLines();
+    const struct {
+        int code;
+        float value;
+        float stored;  // what Get answers afterwards
+    } cases[] = {
+        {4, std::nanf(""), 0.5f},         {4, HUGE_VALF, 0.5f},         {4, -HUGE_VALF, 0.5f},
+        {6, std::nanf(""), 0.25f},        {6, HUGE_VALF, 0.25f},        {23, std::nanf(""), 1.0f},
+        {23, -HUGE_VALF, 1.0f},           {7, std::nanf(""), 127.0f / 255.0f},
+        {7, HUGE_VALF, 1.0f},             {7, -HUGE_VALF, 0.0f},        {7, std::nanf(""), 0.0f},
+        {23, 3e38f, 3e38f},               {6, 3e38f, 3e38f},
+    };
+    for (const auto& c : cases) {
+        const float before = GetF(c.code);
+        EXPECT_EQ(SetF(c.code, c.value), before) << c.code << " " << c.value;
+        EXPECT_FLOAT_EQ(GetF(c.code), c.stored) << c.code << " " << c.value;
+    }
+    EXPECT_EQ(Exception(), "");
+    ExpectNonFiniteWarningAtMostOnce("Mat.Set(IBF)");
+
+    MaterialLightParams light{};
+    m->GetLightParams(&light);
+    EXPECT_EQ(light.specularPow, INT_MAX);
+    SetF(23, -3e38f);
+    m->GetLightParams(&light);
+    EXPECT_EQ(light.specularPow, INT_MIN);
+
+    // The frame that the rate of 3e38 per second moves is held at the
+    // largest float, and the list still has a frame for it.
+    const int64_t time = QMX_GetCurrentGameTime();
+    QMX_SetGameTime(1000);
+    m->UpdateAnimation();
+    for (int64_t t : {3000, 5000}) {
+        QMX_SetGameTime(t);
+        EXPECT_EQ(m->UpdateAnimation(), 1);
+        EXPECT_EQ(list->frame, FLT_MAX) << t;
+    }
+    auto* frames = dynamic_cast<TAnimatedTextureList*>(list->texture);
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->FrameAt(list->frame), frames->frames[0]);
+    QMX_SetGameTime(time);
 }
 
 TEST_F(MatNatives, IntAndBooleanCodes) {

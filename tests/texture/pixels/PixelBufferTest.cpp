@@ -63,6 +63,8 @@ TEST(TPixelBuffer, SampleRGBAtTheCornersAndBetween) {
         {0.5f, 0.0f, 35, 0, 3, "half way between texels 3 and 4"},
         // v = 0.25: Y = 768 x 0.25 = 192 -> row 0, fraction 192: green 7.5 truncated.
         {0.0f, 0.25f, 0, 7, 0, "fraction of a row"},
+        {1e30f, 3e38f, 60, 20, 8, "far beyond the far edge: the far edge"},
+        {HUGE_VALF, -1e30f, 60, 0, 6, "an infinity likewise; far before the first: the first"},
     };
     for (const Case& c : cases) {
         const Rgb8 s = b.SampleRGB(c.u, c.v);

@@ -6,6 +6,7 @@ import com.qorvex.ux7.engine.CfgIntEngine;
 import com.qorvex.ux7.engine.Camera;
 import com.qorvex.ux7.engine.Eff3D;
 import com.qorvex.ux7.engine.EffClouds;
+import com.qorvex.ux7.engine.GObj;
 import com.qorvex.ux7.engine.Landscape;
 import com.qorvex.ux7.engine.Mesh;
 import com.qorvex.ux7.engine.Render;
@@ -140,6 +141,9 @@ public final class SampleFlight {
                 100.0 * flight.covered / ((double) flight.index * width * height));
         Landscape.cUnloadMap();
         EffClouds.Destroy(clouds.handle());
+        // The smoke's and the crate's peers let their objects go, as the simulator's do when they are collected.
+        GObj.Unlink(smoke.handle());
+        GObj.Unlink(crate);
         HostWindow.close();
     }
 

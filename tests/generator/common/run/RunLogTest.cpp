@@ -7,6 +7,14 @@
 #include "DeathTests.h"
 #include "TestEnv.h"
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -181,4 +189,35 @@ TEST_F(RunLog, LogThatCannotBeOpenedLosesTheLineOnly) {
     LogFormat("%d\n", 1);
     DumpFileToLog("missing.dat");
     SUCCEED() << "the run goes on";
+}
+
+// A write that fails part way (a full disk) leaves the log cut in the
+// middle of a line; the next text written begins a line of its own, once
+// the disk takes it. (A file size limit, in a process of its own: Linux
+// only.)
+TEST_F(RunLog, ATextAfterAWriteCutShortBeginsALineOfItsOwn) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file size limit on Windows";
+#else
+    SetLogWriter(nullptr);
+    LogText("one\n");
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t hard = limit.rlim_max;
+        limit.rlim_cur = 15;  // 10 bytes past "one\r\n"
+        setrlimit(RLIMIT_FSIZE, &limit);
+        LogText("xxxxxxxxxxxxxxxxxxxx\n");
+        limit.rlim_cur = hard;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        LogText("Can't write x: nothing changed\n");
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(dir.Read("Qarn.log"), "one\r\nxxxxxxxxxx\r\nCan't write x: nothing changed\r\n");
+#endif
 }

@@ -114,7 +114,7 @@ TEST_F(OperationsTest, TheGroupTestLooksAtTheWholeLine) {
     EXPECT_EQ(context->operations[1].blue.count, 0);
     EXPECT_EQ(context->operations[1].blue.side, 2);
     EXPECT_EQ(Log(), "Groups Y, U or Z not specified - line ignoredoRuAttackSoft 10622:11231 VVS 4F LW 4F\n\n"
-                     "Groups Y, U or Z not specified - line ignored\n\n");
+                     "Groups Y, U or Z not specified - line ignored(empty line)\n\n");
 }
 
 TEST_F(OperationsTest, DateSpans) {

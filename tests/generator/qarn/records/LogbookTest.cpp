@@ -240,7 +240,9 @@ TEST_F(LogbookTest, WaitingLinesThatCannotBeReadStopTheTurn) {
             EXPECT_THROW(CommitTurn(QarnExit::Done), FatalStop);
         }
         testhost::UnsetEnv("UX7_TEST_READ_FAIL");
-        const std::string said = "Can't read Camp\\logbook.pending: nothing changed\n";
+        // A name that cannot be looked up: its folder, whose listing failed.
+        const std::string said = std::string("Can't read Camp\\") + (c.failing ? "" : "logbook.pending") +
+                                 ": nothing changed\n";
         const std::string log = Log();
         EXPECT_TRUE(log.size() >= said.size() && log.compare(log.size() - said.size(), said.size(), said) == 0) << log;
         EXPECT_EQ(dir.Read("Camp/status.dat"), "old\r\n");
@@ -530,14 +532,14 @@ TEST_F(LogbookTest, AnOptionalFileThatCannotBeWrittenDrawsAsUndisturbed) {
 #ifndef _WIN32
     // A new document whose name cannot be looked up (its folder's listing
     // fails) may be there in another spelling: its title's draw cannot be
-    // told, so the run stops, nothing written.
+    // told, so the run stops, nothing written, naming the folder.
     std::filesystem::remove_all(dir / "Camp");
     std::filesystem::create_directories(dir / "Camp");
     {
         const testhost::FailingListings fault("Camp", EIO, 0);
         EXPECT_THROW(personnel(), FatalStop);
     }
-    EXPECT_NE(Log().find("Can't read Camp\\Personnel.txt: nothing changed\n"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("Can't read Camp\\: nothing changed\n"), std::string::npos) << Log();
     EXPECT_TRUE(std::filesystem::is_empty(dir / "Camp"));
 #endif
 }

@@ -97,7 +97,7 @@ TEST_F(RosterTest, BadNameFilesStop) {
         {nullptr, "", names.c_str(), names, "Can't open location file:\nQarn\\USSR.dat\n"},
         {places.c_str(), places, nullptr, "", "Can't open bio file:\nQarn\\Russians.dat\n"},
         {"", "1 Orel\n", "", names, "Can't parse location file. Line:\n1 Orel\n"},
-        {"", "1 1\tOrel\n\n", "", names, "Can't parse location file. Line:\n\n"},
+        {"", "1 1\tOrel\n\n", "", names, "Can't parse location file. Line:\n(empty line)\n"},
         {"", places, "", "1 Ivanov Ivan\n", "Can't parse bio file. Line:\n1 Ivanov Ivan\n"},
         {"", places, "", "1\tIvanov,\n", "Can't parse bio file. Line:\n1\tIvanov,\n"},
         {"", places, "", "1\t" + std::string(30, 'x') + ",Ivan\n",

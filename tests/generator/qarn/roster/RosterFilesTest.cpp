@@ -174,7 +174,6 @@ TEST_F(RosterTest, ASquadronOfOtherThanSixteenStops) {
     const BadRoster cases[] = {
         // The unfinished last record is not counted.
         {Records(15) + "FIRST NAME: P15\nLAST NAME: Q\nNMEDALS: 0\n", "Wrong number of pilots in Squadron.dat:15\n"},
-        {"", "Wrong number of pilots in Squadron.dat:0\n"},
         // A 17th record stops as soon as it would touch a row.
         {Records(17), "Wrong number of pilots in Squadron.dat:17\n"},
         {Records(16) + "FIRST NAME: P16\nEVENT: x\n", "Wrong number of pilots in Squadron.dat:17\n"},
@@ -199,15 +198,21 @@ TEST_F(RosterTest, ATruncatedRosterIsRefusedAndKept) {
     FillSquadron(*roster);
     roster->WriteSquadron("Camp\\");
     const std::string whole = dir.Read("Camp/Squadron.dat");
-    // Ten whole records and part of the eleventh.
+    // Ten whole records and part of the eleventh: cut short (its last line
+    // without its end), and empty.
     std::size_t at = 0;
     for (int i = 0; i < 10; ++i) at = whole.find("-\r\n", at) + 3;
     const std::string cut = whole.substr(0, at + 100);
-    dir.Write("Camp/Squadron.dat", cut);
-    auto back = NewRoster();
-    UX7_EXPECT_EXIT(back->ReadSquadron("Camp\\"), ::testing::ExitedWithCode(1), "");
-    EXPECT_EQ(Tail(Read("QarnERROR.log"), "Wrong number"), "Wrong number of pilots in Squadron.dat:10\n");
-    EXPECT_EQ(dir.Read("Camp/Squadron.dat"), cut);
+    std::string line = cut.substr(cut.rfind('\n') + 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const std::string& text : {cut, std::string()}) {
+        dir.Write("Camp/Squadron.dat", text);
+        auto back = NewRoster();
+        UX7_EXPECT_EXIT(back->ReadSquadron("Camp\\"), ::testing::ExitedWithCode(1), "");
+        EXPECT_EQ(Tail(Read("QarnERROR.log"), "Squadron.dat: "),
+                  "Squadron.dat: can't parse " + (text.empty() ? std::string("(empty line)") : line) + "\n");
+        EXPECT_EQ(dir.Read("Camp/Squadron.dat"), text);
+    }
 }
 
 TEST_F(RosterTest, AnOverlongFieldIsRefusedAndTheFileKept) {

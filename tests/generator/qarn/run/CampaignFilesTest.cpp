@@ -5,7 +5,9 @@
 #include "DeathTests.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -103,23 +105,20 @@ TEST_F(CampaignFilesTest, DropLastCampaignLine) {
         {"qarn1.mis\r\nqarn2.mis\r\nend.mis\r\n", "qarn1.mis\r\nqarn2.mis\r\n"},
         {"qarn1.mis\nqarn2.mis\r\nend.mis", "qarn1.mis\nqarn2.mis\r\n"},  // byte for byte; no end on the last
         {"qarn1.mis\nEND.MIS\n", "qarn1.mis\n"},
-        {"end.mis\r\n", ""},
         {"qarn1.mis\r\nend.mis\r\n\r\n\n", "qarn1.mis\r\n"},  // blank lines after the list are no mission
         {"qarn1.mis\r\nqarn2.mis\r\n", "qarn1.mis\r\nqarn2.mis\r\n"},  // ended already
         {"qarn1.mis\r\nlast.mis\r\n", "qarn1.mis\r\nlast.mis\r\n"},
         // Blanks and tabs around "end.mis" (an editor's) do not hide it.
         {"qarn1.mis\r\nend.mis \r\n", "qarn1.mis\r\n"},
         {"qarn1.mis\r\n\t End.mis\t\r\n", "qarn1.mis\r\n"},
-        {"qarn1.mis\r\nend.mis x\r\n", "qarn1.mis\r\nend.mis x\r\n"},
-        {"", ""},
     };
     for (const auto& c : cases) {
-        dir.Write("Camp/campaign.ini", c.before);
+        dir.Write("Camp/campaign.ini", std::string("[list]\r\n") + c.before);
         EXPECT_EQ(CampaignListEnded("camp\\"), std::string(c.before) == std::string(c.after)) << c.before;
         DropLastCampaignLine("camp\\");
-        EXPECT_EQ(dir.Read("Camp/campaign.ini"), c.after) << c.before;
+        EXPECT_EQ(dir.Read("Camp/campaign.ini"), std::string("[list]\r\n") + c.after) << c.before;
         DropLastCampaignLine("camp\\");
-        EXPECT_EQ(dir.Read("Camp/campaign.ini"), c.after) << "again: " << c.before;
+        EXPECT_EQ(dir.Read("Camp/campaign.ini"), std::string("[list]\r\n") + c.after) << "again: " << c.before;
         EXPECT_TRUE(CampaignListEnded("camp\\"));
     }
 }
@@ -127,7 +126,7 @@ TEST_F(CampaignFilesTest, DropLastCampaignLine) {
 // A line of blanks after the list (a space or a tab an editor left) is no
 // mission either: the campaign goes on.
 TEST_F(CampaignFilesTest, ALineOfBlanksAfterTheListIsNoMission) {
-    for (const char* list : {"qarn1.mis\r\nend.mis\r\n \r\n", "qarn1.mis\r\nend.mis\r\n\t\r\n"}) {
+    for (const char* list : {"[list]\r\nqarn1.mis\r\nend.mis\r\n \r\n", "[list]\r\nqarn1.mis\r\nend.mis\r\n\t\r\n"}) {
         dir.Write("Camp/campaign.ini", list);
         EXPECT_FALSE(CampaignListEnded("camp\\")) << list;
     }
@@ -171,9 +170,9 @@ TEST_F(CampaignFilesTest, MissionsListedBeforeTheAwaitedOne) {
 }
 
 TEST_F(CampaignFilesTest, EndCampaignList) {
-    dir.Write("Camp/campaign.ini", "qarn1.mis\r\nqarn2.mis\r\nend.mis\r\n");
+    dir.Write("Camp/campaign.ini", "[list]\r\nqarn1.mis\r\nqarn2.mis\r\nend.mis\r\n");
     EndCampaignList("Camp\\");
-    EXPECT_EQ(dir.Read("Camp/campaign.ini"), "qarn1.mis\r\nqarn2.mis\r\nlast.mis\r\nend.mis\r\n");
+    EXPECT_EQ(dir.Read("Camp/campaign.ini"), "[list]\r\nqarn1.mis\r\nqarn2.mis\r\nlast.mis\r\nend.mis\r\n");
 }
 
 // A list edited by hand may end without a line end, with or without
@@ -227,8 +226,8 @@ TEST_F(CampaignFilesTest, CampaignListProblemsStop) {
     UX7_EXPECT_EXIT(DropLastCampaignLine("Camp\\"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't open Camp\\campaign.ini\n");
 
-    std::string lines;
-    for (size_t i = 1; i < kMaxCampaignLines; ++i) lines += "m.mis\r\n";
+    std::string lines = "[list]\r\n";
+    for (size_t i = 2; i < kMaxCampaignLines; ++i) lines += "m.mis\r\n";
     lines += "end.mis\r\n";
     dir.Write("Camp/campaign.ini", lines);
     DropLastCampaignLine("Camp\\");  // 3,000 lines fit
@@ -238,6 +237,49 @@ TEST_F(CampaignFilesTest, CampaignListProblemsStop) {
     UX7_EXPECT_EXIT(EndCampaignList("Camp\\"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Maximum 3000 lines allowed in Camp\\campaign.ini\n");
     EXPECT_EQ(dir.Read("Camp/campaign.ini"), lines + "m.mis\r\n") << "left as it was";
+}
+
+// A list of no form the programs write (cut short or emptied) is damaged:
+// read as it stands it would end the campaign, or name no mission. Every
+// reader of the list stops on it, the list left as it was; a last line
+// without its line end is read as it stands.
+TEST_F(CampaignFilesTest, ADamagedListStopsEveryReader) {
+    const struct {
+        std::string list;
+        const char* quoted;  // the line the stop names
+    } cases[] = {
+        {"", "(empty line)"},
+        {"\r\n \r\n", "(empty line)"},
+        {"[Main]\r\nExecGenerator Qa", "ExecGenerator Qa"},   // cut before "[list]"
+        {"[Main]\r\n[li", "[li"},
+        {"[Main]\r\n[list]\r\n", "[list]"},                 // no entry after it
+        {"[Main]\r\n[list]\r\n\r\n", "[list]"},
+        {"[list]\r\n30705.mis\r\n30706.m", "30706.m"},      // cut within its last entry
+        {"[list]\r\n30705.mis\r\nend", "end"},
+        {"[list]\r\n30705.mis\r\nend.mis x\r\n", "end.mis x"},
+        {"[list]\r\n.mis\r\n", ".mis"},
+    };
+    const std::vector<std::function<void()>> readers = {
+        [] { DropLastCampaignLine("Camp\\"); },
+        [] { EndCampaignList("Camp\\"); },
+        [] { AddCampaignMission("Camp\\", "30707.mis"); },
+        [] { CampaignListEnded("Camp\\"); },
+        [] { CampaignListHasBefore("Camp\\", "30706.mis", "30705.mis"); },
+    };
+    for (const auto& c : cases) {
+        for (const auto& reader : readers) {
+            dir.Write("Camp/campaign.ini", c.list);
+            UX7_EXPECT_EXIT(reader(), ::testing::ExitedWithCode(1), "") << c.list;
+            EXPECT_EQ(ReadLf("QarnERROR.log"), std::string("campaign.ini: can't parse ") + c.quoted + "\n") << c.list;
+            EXPECT_EQ(dir.Read("Camp/campaign.ini"), c.list);
+        }
+    }
+    // Whole: any case, blanks around, the last line without its end.
+    for (const char* list : {"[LIST]\r\n30705.MIS\r\n", "[list]\n 30705.mis \n\n", "[list]\r\n30705.mis",
+                             "[list]\r\nlast.mis\r\n"}) {
+        dir.Write("Camp/campaign.ini", list);
+        EXPECT_TRUE(CampaignListEnded("Camp\\")) << list;
+    }
 }
 
 TEST_F(CampaignFilesTest, NewCampaignList) {

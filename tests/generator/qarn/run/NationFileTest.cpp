@@ -95,7 +95,7 @@ TEST_F(NationFileTest, Stops) {
     ExpectStop(head + "dir=x\\\nlanguage\nfast\nC P\n", "Instant success settings not found in confXX.ini\n");
     ExpectStop(head + "dir=x\\\ninst\nlang\nC P\n", "Language settings not found in confXX.ini\n");
     ExpectStop(head + "dir=x\\\nlang\ninst\nOnlyOneField\n", "Can't parse campaign description:\nOnlyOneField\n");
-    ExpectStop(head + "dir=x\\\nlang\ninst\n", "Can't parse campaign description:\n\n");
+    ExpectStop(head + "dir=x\\\nlang\ninst\n", "Can't parse campaign description:\n(empty line)\n");
     ExpectStop(head + "dir=..\\elsewhere\n" + kTail, "Refused file name ..\\elsewhere\\: name leaves its folder\n");
     ExpectStop(head + "dir=\n" + kTail, "Refused file name \\: absolute name\n");
     ExpectStop("a,b,c,d\n" + std::string(40, 'U') + "\ndir=x\\\n" + kTail,

@@ -177,7 +177,7 @@ TEST_F(QarnProgramTest, TheatreChoice) {
         {"GB without its nation file", {"GB", "1"}, {}, 1, "Can't open confGB.ini"},
         {"a nation file without a campaign line", {"RA", "1"}, {}, 1, "Can't parse campaign description:\nBad\n"},
         {"a nation file of five lines", {"US", "1"}, {{"Qarn/confUS.ini", "a\nb\nc\nd\ne\n"}}, 1,
-         "Can't parse campaign description:\n\n"},
+         "Can't parse campaign description:\n(empty line)\n"},
         {"status.dat of the folder names a Pacific campaign", TurnLine("missions/campaign/de/X/"),
          {{"missions/campaign/de/X/status.dat", "0\nxIwo2\n"}}, 1, "Wrong nation\nmissions/campaign/de/X/\n"},
         {"a name merely containing Guadal", TurnLine("missions/campaign/de/X/"),

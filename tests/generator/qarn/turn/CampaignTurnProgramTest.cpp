@@ -1721,18 +1721,18 @@ TEST_F(CampaignTurnProgramTest, ATownNamesFileThereButUnreadableStopsTheTurn) {
     EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0);
 }
 
-// The kill list edited by hand, its last line's end taken away: the next
-// turn's kill starts a line of its own.
-TEST_F(CampaignTurnProgramTest, AKillListWithoutItsLastLineEndTakesTheNextKillOnALineOfItsOwn) {
+// The kill list without its last line's end (cut short: every line the
+// turns write ends) is damaged: the next turn stops, nothing changed, rather
+// than take its cut victory for a whole one.
+TEST_F(CampaignTurnProgramTest, AKillListWithoutItsLastLineEndStopsTheTurn) {
     dir.Write("eventlog.lst", kFirstMission);
     ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
     const std::string kills = std::string(kPath) + "kills.dat";
     ASSERT_EQ(dir.Read(kills), "30705 LA_5\r\n");
     dir.Write(kills, "30705 LA_5");
     dir.Write("eventlog.lst", LogOfLastMission());
-    ASSERT_EQ(Turn(3), 0) << ReadLf("QarnERROR.log");
-    const std::vector<std::string> lines = Lines(File("kills.dat"));
-    ASSERT_EQ(lines.size(), 2u) << File("kills.dat");
-    EXPECT_EQ(lines[0], "30705 LA_5");
-    EXPECT_EQ(lines[1].rfind("30706 ", 0), 0u) << lines[1];
+    const auto before = FolderFiles(dir.Path());
+    ASSERT_EQ(Turn(3), 1);
+    EXPECT_EQ(FolderDifference(before, FolderFiles(dir.Path())), "");
+    EXPECT_TRUE(EndsWith(ReadLf("QarnERROR.log"), "kills.dat: can't parse 30705 LA_5\n")) << ReadLf("QarnERROR.log");
 }

@@ -264,9 +264,10 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndStoppedAtEveryCommitStep) {
 
 // The war's end on a full disk: a step that fails before its commit point
 // changes nothing; one after it stops the turn, which the turn run again
-// finishes; but for a document, the logbook or the hall of fame, which is
-// left out (its old version standing, said in the log) while the war ends.
-// The logbook's lines then wait in logbook.pending.
+// finishes; but for a document, which is left out (its old version
+// standing, said in the log) while the war ends. The logbook and the hall
+// of fame, the career's last lines, are no documents here: a step of
+// theirs that fails fails the turn, and its retry writes them.
 TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocuments) {
     ASSERT_NO_FATAL_FAILURE(FlyToTheWarsEnd());
     LogOfLastMission(dir.Path(), kPath, true);
@@ -284,11 +285,11 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocument
     const std::map<std::string, std::string> optional = {
         {std::string(kPath) + "AirKills.txt", "Document"},
         {std::string(kPath) + "Personnel.txt", "Document"},
-        {std::string(kPath) + "logbook.dat", "Logbook"},
-        {"Qarn/HallOfFame.txt", "Hall of fame"},
     };
     std::set<std::string> leftOut;
     int unfinished = 0;
+    int hallFailed = 0;
+    int logbookFailed = 0;
     const auto check = [&](const std::string& folder, int code) {
         if (code != 0) {
             EXPECT_EQ(code, 1);
@@ -303,6 +304,8 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocument
             std::stringstream text;
             text << error.rdbuf();
             EXPECT_NE(Lf(text.str()).find(": committed, finished at the next start\n"), std::string::npos);
+            if (Lf(text.str()).find("Can't write Qarn\\HallOfFame.txt: committed") != std::string::npos) ++hallFailed;
+            if (Lf(text.str()).find("logbook.dat: committed") != std::string::npos) ++logbookFailed;
             EXPECT_EQ(RunProgram(QARN_PROGRAM, folder, turn), 0);
             EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(folder)), "");
             return;
@@ -319,10 +322,10 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocument
         ForEachCommitStep("UX7_TEST_COMMIT_FAIL", QARN_PROGRAM, dir.Path(), work / "run", turn, undisturbed, check);
     EXPECT_GT(steps, 20);
     // The files created are put in place last, the hall of fame (the data
-    // folder's) among them: the steps the sweep left out, from the last one
-    // back, until a step of each document was failed.
+    // folder's) among them: every step the sweep left out, from the last one
+    // back.
     const std::string run = work / "run";
-    for (int k = steps; k > 1 && !(leftOut.count(airKills) && leftOut.count("Qarn/HallOfFame.txt")); --k) {
+    for (int k = steps; k > 1; --k) {
         if (k % 3 == 1) continue;
         SCOPED_TRACE("UX7_TEST_COMMIT_FAIL=" + std::to_string(k));
         CopyFolder(dir.Path(), run);
@@ -332,7 +335,8 @@ TEST_F(PacificCampaignProgramTest, TheWarsEndOnAFullDiskLeavesOutOnlyItsDocument
         check(run, code);
     }
     EXPECT_TRUE(leftOut.count(airKills)) << "no step of AirKills.txt was failed";
-    EXPECT_TRUE(leftOut.count("Qarn/HallOfFame.txt")) << "no step of the hall of fame was failed";
+    EXPECT_GT(hallFailed, 0) << "no step of the hall of fame was failed";
+    EXPECT_GT(logbookFailed, 0) << "no step of the logbook was failed";
     EXPECT_GT(unfinished, 10);
 }
 

@@ -254,7 +254,7 @@ TEST_F(VuskCampaignDatabase, LandFailures) {
         {"an unknown operation", Land(kTowns, kRoads, kSchedule, kPlanes, "[Operations]\noGreenAF\n"),
          "Operation code not valid oGreenAF\n\n", -105},
         {"a blank line among the operations", Land(kTowns, kRoads, kSchedule, kPlanes, "[Operations]\noRedAF\n\n"),
-         "Operation code not valid \n\n", -105},
+         "Operation code not valid (empty line)\n\n", -105},
     };
     ExpectFailures(cases, sizeof cases / sizeof cases[0], false);
 

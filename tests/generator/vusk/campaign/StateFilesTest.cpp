@@ -96,7 +96,7 @@ TEST_F(VuskStateFiles, HistoryFailures) {
     } cases[] = {
         {"no header", "10624\n[Histor]\n", "Error - [History] header was expected\n"},
         {"an empty file", "", "Error - [History] header was expected\n"},
-        {"an empty last line", "10624\n[History]\n10601 1 1\n\n", "DamageDB: Cannot parse \n\n"},
+        {"an empty last line", "10624\n[History]\n10601 1 1\n\n", "DamageDB: Cannot parse (empty line)\n\n"},
         {"two numbers", "10624\n[History]\n10601 1\n", "DamageDB: Cannot parse 10601 1\n\n"},
         {"a date before the calendar", "10624\n[History]\n64 1 1\n", "History.dat: wrong date 64 1 1\n\n"},
         {"a date after it", "10624\n[History]\n50807 1 1\r\n", "History.dat: wrong date 50807 1 1\n\n"},
@@ -290,7 +290,7 @@ TEST_F(VuskStateFiles, PlaneStates) {
         std::string file;
         std::string log;
     } cases[] = {
-        {"a blank line", "1 3 LI_2\n\n", "Cannot parse plane description\n\n"},
+        {"a blank line", "1 3 LI_2\n\n", "Cannot parse plane description(empty line)\n\n"},
         {"two fields", "1 3\n", "Cannot parse plane description1 3\n\n"},
         {"an unknown key", "1 3 NoSuchPlane\n", "Cannot find plane NoSuchPlane\n"},
         {"no line", "", "No planes found\n"},

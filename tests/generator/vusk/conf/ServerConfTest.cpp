@@ -469,7 +469,7 @@ TEST_F(ServerConfTest, Refusals) {
         bool own;  // ends with the run's own failure code, else with 0
     } cases[] = {
         {"[select]\n", ConfForm::Generate, "Expected [$select], received:[select]\n", false},
-        {"", ConfForm::Generate, "Expected [$select], received:\n", false},
+        {"", ConfForm::Generate, "Expected [$select], received:(empty line)\n", false},
         {ConfText(noLang), ConfForm::Debrief, "Language settings not found in confXX.ini\nEnglish\n", false},
         {ConfText(noLang), ConfForm::Generate, "Language settings not found in confXX.ini\nEnglish\n", false},
         {"[$select]\nMPD: 4\n", ConfForm::Generate, "conf.dat: [$missions] header was expected\n", true},

@@ -83,10 +83,11 @@ TEST_F(Debriefing, LandWar) {
               "============ eof ==============\n");
 }
 
-// Without the played mission or the event log the debriefing stops; nothing
-// but the log line is written (a carrier battle keeps its convoy's bonus).
+// Without the played mission the run stops unscored (-102); without the
+// event log the debriefing stops; nothing but the log line is written (a
+// carrier battle keeps its convoy's bonus).
 TEST_F(Debriefing, MissingFiles) {
-    ASSERT_EQ(Debrief(kLog, "camp/VK(464)08.mis"), -1);
+    UX7_EXPECT_EXIT(Debrief(kLog, "camp/VK(464)08.mis"), ExitCode(-102), "");
     EXPECT_EQ(Log(), "Can't open camp/VK(464)08.mis\n");
     for (const char* file : {"Parsed.dat", "camp/Warriors.dat", "camp/Losses.dat", "camp/Airfields.dat",
                              "camp/Report.dat", "camp/Status.dat"}) {

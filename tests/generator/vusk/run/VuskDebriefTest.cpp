@@ -550,6 +550,88 @@ TEST(VuskDebrief, ADebriefingOnAFullDiskChangesNothing) {
     }
 }
 
+// A folder where a file of a run's commit belongs is read as no file, and
+// no version of the file can take its place: the run refuses its commit,
+// nothing changed, with its failure code (-101 after a generate, 0 after a
+// debriefing), never a finished run's, and says which file. So it is for
+// every state file a generate run or a debriefing writes (a new campaign's,
+// a day's close, a carrier battle's); NewConf.dat, the rewrite's first
+// step, stops the rewrite ("Can't open NewConf.dat"). With the folder gone
+// (the file put back where there was one), the run is the undisturbed one.
+TEST(VuskDebrief, AFolderWhereARunWritesAFileRefusesItsCommit) {
+    const std::vector<std::string> land = {"land/conf.dat"};
+    const std::vector<std::string> landDebrief = {"debrief", "land/conf.dat"};
+    const std::vector<std::string> carrier = {"carrier/conf.dat"};
+    const std::vector<std::string> carrierDebrief = {"debrief", "carrier/conf.dat"};
+    // The starts: the sample; its land war's first mission generated and
+    // played; the same with one mission a day, debriefed (the next generate
+    // run closes the day); its carrier battle's first mission generated and
+    // played.
+    ServerCopy fresh, landPlayed, nextDay, carrierPlayed;
+    PlayFirstLandMission(landPlayed);
+    std::string conf = nextDay.Read("land/conf.dat");
+    conf.replace(conf.find("\n4\n") + 1, 1, "1");
+    nextDay.Write("land/conf.dat", conf);
+    PlayFirstLandMission(nextDay);
+    ASSERT_EQ(nextDay.Debrief("land/conf.dat"), 1);
+    ASSERT_EQ(carrierPlayed.Generate("carrier/conf.dat"), 0);
+    carrierPlayed.Write("events.log", PlaySection(ReadPlayed("VK(791)01", carrierPlayed.Read("carrier/VK(791)01.mis")), 10));
+    const struct {
+        const char* why;
+        const ServerCopy& start;
+        const std::vector<std::string>& args;
+        std::vector<std::string> files;
+    } runs[] = {
+        {"a new land campaign", fresh, land,
+         {"land/Losses.dat", "land/History.dat", "land/Casualties.dat", "land/LastRun.dat", "land/VK(462)01.mis",
+          "land/VK(462)01.properties", "land/VK(462)01_hu.properties", "NewConf.dat"}},
+        {"a land debriefing", landPlayed, landDebrief,
+         {"land/Losses.dat", "land/Airfields.dat", "land/Warriors.dat", "land/Report.dat", "land/Report_hu.dat",
+          "land/LastRun.dat", "Parsed.dat"}},
+        {"a land generate run that closes a day", nextDay, land,
+         {"land/History.dat", "land/Losses.dat", "land/Casualties.dat", "land/VK(462)02.mis"}},
+        {"a new carrier battle", fresh, carrier, {"carrier/Status.dat", "carrier/LastRun.dat", "carrier/VK(791)01.mis"}},
+        {"a carrier debriefing", carrierPlayed, carrierDebrief,
+         {"carrier/Fleet.dat", "carrier/Status.dat", "carrier/Planes.dat", "carrier/Warriors.dat",
+          "carrier/Report.dat", "carrier/LastRun.dat"}},
+    };
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    const std::string run = work / "run";
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.why);
+        const bool debrief = r.args.size() == 2;
+        const std::string campaign = r.args.back().substr(0, r.args.back().size() - 8);
+        CopyFolder(r.start.dir.Path(), reference);
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, r.args), debrief ? 1 : 0);
+        const auto undisturbed = FolderFiles(reference);
+        for (const std::string& file : r.files) {
+            SCOPED_TRACE(file);
+            ASSERT_EQ(undisturbed.count(file), 1u) << "a file the run writes";
+            CopyFolder(r.start.dir.Path(), run);
+            const bool there = fs::exists(fs::path(run) / file);
+            const std::string bytes = there ? BytesOf(run + "/" + file) : std::string();
+            fs::remove(fs::path(run) / file);
+            ASSERT_TRUE(fs::create_directory(fs::path(run) / file));
+            const auto before = FolderFiles(run);
+            EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, r.args), RefusedCode(r.args));
+            EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "") << "nothing changed";
+            EXPECT_TRUE(CommitJournals(run).empty());
+            // The file as the platform names it: with a backslash on Windows.
+            std::string log = Lf(BytesOf(run + "/" + campaign + "Vusk.log"));
+            std::replace(log.begin(), log.end(), '\\', '/');
+            const std::string said = file == "NewConf.dat" ? "Can't open NewConf.dat"
+                                     : debrief ? "Can't write " + file + ": the debriefing changed nothing\n"
+                                               : "Can't write " + file + ": no mission generated, nothing changed\n";
+            EXPECT_TRUE(EndsWith(log, said)) << log;
+            fs::remove(fs::path(run) / file);
+            if (there) std::ofstream(run + "/" + file, std::ios::binary) << bytes;
+            ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, r.args), debrief ? 1 : 0);
+            EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+        }
+    }
+}
+
 // The last step of the commit at which the test hook stops a run of 'args'
 // on a copy of 'start' (the journal's removal), found by halving; 'server'
 // is left stopped there.
@@ -729,22 +811,60 @@ TEST(VuskDebrief, TheCycleRunAgainFromTheDebriefingAfterAGenerateStoppedPastItsC
     EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
 }
 
-// A debriefing that could read no event log (the played mission file did
-// not open, so it stopped early and ended with 1 as the server expects)
-// records none: once the mission file is back, the same event log is
-// debriefed, not taken for debriefed already.
-TEST(VuskDebrief, ADebriefingThatReadNoEventLogIsNotTakenForDone) {
+// A played mission that is not there as a file (missing, a folder in its
+// place, conf.dat's last line naming a mission not there) leaves the flight
+// unscored: the debriefing stops with -102 and "Can't open" and the path,
+// nothing changed (LastRun.dat included), so that the server does not go on
+// as if it were scored. Once the file is back, the debriefing scores the
+// mission as an undisturbed one: the same Warriors.dat, LastRun.dat, report
+// pages and state files.
+TEST(VuskDebrief, APlayedMissionThatIsNotThereStopsTheDebriefingUnscored) {
     const FirstLandMission first;
-    ServerCopy server;
-    CopyFolder(first.start.dir.Path(), server.dir.Path());
-    const std::string mission = server.Read("land/VK(462)01.mis");
-    fs::remove(fs::path(server.dir.Path()) / "land/VK(462)01.mis");
-    ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
-    EXPECT_EQ(Lf(server.Read("land/LastRun.dat")), "debriefed\nVK(462)01.mis\n-\n");
-    server.Write("land/VK(462)01.mis", mission);
-    ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
-    EXPECT_EQ(Lf(server.Read("land/Vusk.log")).find("debriefed already"), std::string::npos);
-    EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
+    const std::string mission = "land/VK(462)01.mis";
+    enum class Away { kMissing, kFolder, kOtherName };
+    const struct {
+        const char* why;
+        Away away;
+        const char* named;  // the path the log names
+    } cases[] = {
+        {"missing", Away::kMissing, "land/VK(462)01.mis"},
+        {"a folder in its place", Away::kFolder, "land/VK(462)01.mis"},
+        {"conf.dat's last line naming a mission not there", Away::kOtherName, "land/VK(462)09.mis"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ServerCopy server;
+        CopyFolder(first.start.dir.Path(), server.dir.Path());
+        const std::string text = server.Read(mission);
+        const std::string conf = server.Read("land/conf.dat");
+        if (c.away == Away::kOtherName) {
+            std::string edited = conf;
+            const std::size_t at = edited.find("VK(462)01.mis");
+            ASSERT_NE(at, std::string::npos);
+            server.Write("land/conf.dat", edited.replace(at + 8, 1, "9"));
+        } else {
+            fs::remove(server.dir / mission);
+            if (c.away == Away::kFolder) {
+                ASSERT_TRUE(fs::create_directory(server.dir / mission));
+            }
+        }
+        const auto before = FolderFiles(server.dir.Path());
+        EXPECT_EQ(server.Debrief("land/conf.dat"), exitcode::BadPlayedMission & 0xFF);
+        EXPECT_TRUE(EndsWith(Lf(server.Read("land/Vusk.log")), std::string("Can't open ") + c.named + "\n"))
+            << server.Read("land/Vusk.log");
+        EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "") << "nothing changed";
+        EXPECT_TRUE(CommitJournals(server.dir.Path()).empty());
+
+        if (c.away == Away::kFolder) fs::remove(server.dir / mission);
+        server.Write(mission, text);
+        server.Write("land/conf.dat", conf);
+        ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
+        EXPECT_EQ(Lf(server.Read("land/Vusk.log")).find("debriefed already"), std::string::npos);
+        EXPECT_EQ(server.Read("land/Warriors.dat"), first.reference.Read("land/Warriors.dat"));
+        EXPECT_EQ(server.Read("land/LastRun.dat"), first.reference.Read("land/LastRun.dat"));
+        EXPECT_EQ(server.Read("land/Report.dat"), first.reference.Read("land/Report.dat"));
+        EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
+    }
 }
 
 // A debriefing stopped at its last step (its journal not yet removed): the
@@ -784,7 +904,8 @@ TEST(VuskDebrief, ARecordIsMatchedOnlyByARunThatConsumedWhatItRecords) {
 // are back it is debriefed already, even where only the debriefing itself
 // can tell (a chat line with the session's words added). The run without
 // them changes nothing: with no log there, the mission stands debriefed (a
-// carrier battle's convoy would else bring its cargo in again).
+// carrier battle's convoy would else bring its cargo in again); with no
+// played mission there, it stops unscored (-102).
 TEST(VuskDebrief, ADebriefingThatCanReadNoEventLogLeavesTheSessionDebriefed) {
     const FirstLandMission land;
     ServerCopy convoy;
@@ -804,11 +925,12 @@ TEST(VuskDebrief, ADebriefingThatCanReadNoEventLogLeavesTheSessionDebriefed) {
         std::string campaign;
         const char* away;
         const char* added;  // to the log before
+        int code;           // of the run without it
     } cases[] = {
-        {land.reference, "land/", "events.log", ""},
+        {land.reference, "land/", "events.log", "", 1},
         {land.reference, "land/", "land/VK(462)01.mis",
-         "10:45:00 Chat: Bob: Mission: VK(462)01.mis is Playing, landed at home\n"},
-        {convoy, "carrier/", "events.log", ""},
+         "10:45:00 Chat: Bob: Mission: VK(462)01.mis is Playing, landed at home\n", exitcode::BadPlayedMission & 0xFF},
+        {convoy, "carrier/", "events.log", "", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.campaign + ", " + c.away + " away, " + std::to_string(std::strlen(c.added)) + " bytes added");
@@ -819,7 +941,7 @@ TEST(VuskDebrief, ADebriefingThatCanReadNoEventLogLeavesTheSessionDebriefed) {
         const auto debriefed = FolderFiles(server.dir.Path());
         const std::string away = server.Read(c.away);
         fs::remove(fs::path(server.dir.Path()) / c.away);
-        ASSERT_EQ(server.Debrief(conf), 1);
+        ASSERT_EQ(server.Debrief(conf), c.code);
         server.Write(c.away, away);
         EXPECT_EQ(FolderDifference(debriefed, FolderFiles(server.dir.Path())), "");
         ASSERT_EQ(server.Debrief(conf), 1);
@@ -1053,8 +1175,8 @@ TEST(VuskDebrief, ALastRunDatOfNoFormStopsTheRunInEitherMode) {
         {"an earlier debriefing's session alone", "debriefed\n" + mission + "\n" + session + "\n", true, ""},
         {"an earlier debriefing of a log without a session", "debriefed\r\n" + mission + "\r\nsession none\r\n",
          true, ""},
-        {"empty", "", false, ""},
-        {"a line end alone", "\r\n", false, ""},
+        {"empty", "", false, "(empty line)"},
+        {"a line end alone", "\r\n", false, "(empty line)"},
         {"cut after its first line (the issue's case)", "debriefed\r\n", false, "debriefed"},
         {"a generate run's cut after its first line", "generated\r\n", false, "generated"},
         {"cut after its mission", "debriefed\r\n" + mission + "\r\n", false, mission},

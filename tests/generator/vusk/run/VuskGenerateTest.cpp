@@ -15,6 +15,7 @@
 #include "TempDir.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -294,6 +295,80 @@ std::string LogOf(const std::string& folder, const std::string& conf) {
     std::stringstream text;
     text << file.rdbuf();
     return Lf(text.str());
+}
+
+// A NUL in any line of conf.dat (read as the C string functions read it,
+// the line would end there, and a generate run would write it back cut) is
+// refused before anything is read or written, as the program's own checks
+// of conf.dat are: a generate run with -101, a debriefing with 0, the log
+// naming the line; conf.dat stays byte for byte, and nothing changes. Here
+// the land war's first mission generated and played: without the NUL the
+// generate run writes the second and the debriefing scores the first.
+TEST(VuskGenerate, ANulInALineOfConfDatIsRefusedInEitherMode) {
+    ServerCopy start;
+    ASSERT_EQ(start.Generate("land/conf.dat"), 0);
+    start.Write("events.log", serversession::PlaySection(
+                                  serversession::ReadPlayed("VK(462)01", start.Read("land/VK(462)01.mis")), 10));
+    const std::string conf = start.Read("land/conf.dat") + "  a line after the days\r\n";
+    start.Write("land/conf.dat", conf);
+    const std::vector<std::string> generate = {"land/conf.dat"};
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
+    testhost::TempDir work;
+    const std::string run = work / "run";
+    CopyFolder(start.dir.Path(), run);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, generate), 0);
+    CopyFolder(start.dir.Path(), run);
+    ASSERT_EQ(RunProgram(VUSK_PROGRAM, run, debrief), 1);
+
+    const struct {
+        const char* why;
+        const char* line;  // the text it begins with
+        std::size_t at;    // where the NUL goes in it
+        bool lastUnended = false;  // a last line without its end, after the others
+    } cases[] = {
+        {"the [$select] header", "[$select]", 2},
+        {"an option", "  Quick:8x8", 4},
+        {"the [$missions] header", "[$missions]", 5},
+        {"the mission", "VK(462)01.mis", 2},
+        {"the [$locale] header", "[$locale]", 3},
+        {"the server's text", "  Sands of Time", 7},
+        {"the server's text, its first byte", "  Sands of Time", 0},
+        {"the [$data] header", "[$data]", 1},
+        {"the database", "  desert.txt", 8},
+        {"the language", "lang English", 2},
+        {"the missions per day", "  4", 3},
+        {"a day", "20616", 2},
+        {"[end], which ends the days", "[end]", 2},
+        {"a line after [end]", "  a line after the days", 9},
+        {"a last line without its end, its first byte", "", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string nul = conf;
+        std::size_t at = nul.size();
+        if (c.lastUnended) {
+            nul += "tail";
+        } else {
+            at = ("\n" + nul).find(std::string("\n") + c.line);  // where the line begins
+            ASSERT_NE(at, std::string::npos);
+        }
+        nul.insert(at + c.at, 1, '\0');
+        const int number = static_cast<int>(std::count(nul.begin(), nul.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1;
+        for (const auto* args : {&generate, &debrief}) {
+            SCOPED_TRACE(args->front());
+            CopyFolder(start.dir.Path(), run);
+            std::ofstream(run + "/land/conf.dat", std::ios::binary) << nul;
+            const auto before = FolderFiles(run);
+            EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, *args),
+                      (args == &generate ? exitcode::NotGenerated : exitcode::NotDebriefed) & 0xFF);
+            EXPECT_TRUE(EndsWith(LogOf(run, "land/conf.dat"),
+                                 "NUL character in conf.dat: line " + std::to_string(number) + "\n"))
+                << LogOf(run, "land/conf.dat");
+            EXPECT_EQ(ReadFileBytes(run + "/land/conf.dat"), nul) << "byte for byte";
+            EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "") << "nothing changed";
+            EXPECT_TRUE(CommitJournals(run).empty());
+        }
+    }
 }
 
 // A generate run stopped at any step of its commit (the test hook ends it

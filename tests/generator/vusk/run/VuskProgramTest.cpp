@@ -280,16 +280,12 @@ TEST_F(VuskProgramTest, RunsAsFarAsBuilt) {
          "camp/Vusk.log",
          "Error - can't open coralBlue.mis\n",
          -1105},
-        {"debrief: any first word; a played mission that is missing ends the debriefing",
+        {"debrief: any first word; a played mission that is missing stops the debriefing unscored",
          {"x", "camp/conf.dat"},
          {{"camp/conf.dat", with99}},
          "camp/Vusk.log",
-         "Can't open camp/VK(464)99.mis\n"
-         "===== events.log =====\ndoes not exist\n-------------\n"
-         "===== camp/VK(464)99.mis =====\ndoes not exist\n-------------\n"
-         "===== Parsed.dat =====\ndoes not exist\n-------------\n"
-         "===== camp/Fleet.dat =====\ndoes not exist\n-------------\n",
-         1},
+         "Can't open camp/VK(464)99.mis\n",
+         exitcode::BadPlayedMission},
     };
     for (const Case& c : cases) Check(c);
 }

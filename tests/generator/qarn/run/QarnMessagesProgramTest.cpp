@@ -1,0 +1,219 @@
+// What Qarn's logs say, the program run as the simulator runs it: the
+// folder whose listing failed, the lines a message quotes, the line end
+// before a run's first line, a setting's error once a run.
+#include "fixtures/ChildProcess.h"
+#include "fixtures/LineEdits.h"
+#include "fixtures/QarnFixture.h"
+#include "fixtures/RunProgram.h"
+#include "fixtures/SampleCampaign.h"
+#include "fixtures/TextEnds.h"
+
+#include "qarn/loadout/PlaneLookup.h"
+#include "qarn/run/Theatre.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Bytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class QarnMessagesProgramTest : public QarnTest {};
+
+// A folder's listing that fails, every one or one alone, wherever a run
+// lists it (looking a name up there in any case, or listing what is in it):
+// the run that stops names the folder, as it names the listing of a new
+// campaign's folder that fails, never the file looked up there (one that may
+// not be there, or the journal of a campaign never seen), and changes
+// nothing. (The working folder's every listing failing leaves no log to
+// say it in: "Qarn.log" cannot be named.)
+TEST_F(QarnMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the listings' test seam and fork: the Linux build";
+#else
+    const char kGerman[] = "Missions\\campaign\\de\\qarn_b_Sample\\";
+    const char kPacific[] = "Missions\\campaign\\UN\\qarn_n_Sample\\";
+    const std::string fresh = dir / "fresh";
+    CopySampleInstallation(fresh);
+    const std::string careers = dir / "careers";
+    CopySampleInstallation(careers);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, careers, {"De", "2"}), 0);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, careers, {"UN", "1"}), 0);
+    std::ofstream(fs::path(careers) / "eventlog.lst", std::ios::binary) << "";
+    const struct {
+        const std::string& from;
+        std::string command;
+        const char* folder;  // whose listings fail: its last part
+        const char* named;   // as the run names it
+    } cases[] = {
+        {fresh, "De 2", ".", "."},
+        {fresh, "De 2", "Qarn", "Qarn\\"},
+        {fresh, "De 2", "Missions", "Missions\\"},
+        {fresh, "De 2", "campaign", "Missions\\campaign\\"},
+        {fresh, "De 2", "de", "Missions\\campaign\\de\\"},
+        {fresh, "UN 1", "UN", "Missions\\campaign\\UN\\"},
+        {careers, "UN 1", "qarn_n_Sample", kPacific},
+        {careers, std::string("x ") + kGerman + " 2 0 0 2", "Qarn", "Qarn\\"},
+        {careers, std::string("x ") + kGerman + " 2 0 0 2", "qarn_b_Sample", kGerman},
+    };
+    const std::string run = dir / "run";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command + ", the listings of " + c.folder);
+        CopyFolder(c.from, run);
+        const auto before = FolderFiles(run);
+        int stops = 0;
+        const int listings = ForEachFailingListing(
+            c.folder, [&] { CopyFolder(c.from, run); },
+            [&] {
+                if (chdir(run.c_str()) != 0) return 2;
+                setenv("UX7_GEN_SEED", "5", 1);
+                setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
+                SetPlaneLookup(PlaneLookup{nullptr, nullptr});  // the installation's planes
+                return static_cast<int>(RunQarn(c.command.c_str()));
+            },
+            [&](int k, int code) {
+                SCOPED_TRACE("listing " + std::to_string(k) + " (0: every one)");
+                if (k == 0 && std::string(c.folder) == ".") return;
+                if (code == 0) return;  // the listing was not needed
+                ++stops;
+                EXPECT_EQ(code, 1);
+                EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
+                const std::string log = Lf(Bytes(fs::path(run) / "QarnERROR.log"));
+                EXPECT_TRUE(EndsWith(log, std::string("Can't read ") + c.named + ": nothing changed\n")) << LogTail(log);
+            });
+        EXPECT_GT(listings, 0) << "the run lists the folder";
+        EXPECT_GT(stops, 0) << "a listing that fails stops the run";
+    }
+#endif
+}
+
+// A line that a reader cannot parse or refuses, of 4 MB or empty, in each
+// file of a can't-parse message: the message quotes its first 1,023
+// characters and "...", or "(empty line)", never the whole line (the files
+// copied into the log stay whole). (Readers that pass over an empty line
+// have no empty case; the war database's and the damage file's readers take
+// long lines in pieces.)
+TEST_F(QarnMessagesProgramTest, AQuotedLineIsCutAndAnEmptyOneSaid) {
+    const std::string careers = dir / "careers";
+    CopySampleInstallation(careers);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, careers, {"De", "2"}), 0);
+    std::ofstream(fs::path(careers) / "eventlog.lst", std::ios::binary) << "";
+    const std::string campaign = "Missions/campaign/de/qarn_b_Sample/";
+    const std::vector<std::string> turn = {"x", "Missions\\campaign\\de\\qarn_b_Sample\\", "2", "0", "0", "2"};
+    const std::vector<std::string> newCampaign = {"De", "2"};
+    const struct {
+        std::string file;
+        Put put;
+        const char* anchor;
+        const char* prefix;  // of the long line
+        const std::vector<std::string>& args;
+        std::string head;  // the log's end: the message before the quote
+        std::string tail;  // and after it
+        bool empty;        // an empty line there is refused too
+        bool keepsEnd;     // the empty line's quote keeps its line end
+        std::size_t piece; // the reader's piece of a long line (0: it reads it whole)
+    } cases[] = {
+        {campaign + "status.dat", Put::kAfter, "Schmidt,Hans", "", turn, "Can't parse crew line in status.dat:\n",
+         "\n", false, false, 0},
+        {campaign + "conf.dat", Put::kAfter, "Prokhorovka1", "", turn, "Can't parse next campaign description:\n",
+         "\n", false, false, 0},
+        {campaign + "Squadron.dat", Put::kAfter, "FIRST NAME:", "LAST NAME: ", turn,
+         "Field too long in Missions\\campaign\\de\\qarn_b_Sample\\Squadron.dat:\n", "\n", false, false, 0},
+        {"Qarn/confDe.ini", Put::kAfter, "inst=", "", newCampaign, "Can't parse campaign description:\n", "\n", true,
+         false, 0},
+        {"Qarn/Prokhorovka1.DB", Put::kAfter, "[Towns]", "", turn, "Cannot parse ", "\n", true, true, 0},
+        {"Qarn/Prokhorovka1.DB", Put::kAfter, "[Schedule]", "", turn, "Cannot parse point ", "\n", true, true, 0},
+        {"Qarn/Prokhorovka1.DB", Put::kAfter, "[Squadrons]", "", turn, "Cannot parse squad description", "\n", true,
+         true, 0},
+        {"Qarn/Prokhorovka1.DB", Put::kAfter, "[Planes]", "", turn, "Cannot parse plane description ", "\n", true,
+         true, 0},
+        {"Qarn/Places/Prokhorovka.dat", Put::kBefore, "Belgorod", "", turn,
+         "Place name too long in Qarn\\Places\\Prokhorovka.dat. Line:\n", "\n", false, false, 0},
+        {"Qarn/Maps/Prokhorovka.dat", Put::kAfter, "[Airfields]", "", turn,
+         "Can't parse map data line in Qarn\\Maps\\Prokhorovka.dat:\n", "\n", false, false, 0},
+        {"Qarn/TownNames.dat", Put::kBefore, "Stariy_Oskol", "", turn, "Can't parse town names file. Line:\n", "\n",
+         false, false, 0},
+        {"Qarn/Germans.dat", Put::kBefore, "1\tBecker", "", turn, "Can't parse bio file. Line:\n", "\n", true, false,
+         0},
+        {"Qarn/Germany.dat", Put::kBefore, "1 3\tDresden", "", turn, "Can't parse location file. Line:\n", "\n", true,
+         false, 0},
+        {"Qarn/MessageEn.dat", Put::kBefore, "<Qarn:>", "<", turn,
+         "Message file Qarn\\MessageEn.dat: key or gap too long in line:\n", "\n", false, false, 0},
+        {"Qarn/Prokhorovka1Red.mis", Put::kAfter, "[NStationary]", "", turn,
+         "Can't parse Stationary target description\n", "", true, true, 1023},
+    };
+    const std::string run = dir / "run";
+    for (const auto& c : cases) {
+        for (const bool empty : {false, true}) {
+            if (empty && !c.empty) continue;
+            SCOPED_TRACE(c.file + " after " + c.anchor + (empty ? ", an empty line" : ", a line of 4 MB"));
+            CopyFolder(careers, run);
+            const fs::path file = fs::path(run) / c.file;
+            const std::string text = WithLine(Bytes(file), c.put, c.anchor, empty ? "" : LongLine(c.prefix));
+            std::ofstream(file, std::ios::binary) << text;
+            EXPECT_EQ(RunProgram(QARN_PROGRAM, run, c.args), 1);
+            const std::string log = Lf(Bytes(fs::path(run) / "QarnERROR.log"));
+            const std::string quote = empty     ? std::string("(empty line)") + (c.keepsEnd ? "\n" : "")
+                                      : c.piece ? LongLine(c.prefix).substr(0, c.piece)
+                                                : QuoteOfLong(c.prefix);
+            const std::string said = c.head + quote + c.tail;
+            EXPECT_TRUE(EndsWith(log, said)) << LogTail(log);
+        }
+    }
+}
+
+// A log that does not end in a line end (a run killed or stopped part way
+// left it cut, or a wrong command line was said without one): the next
+// run's first line begins a line of its own, whether it goes to that log
+// (what a run says before its log begins) or the log is kept as the error
+// log; a log that ends in one gets no blank line.
+TEST_F(QarnMessagesProgramTest, ARunsFirstLineBeginsALineOfItsOwn) {
+    CopySampleInstallation(dir.Path());
+    const std::vector<std::string> twenty = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j",
+                                             "k", "l", "m", "n", "o", "p", "q", "r", "s", "t"};
+    const std::vector<std::string> noStatus = {"x", "Missions\\campaign\\de\\none\\", "2", "0", "0", "2"};
+    const std::string stopped = "Can't open status.dat\r\n===== Missions\\campaign\\de\\x\\Squadron.dat =====\r\nLAST NA";
+    const struct {
+        const char* why;
+        std::string log;  // "Qarn.log" before the run
+        const std::vector<std::string>& args;
+        int code;
+        const char* kept;  // the log the run leaves it in
+        std::string added;
+    } cases[] = {
+        {"a killed run's cut log, then a wrong command line", stopped, twenty, 0, "Qarn.log",
+         "\r\nWrong command linea b c d e f g h i j k l m n o p q r s t"},
+        {"a wrong command line, then another", "Wrong command line", {}, 0, "Qarn.log", "\r\nWrong command line"},
+        {"a cut log, then a campaign whose status.dat does not open", stopped, noStatus, 1, "QarnERROR.log",
+         "\r\nQarn: can't open status.datMissions\\campaign\\de\\none\\status.dat\r\n"},
+        {"a whole log, then a wrong command line", "Mission done\r\n", {}, 0, "Qarn.log", "Wrong command line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        for (const char* log : {"Qarn.log", "Qarn2.log", "QarnERROR.log", "QarnERROR2.log"}) {
+            fs::remove(fs::path(dir.Path()) / log);
+        }
+        dir.Write("Qarn.log", c.log);
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), c.args), c.code);
+        EXPECT_EQ(dir.Read(c.kept), c.log + c.added);
+    }
+}
+
+}  // namespace

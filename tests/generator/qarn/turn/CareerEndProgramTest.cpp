@@ -1,0 +1,218 @@
+// A career's last turn (the European last mission of the last campaign, the
+// Pacific war's end) writes lines that no later turn would put in: the
+// flown mission's logbook lines and, in the Pacific, the career's line in
+// the hall of fame. A write, flush or rename of either that fails (a full
+// disk, an I/O error: the commit's test hook) fails the turn with exit code
+// 1: before the commit point nothing changed; past it the turn's retry
+// finishes it. Run again, the turn ends as undisturbed, the logbook and the
+// hall of fame as after an undisturbed turn. A file that cannot be written
+// at all (read-only: the writers' test hook, as tests run as root) is left
+// out, said in the log, and the career ends.
+#include "fixtures/QarnFixture.h"
+#include "fixtures/RunProgram.h"
+#include "fixtures/SampleCampaign.h"
+#include "fixtures/TextEnds.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string BytesOf(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(Lf(text));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// What fails of a file: its new version (written and flushed before the
+// commit point), the temporary that puts it in place, or that temporary's
+// rename over it (both past the commit point).
+enum class Step { kVersion, kTemporary, kRename };
+
+const char* StepName(Step step) {
+    switch (step) {
+    case Step::kVersion: return "its new version written";
+    case Step::kTemporary: return "its temporary written";
+    case Step::kRename: return "its rename";
+    }
+    return "";
+}
+
+class CareerEndProgramTest : public QarnTest {
+protected:
+    void SetUp() override {
+        QarnTest::SetUp();
+        CopySampleInstallation(dir.Path());
+    }
+
+    // The steps of the commit of 'args' on a fresh copy of 'start' that fail
+    // one of 'files' (as the run names them), each run with the commit's
+    // test hook at that step and checked, then run again. The table of what
+    // failed, by file.
+    std::map<std::string, std::set<Step>> FailEachStep(const std::vector<std::string>& args,
+                                                       const std::vector<std::string>& files) {
+        testhost::TempDir work;
+        const std::string reference = work / "reference";
+        CopyFolder(dir.Path(), reference);
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, reference, args), 0);
+        const auto undisturbed = FolderFiles(reference);
+        const auto before = FolderFiles(dir.Path());
+        std::map<std::string, std::set<Step>> failed;
+        const std::string run = work / "run";
+        std::string lastFailed;  // past the commit point: the file the step before failed
+        for (int k = 1; k < 200; ++k) {
+            CopyFolder(dir.Path(), run);
+            const int code = RunProgramWith(QARN_PROGRAM, run, args, {"UX7_TEST_COMMIT_FAIL=" + std::to_string(k)});
+            if (code == 0 && FolderFiles(run) == undisturbed) break;
+            const std::string error = Lf(BytesOf(fs::path(run) / "QarnERROR.log"));
+            std::string named;
+            bool committed = false;
+            for (const std::string& file : files) {
+                if (EndsWith(error, "Can't write " + file + "\n")) named = file;
+                if (EndsWith(error, "Can't write " + file + ": committed, finished at the next start\n")) {
+                    named = file;
+                    committed = true;
+                }
+            }
+            const std::string previous = lastFailed;
+            lastFailed = committed ? named : std::string();
+            if (named.empty()) continue;
+            const Step step = !committed ? Step::kVersion : previous == named ? Step::kRename : Step::kTemporary;
+            SCOPED_TRACE(named + ", " + StepName(step) + " (UX7_TEST_COMMIT_FAIL=" + std::to_string(k) + ")");
+            failed[named].insert(step);
+            EXPECT_EQ(code, 1);
+            if (step == Step::kVersion) {
+                EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "") << "nothing changed";
+            }
+            EXPECT_EQ(RunProgram(QARN_PROGRAM, run, args), 0) << BytesOf(fs::path(run) / "QarnERROR.log");
+            EXPECT_EQ(FolderDifference(undisturbed, FolderFiles(run)), "");
+        }
+        return failed;
+    }
+
+    // The run of 'args' with the file of that name not writable at all: it
+    // ends as undisturbed (its log says 'end'), the file left out and said
+    // ("<what> left out"), every other file as undisturbed.
+    void ExpectLeftOut(const std::vector<std::string>& args, const std::string& name, const std::string& path,
+                       const std::string& what, const std::string& end) {
+        SCOPED_TRACE(name);
+        testhost::TempDir work;
+        const std::string reference = work / "reference";
+        CopyFolder(dir.Path(), reference);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, reference, args), 0);
+        const auto undisturbed = FolderFiles(reference);
+        const auto before = FolderFiles(dir.Path());
+        ASSERT_NE(undisturbed.at(path), before.count(path) ? before.at(path) : std::string()) << "the turn writes it";
+        const std::string run = work / "run";
+        CopyFolder(dir.Path(), run);
+        ASSERT_EQ(RunProgramWith(QARN_PROGRAM, run, args, {"UX7_TEST_WRITE_DENIED=" + name}), 0)
+            << BytesOf(fs::path(run) / "QarnERROR.log");
+        const std::string log = Lf(BytesOf(fs::path(run) / "Qarn.log"));
+        std::string named = path;
+        for (char& c : named) c = c == '/' ? '\\' : c;
+        EXPECT_NE(log.find("Can't write " + named + "\n" + what + " left out\n"), std::string::npos) << log;
+        EXPECT_NE(log.find(end), std::string::npos) << log.substr(log.size() > 300 ? log.size() - 300 : 0);
+        std::set<std::string> leftOut;
+        const auto expected = WithFilesLeftOut(undisturbed, before, log, {{path, what}}, leftOut);
+        EXPECT_EQ(leftOut.size(), 1u);
+        EXPECT_EQ(FolderDifference(expected, FolderFiles(run)), "");
+    }
+};
+
+const char kEuropeFolder[] = "Missions\\campaign\\de\\qarn_b_Sample\\";
+const char kEuropePath[] = "Missions/campaign/de/qarn_b_Sample/";
+const char kPacificFolder[] = "Missions\\campaign\\UN\\qarn_n_Sample\\";
+const char kPacificPath[] = "Missions/campaign/UN/qarn_n_Sample/";
+
+// The sample's German career whose first turn is its last: no next
+// campaign in conf.dat, and the player wounded in the first mission.
+void ToTheEuropeanLastMission(const testhost::TempDir& dir) {
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"De", "2"}), 0);
+    std::string conf = dir.Read(std::string(kEuropePath) + "conf.dat");
+    conf.erase(conf.find("Prokhorovka2"));
+    dir.Write(std::string(kEuropePath) + "conf.dat", conf);
+    dir.Write("eventlog.lst",
+              "[13:29:00] Mission: Missions/campaign/de/qarn_b_Sample/30705.mis is Playing\n"
+              "13:30:00 Mission BEGIN\n"
+              "13:41:12 5GvIAP000 shot down by III_JG5_2001\n"
+              "13:47:30 III_JG5_2001(0) was wounded at 80000.00 70000.00\n"
+              "14:10:00 III_JG5_2001 landed at 28600.00 30000.00\n"
+              "14:11:00 Mission END\n"
+              "14:11:01 END log session\n");
+}
+
+// The sample's US Navy career flown to its war's end: the new campaign and
+// three sorties; the log of the fourth written.
+void ToThePacificWarsEnd(const testhost::TempDir& dir) {
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0);
+    for (int number = 1; number <= 4; ++number) {
+        const std::vector<std::string> status = Lines(dir.Read(std::string(kPacificPath) + "status.dat"));
+        ASSERT_GE(status.size(), 10u);
+        const std::string mission = status[2].substr(0, status[2].find(' '));
+        std::string player;
+        for (std::size_t i = 9; i < status.size(); ++i) {
+            if (status[i].find(" Smith,John") != std::string::npos) player = status[i].substr(2, status[i].find(' ', 2) - 2);
+        }
+        dir.Write("eventlog.lst", "[08:30:00] Mission: " + std::string(kPacificPath) + mission + " is Playing\n" +
+                                      "08:31:00 Mission BEGIN\n09:40:00 " + player +
+                                      " landed at 80000.00 120000.00\n09:41:00 Mission END\n"
+                                      "09:41:01 END log session\n");
+        if (number < 4) {
+            ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"x", kPacificFolder, std::to_string(number), "0", "0", "1"}),
+                      0);
+        }
+    }
+    dir.Write("Qarn/HallOfFame.txt", "1500 Jones, a career of another campaign\r\n");
+}
+
+TEST_F(CareerEndProgramTest, TheLastMissionsLogbookThatCannotBeWrittenFailsTheTurn) {
+    ASSERT_NO_FATAL_FAILURE(ToTheEuropeanLastMission(dir));
+    const std::string logbook = std::string(kEuropeFolder) + "logbook.dat";
+    const auto failed = FailEachStep({"x", kEuropeFolder, "2", "0", "0", "2"}, {logbook});
+    const std::set<Step> all = {Step::kVersion, Step::kTemporary, Step::kRename};
+    EXPECT_EQ(failed.count(logbook) ? failed.at(logbook) : std::set<Step>(), all);
+}
+
+TEST_F(CareerEndProgramTest, TheWarsEndsLogbookAndHallOfFameThatCannotBeWrittenFailTheTurn) {
+    ASSERT_NO_FATAL_FAILURE(ToThePacificWarsEnd(dir));
+    const std::string logbook = std::string(kPacificFolder) + "logbook.dat";
+    const std::string hall = "Qarn\\HallOfFame.txt";
+    const auto failed = FailEachStep({"x", kPacificFolder, "4", "0", "0", "1"}, {logbook, hall});
+    const std::set<Step> all = {Step::kVersion, Step::kTemporary, Step::kRename};
+    EXPECT_EQ(failed.count(logbook) ? failed.at(logbook) : std::set<Step>(), all);
+    EXPECT_EQ(failed.count(hall) ? failed.at(hall) : std::set<Step>(), all);
+}
+
+TEST_F(CareerEndProgramTest, ALogbookOrHallOfFameThatCannotBeWrittenAtAllIsLeftOutAndTheCareerEnds) {
+    ASSERT_NO_FATAL_FAILURE(ToTheEuropeanLastMission(dir));
+    ExpectLeftOut({"x", kEuropeFolder, "2", "0", "0", "2"}, "logbook.dat", std::string(kEuropePath) + "logbook.dat",
+                  "Logbook", "It was the last mission\n");
+
+    testhost::TempDir pacific;
+    CopySampleInstallation(pacific.Path());
+    ASSERT_NO_FATAL_FAILURE(ToThePacificWarsEnd(pacific));
+    CopyFolder(pacific.Path(), dir.Path());
+    const std::vector<std::string> warsEnd = {"x", kPacificFolder, "4", "0", "0", "1"};
+    ExpectLeftOut(warsEnd, "logbook.dat", std::string(kPacificPath) + "logbook.dat", "Logbook",
+                  "\nLast Mission OK\n\n");
+    ExpectLeftOut(warsEnd, "HallOfFame.txt", "Qarn/HallOfFame.txt", "Hall of fame", "\nLast Mission OK\n\n");
+}
+
+}  // namespace

@@ -1,0 +1,382 @@
+// The campaign's own state files damaged as a copy or a disk leaves them
+// (emptied, cut short inside a line, a number field without a digit, a
+// mission list cut before its end) stop every run that reads them, with the
+// file's "can't parse" message, exit code 1 and no file changed; a run that
+// does not read the file is not stopped by it. The forms the programs and
+// an editor write (CR LF or LF line ends, a status date of 0) still run.
+// Both theatres, on the sample installation's careers after their first
+// turn.
+#include "fixtures/QarnFixture.h"
+#include "fixtures/RunProgram.h"
+#include "fixtures/SampleCampaign.h"
+#include "fixtures/TextEnds.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string BytesOf(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(Lf(text));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Where the n-th line (from 1) begins.
+std::size_t LineStart(const std::string& bytes, int n) {
+    std::size_t at = 0;
+    for (int i = 1; i < n; ++i) at = bytes.find('\n', at) + 1;
+    return at;
+}
+
+// The bytes with line n replaced (its line end kept).
+std::string WithLine(const std::string& bytes, int n, const std::string& line) {
+    const std::size_t at = LineStart(bytes, n);
+    const std::size_t end = bytes.find_first_of("\r\n", at);
+    return bytes.substr(0, at) + line + bytes.substr(end);
+}
+
+// The line a file cut short was cut in, as the stop quotes it, and its
+// number.
+std::string CutText(const std::string& bytes) {
+    std::string text = bytes.substr(bytes.rfind('\n') == std::string::npos ? 0 : bytes.rfind('\n') + 1);
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    return text;
+}
+int CutNumber(const std::string& bytes) {
+    int n = 1;
+    for (char c : bytes) n += c == '\n';
+    return n;
+}
+
+// A line as a message quotes it: its first 1,023 characters and "...", an
+// empty one said.
+std::string Quote(const std::string& line) {
+    if (line.empty()) return "(empty line)";
+    return line.size() > 1023 ? line.substr(0, 1023) + "..." : line;
+}
+
+// What a stop on a damaged file says (the whole last line of the log).
+std::string CutMessage(const std::string& file, const std::string& bytes) {
+    const std::string text = Quote(CutText(bytes));
+    if (file == "Damage.dat") return "DamageDB: Cannot parse " + text + "\n";
+    if (file != "status.dat") return file + ": can't parse " + text + "\n";
+    const int n = CutNumber(bytes);
+    if (n == 3) return "Can't parse mission line in status.dat:\n" + text + "\n";
+    if (n >= 10) return "Can't parse crew line in status.dat:\n" + text + "\n";
+    return "Can't parse line " + std::to_string(n) + " in status.dat:\n" + text + "\n";
+}
+
+// A mission list's stop names its last line that is not blank.
+std::string ListMessage(const std::string& bytes) {
+    std::string last;
+    for (const std::string& line : Lines(bytes)) {
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first != std::string::npos) last = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+    }
+    return "campaign.ini: can't parse " + Quote(last) + "\n";
+}
+
+enum class RunKind { kTurn, kDebrief };
+
+struct Damage {
+    const char* file;
+    const char* form;
+    std::function<std::string(const std::string&)> bytes;  // the damaged file from the whole one
+    std::function<std::string(const std::string&)> message;  // the stop's message, from the damaged bytes
+    std::vector<RunKind> stops;   // the runs that read it and stop
+    std::vector<RunKind> passes;  // the runs that do not read it
+};
+
+class DamagedStateProgramTest : public QarnTest {
+protected:
+    // A career after its first turn, its next mission's log written.
+    void FlyFirstTurn(const std::vector<std::string>& newCampaign, const std::string& folderPath,
+                      const std::vector<std::string>& firstTurn, const std::string& player) {
+        CopySampleInstallation(dir.Path());
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), newCampaign), 0) << ReadLf("QarnERROR.log");
+        LogOfLastMission(folderPath, player, true);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), firstTurn), 0) << ReadLf("QarnERROR.log");
+        LogOfLastMission(folderPath, player, false);
+        // Lines that wait for the logbook, as a turn leaves them.
+        dir.Write(folderPath + "logbook.pending", "EVENT: 9:40 Landed\r\nFLIGHT TIME: 1:10\r\n");
+    }
+    // The log of the mission status.dat names: the player shoots down the
+    // first aircraft of the other side ('kill'), lands and the session ends.
+    void LogOfLastMission(const std::string& folderPath, const std::string& player, bool kill) {
+        const std::vector<std::string> status = Lines(dir.Read(folderPath + "status.dat"));
+        ASSERT_GE(status.size(), 10u);
+        const std::string mission = status[2].substr(0, status[2].find(' '));
+        std::string aircraft, enemy, playerSide;
+        for (std::size_t i = 9; i < status.size(); ++i) {
+            std::istringstream line(status[i]);
+            std::string side, name, plane, names;
+            line >> side >> name >> plane;
+            std::getline(line, names);
+            if (names == " " + player) {
+                aircraft = name;
+                playerSide = side;
+            }
+        }
+        for (std::size_t i = 9; i < status.size() && enemy.empty(); ++i) {
+            if (status[i].compare(0, playerSide.size() + 1, playerSide + " ") != 0) {
+                enemy = status[i].substr(2, status[i].find(' ', 2) - 2);
+            }
+        }
+        ASSERT_FALSE(aircraft.empty());
+        dir.Write("eventlog.lst", "[08:30:00] Mission: " + folderPath + mission + " is Playing\n" +
+                                      "08:31:00 Mission BEGIN\n" +
+                                      (kill ? "09:00:00 " + enemy + " shot down by " + aircraft + "\n" : "") +
+                                      "09:40:00 " + aircraft + " landed at 80000.00 120000.00\n" +
+                                      "09:41:00 Mission END\n09:41:01 END log session\n");
+    }
+
+    // Each damage on a fresh copy of the career, each run of it.
+    void ExpectEach(const std::vector<Damage>& damages, const std::string& folderPath,
+                    const std::vector<std::string>& turn, const std::vector<std::string>& debrief) {
+        testhost::TempDir work;
+        const std::string run = work / "run";
+        int stopped = 0;
+        for (const Damage& d : damages) {
+            const std::string whole = dir.Read(folderPath + d.file);
+            ASSERT_FALSE(whole.empty()) << d.file;
+            const std::string damaged = d.bytes(whole);
+            const std::string message = d.message(damaged);
+            for (const auto& [runs, stops] : {std::make_pair(d.stops, true), std::make_pair(d.passes, false)}) {
+                for (RunKind kind : runs) {
+                    SCOPED_TRACE(std::string(d.file) + ", " + d.form + (kind == RunKind::kTurn ? ", turn" : ", debrief"));
+                    CopyFolder(dir.Path(), run);
+                    WriteBytes(fs::path(run) / (folderPath + d.file), damaged);
+                    const auto before = FolderFiles(run);
+                    const int code = RunProgram(QARN_PROGRAM, run, kind == RunKind::kTurn ? turn : debrief);
+                    if (!stops) {
+                        EXPECT_EQ(code, 0) << BytesOf(fs::path(run) / "QarnERROR.log");
+                        continue;
+                    }
+                    ++stopped;
+                    EXPECT_EQ(code, 1);
+                    EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
+                    const std::string log = Lf(BytesOf(fs::path(run) / "QarnERROR.log"));
+                    EXPECT_TRUE(EndsWith(log, message))
+                        << "expected the end " << message << "log:\n"
+                        << log.substr(log.size() > 400 ? log.size() - 400 : 0);
+                }
+            }
+        }
+        EXPECT_GT(stopped, 20);
+    }
+
+    // The accepted forms: every state file with LF line ends, a status date
+    // of 0 (the campaign's schedule over); the runs go on.
+    void ExpectAccepted(const std::string& folderPath, const std::vector<std::string>& turn,
+                        const std::vector<std::string>& debrief, const std::vector<std::string>& files) {
+        testhost::TempDir work;
+        const std::string run = work / "run";
+        for (const std::vector<std::string>& args : {turn, debrief}) {
+            SCOPED_TRACE(args[0]);
+            CopyFolder(dir.Path(), run);
+            for (const std::string& file : files) {
+                const fs::path path = fs::path(run) / (folderPath + file);
+                WriteBytes(path, Lf(BytesOf(path)));
+            }
+            EXPECT_EQ(RunProgram(QARN_PROGRAM, run, args), 0) << BytesOf(fs::path(run) / "QarnERROR.log");
+        }
+    }
+};
+
+// Damages of the files both theatres' runs read.
+std::vector<Damage> CommonDamages(const std::string& player, bool pacific) {
+    const auto cut = [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 3); };
+    const auto empty = [](const std::string&) { return std::string(); };
+    const auto endLost = [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 2); };
+    const auto message = [](const char* file) {
+        return [file](const std::string& bytes) { return CutMessage(file, bytes); };
+    };
+    const std::vector<RunKind> both = {RunKind::kTurn, RunKind::kDebrief};
+    std::vector<Damage> damages;
+    for (const char* file : {"status.dat", "Damage.dat", "Summary.dat", "Squadron.dat"}) {
+        damages.push_back({file, "empty", empty, message(file), both, {}});
+        damages.push_back({file, "cut inside its last line", cut, message(file), both, {}});
+        damages.push_back({file, "its last line end lost", endLost, message(file), both, {}});
+    }
+    // A cut line of 4 MB: quoted cut.
+    damages.push_back({"Summary.dat", "cut inside a line of 4 MB",
+                       [](const std::string& bytes) { return bytes + std::string(4 << 20, '7'); },
+                       message("Summary.dat"), both, {}});
+    // The case: cut within the player's line, the crew lost with it.
+    damages.push_back({"status.dat", "cut inside the player's line",
+                       [player](const std::string& bytes) {
+                           const std::size_t at = LineStart(bytes, 9);
+                           return bytes.substr(0, bytes.find(player, at) + player.size());
+                       },
+                       message("status.dat"), both, {}});
+    // Number fields without a digit: the date (not 0, the schedule's end),
+    // the sortie of a Pacific turn, the base, the balance, the last base
+    // change (a turn's only: a debrief run skips line 8).
+    const auto numberLine = [](int n, const std::string& line) {
+        return [n, line](const std::string& bytes) { return WithLine(bytes, n, line); };
+    };
+    const auto lineMessage = [](int n, const std::string& line) {
+        return [n, line](const std::string&) {
+            return "Can't parse line " + std::to_string(n) + " in status.dat:\n" + line + "\n";
+        };
+    };
+    damages.push_back({"status.dat", "a date of no digit", numberLine(1, pacific ? "f0604 1" : "f0708"),
+                       lineMessage(1, pacific ? "f0604 1" : "f0708"), both, {}});
+    damages.push_back({"status.dat", "a date of a sign alone", numberLine(1, pacific ? "- 1" : " -"),
+                       lineMessage(1, pacific ? "- 1" : " -"), both, {}});
+    damages.push_back({"status.dat", "a base of no digit", numberLine(6, "x 0"), lineMessage(6, "x 0"), both, {}});
+    damages.push_back({"status.dat", "a balance of no digit", numberLine(7, pacific ? "0 x" : "x"),
+                       lineMessage(7, pacific ? "0 x" : "x"), both, {}});
+    damages.push_back(
+        {"status.dat", "a last base change of no digit", numberLine(8, "+"), lineMessage(8, "+"), {RunKind::kTurn},
+         {RunKind::kDebrief}});
+    if (pacific) {
+        damages.push_back({"status.dat", "a sortie of no digit", numberLine(1, "20604 x"),
+                           lineMessage(1, "20604 x"), {RunKind::kTurn}, {RunKind::kDebrief}});
+    }
+    // Read by a turn only: the logbook's waiting lines, the mission list.
+    const std::vector<RunKind> turn = {RunKind::kTurn};
+    const std::vector<RunKind> debrief = {RunKind::kDebrief};
+    damages.push_back({"logbook.pending", "empty", empty, message("logbook.pending"), turn, debrief});
+    damages.push_back({"logbook.pending", "cut inside its last line", cut, message("logbook.pending"), turn, debrief});
+    const auto at = [](double part) {
+        return [part](const std::string& bytes) { return bytes.substr(0, static_cast<std::size_t>(bytes.size() * part)); };
+    };
+    for (const auto& [form, damage] : std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>>{
+             {"empty", empty},
+             {"cut at a quarter", at(0.25)},
+             {"cut at half", at(0.5)},
+             {"cut at three quarters", at(0.75)},
+             {"cut inside its last entry", cut},
+             {"without its entries", [](const std::string& bytes) { return bytes.substr(0, bytes.find("[list]") + 8); }},
+             {"without [list]", [](const std::string& bytes) {
+                  std::string list = bytes;
+                  return list.erase(list.find("[list]"), 8);
+              }},
+         }) {
+        damages.push_back({"campaign.ini", form, damage, ListMessage, turn, debrief});
+    }
+    return damages;
+}
+
+TEST_F(DamagedStateProgramTest, EuropeanStateFilesDamagedStopTheTurnAndTheDebriefRun) {
+    const std::string folder = "Missions\\campaign\\de\\qarn_b_Sample\\";
+    const std::string path = "Missions/campaign/de/qarn_b_Sample/";
+    ASSERT_NO_FATAL_FAILURE(FlyFirstTurn({"De", "2"}, path, {"x", folder, "2", "0", "0", "2"}, "Schmidt,Hans"));
+    ASSERT_EQ(dir.Read(path + "kills.dat").empty(), false);
+    const std::vector<std::string> turn = {"x", folder, "3", "0", "0", "2"};
+    const std::vector<std::string> debrief = {"debrief", folder, "0", "250", "2", "debrief.txt"};
+    std::vector<Damage> damages = CommonDamages("Schmidt,Hans", false);
+    // The kill list: a turn reads it for the next mission's briefing (and
+    // appends the player's victories); a debrief run does not.
+    for (const auto& [form, damage] : std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>>{
+             {"empty", [](const std::string&) { return std::string(); }},
+             {"cut inside its last line", [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 3); }},
+         }) {
+        damages.push_back({"kills.dat", form, damage,
+                           [](const std::string& bytes) { return CutMessage("kills.dat", bytes); }, {RunKind::kTurn},
+                           {RunKind::kDebrief}});
+    }
+    ExpectEach(damages, path, turn, debrief);
+    ExpectAccepted(path, turn, debrief,
+                   {"status.dat", "Damage.dat", "Summary.dat", "Squadron.dat", "kills.dat", "campaign.ini",
+                    "logbook.pending"});
+
+    // A status date of 0: the schedule is over, the mission date stands in.
+    testhost::TempDir work;
+    const std::string run = work / "run";
+    CopyFolder(dir.Path(), run);
+    const fs::path status = fs::path(run) / (path + "status.dat");
+    WriteBytes(status, WithLine(BytesOf(status), 1, "0"));
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0) << BytesOf(fs::path(run) / "QarnERROR.log");
+    EXPECT_NE(Lf(BytesOf(fs::path(run) / "Qarn.log")).find("date==0, Previous campaign ended.\n"), std::string::npos);
+}
+
+TEST_F(DamagedStateProgramTest, PacificStateFilesDamagedStopTheTurnAndTheDebriefRun) {
+    const std::string folder = "Missions\\campaign\\UN\\qarn_n_Sample\\";
+    const std::string path = "Missions/campaign/UN/qarn_n_Sample/";
+    ASSERT_NO_FATAL_FAILURE(FlyFirstTurn({"UN", "1"}, path, {"x", folder, "1", "0", "0", "1"}, "Smith,John"));
+    const std::vector<std::string> turn = {"x", folder, "2", "0", "0", "1"};
+    const std::vector<std::string> debrief = {"debrief", folder, "0", "250", "1", "debrief.txt"};
+    ExpectEach(CommonDamages("Smith,John", true), path, turn, debrief);
+    ExpectAccepted(path, turn, debrief,
+                   {"status.dat", "Damage.dat", "Summary.dat", "Squadron.dat", "campaign.ini", "logbook.pending"});
+}
+
+// The Pacific war's end reads what a turn reads; the turn after it reads
+// the status and the list alone (it finalises the campaign, 2), and a new
+// campaign reads none of the old career's files.
+TEST_F(DamagedStateProgramTest, TheWarsEndStopsAndTheRunsThatDoNotReadAFileGoOn) {
+    const std::string folder = "Missions\\campaign\\UN\\qarn_n_Sample\\";
+    const std::string path = "Missions/campaign/UN/qarn_n_Sample/";
+    ASSERT_NO_FATAL_FAILURE(FlyFirstTurn({"UN", "1"}, path, {"x", folder, "1", "0", "0", "1"}, "Smith,John"));
+    for (int number = 2; number <= 3; ++number) {
+        LogOfLastMission(path, "Smith,John", false);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"x", folder, std::to_string(number), "0", "0", "1"}), 0)
+            << ReadLf("QarnERROR.log");
+    }
+    LogOfLastMission(path, "Smith,John", false);
+    const std::vector<std::string> warsEnd = {"x", folder, "4", "0", "0", "1"};
+    testhost::TempDir work;
+    const std::string run = work / "run";
+    const auto cut = [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 3); };
+    for (const char* file : {"status.dat", "Damage.dat", "Summary.dat", "Squadron.dat", "logbook.pending",
+                             "campaign.ini"}) {
+        SCOPED_TRACE(file);
+        CopyFolder(dir.Path(), run);
+        const fs::path at = fs::path(run) / (path + file);
+        const std::string damaged = cut(BytesOf(at));
+        WriteBytes(at, damaged);
+        const auto before = FolderFiles(run);
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, run, warsEnd), 1);
+        EXPECT_EQ(FolderFiles(run), before);
+        const std::string log = Lf(BytesOf(fs::path(run) / "QarnERROR.log"));
+        const std::string message =
+            std::string(file) == "campaign.ini" ? ListMessage(damaged) : CutMessage(file, damaged);
+        EXPECT_TRUE(EndsWith(log, message)) << log.substr(log.size() > 300 ? log.size() - 300 : 0);
+    }
+
+    // The war ended: the turn after it finalises the campaign whatever the
+    // files it does not read hold.
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), warsEnd), 0) << ReadLf("QarnERROR.log");
+    for (const char* file : {"Damage.dat", "Summary.dat", "Squadron.dat", "logbook.pending"}) {
+        SCOPED_TRACE(file);
+        CopyFolder(dir.Path(), run);
+        WriteBytes(fs::path(run) / (path + file), "");
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, run, {"x", folder, "5", "0", "0", "1"}), 2)
+            << BytesOf(fs::path(run) / "QarnERROR.log");
+        // A new career in the same folder reads none of them.
+        CopyFolder(dir.Path(), run);
+        WriteBytes(fs::path(run) / (path + file), "");
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, run, {"UN", "1"}), 0) << BytesOf(fs::path(run) / "QarnERROR.log");
+    }
+    // It stops on a status or a list cut short: it reads them.
+    for (const char* file : {"status.dat", "campaign.ini"}) {
+        SCOPED_TRACE(file);
+        CopyFolder(dir.Path(), run);
+        const fs::path at = fs::path(run) / (path + file);
+        WriteBytes(at, cut(BytesOf(at)));
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, run, {"x", folder, "5", "0", "0", "1"}), 1);
+    }
+}
+
+}  // namespace

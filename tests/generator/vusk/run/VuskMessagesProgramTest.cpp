@@ -1,0 +1,260 @@
+// What Vusk's logs say, the program run as the server runs it: the folder
+// whose listing failed, the lines a message quotes, the line end before a
+// run's first line, a setting's error once a run, a stop's reason on a line
+// of its own.
+#include "fixtures/ChildProcess.h"
+#include "fixtures/LineEdits.h"
+#include "fixtures/RunProgram.h"
+#include "fixtures/SampleServer.h"
+#include "fixtures/ServerSession.h"
+#include "fixtures/TextEnds.h"
+#include "fixtures/VuskFixture.h"
+
+#include "vusk/run/RunExit.h"
+#include "vusk/run/ServerTurn.h"
+#include "vusk/run/VuskLog.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace mp;
+
+namespace {
+
+class VuskMessagesProgramTest : public VuskTest {};
+
+// A folder's listing that fails, every one or one alone, wherever a run
+// lists it (looking a name up there in any case, or listing what is in it):
+// the run that stops names the folder, never the file looked up there (a
+// message file of another language, a journal of a campaign never seen),
+// and changes nothing. (The campaigns have logged before: a "Vusk.log" of
+// that name opens without a listing.)
+TEST_F(VuskMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the listings' test seam and fork: the Linux build";
+#else
+    ServerCopy played;
+    ASSERT_EQ(played.Generate("land/conf.dat"), 0);
+    played.Write("events.log", serversession::PlaySection(
+                                   serversession::ReadPlayed("VK(462)01", played.Read("land/VK(462)01.mis")), 10));
+    played.Write("land/Vusk.log", "Logged before\r\n");
+    const std::vector<std::string> generateLand = {"land/conf.dat"};
+    const std::vector<std::string> debriefLand = {"debrief", "land/conf.dat"};
+    const struct {
+        const std::vector<std::string>& args;
+        const char* folder;  // whose listings fail: its last part
+        const char* named;   // as the run names it
+    } cases[] = {
+        {generateLand, ".", "."},
+        {generateLand, "Vusk", "Vusk\\"},
+        {generateLand, "land", "land/"},
+        {debriefLand, "land", "land/"},
+    };
+    const std::string run = dir / "run";
+    for (const auto& c : cases) {
+        const bool debrief = c.args.size() == 2;
+        SCOPED_TRACE(c.args.back() + (debrief ? ", debrief" : ", generate") + ", the listings of " + c.folder);
+        const std::string campaign = c.args.back().substr(0, c.args.back().size() - 8);
+        CopyFolder(played.dir.Path(), run);
+        const auto before = FolderFiles(run);
+        const int finished = debrief ? exitcode::Debriefed : exitcode::Generated;
+        const int failed = (debrief ? exitcode::NotDebriefed : exitcode::NotGenerated) & 0xFF;
+        int stops = 0;
+        const int listings = ForEachFailingListing(
+            c.folder, [&] { CopyFolder(played.dir.Path(), run); },
+            [&] {
+                if (chdir(run.c_str()) != 0) return 2;
+                setenv("UX7_GEN_SEED", "5", 1);
+                setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
+                InstallRunLog();
+                static char program[] = "Vusk.exe", mode[] = "debrief";
+                static std::string conf;
+                conf = c.args.back();
+                CommandVector argv = {program};
+                if (debrief) argv[1] = mode;
+                argv[debrief ? 2 : 1] = &conf[0];
+                RunServerTurn(debrief ? 3 : 2, argv);
+                return 3;
+            },
+            [&](int k, int code) {
+                SCOPED_TRACE("listing " + std::to_string(k) + " (0: every one)");
+                if (code == finished) return;  // the listing was not needed
+                ++stops;
+                EXPECT_EQ(code, failed);
+                EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
+                const std::string log = Lf(dir.Read("run/" + campaign + "Vusk.log"));
+                EXPECT_TRUE(EndsWith(log, std::string("Can't read ") + c.named + ": nothing changed\n")) << LogTail(log);
+            });
+        EXPECT_GT(listings, 0) << "the run lists the folder";
+        EXPECT_GT(stops, 0) << "a listing that fails stops the run";
+    }
+#endif
+}
+
+// A line that a reader cannot parse or refuses, of 4 MB or empty, in each
+// file of a can't-parse message: the message quotes its first 1,023
+// characters and "...", or "(empty line)", never the whole line. (Readers
+// that pass over an empty line have no empty case.)
+TEST_F(VuskMessagesProgramTest, AQuotedLineIsCutAndAnEmptyOneSaid) {
+    ServerCopy generated;
+    ASSERT_EQ(generated.Generate("land/conf.dat"), 0);
+    ASSERT_EQ(generated.Generate("carrier/conf.dat"), 0);
+    const int kState = exitcode::BadStateFile & 0xFF;
+    const int kDatabase = exitcode::BadDatabase & 0xFF;
+    const int kTemplate = exitcode::BadTemplate & 0xFF;
+    const struct {
+        std::string file;
+        Put put;
+        const char* anchor;
+        const char* prefix;  // of the long line
+        const char* campaign;
+        int code;
+        std::string head;  // the end of the campaign's log: the message before the quote
+        std::string tail;  // and after it
+        bool empty;        // an empty line there is refused too
+    } cases[] = {
+        {"land/Losses.dat", Put::kBefore, "Harrat", "", "land", kState, "Losses.dat: can't parse ", "\n\n", true},
+        {"land/Airfields.dat", Put::kAlone, "", "", "land", kState, "Airfields.dat: can't parse ", "\n\n", true},
+        {"land/History.dat", Put::kAfter, "[History]", "", "land", kState, "DamageDB: Cannot parse ", "\n\n", true},
+        {"land/LastRun.dat", Put::kAlone, "", "", "land", kState, "LastRun.dat: can't parse ", "\n", true},
+        {"carrier/Status.dat", Put::kBefore, "Red:", "", "carrier", kState, "Status.dat: can't parse ", "\n\n", true},
+        {"carrier/Fleet.dat", Put::kAlone, "", "", "carrier", kState, "Fleet.dat: can't parse ", "\n\n", true},
+        {"carrier/Planes.dat", Put::kAlone, "", "", "carrier", kDatabase, "Cannot parse plane description", "\n\n",
+         true},
+        {"desert.txt", Put::kAfter, "[Towns]", "", "land", kDatabase, "Cannot parse ", "\n\n", true},
+        {"coral.txt", Put::kAfter, "Red: ", "", "carrier", kDatabase, "Cannot parse ", "\n\n", true},
+        {"Vusk/Towns/Africa.dat", Put::kBefore, "; The eight", "", "land", kDatabase,
+         "Vusk\\Towns\\Africa.dat: can't parse ", "\n", false},
+        {"Vusk/Maps/SandsOfTime.dat", Put::kAfter, "[Airfields]", "", "land", kTemplate,
+         "Vusk\\Maps\\SandsOfTime.dat: can't parse ", "\n", false},
+        {"Vusk/US_MessageEn.dat", Put::kBefore, "<January>", "<", "land", exitcode::Generated,
+         "Can't parse message line:\n", "\n", false},
+        {"land/conf.dat", Put::kBefore, "[$select]", "", "land", exitcode::Generated, "Expected [$select], received:",
+         "\n", true},
+        {"desertRed.mis", Put::kInPlace, "[NStationary]", "", "land", kTemplate,
+         "[XXX_Road] or [NStationary] expected, ", "\n received\n", true},
+    };
+    ServerCopy run;
+    for (const auto& c : cases) {
+        for (const bool empty : {false, true}) {
+            if (empty && !c.empty) continue;
+            SCOPED_TRACE(c.file + " at " + c.anchor + (empty ? ", an empty line" : ", a line of 4 MB"));
+            CopyFolder(generated.dir.Path(), run.dir.Path());
+            run.Write(c.file, WithLine(run.Read(c.file), c.put, c.anchor, empty ? "" : LongLine(c.prefix)));
+            EXPECT_EQ(RunProgram(VUSK_PROGRAM, run.dir.Path(), {std::string(c.campaign) + "/conf.dat"}), c.code);
+            const std::string log = Lf(run.Read(std::string(c.campaign) + "/Vusk.log"));
+            const std::string said = c.head + (empty ? "(empty line)" : QuoteOfLong(c.prefix)) + c.tail;
+            EXPECT_TRUE(EndsWith(log, said)) << LogTail(log);
+        }
+    }
+}
+
+// A log that does not end in a line end (a run killed or stopped part way
+// left it cut, or a wrong command line was said without one): the next
+// run's first line there begins a line of its own; a log that ends in one
+// gets no blank line.
+TEST_F(VuskMessagesProgramTest, ARunsFirstLineBeginsALineOfItsOwn) {
+    const std::string cut = "===== land/VK(462)01.mis =====\r\n[MAIN]\r\n  MAP Sands";
+    const std::vector<std::string> twenty = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j",
+                                             "k", "l", "m", "n", "o", "p", "q", "r", "s", "t"};
+    const std::vector<std::string> generate = {"land/conf.dat"};
+    const struct {
+        const char* why;
+        const char* log;  // the log the run writes
+        std::string before;
+        const std::vector<std::string>& args;
+        std::vector<std::string> environment;
+        int code;
+        std::string added;
+    } cases[] = {
+        {"a killed run's cut log, then a wrong command line", "Vusk.log", cut, twenty, {}, 0,
+         "\r\nWrong command linea b c d e f g h i j k l m n o p q r s t"},
+        {"a wrong command line, then another", "Vusk.log", "Wrong command line", {}, {}, 0, "\r\nWrong command line"},
+        {"a campaign's cut log, then a run that stops", "land/Vusk.log", cut, generate,
+         {"UX7_TEST_READ_FAIL=History.dat"}, exitcode::NotGenerated & 0xFF,
+         "\r\nCan't read land/History.dat: nothing changed\r\n"},
+        {"a whole log, then a run that stops", "land/Vusk.log", "Interrupted run finished\r\n", generate,
+         {"UX7_TEST_READ_FAIL=History.dat"}, exitcode::NotGenerated & 0xFF,
+         "Can't read land/History.dat: nothing changed\r\n"},
+    };
+    ServerCopy generated;
+    ASSERT_EQ(generated.Generate("land/conf.dat"), 0);
+    ServerCopy run;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CopyFolder(generated.dir.Path(), run.dir.Path());
+        run.Write(c.log, c.before);
+        EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, run.dir.Path(), c.args, c.environment), c.code);
+        EXPECT_EQ(run.Read(c.log), c.before + c.added);
+    }
+}
+
+// A full disk cuts the log short in the middle of a line (the played
+// mission's copy): the reason of the stop that follows begins a line of
+// its own. (A file size limit: Linux only.)
+TEST_F(VuskMessagesProgramTest, AStopsReasonAfterAFullDiskBeginsALineOfItsOwn) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file size limit on Windows";
+#else
+    ServerCopy played;
+    ASSERT_EQ(played.Generate("land/conf.dat"), 0);
+    played.Write("events.log", serversession::PlaySection(
+                                   serversession::ReadPlayed("VK(462)01", played.Read("land/VK(462)01.mis")), 10));
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
+    RunProgramWith(VUSK_PROGRAM, played.dir.Path(), debrief, {}, 4096);
+    const std::string cut = played.Read("land/Vusk.log");
+    ASSERT_EQ(cut.size(), 4096u);
+    ASSERT_NE(cut.back(), '\n') << "the log cut in the middle of a line";
+    EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, played.dir.Path(), debrief, {"UX7_TEST_READ_FAIL=LastRun.dat"}),
+              exitcode::NotDebriefed & 0xFF);
+    EXPECT_EQ(played.Read("land/Vusk.log"), cut + "\r\nCan't read land/LastRun.dat: nothing changed\r\n");
+#endif
+}
+
+// A setting that cannot be read is said once a run, however often the run
+// reads it: the clock at each of the seven briefings, the seed at each
+// seeding (the first before the campaign's log is known, in the working
+// folder's).
+TEST_F(VuskMessagesProgramTest, ASettingsErrorIsSaidOnceARun) {
+    ServerCopy played;
+    ASSERT_EQ(played.Generate("land/conf.dat"), 0);
+    played.Write("events.log", serversession::PlaySection(
+                                   serversession::ReadPlayed("VK(462)01", played.Read("land/VK(462)01.mis")), 10));
+    const std::vector<std::string> generate = {"land/conf.dat"};
+    const std::vector<std::string> debrief = {"debrief", "land/conf.dat"};
+    const std::string badTime = "Ignored UX7_GEN_TIME=17:00: not a valid value\n";
+    const std::string badSeed = "Ignored UX7_GEN_SEED=-5: not a valid value\n";
+    const struct {
+        const char* why;
+        const std::vector<std::string>& args;
+        std::vector<std::string> environment;
+        int code;
+        std::string workingLog;   // what the run adds to the working folder's log
+        std::string campaignLog;  // and to the campaign's
+    } cases[] = {
+        {"generate: the clock", generate, {"UX7_GEN_TIME=17:00"}, exitcode::Generated, "", badTime},
+        {"generate: the seed", generate, {"UX7_GEN_SEED=-5"}, exitcode::Generated, badSeed, ""},
+        {"generate: both", generate, {"UX7_GEN_SEED=-5", "UX7_GEN_TIME=17:00"}, exitcode::Generated, badSeed, badTime},
+        {"debrief: the seed", debrief, {"UX7_GEN_SEED=-5"}, exitcode::Debriefed, badSeed, ""},
+    };
+    ServerCopy run;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CopyFolder(played.dir.Path(), run.dir.Path());
+        EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, run.dir.Path(), c.args, c.environment), c.code);
+        EXPECT_EQ(Lf(run.Read("Vusk.log")), c.workingLog);
+        const std::string log = Lf(run.Read("land/Vusk.log"));
+        // A debriefing copies files into the campaign's log after it.
+        EXPECT_EQ(log.substr(0, c.campaignLog.size()), c.campaignLog) << LogTail(log);
+        EXPECT_EQ(log.find("Ignored", c.campaignLog.size()), std::string::npos) << LogTail(log);
+    }
+}
+
+}  // namespace
