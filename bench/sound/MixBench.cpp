@@ -123,7 +123,7 @@ void BM_Mix64IntoMonoPairs(benchmark::State& state) {
 BENCHMARK(BM_Mix64IntoMonoPairs);
 
 // The pair loop's two implementations on one source, 64 blocks.
-class Endless : public snd::SegmentEnd {
+class Endless final : public snd::SegmentEnd {
 public:
     explicit Endless(snd::SamplerCursor& cursor) : cursor_(cursor) {}
     bool reachedEnd() override {

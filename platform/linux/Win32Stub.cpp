@@ -18,6 +18,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,10 @@ uint32_t lastBeepFrequency = 0;
 uint32_t lastBeepDuration = 0;
 
 thread_local DWORD lastError = 0;
+
+// W32_KeepDeletedFiles: the last name part of the files whose deletion
+// leaves them in place ("" for none).
+std::string keptOnDeletion;
 
 // Windows error codes that callers may look at.
 constexpr DWORD kErrorFileNotFound = 2;
@@ -126,6 +131,14 @@ bool LessNoCase(const std::string& a, const std::string& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
     });
+}
+
+// True when the seam keeps the file at 'path' in place on its deletion.
+bool KeptOnDeletion(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const char* last = path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+    std::lock_guard<std::mutex> guard(controlLock);
+    return !keptOnDeletion.empty() && strcasecmp(last, keptOnDeletion.c_str()) == 0;
 }
 
 }  // namespace
@@ -239,6 +252,7 @@ BOOL DeleteFileA(LPCSTR name) {
         lastError = kErrorFileNotFound;
         return FALSE;
     }
+    if (KeptOnDeletion(path)) return TRUE;
     if (unlink(path.c_str()) != 0) {
         lastError = kErrorAccessDenied;
         return FALSE;
@@ -348,6 +362,11 @@ void W32_SetTickCount(int enable, uint32_t ticks) {
     std::lock_guard<std::mutex> guard(controlLock);
     tickFixed = enable != 0;
     fixedTicks = ticks;
+}
+
+void W32_KeepDeletedFiles(const char* name) {
+    std::lock_guard<std::mutex> guard(controlLock);
+    keptOnDeletion = name ? name : "";
 }
 
 int W32_BeepCount(void) {

@@ -66,7 +66,7 @@ private:
     const SplInfo* current_ = nullptr;
     uint8_t dirty_ = 0;
     float level_ = 0.0f;
-    float blendWeight_ = 0.0f;
+    [[maybe_unused]] float blendWeight_ = 0.0f;  // held, never changed
 };
 
 }  // namespace snd

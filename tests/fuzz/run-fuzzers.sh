@@ -10,7 +10,7 @@
 #     its processes have used them, so that a busy machine or a stopped run is
 #     made up by the same command (remove the log to count from 0)
 # -b  the fuzzing build (default build-fuzz; configured with clang and
-#     UX7_FUZZ=ON and built when its programs are missing or old)
+#     UX7_FUZZ=ON; the programs of the targets given built when missing or old)
 # Targets are named as their files, without ".cpp" (default: all).
 #
 # A target starts from its seed corpus (tests/fuzz/corpus/<target>) and keeps
@@ -41,16 +41,6 @@ while getopts "t:cj:b:" option; do
 done
 shift $((OPTIND - 1))
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DUX7_FUZZ=ON -DUX7_BUILD_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
-cmake --build "$build" --target fuzzers --parallel "$parallel"
-
-# The targets work in a folder of their own: every path they get is absolute.
-build=$(cd "$build" && pwd)
-seeds=$(pwd)/tests/fuzz/corpus
-
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for source in tests/fuzz/*_*.cpp; do
@@ -58,6 +48,20 @@ if [ ${#targets[@]} -eq 0 ]; then
     targets+=("$name")
   done
 fi
+for name in "${targets[@]}"; do
+  [ -f "tests/fuzz/$name.cpp" ] || { echo "run-fuzzers: no target $name (tests/fuzz/$name.cpp)" >&2; exit 2; }
+done
+
+# Only the programs of the targets that run.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DUX7_FUZZ=ON -DUX7_BUILD_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" --parallel "$parallel" --target "${targets[@]/#/fuzz_}"
+
+# The targets work in a folder of their own: every path they get is absolute.
+build=$(cd "$build" && pwd)
+seeds=$(pwd)/tests/fuzz/corpus
 
 if [ -n "${UX7_FUZZ_TMPDIR:-}" ]; then
   export TMPDIR=$UX7_FUZZ_TMPDIR

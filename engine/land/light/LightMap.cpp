@@ -214,7 +214,7 @@ int TLandscape::LightMapStep() {
     constexpr int n = TLandLightMap::kSide;
     constexpr int blocks = TLandLightMap::kBlocks;
     constexpr int side = TLandLightMap::kBlockSide;
-    auto markZeroBlocks = [&lm] {
+    auto markZeroBlocks = [&] {
         for (int i = 0; i < blocks; ++i) {
             for (int j = 0; j < blocks; ++j) {
                 for (int r = 0; r < side && !lm.due[i][j]; ++r) {

@@ -266,7 +266,7 @@ void BridgeRoadStrip(int a, int b, int dx, int dy, float length, TBridgeStrip& o
     const float P = land.PixelSize, W = kRoadWidth;
     const float reference = dx * dx + dy * dy > 1 ? P * 1.414214f : P;
     // Pixel centres in world coordinates; rows run south.
-    auto centre = [&land, P](float col, float row) {
+    auto centre = [&](float col, float row) {
         return Vec3f{col * P + P / 2, (static_cast<float>(land.SizeYpix()) - 1.0f - row) * P - P / 2, 0.0f};
     };
     const Vec3f ahead = centre(static_cast<float>(a) + static_cast<float>(dx) * length,

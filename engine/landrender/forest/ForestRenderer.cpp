@@ -428,7 +428,7 @@ void RenderForestTL() {
                     ++FrameStats[3];
                 }
                 if (!sortNear) continue;
-                auto depthKey = [&view, &o](float x, float y, float z) {
+                auto depthKey = [&](float x, float y, float z) {
                     return -RoundToInt(256.0f * ViewDepth(view, Vec3f{x - o.x, y - o.y, z}));
                 };
                 if (own == 1) {

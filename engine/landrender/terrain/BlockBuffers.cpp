@@ -137,7 +137,7 @@ void GroundLayers(TBlockTL& block) {
     block.baseLayers = 0;
     block.blendLayers = 0;
     int layers = 0, n = 0;
-    auto record = [&block, &land, &layers](int triangles, int slot) {
+    auto record = [&](int triangles, int slot) {
         const int textureSlot = IsWoodType(slot) ? 24 : slot;
         block.layers[layers++] = TBlockLayerTL{triangles, land.FieldTex[textureSlot], land.FieldScale[textureSlot]};
     };

@@ -116,7 +116,7 @@ void BuildBlockColourTexels(TBlockTL& block, int col0, int row0, uint8_t* texels
 
     // 6. Noise.
     const TPixelMap& noise = land.ForestNoiseMap;
-    auto noiseAt = [&noise](int x, int y) {
+    auto noiseAt = [&](int x, int y) {
         return noise.Inside(x, y) ? static_cast<int>(*noise.At(x, y)) : 128;
     };
     for (int ty = 0; ty < kBlockColourSide; ++ty) {

@@ -30,6 +30,16 @@ void ReadPlacement(SectFile& file, int section, int line, Matrix4f& out) {
     SectValue_GetMatrix(value, out);
 }
 
+// The section names' prefix of a level of detail: "" for the first,
+// "LOD<n>_" for the others.
+void LodPrefix(char (&prefix)[16], int lod) {
+    if (lod == 0) {
+        prefix[0] = '\0';
+    } else {
+        std::snprintf(prefix, sizeof prefix, "LOD%i_", lod);
+    }
+}
+
 }  // namespace
 
 SkinLoader::SkinLoader(Skin& skin, const char* fileName)
@@ -56,7 +66,7 @@ void SkinLoader::Read() {
     char prefix[16];
     char name[kSkinSectionNameSize];
     while (present < count) {
-        std::snprintf(prefix, sizeof prefix, present == 0 ? "" : "LOD%i_", present);
+        LodPrefix(prefix, present);
         SkinSectionName(name, "[%sMaterials]", prefix);
         if (file.FindSect(name) < 0) break;
         ++present;
@@ -66,7 +76,7 @@ void SkinLoader::Read() {
     poolCount = 0;
     skin.shadowFlag = 0;
     for (int i = 0; i < count; ++i) {
-        std::snprintf(prefix, sizeof prefix, i == 0 ? "" : "LOD%i_", i);
+        LodPrefix(prefix, i);
         skin.lods[i].distance = distances[i];
         ReadLevel(i, prefix);
     }

@@ -8,7 +8,6 @@
 #include "qarn/loadout/LoadoutTable.h"
 
 namespace {
-constexpr LoadoutForm E = LoadoutForm::European;
 constexpr LoadoutForm N = LoadoutForm::Nation;
 constexpr LoadoutForm A = LoadoutForm::TwoAltitude;
 }  // namespace

@@ -51,6 +51,11 @@ void W32_FailFolderFlushes(const char* folder, int error);
 // with the errno value 'error', as an I/O error fails a stat. A null name
 // ends it.
 void W32_FailFileChecks(const char* name, int error);
+// DeleteFileA of a file whose last name part is 'name' (any case) succeeds
+// but leaves the file in place, as on Windows a file another program holds
+// open with delete sharing keeps its name until it is closed (the Linux
+// build). A null name ends it.
+void W32_KeepDeletedFiles(const char* name);
 
 // Beeps so far, and the last one's frequency and length.
 int W32_BeepCount(void);

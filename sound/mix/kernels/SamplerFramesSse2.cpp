@@ -8,8 +8,12 @@
 // end is rendered frame by frame by the plain step, so ends, loops and
 // markers behave exactly as there. Compiled for SSE2 whatever the build's
 // baseline; reached only on processors that have it (renderInterpolating).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("sse2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("sse2")
+#endif
 
 #include <emmintrin.h>
 
@@ -112,4 +116,8 @@ LoopResult renderInterpolatingSse2(SamplerCursor& cursor, const int16_t* data, u
 
 }  // namespace snd
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif

@@ -10,8 +10,12 @@
 // the plain stepping (pairStep) with the same arithmetic, so ends, loops and
 // markers behave exactly as there. Compiled for SSE2 whatever the build's
 // baseline; reached only on processors that have it (pairsUseSse2).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("sse2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("sse2")
+#endif
 
 #include <emmintrin.h>
 
@@ -99,4 +103,8 @@ LoopResult renderPairsSse2(SamplerCursor& cursor, const int16_t* data, int32_t* 
 
 }  // namespace snd
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif

@@ -1,7 +1,11 @@
 // Four values at a time with SSE2. Compiled for SSE2 whatever the build's
 // baseline; reached only on processors that have it (pack16Wide).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("sse2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("sse2")
+#endif
 
 #include <emmintrin.h>
 
@@ -21,4 +25,8 @@ void pack16Sse2(const int32_t* values, int16_t* out, int32_t count) {
 
 }  // namespace snd
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif

@@ -120,7 +120,8 @@ TEST_F(ObjectModel, HolderKeepsOneLink) {
 
         first.Assign(first);  // self-assignment keeps the only link
         EXPECT_EQ(a->linkCount, 1);
-        first = first;
+        GObjRef<Counted>& same = first;
+        first = same;  // the operator's self-assignment too
         EXPECT_EQ(alive, 2);
 
         GObjRef<Counted> third(second);

@@ -117,10 +117,10 @@ TEST_F(LightHandles, NoNativeOfAnotherClassTakesALightNorALightNativeAnotherObje
     };
     const char* gobjCls = "com/qorvex/ux7/engine/GObj";
     auto str = [&](const char* cls, const char* name, const char* sig) {
-        return [=, this](jint h) { return Str(Static(cls, name, sig, h)); };
+        return [this, cls, name, sig](jint h) { return Str(Static(cls, name, sig, h)); };
     };
     auto integer = [&](const char* cls, const char* name, const char* sig) {
-        return [=, this](jint h) { return std::to_string(CallInt(cls, name, sig, h)); };
+        return [this, cls, name, sig](jint h) { return std::to_string(CallInt(cls, name, sig, h)); };
     };
     const std::vector<Row> rows = {
         {"GObj.getCppClassName", sliderInt, nullptr, "null", str(gobjCls, "getCppClassName", "(I)Ljava/lang/String;")},

@@ -16,9 +16,15 @@
 namespace {
 
 // A plain JVM cannot load a library built with a sanitizer (its run time
-// must come first).
+// must come first). (clang 14 tells of its sanitizers by __has_feature only.)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitizerBuild = true;
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
 #else
 constexpr bool kSanitizerBuild = false;
 #endif

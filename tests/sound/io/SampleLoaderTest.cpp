@@ -147,7 +147,7 @@ private:
 // Memory on the heap from the first lock to the unlock, which frees it: a
 // thread still filling it writes to freed memory, which the sanitizers see.
 // The unlock also notes a read of the request's file still under way.
-class HeapLock : public ILock {
+class HeapLock final : public ILock {
 public:
     HeapLock(CheckedFile* file, size_t bytes) : file_(file), bytes_(bytes) {}
     bool lock(LockRegion& region, uint32_t) override {

@@ -1003,22 +1003,34 @@ TEST_F(FileCommitTest, AJournalOfTheVersionBeforeIsARecordOfARunThatEndedOrAJour
 #endif
 }
 
-// A journal's removal whose flush fails (the run's own at its end, or the
-// record a run matched) ends the run as a failure: its retry must still
-// find the record that the run ended, not run it again.
-TEST_F(FileCommitTest, ARemovalWhoseFlushFailsLeavesTheRecordForTheRetry) {
+// A journal's removal that is not on the disk (the run's own at its end, or
+// the record a run matched) ends the run as a failure: its retry must still
+// find the record that the run ended, not run it again. So does a removal
+// that succeeds while the journal keeps its name (held by another program
+// with delete sharing, on Windows): its folder's flush is no sign it went.
+TEST_F(FileCommitTest, ARemovalNotOnTheDiskLeavesTheRecordForTheRetry) {
 #ifdef _WIN32
-    GTEST_SKIP() << "the flushes' test seam: the Linux build";
+    GTEST_SKIP() << "the flushes' and deletions' test seams: the Linux build";
 #else
-    for (const bool matched : {false, true}) {
-        SCOPED_TRACE(matched ? "the record a run matched" : "the run's own journal");
+    const struct {
+        const char* what;
+        bool flushFails;  // else the journal keeps its name
+        bool matched;     // the record a run matched, else the run's own journal
+    } cases[] = {
+        {"the flush fails, the run's own journal", true, false},
+        {"the flush fails, the record a run matched", true, true},
+        {"the name stays, the run's own journal", false, false},
+        {"the name stays, the record a run matched", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         Reset(kBefore);
         BeginFileCommit(kCamp);
         RecordConsumed("turn", "event log 12:34", 2);
         Changes(false);
         std::string failed;
         ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
-        if (matched) {
+        if (c.matched) {
             // Stopped before its end: a start finishes its journal, the next
             // finds the record and matches it.
             RecoveryReport report;
@@ -1026,10 +1038,15 @@ TEST_F(FileCommitTest, ARemovalWhoseFlushFailsLeavesTheRecordForTheRetry) {
             ASSERT_EQ(RecoverFiles(kCamp, report), Recovery::kRecorded);
             EndAsRecorded();
         }
-        W32_FailFolderFlushes("camp", EIO);
+        if (c.flushFails) {
+            W32_FailFolderFlushes("camp", EIO);
+        } else {
+            W32_KeepDeletedFiles("commit.journal");
+        }
         std::string journal;
         const bool removed = EndRunJournal(journal);
         W32_FailFolderFlushes(nullptr, 0);
+        W32_KeepDeletedFiles(nullptr);
         EXPECT_FALSE(removed);
         EXPECT_EQ(journal, "camp\\commit.journal");
         RecoveryReport report;

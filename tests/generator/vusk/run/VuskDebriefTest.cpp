@@ -9,6 +9,7 @@
 #include "fixtures/SampleServer.h"
 #include "fixtures/ServerSession.h"
 #include "fixtures/TextEnds.h"
+#include "fixtures/VuskFixture.h"
 
 #include "vusk/run/RunExit.h"
 #include "vusk/run/ServerTurn.h"
@@ -1938,6 +1939,69 @@ TEST(VuskDebrief, AnEventLogWhetherThereCannotBeToldStopsTheRun) {
     const std::string log = Lf(first.reference.Read("land/Vusk.log"));
     EXPECT_TRUE(EndsWith(log, "Can't read events.log: nothing changed\n"))
         << log.substr(log.size() > 300 ? log.size() - 300 : 0);
+#endif
+}
+
+// Vusk run in the test's own process (forked): its globals at their start
+// values, as in a program.
+using VuskRunInProcess = VuskTest;
+
+// A run whose journal keeps its name when it removes it at its end (another
+// program holds the journal with delete sharing, on Windows: the platform's
+// stand-in keeps it, the program run in a process of the test's own) has
+// not ended: it stops with its own failure code, "committed, finished at
+// the next start", its record left. Run again, it ends as done already, its
+// files those of an undisturbed run.
+TEST_F(VuskRunInProcess, ARunWhoseJournalKeepsItsNameEndsAsAFailure) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the deletions' test seam and fork: the Linux build";
+#else
+    const FirstLandMission played;
+    ServerCopy fresh, generated;
+    CopyFolder(fresh.dir.Path(), generated.dir.Path());
+    ASSERT_EQ(generated.Generate("land/conf.dat"), exitcode::Generated);
+    const struct {
+        std::vector<std::string> args;
+        const ServerCopy& start;
+        std::map<std::string, std::string> undisturbed;
+        int failed;
+        int done;
+        const char* again;
+    } cases[] = {
+        {{"land/conf.dat"}, fresh, FolderFiles(generated.dir.Path()), exitcode::NotGenerated & 0xFF,
+         exitcode::Generated, "The mission is generated already: nothing changed\n"},
+        {{"debrief", "land/conf.dat"}, played.start, played.undisturbed, exitcode::NotDebriefed, exitcode::Debriefed,
+         "The mission is debriefed already: nothing changed\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        ServerCopy server;
+        CopyFolder(c.start.dir.Path(), server.dir.Path());
+        const std::string folder = server.dir.Path();
+        std::fflush(nullptr);
+        const int code = ExitCodeInChild(nullptr, 0, [&] {
+            if (chdir(folder.c_str()) != 0) return 2;
+            // As RunProgram starts the program.
+            setenv("UX7_GEN_SEED", "5", 1);
+            setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
+            mp::InstallRunLog();
+            W32_KeepDeletedFiles("commit.journal");
+            static char program[] = "Vusk.exe";
+            std::vector<std::string> words = c.args;
+            CommandVector argv = {program};
+            for (std::size_t k = 0; k < words.size(); ++k) argv[k + 1] = &words[k][0];
+            RunServerTurn(static_cast<int32_t>(words.size() + 1), argv);
+            return 2;
+        });
+        EXPECT_EQ(code, c.failed);
+        EXPECT_EQ(CommitJournals(folder).size(), 1u) << "the record, for the retry";
+        const std::string log = Lf(server.Read("land/Vusk.log"));
+        EXPECT_TRUE(EndsWith(log, "Can't write land/commit.journal: committed, finished at the next start\n"))
+            << log.substr(log.size() > 300 ? log.size() - 300 : 0);
+        EXPECT_EQ(RunProgram(VUSK_PROGRAM, folder, c.args), c.done);
+        EXPECT_EQ(FolderDifference(c.undisturbed, FolderFiles(folder)), "");
+        EXPECT_TRUE(EndsWith(Lf(server.Read("land/Vusk.log")), c.again));
+    }
 #endif
 }
 
