@@ -143,6 +143,8 @@ TEST_F(QarnMessagesProgramTest, AQuotedLineIsCutAndAnEmptyOneSaid) {
          "\n", false, false, 0},
         {"Qarn/confDe.ini", Put::kInPlace, "dir=", "dir=Missions\\campaign\\de\\", newCampaign,
          "Campaign directory too long:\n", "\n", false, false, 0, "Missions\\campaign\\de\\"},
+        {"Qarn/confDe.ini", Put::kInPlace, "dir=", "dir=Missions\\campaign\\de\\a b", newCampaign,
+         "Blank in campaign directory:\n", "\n", false, false, 0, "Missions\\campaign\\de\\a b"},
         {"Qarn/confDe.ini", Put::kInPlace, "Prokhorovka1 ", "Prokhorovka1 ", newCampaign,
          "Plane key too long in Qarn\\confDe.ini:\n", "\n", false, false, 0},
         {"Qarn/Prokhorovka1.DB", Put::kAfter, "[Towns]", "", turn, "Cannot parse ", "\n", true, true, 0},
