@@ -74,7 +74,9 @@ NationFile ReadNationFile(const NationCode& code, std::FILE* file) {
     nation.birthplace = Trimmed(nation.birthplace, "Nsk");
 
     nation.unitName = lines[1];
-    if (nation.unitName.size() > kMaxUnit) Stop("Unit name too long in " + nation.path + ":\n" + lines[1] + "\n");
+    if (nation.unitName.size() > kMaxUnit) {
+        Stop("Unit name too long in " + nation.path + ":\n" + QuotedLine(lines[1]) + "\n");
+    }
 
     if (!BeginsWith(lines[2], "dir=")) Stop("Campaign directory not found in confXX.ini\n");
     nation.campaignDir = lines[2].substr(4);
@@ -83,9 +85,11 @@ NationFile ReadNationFile(const NationCode& code, std::FILE* file) {
     // The simulator names the folder in the turns' command lines, which are
     // split at blanks: a folder with one could never be played.
     if (nation.campaignDir.find(' ') != std::string::npos) {
-        Stop("Blank in campaign directory:\n" + nation.campaignDir + "\n");
+        Stop("Blank in campaign directory:\n" + QuotedLine(nation.campaignDir) + "\n");
     }
-    if (nation.campaignDir.size() >= kMaxCampaignDir) Stop("Campaign directory too long:\n" + nation.campaignDir + "\n");
+    if (nation.campaignDir.size() >= kMaxCampaignDir) {
+        Stop("Campaign directory too long:\n" + QuotedLine(nation.campaignDir) + "\n");
+    }
     std::vector<char> career(nation.campaignDir.begin(), nation.campaignDir.end());
     career.push_back('\0');
     GetCareerId(career.data());
@@ -98,6 +102,8 @@ NationFile ReadNationFile(const NationCode& code, std::FILE* file) {
     if (!ParseCampaignLine(lines[5], nation.campaign, nation.planeKey)) {
         Stop("Can't parse campaign description:\n" + QuotedLine(lines[5]) + "\n");
     }
-    if (nation.planeKey.size() > kMaxPlaneKey) Stop("Plane key too long in " + nation.path + ":\n" + lines[5] + "\n");
+    if (nation.planeKey.size() > kMaxPlaneKey) {
+        Stop("Plane key too long in " + nation.path + ":\n" + QuotedLine(lines[5]) + "\n");
+    }
     return nation;
 }

@@ -129,6 +129,7 @@ TEST_F(QarnMessagesProgramTest, AQuotedLineIsCutAndAnEmptyOneSaid) {
         bool empty;        // an empty line there is refused too
         bool keepsEnd;     // the empty line's quote keeps its line end
         std::size_t piece; // the reader's piece of a long line (0: it reads it whole)
+        const char* quoted = nullptr;  // what the quote begins with, when not the prefix
     } cases[] = {
         {campaign + "status.dat", Put::kAfter, "Schmidt,Hans", "", turn, "Can't parse crew line in status.dat:\n",
          "\n", false, false, 0},
@@ -138,6 +139,14 @@ TEST_F(QarnMessagesProgramTest, AQuotedLineIsCutAndAnEmptyOneSaid) {
          "Field too long in Missions\\campaign\\de\\qarn_b_Sample\\Squadron.dat:\n", "\n", false, false, 0},
         {"Qarn/confDe.ini", Put::kAfter, "inst=", "", newCampaign, "Can't parse campaign description:\n", "\n", true,
          false, 0},
+        {"Qarn/confDe.ini", Put::kInPlace, "III_JG5_2", "", newCampaign, "Unit name too long in Qarn\\confDe.ini:\n",
+         "\n", false, false, 0},
+        {"Qarn/confDe.ini", Put::kInPlace, "dir=", "dir=Missions\\campaign\\de\\", newCampaign,
+         "Campaign directory too long:\n", "\n", false, false, 0, "Missions\\campaign\\de\\"},
+        {"Qarn/confDe.ini", Put::kInPlace, "dir=", "dir=Missions\\campaign\\de\\a b", newCampaign,
+         "Blank in campaign directory:\n", "\n", false, false, 0, "Missions\\campaign\\de\\a b"},
+        {"Qarn/confDe.ini", Put::kInPlace, "Prokhorovka1 ", "Prokhorovka1 ", newCampaign,
+         "Plane key too long in Qarn\\confDe.ini:\n", "\n", false, false, 0},
         {"Qarn/Prokhorovka1.DB", Put::kAfter, "[Towns]", "", turn, "Cannot parse ", "\n", true, true, 0},
         {"Qarn/Prokhorovka1.DB", Put::kAfter, "[Schedule]", "", turn, "Cannot parse point ", "\n", true, true, 0},
         {"Qarn/Prokhorovka1.DB", Put::kAfter, "[Squadrons]", "", turn, "Cannot parse squad description", "\n", true,
@@ -163,7 +172,7 @@ TEST_F(QarnMessagesProgramTest, AQuotedLineIsCutAndAnEmptyOneSaid) {
     for (const auto& c : cases) {
         for (const bool empty : {false, true}) {
             if (empty && !c.empty) continue;
-            SCOPED_TRACE(c.file + " after " + c.anchor + (empty ? ", an empty line" : ", a line of 4 MB"));
+            SCOPED_TRACE(c.file + (c.put == Put::kInPlace ? " in place of " : c.put == Put::kBefore ? " before " : " after ") + c.anchor + (empty ? ", an empty line" : ", a line of 4 MB"));
             CopyFolder(careers, run);
             const fs::path file = fs::path(run) / c.file;
             const std::string text = WithLine(Bytes(file), c.put, c.anchor, empty ? "" : LongLine(c.prefix));
@@ -172,7 +181,7 @@ TEST_F(QarnMessagesProgramTest, AQuotedLineIsCutAndAnEmptyOneSaid) {
             const std::string log = Lf(Bytes(fs::path(run) / "QarnERROR.log"));
             const std::string quote = empty     ? std::string("(empty line)") + (c.keepsEnd ? "\n" : "")
                                       : c.piece ? LongLine(c.prefix).substr(0, c.piece)
-                                                : QuoteOfLong(c.prefix);
+                                                : QuoteOfLong(c.quoted ? c.quoted : c.prefix);
             const std::string said = c.head + quote + c.tail;
             EXPECT_TRUE(EndsWith(log, said)) << LogTail(log);
         }
