@@ -230,12 +230,12 @@ TEST_F(SceneFlushTest, AVoicePlacedBeyondTheFloatRangeIsSilentUntilPlacedAgain) 
 TEST_F(SceneFlushTest, TheBonusOfALoudnessAsLargeAsAFloatIsHeld) {
     startDevice();
     SoundObject* huge = voice(preset(), 0, 0.0, 3e38f);  // its level held at FLT_MAX
-    SoundObject* near = voice(preset(), kObjPositional, 2.0);
+    SoundObject* close = voice(preset(), kObjPositional, 2.0);
     flushSoundObjects(10, -1);
     EXPECT_EQ(huge->loudness(), FLT_MAX);
     EXPECT_EQ(huge->voiceIndex(), 0);
-    EXPECT_FLOAT_EQ(near->loudness(), 0.5f * G * 1.05f);
-    EXPECT_EQ(near->voiceIndex(), 1);
+    EXPECT_FLOAT_EQ(close->loudness(), 0.5f * G * 1.05f);
+    EXPECT_EQ(close->voiceIndex(), 1);
 }
 
 // Beyond 2N live streams, a new one is made only after the lowest-ranked
