@@ -32,12 +32,13 @@ if [ "${#pages[@]}" = 0 ]; then
   pages+=(sample/README.md)
 fi
 
-# The checkout's files, as a fresh clone has them (a folder that is no git
-# checkout: all but the build and output folders).
+# The checkout's files, as a fresh clone has them (a folder that is not the
+# top of a git checkout, such as this test's own copy inside a build folder:
+# all but the build and output folders).
 copy_checkout() {
   local to="$1"
   mkdir -p "$to"
-  if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  if [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source" && pwd -P)" ]; then
     (cd "$source" && git ls-files -z --cached | xargs -0 -r sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' _ |
       tar --null -T - -cf -) | tar -C "$to" -xf -
   else
