@@ -1126,8 +1126,10 @@ Recovery SettleNotices(const CommitPlace& place, RecoveryReport& report) {
 
 std::FILE* OpenForReading(const char* name) {
     if (!name) return nullptr;
-    if (TestReadFails(name)) return nullptr;
+    // Looked up first, as a file another program holds is: what is said of
+    // a failed open comes from this lookup, not an earlier one.
     const std::string path = platform::ResolveName("", name);
+    if (TestReadFails(name)) return nullptr;
     if (IsHeldBack(path)) return nullptr;
     if (!commit.open) return platform::OpenFile(name, "rb");
     const Waiting* file = Find(path);
