@@ -159,9 +159,7 @@ TEST_F(QarnMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
 // of it): the file is left out, said by the folder whose listing failed
 // (with the verb of what failed: a read of the file there, or the write of
 // its new version), then what was left out, and the run finishes with the
-// undisturbed run's other files. The hall of fame is there in another case,
-// so that only the listing finds it: one read as "no file" would give the
-// campaign an empty copy of it, and no "left out".
+// undisturbed run's other files.
 TEST_F(QarnMessagesProgramTest, AFileLeftOutOnAFailedListingIsSaidByItsFolder) {
 #ifdef _WIN32
     GTEST_SKIP() << "the listings' test seam and fork: the Linux build";
@@ -170,8 +168,6 @@ TEST_F(QarnMessagesProgramTest, AFileLeftOutOnAFailedListingIsSaidByItsFolder) {
     const char kPacific[] = "Missions\\campaign\\UN\\qarn_n_Sample\\";
     const std::string fresh = dir / "fresh";
     CopySampleInstallation(fresh);
-    std::ofstream(fs::path(fresh) / "Qarn" / "halloffame.txt", std::ios::binary)
-        << "2400 Lt. A. Brandt, 1943-07-12\r\n900 Sgt. P. Olsen, 1942-06-04\r\n";
     const struct {
         const char* command;
         const char* folder;  // whose listing fails: its last part

@@ -20,6 +20,7 @@
 #include <unistd.h>
 #endif
 
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -35,7 +36,8 @@ class VuskMessagesProgramTest : public VuskTest {};
 #ifndef _WIN32
 // How the files of a run that finished differ from the undisturbed run's
 // ('undisturbed', FolderFiles), one a line as FolderDifference gives them,
-// but for the situation texts when its log ('log') says it left one out.
+// but for the situation texts (a name of any case) when its log ('log')
+// says it left one out: those stay as they were, or are not made.
 std::string LeftOutDifference(const std::map<std::string, std::string>& undisturbed, const std::string& folder,
                               const std::string& log) {
     const bool leftOut = log.find(": left out\n") != std::string::npos;
@@ -44,8 +46,10 @@ std::string LeftOutDifference(const std::map<std::string, std::string>& undistur
     for (std::string line; std::getline(lines, line);) {
         const std::string what = line.substr(0, line.find(' '));
         const std::string path = line.substr(what.size() + 1);
-        const bool situation = path.find('/') == std::string::npos && path.rfind("Situation", 0) == 0 &&
-                               EndsWith(path, ".txt");
+        std::string name = path;
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const bool situation = name.find('/') == std::string::npos && name.rfind("situation", 0) == 0 &&
+                               EndsWith(name, ".txt");
         if (leftOut && what != "extra" && situation) continue;
         rest += line + "\n";
     }
@@ -144,12 +148,15 @@ TEST_F(VuskMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
 // A listing that fails once where a generate run looks up its situation
 // text (in the working folder): the text is left out, said by that folder,
 // "Can't write .: left out", and the run finishes with the undisturbed
-// run's other files.
+// run's other files. The English text of an earlier mission is there in
+// another case, so that only a listing finds it: a failed listing taken
+// for "no such file" would put a second one beside it.
 TEST_F(VuskMessagesProgramTest, ASituationTextLeftOutOnAFailedListingIsSaidByItsFolder) {
 #ifdef _WIN32
     GTEST_SKIP() << "the listings' test seam and fork: the Linux build";
 #else
     ServerCopy start;
+    start.Write("SITUATION.TXT", "An earlier mission's situation\r\n");
     const std::string run = dir / "run";
     for (const std::string campaign : {"land/", "carrier/"}) {
         SCOPED_TRACE(campaign + "conf.dat, a listing of the working folder");
