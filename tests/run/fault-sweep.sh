@@ -514,8 +514,8 @@ case_kill2() {
 # early_stop FOLDER: true when the run stopped where the programs end with
 # the code of a finished run, as the simulator and the server expect: a
 # file the run needs before any work did not open (conf.ini, conf.dat, a
-# message file, NewConf.dat; a war database of a new campaign, the event
-# log of a turn or a debrief run).
+# message file; a war database of a new campaign, the event log of a turn
+# or a debrief run).
 early_stop() {
   local log
   if [ "$program" = Qarn ]; then
@@ -524,7 +524,18 @@ early_stop() {
     log="$1/Vusk.log $1/$(dirname "${cmd_words[-1]}")/Vusk.log"
   fi
   # shellcheck disable=SC2086
-  grep -qsE "War DB not found or bad|Daemon: Can't open|Debrief:Can't open|Can't open conf.ini|Can't find eventlog= line|Can't open Message file|Message file .* is too long|Can't open NewConf.dat|Can't open .*conf.dat|Expected \[\\\$select\]|Language settings not found" $log
+  grep -qsE "War DB not found or bad|Daemon: Can't open|Debrief:Can't open|Can't open conf.ini|Can't find eventlog= line|Can't open Message file|Message file .* is too long|Can't open .*conf.dat|Expected \[\\\$select\]|Language settings not found" $log
+}
+# rewrite_stop FOLDER: true when a Vusk generate run stopped as its
+# conf.dat rewrite began: NewConf.dat, or the conf.dat it read, did not open
+# ("Can't open NewConf.dat", "Can't open" and the conf.dat, in the
+# campaign's log). The run ends with its own failure code then, -101 (155):
+# the mission written went with the abandoned commit.
+rewrite_stop() {
+  local log
+  [ "$program" = Vusk ] && [ "${cmd_words[1]}" != debrief ] || return 1
+  log="$1/$(dirname "${cmd_words[-1]}")/Vusk.log"
+  grep -qsF -e "Can't open NewConf.dat" -e "Can't open ${cmd_words[-1]}" "$log"
 }
 
 # first_run_fault WHAT FOLDER CODE: the fault of a run that failed on the
@@ -535,8 +546,13 @@ early_stop() {
 first_run_fault() {
   case "$left" in
     unchanged)
-      [ "$3" != "$fin" ] || early_stop "$2" ||
-        echo "$1 changed nothing but ended with $3, a finished run's code; log: $(log_tail "$scenario" "$2")" ;;
+      if rewrite_stop "$2"; then
+        [ "$3" = 155 ] ||
+          echo "$1 stopped as the conf.dat rewrite began but ended with $3, not 155 (-101); log: $(log_tail "$scenario" "$2")"
+      else
+        [ "$3" != "$fin" ] || early_stop "$2" ||
+          echo "$1 changed nothing but ended with $3, a finished run's code; log: $(log_tail "$scenario" "$2")"
+      fi ;;
     committed)
       [ "$3" != "$fin" ] ||
         echo "$1 left its commit to the next start but ended with $3, a finished run's code; log: $(log_tail "$scenario" "$2")" ;;

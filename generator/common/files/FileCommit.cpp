@@ -97,6 +97,9 @@ struct Waiting {
     std::string target;   // resolved path
     std::string version;  // resolved path of its new version; empty: the target goes
     std::string standInFor;
+    // As a message names it when its name could not be looked up as it was
+    // written (the folder whose listing failed), else "".
+    std::string unread;
     bool failed = false;
     bool optional = false;
     // Left out while written: no part of the commit, but for a file the run
@@ -141,7 +144,12 @@ struct Seen {
 Seen seen;
 
 // The optional files the last commit or start left out.
-std::vector<std::string> leftOutFiles;
+std::vector<LeftOutFile> leftOutFiles;
+// One more of them, as a message names it ('unread': one whose name could
+// not be looked up; else the file).
+void LeftOutOne(const std::string& file, const std::string& unread = std::string()) {
+    leftOutFiles.push_back(LeftOutFile{file, unread.empty() ? file : unread});
+}
 // The noticed files (keys) of a notice whose journal cannot be read now.
 std::vector<std::string> heldBack;
 // The notices the last settling left standing (names), as held back.
@@ -548,7 +556,7 @@ bool PutInPlace(const CommitPlace& place, Journal& journal, const std::string& p
     // Left out by the run that wrote the journal (which may have been
     // stopped before it said so): said as that run says it.
     for (const JournalEntry& entry : journal.entries) {
-        if (entry.leftOut && goes(entry)) leftOutFiles.push_back(Named(place, entry.shared, entry.name));
+        if (entry.leftOut && goes(entry)) LeftOutOne(Named(place, entry.shared, entry.name));
     }
     // Each folder changed: resolved, and as the run names it.
     std::vector<std::pair<std::string, std::string>> folders;
@@ -566,7 +574,7 @@ bool PutInPlace(const CommitPlace& place, Journal& journal, const std::string& p
                 return false;
             }
             entry.leftOut = true;
-            leftOutFiles.push_back(Named(place, entry.shared, entry.name));
+            LeftOutOne(Named(place, entry.shared, entry.name));
             if (!path.empty() && !WriteJournal(path, journal)) {
                 failed = Named(place, false, kJournalName);
                 return false;
@@ -709,6 +717,9 @@ bool JournalOfCommit(Journal& journal, std::string& failed) {
     }
     for (const Waiting& file : commit.files) {
         JournalEntry entry;
+        // Not written because its name could not be looked up: a failed
+        // read, as any other.
+        if (file.failed && !file.unread.empty()) StopUnreadable(file.unread);
         if (file.failed || !JournalName(place, file.target, entry.shared, entry.name)) {
             failed = AsGiven(place, file.target);
             return false;
@@ -725,15 +736,16 @@ bool JournalOfCommit(Journal& journal, std::string& failed) {
                 failed = AsGiven(place, file.target);
                 return false;
             }
-            leftOutFiles.push_back(AsGiven(place, file.target));
+            LeftOutOne(AsGiven(place, file.target));
             continue;
         }
         const Presence there = platform::PresenceOf(file.target);
         // A look that fails is no "not there": stopped before the commit
-        // point, nothing changed.
-        if (there == Presence::kUnknown && (file.version.empty() || !file.optional)) {
-            StopUnreadableStateFile(AsGiven(place, file.target).c_str());
-        }
+        // point, nothing changed. Its name as the failure names it: the
+        // folder whose listing failed as the run wrote it, or since.
+        const std::string unread =
+            file.unread.empty() ? UnreadName(AsGiven(place, file.target)) : file.unread;
+        if (there == Presence::kUnknown && (file.version.empty() || !file.optional)) StopUnreadable(unread);
         if (file.version.empty()) {
             // A removal of a file that is not there changes nothing.
             if (there != Presence::kFile) continue;
@@ -745,7 +757,7 @@ bool JournalOfCommit(Journal& journal, std::string& failed) {
                 failed = AsGiven(place, file.target);
                 return false;
             }
-            leftOutFiles.push_back(AsGiven(place, file.target));
+            LeftOutOne(AsGiven(place, file.target), there == Presence::kUnknown ? unread : std::string());
             continue;
         } else {
             entry.last = file.last;
@@ -1046,7 +1058,13 @@ CommitResult CommitFiles(std::string& failed) {
     return Commit(failed);
 }
 
-std::vector<std::string> LeftOutFiles() { return leftOutFiles; }
+std::vector<std::string> LeftOutFiles() {
+    std::vector<std::string> files;
+    for (const LeftOutFile& file : leftOutFiles) files.push_back(file.file);
+    return files;
+}
+
+std::vector<LeftOutFile> LeftOutFilesNamed() { return leftOutFiles; }
 
 bool LeftOutNow(const char* name) {
     if (!commit.open || !name || !*name) return false;
@@ -1108,8 +1126,10 @@ Recovery SettleNotices(const CommitPlace& place, RecoveryReport& report) {
 
 std::FILE* OpenForReading(const char* name) {
     if (!name) return nullptr;
-    if (TestReadFails(name)) return nullptr;
+    // Looked up first, as a file another program holds is: what is said of
+    // a failed open comes from this lookup, not an earlier one.
     const std::string path = platform::ResolveName("", name);
+    if (TestReadFails(name)) return nullptr;
     if (IsHeldBack(path)) return nullptr;
     if (!commit.open) return platform::OpenFile(name, "rb");
     const Waiting* file = Find(path);
@@ -1181,9 +1201,10 @@ std::string StagingName(const std::string& target) {
     return target + kStaged;
 }
 
-void Stage(const std::string& target, const std::string& version, bool optional) {
+void Stage(const std::string& target, const std::string& version, bool optional, const std::string& unread) {
     if (!commit.open) return;
     Waiting& file = WaitingOf(target);
+    file.unread = unread;
     if (file.leftOut) {
         // Left out for the rest of the run: no part of it goes in.
         Discard(version);
@@ -1194,8 +1215,11 @@ void Stage(const std::string& target, const std::string& version, bool optional)
     file.optional = optional && !file.deleted;
 }
 
-void StageFailed(const std::string& target) {
-    if (commit.open) WaitingOf(target).failed = true;
+void StageFailed(const std::string& target, const std::string& unread) {
+    if (!commit.open) return;
+    Waiting& file = WaitingOf(target);
+    file.failed = true;
+    file.unread = unread;
 }
 
 void PutInPlaceLast(const std::string& target) {

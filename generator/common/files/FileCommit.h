@@ -102,6 +102,14 @@ bool EndRunJournal(std::string& journal);
 // CommitFiles names them); a start's are those of the journal it finished,
 // left out when they were put in place or by the run that wrote it.
 std::vector<std::string> LeftOutFiles();
+// The same, each with its name as a message says it: the file, or the folder
+// whose listing failed as its name was looked up (UnreadName of
+// StateFileRead.h, kept as the failure left it).
+struct LeftOutFile {
+    std::string file;
+    std::string named;
+};
+std::vector<LeftOutFile> LeftOutFilesNamed();
 // True while the open commit leaves the optional file out (a Windows-style
 // name; a version of it could not be written or read in this run): the run
 // reads the version before, or none.
@@ -215,9 +223,13 @@ namespace filecommit {
 std::string StagingName(const std::string& target);
 // The new version is complete: it waits in place of the one before
 // ('optional': a file the run can do without).
-void Stage(const std::string& target, const std::string& version, bool optional = false);
-// A new version of 'target' could not be written: the commit will refuse.
-void StageFailed(const std::string& target);
+// 'unread': the file as a message names it when its name could not be
+// looked up as it was written (StateFile::Named), else "".
+void Stage(const std::string& target, const std::string& version, bool optional = false,
+           const std::string& unread = std::string());
+// A new version of 'target' could not be written: the commit will refuse
+// ('unread' as Stage's: then it stops, "Can't read" and that name).
+void StageFailed(const std::string& target, const std::string& unread = std::string());
 // 'target' goes in place after every other new version of the commit: it
 // names them (the server's conf.dat, the campaign's status and mission list).
 void PutInPlaceLast(const std::string& target);

@@ -44,8 +44,12 @@ bool StateFile::Open(const char* name, const char* temporaryName) {
     Abandon();
     unreadable_ = false;
     leftOut_ = false;
+    unread_.clear();
     if (!name || !*name) return false;
-    target_ = platform::ResolveName("", name);
+    int failure = 0;
+    target_ = platform::ResolveName("", name, failure);
+    // Kept for the messages: a later lookup of the name may succeed.
+    if (failure != 0 && UnreadName(name) != name) unread_ = UnreadName(name);
     // A folder where an optional file belongs: no version of the file could
     // take its place, so the file is left out as for any write that fails.
     // So is a file the run has no right to write, where that is all that
@@ -79,15 +83,18 @@ bool StateFile::OpenAppending(const char* name, bool* existed) { return Append(n
 bool StateFile::OpenAppendingLines(const char* name) { return Append(name, nullptr, true); }
 
 bool StateFile::Append(const char* name, bool* existed, bool endLastLine) {
+    unread_.clear();
     // A file that is there but cannot be read whole now (another program
     // holds it, a read fails) is no missing one: a new version of it would
     // lose its lines. It stops the run; an optional one is left out.
     std::string old;
-    const StateRead read = ReadStateFile(name, old);
+    std::string named;
+    const StateRead read = ReadStateFile(name, old, &named);
     if (existed) *existed = read != StateRead::kMissing;
     unreadable_ = read == StateRead::kUnreadable;
-    if (unreadable_ && !optional_) StopUnreadableStateFile(name);
+    if (unreadable_ && !optional_) StopUnreadable(named);
     if (unreadable_) {
+        if (name && named != name) unread_ = named;
         Abandon();
         leftOut_ = true;
         if (FileCommitOpen()) {
@@ -133,7 +140,7 @@ bool StateFile::Commit() {
     StopWriting(this);
     if (staged_) {
         if (!failed_) {
-            filecommit::Stage(target_, temporary_, optional_);
+            filecommit::Stage(target_, temporary_, optional_, unread_);
             if (last_) filecommit::PutInPlaceLast(target_);
             temporary_.clear();
             return true;
@@ -158,7 +165,7 @@ void StateFile::Unwritten(bool denied) {
     if (leftOut_) {
         filecommit::LeaveOut(target_);
     } else {
-        filecommit::StageFailed(target_);
+        filecommit::StageFailed(target_, unread_);
     }
 }
 

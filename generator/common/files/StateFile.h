@@ -85,6 +85,12 @@ public:
 
     // The resolved path of the target.
     const std::string& Target() const { return target_; }
+    // 'name' (the file as the caller names it) as a message of this file's
+    // failure names it: the folder whose listing failed as the last Open or
+    // append looked its name up (UnreadName of StateFileRead.h, kept as the
+    // failure left it: a later lookup of the name that succeeds forgets
+    // it), else 'name'.
+    std::string Named(const std::string& name) const { return unread_.empty() ? name : unread_; }
 
 private:
     bool Append(const char* name, bool* existed, bool endLastLine);
@@ -96,6 +102,7 @@ private:
     std::FILE* file_ = nullptr;
     std::string target_;
     std::string temporary_;
+    std::string unread_;  // the folder whose listing failed as the name was looked up; "" for none
     bool failed_ = false;
     bool unreadable_ = false;
     bool staged_ = false;  // the new version waits for the run's commit

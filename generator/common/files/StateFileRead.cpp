@@ -6,21 +6,33 @@
 
 #include "platform/PathResolve.h"
 
-StateRead OpenStateFile(const char* name, std::FILE*& file) {
+StateRead OpenStateFile(const char* name, std::FILE*& file, std::string* named) {
     file = OpenTextFile(name);
     if (file) return StateRead::kRead;
-    if (StateFileExists(name)) return StateRead::kUnreadable;
-    // A name whose folder could not be listed may be a file's in another
-    // case: not known to be missing.
-    int failure = 0;
-    platform::ResolveName("", name ? name : "", failure);
-    return failure != 0 ? StateRead::kUnreadable : StateRead::kMissing;
+    // Each look below looks the name up again, and one that succeeds
+    // forgets a listing that failed before it: the first failure names it.
+    const std::string given = name ? name : "";
+    std::string unread = UnreadName(given);
+    const auto note = [&] {
+        if (unread == given) unread = UnreadName(given);
+    };
+    if (!StateFileExists(name)) {
+        note();
+        // A name whose folder could not be listed may be a file's in another
+        // case: not known to be missing.
+        int failure = 0;
+        platform::ResolveName("", given, failure);
+        if (failure == 0) return StateRead::kMissing;
+    }
+    note();
+    if (named) *named = unread;
+    return StateRead::kUnreadable;
 }
 
-StateRead ReadStateFile(const char* name, std::string& bytes) {
+StateRead ReadStateFile(const char* name, std::string& bytes, std::string* named) {
     bytes.clear();
     std::FILE* file = nullptr;
-    const StateRead opened = OpenStateFile(name, file);
+    const StateRead opened = OpenStateFile(name, file, named);
     if (opened != StateRead::kRead) return opened;
     char chunk[4096];
     std::size_t got;
@@ -29,17 +41,21 @@ StateRead ReadStateFile(const char* name, std::string& bytes) {
     std::fclose(file);
     if (whole) return StateRead::kRead;
     bytes.clear();
+    if (named) *named = name ? name : "";
     return StateRead::kUnreadable;
 }
 
 std::FILE* OpenStateFileOrStop(const char* name) {
     std::FILE* file = nullptr;
-    if (OpenStateFile(name, file) == StateRead::kUnreadable) StopUnreadableStateFile(name);
+    std::string named;
+    if (OpenStateFile(name, file, &named) == StateRead::kUnreadable) StopUnreadable(named);
     return file;
 }
 
-void StopUnreadableStateFile(const char* name) {
-    LogFormat("Can't read %s: nothing changed\n", UnreadName(name ? name : "").c_str());
+void StopUnreadableStateFile(const char* name) { StopUnreadable(UnreadName(name ? name : "")); }
+
+void StopUnreadable(const std::string& named) {
+    LogFormat("Can't read %s: nothing changed\n", named.c_str());
     FatalError();
 }
 

@@ -18,11 +18,15 @@
 enum class StateRead { kRead, kMissing, kUnreadable };
 
 // Opens the file as OpenTextFile does (past a byte-order mark): kRead with
-// 'file' set, else 'file' null.
-StateRead OpenStateFile(const char* name, std::FILE*& file);
+// 'file' set, else 'file' null. With kUnreadable, 'named' (when given) is
+// the file as a message of the failure names it: UnreadName as the failed
+// lookup left it (a later lookup of the name that succeeds forgets the
+// folder whose listing failed).
+StateRead OpenStateFile(const char* name, std::FILE*& file, std::string* named = nullptr);
 // The file's bytes, past a byte-order mark: kRead when it was read whole,
-// else 'bytes' empty.
-StateRead ReadStateFile(const char* name, std::string& bytes);
+// else 'bytes' empty. 'named' as OpenStateFile's (the file itself for a
+// read that fails part way).
+StateRead ReadStateFile(const char* name, std::string& bytes, std::string* named = nullptr);
 
 // For readers that stop: the open file, or null when there is none; one that
 // is there but cannot be opened stops the run (StopUnreadableStateFile).
@@ -32,6 +36,9 @@ std::FILE* OpenStateFileOrStop(const char* name);
 // (FatalError of RunLog.h), its commit abandoned. The name as UnreadName
 // gives it.
 [[noreturn]] void StopUnreadableStateFile(const char* name);
+// The same for a file named as a message names it already (UnreadName, or
+// the 'named' of OpenStateFile).
+[[noreturn]] void StopUnreadable(const std::string& named);
 
 // A file or folder that could not be read or looked at, as a message names
 // it: the folder whose listing failed on the way to its name (UnlistedFolder

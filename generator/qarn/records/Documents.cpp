@@ -44,9 +44,9 @@ bool EndsWithName(const std::string& path, const char* name) {
 
 }  // namespace
 
-void LogLeftOut(const std::string& path, LeftOutBy by) {
+void LogLeftOut(const std::string& path, LeftOutBy by, const std::string& named) {
     LogText(by == LeftOutBy::kRead ? "Can't read " : "Can't write ");
-    LogLine(path.c_str());
+    LogLine(named.empty() ? path.c_str() : named.c_str());
     if (EndsWithName(path, "logbook.dat")) {
         LogText("Logbook left out\n");
     } else if (EndsWithName(path, "HallOfFame.txt")) {
@@ -56,8 +56,10 @@ void LogLeftOut(const std::string& path, LeftOutBy by) {
     }
 }
 
+void LogLeftOut(const StateFile& file, const std::string& path) { LogLeftOut(path, LeftOutBy::kWrite, file.Named(path)); }
+
 void LogAppendLeftOut(const StateFile& file, const std::string& path) {
-    LogLeftOut(path, file.Unreadable() ? LeftOutBy::kRead : LeftOutBy::kWrite);
+    LogLeftOut(path, file.Unreadable() ? LeftOutBy::kRead : LeftOutBy::kWrite, file.Named(path));
 }
 
 void AppendDocument(const char* campaignDir, const char* name, const char* text) {
@@ -89,14 +91,15 @@ void AppendDocument(const char* campaignDir, const char* name, const char* text)
     }
     if (!existed) file.Write((title + "\n").c_str());
     file.Write(text ? text : "");
-    if (!file.Commit()) LogLeftOut(path);
+    if (!file.Commit()) LogLeftOut(file, path);
 }
 
 void AppendDiaryFile(const char* target, const char* source) {
     // A text that is there but cannot be read now (or whose name cannot be
     // looked up): the diary is left out, as one that cannot be written.
     std::FILE* in = nullptr;
-    if (OpenStateFile(source, in) == StateRead::kUnreadable) LogLeftOut(source, LeftOutBy::kRead);
+    std::string named;
+    if (OpenStateFile(source, in, &named) == StateRead::kUnreadable) LogLeftOut(source, LeftOutBy::kRead, named);
     if (!in) return;
     StateFile out;
     out.SetOptional();
@@ -118,7 +121,7 @@ void AppendDiaryFile(const char* target, const char* source) {
         LogLeftOut(source, LeftOutBy::kRead);
         return;
     }
-    if (!out.Commit()) LogLeftOut(target);
+    if (!out.Commit()) LogLeftOut(out, target);
 }
 
 void WriteDocumentsList(const char* campaignDir, bool hallOfFameHeldBack) {
@@ -127,7 +130,7 @@ void WriteDocumentsList(const char* campaignDir, bool hallOfFameHeldBack) {
     StateFile out;
     out.SetOptional();
     const bool opened = out.Open(path.c_str());
-    if (!opened) LogLeftOut(path);
+    if (!opened) LogLeftOut(out, path);
     // The titles are drawn as the undisturbed run draws them, whether or not
     // the index or a document the run left out is written (their lines are
     // dropped then), so that no later draw changes.
@@ -139,5 +142,5 @@ void WriteDocumentsList(const char* campaignDir, bool hallOfFameHeldBack) {
         const std::string title = TheMessages.GetExpanded(document.titleKey);
         if (there) out.Write((std::string(document.file) + " " + title + "\n").c_str());
     }
-    if (opened && !out.Commit()) LogLeftOut(path);
+    if (opened && !out.Commit()) LogLeftOut(out, path);
 }

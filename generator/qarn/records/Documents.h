@@ -17,10 +17,13 @@ class StateFile;
 // but cannot be read now (its lines would be lost).
 enum class LeftOutBy { kWrite, kRead };
 
-// "Can't write " or "Can't read " and the path, then what was left out:
-// "Logbook left out" for a logbook, "Hall of fame left out" for a hall of
-// fame, else "Document left out".
-void LogLeftOut(const std::string& path, LeftOutBy by = LeftOutBy::kWrite);
+// "Can't write " or "Can't read " and the path ('named' instead when
+// given: the folder whose listing failed as its name was looked up), then
+// what was left out: "Logbook left out" for a logbook, "Hall of fame left
+// out" for a hall of fame, else "Document left out".
+void LogLeftOut(const std::string& path, LeftOutBy by = LeftOutBy::kWrite, const std::string& named = std::string());
+// The same for a file the run writes, as 'file' names it (StateFile::Named).
+void LogLeftOut(const StateFile& file, const std::string& path);
 // The same for an append that could not start (StateFile::OpenAppending):
 // by a read when the file could not be read.
 void LogAppendLeftOut(const StateFile& file, const std::string& path);

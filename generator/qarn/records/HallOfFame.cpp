@@ -27,18 +27,16 @@ std::string EntryLine(int32_t score, const char* text) {
     return number + std::string(text) + "\n";
 }
 
-// A hall of fame that cannot be written is left out, and said.
-void LeftOut(const std::string& name) { LogLeftOut(name); }
-
 }  // namespace
 
 void HallOfFame::Read() {
     std::FILE* file = nullptr;
     // Held back: said by the step that uses it.
     heldBackBy = HeldBackBy(kHallOfFameFile);
-    unreadable = !heldBackBy.empty() || OpenStateFile(kHallOfFameFile, file) == StateRead::kUnreadable;
+    std::string named;
+    unreadable = !heldBackBy.empty() || OpenStateFile(kHallOfFameFile, file, &named) == StateRead::kUnreadable;
     if (unreadable) {
-        if (heldBackBy.empty()) LogLeftOut(kHallOfFameFile, LeftOutBy::kRead);
+        if (heldBackBy.empty()) LogLeftOut(kHallOfFameFile, LeftOutBy::kRead, named);
         return;
     }
     if (!file) return;
@@ -73,7 +71,7 @@ void HallOfFame::WriteCampaignCopy(const char* campaignDir) const {
     StateFile file;
     file.SetOptional();
     if (!file.Open(name.c_str())) {
-        LeftOut(name);
+        LogLeftOut(file, name);
         return;
     }
     file.Write((title + "\n\n").c_str());
@@ -84,7 +82,7 @@ void HallOfFame::WriteCampaignCopy(const char* campaignDir) const {
     }
     file.Write("\n\n");
     file.Write(("* " + record + "\n").c_str());
-    if (!file.Commit()) LeftOut(name);
+    if (!file.Commit()) LogLeftOut(file, name);
 }
 
 void HallOfFame::Insert(int32_t score, const char* text) const {
@@ -106,7 +104,7 @@ void HallOfFame::Insert(int32_t score, const char* text) const {
     StateFile out;
     out.SetOptionalWhenDenied();
     if (!out.Open(kHallOfFameFile)) {
-        if (out.LeftOut()) LeftOut(kHallOfFameFile);
+        if (out.LeftOut()) LogLeftOut(out, kHallOfFameFile);
         return;
     }
     int written = 0;
@@ -121,5 +119,5 @@ void HallOfFame::Insert(int32_t score, const char* text) const {
         ++written;
     }
     if (!placed && written < kMaxEntries) out.Write(EntryLine(score, entry.c_str()).c_str());
-    if (!out.Commit() && out.LeftOut()) LeftOut(kHallOfFameFile);
+    if (!out.Commit() && out.LeftOut()) LogLeftOut(out, kHallOfFameFile);
 }

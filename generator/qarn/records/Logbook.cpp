@@ -45,9 +45,9 @@ std::string pendingPutIn;
 
 // The waiting lines as the run sees them, byte for byte ("" when there is
 // no file, or a folder stands in its place). False when the file is there but
-// cannot be read whole now.
-bool ReadPendingLines(const std::string& name, std::string& bytes, bool& existed) {
-    const StateRead read = ReadStateFile(name.c_str(), bytes);
+// cannot be read whole now ('named' then as a message names it, ReadStateFile).
+bool ReadPendingLines(const std::string& name, std::string& bytes, bool& existed, std::string& named) {
+    const StateRead read = ReadStateFile(name.c_str(), bytes, &named);
     existed = read != StateRead::kMissing;
     return read != StateRead::kUnreadable;
 }
@@ -73,9 +73,10 @@ void WriteToLogbook(const std::string& campaignDir, const std::string& lines, bo
     const std::string pendingName = campaignDir + kPendingName;
     std::string pending;
     bool pendingThere = false;
-    if (!ReadPendingLines(pendingName, pending, pendingThere)) {
-        if (FileCommitOpen()) StopUnreadableStateFile(pendingName.c_str());
-        LogFormat("Can't read %s\n", pendingName.c_str());
+    std::string unread;
+    if (!ReadPendingLines(pendingName, pending, pendingThere, unread)) {
+        if (FileCommitOpen()) StopUnreadable(unread);
+        LogFormat("Can't read %s\n", unread.c_str());
         LogText("Logbook left out\n");
         return;
     }

@@ -40,20 +40,20 @@ CommitPlace PlaceOf(const std::string& campaignDir) {
 Recovery recovered = Recovery::kNothing;
 RecoveryReport report;
 bool said = true;
-std::vector<std::string> leftAtStart;
+std::vector<LeftOutFile> leftAtStart;
 // The run's kind and what it consumes, for its journal.
 const char* runKind = kTurnRun;
 std::string consumed;
 // The data folder is held from HoldDataFolder to the run's end.
 bool dataFolderHeld = false;
 
-void LogLeftOutFiles(const std::vector<std::string>& files) {
-    for (const std::string& file : files) LogLeftOut(file);
+void LogLeftOutFiles(const std::vector<LeftOutFile>& files) {
+    for (const LeftOutFile& file : files) LogLeftOut(file.file, LeftOutBy::kWrite, file.named);
 }
 
 void Recovered(Recovery result) {
     recovered = result;
-    leftAtStart = LeftOutFiles();
+    leftAtStart = LeftOutFilesNamed();
     said = false;
 }
 
@@ -117,7 +117,7 @@ void HoldDataFolder() {
     RecoveryReport settled;
     const Recovery what = SettleNotices(PlaceOf(""), settled);
     LogSettled(settled);
-    LogLeftOutFiles(LeftOutFiles());
+    LogLeftOutFiles(LeftOutFilesNamed());
     if (what != Recovery::kNothing) StopForRecovery(what, settled.file);
 }
 
@@ -179,7 +179,7 @@ void Commit(int32_t code, bool careerEnds) {
     if (CommitNamesSharedFiles()) HoldDataFolder();
     std::string failed;
     const CommitResult result = CommitFiles(failed);
-    LogLeftOutFiles(LeftOutFiles());
+    LogLeftOutFiles(LeftOutFilesNamed());
     if (result == CommitResult::kDone) {
         Logbook::SayPendingPutIn();
         return;

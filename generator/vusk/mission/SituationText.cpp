@@ -40,7 +40,9 @@ public:
         if (!file_.Open(name)) LogText("Can't open Situation file");
     }
     ~SituationFile() {
-        if (file_.IsOpen() && !file_.Commit()) LogFormat("Can't write %s: left out\n", file_.Target().c_str());
+        if (file_.IsOpen() && !file_.Commit()) {
+            LogFormat("Can't write %s: left out\n", file_.Named(file_.Target()).c_str());
+        }
     }
     SituationFile(const SituationFile&) = delete;
     SituationFile& operator=(const SituationFile&) = delete;

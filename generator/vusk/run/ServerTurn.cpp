@@ -86,7 +86,7 @@ namespace {
 
 // The optional files the last commit or start left out.
 void LogLeftOut() {
-    for (const std::string& file : LeftOutFiles()) LogFormat("Can't write %s: left out\n", file.c_str());
+    for (const LeftOutFile& file : LeftOutFilesNamed()) LogFormat("Can't write %s: left out\n", file.named.c_str());
 }
 
 // The kinds of run whose commit the journal records.

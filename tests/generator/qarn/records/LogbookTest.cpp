@@ -176,31 +176,46 @@ TEST_F(LogbookTest, TheHeaderOfANewMission) {
 // A logbook, or the lines waiting for it, there but unreadable now (another
 // program holds it) is never taken for an empty one: the lines are left out,
 // and the log says it could not be read. The logbook's own lines then wait;
-// while the waiting ones cannot be read, those stay as they are.
+// while the waiting ones cannot be read, those stay as they are. Waiting
+// lines whose name cannot be looked up (in another case, their folder
+// unlisted) are said by that folder.
 TEST_F(LogbookTest, ALogbookThatCannotBeReadNowIsLeftOutAndSaidSo) {
     const std::string old = "DATE: 15 July 1941\r\nPLANE: Il-2\r\nMISSION: Attack\r\n";
     const std::string waiting = "EVENT: 14:05 Landed\r\nFLIGHT TIME: 0:30\r\n";
     const std::string header = "DATE: 16 July 1941\r\nPLANE: Il-2\r\nMISSION: Cover the bridge\r\n";
     const struct {
-        const char* hook;  // UX7_TEST_READ_FAIL
+        const char* hook;     // UX7_TEST_READ_FAIL
+        const char* failing;  // the folder whose listings fail (Linux)
+        const char* pending;  // the waiting lines' file
         const char* said;
         std::string pendingAfter;
     } cases[] = {
-        {"logbook.dat", "Can't read Camp\\logbook.dat\nLogbook left out\n", waiting + header},
-        {"logbook.pending", "Can't read Camp\\logbook.pending\nLogbook left out\n", waiting},
+        {"logbook.dat", nullptr, "logbook.pending", "Can't read Camp\\logbook.dat\nLogbook left out\n", waiting + header},
+        {"logbook.pending", nullptr, "logbook.pending", "Can't read Camp\\logbook.pending\nLogbook left out\n",
+         waiting},
+#ifndef _WIN32
+        {"", "camp", "LOGBOOK.PENDING", "Can't read Camp\\\nLogbook left out\n", waiting},
+#endif
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.hook);
+        SCOPED_TRACE(std::string(c.hook) + " " + c.pending);
+        std::filesystem::remove_all(dir / "Camp");
         dir.Write("Qarn.log", "");
         dir.Write("Camp/logbook.dat", old);
-        dir.Write("Camp/logbook.pending", waiting);
+        dir.Write(std::string("Camp/") + c.pending, waiting);
         testhost::SetEnv("UX7_TEST_READ_FAIL", c.hook);
-        Logbook::WriteHeader("Camp\\", 10716, "IL_2M", "Cover the bridge");
+        {
+#ifndef _WIN32
+            const testhost::FailingListings fault(c.failing, EIO, 0);
+#endif
+            Logbook::WriteHeader("Camp\\", 10716, "IL_2M", "Cover the bridge");
+        }
         testhost::UnsetEnv("UX7_TEST_READ_FAIL");
         EXPECT_EQ(Log(), c.said);
         EXPECT_EQ(dir.Read("Camp/logbook.dat"), old);
-        EXPECT_EQ(dir.Read("Camp/logbook.pending"), c.pendingAfter);
+        EXPECT_EQ(dir.Read(std::string("Camp/") + c.pending), c.pendingAfter);
     }
+    std::filesystem::remove_all(dir / "Camp");
 }
 
 // In a turn, the waiting lines are a state file committed with the turn:
@@ -545,8 +560,9 @@ TEST_F(LogbookTest, AnOptionalFileThatCannotBeWrittenDrawsAsUndisturbed) {
 }
 
 // A debriefing text that is there but cannot be read now, or whose name
-// cannot be looked up (its folder cannot be listed), leaves the diary out
-// and says so; a missing one leaves it as it is without a word.
+// cannot be looked up (its folder cannot be listed: the folder is named),
+// leaves the diary out and says so; a missing one leaves it as it is
+// without a word.
 TEST_F(LogbookTest, ADebriefingThatCannotBeReadLeavesTheDiaryOutAndSaysSo) {
     dir.Write("Qarn/debrifing.txt", "Mission report\r\n");
     dir.Write("Camp/WarDiary.txt", "War diary\r\n");
@@ -561,7 +577,7 @@ TEST_F(LogbookTest, ADebriefingThatCannotBeReadLeavesTheDiaryOutAndSaysSo) {
          "Can't read Qarn\\debrifing.txt\nDocument left out\n"},
 #ifndef _WIN32
         {"its name in another case, its folder unlisted", "Qarn\\DEBRIFING.TXT", "", "qarn",
-         "Can't read Qarn\\DEBRIFING.TXT\nDocument left out\n"},
+         "Can't read Qarn\\\nDocument left out\n"},
 #endif
         {"missing", "Qarn\\missing.txt", "", nullptr, ""},
     };

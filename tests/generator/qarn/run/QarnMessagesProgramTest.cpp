@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,13 +38,57 @@ std::string Bytes(const fs::path& path) {
 
 class QarnMessagesProgramTest : public QarnTest {};
 
+#ifndef _WIN32
+bool Said(const std::string& log, const std::string& line) {
+    return log.compare(0, line.size() + 1, line + "\n") == 0 || log.find("\n" + line + "\n") != std::string::npos;
+}
+
+// How the files of a run that finished differ from the undisturbed run's
+// ('undisturbed', FolderFiles), one a line as FolderDifference gives them,
+// but for the files of what its log ('log') says it left out: documents
+// (and their index), the logbook (its lines waiting in logbook.pending), a
+// hall of fame (the campaign's copy, its line in the index).
+std::string LeftOutDifference(const std::map<std::string, std::string>& undisturbed, const std::string& folder,
+                              const std::string& log) {
+    const bool documents = Said(log, "Document left out");
+    const bool logbook = Said(log, "Logbook left out");
+    const bool hall = Said(log, "Hall of fame left out");
+    std::istringstream lines(FolderDifference(undisturbed, FolderFiles(folder)));
+    std::string rest;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string what = line.substr(0, line.find(' '));
+        const std::string name = fs::path(line.substr(what.size() + 1)).filename().string();
+        const bool gone = what != "extra";  // as before the run, or not made
+        const bool document = name == "WarDiary.txt" || name == "AirKills.txt" || name == "Summary.txt" ||
+                              name == "Personnel.txt";
+        if (documents && gone && (document || name == "Documents.dat")) continue;
+        if (hall && gone && (name == "HallOfFame.txt" || name == "Documents.dat")) continue;
+        if (logbook && ((gone && name == "logbook.dat") || (what != "missing" && name == "logbook.pending"))) continue;
+        rest += line + "\n";
+    }
+    return rest;
+}
+
+// The run of a Qarn command line in the folder 'run', as the simulator
+// starts it (for ForEachFailingListing).
+int RunIn(const std::string& run, const std::string& command) {
+    if (chdir(run.c_str()) != 0) return 2;
+    setenv("UX7_GEN_SEED", "5", 1);
+    setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
+    SetPlaneLookup(PlaneLookup{nullptr, nullptr});  // the installation's planes
+    return static_cast<int>(RunQarn(command.c_str()));
+}
+#endif
+
 // A folder's listing that fails, every one or one alone, wherever a run
 // lists it (looking a name up there in any case, or listing what is in it):
 // the run that stops names the folder, as it names the listing of a new
 // campaign's folder that fails, never the file looked up there (one that may
 // not be there, or the journal of a campaign never seen), and changes
 // nothing. (The working folder's every listing failing leaves no log to
-// say it in: "Qarn.log" cannot be named.)
+// say it in: "Qarn.log" cannot be named.) A run that finishes all the same
+// leaves the files of the undisturbed run, but for what it says it left out:
+// a failed listing is never a file that is not there.
 TEST_F(QarnMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
 #ifdef _WIN32
     GTEST_SKIP() << "the listings' test seam and fork: the Linux build";
@@ -78,20 +123,25 @@ TEST_F(QarnMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
         SCOPED_TRACE(c.command + ", the listings of " + c.folder);
         CopyFolder(c.from, run);
         const auto before = FolderFiles(run);
+        std::map<std::string, std::string> undisturbed;
         int stops = 0;
         const int listings = ForEachFailingListing(
-            c.folder, [&] { CopyFolder(c.from, run); },
-            [&] {
-                if (chdir(run.c_str()) != 0) return 2;
-                setenv("UX7_GEN_SEED", "5", 1);
-                setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
-                SetPlaneLookup(PlaneLookup{nullptr, nullptr});  // the installation's planes
-                return static_cast<int>(RunQarn(c.command.c_str()));
-            },
+            c.folder, [&] { CopyFolder(c.from, run); }, [&] { return RunIn(run, c.command); },
             [&](int k, int code) {
+                if (k < 0) {
+                    EXPECT_EQ(code, 0);
+                    undisturbed = FolderFiles(run);
+                    return;
+                }
                 SCOPED_TRACE("listing " + std::to_string(k) + " (0: every one)");
                 if (k == 0 && std::string(c.folder) == ".") return;
-                if (code == 0) return;  // the listing was not needed
+                if (code == 0) {
+                    // The listing was not needed, or what it was needed for
+                    // was left out.
+                    const std::string log = Lf(Bytes(fs::path(run) / "Qarn.log"));
+                    EXPECT_EQ(LeftOutDifference(undisturbed, run, log), "") << LogTail(log);
+                    return;
+                }
                 ++stops;
                 EXPECT_EQ(code, 1);
                 EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
@@ -100,6 +150,64 @@ TEST_F(QarnMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
             });
         EXPECT_GT(listings, 0) << "the run lists the folder";
         EXPECT_GT(stops, 0) << "a listing that fails stops the run";
+    }
+#endif
+}
+
+// A listing that fails once where the run looks up a file it can do
+// without (the logbook, a document, the hall of fame or the campaign's copy
+// of it): the file is left out, said by the folder whose listing failed
+// (with the verb of what failed: a read of the file there, or the write of
+// its new version), then what was left out, and the run finishes with the
+// undisturbed run's other files.
+TEST_F(QarnMessagesProgramTest, AFileLeftOutOnAFailedListingIsSaidByItsFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the listings' test seam and fork: the Linux build";
+#else
+    const char kGerman[] = "Missions\\campaign\\de\\qarn_b_Sample\\";
+    const char kPacific[] = "Missions\\campaign\\UN\\qarn_n_Sample\\";
+    const std::string fresh = dir / "fresh";
+    CopySampleInstallation(fresh);
+    const struct {
+        const char* command;
+        const char* folder;  // whose listing fails: its last part
+        const char* named;   // as the run names it
+        std::vector<std::string> said;  // each said by some run: the verb, then what was left out
+    } cases[] = {
+        {"De 2", "qarn_b_Sample", kGerman, {"Can't read |Logbook", "Can't write |Logbook"}},
+        {"UN 1", "qarn_n_Sample", kPacific, {"Can't write |Document", "Can't write |Hall of fame"}},
+        {"UN 1", "Qarn", "Qarn\\", {"Can't read |Hall of fame"}},
+    };
+    const std::string run = dir / "run";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + ", a listing of " + c.folder);
+        std::map<std::string, std::string> undisturbed;
+        std::map<std::string, int> seen;
+        ForEachFailingListing(
+            c.folder, [&] { CopyFolder(fresh, run); }, [&] { return RunIn(run, c.command); },
+            [&](int k, int code) {
+                if (k < 0) {
+                    EXPECT_EQ(code, 0);
+                    undisturbed = FolderFiles(run);
+                    return;
+                }
+                SCOPED_TRACE("listing " + std::to_string(k));
+                if (k == 0 || code != 0) return;  // not once; a stop
+                const std::string log = Lf(Bytes(fs::path(run) / "Qarn.log"));
+                std::istringstream lines(log);
+                std::string before;
+                for (std::string line; std::getline(lines, line); before = line) {
+                    const std::string end = " left out";
+                    if (line.size() < end.size() || line.compare(line.size() - end.size(), end.size(), end) != 0) {
+                        continue;
+                    }
+                    const std::string verb = before.substr(0, before.find(' ', 6) + 1);
+                    EXPECT_EQ(before.substr(verb.size()), c.named) << LogTail(log);
+                    ++seen[verb + "|" + line.substr(0, line.size() - end.size())];
+                }
+                EXPECT_EQ(LeftOutDifference(undisturbed, run, log), "") << LogTail(log);
+            });
+        for (const std::string& said : c.said) EXPECT_GT(seen[said], 0) << said << " left out by no listing";
     }
 #endif
 }

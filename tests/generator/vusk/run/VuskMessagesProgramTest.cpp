@@ -20,7 +20,10 @@
 #include <unistd.h>
 #endif
 
+#include <cctype>
 #include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,12 +33,57 @@ namespace {
 
 class VuskMessagesProgramTest : public VuskTest {};
 
+#ifndef _WIN32
+// How the files of a run that finished differ from the undisturbed run's
+// ('undisturbed', FolderFiles), one a line as FolderDifference gives them,
+// but for the situation texts (a name of any case) when its log ('log')
+// says it left one out: those stay as they were, or are not made.
+std::string LeftOutDifference(const std::map<std::string, std::string>& undisturbed, const std::string& folder,
+                              const std::string& log) {
+    const bool leftOut = log.find(": left out\n") != std::string::npos;
+    std::istringstream lines(FolderDifference(undisturbed, FolderFiles(folder)));
+    std::string rest;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string what = line.substr(0, line.find(' '));
+        const std::string path = line.substr(what.size() + 1);
+        std::string name = path;
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const bool situation = name.find('/') == std::string::npos && name.rfind("situation", 0) == 0 &&
+                               EndsWith(name, ".txt");
+        if (leftOut && what != "extra" && situation) continue;
+        rest += line + "\n";
+    }
+    return rest;
+}
+
+// A Vusk run of 'args' ("debrief" first for a debriefing) in the folder
+// 'run', as the server starts it (for ForEachFailingListing).
+int RunIn(const std::string& run, const std::vector<std::string>& args) {
+    if (chdir(run.c_str()) != 0) return 2;
+    setenv("UX7_GEN_SEED", "5", 1);
+    setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
+    InstallRunLog();
+    static char program[] = "Vusk.exe", mode[] = "debrief";
+    static std::string conf;
+    conf = args.back();
+    const bool debrief = args.size() == 2;
+    CommandVector argv = {program};
+    if (debrief) argv[1] = mode;
+    argv[debrief ? 2 : 1] = &conf[0];
+    RunServerTurn(debrief ? 3 : 2, argv);
+    return 3;
+}
+#endif
+
 // A folder's listing that fails, every one or one alone, wherever a run
 // lists it (looking a name up there in any case, or listing what is in it):
 // the run that stops names the folder, never the file looked up there (a
 // message file of another language, a journal of a campaign never seen),
 // and changes nothing. (The campaigns have logged before: a "Vusk.log" of
-// that name opens without a listing.)
+// that name opens without a listing.) A run that finishes all the same
+// leaves the files of the undisturbed run, but for the situation texts it
+// says it left out: a failed listing is never a file that is not there
+// (Losses.dat is there in another case, so that only the listing finds it).
 TEST_F(VuskMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
 #ifdef _WIN32
     GTEST_SKIP() << "the listings' test seam and fork: the Linux build";
@@ -45,6 +93,8 @@ TEST_F(VuskMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
     played.Write("events.log", serversession::PlaySection(
                                    serversession::ReadPlayed("VK(462)01", played.Read("land/VK(462)01.mis")), 10));
     played.Write("land/Vusk.log", "Logged before\r\n");
+    const std::string land = played.dir.Path() + "/land/";
+    ASSERT_EQ(std::rename((land + "Losses.dat").c_str(), (land + "losses.dat").c_str()), 0);
     const std::vector<std::string> generateLand = {"land/conf.dat"};
     const std::vector<std::string> debriefLand = {"debrief", "land/conf.dat"};
     const struct {
@@ -66,34 +116,72 @@ TEST_F(VuskMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
         const auto before = FolderFiles(run);
         const int finished = debrief ? exitcode::Debriefed : exitcode::Generated;
         const int failed = (debrief ? exitcode::NotDebriefed : exitcode::NotGenerated) & 0xFF;
+        std::map<std::string, std::string> undisturbed;
         int stops = 0;
         const int listings = ForEachFailingListing(
-            c.folder, [&] { CopyFolder(played.dir.Path(), run); },
-            [&] {
-                if (chdir(run.c_str()) != 0) return 2;
-                setenv("UX7_GEN_SEED", "5", 1);
-                setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
-                InstallRunLog();
-                static char program[] = "Vusk.exe", mode[] = "debrief";
-                static std::string conf;
-                conf = c.args.back();
-                CommandVector argv = {program};
-                if (debrief) argv[1] = mode;
-                argv[debrief ? 2 : 1] = &conf[0];
-                RunServerTurn(debrief ? 3 : 2, argv);
-                return 3;
-            },
+            c.folder, [&] { CopyFolder(played.dir.Path(), run); }, [&] { return RunIn(run, c.args); },
             [&](int k, int code) {
+                if (k < 0) {
+                    EXPECT_EQ(code, finished);
+                    undisturbed = FolderFiles(run);
+                    return;
+                }
                 SCOPED_TRACE("listing " + std::to_string(k) + " (0: every one)");
-                if (code == finished) return;  // the listing was not needed
+                const std::string log = Lf(dir.Read("run/" + campaign + "Vusk.log"));
+                if (code == finished) {
+                    // The listing was not needed, or what it was needed for
+                    // was left out.
+                    EXPECT_EQ(LeftOutDifference(undisturbed, run, log), "") << LogTail(log);
+                    return;
+                }
                 ++stops;
                 EXPECT_EQ(code, failed);
                 EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
-                const std::string log = Lf(dir.Read("run/" + campaign + "Vusk.log"));
                 EXPECT_TRUE(EndsWith(log, std::string("Can't read ") + c.named + ": nothing changed\n")) << LogTail(log);
             });
         EXPECT_GT(listings, 0) << "the run lists the folder";
         EXPECT_GT(stops, 0) << "a listing that fails stops the run";
+    }
+#endif
+}
+
+// A listing that fails once where a generate run looks up its situation
+// text (in the working folder): the text is left out, said by that folder,
+// "Can't write .: left out", and the run finishes with the undisturbed
+// run's other files. The English text of an earlier mission is there in
+// another case, so that only a listing finds it: a failed listing taken
+// for "no such file" would put a second one beside it.
+TEST_F(VuskMessagesProgramTest, ASituationTextLeftOutOnAFailedListingIsSaidByItsFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the listings' test seam and fork: the Linux build";
+#else
+    ServerCopy start;
+    start.Write("SITUATION.TXT", "An earlier mission's situation\r\n");
+    const std::string run = dir / "run";
+    for (const std::string campaign : {"land/", "carrier/"}) {
+        SCOPED_TRACE(campaign + "conf.dat, a listing of the working folder");
+        std::map<std::string, std::string> undisturbed;
+        int said = 0;
+        ForEachFailingListing(
+            ".", [&] { CopyFolder(start.dir.Path(), run); }, [&] { return RunIn(run, {campaign + "conf.dat"}); },
+            [&](int k, int code) {
+                if (k < 0) {
+                    EXPECT_EQ(code, exitcode::Generated);
+                    undisturbed = FolderFiles(run);
+                    return;
+                }
+                SCOPED_TRACE("listing " + std::to_string(k));
+                if (k == 0 || code != exitcode::Generated) return;  // not once; a stop
+                const std::string log = Lf(dir.Read("run/" + campaign + "Vusk.log"));
+                std::istringstream lines(log);
+                for (std::string line; std::getline(lines, line);) {
+                    if (!EndsWith(line, ": left out")) continue;
+                    EXPECT_EQ(line, "Can't write .: left out") << LogTail(log);
+                    ++said;
+                }
+                EXPECT_EQ(LeftOutDifference(undisturbed, run, log), "") << LogTail(log);
+            });
+        EXPECT_GT(said, 0) << "a situation text left out by no listing";
     }
 #endif
 }
