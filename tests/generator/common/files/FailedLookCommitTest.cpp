@@ -220,6 +220,114 @@ TEST_F(FailedLookCommitTest, ANoticeThatCannotBeReadNorLookedAtHoldsItsFileBack)
     EXPECT_EQ(said, std::string("Can't read Qarn\\") + kNotice + ": nothing changed\n");
 }
 
+// A noticed file whose name is found only by a listing (its case differs
+// on the disk), that listing failing where the notice holds it back or where
+// a run asks about it: the name as given has the key of the file found, so
+// the file stays held back, never taken for one that is not held back.
+TEST_F(FailedLookCommitTest, AHeldBackFileIsHeldBackWhenItsListingFails) {
+    const char kNotice[] = "commit.0123456789abcdef.notice";
+    FileTree start = kStart;
+    start.erase("Qarn/HallOfFame.txt");
+    start["Qarn/halloffame.txt"] = "old\r\n";
+    start[std::string("Qarn/") + kNotice] = "another career's";
+    const struct {
+        const char* what;
+        int atSettling;  // the listing of Qarn that fails as the notices settle (from 1); 0: none
+        bool asked;      // every listing of Qarn fails as the run asks
+    } cases[] = {
+        {"the listing as it is held back", 2, false},
+        {"the listings as the run asks", 0, true},
+        {"both", 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset(start);
+        testhost::SetEnv("UX7_TEST_READ_FAIL", kNotice);
+        if (c.atSettling > 0) W32_FailFolderRead("Qarn", EIO, 0, c.atSettling);
+        RecoveryReport report;
+        EXPECT_EQ(SettleNotices(kPlace, report), Recovery::kNothing);
+        EXPECT_GE(W32_FolderListings(), c.atSettling) << "the failing listing was begun";
+        W32_FailFolderReads(nullptr, 0, 0);
+        testhost::UnsetEnv("UX7_TEST_READ_FAIL");
+        const testhost::FailingListings failing(c.asked ? "Qarn" : nullptr, EIO, 0);
+        EXPECT_EQ(HeldBackBy("Qarn\\HallOfFame.txt"), std::string("Qarn\\") + kNotice);
+        if (c.asked) {
+            EXPECT_GT(W32_FolderListings(), 0) << "the name was looked up by a listing";
+        }
+        EXPECT_EQ(OpenForReading("Qarn\\HallOfFame.txt"), nullptr);
+        EXPECT_EQ(StateFileThere("Qarn\\HallOfFame.txt"), FileThere::kUnknown);
+        const int code = ExitCodeInChild(nullptr, 0, [] {
+            BeginFileCommit(kPlace);
+            Change("camp\\a.dat", "more\n", true);
+            Change("Qarn\\HallOfFame.txt", "camp\n", false);
+            std::string failed;
+            CommitFiles(failed);
+            return 0;
+        });
+        EXPECT_EQ(code, 1);
+        std::string said;
+        ExpectSameFiles(start, WithoutStopLog(said));
+        EXPECT_EQ(said, std::string("Can't read Qarn\\") + kNotice + ": nothing changed\n");
+    }
+}
+
+// Outside a commit, a state file whose name is found only by a listing,
+// that listing failing as it is opened: its new version goes in place of
+// the file found when the name is looked up again, and while that lookup
+// fails too, it goes nowhere (the file is kept); never a second file beside
+// it. In a commit the run stops, naming the folder, nothing changed.
+TEST_F(FailedLookCommitTest, AFileOpenedOnAFailedListingIsNoSecondFile) {
+    FileTree start = kStart;
+    start.erase("Qarn/HallOfFame.txt");
+    start["Qarn/halloffame.txt"] = "old\r\n";
+    FileTree rewritten = start;
+    rewritten["Qarn/halloffame.txt"] = "new\r\n";
+    const struct {
+        const char* what;
+        bool inCommit;
+        int listing;  // the listing of Qarn that fails (from 1); 0: every one
+        bool twice;   // written again after the first version
+        bool committed;
+        const FileTree& after;
+    } cases[] = {
+        {"only as it is opened", false, 1, false, true, rewritten},
+        {"every time", false, 0, false, false, start},
+        {"in a commit, only as it is opened", true, 1, false, false, start},
+        {"in a commit, every time", true, 0, false, false, start},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset(start);
+        const int code = ExitCodeInChild(nullptr, 0, [&] {
+            W32_FailFolderRead("Qarn", EIO, 0, c.listing);
+            if (c.inCommit) BeginFileCommit(kPlace);
+            StateFile file;
+            const bool opened = file.Open("Qarn\\HallOfFame.txt");
+            // The lookup failed at the listing.
+            if (file.Named("Qarn\\HallOfFame.txt") != "Qarn\\") return 3;
+            file.Write("new\n");
+            bool done = file.Commit() && opened;
+            if (c.twice) {
+                done = file.Open("Qarn\\HallOfFame.txt") && done;
+                file.Write("newer\n");
+                done = file.Commit() && done;
+            }
+            if (!c.inCommit) return done ? 0 : 2;
+            std::string failed;
+            return CommitFiles(failed) == CommitResult::kDone && EndRunJournal(failed) ? 0 : 2;
+        });
+        std::string said;
+        if (c.inCommit) {
+            EXPECT_EQ(code, 1);
+            ExpectSameFiles(c.after, WithoutStopLog(said));
+            EXPECT_EQ(said, "Can't read Qarn\\: nothing changed\n");
+        } else {
+            EXPECT_EQ(code, c.committed ? 0 : 2);
+            ExpectSameFiles(c.after, Tree());
+        }
+    }
+}
+
 // The commit's own listings (what runs stopped before their commit left in
 // the campaign folder and beside the shared files, the notices) that fail,
 // at their start or part way, on the platform or in the test hook of
