@@ -1204,7 +1204,9 @@ std::string StagingName(const std::string& target) {
 void Stage(const std::string& target, const std::string& version, bool optional, const std::string& unread) {
     if (!commit.open) return;
     Waiting& file = WaitingOf(target);
-    file.unread = unread;
+    // A version written after one whose name could not be looked up keeps
+    // that failure's name: the file waits under the name as then given.
+    if (!unread.empty()) file.unread = unread;
     if (file.leftOut) {
         // Left out for the rest of the run: no part of it goes in.
         Discard(version);

@@ -275,7 +275,9 @@ TEST_F(FailedLookCommitTest, AHeldBackFileIsHeldBackWhenItsListingFails) {
 // that listing failing as it is opened: its new version goes in place of
 // the file found when the name is looked up again, and while that lookup
 // fails too, it goes nowhere (the file is kept); never a second file beside
-// it. In a commit the run stops, naming the folder, nothing changed.
+// it. In a commit the run stops, naming the folder, nothing changed, and so
+// it does when the run writes the file again and that lookup succeeds (the
+// first failure names it).
 TEST_F(FailedLookCommitTest, AFileOpenedOnAFailedListingIsNoSecondFile) {
     FileTree start = kStart;
     start.erase("Qarn/HallOfFame.txt");
@@ -294,6 +296,7 @@ TEST_F(FailedLookCommitTest, AFileOpenedOnAFailedListingIsNoSecondFile) {
         {"every time", false, 0, false, false, start},
         {"in a commit, only as it is opened", true, 1, false, false, start},
         {"in a commit, every time", true, 0, false, false, start},
+        {"in a commit, written again", true, 1, true, false, start},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
