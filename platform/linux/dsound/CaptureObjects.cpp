@@ -173,7 +173,7 @@ uint16_t le16(const std::string& b, size_t at) {
     return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
 }
 
-// The first channel of a 16-bit PCM WAV file at 8,000 Hz (nearest sample);
+// The first channel of a 16-bit PCM WAV file at 8,000 Hz (the sample at or before each step);
 // empty when the file is not one.
 std::vector<int16_t> readVoice(const char* path) {
     std::ifstream file(path, std::ios::binary);
