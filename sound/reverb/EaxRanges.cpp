@@ -17,9 +17,9 @@ uint32_t heldEnvironment(uint32_t environment) {
     return environment > kLastEnvironment ? kLastEnvironment : environment;
 }
 
-// The values the EAX 2.0 and 3.0 listener records share.
+// The values every listener record but EAX 1.0's has, with one range.
 template <class Record>
-void holdShared(Record& r) {
+void holdLevelsAndTimes(Record& r) {
     r.room = heldRoom(r.room);
     r.roomHF = held(r.roomHF, -10000, 0);
     r.decayTime = heldTo(r.decayTime, 0.1f, 20.0f);
@@ -28,6 +28,12 @@ void holdShared(Record& r) {
     r.reflectionsDelay = heldTo(r.reflectionsDelay, 0.0f, 0.3f);
     r.reverb = held(r.reverb, -10000, 2000);
     r.reverbDelay = heldTo(r.reverbDelay, 0.0f, 0.1f);
+}
+
+// The values the EAX 2.0 and 3.0 listener records share.
+template <class Record>
+void holdShared(Record& r) {
+    holdLevelsAndTimes(r);
     r.environmentSize = heldTo(r.environmentSize, 1.0f, 100.0f);
     r.environmentDiffusion = heldTo(r.environmentDiffusion, 0.0f, 1.0f);
     r.airAbsorptionHF = heldTo(r.airAbsorptionHF, -100.0f, 0.0f);
@@ -72,14 +78,7 @@ Eax3Record heldForCard(const Eax3Record& record) {
 
 I3dl2Record heldForCard(const I3dl2Record& record) {
     I3dl2Record r = record;
-    r.room = heldRoom(r.room);
-    r.roomHF = held(r.roomHF, -10000, 0);
-    r.decayTime = heldTo(r.decayTime, 0.1f, 20.0f);
-    r.decayHFRatio = heldTo(r.decayHFRatio, 0.1f, 2.0f);
-    r.reflections = held(r.reflections, -10000, 1000);
-    r.reflectionsDelay = heldTo(r.reflectionsDelay, 0.0f, 0.3f);
-    r.reverb = held(r.reverb, -10000, 2000);
-    r.reverbDelay = heldTo(r.reverbDelay, 0.0f, 0.1f);
+    holdLevelsAndTimes(r);
     r.diffusion = heldTo(r.diffusion, 0.0f, 100.0f);
     r.hfReference = heldTo(r.hfReference, 20.0f, 20000.0f);
     return r;

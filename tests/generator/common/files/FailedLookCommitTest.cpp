@@ -97,6 +97,22 @@ protected:
         said = start == std::string::npos ? log : log.substr(start + 1);
         return files;
     }
+    // A commit that would write the hall of fame that 'notice' holds back
+    // stops, naming the notice, every file as in 'start'.
+    void ExpectHeldBackCommitStops(const FileTree& start, const char* notice) const {
+        const int code = ExitCodeInChild(nullptr, 0, [] {
+            BeginFileCommit(kPlace);
+            Change("camp\\a.dat", "more\n", true);
+            Change("Qarn\\HallOfFame.txt", "camp\n", false);
+            std::string failed;
+            CommitFiles(failed);
+            return 0;
+        });
+        EXPECT_EQ(code, 1);
+        std::string said;
+        ExpectSameFiles(start, WithoutStopLog(said));
+        EXPECT_EQ(said, std::string("Can't read Qarn\\") + notice + ": nothing changed\n");
+    }
 };
 
 // Each look of the commit before its commit point (the journal's at the
@@ -206,18 +222,7 @@ TEST_F(FailedLookCommitTest, ANoticeThatCannotBeReadNorLookedAtHoldsItsFileBack)
     testhost::UnsetEnv("UX7_TEST_READ_FAIL");
     EXPECT_EQ(OpenForReading("Qarn\\HallOfFame.txt"), nullptr) << "held back";
     EXPECT_EQ(HeldBackBy("Qarn\\HallOfFame.txt"), std::string("Qarn\\") + kNotice);
-    const int code = ExitCodeInChild(nullptr, 0, [] {
-        BeginFileCommit(kPlace);
-        Change("camp\\a.dat", "more\n", true);
-        Change("Qarn\\HallOfFame.txt", "camp\n", false);
-        std::string failed;
-        CommitFiles(failed);
-        return 0;
-    });
-    EXPECT_EQ(code, 1);
-    std::string said;
-    ExpectSameFiles(start, WithoutStopLog(said));
-    EXPECT_EQ(said, std::string("Can't read Qarn\\") + kNotice + ": nothing changed\n");
+    ExpectHeldBackCommitStops(start, kNotice);
 }
 
 // A noticed file whose name is found only by a listing (its case differs
@@ -256,18 +261,7 @@ TEST_F(FailedLookCommitTest, AHeldBackFileIsHeldBackWhenItsListingFails) {
         }
         EXPECT_EQ(OpenForReading("Qarn\\HallOfFame.txt"), nullptr);
         EXPECT_EQ(StateFileThere("Qarn\\HallOfFame.txt"), FileThere::kUnknown);
-        const int code = ExitCodeInChild(nullptr, 0, [] {
-            BeginFileCommit(kPlace);
-            Change("camp\\a.dat", "more\n", true);
-            Change("Qarn\\HallOfFame.txt", "camp\n", false);
-            std::string failed;
-            CommitFiles(failed);
-            return 0;
-        });
-        EXPECT_EQ(code, 1);
-        std::string said;
-        ExpectSameFiles(start, WithoutStopLog(said));
-        EXPECT_EQ(said, std::string("Can't read Qarn\\") + kNotice + ": nothing changed\n");
+        ExpectHeldBackCommitStops(start, kNotice);
     }
 }
 
