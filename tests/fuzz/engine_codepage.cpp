@@ -2,7 +2,9 @@
 // 600 translated, the size and the short name asked.
 //
 // Property: an input that begins with a UTF-8 byte-order mark reads as the
-// same input without it (the same size and translations).
+// same input without it (the same size and translations); a second mark
+// right behind the first is text (support/ByteOrderMark.h).
+#include "ByteOrderMark.h"
 #include "EngineTarget.h"
 #include "FuzzFolder.h"
 #include "Property.h"
@@ -12,7 +14,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -45,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::NoFileLeft noFileLeft;
     fuzz::WriteFile("font/input.cp", data, size);
     const std::vector<int> answers = Translations("font/input.cp");
-    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
-        fuzz::WriteFile("font/unmarked.cp", data + 3, size - 3);
+    if (fuzz::BeginsWithMark(data, size)) {
+        fuzz::WriteFile("font/unmarked.cp", fuzz::AfterMark(data, size));
         fuzz::Expect(answers == Translations("font/unmarked.cp"), "a leading byte-order mark reads as nothing");
     }
     return 0;

@@ -4,7 +4,9 @@
 //
 // Property: an input that begins with a UTF-8 byte-order mark reads as the
 // same input without it (every section's name and every line, or the same
-// refusal), unless what follows the mark is in the binary form.
+// refusal), unless what follows the mark is in the binary form; a second
+// mark right behind the first is text (support/ByteOrderMark.h).
+#include "ByteOrderMark.h"
 #include "EngineTarget.h"
 #include "FuzzFolder.h"
 #include "Property.h"
@@ -12,7 +14,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size >= 1 && data[0] == 1) return 0;
     fuzz::NoFileLeft noFileLeft;
     fuzz::WriteFile("input.ini", data, size);
-    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 && !(size > 3 + 28 && data[3] == 1)) {
-        fuzz::WriteFile("unmarked.ini", data + 3, size - 3);
+    if (fuzz::BeginsWithMark(data, size) && !(size > 3 + 28 && data[3] == 1)) {
+        fuzz::WriteFile("unmarked.ini", fuzz::AfterMark(data, size));
         bool markedRefused = false;
         bool unmarkedRefused = false;
         const std::vector<std::string> marked = Contents("input.ini", markedRefused);
