@@ -2,6 +2,7 @@
 #include "foundation/files/SectValueCursor.h"
 
 #include "foundation/files/BufFile.h"
+#include "foundation/files/ByteOrderMark.h"
 #include "foundation/host/ErrorReport.h"
 #include "foundation/text/Str.h"
 
@@ -203,7 +204,11 @@ void SectFile::ReadFile(const char* fileName) {
     if (length > kBinaryHeaderSize && data[0] == 1) {
         if (data[1] != 'B' || data[2] != 'S') ErrInternal("SectFile: unsupported binary format in %s", name);
         binary = 1;
+        return;
     }
+    // The text form reads a leading byte-order mark as nothing: what follows
+    // it is held to the same least size.
+    if (length - Utf8ByteOrderMarkSize(data.get(), length) < 4) ErrInternal("SectFile '%s' is empty", name);
 }
 
 void SectFile::ParseText(int32_t length, char commentChar) {
@@ -218,7 +223,7 @@ void SectFile::ParseText(int32_t length, char commentChar) {
     // Compact every kept line in place, each ended by a zero. Writing never
     // overtakes reading, and the look-ahead byte always lies in the buffer
     // (the end mark or the zero behind it).
-    const unsigned char* r = base;
+    const unsigned char* r = base + Utf8ByteOrderMarkSize(base, end - base);
     unsigned char* w = base;
     bool inSections = false;
     int32_t keptLines = 0;

@@ -5,8 +5,9 @@
 //
 // Text form: "#", "//" and the caller's comment character start a comment;
 // blanks (bytes 0..32) are squeezed to one blank between words; lines before
-// the first header are ignored; byte 26 ends the file. Headers match without
-// regard to ASCII case, the brackets being part of the name.
+// the first header are ignored; byte 26 ends the file; a leading UTF-8
+// byte-order mark reads as nothing. Headers match without regard to ASCII
+// case, the brackets being part of the name.
 //
 // Binary form (little-endian):
 //   header   0: 1, "BS", (unused), int32 file size, section count, line count,

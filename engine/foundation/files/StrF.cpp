@@ -1,5 +1,6 @@
 #include "foundation/files/StrF.h"
 
+#include "foundation/files/ByteOrderMark.h"
 #include "foundation/host/ErrorReport.h"
 
 namespace {
@@ -23,9 +24,18 @@ bool StrF::Refill() {
     if (n > kReadBufferSize) n = kReadBufferSize;
     if (n <= 0) return false;
     Read(readBuffer, n);
+    const bool first = consumed == 0;
     consumed += n;
     bufferPos = 0;
     inBuffer = n;
+    if (first) {
+        // The first block holds the whole mark (or the whole file).
+        const int mark = Utf8ByteOrderMarkSize(reinterpret_cast<const unsigned char*>(readBuffer), n);
+        bufferPos = mark;
+        inBuffer = n - mark;
+        position = mark;
+        if (inBuffer == 0) return Refill();
+    }
     return true;
 }
 

@@ -3,7 +3,8 @@
 // GetLine gives the next line without its end: "//", ";" and "#" begin a
 // comment that runs to the end of the line, a tab reads as a blank, other
 // control bytes (carriage return among them) are dropped, and byte 26 ends the
-// file. Bytes 0x80 to 0xFF are kept.
+// file. Bytes 0x80 to 0xFF are kept; a leading UTF-8 byte-order mark reads as
+// nothing.
 #pragma once
 
 #include "foundation/files/BufFile.h"

@@ -166,6 +166,37 @@ TEST_F(SectFiles, SmallAndSectionlessFiles) {
               "INTERNAL ERROR: Can't open file '../outside.ini'\n");
 }
 
+TEST_F(SectFiles, ALeadingByteOrderMarkReadsAsNothing) {
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        const char* why;
+        std::string text;
+        std::string raised;              // "" when it loads
+        const char* header;              // its first section's
+        std::vector<std::string> lines;  // of that section
+    };
+    const std::string nonSection = "INTERNAL ERROR: Non-section file: 'm.ini'\n";
+    const Case cases[] = {
+        {"before the first header", mark + "[ClassInfo]\nClassName TMaterial\n", "", "[ClassInfo]", {"ClassName TMaterial"}},
+        {"with CR LF", mark + "[ClassInfo]\r\nClassName TMaterial\r\n", "", "[ClassInfo]", {"ClassName TMaterial"}},
+        {"before a comment", mark + "// made by hand\n[A]\nk v\n", "", "[A]", {"k v"}},
+        {"before text that precedes the header", mark + "x y\n[A]\nk v\n", "", "[A]", {"k v"}},
+        {"before too little text", mark + "[A]", "INTERNAL ERROR: SectFile 'm.ini' is empty\n", "", {}},
+        {"only the first mark", mark + mark + "[A]\nk v\n", nonSection, "", {}},
+        {"half a mark is text", "\xEF\xBB[A]\nk v\n", nonSection, "", {}},
+        {"a mark further on is text", "[A]\n" + mark + "k v\n", "", "[A]", {mark + "k v"}},
+    };
+    for (const Case& c : cases) {
+        SectFile file;
+        EXPECT_EQ(Raised([&] { Load(file, "m.ini", c.text); }), c.raised) << c.why;
+        if (!c.raised.empty() || file.SectionCount() != 1) continue;
+        EXPECT_EQ(file.FindSect(c.header), 0) << c.why;
+        std::vector<std::string> lines;
+        for (int i = 0; i < file.NumLines(0); ++i) lines.push_back(Line(file, 0, i));
+        EXPECT_EQ(lines, c.lines) << c.why;
+    }
+}
+
 TEST_F(SectFiles, TextBlocks) {
     SectFile file;
     Load(file, "g.ini", "[F]\n1.5 -2 H3f800000\n4 5 6\n[I]\n1 -2\n3 4.9\n[Two]\n1 2 3\n4 5 6\n7 8 9\n");

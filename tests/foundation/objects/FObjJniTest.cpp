@@ -130,6 +130,9 @@ TEST_F(FObjNatives, SharedByNameInAnyCase) {
 
 TEST_F(FObjNatives, FactoryByBraceExtensionAndFirstWord) {
     dir.Write("data/plain", "  { TestSniffed and the rest");
+    // Saved with a UTF-8 byte-order mark, which reads as nothing.
+    dir.Write("data/marked", "\xEF\xBB\xBF{ TestSniffed");
+    dir.Write("data/marked.eff", "\xEF\xBB\xBF[ClassInfo]\r\nClassName TestFObj\r\n");
     struct Case {
         const char* name;
         const char* cls;
@@ -138,6 +141,8 @@ TEST_F(FObjNatives, FactoryByBraceExtensionAndFirstWord) {
         {"{TestSniffed foo}", "TestSniffed"},
         {"x.tsx", "TestFObj"},
         {"plain", "TestSniffed"},
+        {"marked", "TestSniffed"},
+        {"marked.eff", "TestFObj"},
     };
     for (const Case& c : cases) {
         const jint h = GetFObj(c.name);

@@ -69,6 +69,8 @@ TEST_F(CodePages, LinesOfTheFile) {
         {"lines without two numbers", "200\nabc 5\n201 x\n202 0x\n", {{200, -1}, {201, -1}, {202, 0}}, 129},
         {"an empty file", "", {{0, 0}, {127, 127}, {128, -1}}, 128},
         {"carriage returns", "200 1040\r\n201 1041\r\n", {{200, 1040}, {201, 1041}}, 130},
+        {"a byte-order mark before the first line", "\xEF\xBB\xBF" "200 1040\r\n201 1041\r\n", {{200, 1040}, {201, 1041}}, 130},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", {{127, 127}, {128, -1}}, 128},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -192,6 +192,12 @@ TEST_F(FontNatives, FontsByName) {
     EXPECT_EQ(fixtures::ListedObjects(), 4);  // b, t, default.mat and its texture
     EXPECT_EQ(CallInt(kFont, "Height", "(I)I", b), 13);
     EXPECT_LT(CallInt(kFont, "Descender", "(I)I", b), 0);
+    // Saved with a UTF-8 byte-order mark, which reads as nothing.
+    dir.Write("font/marked.font",
+              "\xEF\xBB\xBF" + fonttest::FontText("TTTextureBFont", "640 10\n1024 14", "32 49 50 65 66 72 108"));
+    const jint marked = Font("marked");
+    ASSERT_NE(marked, 0);
+    EXPECT_EQ(CallInt(kFont, "Height", "(I)I", marked), 13);
 }
 
 TEST_F(FontNatives, FontHandlesThatAreNone) {

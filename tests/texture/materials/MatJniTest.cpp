@@ -131,6 +131,24 @@ TEST_F(MatNatives, PeersOfMaterialsAndTextures) {
     CallVoid("com/qorvex/ux7/engine/GObj", "DeleteCppObjects", "()V");
 }
 
+TEST_F(MatNatives, CopiesSavedWithCrLfOrAByteOrderMarkLoadAsTheFile) {
+    const std::string lf = "[ClassInfo]\nClassName TMaterial\n[LightParams]\nAmbient 0.25\n[Layer0]\nTextureName t.tga\n";
+    std::string crlf;
+    for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string mark = "\xEF\xBB\xBF";
+    testhost::TakePrintedLines();
+    const std::pair<const char*, std::string> copies[] = {
+        {"d/lf.mat", lf}, {"d/crlf.mat", crlf}, {"d/mark_lf.mat", mark + lf}, {"d/mark_crlf.mat", mark + crlf}};
+    for (const auto& copy : copies) {
+        Put(copy.first, copy.second);
+        const jint handle = Object(copy.first);
+        ASSERT_NE(handle, 0) << copy.first;
+        EXPECT_EQ(CallFloat(kMat, "Get", "(IB)F", handle, jbyte(20)), 0.25f) << copy.first;
+        EXPECT_TRUE(CallBool(kMat, "IsValidLayer", "(II)Z", handle, 0)) << copy.first;
+    }
+    EXPECT_EQ(testhost::TakePrintedLines(), std::vector<std::string>{});
+}
+
 TEST_F(MatNatives, LayersAndTheirSelection) {
     EXPECT_TRUE(CallBool(kMat, "IsValidLayer", "(II)Z", material, 0));
     EXPECT_FALSE(CallBool(kMat, "IsValidLayer", "(II)Z", material, 1));
