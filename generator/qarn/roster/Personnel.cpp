@@ -351,8 +351,6 @@ void Roster::UpdatePersonnel(const CrewEntry* crew, int crewCount, const char* s
         NonPlayerMission(context, date, crew, crewCount);
     }
 
-    AppendArchive(campaignDir);
-
     for (int row = 0; row < kRows; ++row) {
         PilotRecord& pilot = rows[row];
         if (pilot.absent) continue;
@@ -369,6 +367,8 @@ void Roster::UpdatePersonnel(const CrewEntry* crew, int crewCount, const char* s
             AppendDocument(campaignDir, kPersonnel, text.c_str());
         }
     }
+    // Mend: archived after the transfers, as every pilot who leaves; before them a transferred pilot's record was lost.
+    AppendArchive(campaignDir);
 
     // Only one pilot a turn comes back from hospital.
     bool returned = false;
