@@ -50,8 +50,9 @@ void Roster::AceEvents(const CrewEntry* crew, int crewCount, const char* squadro
             continue;
         }
         if (!OfSquadron(entry, squadron)) continue;
-        const int row = RowOf(entry);
-        PilotRecord& pilot = rows[row];
+        // A mate who has left since has no row: no draw of a wound for him.
+        int row = 0;
+        PilotRecord& pilot = PilotOf(entry, row);
         ++pilot.sorties;
         bool killed = false;
         bool lost = false;
@@ -61,7 +62,7 @@ void Roster::AceEvents(const CrewEntry* crew, int crewCount, const char* squadro
             if (!entry.bailedOut) {
                 killed = true;
                 pilot.absent = 1;
-            } else if (row > 0 && known && SideOfPoint(context, entry.downPoint) != context.side) {
+            } else if (row != 0 && known && SideOfPoint(context, entry.downPoint) != context.side) {
                 lost = true;
             } else if (row == 0 && entry.captured) {
                 lost = true;

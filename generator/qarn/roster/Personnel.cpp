@@ -152,15 +152,52 @@ int Roster::HospitalPilot() const {
     return HospitalPick(found, "Pilot", false);
 }
 
-int Roster::RowOf(const CrewEntry& entry) const {
-    for (int i = 0; i < kRows; ++i) {
-        if (std::strcmp(rows[i].firstName, entry.firstName) == 0 &&
-            std::strcmp(rows[i].lastName, entry.lastName) == 0) {
-            return i;
-        }
-    }
+namespace {
+
+[[noreturn]] void PilotNotFound(const CrewEntry& entry) {
     LogFormat("Pilot %s,%s not found\n", entry.lastName, entry.firstName);
     FatalError();
+}
+
+}  // namespace
+
+int Roster::FindRow(const CrewEntry& entry) const {
+    for (int i = 0; i < kRows; ++i) {
+        if (rows[i].HasNames(entry.firstName, entry.lastName)) return i;
+    }
+    return -1;
+}
+
+int Roster::RowOf(const CrewEntry& entry) const {
+    const int row = FindRow(entry);
+    if (row < 0) PilotNotFound(entry);
+    return row;
+}
+
+PilotRecord& Roster::PilotOf(const CrewEntry& entry, int& row) {
+    row = FindRow(entry);
+    if (row >= 0) return rows[row];
+    for (PilotRecord& mate : matesWhoLeft) {
+        if (mate.HasNames(entry.firstName, entry.lastName)) return mate;
+    }
+    PilotNotFound(entry);
+}
+
+bool Roster::MissesMates(const CrewEntry* crew, int crewCount, const char* squadron) const {
+    for (int i = 0; i < crewCount; ++i) {
+        if (!IsAce(crew[i]) && OfSquadron(crew[i], squadron) && FindRow(crew[i]) < 0) return true;
+    }
+    return false;
+}
+
+bool Roster::IsSquadronPilot(const char* first, const char* last) const {
+    for (const PilotRecord& pilot : rows) {
+        if (pilot.HasNames(first, last)) return true;
+    }
+    for (const PilotRecord& mate : matesWhoLeft) {
+        if (mate.HasNames(first, last)) return true;
+    }
+    return false;
 }
 
 std::string Roster::MissionPlace(const CampaignContext& context) const {
@@ -314,8 +351,6 @@ void Roster::UpdatePersonnel(const CrewEntry* crew, int crewCount, const char* s
         NonPlayerMission(context, date, crew, crewCount);
     }
 
-    AppendArchive(campaignDir);
-
     for (int row = 0; row < kRows; ++row) {
         PilotRecord& pilot = rows[row];
         if (pilot.absent) continue;
@@ -332,6 +367,8 @@ void Roster::UpdatePersonnel(const CrewEntry* crew, int crewCount, const char* s
             AppendDocument(campaignDir, kPersonnel, text.c_str());
         }
     }
+    // Mend: archived after the transfers, as every pilot who leaves; before them a transferred pilot's record was lost.
+    AppendArchive(campaignDir);
 
     // Only one pilot a turn comes back from hospital.
     bool returned = false;

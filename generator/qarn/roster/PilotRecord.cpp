@@ -130,6 +130,10 @@ void PilotRecord::CopyFrom(const PilotRecord& other) {
     victoryScoring = 1;
 }
 
+bool PilotRecord::HasNames(const char* first, const char* last) const {
+    return std::strcmp(firstName, first) == 0 && std::strcmp(lastName, last) == 0;
+}
+
 bool PilotRecord::SameAs(const PilotRecord& other) const {
     return std::strcmp(birthDate, other.birthDate) == 0 && std::strcmp(firstName, other.firstName) == 0 &&
            std::strcmp(lastName, other.lastName) == 0 && std::strcmp(birthPlace, other.birthPlace) == 0 &&

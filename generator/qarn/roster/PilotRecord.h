@@ -66,6 +66,8 @@ struct PilotRecord {
     void CopyFrom(const PilotRecord& other);
     // The same texts (case counts) and the same side and numbers.
     bool SameAs(const PilotRecord& other) const;
+    // The pilot of these first and last names (case counts).
+    bool HasNames(const char* first, const char* last) const;
 
     // Events. Each writes the pilot's history and returns its text (valid
     // until the next call of the same event); the report lines go to

@@ -24,6 +24,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct CampaignContext;
 
@@ -42,6 +43,10 @@ struct Roster {
     bool PlayerAway = false;
     PilotRecord hospital[kHospitalSlots];
     PilotRecord rows[kRows];
+    // A debriefing run after its mission's turn: the mission's squadron
+    // pilots whom that turn took off the roster (killed, missing, in
+    // hospital, transferred), as the archive holds them (ReadMatesWhoLeft).
+    std::vector<PilotRecord> matesWhoLeft;
 
     // Creates the name store and loads it for the language (fatal when the
     // files are missing or malformed).
@@ -60,6 +65,14 @@ struct Roster {
     void ReadArchive(const char* campaignDir);
     // Removes every copy of the record from "Archive.dat".
     void ReleaseFromHospital(const char* campaignDir, const PilotRecord& record) const;
+    // Whether a squadron pilot of the crew has no row.
+    bool MissesMates(const CrewEntry* crew, int crewCount, const char* squadron) const;
+    // Of each such pilot, the last record of his names in "Archive.dat"
+    // (none there: nothing; one there but unreadable now stops the run)
+    // into matesWhoLeft.
+    void ReadMatesWhoLeft(const char* campaignDir, const CrewEntry* crew, int crewCount, const char* squadron);
+    // A pilot of the squadron by his names: a row's, or a mate who left.
+    bool IsSquadronPilot(const char* first, const char* last) const;
 
     // Ranks and places.
     void CountRanks();
@@ -86,7 +99,8 @@ struct Roster {
     int MissedMission(const CampaignContext& context, CampaignDate day);
 
     // Debriefing texts. European: one line per squadron pilot and per enemy
-    // ace met; the pilots' sorties, victories and fates are counted.
+    // ace met; the pilots' sorties, victories and fates are counted. A mate
+    // who left (matesWhoLeft) gets his line from his record and his entry.
     void AceEvents(const CrewEntry* crew, int crewCount, const char* squadron, const CampaignContext& context,
                    std::FILE* debriefing);
     // Pacific: the squadron's victories and its losses.
@@ -126,6 +140,10 @@ private:
     // The squadron row whose pilot has the entry's names; a pilot of the
     // squadron missing from the roster stops the run.
     int RowOf(const CrewEntry& entry) const;
+    int FindRow(const CrewEntry& entry) const;  // -1 when none
+    // The entry's pilot: his row's record ('row' set), else a mate who left
+    // ('row' -1); one in neither stops the run as RowOf does.
+    PilotRecord& PilotOf(const CrewEntry& entry, int& row);
     // The first hospital record of one of the ranks, in their order.
     int FindInHospital(std::initializer_list<int32_t> ranks) const;
     // A hospital record found (-1: none) for the role, unless a present

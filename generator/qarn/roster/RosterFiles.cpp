@@ -221,6 +221,40 @@ void Roster::ReadArchive(const char* campaignDir) {
     LogFormat("\nHospital: %d\n", hospitalCount);
 }
 
+void Roster::ReadMatesWhoLeft(const char* campaignDir, const CrewEntry* crew, int crewCount, const char* squadron) {
+    matesWhoLeft.clear();
+    const std::string path = CampaignFile(campaignDir, "Archive.dat");
+    std::FILE* file = OpenStateFileOrStop(path.c_str());
+    if (!file) return;
+    // The place of a record of a mate who left; a mate archived more than
+    // once (in hospital before) keeps his last record.
+    auto placeOf = [&](const PilotRecord& record) -> PilotRecord* {
+        for (int i = 0; i < crewCount; ++i) {
+            const CrewEntry& entry = crew[i];
+            const bool named = record.HasNames(entry.firstName, entry.lastName) && OfSquadron(entry, squadron);
+            if (!named || FindRow(entry) >= 0) continue;
+            for (PilotRecord& mate : matesWhoLeft) {
+                if (mate.HasNames(record.firstName, record.lastName)) return &mate;
+            }
+            matesWhoLeft.emplace_back();
+            return &matesWhoLeft.back();
+        }
+        return nullptr;
+    };
+    PilotLines lines(path, side);
+    auto pilot = std::make_unique<PilotRecord>();
+    std::string line;
+    while (ReadLine(file, line)) {
+        line = WithoutLineEnd(line.c_str());
+        if (PilotLines::KindOf(line) != PilotLines::Kind::End) {
+            lines.Apply(line, pilot.get());
+        } else if (PilotRecord* mate = placeOf(*pilot)) {
+            *mate = *pilot;
+        }
+    }
+    std::fclose(file);
+}
+
 void Roster::ReleaseFromHospital(const char* campaignDir, const PilotRecord& record) const {
     LogText("Release from Hospital\n");
     const std::string path = CampaignFile(campaignDir, "Archive.dat");

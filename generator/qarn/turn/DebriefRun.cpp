@@ -5,6 +5,7 @@
 #include "qarn/messages/MessageTable.h"
 #include "qarn/objectives/PacificObjectives.h"
 #include "qarn/pacific/ObjectiveTexts.h"
+#include "qarn/roster/Roster.h"
 #include "qarn/run/CampaignFiles.h"
 #include "qarn/run/RunCodes.h"
 #include "qarn/run/TurnEnd.h"
@@ -42,6 +43,22 @@ void PrepareReport(const TurnState& turn, AfterActionRecord& report) {
         const CrewEntry& e = MissionCrew[i];
         report.CountCrew(i, e.side, turn.side, e.firstName, e.lastName, e.planeKey, status.crewMark);
     }
+}
+
+// A European debriefing of the mission whose turn is done already: only a
+// career's last turn leaves status.dat naming the mission it debriefed, and
+// its list then no longer ends with "end.mis" (as a turn reads it), whether
+// the debriefing's start finished that turn's journal, found its record, or
+// the turn ended. That turn took the mission's mates who were killed, went
+// missing, were wounded or transferred off the roster: their lines come from
+// the archive. Looked at only when a mate of the mission the event log
+// reports has no row, which else stops the run.
+void TakeMatesWhoLeft(const TurnState& turn, const EventLogPass& pass) {
+    Roster& roster = *turn.roster;
+    if (!pass.enteredOurs || !roster.MissesMates(MissionCrew, CrewCount, UnitName)) return;
+    if (!CampaignListEnded(turn.campaignDir.c_str())) return;
+    LogText("The mission's turn is done already: mates who left read from the archive\n");
+    roster.ReadMatesWhoLeft(turn.campaignDir.c_str(), MissionCrew, CrewCount, UnitName);
 }
 
 }  // namespace
@@ -94,6 +111,7 @@ void RunDebrief(CommandVector& argv) {
         EventLogReader reader(pass);
         reader.Read(turn.eventLog);
     }
+    if (!PacificTheatre) TakeMatesWhoLeft(turn, pass);
 
     DebriefInput in;
     in.crew = MissionCrew;

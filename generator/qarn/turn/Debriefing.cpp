@@ -143,11 +143,7 @@ CrewTallies CountCrewTallies(const CrewEntry* crew, int32_t count, const Roster&
             }
         }
         if (!e.down) continue;
-        bool own = false;
-        for (const PilotRecord& pilot : roster.rows) {
-            own = own || (std::strcmp(pilot.firstName, e.firstName) == 0 && std::strcmp(pilot.lastName, e.lastName) == 0);
-        }
-        if (!own) continue;
+        if (!roster.IsSquadronPilot(e.firstName, e.lastName)) continue;
         ++t.ownDown;
         if (!e.bailedOut) ++t.ownKilled;
         if (e.captured) ++t.ownCaptured;

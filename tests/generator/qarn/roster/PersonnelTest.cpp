@@ -536,6 +536,10 @@ TEST_F(RosterTest, ADuePilotWithoutAPlaceIsTransferred) {
     const std::string personnel = Read("Camp/Personnel.txt");
     EXPECT_NE(personnel.find("Transferred"), std::string::npos);
     EXPECT_NE(PersonnelReport.find("Sr.Lt. Last8 Transferred\\n"), std::string::npos);
+    // He went to the archive, as every pilot who leaves the squadron.
+    const std::string archive = Read("Camp/Archive.dat");
+    EXPECT_NE(archive.find("FIRST NAME: First8\nLAST NAME: Last8\n"), std::string::npos) << archive;
+    EXPECT_NE(archive.find("EVENT: 15 July 1941 Transferred\n-"), std::string::npos) << archive;
 }
 
 TEST_F(RosterTest, PromotionWithAPlaceFree) {

@@ -7,7 +7,8 @@
 // finishes it. Run again, the turn ends as undisturbed, the logbook and the
 // hall of fame as after an undisturbed turn. A file that cannot be written
 // at all (read-only: the writers' test hook, as tests run as root) is left
-// out, said in the log, and the career ends.
+// out, said in the log, and the career ends. The debriefing of that last
+// mission run after its turn still writes the mission's debriefing.
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleCampaign.h"
@@ -21,6 +22,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -54,6 +56,15 @@ const char* StepName(Step step) {
     }
     return "";
 }
+
+const char kEuropeFolder[] = "Missions\\campaign\\de\\qarn_b_Sample\\";
+const char kEuropePath[] = "Missions/campaign/de/qarn_b_Sample/";
+const char kPacificFolder[] = "Missions\\campaign\\UN\\qarn_n_Sample\\";
+const char kPacificPath[] = "Missions/campaign/UN/qarn_n_Sample/";
+
+// The German last mission's turn, and its debriefing.
+std::vector<std::string> EuropeTurn() { return {"x", kEuropeFolder, "2", "0", "0", "2"}; }
+std::vector<std::string> EuropeDebrief() { return {"debrief", kEuropeFolder, "0", "100", "2", "debrief.txt"}; }
 
 class CareerEndProgramTest : public QarnTest {
 protected:
@@ -134,12 +145,35 @@ protected:
         EXPECT_EQ(leftOut.size(), 1u);
         EXPECT_EQ(FolderDifference(expected, FolderFiles(run)), "");
     }
-};
 
-const char kEuropeFolder[] = "Missions\\campaign\\de\\qarn_b_Sample\\";
-const char kEuropePath[] = "Missions/campaign/de/qarn_b_Sample/";
-const char kPacificFolder[] = "Missions\\campaign\\UN\\qarn_n_Sample\\";
-const char kPacificPath[] = "Missions/campaign/UN/qarn_n_Sample/";
+    // The debriefing of the last mission in 'dir' (the fixture's folder,
+    // before its turn) names each of 'lines'; run again after the turn
+    // ('stopped' past its commit point: its start finishes the turn, then
+    // a later one finds the turn's record; 'ended'), it writes the same
+    // bytes.
+    void ExpectTheSameDebriefingAfterTheTurn(const std::vector<std::string>& lines, const std::string& stopped,
+                                             const std::string& ended) {
+        const std::vector<std::string> turn = EuropeTurn();
+        const std::vector<std::string> debrief = EuropeDebrief();
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), debrief), 0);
+        const std::string undisturbed = Lf(BytesOf(fs::path(dir.Path()) / "debrief.txt"));
+        fs::remove(fs::path(dir.Path()) / "debrief.txt");
+        for (const std::string& line : lines) ASSERT_NE(undisturbed.find(line), std::string::npos) << undisturbed;
+
+        ASSERT_GT(FirstStepPastCommit(QARN_PROGRAM, dir.Path(), stopped, turn), 0);
+        CopyFolder(dir.Path(), ended);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, ended, turn), 0);
+        const std::pair<const char*, std::string> after[] = {{"its start finishes the turn", stopped},
+                                                             {"it finds the turn's record", stopped},
+                                                             {"the turn ended", ended}};
+        for (const auto& [why, folder] : after) {
+            SCOPED_TRACE(why);
+            ASSERT_EQ(RunProgram(QARN_PROGRAM, folder, debrief), 0) << BytesOf(fs::path(folder) / "QarnERROR.log");
+            EXPECT_EQ(Lf(BytesOf(fs::path(folder) / "debrief.txt")), undisturbed);
+            fs::remove(fs::path(folder) / "debrief.txt");
+        }
+    }
+};
 
 // The sample's German career whose first turn is its last: no next
 // campaign in conf.dat, and the player wounded in the first mission.
@@ -152,6 +186,42 @@ void ToTheEuropeanLastMission(const testhost::TempDir& dir) {
               "[13:29:00] Mission: Missions/campaign/de/qarn_b_Sample/30705.mis is Playing\n"
               "13:30:00 Mission BEGIN\n"
               "13:41:12 5GvIAP000 shot down by III_JG5_2001\n"
+              "13:47:30 III_JG5_2001(0) was wounded at 80000.00 70000.00\n"
+              "14:10:00 III_JG5_2001 landed at 28600.00 30000.00\n"
+              "14:11:00 Mission END\n"
+              "14:11:01 END log session\n");
+}
+
+// The same last mission with three of the player's mates lost: Weber
+// killed, Schwarz baled out over the enemy's side, Lange wounded.
+void WithMatesLost(const testhost::TempDir& dir) {
+    dir.Write("eventlog.lst",
+              "[13:29:00] Mission: Missions/campaign/de/qarn_b_Sample/30705.mis is Playing\n"
+              "13:30:00 Mission BEGIN\n"
+              "13:41:12 5GvIAP000 shot down by III_JG5_2001\n"
+              "13:45:00 III_JG5_2002(0) was killed at 80000.00 70000.00\n"
+              "13:47:30 III_JG5_2001(0) was wounded at 80000.00 70000.00\n"
+              "13:48:00 III_JG5_2003(0) was wounded at 80000.00 70000.00\n"
+              "13:49:00 III_JG5_2000 bailed out at 120000.00 120000.00\n"
+              "14:10:00 III_JG5_2001 landed at 28600.00 30000.00\n"
+              "14:11:00 Mission END\n"
+              "14:11:01 END log session\n");
+}
+
+// The same last mission with Weber one victory short of his promotion
+// (52 victories, 42 sorties) while the squadron has no place of his next
+// rank (three majors): he scores it, and the turn transfers him.
+void WithAMateTransferred(const testhost::TempDir& dir) {
+    const std::string squadron = std::string(kEuropePath) + "Squadron.dat";
+    std::string text = dir.Read(squadron);
+    const std::size_t at = text.find("KILLS: 11", text.find("LAST NAME: Weber"));
+    ASSERT_NE(at, std::string::npos);
+    dir.Write(squadron, text.replace(at, 9, "KILLS: 52"));
+    dir.Write("eventlog.lst",
+              "[13:29:00] Mission: Missions/campaign/de/qarn_b_Sample/30705.mis is Playing\n"
+              "13:30:00 Mission BEGIN\n"
+              "13:41:12 5GvIAP000 shot down by III_JG5_2001\n"
+              "13:42:12 5GvIAP001 shot down by III_JG5_2002\n"
               "13:47:30 III_JG5_2001(0) was wounded at 80000.00 70000.00\n"
               "14:10:00 III_JG5_2001 landed at 28600.00 30000.00\n"
               "14:11:00 Mission END\n"
@@ -213,6 +283,89 @@ TEST_F(CareerEndProgramTest, ALogbookOrHallOfFameThatCannotBeWrittenAtAllIsLeftO
     ExpectLeftOut(warsEnd, "logbook.dat", std::string(kPacificPath) + "logbook.dat", "Logbook",
                   "\nLast Mission OK\n\n");
     ExpectLeftOut(warsEnd, "HallOfFame.txt", "Qarn/HallOfFame.txt", "Hall of fame", "\nLast Mission OK\n\n");
+}
+
+
+// The last mission's debriefing run after its turn is done (the turn stopped
+// past its commit point, as a power cut there, its journal finished by the
+// debriefing's start or its record found by a later one; or the turn ended):
+// that turn took the lost mates off the roster, and each is named from his
+// archive record with his fate from the event log, as the debriefing before
+// the turn names him. A pilot the debriefing names who is neither on the
+// roster nor in the archive still stops it.
+TEST_F(CareerEndProgramTest, TheLastMissionsDebriefingAfterItsTurnNamesTheMatesItLost) {
+    ASSERT_NO_FATAL_FAILURE(ToTheEuropeanLastMission(dir));
+    WithMatesLost(dir);
+    testhost::TempDir work;
+    const std::string stopped = work / "stopped";
+    const std::string ended = work / "ended";
+    ASSERT_NO_FATAL_FAILURE(ExpectTheSameDebriefingAfterTheTurn(
+        {"Hptm. Weber killed in action\n", "Obstlt. Schwarz missing\n", "Lt. Lange wounded\n"}, stopped, ended));
+    for (const std::string& folder : {stopped, ended}) {
+        const std::string squadron = BytesOf(fs::path(folder) / kEuropePath / "Squadron.dat");
+        EXPECT_EQ(squadron.find("LAST NAME: Weber"), std::string::npos) << "the turn took him off the roster";
+    }
+    EXPECT_EQ(BytesOf(fs::path(ended) / kEuropePath / "commit.journal"), "") << "a turn that ended leaves no record";
+
+    // Lange's crew line names a stranger: before the turn, and after it.
+    for (const std::string& folder : {dir.Path(), stopped, ended}) {
+        SCOPED_TRACE(folder);
+        const fs::path status = fs::path(folder) / kEuropePath / "status.dat";
+        std::string text = BytesOf(status);
+        const std::size_t at = text.find("Lange,Josef");
+        ASSERT_NE(at, std::string::npos);
+        std::ofstream(status, std::ios::binary) << text.replace(at, 11, "Nemo,Karl");
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, folder, EuropeDebrief()), 1);
+        EXPECT_TRUE(EndsWith(Lf(BytesOf(fs::path(folder) / "QarnERROR.log")), "Pilot Nemo,Karl not found\n"));
+        EXPECT_FALSE(fs::exists(fs::path(folder) / "debrief.txt"));
+    }
+}
+
+// A mate the last turn transferred (due for a promotion with no place free)
+// is archived too: the debriefing after that turn names him as before it.
+TEST_F(CareerEndProgramTest, TheLastMissionsDebriefingAfterItsTurnNamesTheMateItTransferred) {
+    ASSERT_NO_FATAL_FAILURE(ToTheEuropeanLastMission(dir));
+    ASSERT_NO_FATAL_FAILURE(WithAMateTransferred(dir));
+    testhost::TempDir work;
+    const std::string stopped = work / "stopped";
+    const std::string ended = work / "ended";
+    ASSERT_NO_FATAL_FAILURE(ExpectTheSameDebriefingAfterTheTurn({"Hptm. Weber: 1 victory\n"}, stopped, ended));
+    const std::string squadron = BytesOf(fs::path(ended) / kEuropePath / "Squadron.dat");
+    EXPECT_EQ(squadron.find("LAST NAME: Weber"), std::string::npos) << "the turn transferred him";
+    const std::string archive = Lf(BytesOf(fs::path(ended) / kEuropePath / "Archive.dat"));
+    EXPECT_NE(archive.find("LAST NAME: Weber\n"), std::string::npos) << archive;
+    EXPECT_NE(archive.find(" Transferred\n-"), std::string::npos) << archive;
+}
+
+// Before the last turn (the list still ends with "end.mis") a mate missing
+// from the roster is damage, even when the archive holds a record of his
+// names: the debriefing stops.
+TEST_F(CareerEndProgramTest, BeforeTheLastTurnAMateMissingFromTheRosterStopsTheDebriefingThoughArchived) {
+    ASSERT_NO_FATAL_FAILURE(ToTheEuropeanLastMission(dir));
+    WithMatesLost(dir);
+    const std::string path = std::string(kEuropePath) + "Squadron.dat";
+    std::string squadron = dir.Read(path);
+    const std::size_t from = squadron.find("FIRST NAME: Josef");
+    const std::size_t to = squadron.find('\n', squadron.find("-----", from)) + 1;
+    ASSERT_NE(from, std::string::npos);
+    dir.Write(std::string(kEuropePath) + "Archive.dat", squadron.substr(from, to - from));
+    const std::size_t at = squadron.find("LAST NAME: Lange");
+    dir.Write(path, squadron.replace(at, 16, "LAST NAME: Lang"));
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), EuropeDebrief()), 1);
+    EXPECT_TRUE(EndsWith(Lf(dir.Read("QarnERROR.log")), "Pilot Lange,Josef not found\n")) << dir.Read("QarnERROR.log");
+    EXPECT_FALSE(dir.Exists("debrief.txt"));
+}
+
+// The Pacific war's end stopped past its commit point: the debriefing run
+// next writes no report ("Campaign Ended OK", 0).
+TEST_F(CareerEndProgramTest, TheWarsEndsDebriefingAfterItsTurnWritesNoReport) {
+    ASSERT_NO_FATAL_FAILURE(ToThePacificWarsEnd(dir));
+    testhost::TempDir work;
+    const std::string stopped = work / "stopped";
+    ASSERT_GT(FirstStepPastCommit(QARN_PROGRAM, dir.Path(), stopped, {"x", kPacificFolder, "4", "0", "0", "1"}), 0);
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, stopped, {"debrief", kPacificFolder, "1", "20", "2", "report.txt"}), 0);
+    EXPECT_FALSE(fs::exists(fs::path(stopped) / "report.txt"));
+    EXPECT_TRUE(EndsWith(Lf(BytesOf(fs::path(stopped) / "Qarn.log")), "\nCampaign Ended OK\n\n"));
 }
 
 }  // namespace

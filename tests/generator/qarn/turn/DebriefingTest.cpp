@@ -153,6 +153,25 @@ TEST_F(DebriefingTest, ThePlayersFateBeatsTheScore) {
     EXPECT_NE(Europe().find("\nWOUNDED\n \n"), std::string::npos);
 }
 
+// After the mission's turn: a mate that turn took off the roster is named
+// from his last archive record (in hospital once before, at a lower rank)
+// and counted as the squadron's, so one killed is no "(Q)".
+TEST_F(DebriefingTest, AMateWhoLeftSinceIsNamedFromHisLastArchiveRecord) {
+    PilotRecord& mate = roster->rows[2];
+    mate.absent = 1;
+    mate.rank = 3;
+    roster->AppendArchive("Camp\\");
+    mate.rank = 4;
+    roster->AppendArchive("Camp\\");
+    mate.Set("First16", "Last16", "Orel", "1920", 0, 0, 0, 0, 0, roster->side);
+    crew[2].down = 1;
+    ASSERT_TRUE(roster->MissesMates(crew.data(), in.crewCount, UnitName));
+    roster->ReadMatesWhoLeft("Camp\\", crew.data(), in.crewCount, UnitName);
+    ASSERT_EQ(roster->matesWhoLeft.size(), 1u);
+    const std::string text = Europe();
+    EXPECT_EQ(text.rfind("Maj. Last2 KIA\n\nOK\n \nWe lost one\n", 0), 0u) << text;
+}
+
 TEST_F(DebriefingTest, LossesOfBothSides) {
     crew[1].down = crew[1].bailedOut = 1;  // row 1, entry 1: (1 + 1) % 3 is 2, unhurt
     crew[4].down = crew[5].down = 1;
