@@ -137,6 +137,8 @@ struct Scene {
 
 // A call on the scene; the reference of a row is one of these, or none.
 using Call = std::function<void(Scene&)>;
+// What the host does in each frame (its number from 0).
+using Frames = std::function<void(Scene&, int)>;
 
 enum class Expect {
     SameAsReference,  // the file is the reference's, sample for sample
@@ -216,6 +218,16 @@ protected:
     // The scene's file with the call made 0.5 s in (once the reverb has
     // faded in), 0.5 s after it: its 16-bit stereo samples.
     std::vector<int16_t> play(const Call& call, const std::string& name) {
+        return play(
+            [&call](Scene& s, int frame) {
+                if (frame == 25 && call) call(s);
+            },
+            50, name);
+    }
+
+    // The same over 'frames' frames of 20 ms, the host's calls of each
+    // frame made before its flush.
+    std::vector<int16_t> play(const Frames& host, int frames, const std::string& name) {
         const std::string file = dir.Path() + "/" + name + ".wav";
         resetSceneFlush();
         resetReverbState();
@@ -235,8 +247,8 @@ protected:
             Scene s;
             build(s);
             char text[kFlushTextSize];
-            for (int frame = 0; frame < 50; ++frame) {
-                if (frame == 25 && call) call(s);
+            for (int frame = 0; frame < frames; ++frame) {
+                host(s, frame);
                 flushFrame(text, sizeof text);
                 W32_AdvanceTestClock(20);
             }
