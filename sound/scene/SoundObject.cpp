@@ -156,15 +156,18 @@ bool SoundObject::postRender() {
     // Placed beyond the float range: ranked silent (loudness 0), it keeps
     // the output stream it holds, muted and placed as far as a float goes,
     // so that it plays on in step as a far source does and is heard again
-    // the moment a finite position is set, as that one would be.
+    // the moment a finite position is set, as that one would be. Without
+    // one it waits as an object never placed does, its one-shots kept, so
+    // that what the host started there is heard once it is placed.
     const bool away = positional && !unplaced && outOfRange();
+    const bool waiting = unplaced || (away && !stream);
     bool emptyWithoutStream = false;
 
-    if (!unplaced && !stream) {
+    if (!waiting && !stream) {
         // A one-shot that gets no output stream is never heard.
         mixer_->cancelOneShots();
         emptyWithoutStream = mixer_->children().count == 0;
-    } else if (!unplaced) {
+    } else if (!waiting) {
         float pitch = pitch_;
         float extra = 1.0f;
         if (positional) pitch = heldProduct(pitch, dopplerFactor(*this));
@@ -212,7 +215,7 @@ bool SoundObject::postRender() {
     }
 
     bool ended;
-    if (unplaced) ended = false;
+    if (waiting) ended = false;
     else if (!stream) ended = emptyWithoutStream;
     else ended = !persistent() && mixer_->children().count == 0 && !(stream->flags() & kOutputPlaying);
     preset.trackingStarted = 0;

@@ -84,7 +84,8 @@ public:
     // when the object ended and left the voices. An object placed beyond
     // the float range is silent until another position is set: it keeps
     // the output stream it holds, muted, so that it goes on in step and is
-    // heard again as a far object would be.
+    // heard again as a far object would be; without one it waits, its
+    // one-shots kept, as an object not yet placed does.
     bool postRender();
 
     // Out of the preset's free list into its active list, unplaced.

@@ -757,6 +757,45 @@ TEST_F(HostFloatsTest, ASourceBeyondTheFloatRangeComesBackAsAFarOne) {
     }
 }
 
+// A new object that the host starts with a one-shot and places beyond the
+// float range before it has an output stream (in frame 50 alone, or over
+// frames 50-54) waits as an object not yet placed does: its one-shot is
+// kept, and it is heard from the frame a finite position is set, as the run
+// that places it there first. The one-shot lasts 15 frames.
+TEST_F(HostFloatsTest, AOneShotStartedBeyondTheFloatRangeIsHeardOncePlaced) {
+    const struct {
+        const char* name;
+        double x;
+        int last;  // placed there from frame 50 to this one
+    } rows[] = {{"1e39 in frame 50 alone", 1e39, 50}, {"+Inf in frame 50 alone", kInfD, 50},
+                {"1e39 over frames 50-54", 1e39, 54}};
+    constexpr int kFrames = 100;
+    // 'away' is where it is placed up to frame 'last', or nowhere (NaN).
+    auto started = [](double away, int last) -> Frames {
+        return [=](Scene& s, int frame) {
+            if (frame < 50) return;
+            if (frame == 50) {
+                s.objects.emplace_back(static_cast<SoundObject*>(s.b->newObject(kObjPositional)));
+                s.objects.back()->acquire();
+                Java_com_qorvex_sound_SoundFX_jniAddSample(nullptr, nullptr, s.object(5), s.shot->hostHandle(), 0,
+                                                           1.0f, 1.0f);
+            }
+            if (frame > last) Java_com_qorvex_sound_SoundFX_jniSetPosition(nullptr, nullptr, s.object(5), 20.0, 5.0, 0.0);
+            else if (!std::isnan(away))
+                Java_com_qorvex_sound_SoundFX_jniSetPosition(nullptr, nullptr, s.object(5), away, 0.0, 0.0);
+        };
+    };
+    const std::vector<int16_t> none = play([](Scene&, int) {}, kFrames, "none");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<int16_t> placedLater = play(started(kNaND, row.last), kFrames, "later");
+        const std::vector<int16_t> hostile = play(started(row.x, row.last), kFrames, "beyond");
+        ASSERT_EQ(hostile.size(), sampleOfFrame(kFrames));
+        EXPECT_FALSE(placedLater == none) << "the one-shot is not heard";
+        EXPECT_TRUE(hostile == placedLater) << compareRuns(hostile, placedLater, row.last + 1);
+    }
+}
+
 // What each setter keeps of a hostile value, as its getter or the engine's
 // object shows it; and the one log line a native writes for the first
 // non-finite value it leaves, however many follow.
