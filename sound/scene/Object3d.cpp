@@ -106,14 +106,11 @@ void Object3d::update(const Frame3d* frame) {
         float* relative = scene_ + 2;
         if (isRelativeChild()) {
             outOfRange_ = farAway_ || (frame && frame->outOfRange);
-            if (!outOfRange_) {
-                Point3f local(static_cast<float>(position_[0]), static_cast<float>(position_[1]),
-                              static_cast<float>(position_[2]));
-                if (frame) local = frame->matrix.transformPoint(local);
-                relative[0] = local.x;
-                relative[1] = local.y;
-                relative[2] = local.z;
-            }
+            Point3f local(heldFloat(position_[0]), heldFloat(position_[1]), heldFloat(position_[2]));
+            if (frame) local = frame->matrix.transformPoint(local);
+            relative[0] = local.x;
+            relative[1] = local.y;
+            relative[2] = local.z;
             // World velocity: its own plus the frame object's, or a copy of
             // the frame object's for an object without a velocity of its own.
             if (float* world = worldVelocityRecord()) {
@@ -126,8 +123,7 @@ void Object3d::update(const Frame3d* frame) {
             const double* origin = listenerWorldPosition();
             const double offset[3] = {position_[0] - origin[0], position_[1] - origin[1], position_[2] - origin[2]};
             outOfRange_ = farAway_ || !(fitsFloat(offset[0]) && fitsFloat(offset[1]) && fitsFloat(offset[2]));
-            if (!outOfRange_)
-                for (int i = 0; i < 3; ++i) relative[i] = static_cast<float>(offset[i]);
+            for (int i = 0; i < 3; ++i) relative[i] = heldFloat(offset[i]);
         }
     }
 

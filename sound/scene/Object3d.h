@@ -100,8 +100,8 @@ public:
 
     // Whether the last update found the position beyond the float range:
     // its own, the one relative to the listener, or its frame's. The
-    // listener-relative position then keeps its last value, and the sound
-    // object is silent (SoundObject.h).
+    // listener-relative position is then held at the largest float, as the
+    // device takes it, and the sound object is silent (SoundObject.h).
     bool outOfRange() const { return outOfRange_; }
 
     Object3d* parent() const { return parent_; }

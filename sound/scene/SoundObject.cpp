@@ -153,22 +153,21 @@ bool SoundObject::postRender() {
     const bool positional = (creationFlags() & kObjPositional) != 0;
     const bool unplaced = positional && !(setBits() & kSetPosition);
     OutputStream* stream = outputStream();
-    // Placed beyond the float range: silent, as an object never placed,
-    // until another position is set; the output stream goes back.
+    // Placed beyond the float range: ranked silent (loudness 0), it keeps
+    // the output stream it holds, muted and placed as far as a float goes,
+    // so that it plays on in step as a far source does and is heard again
+    // the moment a finite position is set, as that one would be. Without
+    // one it waits as an object never placed does, its one-shots kept, so
+    // that what the host started there is heard once it is placed.
     const bool away = positional && !unplaced && outOfRange();
-    if (away && stream) {
-        stream->attachVoice(nullptr);
-        outputStream_ = nullptr;
-        stream = nullptr;
-    }
-    const bool silent = unplaced || away;
+    const bool waiting = unplaced || (away && !stream);
     bool emptyWithoutStream = false;
 
-    if (!silent && !stream) {
+    if (!waiting && !stream) {
         // A one-shot that gets no output stream is never heard.
         mixer_->cancelOneShots();
         emptyWithoutStream = mixer_->children().count == 0;
-    } else if (!silent) {
+    } else if (!waiting) {
         float pitch = pitch_;
         float extra = 1.0f;
         if (positional) pitch = heldProduct(pitch, dopplerFactor(*this));
@@ -188,6 +187,7 @@ bool SoundObject::postRender() {
         mixer_->setPitch(pitch);
 
         if (positional) {
+            stream->setMuted(away);
             const bool fresh = (state_ & kSoundNewStream) != 0;
             const float m = level_ / splReferenceScale();
             if (fresh || m != sentMinDistance_) {
@@ -215,7 +215,7 @@ bool SoundObject::postRender() {
     }
 
     bool ended;
-    if (silent) ended = false;
+    if (waiting) ended = false;
     else if (!stream) ended = emptyWithoutStream;
     else ended = !persistent() && mixer_->children().count == 0 && !(stream->flags() & kOutputPlaying);
     preset.trackingStarted = 0;

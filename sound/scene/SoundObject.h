@@ -82,8 +82,10 @@ public:
     void addStream(AudioStream* stream);
     // Gain, pitch, distances, position and EAX values of one flush; false
     // when the object ended and left the voices. An object placed beyond
-    // the float range gives its output stream back and stays silent, as
-    // one never placed, until another position is set.
+    // the float range is silent until another position is set: it keeps
+    // the output stream it holds, muted, so that it goes on in step and is
+    // heard again as a far object would be; without one it waits, its
+    // one-shots kept, as an object not yet placed does.
     bool postRender();
 
     // Out of the preset's free list into its active list, unplaced.

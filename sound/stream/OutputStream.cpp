@@ -73,6 +73,12 @@ void OutputStream::attachVoice(Mixer* mixer) {
     }
 }
 
+void OutputStream::setMuted(bool on) {
+    if (on == muted_) return;
+    mute(on);
+    muted_ = on;
+}
+
 uint32_t OutputStream::freeSpace() {
     const uint32_t p = getPlayPosition();
     const uint32_t w = writePos_;

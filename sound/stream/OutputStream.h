@@ -98,6 +98,10 @@ public:
     // new voice (if any) gets the stream; a stream without a voice goes back
     // to its cache's free list.
     void attachVoice(Mixer* mixer);
+    // Mutes or unmutes the buffer when that changes it. A positional voice
+    // sets it at every post-render (muted while it is silent), so a stream
+    // that changes voices is heard as its new voice is.
+    void setMuted(bool on);
     // Bytes that can be written ahead of the play cursor (a multiple of 4).
     uint32_t freeSpace();
 
@@ -126,6 +130,7 @@ protected:
     uint32_t preRollBytes_ = 0;
     Mixer* voice_ = nullptr;
     int32_t voiceRank_ = 0;
+    bool muted_ = false;
 };
 
 }  // namespace snd

@@ -39,9 +39,11 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -137,6 +139,8 @@ struct Scene {
 
 // A call on the scene; the reference of a row is one of these, or none.
 using Call = std::function<void(Scene&)>;
+// What the host does in each frame (its number from 0).
+using Frames = std::function<void(Scene&, int)>;
 
 enum class Expect {
     SameAsReference,  // the file is the reference's, sample for sample
@@ -216,6 +220,16 @@ protected:
     // The scene's file with the call made 0.5 s in (once the reverb has
     // faded in), 0.5 s after it: its 16-bit stereo samples.
     std::vector<int16_t> play(const Call& call, const std::string& name) {
+        return play(
+            [&call](Scene& s, int frame) {
+                if (frame == 25 && call) call(s);
+            },
+            50, name);
+    }
+
+    // The same over 'frames' frames of 20 ms, the host's calls of each
+    // frame made before its flush.
+    std::vector<int16_t> play(const Frames& host, int frames, const std::string& name) {
         const std::string file = dir.Path() + "/" + name + ".wav";
         resetSceneFlush();
         resetReverbState();
@@ -235,8 +249,8 @@ protected:
             Scene s;
             build(s);
             char text[kFlushTextSize];
-            for (int frame = 0; frame < 50; ++frame) {
-                if (frame == 25 && call) call(s);
+            for (int frame = 0; frame < frames; ++frame) {
+                host(s, frame);
                 flushFrame(text, sizeof text);
                 W32_AdvanceTestClock(20);
             }
@@ -673,6 +687,112 @@ TEST_F(HostFloatsTest, NoHostileValueChangesAnotherObjectOrMakesANaNSample) {
         EXPECT_TRUE(hostile == reference) << "the hostile call: " << describe(hostile) << "\nthe reference ("
                                           << (*row.referenceName ? row.referenceName : "no call")
                                           << "): " << describe(reference);
+    }
+}
+
+// The first sample of a frame's flush: a frame is 20 ms of 44.1 kHz stereo.
+size_t sampleOfFrame(int frame) { return static_cast<size_t>(frame) * 882u * 2u; }
+
+// Where a run first differs from another, and how much from the frame
+// 'back' on: the RMS of each and of their difference.
+std::string compareRuns(const std::vector<int16_t>& a, const std::vector<int16_t>& b, int back) {
+    const size_t n = std::min(a.size(), b.size());
+    size_t same = 0;
+    while (same < n && a[same] == b[same]) ++same;
+    const size_t from = std::min(sampleOfFrame(back), n);
+    double difference = 0.0;
+    for (size_t i = from; i < n; ++i) {
+        const double d = static_cast<double>(a[i]) - b[i];
+        difference += d * d;
+    }
+    const double seconds = static_cast<double>(from) / 88200.0;
+    std::ostringstream text;
+    text << "first differs in frame " << same / sampleOfFrame(1) << "; from frame " << back << " on: RMS "
+         << static_cast<int>(rms(a, seconds, 1e9)) << " against " << static_cast<int>(rms(b, seconds, 1e9))
+         << ", of their difference "
+         << static_cast<int>(n > from ? std::sqrt(difference / static_cast<double>(n - from)) : 0.0);
+    return text.str();
+}
+
+// A source placed beyond the float range (over frames 50-149, or in frame
+// 50 alone) and then at a finite place every frame sounds as the run with
+// the source at 1e30 instead, sample for sample: silent while there, it
+// goes on playing in step as the far source does, and is heard again from
+// the frame its finite position is set, where that one is. Object 1 carries
+// object 4 in its frame; four looping voices play throughout, and the
+// others play alike in both runs, so that the files differ where object
+// 1's own output does.
+TEST_F(HostFloatsTest, ASourceBeyondTheFloatRangeComesBackAsAFarOne) {
+    const struct {
+        const char* name;
+        double x;
+        int first, last;  // the frames it is placed there in
+    } rows[] = {{"1e39 over frames 50-149", 1e39, 50, 149},
+                {"+Inf over frames 50-149", kInfD, 50, 149},
+                {"1e39 in frame 50 alone", 1e39, 50, 50},
+                {"+Inf in frame 50 alone", kInfD, 50, 50}};
+    constexpr int kFrames = 200;
+    auto placed = [](double x, int first, int last) -> Frames {
+        return [=](Scene& s, int frame) {
+            if (frame < first) return;
+            const bool away = frame <= last;
+            Java_com_qorvex_sound_SoundFX_jniSetPosition(nullptr, nullptr, s.object(1), away ? x : 20.0,
+                                                         away ? 0.0 : 5.0, 0.0);
+        };
+    };
+    std::map<int, std::vector<int16_t>> far;  // by the last frame at 1e30
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto found = far.find(row.last);
+        if (found == far.end())
+            found = far.emplace(row.last, play(placed(1e30, row.first, row.last), kFrames,
+                                               "far" + std::to_string(row.last)))
+                        .first;
+        const std::vector<int16_t>& reference = found->second;
+        const std::vector<int16_t> hostile = play(placed(row.x, row.first, row.last), kFrames, "beyond");
+        ASSERT_EQ(hostile.size(), sampleOfFrame(kFrames));
+        EXPECT_GT(rms(reference, static_cast<double>(sampleOfFrame(row.last + 1)) / 88200.0, 1e9), 300.0)
+            << "the scene is not heard";
+        EXPECT_TRUE(hostile == reference) << compareRuns(hostile, reference, row.last + 1);
+    }
+}
+
+// A new object that the host starts with a one-shot and places beyond the
+// float range before it has an output stream (in frame 50 alone, or over
+// frames 50-54) waits as an object not yet placed does: its one-shot is
+// kept, and it is heard from the frame a finite position is set, as the run
+// that places it there first. The one-shot lasts 15 frames.
+TEST_F(HostFloatsTest, AOneShotStartedBeyondTheFloatRangeIsHeardOncePlaced) {
+    const struct {
+        const char* name;
+        double x;
+        int last;  // placed there from frame 50 to this one
+    } rows[] = {{"1e39 in frame 50 alone", 1e39, 50}, {"+Inf in frame 50 alone", kInfD, 50},
+                {"1e39 over frames 50-54", 1e39, 54}};
+    constexpr int kFrames = 100;
+    // 'away' is where it is placed up to frame 'last', or nowhere (NaN).
+    auto started = [](double away, int last) -> Frames {
+        return [=](Scene& s, int frame) {
+            if (frame < 50) return;
+            if (frame == 50) {
+                s.objects.emplace_back(static_cast<SoundObject*>(s.b->newObject(kObjPositional)));
+                s.objects.back()->acquire();
+                Java_com_qorvex_sound_SoundFX_jniAddSample(nullptr, nullptr, s.object(5), s.shot->hostHandle(), 0,
+                                                           1.0f, 1.0f);
+            }
+            if (frame > last) Java_com_qorvex_sound_SoundFX_jniSetPosition(nullptr, nullptr, s.object(5), 20.0, 5.0, 0.0);
+            else if (!std::isnan(away))
+                Java_com_qorvex_sound_SoundFX_jniSetPosition(nullptr, nullptr, s.object(5), away, 0.0, 0.0);
+        };
+    };
+    const std::vector<int16_t> none = play([](Scene&, int) {}, kFrames, "none");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<int16_t> placedLater = play(started(kNaND, row.last), kFrames, "later");
+        const std::vector<int16_t> hostile = play(started(row.x, row.last), kFrames, "beyond");
+        ASSERT_EQ(hostile.size(), sampleOfFrame(kFrames));
+        EXPECT_FALSE(placedLater == none) << "the one-shot is not heard";
+        EXPECT_TRUE(hostile == placedLater) << compareRuns(hostile, placedLater, row.last + 1);
     }
 }
 

@@ -230,8 +230,9 @@ TEST_F(Object3dTest, ListenerIsPositionalWithVelocityAndTop) {
 
 // A position beyond the float range (the host's own, or the one relative
 // to the listener, or its frame's) leaves the object out of range, its
-// listener-relative position as it was, until one within the range is set.
-// A NaN is not taken at all.
+// listener-relative position held at the largest float (as far as the
+// device can place it, never an infinity), until one within the range is
+// set. A NaN is not taken at all.
 TEST_F(Object3dTest, PositionsBeyondTheFloatRangeLeaveTheObjectOutOfRange) {
     Object3d root(kObjPositional | kObjTop);
     root.setFront(0.0f, 1.0f, 0.0f);
@@ -248,7 +249,11 @@ TEST_F(Object3dTest, PositionsBeyondTheFloatRangeLeaveTheObjectOutOfRange) {
     const struct {
         const char* what;
         double x, y, z;
-    } beyond[] = {{"1e39", 1e39, 0.0, 0.0}, {"+Inf", inf, 0.0, 0.0}, {"-Inf", 0.0, -inf, 0.0}, {"-1e300", 0.0, 0.0, -1e300}};
+        float heldX, heldY, heldZ;
+    } beyond[] = {{"1e39", 1e39, 0.0, 0.0, FLT_MAX, 0.0f, 0.0f},
+                  {"+Inf", inf, 0.0, 0.0, FLT_MAX, 0.0f, 0.0f},
+                  {"-Inf", 0.0, -inf, 0.0, 0.0f, -FLT_MAX, 0.0f},
+                  {"-1e300", 0.0, 0.0, -1e300, 0.0f, 0.0f, -FLT_MAX}};
     for (const auto& b : beyond) {
         SCOPED_TRACE(b.what);
         ASSERT_TRUE(root.setPosition(b.x, b.y, b.z));
@@ -256,8 +261,9 @@ TEST_F(Object3dTest, PositionsBeyondTheFloatRangeLeaveTheObjectOutOfRange) {
         root.update(nullptr);
         EXPECT_TRUE(root.outOfRange());
         EXPECT_TRUE(child.outOfRange());  // placed in its frame
-        expectNear3(root.relativePosition(), 10.0f, 0.0f, 0.0f);
-        expectNear3(child.relativePosition(), 10.0f, 2.0f, 0.0f);
+        expectNear3(root.relativePosition(), b.heldX, b.heldY, b.heldZ);
+        // Two units along the root's front, held too.
+        expectNear3(child.relativePosition(), b.heldX, b.heldY == -FLT_MAX ? -FLT_MAX : 2.0f, b.heldZ);
         ASSERT_TRUE(root.setPosition(10.0, 0.0, 0.0));
         root.update(nullptr);
         EXPECT_FALSE(root.outOfRange());
@@ -273,6 +279,7 @@ TEST_F(Object3dTest, PositionsBeyondTheFloatRangeLeaveTheObjectOutOfRange) {
     placeListener(-3e38, 0.0, 0.0);
     distant.update(nullptr);
     EXPECT_TRUE(distant.outOfRange());
+    expectNear3(distant.relativePosition(), FLT_MAX, 0.0f, 0.0f);
     placeListener(2e38, 0.0, 0.0);
     distant.update(nullptr);
     EXPECT_FALSE(distant.outOfRange());

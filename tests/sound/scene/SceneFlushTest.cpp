@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -195,23 +196,30 @@ TEST_F(SceneFlushTest, OutputStreamsForTheLoudest) {
     }
 }
 
-// A voice placed beyond the float range is silent as one never placed: it
-// gives back its output stream and stays a voice, its streams kept, until
-// a position within the range is set. The others are ranked and turned down
-// as without it.
+// A voice placed beyond the float range is silent until a position within
+// the range is set: ranked with loudness 0, it stays a voice with its
+// streams and keeps its output stream, muted and placed as far as a float
+// goes, so that it goes on in step as a far voice does; the next finite
+// position is heard at once, on the same stream. The others are ranked and
+// turned down as without it.
 TEST_F(SceneFlushTest, AVoicePlacedBeyondTheFloatRangeIsSilentUntilPlacedAgain) {
     startDevice();
     SoundSource* p = preset();
     SoundObject* close = voice(p, kObjPositional, 2.0);
     SoundObject* away = voice(p, kObjPositional, 3.0);
     flushSoundObjects(10, -1);
-    ASSERT_NE(away->outputStream(), nullptr);
+    OutputStream* stream = away->outputStream();
+    ASSERT_NE(stream, nullptr);
+    auto* buffer = static_cast<dsx::Buffer*>(static_cast<DsStream*>(stream)->buffer());
     const float closeLoudness = close->loudness();
     for (double x : {1e39, std::numeric_limits<double>::infinity(), -1e300}) {
         SCOPED_TRACE(x);
         away->setPosition(x, 0.0, 0.0);
         flushSoundObjects(10, -1);
-        EXPECT_EQ(away->outputStream(), nullptr);
+        memory()->listener.CommitDeferredSettings();
+        EXPECT_EQ(away->outputStream(), stream);
+        EXPECT_EQ(buffer->volume, DSBVOLUME_MIN);
+        EXPECT_EQ(buffer->now.position, (std::array<float, 3>{x > 0.0 ? FLT_MAX : -FLT_MAX, 0.0f, 0.0f}));
         EXPECT_EQ(away->loudness(), 0.0f);
         EXPECT_TRUE(away->isVoice());
         EXPECT_EQ(away->mixer()->children().count, 1);
@@ -220,9 +228,26 @@ TEST_F(SceneFlushTest, AVoicePlacedBeyondTheFloatRangeIsSilentUntilPlacedAgain) 
         EXPECT_EQ(compressionFactor(), 1.0f);
         away->setPosition(3.0, 0.0, 0.0);
         flushSoundObjects(10, -1);
-        EXPECT_NE(away->outputStream(), nullptr);
+        memory()->listener.CommitDeferredSettings();
+        EXPECT_EQ(away->outputStream(), stream);
+        EXPECT_EQ(buffer->volume, DSBVOLUME_MAX);
+        EXPECT_EQ(buffer->now.position, (std::array<float, 3>{3.0f, 0.0f, 0.0f}));
         EXPECT_GT(away->loudness(), 0.0f);
     }
+
+    // Ranked N or beyond, its muted stream is the first a louder voice
+    // takes, and that voice is heard on it.
+    setControl(kCtlVoiceCount, 1);  // N = 8
+    for (int i = 0; i < 6; ++i) voice(p, kObjPositional, 2.0);
+    flushSoundObjects(10, -1);
+    away->setPosition(1e39, 0.0, 0.0);
+    flushSoundObjects(10, -1);
+    ASSERT_EQ(away->outputStream(), stream);
+    SoundObject* newcomer = voice(p, kObjPositional, 2.0);
+    flushSoundObjects(10, -1);
+    EXPECT_EQ(away->outputStream(), nullptr);
+    EXPECT_EQ(newcomer->outputStream(), stream);
+    EXPECT_EQ(buffer->volume, DSBVOLUME_MAX);
 }
 
 // The bonus of a voice among the N loudest is held at the largest float
