@@ -19,8 +19,9 @@
 #   --short       a short setting (a few small frames, one second of sound), for CI
 #   --generators  only the generators' steps (Qarn, Vusk)
 #   --wine        the build folder is a Windows build: its Qarn.exe and Vusk.exe
-#                 run under Wine (the command in WINE, else wine64); with
-#                 --generators
+#                 run under Wine (the command in WINE, else wine64 from PATH,
+#                 else /usr/lib/wine/wine64, where Debian's wine64 puts it);
+#                 with --generators
 #   --out         the output folder; it must not exist or be empty
 #                 (default: run-output/<UTC date and time>)
 #   --build       the build folder (default: build, as ./setup.sh makes it)
@@ -37,7 +38,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --short) short=1 ;;
     --generators) generators_only=1 ;;
-    --wine) read -r -a launcher <<<"${WINE:-wine64}"; exe=".exe" ;;
+    --wine) exe=".exe" ;;
     --out) out="${2:?--out needs a folder}"; shift ;;
     --build) build="${2:?--build needs a folder}"; shift ;;
     -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
@@ -48,6 +49,19 @@ done
 if [ -n "$exe" ] && [ "$generators_only" = 0 ]; then
   echo "run.sh: --wine runs only the generators: add --generators" >&2
   exit 2
+fi
+if [ -n "$exe" ]; then
+  debian_wine=/usr/lib/wine/wine64
+  if [ -n "${WINE:-}" ]; then
+    read -r -a launcher <<<"$WINE"
+  elif command -v wine64 >/dev/null; then
+    launcher=(wine64)
+  elif [ -x "$debian_wine" ]; then
+    launcher=("$debian_wine")
+  else
+    echo "run.sh: --wine: no wine64 on PATH nor at $debian_wine (install Debian's wine64, or name the command in WINE)" >&2
+    exit 1
+  fi
 fi
 
 # Frames on the classic terrain path, then on the vertex-buffer path. The

@@ -12,6 +12,7 @@
 
 #include <GL/osmesa.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -76,6 +77,17 @@ HostWindow& Host() {
 thread_local WvkDeviceContext* currentDC = nullptr;
 thread_local WvkRenderContext* currentRC = nullptr;
 
+// OSMesa contexts made and not yet destroyed (WvkTest_MesaContexts): Mesa's
+// own allocations are left out of the leak reports, so a context never
+// destroyed shows only here.
+std::atomic<int> liveMesaContexts{0};
+
+void DestroyMesaContext(WvkRenderContext* rc) {
+    OSMesaDestroyContext(rc->context);
+    rc->context = nullptr;
+    --liveMesaContexts;
+}
+
 // The one pixel format of the stand-in: RGBA 8 bits a channel, 24-bit depth,
 // 8-bit stencil, drawable to a window or a pbuffer, bindable as an RGB or
 // RGBA texture.
@@ -92,7 +104,9 @@ bool CreateMesaContext(WvkRenderContext* rc) {
                               OSMESA_STENCIL_BITS, 8,           OSMESA_PROFILE,    OSMESA_COMPAT_PROFILE,
                               0};
     rc->context = OSMesaCreateContextAttribs(attributes, share);
-    return rc->context != nullptr;
+    if (!rc->context) return false;
+    ++liveMesaContexts;
+    return true;
 }
 
 const GLubyte* APIENTRY ForcedGetString(GLenum name) {
@@ -407,7 +421,7 @@ int wglMakeCurrent(HDC dc, HGLRC context) {
 int wglDeleteContext(HGLRC context) {
     if (!context) return 0;
     if (currentRC == context) wglMakeCurrent(nullptr, nullptr);
-    if (context->context) OSMesaDestroyContext(context->context);
+    if (context->context) DestroyMesaContext(context);
     delete context;
     return 1;
 }
@@ -455,6 +469,8 @@ void WvkTest_DestroyContext(void) {
     host.colour.clear();
     host.dc = WvkDeviceContext();
 }
+
+int WvkTest_MesaContexts(void) { return liveMesaContexts; }
 
 const unsigned char* WvkTest_ColorBuffer(void) {
     HostWindow& host = Host();

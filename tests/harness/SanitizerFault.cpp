@@ -1,6 +1,7 @@
 // A fault that a sanitizer stops, made while standard error is captured as
 // a test case captures it: "undefined" (a signed overflow, UBSan), "address"
-// (a write past a heap block, ASan), "forked" (the overflow in a forked
+// (a write past a heap block, ASan), "leak" (a block never freed, which
+// LeakSanitizer reports at the end), "forked" (the overflow in a forked
 // child, as in a death test). Ends with 0 only when nothing stopped it.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 namespace {
 
 volatile int largest = INT_MAX;
+char* volatile leaked = nullptr;
 
 void Fault(const char* kind) {
     testing::internal::CaptureStderr();
@@ -20,6 +22,9 @@ void Fault(const char* kind) {
         char* volatile block = new char[4];
         block[4] = 1;
         delete[] block;
+    } else if (std::strcmp(kind, "leak") == 0) {
+        leaked = new char[64];
+        leaked = nullptr;
     } else {
         volatile int sum = largest + 1;
         (void)sum;

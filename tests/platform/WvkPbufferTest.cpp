@@ -1,7 +1,7 @@
 // The Linux wvk's WGL stand-ins: contexts made current and shared, and
 // pbuffers as further OSMesa contexts whose image reaches a texture of the
 // host's context by render-to-texture binding or by a copy in the pbuffer's
-// own context.
+// own context; and no context left undestroyed.
 #include "platform/WvkTest.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +174,34 @@ TEST_F(WvkPbuffer, RefusalsLeaveTheCurrentPair) {
     EXPECT_EQ(wglGetCurrentDC(), nullptr);
     wglDeleteContext(pbufferRC);
     ASSERT_EQ(wglMakeCurrent(mainDC, mainRC), 1);
+}
+
+// Mesa's allocations are left out of the leak reports: a context never
+// destroyed shows only in the count of those made and not destroyed.
+TEST_F(WvkPbuffer, EveryContextMadeIsDestroyed) {
+    const int before = WvkTest_MesaContexts();
+    EXPECT_GE(before, 1) << "the host's";
+    MakePbuffer(nullptr);
+    PaintPbuffer(0.0f, 1.0f, 0.0f, 1.0f);
+    HGLRC other = wglCreateContext(mainDC);
+    ASSERT_EQ(wglMakeCurrent(mainDC, other), 1);
+    EXPECT_EQ(WvkTest_MesaContexts(), before + 2);
+    HGLRC unused = wglCreateContext(mainDC);
+    EXPECT_EQ(WvkTest_MesaContexts(), before + 2) << "made when first current";
+
+    EXPECT_EQ(wglDeleteContext(other), 1) << "current";
+    EXPECT_EQ(wglDeleteContext(pbufferRC), 1);
+    EXPECT_EQ(wglDeleteContext(unused), 1);
+    destroy(pbuffer);
+    EXPECT_EQ(WvkTest_MesaContexts(), before);
+
+    // The host's context made again and again: the one before goes each time.
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(WvkTest_CreateContext(8, 8), 1);
+        EXPECT_EQ(WvkTest_MesaContexts(), 1) << "round " << round << " (or a context an earlier case left)";
+    }
+    WvkTest_DestroyContext();
+    EXPECT_EQ(WvkTest_MesaContexts(), 0);
 }
 
 }  // namespace

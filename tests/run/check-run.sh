@@ -2,9 +2,10 @@
 # check-run.sh short|failures SOURCE BUILD WORK
 #   short     runs ./run.sh --short into WORK/out and checks that every output
 #             it promises exists and is not empty
-#   failures  runs it where it must fail (a non-empty output folder, a build
-#             without the programs, a generator that fails, an engine library
-#             that does not load) and checks the exit code and the message
+#   failures  checks its options (--help, --wine's command), and runs it
+#             where it must fail (a non-empty output folder, a build without
+#             the programs, a generator that fails, an engine library that
+#             does not load) and checks the exit code and the message
 set -uo pipefail
 what="$1" source="$2" build="$3" work="$4"
 rm -rf "$work" && mkdir -p "$work" || exit 1
@@ -92,6 +93,22 @@ failures)
   for option in --short --generators --wine --out --build; do
     check "... names $option" grep -q -- "^  $option " "$work/help.log"
   done
+
+  # --wine runs the Windows build's programs through the command in WINE,
+  # before any wine64 the machine has: here one that notes each program
+  # and runs the Linux build's, named as the Windows build names them.
+  windows="$work/windows"
+  mkdir -p "$windows/bin"
+  ln -s "$build/bin/Qarn" "$windows/bin/Qarn.exe"
+  ln -s "$build/bin/Vusk" "$windows/bin/Vusk.exe"
+  printf '#!/bin/sh\necho "$1" >>"%s"\nexec "$@"\n' "$work/wine-runs.txt" >"$work/wine"
+  chmod +x "$work/wine"
+  WINE="$work/wine" "$source/run.sh" --generators --wine --build "$windows" --out "$work/out5" >"$work/wine.log" 2>&1
+  code=$?
+  [ "$code" = 0 ] || cat "$work/wine.log"
+  check "--generators --wine with WINE: exit 0" [ "$code" = 0 ]
+  check "... Qarn.exe run through WINE" grep -q "^$windows/bin/Qarn.exe\$" "$work/wine-runs.txt"
+  check "... and Vusk.exe" grep -q "^$windows/bin/Vusk.exe\$" "$work/wine-runs.txt"
 
   mkdir -p "$work/full"
   touch "$work/full/something"

@@ -21,6 +21,9 @@ extern "C" {
 int WvkTest_CreateContext(int width, int height);
 // Destroys the context; no context is current afterwards.
 void WvkTest_DestroyContext(void);
+// The OSMesa contexts made (a rendering context's first wglMakeCurrent) and
+// not yet destroyed (wglDeleteContext), in every thread.
+int WvkTest_MesaContexts(void);
 // Gives the host's window a colour buffer of width x height (cleared to 0)
 // and makes the window and its context current again; the context keeps its
 // objects. 1 on success; 0 without a context or for an empty size.

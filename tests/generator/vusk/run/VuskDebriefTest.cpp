@@ -62,16 +62,25 @@ using serversession::PlayedWing;
 using serversession::PlaySection;
 using serversession::ReadPlayed;
 
-// A Warriors.dat line's numbers by pilot: side rank air ground sorties
-// points kiaMia.
-std::map<std::string, std::vector<int>> Warriors(const std::string& text) {
-    std::map<std::string, std::vector<int>> pilots;
+// A Warriors.dat line's numbers: side rank air ground sorties points
+// kiaMia; a pilot the file does not name reads as seven -1 (a case whose run
+// failed fails on them, never reads past a row).
+struct WarriorNumbers : std::vector<int> {
+    WarriorNumbers() : std::vector<int>(7, -1) {}
+};
+
+// The numbers by pilot.
+std::map<std::string, WarriorNumbers> Warriors(const std::string& text) {
+    std::map<std::string, WarriorNumbers> pilots;
     std::istringstream in(Lf(text));
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
-        std::vector<int> numbers(7);
-        for (int& n : numbers) fields >> n;
+        WarriorNumbers numbers;
+        for (int& n : numbers) {
+            n = 0;
+            fields >> n;
+        }
         std::string name;
         fields >> name;
         pilots[name] = numbers;
@@ -956,7 +965,8 @@ TEST(VuskDebrief, ADebriefingThatCanReadNoEventLogLeavesTheSessionDebriefed) {
 std::vector<int> PilotNumbers(const std::string& warriors, const std::string& pilot) {
     const auto pilots = Warriors(warriors);
     const auto found = pilots.find(pilot);
-    return found == pilots.end() ? std::vector<int>() : found->second;
+    if (found == pilots.end()) return {};
+    return found->second;
 }
 
 // The land campaign's run log says that the mission was debriefed already.
