@@ -246,7 +246,9 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
     return std::fclose(file) == 0 && ok;
 }
 
-// Renames in one step; the data is on the disk before it bears the name.
+// Renames in one step; the data is on the disk before it bears the name,
+// and the name on the disk when it returns. A failure may come after the
+// rename (its folder's flush): the temporary is gone then.
 bool Move(const std::string& from, const std::string& to) {
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH | MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
@@ -276,6 +278,9 @@ bool PutFile(const std::string& target, const std::string& bytes) {
         if (!ok) continue;
         hooked = attempt == 0 && Step();
         ok = !hooked && Move(temporary, target);
+        // Renamed, but not known to be on the disk: its folder's flush
+        // follows, a step of its own.
+        if (!ok && !hooked && NoFile(temporary)) break;
     }
     if (ok) return true;
     Discard(temporary);
@@ -814,7 +819,12 @@ CommitResult Commit(std::string& failed) {
         Discard(temporary);
         return Refuse(Named(place, true, NoticeName(journal.runId)), failed);
     }
-    if (Step() || !Move(temporary, path)) {
+    const bool hooked = Step();
+    const bool moved = !hooked && Move(temporary, path);
+    // A move that failed after its rename (the flush of its folder) has
+    // passed the commit point: the next start finishes the journal. So has
+    // one whose temporary cannot be looked at now.
+    if (hooked || (!moved && platform::PresenceOf(temporary) == Presence::kFile)) {
         Discard(temporary);
         if (noticed) Discard(notice);
         return Refuse(named, failed);
@@ -824,7 +834,7 @@ CommitResult Commit(std::string& failed) {
     RemoveVersions();
     // The journal stays until the run's end: a run stopped before it is
     // finished by the next start, which knows then that it ran.
-    bool finished = Flush(FolderOf(path));
+    bool finished = moved && Flush(FolderOf(path));
     if (!finished) failed = named;
     finished = finished && PutInPlace(place, journal, path, Which::kAll, failed);
     if (finished && noticed && !RemoveNotice(notice)) {

@@ -367,6 +367,44 @@ TEST_F(FileCommitTest, AFlushThatFailsAtTheCommitPointOrANoticeIsAFailureThere) 
 #endif
 }
 
+// The journal's rename with write-through fails two ways: the flush of the
+// journal before it, which moves nothing (refused, nothing changed, no
+// notice left), or the flush of its folder after it, the journal in place:
+// that is past the commit point (unfinished, the next start finishes it),
+// never "nothing changed".
+TEST_F(FileCommitTest, AJournalsRenameThatFailsAfterItIsPastTheCommitPoint) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the flushes' test seams: the Linux build";
+#else
+    for (const bool after : {false, true}) {
+        SCOPED_TRACE(after ? "its folder's flush" : "the journal's flush");
+        Reset(kBefore);
+        BeginFileCommit(kCamp);
+        ASSERT_TRUE(Changes(true));
+        if (after) {
+            W32_FailFolderFlushes("camp", EIO);
+        } else {
+            W32_FailFileFlushes("commit.journal.staged", EIO);
+        }
+        std::string failed;
+        const CommitResult result = CommitFiles(failed);
+        W32_FailFolderFlushes(nullptr, 0);
+        W32_FailFileFlushes(nullptr, 0);
+        EXPECT_EQ(failed, "camp\\commit.journal");
+        if (!after) {
+            EXPECT_EQ(result, CommitResult::kRefused);
+            ExpectSameFiles(kBefore, Tree());
+            continue;
+        }
+        EXPECT_EQ(result, CommitResult::kUnfinished);
+        ASSERT_TRUE(Tree().count(kJournal));
+        RecoveryReport report;
+        EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished) << report.file;
+        ExpectSameFiles(After(true), WithoutRecord(Tree(), kJournal));
+    }
+#endif
+}
+
 // What a run stopped before its commit left (its new versions, the shared
 // files', a journal's temporary, a notice of no journal) goes at the next
 // start; files of that kind elsewhere stay.
