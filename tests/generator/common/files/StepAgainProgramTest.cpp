@@ -277,15 +277,14 @@ TEST(StepAgainProgramTest, ARunWhoseJournalIsFoundGoneEndsWithItsCodeThoughTheFl
          [](const Installation& sim) {
              sim.Run({"UN", "1"}, 0);
              // The turn after which the campaign awaits its last mission.
-             const std::string before = sim.Path("../before");
+             const testhost::TempDir before;
              int number = 1;
              for (; number < 10; ++number) {
-                 CopyFolder(sim.Path(), before);
+                 CopyFolder(sim.Path(), before.Path());
                  sim.EmptyTurn(kPacific, number);
                  if (sim.Awaited(kPacificPath) == "last.mis") break;
              }
-             CopyFolder(before, sim.Path());
-             fs::remove_all(before);
+             CopyFolder(before.Path(), sim.Path());
              WriteBytes(sim.Path("eventlog.lst"), "");
              return std::vector<std::string>{"x", kPacific, std::to_string(number), "0", "0", "2"};
          },
