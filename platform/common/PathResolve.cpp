@@ -460,9 +460,11 @@ bool FlushFolder(const std::string& folder) {
     }
     const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
-    const bool ok = fsync(fd) == 0;
+    const int error = fsync(fd) == 0 ? 0 : errno;
     close(fd);
-    return ok;
+    // The flush's error, as errno says it.
+    if (error != 0) errno = error;
+    return error == 0;
 #endif
 }
 

@@ -42,6 +42,10 @@ thread_local DWORD lastError = 0;
 // W32_KeepDeletedFiles: the last name part of the files whose deletion
 // leaves them in place ("" for none).
 std::string keptOnDeletion;
+// W32_FailFileFlushes: the last name part of the files whose flush fails
+// ("" for none), and the error it fails with.
+std::string flushFailing;
+int flushFailure = 0;
 
 // Windows error codes that callers may look at.
 constexpr DWORD kErrorFileNotFound = 2;
@@ -51,6 +55,7 @@ constexpr DWORD kErrorAccessDenied = 5;
 constexpr DWORD kErrorNotEnoughMemory = 8;
 constexpr DWORD kErrorNoMoreFiles = 18;
 constexpr DWORD kErrorGenFailure = 31;
+constexpr DWORD kErrorDiskFull = 112;
 constexpr DWORD kErrorFileExists = 80;
 constexpr DWORD kErrorAlreadyExists = 183;
 constexpr DWORD kErrorFilenameExcedRange = 206;
@@ -69,6 +74,7 @@ DWORD CodeOf(int error) {
     case ENOMEM: return kErrorNotEnoughMemory;
     case ENAMETOOLONG: return kErrorFilenameExcedRange;
     case EIO: return kErrorIoDevice;
+    case ENOSPC: return kErrorDiskFull;
     default: return kErrorGenFailure;
     }
 }
@@ -133,12 +139,37 @@ bool LessNoCase(const std::string& a, const std::string& b) {
     });
 }
 
+// The last name part of a path.
+const char* LastPart(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+}
+
+// The folder part of a path ("" for the working folder).
+std::string FolderPart(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 // True when the seam keeps the file at 'path' in place on its deletion.
 bool KeptOnDeletion(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    const char* last = path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
     std::lock_guard<std::mutex> guard(controlLock);
-    return !keptOnDeletion.empty() && strcasecmp(last, keptOnDeletion.c_str()) == 0;
+    return !keptOnDeletion.empty() && strcasecmp(LastPart(path), keptOnDeletion.c_str()) == 0;
+}
+
+// Flushes the file at 'path' to the disk: 0, or the error of the open or
+// the flush that failed (the seam's, W32_FailFileFlushes, first).
+int FlushFileAt(const std::string& path) {
+    {
+        std::lock_guard<std::mutex> guard(controlLock);
+        if (!flushFailing.empty() && strcasecmp(LastPart(path), flushFailing.c_str()) == 0) return flushFailure;
+    }
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return errno;
+    const int error = fsync(fd) == 0 ? 0 : errno;
+    close(fd);
+    return error;
 }
 
 }  // namespace
@@ -329,16 +360,31 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
         lastError = kErrorFileExists;
         return FALSE;
     }
-    if (flags & MOVEFILE_WRITE_THROUGH) {
-        int fd = open(source.c_str(), O_RDONLY);
-        if (fd >= 0) {
-            fsync(fd);
-            close(fd);
+    // With write-through the move is on the disk when the call returns:
+    // the file's data before it bears the new name, then the names of its
+    // folders. A flush that fails before the rename fails the call, nothing
+    // moved; one after it fails the call too, the file moved but not known
+    // to be kept.
+    const bool through = (flags & MOVEFILE_WRITE_THROUGH) != 0;
+    if (through) {
+        if (const int error = FlushFileAt(source)) {
+            lastError = CodeOf(error);
+            return FALSE;
         }
     }
     if (std::rename(source.c_str(), target.c_str()) != 0) {
         lastError = kErrorAccessDenied;
         return FALSE;
+    }
+    if (!through) return TRUE;
+    std::vector<std::string> folders = {FolderPart(target)};
+    if (FolderPart(source) != folders.front()) folders.push_back(FolderPart(source));
+    for (const std::string& folder : folders) {
+        errno = 0;
+        if (!platform::FlushFolder(folder)) {
+            lastError = CodeOf(errno != 0 ? errno : EIO);
+            return FALSE;
+        }
     }
     return TRUE;
 }
@@ -367,6 +413,12 @@ void W32_SetTickCount(int enable, uint32_t ticks) {
 void W32_KeepDeletedFiles(const char* name) {
     std::lock_guard<std::mutex> guard(controlLock);
     keptOnDeletion = name ? name : "";
+}
+
+void W32_FailFileFlushes(const char* name, int error) {
+    std::lock_guard<std::mutex> guard(controlLock);
+    flushFailing = name ? name : "";
+    flushFailure = error;
 }
 
 int W32_BeepCount(void) {

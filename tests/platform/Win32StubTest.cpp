@@ -165,6 +165,57 @@ TEST_F(InTempFolder, MoveReplacesOnlyWhenAsked) {
     EXPECT_EQ(dir.Read("Camp/Moved.dat"), "new");
 }
 
+// With write-through a move is on the disk when it succeeds, or it fails:
+// the file's flush before the rename failing moves nothing; a folder's
+// flush after it (the target's, or the source's in another folder) fails
+// the call with the file moved, not known to be kept. GetLastError gives
+// the failure. Without the flag nothing is flushed.
+TEST_F(InTempFolder, AMoveWithWriteThroughFailsWhenAFlushFails) {
+    constexpr DWORD kThrough = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    const struct {
+        const char* why;
+        const char* from;
+        const char* file;    // whose flushes fail
+        const char* folder;  // whose flushes fail
+        int error;
+        DWORD flags;
+        bool moves;  // the call succeeds
+        bool moved;
+        DWORD code;
+    } cases[] = {
+        {"the file's flush", "camp\\damage.dat.tmp", "DAMAGE.dat.tmp", nullptr, EIO, kThrough, false, false, 1117},
+        {"the file's flush, a full disk", "camp\\damage.dat.tmp", "damage.dat.tmp", nullptr, ENOSPC, kThrough,
+         false, false, 112},
+        {"the folder's flush", "camp\\damage.dat.tmp", nullptr, "CAMP", EIO, kThrough, false, true, 1117},
+        {"the source's folder's flush", "staging\\damage.dat.tmp", nullptr, "staging", ENOSPC, kThrough, false,
+         true, 112},
+        {"another folder's flush", "camp\\damage.dat.tmp", "other.dat", "staging", EIO, kThrough, true, true, 0},
+        {"no write-through", "camp\\damage.dat.tmp", "damage.dat.tmp", "camp", EIO, MOVEFILE_REPLACE_EXISTING, true,
+         true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string from = std::string(c.from).replace(std::string(c.from).find('\\'), 1, "/");
+        dir.Write("camp/damage.dat", "old");
+        dir.Write(from, "new");
+        W32_FailFileFlushes(c.file, c.error);
+        W32_FailFolderFlushes(c.folder, c.error);
+        const BOOL moved = MoveFileExA(c.from, "camp\\damage.dat", c.flags);
+        const DWORD code = GetLastError();
+        W32_FailFileFlushes(nullptr, 0);
+        W32_FailFolderFlushes(nullptr, 0);
+        EXPECT_EQ(moved != FALSE, c.moves);
+        if (!c.moves) {
+            EXPECT_EQ(code, c.code);
+        }
+        EXPECT_EQ(dir.Read("camp/damage.dat"), c.moved ? "new" : "old");
+        EXPECT_EQ(dir.Exists(from), !c.moved);
+        if (dir.Exists(from)) {
+            ASSERT_EQ(unlink((dir.Path() + "/" + from).c_str()), 0);
+        }
+    }
+}
+
 // ---- Code pages ----
 
 TEST(CodePages, SystemPagesAreWesternEuropean) {

@@ -25,7 +25,10 @@
 //     flushed: the same step run again is a new step. The removal counts
 //     only once the journal is known to be gone; when it fails (a check
 //     included), the run's record (7) is put back for the retry its failure
-//     brings. A kill after it cannot be told from a run that ended.
+//     brings. Once known to be gone, the run ends with its own code though
+//     the flush fails (logged), no record put back: a journal a power cut
+//     brings back is finished by the next start, changing nothing. A kill
+//     after it cannot be told from a run that ended.
 //  7. Start. Under the locks, all is read before anything changes: an
 //     earlier version's journal, a damaged or unreadable one, a listing or
 //     a look whether a file is there that fails, or a guard file that is
@@ -246,7 +249,9 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
     return std::fclose(file) == 0 && ok;
 }
 
-// Renames in one step; the data is on the disk before it bears the name.
+// Renames in one step; the data is on the disk before it bears the name,
+// and the name on the disk when it returns. A failure may come after the
+// rename (its folder's flush): the temporary is gone then.
 bool Move(const std::string& from, const std::string& to) {
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH | MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
@@ -276,6 +281,9 @@ bool PutFile(const std::string& target, const std::string& bytes) {
         if (!ok) continue;
         hooked = attempt == 0 && Step();
         ok = !hooked && Move(temporary, target);
+        // Renamed, but not known to be on the disk: its folder's flush
+        // follows, a step of its own.
+        if (!ok && !hooked && NoFile(temporary)) break;
     }
     if (ok) return true;
     Discard(temporary);
@@ -814,7 +822,12 @@ CommitResult Commit(std::string& failed) {
         Discard(temporary);
         return Refuse(Named(place, true, NoticeName(journal.runId)), failed);
     }
-    if (Step() || !Move(temporary, path)) {
+    const bool hooked = Step();
+    const bool moved = !hooked && Move(temporary, path);
+    // A move that failed after its rename (the flush of its folder) has
+    // passed the commit point: the next start finishes the journal. So has
+    // one whose temporary cannot be looked at now.
+    if (hooked || (!moved && platform::PresenceOf(temporary) == Presence::kFile)) {
         Discard(temporary);
         if (noticed) Discard(notice);
         return Refuse(named, failed);
@@ -824,7 +837,7 @@ CommitResult Commit(std::string& failed) {
     RemoveVersions();
     // The journal stays until the run's end: a run stopped before it is
     // finished by the next start, which knows then that it ran.
-    bool finished = Flush(FolderOf(path));
+    bool finished = moved && Flush(FolderOf(path));
     if (!finished) failed = named;
     finished = finished && PutInPlace(place, journal, path, Which::kAll, failed);
     if (finished && noticed && !RemoveNotice(notice)) {
@@ -972,28 +985,39 @@ Recovery Recover(const CommitPlace& place, RecoveryReport& report, bool replacin
     return Recovery::kFinished;
 }
 
+// The flush of the folder after the journal's removal: a step that the test
+// hook fails but never stops at (a kill there is one after the run's last
+// act, which no retry can tell from its end).
+bool FlushAfterEnd(const std::string& folder) {
+    const bool hooked = ++commit.step == commit.failAt;
+    return !hooked && platform::FlushFolder(folder);
+}
+
 // The run's last act (rule 6, or 9 for a record it matched): its journal
-// goes; false when that failed.
-bool EndJournal() {
-    if (commit.finished.empty()) return true;
+// goes.
+JournalEnd EndJournal() {
+    if (commit.finished.empty()) return JournalEnd::kGone;
     const std::string path = commit.finished;
     const std::string named = commit.finishedNamed;
     const std::string record = commit.finishedRecord;
     // A journal no longer there (its folder deleted) leaves nothing to do.
-    bool ended = NoFile(path);
-    // The removal is the test hook's last step. Done only when the journal
-    // is known to be gone and its folder flushed.
-    if (!ended && RemoveFile(path)) ended = NoFile(path) && platform::FlushFolder(FolderOf(path));
-    // There still, perhaps, or gone but not on the disk: the run ends as a
-    // failure, and its retry must find the record that it ran (best effort:
-    // the removal has just failed).
-    if (!ended && !record.empty()) {
+    JournalEnd ended = NoFile(path) ? JournalEnd::kGone : JournalEnd::kKept;
+    // The removal is the test hook's last step. Done once a check finds the
+    // journal gone: its files are in place, their folders flushed, so the
+    // run has ended, and says so with its own code, even when the flush of
+    // its folder fails (a journal a power cut brings back is finished by the
+    // next start, changing nothing). Ended as a failure, it would be run
+    // again as a new step wherever its record could not be written back
+    // either (a disk that fails or fills).
+    if (ended == JournalEnd::kKept && RemoveFile(path) && NoFile(path)) {
+        ended = FlushAfterEnd(FolderOf(path)) ? JournalEnd::kGone : JournalEnd::kUnflushed;
+    }
+    // There still, perhaps: the run ends as a failure, and its retry must
+    // find the record that it ran (best effort: the removal has just
+    // failed).
+    if (ended == JournalEnd::kKept && !record.empty()) {
         const std::string temporary = path + kStaged;
-        if (WriteWhole(temporary, record) && Move(temporary, path)) {
-            platform::FlushFolder(FolderOf(path));
-        } else {
-            Discard(temporary);
-        }
+        if (!WriteWhole(temporary, record) || !Move(temporary, path)) Discard(temporary);
     }
     // Its steps counted (TestStep), it is done with.
     commit.finished.clear();
@@ -1072,10 +1096,11 @@ bool LeftOutNow(const char* name) {
     return file && file->leftOut && !file->deleted;
 }
 
-bool EndRunJournal(std::string& journal) {
+JournalEnd EndRunJournal(std::string& journal) {
     journal = commit.finishedNamed;
-    if (EndJournal()) journal.clear();
-    return journal.empty();
+    const JournalEnd ended = EndJournal();
+    if (ended == JournalEnd::kGone) journal.clear();
+    return ended;
 }
 
 void EndAsRecorded() {

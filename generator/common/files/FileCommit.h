@@ -91,13 +91,23 @@ CommitResult CommitFiles(std::string& failed);
 // The run's last act, where it gives its exit code: the journal of its
 // commit, every change in place (kDone), goes, or the record the run matched
 // (EndAsRecorded); its folder is flushed. A run stopped before leaves it.
-// False, with 'journal' naming it, when it cannot be removed now, or cannot
-// be known to be gone, or its folder's flush fails: the run's record (its
-// kind, run id, what it consumed and its code; no changes) is put back, and
-// the run ends as one whose commit the next start finishes (its failure
-// code, "committed, finished at the next start"). True with nothing to do; a
-// new commit begun does the same first.
-bool EndRunJournal(std::string& journal);
+// 'journal' names it but with kGone.
+enum class JournalEnd {
+    // Gone and its folder flushed, or nothing to do (a new commit begun
+    // does the same first).
+    kGone,
+    // A check found it gone, its files in place, but the flush of its folder
+    // failed: the run ends with its step's code all the same, no record
+    // written back (a journal a power cut brings back is finished by the
+    // next start, changing nothing). The caller logs the flush.
+    kUnflushed,
+    // It cannot be removed now, or cannot be known to be gone: the run's
+    // record (its kind, run id, what it consumed and its code; no changes)
+    // is put back, and the run ends as one whose commit the next start
+    // finishes (its failure code, "committed, finished at the next start").
+    kKept,
+};
+JournalEnd EndRunJournal(std::string& journal);
 // The optional files the last CommitFiles or start left out (named as
 // CommitFiles names them); a start's are those of the journal it finished,
 // left out when they were put in place or by the run that wrote it.
@@ -249,7 +259,9 @@ void LeaveOut(const std::string& target);
 // the journal (its temporary, its rename, its folder's flush), the notice's
 // removal and its flush, every write of the run after its commit
 // (WroteAfterCommit), and last the journal's removal (also the removal of a
-// record the run matched). UX7_TEST_COMMIT_STOP=k ends the
+// record the run matched), then the flush of its folder, a step only
+// UX7_TEST_COMMIT_FAIL takes (a kill there is one after the run's last
+// act). UX7_TEST_COMMIT_STOP=k ends the
 // process at once before step k, as a kill would, with exit code
 // kStoppedExit (kStoppedAfterCommitExit past the commit point);
 // UX7_TEST_COMMIT_FAIL=k makes step k fail as a full disk or a held file

@@ -149,7 +149,11 @@ bool StateFile::Commit() {
         std::remove(temporary_.c_str());
         temporary_.clear();
         return false;
-    } else if (!failed_ &&
+    }
+    // Outside a commit (a debriefing's output, the Pacific "Summary.txt"):
+    // with write-through the rename is on the disk, its folder flushed, when
+    // it succeeds; a flush that fails is the write's failure.
+    if (!failed_ &&
         MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         temporary_.clear();
         return true;

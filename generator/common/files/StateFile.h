@@ -76,8 +76,11 @@ public:
     // A printf-style line of our own (never a text from a data file).
     void Format(const char* format, ...) UX7_PRINTF(2, 3);
 
-    // Ends the new version and puts it in place of the old file. False, with
-    // the old file untouched, when a write or the rename failed.
+    // Ends the new version and puts it in place of the old file, on the disk
+    // (its folder flushed after the rename). False, with the old file
+    // untouched, when a write or the rename failed; false too when the
+    // flush after the rename failed (the new version may stand, not known to
+    // be kept).
     bool Commit();
     // Throws the new version away. (A run that ends while one is written
     // throws it away at the process's end.)

@@ -204,6 +204,21 @@ void LogSettled(const RecoveryReport& report) {
     }
 }
 
+bool EndRunLogged() {
+    std::string journal;
+    switch (EndRunJournal(journal)) {
+    case JournalEnd::kGone:
+        return true;
+    case JournalEnd::kUnflushed:
+        LogFormat("Can't flush the removal of %s: the run ended, its files in place\n", journal.c_str());
+        return true;
+    case JournalEnd::kKept:
+        break;
+    }
+    LogFormat("Can't write %s: committed, finished at the next start\n", journal.c_str());
+    return false;
+}
+
 void StopForRecovery(Recovery what, const std::string& file) {
     switch (what) {
     case Recovery::kOldFormat:

@@ -75,6 +75,13 @@ void SetFatalHandler(FatalHandler handler);
 // What a start or a settling of the notices (FileCommit.h) did besides its
 // own campaign's files: each notice found void and removed, a line.
 void LogSettled(const RecoveryReport& report);
+// The run's last act, its journal's end (EndRunJournal of FileCommit.h),
+// logged when it fails: false when the run must end with its failure code
+// ("Can't write <journal>: committed, finished at the next start"); true
+// when it ends with its step's code, also once the journal was found gone
+// though the flush after it failed ("Can't flush the removal of <journal>:
+// the run ended, its files in place").
+bool EndRunLogged();
 // A start or a settling that cannot go on (any result but kNothing,
 // kFinished and kRecorded): the reason with the journal, file or folder it
 // names, then the fatal stop.

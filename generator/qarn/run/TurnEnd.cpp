@@ -19,11 +19,7 @@ void EndTurn(int32_t code) {
     // What the turn has not committed (CommitTurn) stays as it was.
     AbandonFiles();
     // The last act: a run stopped before it is known by its journal.
-    std::string journal;
-    if (!EndRunJournal(journal)) {
-        LogFormat("Can't write %s: committed, finished at the next start\n", journal.c_str());
-        FatalError();
-    }
+    if (!EndRunLogged()) FatalError();
     if (endTurnHandler) endTurnHandler(code);
     std::exit(code);
 }

@@ -22,11 +22,7 @@ void EndRun(int32_t code) {
     // A debriefing that stops before its commit changes nothing.
     AbandonFiles();
     // The last act: a run stopped before it is known by its journal.
-    std::string journal;
-    if (!EndRunJournal(journal)) {
-        LogFormat("Can't write %s: committed, finished at the next start\n", journal.c_str());
-        code = OwnFailureCode();
-    }
+    if (!EndRunLogged()) code = OwnFailureCode();
     if (endRunHandler) endRunHandler(code);
     std::exit(code);
 }

@@ -79,7 +79,8 @@ bool IsWriteDenial(int error);
 bool FlushFile(std::FILE* file);
 // Flushes a folder's entries (the names a rename gave) to the disk; a
 // resolved path, "" for the working folder. Windows needs nothing (its
-// renames with write-through are on the disk). False when it failed.
+// renames with write-through are on the disk). False when it failed, errno
+// its error (Linux).
 bool FlushFolder(const std::string& folder);
 
 // True when the name (resolved as ResolveName does from the working folder)

@@ -122,8 +122,11 @@ BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists);
 #define MOVEFILE_REPLACE_EXISTING 0x1u
 #define MOVEFILE_WRITE_THROUGH 0x8u
 // Renames a file; with MOVEFILE_REPLACE_EXISTING an existing target is
-// replaced in one step, with MOVEFILE_WRITE_THROUGH the data is on the disk
-// before the call returns.
+// replaced in one step, with MOVEFILE_WRITE_THROUGH the move is on the disk
+// before the call returns. The Linux stand-in then flushes the file before
+// the rename (a failure: FALSE, nothing moved) and its folders after it (a
+// failure: FALSE, the file moved but not known to be kept), GetLastError
+// giving the failure.
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 
 DWORD GetLastError(void);

@@ -43,9 +43,14 @@ void W32_FailFolderRead(const char* folder, int error, int afterNames, int listi
 // fails or not).
 int W32_FolderListings(void);
 // Flushes of a folder whose last name part is 'folder' (any case) fail with
-// the errno value 'error' (the Linux build's FlushFolder of PathResolve.h).
-// A null folder ends it.
+// the errno value 'error' (the Linux build's FlushFolder of PathResolve.h,
+// and so MoveFileExA's with MOVEFILE_WRITE_THROUGH after its rename). A null
+// folder ends it.
 void W32_FailFolderFlushes(const char* folder, int error);
+// The flush of a file whose last name part is 'name' (any case) that
+// MoveFileExA with MOVEFILE_WRITE_THROUGH makes before its rename fails
+// with the errno value 'error' (the Linux build). A null name ends it.
+void W32_FailFileFlushes(const char* name, int error);
 // Looks whether a file or folder is there (PresenceOf of PathResolve.h, and
 // what goes through it) at a name whose last part is 'name' (any case) fail
 // with the errno value 'error', as an I/O error fails a stat. A null name

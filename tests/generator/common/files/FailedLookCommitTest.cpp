@@ -67,7 +67,7 @@ int RunInChild(const char* failing, bool fromStart) {
         DeleteStateFile("camp\\gone.dat");
         std::string failed;
         if (CommitFiles(failed) != CommitResult::kDone) return 2;
-        return EndRunJournal(failed) ? 0 : 2;
+        return EndRunJournal(failed) == JournalEnd::kGone ? 0 : 2;
     });
 }
 
@@ -311,7 +311,7 @@ TEST_F(FailedLookCommitTest, AFileOpenedOnAFailedListingIsNoSecondFile) {
             }
             if (!c.inCommit) return done ? 0 : 2;
             std::string failed;
-            return CommitFiles(failed) == CommitResult::kDone && EndRunJournal(failed) ? 0 : 2;
+            return CommitFiles(failed) == CommitResult::kDone && EndRunJournal(failed) == JournalEnd::kGone ? 0 : 2;
         });
         std::string said;
         if (c.inCommit) {

@@ -209,7 +209,7 @@ TEST_F(FileCommitTest, FilesWaitForTheCommitAndTheRunReadsThemAsWritten) {
     ExpectSameFiles(withJournal, Tree());
     EXPECT_FALSE(IsJournalRecord(Tree()[kJournal]));
     std::string journal;
-    EXPECT_TRUE(EndRunJournal(journal)) << journal;
+    EXPECT_EQ(EndRunJournal(journal), JournalEnd::kGone) << journal;
     ExpectSameFiles(After(true), Tree());
     RecoveryReport report;
     EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kNothing);
@@ -362,6 +362,44 @@ TEST_F(FileCommitTest, AFlushThatFailsAtTheCommitPointOrANoticeIsAFailureThere) 
         EXPECT_EQ(Notices(Tree()).size(), 1u);
         RecoveryReport report;
         EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished);
+        ExpectSameFiles(After(true), WithoutRecord(Tree(), kJournal));
+    }
+#endif
+}
+
+// The journal's rename with write-through fails two ways: the flush of the
+// journal before it, which moves nothing (refused, nothing changed, no
+// notice left), or the flush of its folder after it, the journal in place:
+// that is past the commit point (unfinished, the next start finishes it),
+// never "nothing changed".
+TEST_F(FileCommitTest, AJournalsRenameThatFailsAfterItIsPastTheCommitPoint) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the flushes' test seams: the Linux build";
+#else
+    for (const bool after : {false, true}) {
+        SCOPED_TRACE(after ? "its folder's flush" : "the journal's flush");
+        Reset(kBefore);
+        BeginFileCommit(kCamp);
+        ASSERT_TRUE(Changes(true));
+        if (after) {
+            W32_FailFolderFlushes("camp", EIO);
+        } else {
+            W32_FailFileFlushes("commit.journal.staged", EIO);
+        }
+        std::string failed;
+        const CommitResult result = CommitFiles(failed);
+        W32_FailFolderFlushes(nullptr, 0);
+        W32_FailFileFlushes(nullptr, 0);
+        EXPECT_EQ(failed, "camp\\commit.journal");
+        if (!after) {
+            EXPECT_EQ(result, CommitResult::kRefused);
+            ExpectSameFiles(kBefore, Tree());
+            continue;
+        }
+        EXPECT_EQ(result, CommitResult::kUnfinished);
+        ASSERT_TRUE(Tree().count(kJournal));
+        RecoveryReport report;
+        EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished) << report.file;
         ExpectSameFiles(After(true), WithoutRecord(Tree(), kJournal));
     }
 #endif
@@ -732,7 +770,7 @@ TEST_F(FileCommitTest, ANewCampaignOverACareerWithAJournalReplacesIt) {
         ASSERT_TRUE(Write("camp\\status.dat", "new career\n"));
         std::string failed;
         ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
-        ASSERT_TRUE(EndRunJournal(failed)) << failed;
+        ASSERT_EQ(EndRunJournal(failed), JournalEnd::kGone) << failed;
         FileTree now = Tree();
         EXPECT_EQ(now.count(kJournal), 0u);
         EXPECT_EQ(now.at("camp/status.dat"), "new career\r\n");
@@ -831,7 +869,7 @@ TEST_F(FileCommitTest, TheNextCommitReplacesTheRecordItsStartLeftAndNoOtherJourn
     Journal journal;
     ASSERT_EQ(DecodeJournal(Tree().at(kJournal), journal), JournalBytes::kWhole);
     EXPECT_EQ(journal.entries.size(), 1u) << "the next run's";
-    EXPECT_TRUE(EndRunJournal(failed)) << failed;
+    EXPECT_EQ(EndRunJournal(failed), JournalEnd::kGone) << failed;
     EXPECT_EQ(Tree().count(kJournal), 0u);
     EXPECT_EQ(Tree().at("camp/a.dat"), recorded.at("camp/a.dat") + "next\r\n");
 #endif
@@ -875,7 +913,7 @@ TEST_F(FileCommitTest, WhatTheRunConsumedComesBackWithItsRecordUntilARunMatchesI
             Changes(false);
             std::string failed;
             if (CommitFiles(failed) != CommitResult::kDone) return 1;
-            return EndRunJournal(failed) ? 0 : 1;
+            return EndRunJournal(failed) == JournalEnd::kGone ? 0 : 1;
         });
     };
     for (const bool ended : {false, true}) {
@@ -903,7 +941,7 @@ TEST_F(FileCommitTest, WhatTheRunConsumedComesBackWithItsRecordUntilARunMatchesI
         }
         EndAsRecorded();
         std::string journal;
-        EXPECT_TRUE(EndRunJournal(journal)) << journal;
+        EXPECT_EQ(EndRunJournal(journal), JournalEnd::kGone) << journal;
         ExpectSameFiles(After(false), Tree());
         RecoveryReport report;
         EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kNothing);
@@ -918,7 +956,7 @@ TEST_F(FileCommitTest, WhatTheRunConsumedComesBackWithItsRecordUntilARunMatchesI
 // version, not the version before's.
 TEST_F(FileCommitTest, ARecordPutBackAndTheOneAStartLeavesAreTheSame) {
 #ifdef _WIN32
-    GTEST_SKIP() << "the flushes' test seam: the Linux build";
+    GTEST_SKIP() << "the deletions' test seam: the Linux build";
 #else
     CommitPlace place = kCamp;
     place.guardFile = "a.dat";
@@ -928,10 +966,10 @@ TEST_F(FileCommitTest, ARecordPutBackAndTheOneAStartLeavesAreTheSame) {
     std::string failed;
     ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
     const std::string journal = Tree().at(kJournal);
-    W32_FailFolderFlushes("camp", EIO);
-    const bool removed = EndRunJournal(failed);
-    W32_FailFolderFlushes(nullptr, 0);
-    ASSERT_FALSE(removed);
+    W32_KeepDeletedFiles("commit.journal");
+    const JournalEnd end = EndRunJournal(failed);
+    W32_KeepDeletedFiles(nullptr);
+    ASSERT_EQ(end, JournalEnd::kKept);
     ASSERT_EQ(Tree().count(kJournal), 1u) << "the run's record, put back";
     const std::string ended = Tree().at(kJournal);
     Journal record;
@@ -978,7 +1016,7 @@ TEST_F(FileCommitTest, AJournalOfTheVersionBeforeIsARecordOfARunThatEndedOrAJour
     ASSERT_TRUE(Append("camp\\a.dat", "next\n"));
     std::string failed;
     ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
-    ASSERT_TRUE(EndRunJournal(failed)) << failed;
+    ASSERT_EQ(EndRunJournal(failed), JournalEnd::kGone) << failed;
     EXPECT_EQ(Tree().count(kJournal), 0u) << "replaced, then removed";
     EXPECT_EQ(Tree().at("camp/a.dat"), recorded.at("camp/a.dat") + "next\r\n");
 
@@ -1003,24 +1041,31 @@ TEST_F(FileCommitTest, AJournalOfTheVersionBeforeIsARecordOfARunThatEndedOrAJour
 #endif
 }
 
-// A journal's removal that is not on the disk (the run's own at its end, or
-// the record a run matched) ends the run as a failure: its retry must still
-// find the record that the run ended, not run it again. So does a removal
-// that succeeds while the journal keeps its name (held by another program
-// with delete sharing, on Windows): its folder's flush is no sign it went.
-TEST_F(FileCommitTest, ARemovalNotOnTheDiskLeavesTheRecordForTheRetry) {
+// A journal a check finds gone at the run's end (the run's own, or the
+// record a run matched) has ended the run, its files in place: the run ends
+// with its own code, no record put back, though the flush of its folder
+// fails (the disk fails or fills as it ends). A removal not known to be
+// done ends the run as a failure, and its retry must still find the record
+// that the run ended: one that succeeds while the journal keeps its name
+// (held by another program with delete sharing, on Windows), or whose check
+// fails (never "not there").
+TEST_F(FileCommitTest, AJournalFoundGoneEndsTheRunOneNotKnownGoneLeavesTheRecord) {
 #ifdef _WIN32
-    GTEST_SKIP() << "the flushes' and deletions' test seams: the Linux build";
+    GTEST_SKIP() << "the flushes', deletions' and checks' test seams: the Linux build";
 #else
+    enum class Fault { kFlush, kFlushFullDisk, kNameStays, kCheck };
     const struct {
         const char* what;
-        bool flushFails;  // else the journal keeps its name
-        bool matched;     // the record a run matched, else the run's own journal
+        Fault fault;
+        bool matched;  // the record a run matched, else the run's own journal
+        JournalEnd ended;
     } cases[] = {
-        {"the flush fails, the run's own journal", true, false},
-        {"the flush fails, the record a run matched", true, true},
-        {"the name stays, the run's own journal", false, false},
-        {"the name stays, the record a run matched", false, true},
+        {"the flush fails, the run's own journal", Fault::kFlush, false, JournalEnd::kUnflushed},
+        {"the flush fails, the record a run matched", Fault::kFlush, true, JournalEnd::kUnflushed},
+        {"the disk full, the run's own journal", Fault::kFlushFullDisk, false, JournalEnd::kUnflushed},
+        {"the name stays, the run's own journal", Fault::kNameStays, false, JournalEnd::kKept},
+        {"the name stays, the record a run matched", Fault::kNameStays, true, JournalEnd::kKept},
+        {"the check fails, the run's own journal", Fault::kCheck, false, JournalEnd::kKept},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1038,23 +1083,81 @@ TEST_F(FileCommitTest, ARemovalNotOnTheDiskLeavesTheRecordForTheRetry) {
             ASSERT_EQ(RecoverFiles(kCamp, report), Recovery::kRecorded);
             EndAsRecorded();
         }
-        if (c.flushFails) {
+        switch (c.fault) {
+        case Fault::kFlush:
             W32_FailFolderFlushes("camp", EIO);
-        } else {
+            break;
+        case Fault::kFlushFullDisk:
+            // Every flush from the removal's on, the record's too.
+            W32_FailFolderFlushes("camp", ENOSPC);
+            W32_FailFileFlushes("commit.journal.staged", ENOSPC);
+            break;
+        case Fault::kNameStays:
             W32_KeepDeletedFiles("commit.journal");
+            break;
+        case Fault::kCheck:
+            W32_FailFileChecks("commit.journal", EIO);
+            break;
         }
         std::string journal;
-        const bool removed = EndRunJournal(journal);
+        const JournalEnd ended = EndRunJournal(journal);
         W32_FailFolderFlushes(nullptr, 0);
+        W32_FailFileFlushes(nullptr, 0);
         W32_KeepDeletedFiles(nullptr);
-        EXPECT_FALSE(removed);
+        W32_FailFileChecks(nullptr, 0);
+        EXPECT_EQ(ended, c.ended);
         EXPECT_EQ(journal, "camp\\commit.journal");
         RecoveryReport report;
+        if (c.ended == JournalEnd::kUnflushed) {
+            EXPECT_EQ(Tree().count(kJournal), 0u) << "no record put back";
+            EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kNothing);
+            ExpectSameFiles(After(false), Tree());
+            continue;
+        }
         EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kRecorded);
         EXPECT_EQ(std::make_tuple(report.kind, report.consumed, report.code),
                   std::make_tuple(std::string("turn"), std::string("event log 12:34"), 2));
         ExpectSameFiles(After(false), WithoutRecord(Tree(), kJournal));
     }
+#endif
+}
+
+// The journal's removal lost in a power cut after the run ended so (its
+// folder's flush failed): the journal back, the next start finishes it,
+// changing nothing, and leaves its record; a run of another input replaces
+// it with its commit.
+TEST_F(FileCommitTest, AJournalBackAfterItsRunEndedIsFinishedChangingNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the flushes' test seam: the Linux build";
+#else
+    BeginFileCommit(kCamp);
+    RecordConsumed("turn", "event log 12:34", 2);
+    Changes(false);
+    std::string failed;
+    ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
+    const std::string journal = Tree().at(kJournal);
+    W32_FailFolderFlushes("camp", EIO);
+    const JournalEnd ended = EndRunJournal(failed);
+    W32_FailFolderFlushes(nullptr, 0);
+    ASSERT_EQ(ended, JournalEnd::kUnflushed);
+    const FileTree after = Tree();
+    ExpectSameFiles(After(false), after);
+
+    FileTree cut = after;
+    cut[kJournal] = journal;
+    Reset(cut);
+    RecoveryReport report;
+    ASSERT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished) << report.file;
+    ExpectSameFiles(after, WithoutRecord(Tree(), kJournal));
+    EXPECT_EQ(std::make_tuple(report.kind, report.consumed, report.code),
+              std::make_tuple(std::string("turn"), std::string("event log 12:34"), 2));
+    BeginFileCommit(kCamp);
+    RecordConsumed("turn", "event log 56:78", 0);
+    ASSERT_TRUE(Append("camp\\a.dat", "next\n"));
+    ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
+    ASSERT_EQ(EndRunJournal(failed), JournalEnd::kGone) << failed;
+    EXPECT_EQ(Tree().count(kJournal), 0u) << "replaced, then removed";
+    EXPECT_EQ(Tree().at("camp/a.dat"), after.at("camp/a.dat") + "next\r\n");
 #endif
 }
 

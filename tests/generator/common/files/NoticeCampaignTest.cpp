@@ -119,7 +119,7 @@ TEST_F(NoticeCampaignTest, ARunOfACampaignNoNoticeCanNameLeavesTheNoticedFileOut
     std::string failed;
     ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
     EXPECT_EQ(LeftOutFiles(), std::vector<std::string>{"Qarn\\HallOfFame.txt"});
-    EXPECT_TRUE(EndRunJournal(failed));
+    EXPECT_EQ(EndRunJournal(failed), JournalEnd::kGone);
     const FileTree after = Tree();
     EXPECT_EQ(after.at("camp/a.dat"), "a\r\nmore\r\n");
     EXPECT_EQ(after.at("Qarn/HallOfFame.txt"), "old\r\n");

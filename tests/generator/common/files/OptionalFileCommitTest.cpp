@@ -62,8 +62,9 @@ constexpr int kCommitted = 10;
     std::string failed;
     const CommitResult result = CommitFiles(failed);
     if (result != CommitResult::kDone) return result == CommitResult::kRefused ? kCommitRefused : kCommitUnfinished;
-    // As a program ends: its journal goes last.
-    if (!EndRunJournal(failed)) return kCommitUnfinished;
+    // As a program ends: its journal goes last (found gone, it has ended
+    // the run, though the flush after it failed).
+    if (EndRunJournal(failed) == JournalEnd::kKept) return kCommitUnfinished;
     int code = kCommitted;
     // Named as the run names them.
     for (const std::string& file : LeftOutFiles()) {
@@ -223,7 +224,7 @@ TEST_F(OptionalFileCommitTest, AFileDeletedFirstAndLeftOutStaysDeleted) {
     std::filesystem::remove_all(dir / "camp/doc.txt.staged");
     std::string failed;
     ASSERT_EQ(CommitFiles(failed), CommitResult::kDone) << failed;
-    EXPECT_TRUE(EndRunJournal(failed)) << failed;
+    EXPECT_EQ(EndRunJournal(failed), JournalEnd::kGone) << failed;
     FileTree expected = kBefore;
     expected.erase("camp/doc.txt");
     ExpectSameFiles(expected, ReadFileTree(dir.Path()));

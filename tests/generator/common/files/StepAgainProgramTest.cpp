@@ -15,6 +15,7 @@
 #include "fixtures/TextEnds.h"
 
 #include "common/files/CommitJournal.h"
+#include "common/files/FileCommit.h"
 #include "common/files/Fnv1a.h"
 
 #include "TempDir.h"
@@ -248,6 +249,153 @@ TEST(StepAgainProgramTest, EveryRoadOfAStepRunAgainIsANewStep) {
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
         road.run();
+    }
+}
+
+// A run whose journal a check finds gone at its end has ended, its files in
+// place, though the flush of the journal's folder then fails (a disk that
+// fails or fills as the run ends): it exits with its step's own code and
+// leaves the files of an undisturbed run, no journal and no record, and
+// says so in its log. (Ended as a failure with no record left, its retry
+// was a second step: a second flight on an empty log, the Pacific war's
+// end answered 2.)
+TEST(StepAgainProgramTest, ARunWhoseJournalIsFoundGoneEndsWithItsCodeThoughTheFlushAfterItFails) {
+    const struct {
+        const char* what;
+        bool server;
+        std::function<std::vector<std::string>(const Installation&)> prepare;  // the step's words
+        const char* log;
+    } cases[] = {
+        {"a European turn on an empty event log", false,
+         [](const Installation& sim) {
+             sim.Run({"De", "2"}, 0);
+             WriteBytes(sim.Path("eventlog.lst"), "");
+             return std::vector<std::string>{"x", kEurope, "2", "0", "0", "2"};
+         },
+         "Qarn.log"},
+        {"the Pacific war's end", false,
+         [](const Installation& sim) {
+             sim.Run({"UN", "1"}, 0);
+             // The turn after which the campaign awaits its last mission.
+             const testhost::TempDir before;
+             int number = 1;
+             for (; number < 10; ++number) {
+                 CopyFolder(sim.Path(), before.Path());
+                 sim.EmptyTurn(kPacific, number);
+                 if (sim.Awaited(kPacificPath) == "last.mis") break;
+             }
+             CopyFolder(before.Path(), sim.Path());
+             WriteBytes(sim.Path("eventlog.lst"), "");
+             return std::vector<std::string>{"x", kPacific, std::to_string(number), "0", "0", "2"};
+         },
+         "Qarn.log"},
+        {"a Vusk generate", true, [](const Installation&) { return std::vector<std::string>{"land/conf.dat"}; },
+         "land/Vusk.log"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Installation start(c.server), undisturbed(c.server), work(c.server);
+        const std::vector<std::string> args = c.prepare(start);
+        const char* program = c.server ? VUSK_PROGRAM : QARN_PROGRAM;
+        CopyFolder(start.Path(), undisturbed.Path());
+        const int code = RunProgram(program, undisturbed.Path(), args);
+        const int last = LastCommitStep(program, start.Path(), work.Path(), args);
+        ASSERT_GT(last, 0);
+        CopyFolder(start.Path(), work.Path());
+        EXPECT_EQ(RunProgramWith(program, work.Path(), args, {"UX7_TEST_COMMIT_FAIL=" + std::to_string(last + 1)}),
+                  code);
+        EXPECT_EQ(FolderDifference(FolderFiles(undisturbed.Path()), FolderFiles(work.Path())), "");
+        EXPECT_EQ(CommitJournals(work.Path()), std::vector<std::string>{});
+        const std::string log = work.Read(c.log);
+        EXPECT_NE(log.find("Can't flush the removal of "), std::string::npos) << log;
+        EXPECT_TRUE(EndsWith(log, "commit.journal: the run ended, its files in place\n")) << log;
+    }
+}
+
+// The removal of a journal lost in a power cut after its run ended so (the
+// flush after it failed): the journal comes back, the run's own (its
+// changes in it) or the record a run matched. The next start finishes it,
+// changing nothing, and the next turn, on the new event log of the mission
+// flown next, counts its flight, as an undisturbed campaign does. A second
+// empty event log, byte for byte the first, is the stated limit: the
+// record answers "debriefed already" once, then goes, and the turn after
+// flies.
+TEST(StepAgainProgramTest, AJournalBackAfterItsRunEndedChangesNothingAndTheNextTurnFlies) {
+    const std::vector<std::string> turn2 = {"x", kEurope, "2", "0", "0", "2"};
+    const std::vector<std::string> turn3 = {"x", kEurope, "3", "0", "0", "2"};
+    const std::vector<std::string> debrief = {"debrief", kEurope, "0", "250", "2", "debrief.txt"};
+    const std::string journalPath = std::string(kEuropePath) + "commit.journal";
+    const Installation start(false), undisturbed(false);
+    start.Run({"De", "2"}, 0);
+    WriteBytes(start.Path("eventlog.lst"), "");
+    CopyFolder(start.Path(), undisturbed.Path());
+    undisturbed.Run(turn2, 0);
+    // The log the simulator writes of the mission flown next.
+    const std::string flown = "[08:00:00] Mission: " + std::string(kEuropePath) + undisturbed.Awaited(kEuropePath) +
+                              " is Playing\n09:00:00 Mission END\n09:00:01 END log session\n";
+    const struct {
+        const char* what;
+        bool matched;  // the record a retry matched comes back, else the turn's own journal
+        bool sameLog;  // the next turn on a second empty event log
+    } cases[] = {
+        {"the turn's own journal, the next log the mission's", false, false},
+        {"the record a retry matched, the next log the mission's", true, false},
+        {"the turn's own journal, a second empty log", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Installation sim(false), next(false);
+        // The journal at the turn's removal (its changes, or as the record
+        // a retry matched), taken from a run stopped just before it.
+        const int last = LastCommitStep(QARN_PROGRAM, start.Path(), sim.Path(), turn2);
+        ASSERT_GT(last, 0);
+        if (c.matched) {
+            ASSERT_EQ(RunProgramWith(QARN_PROGRAM, sim.Path(), turn2, {"UX7_TEST_COMMIT_STOP=1"}),
+                      filecommit::kStoppedExit);
+            EXPECT_TRUE(sim.Said("Qarn.log", "debriefed already"));
+        }
+        const std::string journal = BytesOf(sim.Path(journalPath));
+        ASSERT_EQ(IsJournalRecord(journal), c.matched);
+        // The run ended, its removal not flushed; then the power cut.
+        if (c.matched) {
+            EXPECT_EQ(RunProgramWith(QARN_PROGRAM, sim.Path(), turn2, {"UX7_TEST_COMMIT_FAIL=2"}), 0);
+        } else {
+            CopyFolder(start.Path(), sim.Path());
+            EXPECT_EQ(RunProgramWith(QARN_PROGRAM, sim.Path(), turn2,
+                                     {"UX7_TEST_COMMIT_FAIL=" + std::to_string(last + 1)}),
+                      0);
+        }
+        EXPECT_EQ(CommitJournals(sim.Path()), std::vector<std::string>{});
+        EXPECT_EQ(FolderDifference(undisturbed.Kept(), sim.Kept()), "");
+        WriteBytes(sim.Path(journalPath), journal);
+
+        // The next start, the debriefing's: nothing changed; the record
+        // stays.
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, sim.Path(), debrief), 0);
+        FileTree kept = sim.Kept();
+        ASSERT_EQ(kept.count(journalPath), 1u);
+        EXPECT_TRUE(IsJournalRecord(kept.at(journalPath)));
+        kept.erase(journalPath);
+        EXPECT_EQ(FolderDifference(undisturbed.Kept(), kept), "");
+
+        CopyFolder(undisturbed.Path(), next.Path());
+        const std::string awaited = sim.Awaited(kEuropePath);
+        if (c.sameLog) {
+            // Taken for the retry of the turn it records: once.
+            sim.EmptyTurn(kEurope, 3);
+            EXPECT_TRUE(sim.Said("Qarn.log", "The event log is debriefed already: nothing changed"));
+            EXPECT_EQ(sim.Awaited(kEuropePath), awaited);
+            sim.EmptyTurn(kEurope, 3);
+            next.EmptyTurn(kEurope, 3);
+        } else {
+            WriteBytes(sim.Path("eventlog.lst"), flown);
+            WriteBytes(next.Path("eventlog.lst"), flown);
+            sim.Run(turn3, 0);
+            next.Run(turn3, 0);
+        }
+        EXPECT_FALSE(sim.Said("Qarn.log", "already"));
+        EXPECT_NE(sim.Awaited(kEuropePath), awaited) << "the flight counted";
+        EXPECT_EQ(FolderDifference(next.Kept(), sim.Kept()), "");
     }
 }
 

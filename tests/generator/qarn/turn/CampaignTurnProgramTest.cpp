@@ -14,8 +14,11 @@
 
 #include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
+#include "qarn/loadout/PlaneLookup.h"
+#include "qarn/run/Theatre.h"
 
 #include "platform/FileLock.h"
+#include "platform/Win32Test.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,7 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -1139,6 +1143,55 @@ TEST_F(CampaignTurnProgramTest, ATurnOnAFullDiskChangesNothing) {
     ASSERT_EQ(RunProgram(QARN_PROGRAM, full, turn), 0);
     EXPECT_TRUE(FolderFiles(full) == FolderFiles(reference));
     EXPECT_EQ(Lf(ReadBytes(fs::path(full) / kPath / "kills.dat")), "30705 LA_5\n");
+#endif
+}
+
+// The debrief run's files, written outside any commit through a temporary
+// and a rename, are on the disk, their folder flushed, before the run ends
+// 0: a flush of the folder that fails after the rename fails that write as
+// a failed rename does ("Can't write", exit 1), no temporary left. Without
+// it a power cut could take back the rename of a debriefing that the run
+// said was written, and the debriefing run again would find nothing to do.
+TEST_F(CampaignTurnProgramTest, AFolderFlushThatFailsAfterTheDebriefingsRenameFailsThatWrite) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the flushes' test seam and fork: the Linux build";
+#else
+    ASSERT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), {"UN", "1"}), 0);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* folder;  // whose flushes fail, by its last name part
+        const char* said;
+    } cases[] = {
+        {"the European debriefing, in the working folder",
+         {"debrief", kFolder, "0", "250", "2", "debrief.txt"},
+         ".",
+         "Can't write debriefing file debrief.txt\n"},
+        {"the Pacific report's Summary.txt, in the career's folder",
+         {"debrief", "Missions\\campaign\\UN\\qarn_n_Sample\\", "0", "250", "1", "debrief.txt"},
+         "qarn_n_Sample",
+         "Can't write Missions\\campaign\\UN\\qarn_n_Sample\\Summary.txt\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.Write("eventlog.lst", "");
+        std::string command;
+        for (const std::string& word : c.args) command += (command.empty() ? "" : " ") + word;
+        std::fflush(nullptr);
+        const int code = ExitCodeInChild(nullptr, 0, [&] {
+            SetPlaneLookup(PlaneLookup{nullptr, nullptr});  // the installation's planes
+            W32_FailFolderFlushes(c.folder, EIO);
+            return static_cast<int>(RunQarn(command.c_str()));
+        });
+        EXPECT_EQ(code, 1);
+        const std::string log = ReadLf("QarnERROR.log");
+        EXPECT_TRUE(EndsWith(log, c.said)) << log.substr(log.size() > 300 ? log.size() - 300 : 0);
+        const auto files = FolderFiles(dir.Path());
+        EXPECT_EQ(files.count("debrief.txt.tmp") + files.count("Missions/campaign/UN/qarn_n_Sample/Summary.txt.tmp"),
+                  0u);
+        // The same run, nothing failing.
+        EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), c.args), 0) << ReadLf("QarnERROR.log");
+    }
 #endif
 }
 
