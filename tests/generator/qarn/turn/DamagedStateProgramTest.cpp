@@ -228,7 +228,7 @@ protected:
 };
 
 // Damages of the files both theatres' runs read.
-std::vector<Damage> CommonDamages(const std::string& player, bool pacific) {
+std::vector<Damage> CommonDamages(const std::string& folder, const std::string& player, bool pacific) {
     const auto cut = [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 3); };
     const auto empty = [](const std::string&) { return std::string(); };
     const auto endLost = [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 2); };
@@ -303,6 +303,14 @@ std::vector<Damage> CommonDamages(const std::string& player, bool pacific) {
                            [](const std::string& bytes) { return bytes.substr(0, LineStart(bytes, 2) + 3); },
                            message("status.dat"), both, {}});
     }
+    // Ending before its campaign's name, at a line end: no theatre's driver
+    // takes it for a folder of another nation.
+    damages.push_back({"status.dat", "ending after its first line",
+                       [](const std::string& bytes) { return bytes.substr(0, LineStart(bytes, 2)); },
+                       [folder](const std::string&) {
+                           return "Qarn: status.dat ends before line 2\n" + folder + "status.dat\n";
+                       },
+                       both, {}});
     // Read by a turn only: the logbook's waiting lines, the mission list.
     const std::vector<RunKind> turn = {RunKind::kTurn};
     const std::vector<RunKind> debrief = {RunKind::kDebrief};
@@ -335,7 +343,7 @@ TEST_F(DamagedStateProgramTest, EuropeanStateFilesDamagedStopTheTurnAndTheDebrie
     ASSERT_EQ(dir.Read(path + "kills.dat").empty(), false);
     const std::vector<std::string> turn = {"x", folder, "3", "0", "0", "2"};
     const std::vector<std::string> debrief = {"debrief", folder, "0", "250", "2", "debrief.txt"};
-    std::vector<Damage> damages = CommonDamages("Schmidt,Hans", false);
+    std::vector<Damage> damages = CommonDamages(folder, "Schmidt,Hans", false);
     // The kill list: a turn reads it for the next mission's briefing (and
     // appends the player's victories); a debrief run does not. Only
     // appended to, it never stops a run by what it holds.
@@ -368,7 +376,7 @@ TEST_F(DamagedStateProgramTest, PacificStateFilesDamagedStopTheTurnAndTheDebrief
     ASSERT_NO_FATAL_FAILURE(FlyFirstTurn({"UN", "1"}, path, {"x", folder, "1", "0", "0", "1"}, "Smith,John"));
     const std::vector<std::string> turn = {"x", folder, "2", "0", "0", "1"};
     const std::vector<std::string> debrief = {"debrief", folder, "0", "250", "1", "debrief.txt"};
-    ExpectEach(CommonDamages("Smith,John", true), path, turn, debrief);
+    ExpectEach(CommonDamages(folder, "Smith,John", true), path, turn, debrief);
     ExpectAccepted(path, turn, debrief,
                    {"status.dat", "Damage.dat", "Summary.dat", "Squadron.dat", "campaign.ini", "logbook.pending"});
 }
