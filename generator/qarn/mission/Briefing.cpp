@@ -10,7 +10,6 @@
 #include "qarn/roster/Roster.h"
 #include "qarn/run/RunCodes.h"
 
-#include "common/files/CutShort.h"
 #include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 #include "common/files/StateFileRead.h"
@@ -132,9 +131,10 @@ private:
 
     void Kills(const char* killListPath, Calendar calendar) {
         if (!killListPath) return;
-        // None: no list; one there but unreadable now, or cut short
-        // (CutShort.h), stops the run.
-        std::FILE* list = StopIfCutShort(killListPath) ? OpenStateFileOrStop(killListPath) : nullptr;
+        // None: no list; one there but unreadable now stops the run. The
+        // list is only appended to: empty, it has no victory yet, and a
+        // line cut short is read as any other.
+        std::FILE* list = OpenStateFileOrStop(killListPath);
         if (!list) return;
         file_.Write(Text("YOURKILLS").c_str());
         char line[1025];

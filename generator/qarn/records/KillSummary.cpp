@@ -4,7 +4,6 @@
 #include "qarn/run/RunCodes.h"
 
 #include "common/campaign/NameTests.h"
-#include "common/files/CutShort.h"
 #include "common/files/DataName.h"
 #include "common/files/StateFile.h"
 #include "common/files/StateFileRead.h"
@@ -80,9 +79,9 @@ void KillSummary::Read(const char* campaignDir) {
     std::string line;
     ReadLine(file, line);
     std::fclose(file);
-    // Cut short (CutShort.h), its totals would read as others: no line that
-    // gives less than eight numbers, which starts the totals afresh.
-    StopIfCutShort(path.c_str());
+    // Its one line may lack its line end (another build may write it so); an
+    // empty or cut file gives less than eight numbers and starts the totals
+    // afresh. Its content never stops the run.
     TextScanner s(line.c_str());
     int32_t totals[8];
     bool complete = true;

@@ -30,9 +30,9 @@ struct KillSummary {
     // Zeroes the nine counts of this mission.
     void ResetMission();
     // Reads the totals of "<campaignDir>Summary.dat" (dumped to the log
-    // first); a missing file leaves them, a line without eight numbers zeroes
-    // the whole record. A file cut short (CutShort.h) stops the run:
-    // "Summary.dat: can't parse " and the line cut.
+    // first); a missing file leaves them, a first line without eight numbers
+    // (an empty file, one cut short) zeroes the whole record, with or
+    // without its line end. Only a read that fails stops the run.
     void Read(const char* campaignDir);
     // Writes the totals plus this mission's counts (after dumping the old
     // file); nothing happens when the file cannot be written.

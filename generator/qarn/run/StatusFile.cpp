@@ -82,11 +82,7 @@ private:
     // Line n without its line end; a file that ends before it is damaged.
     std::string Next(int n) {
         std::string line;
-        if (!ReadLine(file_, line)) {
-            LogFormat("Qarn: status.dat ends before line %d\n", n);
-            LogLine(path_.c_str());
-            FatalError();
-        }
+        if (!ReadLine(file_, line)) StopStatusEndsBefore(n, path_);
         return WithoutLineEnd(line.c_str());
     }
 
@@ -253,6 +249,12 @@ void StopUnparsableStatus(int64_t n, const std::string& line) {
     if (n >= 10) Damaged("Can't parse crew line in status.dat:\n", line);
     LogFormat("Can't parse line %d in status.dat:\n", static_cast<int>(n));
     LogLine(QuotedLine(line).c_str());
+    FatalError();
+}
+
+void StopStatusEndsBefore(int n, const std::string& path) {
+    LogFormat("Qarn: status.dat ends before line %d\n", n);
+    LogLine(path.c_str());
     FatalError();
 }
 

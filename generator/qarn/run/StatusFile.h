@@ -69,6 +69,9 @@ enum class StatusRun { Turn, Debrief };
 // (10 and on) or "Can't parse line <n> in status.dat:", the line, and the
 // fatal stop.
 [[noreturn]] void StopUnparsableStatus(int64_t n, const std::string& line);
+// "<path>" (a status.dat) ends before its line n: "Qarn: status.dat ends
+// before line <n>", the path, and the fatal stop.
+[[noreturn]] void StopStatusEndsBefore(int n, const std::string& path);
 
 // Reads "<campaignDir>status.dat" in the form of the run's theatre
 // (PacificTheatre) into 'status' and its crew lines into MissionCrew (with

@@ -14,7 +14,6 @@
 #include "qarn/turn/SquadronUpdate.h"
 #include "qarn/world/WorldRecords.h"
 
-#include "common/files/CutShort.h"
 #include "common/files/DataName.h"
 #include "common/files/StateFile.h"
 #include "common/files/TextIo.h"
@@ -348,8 +347,8 @@ void WriteKillRecord(const char* campaignDir, const EventLogPass& pass) {
     LogText("reporting a kill\n");
     const std::string path = dir + "kills.dat";
     RequireContainedName(path.c_str());
-    // Cut short (CutShort.h): the next victory would run on from a cut one.
-    StopIfCutShort(path.c_str());
+    // A last line without its line end (a copy cut short) is ended first, so
+    // the victory starts a line of its own.
     StateFile out;
     if (!out.OpenAppendingLines(path.c_str())) {
         LogText("Can't open ");

@@ -81,8 +81,8 @@ bool WritePacificReport(std::FILE* file, DebriefInput& in);
 
 // The turn's record of the player's air victories: Europe appends the kill
 // text to "<campaignDir>kills.dat" (rewritten whole, so an interrupted run
-// leaves the old file), the Pacific to the "AirKills" document. Nothing
-// without a victory.
+// leaves the old file; a last line without its line end ended first), the
+// Pacific to the "AirKills" document. Nothing without a victory.
 void WriteKillRecord(const char* campaignDir, const EventLogPass& pass);
 
 // The turn's three tally lines of the log (planes down, crews lost, ground

@@ -1774,18 +1774,16 @@ TEST_F(CampaignTurnProgramTest, ATownNamesFileThereButUnreadableStopsTheTurn) {
     EXPECT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0);
 }
 
-// The kill list without its last line's end (cut short: every line the
-// turns write ends) is damaged: the next turn stops, nothing changed, rather
-// than take its cut victory for a whole one.
-TEST_F(CampaignTurnProgramTest, AKillListWithoutItsLastLineEndStopsTheTurn) {
+// The kill list without its last line's end (cut short, or written so by
+// hand) is a list only appended to: the next turn goes on, and its victory
+// starts a line of its own instead of running on from the last one.
+TEST_F(CampaignTurnProgramTest, AKillListWithoutItsLastLineEndGetsItBeforeTheNextVictory) {
     dir.Write("eventlog.lst", kFirstMission);
     ASSERT_EQ(Turn(2), 0) << ReadLf("QarnERROR.log");
     const std::string kills = std::string(kPath) + "kills.dat";
     ASSERT_EQ(dir.Read(kills), "30705 LA_5\r\n");
     dir.Write(kills, "30705 LA_5");
     dir.Write("eventlog.lst", LogOfLastMission());
-    const auto before = FolderFiles(dir.Path());
-    ASSERT_EQ(Turn(3), 1);
-    EXPECT_EQ(FolderDifference(before, FolderFiles(dir.Path())), "");
-    EXPECT_TRUE(EndsWith(ReadLf("QarnERROR.log"), "kills.dat: can't parse 30705 LA_5\n")) << ReadLf("QarnERROR.log");
+    ASSERT_EQ(Turn(3), 0) << ReadLf("QarnERROR.log");
+    EXPECT_EQ(dir.Read(kills), "30705 LA_5\r\n30706 YAK_1B\r\n");
 }

@@ -3,9 +3,11 @@
 // mission list cut before its end) stop every run that reads them, with the
 // file's "can't parse" message, exit code 1 and no file changed; a run that
 // does not read the file is not stopped by it. The forms the programs and
-// an editor write (CR LF or LF line ends, a status date of 0) still run.
-// Both theatres, on the sample installation's careers after their first
-// turn.
+// an editor write (CR LF or LF line ends, a status date of 0) still run, and
+// so do the kill summary and the kill list whatever they hold: the summary
+// is one line that may lack its line end (a line without eight numbers
+// starts the totals afresh), the list is only appended to. Both theatres,
+// on the sample installation's careers after their first turn.
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleCampaign.h"
@@ -95,6 +97,21 @@ std::string ListMessage(const std::string& bytes) {
     return "campaign.ini: can't parse " + Quote(last) + "\n";
 }
 
+// The victories a briefing lists: its lines after the heading ("\\n" ends
+// each); none listed when the heading is not there.
+std::vector<std::string> Victories(const std::string& briefing, bool& heading) {
+    const std::string title = "Your victories:\\n";
+    const std::size_t at = briefing.find(title);
+    heading = at != std::string::npos;
+    std::vector<std::string> lines;
+    if (!heading) return lines;
+    std::string rest = briefing.substr(at + title.size());
+    for (std::size_t end; (end = rest.find("\\n")) != std::string::npos; rest = rest.substr(end + 2)) {
+        lines.push_back(rest.substr(0, end));
+    }
+    return lines;
+}
+
 enum class RunKind { kTurn, kDebrief };
 
 struct Damage {
@@ -103,7 +120,7 @@ struct Damage {
     std::function<std::string(const std::string&)> bytes;  // the damaged file from the whole one
     std::function<std::string(const std::string&)> message;  // the stop's message, from the damaged bytes
     std::vector<RunKind> stops;   // the runs that read it and stop
-    std::vector<RunKind> passes;  // the runs that do not read it
+    std::vector<RunKind> passes;  // the runs that go on: they do not read it, or read it as it stands
 };
 
 class DamagedStateProgramTest : public QarnTest {
@@ -147,6 +164,14 @@ protected:
                                       (kill ? "09:00:00 " + enemy + " shot down by " + aircraft + "\n" : "") +
                                       "09:40:00 " + aircraft + " landed at 80000.00 120000.00\n" +
                                       "09:41:00 Mission END\n09:41:01 END log session\n");
+    }
+
+    // The briefing of the mission the career's status.dat names, in 'run'.
+    static std::string BriefingOf(const std::string& run, const std::string& folderPath) {
+        const std::vector<std::string> status = Lines(BytesOf(fs::path(run) / (folderPath + "status.dat")));
+        if (status.size() < 3) return std::string();
+        const std::string mission = status[2].substr(0, status[2].find(' '));
+        return BytesOf(fs::path(run) / (folderPath + mission.substr(0, mission.size() - 4) + ".properties"));
     }
 
     // Each damage on a fresh copy of the career, each run of it.
@@ -203,7 +228,7 @@ protected:
 };
 
 // Damages of the files both theatres' runs read.
-std::vector<Damage> CommonDamages(const std::string& player, bool pacific) {
+std::vector<Damage> CommonDamages(const std::string& folder, const std::string& player, bool pacific) {
     const auto cut = [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 3); };
     const auto empty = [](const std::string&) { return std::string(); };
     const auto endLost = [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 2); };
@@ -212,15 +237,22 @@ std::vector<Damage> CommonDamages(const std::string& player, bool pacific) {
     };
     const std::vector<RunKind> both = {RunKind::kTurn, RunKind::kDebrief};
     std::vector<Damage> damages;
-    for (const char* file : {"status.dat", "Damage.dat", "Summary.dat", "Squadron.dat"}) {
+    for (const char* file : {"status.dat", "Damage.dat", "Squadron.dat"}) {
         damages.push_back({file, "empty", empty, message(file), both, {}});
         damages.push_back({file, "cut inside its last line", cut, message(file), both, {}});
         damages.push_back({file, "its last line end lost", endLost, message(file), both, {}});
     }
     // A cut line of 4 MB: quoted cut.
-    damages.push_back({"Summary.dat", "cut inside a line of 4 MB",
+    damages.push_back({"Squadron.dat", "cut inside a line of 4 MB",
                        [](const std::string& bytes) { return bytes + std::string(4 << 20, '7'); },
-                       message("Summary.dat"), both, {}});
+                       message("Squadron.dat"), both, {}});
+    // The kill summary never stops a run by what it holds.
+    const auto none = [](const std::string&) { return std::string(); };
+    damages.push_back({"Summary.dat", "empty", empty, none, {}, both});
+    damages.push_back({"Summary.dat", "cut inside its line", cut, none, {}, both});
+    damages.push_back({"Summary.dat", "its line end lost", endLost, none, {}, both});
+    damages.push_back({"Summary.dat", "a cut line of 4 MB after it",
+                       [](const std::string& bytes) { return bytes + std::string(4 << 20, '7'); }, none, {}, both});
     // The case: cut within the player's line, the crew lost with it.
     damages.push_back({"status.dat", "cut inside the player's line",
                        [player](const std::string& bytes) {
@@ -265,7 +297,20 @@ std::vector<Damage> CommonDamages(const std::string& player, bool pacific) {
     if (pacific) {
         damages.push_back({"status.dat", "a sortie of no digit", numberLine(1, "20604 x"),
                            lineMessage(1, "20604 x"), {RunKind::kTurn}, {RunKind::kDebrief}});
+        // Cut inside the campaign's name, the folder names no Pacific
+        // campaign: the run stops, it does not go to the European driver.
+        damages.push_back({"status.dat", "cut inside its campaign's name",
+                           [](const std::string& bytes) { return bytes.substr(0, LineStart(bytes, 2) + 3); },
+                           message("status.dat"), both, {}});
     }
+    // Ending before its campaign's name, at a line end: no theatre's driver
+    // takes it for a folder of another nation.
+    damages.push_back({"status.dat", "ending after its first line",
+                       [](const std::string& bytes) { return bytes.substr(0, LineStart(bytes, 2)); },
+                       [folder](const std::string&) {
+                           return "Qarn: status.dat ends before line 2\n" + folder + "status.dat\n";
+                       },
+                       both, {}});
     // Read by a turn only: the logbook's waiting lines, the mission list.
     const std::vector<RunKind> turn = {RunKind::kTurn};
     const std::vector<RunKind> debrief = {RunKind::kDebrief};
@@ -298,16 +343,17 @@ TEST_F(DamagedStateProgramTest, EuropeanStateFilesDamagedStopTheTurnAndTheDebrie
     ASSERT_EQ(dir.Read(path + "kills.dat").empty(), false);
     const std::vector<std::string> turn = {"x", folder, "3", "0", "0", "2"};
     const std::vector<std::string> debrief = {"debrief", folder, "0", "250", "2", "debrief.txt"};
-    std::vector<Damage> damages = CommonDamages("Schmidt,Hans", false);
+    std::vector<Damage> damages = CommonDamages(folder, "Schmidt,Hans", false);
     // The kill list: a turn reads it for the next mission's briefing (and
-    // appends the player's victories); a debrief run does not.
+    // appends the player's victories); a debrief run does not. Only
+    // appended to, it never stops a run by what it holds.
     for (const auto& [form, damage] : std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>>{
              {"empty", [](const std::string&) { return std::string(); }},
              {"cut inside its last line", [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 3); }},
+             {"its last line end lost", [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 2); }},
          }) {
-        damages.push_back({"kills.dat", form, damage,
-                           [](const std::string& bytes) { return CutMessage("kills.dat", bytes); }, {RunKind::kTurn},
-                           {RunKind::kDebrief}});
+        damages.push_back({"kills.dat", form, damage, [](const std::string&) { return std::string(); }, {},
+                           {RunKind::kTurn, RunKind::kDebrief}});
     }
     ExpectEach(damages, path, turn, debrief);
     ExpectAccepted(path, turn, debrief,
@@ -330,9 +376,89 @@ TEST_F(DamagedStateProgramTest, PacificStateFilesDamagedStopTheTurnAndTheDebrief
     ASSERT_NO_FATAL_FAILURE(FlyFirstTurn({"UN", "1"}, path, {"x", folder, "1", "0", "0", "1"}, "Smith,John"));
     const std::vector<std::string> turn = {"x", folder, "2", "0", "0", "1"};
     const std::vector<std::string> debrief = {"debrief", folder, "0", "250", "1", "debrief.txt"};
-    ExpectEach(CommonDamages("Smith,John", true), path, turn, debrief);
+    ExpectEach(CommonDamages(folder, "Smith,John", true), path, turn, debrief);
     ExpectAccepted(path, turn, debrief,
                    {"status.dat", "Damage.dat", "Summary.dat", "Squadron.dat", "campaign.ini", "logbook.pending"});
+}
+
+// A kill summary without its line end (the one line older builds wrote) and
+// an emptied kill list, through the simulator's debrief run and a turn, with
+// a victory in the mission flown and without: the totals go on from the
+// line, the list starts with the victory, the briefing shows its victories
+// heading with the list's lines (none for an empty list).
+TEST_F(DamagedStateProgramTest, ASummaryWithoutItsLineEndAndAnEmptyKillListAreReadByTheDebriefAndTheTurn) {
+    const std::string folder = "Missions\\campaign\\de\\qarn_b_Sample\\";
+    const std::string path = "Missions/campaign/de/qarn_b_Sample/";
+    ASSERT_NO_FATAL_FAILURE(FlyFirstTurn({"De", "2"}, path, {"x", folder, "2", "0", "0", "2"}, "Schmidt,Hans"));
+    testhost::TempDir work;
+    const std::string run = work / "run";
+    for (bool victory : {false, true}) {
+        SCOPED_TRACE(victory ? "a victory" : "no victory");
+        ASSERT_NO_FATAL_FAILURE(LogOfLastMission(path, "Schmidt,Hans", victory));
+        CopyFolder(dir.Path(), run);
+        WriteBytes(fs::path(run) / (path + "Summary.dat"), "1 0 0 0 0 0 0 0");
+        WriteBytes(fs::path(run) / (path + "kills.dat"), "");
+
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, run, {"debrief", folder, "0", "250", "2", "debrief.txt"}), 0)
+            << BytesOf(fs::path(run) / "QarnERROR.log");
+        const std::string campaign =
+            std::string("Your victories in the campaign: \n") + (victory ? "2" : "1") + " aircraft \n";
+        EXPECT_NE(Lf(BytesOf(fs::path(run) / "debrief.txt")).find(campaign), std::string::npos)
+            << BytesOf(fs::path(run) / "debrief.txt");
+
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, run, {"x", folder, "3", "0", "0", "2"}), 0)
+            << BytesOf(fs::path(run) / "QarnERROR.log");
+        EXPECT_EQ(BytesOf(fs::path(run) / (path + "Summary.dat")),
+                  victory ? "2 0 0 0 0 0 0 0\r\n" : "1 0 0 0 0 0 0 0\r\n");
+        EXPECT_EQ(BytesOf(fs::path(run) / (path + "kills.dat")), victory ? "30706 LA_5\r\n" : "");
+        bool heading = false;
+        const std::vector<std::string> listed = Victories(BriefingOf(run, path), heading);
+        EXPECT_TRUE(heading) << BriefingOf(run, path);
+        EXPECT_EQ(listed, victory ? std::vector<std::string>{"July 6,1943 La-5"} : std::vector<std::string>{});
+    }
+}
+
+// A kill list whose last line was cut (its line end lost, or inside the
+// line): the turn's victory is appended on a line of its own, and the
+// briefing lists each line that gives a date and a plane. Stopped at the
+// step before its commit point and at each one past it, the turn run again
+// gives the same files.
+TEST_F(DamagedStateProgramTest, AVictoryAfterAKillListCutShortStartsALineOfItsOwn) {
+    const std::string folder = "Missions\\campaign\\de\\qarn_b_Sample\\";
+    const std::string path = "Missions/campaign/de/qarn_b_Sample/";
+    ASSERT_NO_FATAL_FAILURE(FlyFirstTurn({"De", "2"}, path, {"x", folder, "2", "0", "0", "2"}, "Schmidt,Hans"));
+    ASSERT_NO_FATAL_FAILURE(LogOfLastMission(path, "Schmidt,Hans", true));
+    ASSERT_EQ(BytesOf(fs::path(dir.Path()) / (path + "kills.dat")), "30705 LA_5\r\n");
+    const std::vector<std::string> turn = {"x", folder, "3", "0", "0", "2"};
+    const struct {
+        const char* form;
+        const char* before;
+        const char* after;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"its line end lost", "30705 LA_5", "30705 LA_5\r\n30706 LA_5\r\n", {"July 5,1943 La-5", "July 6,1943 La-5"}},
+        {"cut inside its date", "30705 LA_5\r\n307", "30705 LA_5\r\n307\r\n30706 LA_5\r\n",
+         {"July 5,1943 La-5", "July 6,1943 La-5"}},
+        {"cut inside its plane", "30705 LA_5\r\n30705 LA", "30705 LA_5\r\n30705 LA\r\n30706 LA_5\r\n",
+         {"July 5,1943 La-5", "July 5,1943 LA", "July 6,1943 La-5"}},
+    };
+    testhost::TempDir work;
+    const std::string run = work / "run";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        CopyFolder(dir.Path(), run);
+        WriteBytes(fs::path(run) / (path + "kills.dat"), c.before);
+        ASSERT_EQ(RunProgram(QARN_PROGRAM, run, turn), 0) << BytesOf(fs::path(run) / "QarnERROR.log");
+        EXPECT_EQ(BytesOf(fs::path(run) / (path + "kills.dat")), c.after);
+        bool heading = false;
+        EXPECT_EQ(Victories(BriefingOf(run, path), heading), c.listed) << BriefingOf(run, path);
+    }
+
+    const std::string start = work / "start";
+    CopyFolder(dir.Path(), start);
+    WriteBytes(fs::path(start) / (path + "kills.dat"), "30705 LA_5");
+    EXPECT_GT(ForEachStepPastCommit(QARN_PROGRAM, start, run, turn), 0);
+    EXPECT_EQ(BytesOf(fs::path(run) / (path + "kills.dat")), "30705 LA_5\r\n30706 LA_5\r\n");
 }
 
 // The Pacific war's end reads what a turn reads; the turn after it reads
@@ -352,8 +478,7 @@ TEST_F(DamagedStateProgramTest, TheWarsEndStopsAndTheRunsThatDoNotReadAFileGoOn)
     testhost::TempDir work;
     const std::string run = work / "run";
     const auto cut = [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 3); };
-    for (const char* file : {"status.dat", "Damage.dat", "Summary.dat", "Squadron.dat", "logbook.pending",
-                             "campaign.ini"}) {
+    for (const char* file : {"status.dat", "Damage.dat", "Squadron.dat", "logbook.pending", "campaign.ini"}) {
         SCOPED_TRACE(file);
         CopyFolder(dir.Path(), run);
         const fs::path at = fs::path(run) / (path + file);
@@ -367,6 +492,11 @@ TEST_F(DamagedStateProgramTest, TheWarsEndStopsAndTheRunsThatDoNotReadAFileGoOn)
             std::string(file) == "campaign.ini" ? ListMessage(damaged) : CutMessage(file, damaged);
         EXPECT_TRUE(EndsWith(log, message)) << log.substr(log.size() > 300 ? log.size() - 300 : 0);
     }
+    // The kill summary cut short: its totals start afresh, the war ends.
+    CopyFolder(dir.Path(), run);
+    const fs::path summary = fs::path(run) / (path + "Summary.dat");
+    WriteBytes(summary, cut(BytesOf(summary)));
+    EXPECT_EQ(RunProgram(QARN_PROGRAM, run, warsEnd), 0) << BytesOf(fs::path(run) / "QarnERROR.log");
 
     // The war ended: the turn after it finalises the campaign whatever the
     // files it does not read hold.
