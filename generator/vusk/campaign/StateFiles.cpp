@@ -4,6 +4,7 @@
 #include "vusk/messages/Calendar.h"
 #include "vusk/run/RunExit.h"
 
+#include "common/files/CutShort.h"
 #include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
 #include "common/files/LineReader.h"
@@ -42,12 +43,20 @@ struct StateLine {
 };
 
 // Reads one line per entry of a list; a file shorter than the list repeats
-// its last line, a file without lines is passed over. parse(i, line) takes
-// the line for entry i.
+// its last line. parse(i, line) takes the line for entry i. Its writer
+// writes a line per entry, each with its line end: one empty, or whose last
+// line has no end, was cut short (CutShort.h) and stops the run with
+// 'badLine' and the line cut, nothing changed; taken for none, the run
+// would commit the list's totals lost. With no entry nothing is read.
 template <class Parse>
-void ReadLinePerEntry(const std::string& path, int32_t count, Parse parse) {
+void ReadLinePerEntry(const std::string& path, int32_t count, const char* badLine, Parse parse) {
+    if (count <= 0) return;
+    CutLine cut;
+    const StateEnd end = ReadStateEnd(path.c_str(), cut);
+    if (end == StateEnd::kMissing) return;
+    if (end == StateEnd::kCut) BadStateFile(badLine, cut.text);
     LineReader lines(path, LineReader::kStateFile);
-    if (!lines.Next()) return;
+    if (!lines.Next()) BadStateFile(badLine, std::string());
     StateLine line{lines.Raw(), lines.Text()};
     for (int32_t i = 0; i < count; ++i) {
         if (i > 0 && lines.Next()) line = StateLine{lines.Raw(), lines.Text()};
@@ -149,14 +158,15 @@ bool WriteHistory(const CampaignState& state) {
 // ---- Losses.dat ----
 
 void ReadLosses(CampaignState& state) {
-    ReadLinePerEntry(CampaignFile("Losses.dat"), state.townCount, [&](int32_t i, const StateLine& line) {
+    static const char kBadLine[] = "Losses.dat: can't parse %s\n";
+    ReadLinePerEntry(CampaignFile("Losses.dat"), state.townCount, kBadLine, [&](int32_t i, const StateLine& line) {
         TownEntry& town = state.towns[i];
         TownEntry read = town;
         std::string name;
         TextScanner s(line.text.c_str());
         if (!s.Word(name, line.text.size()) || !s.Int(read.ownShotDown) || !s.Int(read.otherShotDown) ||
             !s.Int(read.armourLosses) || !s.Int(read.planeLosses) || !s.Int(read.railLosses) || !s.Int(read.level)) {
-            BadStateFile("Losses.dat: can't parse %s\n", line.raw);
+            BadStateFile(kBadLine, line.raw);
         }
         town = read;
     });
@@ -195,14 +205,16 @@ void DeleteAirfields() { DeleteStateFile(CampaignFile("Airfields.dat").c_str());
 void ReadAirfields(CampaignState& state) {
     if (!state.world) return;
     WarDB& world = *state.world;
-    ReadLinePerEntry(CampaignFile("Airfields.dat"), world.airfieldCount, [&](int32_t i, const StateLine& line) {
+    static const char kBadLine[] = "Airfields.dat: can't parse %s\n";
+    ReadLinePerEntry(CampaignFile("Airfields.dat"), world.airfieldCount, kBadLine,
+                     [&](int32_t i, const StateLine& line) {
         // The name is not compared. An airfield without a name (the maps
         // whose airfields have none) is written as ":points" and read so.
         TextScanner s(line.text.c_str());
         std::string name;
         s.Until(name, ":");
         int32_t points = 0;
-        if (!s.Literal(":") || !s.Int(points)) BadStateFile("Airfields.dat: can't parse %s\n", line.raw);
+        if (!s.Literal(":") || !s.Int(points)) BadStateFile(kBadLine, line.raw);
         world.airfields[i].points = points;
     });
 }

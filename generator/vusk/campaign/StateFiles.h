@@ -47,7 +47,7 @@ int32_t ReadHistory(CampaignState& state);
 bool WriteHistory(const CampaignState& state);
 
 // Each town's six totals from its line (a short file repeats its last line;
-// a file without lines counts as none).
+// one empty or whose last line has no line end stops the run, code -101).
 void ReadLosses(CampaignState& state);
 // A line of zeros per town.
 bool ResetLosses(const CampaignState& state);
@@ -57,7 +57,8 @@ bool WriteLosses(CampaignState& state);
 
 void DeleteAirfields();
 // Each airfield's points from its line (a short file repeats its last line;
-// a file without lines counts as none).
+// one empty or whose last line has no line end stops the run, code -101,
+// when the world has airfields: with none it is not read).
 void ReadAirfields(CampaignState& state);
 bool WriteAirfields(const CampaignState& state);
 

@@ -142,7 +142,11 @@ struct DebriefRecord {
     // aircraft of its wings, in file order, then its moving groups and
     // static objects. -1 when there is no such file (nothing read), else 0.
     // A file that does not parse is logged and stops the run (code -102);
-    // one that is there but cannot be read now stops it too, nothing changed
+    // so does one cut short, empty or its last line without the line end
+    // that the mission writer ends every line with ("Damaged mission file,
+    // nothing changed: " and the path): read as it stands it gives no
+    // sorties, or a part of them, and the flight would be scored lost. One
+    // that is there but cannot be read now stops it too, nothing changed
     // (StateFileRead.h).
     int32_t ReadPlayedMission(const char* path);
 

@@ -17,7 +17,8 @@ namespace mp {
 // Fleet.dat, Planes.dat). -1, logged, when the event log does not open
 // (then nothing more is written, but a carrier battle's Status.dat with its
 // convoy bonus); else 0. A played mission that is not there (missing, a
-// folder in its place) ends the run with -102, logged, nothing changed.
+// folder in its place) or cut short ends the run with -102, logged, nothing
+// changed.
 // Every file is written whole or not at all. 'session', when given, gets the last session of the event log
 // that it read (none when it read no log).
 int32_t DebriefServerLog(CampaignState& state, const char* eventLogPath, const char* playedMissionPath,

@@ -13,12 +13,14 @@
 //   [NStationary]         "<name> <class> <side> x y heading" up to the next "["
 //
 // Lines are read in pieces of at most 1,023 characters, as the writer's
-// lines always fit. Every fault is logged and stops the run with code -102.
+// lines always fit. Every fault is logged and stops the run with code -102,
+// and so does a file cut short.
 #include "vusk/debrief/DebriefRecord.h"
 
 #include "vusk/run/RunExit.h"
 #include "vusk/world/ObjectLines.h"
 
+#include "common/files/CutShort.h"
 #include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
@@ -240,6 +242,15 @@ private:
 }  // namespace
 
 int32_t DebriefRecord::ReadPlayedMission(const char* path) {
+    // Cut short (CutShort.h): stopped unscored, not read as a mission with nothing to score.
+    CutLine cut;
+    const StateEnd end = ReadStateEnd(path, cut);
+    if (end == StateEnd::kMissing) return -1;
+    if (end == StateEnd::kCut) {
+        LogText("Damaged mission file, nothing changed: ");
+        LogLine(path);
+        EndRun(exitcode::BadPlayedMission);
+    }
     MissionLines lines(path);
     if (!lines.IsOpen()) return -1;
     return MissionReader(*this, lines).Read();

@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,20 @@ protected:
         state->towns[state->townCount] = mp::TownEntry();
     }
     std::string File(const char* name) { return ReadLf(std::string("camp/") + name); }
+    // Each text as the file stops the reader with -101 and its log.
+    struct Stop {
+        const char* file;
+        const char* log;
+    };
+    void ExpectStops(const char* name, const std::vector<Stop>& stops, const std::function<void()>& read) {
+        for (const Stop& stop : stops) {
+            SCOPED_TRACE(stop.file);
+            dir.Write("Vusk.log", "");
+            dir.Write(std::string("camp/") + name, stop.file);
+            UX7_EXPECT_EXIT(read(), ExitCode(-101), "");
+            EXPECT_EQ(Log(), stop.log);
+        }
+    }
     std::unique_ptr<mp::CampaignState> state;
 };
 
@@ -115,9 +130,6 @@ TEST_F(VuskStateFiles, Losses) {
     SetTowns({"Caen", "Bayeux", "Lisieux", "Falaise", "Vire"});
     mp::ReadLosses(*state);
     EXPECT_EQ(state->towns[0].ownShotDown, 0) << "no file";
-    dir.Write("camp/Losses.dat", "");
-    mp::ReadLosses(*state);
-    EXPECT_EQ(state->towns[0].ownShotDown, 0) << "a file without lines counts as none";
 
     // Three lines for five towns: the last repeats; names are not compared.
     dir.Write("camp/Losses.dat", "Caen 1 2 3 4 5 6\r\nX 7 8 9 10 11 12\r\nY 13 14 15 16 17 18\r\n");
@@ -146,9 +158,14 @@ TEST_F(VuskStateFiles, Losses) {
     EXPECT_EQ(dir.Read("camp/Losses.dat"),
               "Caen 0 0 0 0 0 0\r\nBayeux 0 0 0 0 0 0\r\nLisieux 0 0 0 0 0 0\r\nFalaise 0 0 0 0 0 0\r\nVire 0 0 0 0 0 0\r\n");
 
-    dir.Write("camp/Losses.dat", "Caen 1 2 3 4 5\n");
-    UX7_EXPECT_EXIT(mp::ReadLosses(*state), ExitCode(-101), "");
-    EXPECT_EQ(Log(), "Losses.dat: can't parse Caen 1 2 3 4 5\n\n");
+    // A line that does not parse; a file cut short (empty, or its last line
+    // without its end, though that line would parse) is no list of losses.
+    ExpectStops("Losses.dat",
+                {{"Caen 1 2 3 4 5\n", "Losses.dat: can't parse Caen 1 2 3 4 5\n\n"},
+                 {"", "Losses.dat: can't parse (empty line)\n"},
+                 {"Caen 1 2 3 4 5 6\r\nX 7 8 9 10 11 12", "Losses.dat: can't parse X 7 8 9 10 11 12\n"},
+                 {"Caen 1 2 3 4 5 6\r", "Losses.dat: can't parse Caen 1 2 3 4 5 6\n"}},
+                [&] { mp::ReadLosses(*state); });
 }
 
 TEST_F(VuskStateFiles, Airfields) {
@@ -173,9 +190,18 @@ TEST_F(VuskStateFiles, Airfields) {
     EXPECT_FALSE(dir.Exists("camp/Airfields.dat"));
     mp::DeleteAirfields();  // a missing file is passed over
 
-    dir.Write("camp/Airfields.dat", "Pervoe 7\n");
-    UX7_EXPECT_EXIT(mp::ReadAirfields(*state), ExitCode(-101), "");
-    EXPECT_EQ(Log(), "Airfields.dat: can't parse Pervoe 7\n\n");
+    ExpectStops("Airfields.dat",
+                {{"Pervoe 7\n", "Airfields.dat: can't parse Pervoe 7\n\n"},
+                 {"", "Airfields.dat: can't parse (empty line)\n"},
+                 {"Pervoe:7\n:8", "Airfields.dat: can't parse :8\n"}},
+                [&] { mp::ReadAirfields(*state); });
+
+    // A world without airfields reads nothing: its file, as the debriefing
+    // writes it then, is empty.
+    state->world = vuskworld::NewWorld();
+    ASSERT_TRUE(mp::WriteAirfields(*state));
+    EXPECT_EQ(File("Airfields.dat"), "");
+    mp::ReadAirfields(*state);
 }
 
 TEST_F(VuskStateFiles, Fleet) {

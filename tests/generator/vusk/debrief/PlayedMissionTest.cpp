@@ -188,7 +188,7 @@ TEST_F(PlayedMission, GroupsAndStatics) {
     EXPECT_EQ(record->groupCount, 1);
     EXPECT_EQ(record->staticCount, 1);
     record = std::make_unique<mp::DebriefRecord>();
-    ASSERT_EQ(ReadMission(MissionText({}, "[NStationary]\ns x 2 1 2 3")), 0);
+    ASSERT_EQ(ReadMission(MissionText({}, "[NStationary]\ns x 2 1 2 3\n")), 0);
     EXPECT_EQ(record->staticCount, 1);
 }
 
@@ -196,7 +196,7 @@ TEST_F(PlayedMission, FilesWithoutSomething) {
     EXPECT_EQ(record->ReadPlayedMission("camp/none.mis"), -1);
     EXPECT_EQ(ReadMission("[Wing]\n[w]\n  Planes 2\n"), 0) << "no army line: read to the end";
     EXPECT_EQ(record->sortieCount, 0);
-    EXPECT_EQ(ReadMission(""), 0);
+    EXPECT_EQ(ReadMission("\r\n"), 0) << "a line end alone";
     EXPECT_EQ(Log(), "");
 }
 
@@ -261,6 +261,12 @@ TEST_F(PlayedMission, Faults) {
          "Can't parse Stationary target description\n"},
         {"wing name longer than any the generator writes", MissionText({WingText{longestWing + "x", 11}}),
          "Wing name too long: " + longestWing + "x\n"},
+        // Cut short: every line the writer writes ends with a line end.
+        {"an empty file", "", "Damaged mission file, nothing changed: camp/played.mis\n"},
+        {"its last line without its end", MissionText({wing}, "[NStationary]\ns c 1 1 1 0"),
+         "Damaged mission file, nothing changed: camp/played.mis\n"},
+        {"cut inside a wing block", MissionText({wing}).substr(0, 40),
+         "Damaged mission file, nothing changed: camp/played.mis\n"},
     };
     for (const auto& c : cases) ExpectStop(c.why, c.text, c.log);
     // Every aircraft of the longest wing keeps its whole name, up to an index of two digits.

@@ -5,6 +5,7 @@
 #include "fixtures/ChildProcess.h"
 #include "fixtures/FileTree.h"
 #include "fixtures/InWorkFolder.h"
+#include "fixtures/LineEdits.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleServer.h"
 #include "fixtures/ServerSession.h"
@@ -131,13 +132,18 @@ class Cycles {
 public:
     Cycles(const char* folder, const char* prefix) : folder_(folder), prefix_(prefix) {}
 
-    // Generates mission n, plays it into the log and debriefs it.
-    Played Cycle(int n) {
+    // Generates mission n and plays it into the log.
+    Played Play(int n) {
         EXPECT_EQ(server.Generate(Conf()), 0) << server.Read(folder_ + "Vusk.log");
         const std::string name = Name(prefix_, n);
         const Played played = ReadPlayed(name, server.Read(folder_ + name + ".mis"));
         log_ += PlaySection(played, 10 + n);
         server.Write("events.log", log_);
+        return played;
+    }
+    // ... and debriefs it.
+    Played Cycle(int n) {
+        const Played played = Play(n);
         EXPECT_EQ(server.Debrief(Conf()), 1);
         return played;
     }
@@ -821,24 +827,37 @@ TEST(VuskDebrief, TheCycleRunAgainFromTheDebriefingAfterAGenerateStoppedPastItsC
 }
 
 // A played mission that is not there as a file (missing, a folder in its
-// place, conf.dat's last line naming a mission not there) leaves the flight
-// unscored: the debriefing stops with -102 and "Can't open" and the path,
-// nothing changed (LastRun.dat included), so that the server does not go on
-// as if it were scored. Once the file is back, the debriefing scores the
-// mission as an undisturbed one: the same Warriors.dat, LastRun.dat, report
-// pages and state files.
-TEST(VuskDebrief, APlayedMissionThatIsNotThereStopsTheDebriefingUnscored) {
+// place, conf.dat's last line naming a mission not there), or cut short (a
+// copy stopped part way, its end lost with a disk: empty, or its last line
+// without its line end), leaves the flight unscored: the debriefing stops
+// with -102 and "Can't open" and the path, or "Damaged mission file, nothing
+// changed: " and the path, nothing changed (LastRun.dat included), so that
+// the server does not go on as if it were scored. (Read as it stood, a cut
+// file gave no sorties, or a part of them: "DRAW" at exit 1, the pilots not
+// recorded, or the event log's kills of the aircraft cut off at -100.) Once
+// the file is back, the debriefing scores the mission as an undisturbed
+// one: the same Warriors.dat, LastRun.dat, report pages and state files.
+TEST(VuskDebrief, APlayedMissionThatIsNotThereOrCutShortStopsTheDebriefingUnscored) {
     const FirstLandMission first;
     const std::string mission = "land/VK(462)01.mis";
-    enum class Away { kMissing, kFolder, kOtherName };
+    const std::string whole = first.start.Read(mission);
+    ASSERT_GT(whole.size(), 2000u);
+    ASSERT_TRUE(EndsWith(whole, "\r\n"));
+    const std::string damaged = "Damaged mission file, nothing changed: land/VK(462)01.mis\n";
+    enum class Away { kMissing, kFolder, kOtherName, kCut };
     const struct {
         const char* why;
         Away away;
-        const char* named;  // the path the log names
+        std::size_t cutTo;  // the bytes kCut leaves
+        std::string said;   // the end of the log
     } cases[] = {
-        {"missing", Away::kMissing, "land/VK(462)01.mis"},
-        {"a folder in its place", Away::kFolder, "land/VK(462)01.mis"},
-        {"conf.dat's last line naming a mission not there", Away::kOtherName, "land/VK(462)09.mis"},
+        {"missing", Away::kMissing, 0, "Can't open land/VK(462)01.mis\n"},
+        {"a folder in its place", Away::kFolder, 0, "Can't open land/VK(462)01.mis\n"},
+        {"conf.dat's last line naming a mission not there", Away::kOtherName, 0, "Can't open land/VK(462)09.mis\n"},
+        {"emptied", Away::kCut, 0, damaged},
+        {"cut to 51 bytes, before its army line", Away::kCut, 51, damaged},
+        {"cut to 2000 bytes, inside a line", Away::kCut, 2000, damaged},
+        {"its last line end lost", Away::kCut, whole.size() - 2, damaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -851,6 +870,9 @@ TEST(VuskDebrief, APlayedMissionThatIsNotThereStopsTheDebriefingUnscored) {
             const std::size_t at = edited.find("VK(462)01.mis");
             ASSERT_NE(at, std::string::npos);
             server.Write("land/conf.dat", edited.replace(at + 8, 1, "9"));
+        } else if (c.away == Away::kCut) {
+            ASSERT_TRUE(c.cutTo == 0 || text[c.cutTo - 1] != '\n') << "cut inside a line";
+            server.Write(mission, text.substr(0, c.cutTo));
         } else {
             fs::remove(server.dir / mission);
             if (c.away == Away::kFolder) {
@@ -859,8 +881,7 @@ TEST(VuskDebrief, APlayedMissionThatIsNotThereStopsTheDebriefingUnscored) {
         }
         const auto before = FolderFiles(server.dir.Path());
         EXPECT_EQ(server.Debrief("land/conf.dat"), exitcode::BadPlayedMission & 0xFF);
-        EXPECT_TRUE(EndsWith(Lf(server.Read("land/Vusk.log")), std::string("Can't open ") + c.named + "\n"))
-            << server.Read("land/Vusk.log");
+        EXPECT_TRUE(EndsWith(Lf(server.Read("land/Vusk.log")), c.said)) << LogTail(server.Read("land/Vusk.log"));
         EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "") << "nothing changed";
         EXPECT_TRUE(CommitJournals(server.dir.Path()).empty());
 
@@ -870,9 +891,147 @@ TEST(VuskDebrief, APlayedMissionThatIsNotThereStopsTheDebriefingUnscored) {
         ASSERT_EQ(server.Debrief("land/conf.dat"), 1);
         EXPECT_EQ(Lf(server.Read("land/Vusk.log")).find("debriefed already"), std::string::npos);
         EXPECT_EQ(server.Read("land/Warriors.dat"), first.reference.Read("land/Warriors.dat"));
+        for (const char* pilot : {"Alice", "Bob", "Carol"}) {
+            EXPECT_NE(server.Read("land/Warriors.dat").find(pilot), std::string::npos) << pilot << " recorded";
+        }
         EXPECT_EQ(server.Read("land/LastRun.dat"), first.reference.Read("land/LastRun.dat"));
         EXPECT_EQ(server.Read("land/Report.dat"), first.reference.Read("land/Report.dat"));
         EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
+    }
+}
+
+// The first n lines of a file's bytes, with their line ends.
+std::string FirstLines(const std::string& bytes, int n) {
+    std::size_t at = 0;
+    for (int i = 0; i < n; ++i) at = bytes.find('\n', at) + 1;
+    return bytes.substr(0, at);
+}
+// Line n (from 1), with its line end.
+std::string LineOf(const std::string& bytes, int n) { return FirstLines(bytes, n).substr(FirstLines(bytes, n - 1).size()); }
+// A line without its line end (CR LF or LF).
+std::string WithoutEnd(const std::string& line) {
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+std::size_t LineCount(const std::string& bytes) { return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')); }
+std::string Repeated(const std::string& text, int n) {
+    std::string repeated;
+    for (int i = 0; i < n; ++i) repeated += text;
+    return repeated;
+}
+
+// The land war's state files damaged as a copy or a disk leaves them, in a
+// generate run (which reads all three) and a debriefing (Losses.dat and
+// Airfields.dat), on a campaign in its second day. Losses.dat and
+// Airfields.dat are written with a line per town or airfield, each with its
+// line end: emptied (the world has airfields), or cut inside a line (its
+// last line without its end, though it would parse), they stop the run with
+// -101 and the file's "can't parse" message with the line cut, nothing
+// changed; read as they stood, the totals or points lost were committed. Cut
+// at a line end, a file is read as a shorter one: the towns or airfields
+// past its end take its last line's numbers, and the run is that on a file
+// that repeats it. Casualties.dat never stops a run: it is read up to its
+// first line that does not give its six items, as a file without the rest
+// (emptied: as none).
+TEST(VuskDebrief, DamagedLandStateFilesStopTheRunOrAreReadAsTheirFormReadsThem) {
+    Cycles run("land/", "VK(462)");
+    for (int n = 1; n <= 4; ++n) run.Cycle(n);  // mission 4 the second day's first
+    ServerCopy generated;
+    CopyFolder(run.server.dir.Path(), generated.dir.Path());
+    run.Play(5);
+    const ServerCopy& played = run.server;
+
+    const std::string losses = run.File("Losses.dat");
+    const std::string airfields = run.File("Airfields.dat");
+    const std::string casualties = run.File("Casualties.dat");
+    ASSERT_EQ(LineCount(losses), 8u);
+    ASSERT_EQ(LineCount(airfields), 6u);
+    ASSERT_EQ(LineCount(casualties), 2u);
+    const std::string kNone = "(no file)";
+    const struct {
+        const char* why;
+        const char* file;
+        std::string bytes;
+        std::string quoted;  // the line a stop quotes; "" when the run goes on
+        std::string asRead;  // a file the run goes on as on (kNone: no file)
+    } cases[] = {
+        {"Losses.dat emptied", "Losses.dat", "", "(empty line)", ""},
+        {"Losses.dat cut at a line end, 3 of its 8 lines", "Losses.dat", FirstLines(losses, 3), "",
+         FirstLines(losses, 3) + Repeated(LineOf(losses, 3), 5)},
+        {"Losses.dat cut inside a line", "Losses.dat", FirstLines(losses, 3) + LineOf(losses, 4).substr(0, 8),
+         LineOf(losses, 4).substr(0, 8), ""},
+        {"Losses.dat's last line end lost", "Losses.dat", losses.substr(0, losses.size() - 2),
+         WithoutEnd(LineOf(losses, 8)), ""},
+        {"Airfields.dat emptied", "Airfields.dat", "", "(empty line)", ""},
+        {"Airfields.dat cut at a line end, 2 of its 6 lines", "Airfields.dat", FirstLines(airfields, 2), "",
+         FirstLines(airfields, 2) + Repeated(LineOf(airfields, 2), 4)},
+        {"Airfields.dat cut inside a line", "Airfields.dat",
+         FirstLines(airfields, 2) + LineOf(airfields, 3).substr(0, 5), LineOf(airfields, 3).substr(0, 5), ""},
+        {"Airfields.dat's last line end lost", "Airfields.dat", airfields.substr(0, airfields.size() - 1),
+         WithoutEnd(LineOf(airfields, 6)), ""},
+        {"Casualties.dat emptied", "Casualties.dat", "", "", kNone},
+        {"Casualties.dat cut at a line end, 1 of its 2 lines", "Casualties.dat", FirstLines(casualties, 1), "",
+         FirstLines(casualties, 1)},
+        {"Casualties.dat cut inside a line, before its numbers", "Casualties.dat",
+         FirstLines(casualties, 1) + LineOf(casualties, 2).substr(0, 21), "", FirstLines(casualties, 1)},
+        {"Casualties.dat's last line end lost", "Casualties.dat", casualties.substr(0, casualties.size() - 2), "",
+         casualties},
+    };
+    ServerCopy server;
+    // The run on the campaign with the file's bytes (none: no file): its
+    // code, its files but that one, and that one, or "as it was" when the
+    // run left it so.
+    struct Outcome {
+        int code;
+        std::map<std::string, std::string> files;
+        std::string file;
+    };
+    const std::string kAsItWas = "(as it was)";
+    const auto runOn = [&](const ServerCopy& base, const std::string& path, const std::string& bytes, bool generate) {
+        CopyFolder(base.dir.Path(), server.dir.Path());
+        if (bytes != kNone) {
+            server.Write(path, bytes);
+        } else {
+            fs::remove(server.dir / path);
+        }
+        Outcome outcome{generate ? server.Generate(run.Conf()) : server.Debrief(run.Conf()),
+                        FolderFiles(server.dir.Path()), kNone};
+        const auto it = outcome.files.find(path);
+        if (it != outcome.files.end()) outcome.file = it->second;
+        outcome.files.erase(path);
+        if (outcome.file == bytes) outcome.file = kAsItWas;
+        return outcome;
+    };
+    for (const auto& c : cases) {
+        for (const bool generate : {true, false}) {
+            SCOPED_TRACE(std::string(c.why) + (generate ? ", generate" : ", debriefing"));
+            const ServerCopy& base = generate ? generated : played;
+            const std::string path = "land/" + std::string(c.file);
+            if (!c.quoted.empty()) {
+                CopyFolder(base.dir.Path(), server.dir.Path());
+                server.Write(path, c.bytes);
+                const auto before = FolderFiles(server.dir.Path());
+                EXPECT_EQ(generate ? server.Generate(run.Conf()) : server.Debrief(run.Conf()),
+                          exitcode::BadStateFile & 0xFF);
+                const std::string log = Lf(server.Read("land/Vusk.log"));
+                EXPECT_TRUE(EndsWith(log, c.file + std::string(": can't parse ") + c.quoted + "\n")) << LogTail(log);
+                EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "") << "nothing changed";
+                EXPECT_TRUE(CommitJournals(server.dir.Path()).empty());
+                continue;
+            }
+            const Outcome damaged = runOn(base, path, c.bytes, generate);
+            EXPECT_EQ(damaged.code, generate ? exitcode::Generated : exitcode::Debriefed)
+                << LogTail(Lf(server.Read("land/Vusk.log")));
+            if (c.asRead == c.bytes) continue;
+            const Outcome asRead = runOn(base, path, c.asRead, generate);
+            EXPECT_EQ(asRead.code, damaged.code);
+            EXPECT_EQ(FolderDifference(asRead.files, damaged.files), "");
+            // Written again by both runs alike, or left as it was by both.
+            if (damaged.file != kAsItWas || asRead.file != kAsItWas) {
+                EXPECT_EQ(damaged.file, asRead.file == kAsItWas ? c.asRead : asRead.file) << c.file;
+            }
+        }
     }
 }
 
