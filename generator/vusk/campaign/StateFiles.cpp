@@ -43,18 +43,14 @@ struct StateLine {
 };
 
 // Reads one line per entry of a list; a file shorter than the list repeats
-// its last line. parse(i, line) takes the line for entry i. Its writer
-// writes a line per entry, each with its line end: one empty, or whose last
-// line has no end, was cut short (CutShort.h) and stops the run with
-// 'badLine' and the line cut, nothing changed; taken for none, the run
-// would commit the list's totals lost. With no entry nothing is read.
+// its last line. parse(i, line) takes the line for entry i. One cut short
+// or empty stops the run (StateFileThere): its writer writes a line per
+// entry, and taken for none the run would commit the list's totals lost.
+// With no entry nothing is read.
 template <class Parse>
 void ReadLinePerEntry(const std::string& path, int32_t count, const char* badLine, Parse parse) {
     if (count <= 0) return;
-    CutLine cut;
-    const StateEnd end = ReadStateEnd(path.c_str(), cut);
-    if (end == StateEnd::kMissing) return;
-    if (end == StateEnd::kCut) BadStateFile(badLine, cut.text);
+    if (!StateFileThere(path, badLine, EmptyFile::kCut)) return;
     LineReader lines(path, LineReader::kStateFile);
     if (!lines.Next()) BadStateFile(badLine, std::string());
     StateLine line{lines.Raw(), lines.Text()};
@@ -91,6 +87,17 @@ ShipEntry* LostShip(CampaignState& state, const std::string& line) {
 
 std::string CampaignFile(const char* name) { return TheConf.campaignDir + name; }
 
+bool StateFileThere(const std::string& path, const char* badLine, EmptyFile empty, int32_t code) {
+    CutLine cut;
+    const StateEnd end = ReadStateEnd(path.c_str(), cut);
+    if (end == StateEnd::kMissing) return false;
+    const bool emptied = cut.number == 1 && cut.text.empty();
+    if (end == StateEnd::kCut && !(emptied && empty == EmptyFile::kRead)) {
+        StopRun(code, badLine, QuotedLine(cut.text).c_str());
+    }
+    return true;
+}
+
 // ---- History.dat ----
 
 void ReadHistoryCount(CampaignState& state) {
@@ -104,7 +111,10 @@ int32_t ReadHistory(CampaignState& state) {
     for (HistoryEntry& entry : state.history) entry = HistoryEntry();
     state.blueHistorySum = 0;
     state.redHistorySum = 0;
-    LineReader lines(CampaignFile("History.dat"), LineReader::kStateFile);
+    const std::string path = CampaignFile("History.dat");
+    // Its last line cut stops the run even where it parses; emptied, the header check stops it.
+    if (!StateFileThere(path, "DamageDB: Cannot parse %s\n", EmptyFile::kRead)) return -1;
+    LineReader lines(path, LineReader::kStateFile);
     if (!lines.IsOpen()) return -1;
 
     int32_t date = 0;
@@ -235,14 +245,17 @@ bool WriteAirfields(const CampaignState& state) {
 // ---- Fleet.dat ----
 
 void ReadFleet(CampaignState& state) {
-    LineReader lines(CampaignFile("Fleet.dat"), LineReader::kStateFile);
+    static const char kBadLine[] = "Fleet.dat: can't parse %s\n";
+    const std::string path = CampaignFile("Fleet.dat");
+    // Its last line cut stops the run even where it parses: a ship's class
+    // cut short would mark another ship lost, or none.
+    if (!StateFileThere(path, kBadLine, EmptyFile::kCut)) return;
+    LineReader lines(path, LineReader::kStateFile);
     if (!lines.IsOpen()) return;
     CarrierBattlePoints& b = BattlePoints;
-    if (!lines.Next()) BadStateFile("Fleet.dat: can't parse %s\n", lines.Raw());
+    if (!lines.Next()) BadStateFile(kBadLine, lines.Raw());
     Vec2 red, blue;
-    if (!ReadSideValues(lines.Text(), red.x, red.y, blue.x, blue.y)) {
-        BadStateFile("Fleet.dat: can't parse %s\n", lines.Raw());
-    }
+    if (!ReadSideValues(lines.Text(), red.x, red.y, blue.x, blue.y)) BadStateFile(kBadLine, lines.Raw());
     b.redFleetPoint = red;
     b.blueFleetPoint = blue;
     for (TownEntry* town = state.towns; town->point; ++town) {
@@ -276,13 +289,17 @@ bool WriteFleet(const CampaignState& state) {
 
 void ReadStatus(CampaignState& state) {
     CarrierStatus& status = state.carrierStatus;
-    LineReader lines(CampaignFile("Status.dat"), LineReader::kStateFile);
-    if (!lines.IsOpen()) {
+    static const char kBadLine[] = "Status.dat: can't parse %s\n";
+    const std::string path = CampaignFile("Status.dat");
+    // Its line cut stops the run even where it parses: a value cut short reads as another.
+    const bool there = StateFileThere(path, kBadLine, EmptyFile::kCut);
+    LineReader lines(path, LineReader::kStateFile);
+    if (!there || !lines.IsOpen()) {
         status = CarrierStatus{100.0, 100.0, 100.0, 100.0};
         return;
     }
     if (!lines.Next() || !ReadSideValues(lines.Text(), status.redBase, status.redFuel, status.blueBase, status.blueFuel)) {
-        BadStateFile("Status.dat: can't parse %s\n", lines.Raw());
+        BadStateFile(kBadLine, lines.Raw());
     }
 }
 
@@ -320,7 +337,12 @@ bool ParseCasualtyLine(const std::string& text, CasualtyDay& day) {
 
 std::vector<CasualtyDay> ReadCasualties() {
     std::vector<CasualtyDay> days;
-    LineReader lines(CampaignFile("Casualties.dat"), LineReader::kStateFile);
+    const std::string path = CampaignFile("Casualties.dat");
+    // Rewritten whole, never empty: emptied or its last line cut stops the
+    // run, not read as the lines that parse (a date cut short would add the
+    // mission's day again, its figures counted twice).
+    if (!StateFileThere(path, "Casualties.dat: can't parse %s\n", EmptyFile::kCut)) return days;
+    LineReader lines(path, LineReader::kStateFile);
     while (lines.Next()) {
         CasualtyDay day;
         if (!ParseCasualtyLine(lines.Text(), day)) break;
@@ -367,7 +389,11 @@ void AddPlaneLine(CampaignState& state, const std::string& line) {
 }
 
 void ReadPlaneStates(CampaignState& state) {
-    LineReader lines(CampaignFile("Planes.dat"), LineReader::kStateFile);
+    const std::string path = CampaignFile("Planes.dat");
+    // Its last line cut stops the run even where it parses (a key cut to
+    // another plane's); emptied, it stops as a file without planes.
+    if (!StateFileThere(path, "Cannot parse plane description%s\n", EmptyFile::kRead, exitcode::BadDatabase)) return;
+    LineReader lines(path, LineReader::kStateFile);
     if (!lines.IsOpen()) return;
     state.planeCount = 0;
     while (lines.Next()) AddPlaneLine(state, lines.Raw());

@@ -19,12 +19,14 @@
 // set their defaults). One that is there but cannot be opened or read now
 // is no missing file: it stops the run, nothing changed ("Can't read" and
 // the file, StateFileRead.h). A file that does not parse stops the run with
-// code -101 (-105 for Planes.dat). Writers replace the whole file in one step
+// code -101 (-105 for Planes.dat), and so does one cut short
+// (StateFileThere). Writers replace the whole file in one step
 // (StateFile): a run that stops half-way leaves the old file. A writer that
 // cannot write logs "Can't write <path>" and returns false; the run goes on.
 #pragma once
 
 #include "vusk/campaign/CampaignState.h"
+#include "vusk/run/RunExit.h"
 
 #include <cstdint>
 #include <string>
@@ -35,12 +37,26 @@ namespace mp {
 // "<campaign folder><name>"
 std::string CampaignFile(const char* name);
 
+// How a state file's reader takes an empty file: as cut short, or as it
+// reads it (a file its writer may leave empty, or one its reader stops on
+// with a message of its own).
+enum class EmptyFile { kCut, kRead };
+// Whether the state file 'path' is there. Its writer ends every line with a
+// line end: a last line without one was cut short (CutShort.h) and stops the
+// run, nothing changed, with 'code' and the file's "can't parse" message
+// 'badLine' (a printf format of the line cut); read as it stood, a cut
+// number, date or name reads as another and the run would commit that. An
+// empty file stops it so as well, unless 'empty' is kRead.
+bool StateFileThere(const std::string& path, const char* badLine, EmptyFile empty,
+                    int32_t code = exitcode::BadStateFile);
+
 // historyDate: the number on History.dat's first line; 0 without the file
 // or a number.
 void ReadHistoryCount(CampaignState& state);
 // history, historyDate and the two sums of the days before the run's date;
 // 1 when the run's date is on or after historyDate, else 0; -1 without the
-// file (historyDate keeps its value). 59 days at most.
+// file (historyDate keeps its value). 59 days at most. A file cut short
+// stops the run, code -101.
 int32_t ReadHistory(CampaignState& state);
 // The run's date, the header, the days before the run's date, and the day
 // being closed (historyDate with the day's points) unless historyDate is 0.
@@ -64,16 +80,19 @@ bool WriteAirfields(const CampaignState& state);
 
 // The fleets' points (and the fleet forces' positions) and the ships lost:
 // each further line marks the first present ship whose class is the line,
-// else the first whose class begins it.
+// else the first whose class begins it. A file empty or cut short stops
+// the run, code -101.
 void ReadFleet(CampaignState& state);
 // The fleets' course points and the classes of the ships lost.
 bool WriteFleet(const CampaignState& state);
 
-// carrierStatus; 100.0 each without the file.
+// carrierStatus; 100.0 each without the file. A file empty or cut short
+// stops the run, code -101.
 void ReadStatus(CampaignState& state);
 bool WriteStatus(const CampaignState& state);
 
-// The campaign plane list from Planes.dat, when it exists.
+// The campaign plane list from Planes.dat, when it exists. A file empty or
+// cut short stops the run, code -105.
 void ReadPlaneStates(CampaignState& state);
 bool WritePlaneStates(const CampaignState& state);
 
@@ -91,7 +110,8 @@ constexpr int kMaxCasualtyDays = 60;
 
 // The days up to the first line that does not give all six items (the
 // date text up to its colon, then the five numbers); none without the file.
-// A day beyond kMaxCasualtyDays stops the run (code -101).
+// A day beyond kMaxCasualtyDays, or a file empty or cut short, stops the
+// run (code -101).
 std::vector<CasualtyDay> ReadCasualties();
 // Rewrites the file with the days in order, each dated by its long date in
 // the message table's language (one month lookup each), padded on the left

@@ -179,8 +179,10 @@ struct DebriefRecord {
     // ---- Pilot statistics and report pages (Warriors.cpp) ----
 
     // The statistics of "<campaign folder>Warriors.dat"; none without it
-    // (one that is there but cannot be read stops the run, StateFileRead.h).
-    // Reading stops when the records are full.
+    // (one that is there but cannot be read stops the run, StateFileRead.h),
+    // none from an empty one. Its last line cut short stops the run, code
+    // -101 ("Warriors.dat: can't parse" and the line). Reading stops when the
+    // records are full.
     void ReadWarriors();
     // Writes them back, followed by the file's lines that were not read, and
     // copies the file into the run log.

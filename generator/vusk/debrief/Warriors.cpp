@@ -80,7 +80,11 @@ void LogFull(const char* name) {
 void DebriefRecord::ReadWarriors() {
     warriorCount = 0;
     unreadWarriors = -1;
-    BoundedLineReader lines(CampaignFile("Warriors.dat"), kMaxWarriorLine, BoundedLineReader::kStateFile);
+    const std::string path = CampaignFile("Warriors.dat");
+    // Deliberately a stop, not a line skipped: a pilot's line cut short
+    // would drop his statistics or give them to a name cut short.
+    if (!StateFileThere(path, "Warriors.dat: can't parse %s\n", EmptyFile::kRead)) return;
+    BoundedLineReader lines(path, kMaxWarriorLine, BoundedLineReader::kStateFile);
     std::string line;
     bool tooLong = false;
     while (lines.Next(line, tooLong)) {

@@ -1,9 +1,9 @@
 #include "vusk/run/LastRun.h"
 
+#include "vusk/campaign/StateFiles.h"
 #include "vusk/run/RunExit.h"
 
 #include "common/files/BoundedLineReader.h"
-#include "common/files/CutShort.h"
 #include "common/files/Fnv1a.h"
 #include "common/files/LineReader.h"
 #include "common/files/StateFile.h"
@@ -178,10 +178,7 @@ LastRun LastRun::Read(const std::string& campaignDir) {
     // for none, the same debriefing would score its mission again. Every
     // line of a record ends with a line end (CR LF or LF): one cut short, an
     // empty one among them, is no record.
-    CutLine cut;
-    const StateEnd end = ReadStateEnd(path.c_str(), cut);
-    if (end == StateEnd::kMissing) return LastRun();
-    if (end == StateEnd::kCut) StopRun(exitcode::BadStateFile, "%s: can't parse %s\n", kLastRunName, QuotedLine(cut.text).c_str());
+    if (!mp::StateFileThere(path, "LastRun.dat: can't parse %s\n", mp::EmptyFile::kCut)) return LastRun();
     LineReader lines(path, LineReader::kStateFile);
     // Up to one line more than the longest form.
     std::vector<std::string> text;

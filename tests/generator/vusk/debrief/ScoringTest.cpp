@@ -286,7 +286,7 @@ TEST_F(Scoring, WarriorsBeyondTheRecordsAreKept) {
         file += line + (i % 2 ? "\n" : "\r\n");
         if (i != 1) (i < 1 ? before : after) += line + "\r\n";
     }
-    const std::string unread = "2 0 0 0 1 5 0 Late\r\ngarbage\n2 0 0 0 3 7 0 Later\n1 0 0 0 1 9 0 Last";
+    const std::string unread = "2 0 0 0 1 5 0 Late\r\ngarbage\n2 0 0 0 3 7 0 Later\n1 0 0 0 1 9 0 Last\n";
     file += unread;
     for (bool did : {false, true}) {
         SCOPED_TRACE(did ? "DiD mode" : "normal");

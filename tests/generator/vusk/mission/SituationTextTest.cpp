@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,7 +168,7 @@ TEST_F(VuskSituation, DestroyedReserves) {
         {0, 0, 0},
     };
     for (const auto& c : cases) {
-        dir.Write("camp/Casualties.dat", "");
+        std::remove((dir / "camp/Casualties.dat").c_str());  // no history yet
         state->nextRedPoints = c.nextRed;
         state->redTownSum = c.redSum;
         Write();

@@ -921,63 +921,39 @@ std::string Repeated(const std::string& text, int n) {
     return repeated;
 }
 
-// The land war's state files damaged as a copy or a disk leaves them, in a
-// generate run (which reads all three) and a debriefing (Losses.dat and
-// Airfields.dat), on a campaign in its second day. Losses.dat and
-// Airfields.dat are written with a line per town or airfield, each with its
-// line end: emptied (the world has airfields), or cut inside a line (its
-// last line without its end, though it would parse), they stop the run with
-// -101 and the file's "can't parse" message with the line cut, nothing
-// changed; read as they stood, the totals or points lost were committed. Cut
-// at a line end, a file is read as a shorter one: the towns or airfields
-// past its end take its last line's numbers, and the run is that on a file
-// that repeats it. Casualties.dat never stops a run: it is read up to its
-// first line that does not give its six items, as a file without the rest
-// (emptied: as none).
-TEST(VuskDebrief, DamagedLandStateFilesStopTheRunOrAreReadAsTheirFormReadsThem) {
-    Cycles run("land/", "VK(462)");
-    for (int n = 1; n <= 4; ++n) run.Cycle(n);  // mission 4 the second day's first
-    ServerCopy generated;
-    CopyFolder(run.server.dir.Path(), generated.dir.Path());
-    run.Play(5);
-    const ServerCopy& played = run.server;
+// A state file damaged as a copy or a disk leaves it, run on in a generate
+// and a debriefing: the modes whose reader stops on it, with the log's last
+// line and the code; in the others the run goes on as on the file 'asRead'.
+enum StopsIn { kInNeither = 0, kInGenerate = 1, kInDebriefing = 2, kInBoth = 3 };
+struct DamagedStateFile {
+    const char* why;
+    const char* file;
+    std::string bytes;
+    StopsIn stops;
+    std::string said;    // the log's last line when it stops
+    int code;            // ... and its code
+    std::string asRead;  // a file the run goes on as on (kNoFile: none)
+};
+const char kNoFile[] = "(no file)";
+std::string CantParse(const std::string& file, const std::string& line) { return file + ": can't parse " + line; }
+// A row that stops the run with -101 in 'stops', and in any other mode is
+// not read: the run is that on the whole file 'whole'.
+DamagedStateFile Stops(const char* why, const char* file, const std::string& bytes, StopsIn stops,
+                       const std::string& said, const std::string& whole = std::string()) {
+    return {why, file, bytes, stops, said, exitcode::BadStateFile, whole};
+}
+// A row that runs on in both modes, as on 'asRead'.
+DamagedStateFile RunsOn(const char* why, const char* file, const std::string& bytes, const std::string& asRead) {
+    return {why, file, bytes, kInNeither, "", 0, asRead};
+}
 
-    const std::string losses = run.File("Losses.dat");
-    const std::string airfields = run.File("Airfields.dat");
-    const std::string casualties = run.File("Casualties.dat");
-    ASSERT_EQ(LineCount(losses), 8u);
-    ASSERT_EQ(LineCount(airfields), 6u);
-    ASSERT_EQ(LineCount(casualties), 2u);
-    const std::string kNone = "(no file)";
-    const struct {
-        const char* why;
-        const char* file;
-        std::string bytes;
-        std::string quoted;  // the line a stop quotes; "" when the run goes on
-        std::string asRead;  // a file the run goes on as on (kNone: no file)
-    } cases[] = {
-        {"Losses.dat emptied", "Losses.dat", "", "(empty line)", ""},
-        {"Losses.dat cut at a line end, 3 of its 8 lines", "Losses.dat", FirstLines(losses, 3), "",
-         FirstLines(losses, 3) + Repeated(LineOf(losses, 3), 5)},
-        {"Losses.dat cut inside a line", "Losses.dat", FirstLines(losses, 3) + LineOf(losses, 4).substr(0, 8),
-         LineOf(losses, 4).substr(0, 8), ""},
-        {"Losses.dat's last line end lost", "Losses.dat", losses.substr(0, losses.size() - 2),
-         WithoutEnd(LineOf(losses, 8)), ""},
-        {"Airfields.dat emptied", "Airfields.dat", "", "(empty line)", ""},
-        {"Airfields.dat cut at a line end, 2 of its 6 lines", "Airfields.dat", FirstLines(airfields, 2), "",
-         FirstLines(airfields, 2) + Repeated(LineOf(airfields, 2), 4)},
-        {"Airfields.dat cut inside a line", "Airfields.dat",
-         FirstLines(airfields, 2) + LineOf(airfields, 3).substr(0, 5), LineOf(airfields, 3).substr(0, 5), ""},
-        {"Airfields.dat's last line end lost", "Airfields.dat", airfields.substr(0, airfields.size() - 1),
-         WithoutEnd(LineOf(airfields, 6)), ""},
-        {"Casualties.dat emptied", "Casualties.dat", "", "", kNone},
-        {"Casualties.dat cut at a line end, 1 of its 2 lines", "Casualties.dat", FirstLines(casualties, 1), "",
-         FirstLines(casualties, 1)},
-        {"Casualties.dat cut inside a line, before its numbers", "Casualties.dat",
-         FirstLines(casualties, 1) + LineOf(casualties, 2).substr(0, 21), "", FirstLines(casualties, 1)},
-        {"Casualties.dat's last line end lost", "Casualties.dat", casualties.substr(0, casualties.size() - 2), "",
-         casualties},
-    };
+// Runs each row on the campaign 'folder' of 'generated' (a generate) and of
+// 'played' (a debriefing): a stop changes nothing, byte for byte; a run that
+// goes on ends as the same run on the file as read, and writes the same
+// files.
+void ExpectDamagedStateFiles(const std::string& folder, const ServerCopy& generated, const ServerCopy& played,
+                             const std::vector<DamagedStateFile>& cases) {
+    const std::string conf = folder + "conf.dat";
     ServerCopy server;
     // The run on the campaign with the file's bytes (none: no file): its
     // code, its files but that one, and that one, or "as it was" when the
@@ -990,13 +966,13 @@ TEST(VuskDebrief, DamagedLandStateFilesStopTheRunOrAreReadAsTheirFormReadsThem) 
     const std::string kAsItWas = "(as it was)";
     const auto runOn = [&](const ServerCopy& base, const std::string& path, const std::string& bytes, bool generate) {
         CopyFolder(base.dir.Path(), server.dir.Path());
-        if (bytes != kNone) {
+        if (bytes != kNoFile) {
             server.Write(path, bytes);
         } else {
             fs::remove(server.dir / path);
         }
-        Outcome outcome{generate ? server.Generate(run.Conf()) : server.Debrief(run.Conf()),
-                        FolderFiles(server.dir.Path()), kNone};
+        Outcome outcome{generate ? server.Generate(conf) : server.Debrief(conf), FolderFiles(server.dir.Path()),
+                        kNoFile};
         const auto it = outcome.files.find(path);
         if (it != outcome.files.end()) outcome.file = it->second;
         outcome.files.erase(path);
@@ -1007,22 +983,21 @@ TEST(VuskDebrief, DamagedLandStateFilesStopTheRunOrAreReadAsTheirFormReadsThem) 
         for (const bool generate : {true, false}) {
             SCOPED_TRACE(std::string(c.why) + (generate ? ", generate" : ", debriefing"));
             const ServerCopy& base = generate ? generated : played;
-            const std::string path = "land/" + std::string(c.file);
-            if (!c.quoted.empty()) {
+            const std::string path = folder + c.file;
+            if (c.stops & (generate ? kInGenerate : kInDebriefing)) {
                 CopyFolder(base.dir.Path(), server.dir.Path());
                 server.Write(path, c.bytes);
                 const auto before = FolderFiles(server.dir.Path());
-                EXPECT_EQ(generate ? server.Generate(run.Conf()) : server.Debrief(run.Conf()),
-                          exitcode::BadStateFile & 0xFF);
-                const std::string log = Lf(server.Read("land/Vusk.log"));
-                EXPECT_TRUE(EndsWith(log, c.file + std::string(": can't parse ") + c.quoted + "\n")) << LogTail(log);
+                EXPECT_EQ(generate ? server.Generate(conf) : server.Debrief(conf), c.code & 0xFF);
+                const std::string log = Lf(server.Read(folder + "Vusk.log"));
+                EXPECT_TRUE(EndsWith(log, c.said + "\n")) << LogTail(log);
                 EXPECT_EQ(FolderDifference(before, FolderFiles(server.dir.Path())), "") << "nothing changed";
                 EXPECT_TRUE(CommitJournals(server.dir.Path()).empty());
                 continue;
             }
             const Outcome damaged = runOn(base, path, c.bytes, generate);
             EXPECT_EQ(damaged.code, generate ? exitcode::Generated : exitcode::Debriefed)
-                << LogTail(Lf(server.Read("land/Vusk.log")));
+                << LogTail(Lf(server.Read(folder + "Vusk.log")));
             if (c.asRead == c.bytes) continue;
             const Outcome asRead = runOn(base, path, c.asRead, generate);
             EXPECT_EQ(asRead.code, damaged.code);
@@ -1033,6 +1008,144 @@ TEST(VuskDebrief, DamagedLandStateFilesStopTheRunOrAreReadAsTheirFormReadsThem) 
             }
         }
     }
+}
+
+// The land war's state files and the pilots' statistics damaged, on a
+// campaign in its second day. A generate reads History.dat, Losses.dat,
+// Airfields.dat and Casualties.dat; a debriefing all but Casualties.dat, and
+// Warriors.dat. Every line of each ends with its line end, as its writer
+// writes it: a file cut inside a line (its last line without its end,
+// though it would parse: a number, a date or a name cut short reads as
+// another) stops the run with -101 and the file's "can't parse" message
+// with the line cut, nothing changed. So does one emptied that its writer
+// never leaves empty: Losses.dat, Airfields.dat (the world has airfields)
+// and Casualties.dat (rewritten whole by every generate, a line a day: read
+// as the lines that parse, a date cut short added the mission's day again
+// and its figures counted twice in the totals). An emptied Warriors.dat (as
+// the debriefing writes it with no pilot) is read as none. Cut at a line
+// end, a file is read as the shorter one its form allows: Losses.dat's and
+// Airfields.dat's entries past its end take its last line's numbers,
+// History.dat, Casualties.dat and Warriors.dat lose the days or pilots cut
+// off.
+TEST(VuskDebrief, DamagedLandStateFilesStopTheRunOrAreReadAsTheirFormReadsThem) {
+    Cycles run("land/", "VK(462)");
+    for (int n = 1; n <= 4; ++n) run.Cycle(n);  // mission 4 the second day's first
+    ServerCopy generated;
+    CopyFolder(run.server.dir.Path(), generated.dir.Path());
+    run.Play(5);
+
+    const std::string losses = run.File("Losses.dat");
+    const std::string airfields = run.File("Airfields.dat");
+    const std::string casualties = run.File("Casualties.dat");
+    const std::string history = run.File("History.dat");
+    const std::string warriors = run.File("Warriors.dat");
+    ASSERT_EQ(LineCount(losses), 8u);
+    ASSERT_EQ(LineCount(airfields), 6u);
+    ASSERT_EQ(LineCount(casualties), 2u);
+    ASSERT_EQ(LineCount(history), 3u);
+    ASSERT_EQ(LineOf(history, 2), "[History]\r\n");
+    ASSERT_EQ(LineCount(warriors), 3u);
+    const std::string lastDay = WithoutEnd(LineOf(casualties, 2));
+    const std::string lastPilot = WithoutEnd(LineOf(warriors, 3));
+    ASSERT_EQ(lastPilot.rfind("2 0 0 0 4 0 0 ", 0), 0u) << lastPilot;  // seven numbers, then the name
+    const std::string lastPilotCut = lastPilot.substr(0, lastPilot.size() - 1);
+    const std::string lastPilotNumbers = lastPilot.substr(0, 9);
+    ExpectDamagedStateFiles("land/", generated, run.server, {
+        Stops("Losses.dat emptied", "Losses.dat", "", kInBoth, CantParse("Losses.dat", "(empty line)")),
+        RunsOn("Losses.dat cut at a line end, 3 of its 8 lines", "Losses.dat", FirstLines(losses, 3),
+               FirstLines(losses, 3) + Repeated(LineOf(losses, 3), 5)),
+        Stops("Losses.dat cut inside a line", "Losses.dat", FirstLines(losses, 3) + LineOf(losses, 4).substr(0, 8),
+              kInBoth, CantParse("Losses.dat", LineOf(losses, 4).substr(0, 8))),
+        Stops("Losses.dat's last line end lost", "Losses.dat", losses.substr(0, losses.size() - 2), kInBoth,
+              CantParse("Losses.dat", WithoutEnd(LineOf(losses, 8)))),
+        Stops("Airfields.dat emptied", "Airfields.dat", "", kInBoth, CantParse("Airfields.dat", "(empty line)")),
+        RunsOn("Airfields.dat cut at a line end, 2 of its 6 lines", "Airfields.dat", FirstLines(airfields, 2),
+               FirstLines(airfields, 2) + Repeated(LineOf(airfields, 2), 4)),
+        Stops("Airfields.dat cut inside a line", "Airfields.dat",
+              FirstLines(airfields, 2) + LineOf(airfields, 3).substr(0, 5), kInBoth,
+              CantParse("Airfields.dat", LineOf(airfields, 3).substr(0, 5))),
+        Stops("Airfields.dat's last line end lost", "Airfields.dat", airfields.substr(0, airfields.size() - 1),
+              kInBoth, CantParse("Airfields.dat", WithoutEnd(LineOf(airfields, 6)))),
+        RunsOn("History.dat cut at a line end, its header its last line", "History.dat", FirstLines(history, 2),
+               FirstLines(history, 2)),
+        // Read as it stood, the closed day was lost from the sums.
+        Stops("History.dat cut inside a line, after its header", "History.dat",
+              FirstLines(history, 1) + "[History]", kInBoth, "DamageDB: Cannot parse [History]"),
+        Stops("History.dat's last line end lost", "History.dat", history.substr(0, history.size() - 2), kInBoth,
+              "DamageDB: Cannot parse " + WithoutEnd(LineOf(history, 3))),
+        Stops("Casualties.dat emptied", "Casualties.dat", "", kInGenerate,
+              CantParse("Casualties.dat", "(empty line)"), casualties),
+        RunsOn("Casualties.dat cut at a line end, 1 of its 2 lines", "Casualties.dat", FirstLines(casualties, 1),
+               FirstLines(casualties, 1)),
+        Stops("Casualties.dat cut inside a line, before its numbers", "Casualties.dat",
+              FirstLines(casualties, 1) + lastDay.substr(0, 21), kInGenerate,
+              CantParse("Casualties.dat", lastDay.substr(0, 21)), casualties),
+        Stops("Casualties.dat cut inside its last date", "Casualties.dat",
+              FirstLines(casualties, 1) + lastDay.substr(0, lastDay.size() - 1), kInGenerate,
+              CantParse("Casualties.dat", lastDay.substr(0, lastDay.size() - 1)), casualties),
+        Stops("Casualties.dat's last line end lost", "Casualties.dat", casualties.substr(0, casualties.size() - 2),
+              kInGenerate, CantParse("Casualties.dat", lastDay), casualties),
+        RunsOn("Warriors.dat emptied", "Warriors.dat", "", kNoFile),
+        RunsOn("Warriors.dat cut at a line end, 2 of its 3 pilots", "Warriors.dat", FirstLines(warriors, 2),
+               FirstLines(warriors, 2)),
+        // Read as it stood, the pilot's statistics went to a name cut short,
+        // or were lost.
+        Stops("Warriors.dat cut inside its last pilot's name", "Warriors.dat",
+              FirstLines(warriors, 2) + lastPilotCut, kInDebriefing, CantParse("Warriors.dat", lastPilotCut),
+              warriors),
+        Stops("Warriors.dat cut inside its last pilot's numbers", "Warriors.dat",
+              FirstLines(warriors, 2) + lastPilotNumbers, kInDebriefing,
+              CantParse("Warriors.dat", lastPilotNumbers), warriors),
+        Stops("Warriors.dat's last line end lost", "Warriors.dat", warriors.substr(0, warriors.size() - 2),
+              kInDebriefing, CantParse("Warriors.dat", lastPilot), warriors),
+    });
+}
+
+// The carrier battle's state files damaged, on a battle three missions
+// in, its fleets having lost three ships. A generate and a debriefing both
+// read Fleet.dat, Status.dat and Planes.dat. Every line of each ends with its
+// line end: a file cut inside a line (a ship's class cut short marks no
+// ship lost, or another; a value cut short reads as another) stops the run
+// with the file's "can't parse" message and the line cut, nothing changed:
+// -101, and for Planes.dat -105 with its plane lines' message. Emptied, each
+// stopped before (Planes.dat with "No planes found"). Cut at a line end, a
+// file is read as the shorter one its form allows: the lost ships after the
+// cut sail again, the planes after it are none.
+TEST(VuskDebrief, DamagedCarrierStateFilesStopTheRunOrAreReadAsTheirFormReadsThem) {
+    Cycles run("carrier/", "VK(791)");
+    for (int n = 1; n <= 3; ++n) run.Cycle(n);
+    ServerCopy generated;
+    CopyFolder(run.server.dir.Path(), generated.dir.Path());
+    run.Play(4);
+
+    const std::string fleet = run.File("Fleet.dat");
+    const std::string status = run.File("Status.dat");
+    const std::string planes = run.File("Planes.dat");
+    ASSERT_EQ(LineCount(fleet), 4u) << fleet;
+    ASSERT_EQ(LineCount(status), 1u);
+    ASSERT_EQ(LineCount(planes), 10u);
+    const std::string fleetPoints = WithoutEnd(LineOf(fleet, 1));
+    const std::string lastShip = WithoutEnd(LineOf(fleet, 4));
+    const std::string values = WithoutEnd(status);
+    const std::string lastPlanes = WithoutEnd(LineOf(planes, 10));
+    ExpectDamagedStateFiles("carrier/", generated, run.server, {
+        RunsOn("Fleet.dat cut at a line end, 2 of its 3 ships lost", "Fleet.dat", FirstLines(fleet, 3),
+               FirstLines(fleet, 3)),
+        Stops("Fleet.dat cut inside its fleets' points", "Fleet.dat", fleetPoints.substr(0, fleetPoints.size() - 2),
+              kInBoth, CantParse("Fleet.dat", fleetPoints.substr(0, fleetPoints.size() - 2))),
+        Stops("Fleet.dat cut inside its last ship's class", "Fleet.dat",
+              FirstLines(fleet, 3) + lastShip.substr(0, lastShip.size() - 2), kInBoth,
+              CantParse("Fleet.dat", lastShip.substr(0, lastShip.size() - 2))),
+        Stops("Fleet.dat's last line end lost", "Fleet.dat", fleet.substr(0, fleet.size() - 2), kInBoth,
+              CantParse("Fleet.dat", lastShip)),
+        Stops("Status.dat cut inside a value", "Status.dat", values.substr(0, values.size() - 8), kInBoth,
+              CantParse("Status.dat", values.substr(0, values.size() - 8))),
+        Stops("Status.dat's line end lost", "Status.dat", values, kInBoth, CantParse("Status.dat", values)),
+        RunsOn("Planes.dat cut at a line end, 8 of its 10 lines", "Planes.dat", FirstLines(planes, 8),
+               FirstLines(planes, 8)),
+        {"Planes.dat's last line end lost", "Planes.dat", planes.substr(0, planes.size() - 2), kInBoth,
+         "Cannot parse plane description" + lastPlanes, exitcode::BadDatabase, ""},
+    });
 }
 
 // A debriefing stopped at its last step (its journal not yet removed): the
