@@ -283,7 +283,9 @@ TEST_F(PlayedMission, CutShort) {
         kFrontMarkers;
     const std::size_t markers = whole.find("[FrontMarker]");
     // The text up to the end of the line that holds 'text', its line end included.
-    const auto upToLineOf = [&whole](const std::string& text) { return whole.substr(0, whole.find('\n', whole.find(text)) + 1); };
+    const auto upToLineOf = [&whole](const std::string& text) {
+        return whole.substr(0, whole.find('\n', whole.find(text)) + 1);
+    };
     const struct {
         const char* why;
         std::string text;
