@@ -142,13 +142,18 @@ struct DebriefRecord {
     // aircraft of its wings, in file order, then its moving groups and
     // static objects. -1 when there is no such file (nothing read), else 0.
     // A file that does not parse is logged and stops the run (code -102);
-    // so does one cut short, empty or its last line without the line end
-    // that the mission writer ends every line with ("Damaged mission file,
-    // nothing changed: " and the path): read as it stands it gives no
-    // sorties, or a part of them, and the flight would be scored lost. One
-    // that is there but cannot be read now stops it too, nothing changed
-    // (StateFileRead.h).
+    // so does one cut short ("Damaged mission file, nothing changed: " and
+    // the path): empty, its last line without the line end that the
+    // mission writer ends every line with, or without the "[FrontMarker]"
+    // header that every mission it writes ends with. Read as it stands it
+    // gives no sorties, or a part of them, and the flight would be scored
+    // lost. One that is there but cannot be read now stops it too, nothing
+    // changed (StateFileRead.h).
     int32_t ReadPlayedMission(const char* path);
+    // The file read as it stands, whole or not (a file cut at a line end
+    // reads as a shorter one): -1 when there is none, else 0; a line that
+    // does not parse stops the run as above.
+    int32_t ParsePlayedMission(const char* path);
 
     // ---- The event log (EventLog.cpp) ----
 

@@ -12,6 +12,10 @@
 //   [Chiefs]              "  <name> <class> <side>" lines beginning with a blank
 //   [NStationary]         "<name> <class> <side> x y heading" up to the next "["
 //
+//   ...
+//   [FrontMarker]         the writer's last section: not read, but a file
+//                         without it was cut short
+//
 // Lines are read in pieces of at most 1,023 characters, as the writer's
 // lines always fit. Every fault is logged and stops the run with code -102,
 // and so does a file cut short.
@@ -74,6 +78,13 @@ public:
     const std::string& Text() const { return text_; }
     bool Begins(const char* prefix) const { return text_.compare(0, std::strlen(prefix), prefix) == 0; }
     bool Holds(const char* text) const { return text_.find(text) != std::string::npos; }
+    // Reads on to a line that begins with the text; false at the end of the file.
+    bool Find(const char* prefix) {
+        while (Next()) {
+            if (Begins(prefix)) return true;
+        }
+        return false;
+    }
 
 private:
     std::FILE* file_;
@@ -107,8 +118,7 @@ public:
     int32_t Read() {
         while (lines_.Next() && !lines_.Begins("  army 1") && !lines_.Begins("  army 2")) {
         }
-        while (lines_.Next() && !lines_.Begins("[Wing]")) {
-        }
+        lines_.Find("[Wing]");
         if (!ReadWings()) return 0;
         if (lines_.Begins("[Chiefs]") && !ReadChiefs()) return 0;
         ReadStationary();
@@ -246,11 +256,22 @@ int32_t DebriefRecord::ReadPlayedMission(const char* path) {
     CutLine cut;
     const StateEnd end = ReadStateEnd(path, cut);
     if (end == StateEnd::kMissing) return -1;
-    if (end == StateEnd::kCut) {
+    bool whole = end == StateEnd::kWhole;
+    if (whole) {
+        MissionLines lines(path);
+        if (!lines.IsOpen()) return -1;
+        // Cut at a line end it would be scored as nothing: every mission the writer makes ends with its front markers.
+        whole = lines.Find("[FrontMarker]");
+    }
+    if (!whole) {
         LogText("Damaged mission file, nothing changed: ");
         LogLine(path);
         EndRun(exitcode::BadPlayedMission);
     }
+    return ParsePlayedMission(path);
+}
+
+int32_t DebriefRecord::ParsePlayedMission(const char* path) {
     MissionLines lines(path);
     if (!lines.IsOpen()) return -1;
     return MissionReader(*this, lines).Read();

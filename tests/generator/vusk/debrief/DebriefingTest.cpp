@@ -42,7 +42,8 @@ protected:
         WingText blue{"g0100", 2, "BF_109F4", 98};
         blue.route = {"TAKEOFF 1000 0 0 0", "NORMFLY 50000 0 500 300", "LANDING 2000 0 0 0"};
         dir.Write("camp/VK(464)07.mis",
-                  MissionText({red, blue}, "[Chiefs]\n  BCol Chief.Column_Vehicles 2\n[BCol_Road]\n[NStationary]\n"));
+                  MissionText({red, blue}, "[Chiefs]\n  BCol Chief.Column_Vehicles 2\n[BCol_Road]\n[NStationary]\n") +
+                      vuskdebrief::kFrontMarkers);
     }
     int32_t Debrief(const std::string& log, const char* mission = "camp/VK(464)07.mis") {
         dir.Write("events.log", log);

@@ -19,9 +19,12 @@
 
 namespace {
 
+using vuskdebrief::kFrontMarkers;
 using vuskdebrief::MissionText;
 using vuskdebrief::WingText;
 
+// ReadMission reads a text as it stands (how a file that ends early reads);
+// ExpectStop and ExpectRead read it as a debriefing does, whole or cut short.
 class PlayedMission : public VuskDebriefTest {
 protected:
     // The file stops the run with -102 and the log line.
@@ -221,7 +224,7 @@ TEST_F(PlayedMission, CapacitiesAreExact) {
         {"3,001 groups", MissionText({}, groups + "  one Chief.Tank 2\n"), "Maximum 3000 moving groups allowed\n"},
         {"30,001 statics", MissionText({}, statics + "one a 1 1 1 0\n"), "Maximum 30000 stationary units allowed\n"},
     };
-    for (const auto& c : cases) ExpectStop(c.why, c.text, c.log);
+    for (const auto& c : cases) ExpectStop(c.why, c.text + kFrontMarkers, c.log);
 }
 
 // Every fault of the file is logged and stops the run with -102.
@@ -261,22 +264,68 @@ TEST_F(PlayedMission, Faults) {
          "Can't parse Stationary target description\n"},
         {"wing name longer than any the generator writes", MissionText({WingText{longestWing + "x", 11}}),
          "Wing name too long: " + longestWing + "x\n"},
-        // Cut short: every line the writer writes ends with a line end.
-        {"an empty file", "", "Damaged mission file, nothing changed: camp/played.mis\n"},
-        {"its last line without its end", MissionText({wing}, "[NStationary]\ns c 1 1 1 0"),
-         "Damaged mission file, nothing changed: camp/played.mis\n"},
-        {"cut inside a wing block", MissionText({wing}).substr(0, 40),
-         "Damaged mission file, nothing changed: camp/played.mis\n"},
     };
-    for (const auto& c : cases) ExpectStop(c.why, c.text, c.log);
+    for (const auto& c : cases) ExpectStop(c.why, c.text + kFrontMarkers, c.log);
     // Every aircraft of the longest wing keeps its whole name, up to an index of two digits.
-    ASSERT_NO_FATAL_FAILURE(ExpectRead(MissionText({WingText{longestWing, 11}})));
+    ASSERT_NO_FATAL_FAILURE(ExpectRead(MissionText({WingText{longestWing, 11}}) + kFrontMarkers));
     EXPECT_EQ(record->sorties[10].aircraftName, longestWing + "10");
+}
+
+// A file cut short stops the run before anything of it is read: empty, its
+// last line without its end (every line the writer writes ends with one),
+// or cut at a line end anywhere before its front markers, the section the
+// writer ends every mission with. Cut among the markers, it reads whole:
+// the reader reads nothing past [NStationary].
+TEST_F(PlayedMission, CutShort) {
+    const WingText wing{"w", 2};
+    const std::string whole =
+        MissionText({wing}, "[Chiefs]\n  g Chief.Tank 1\n[g_Road]\n[NStationary]\ns c 1 1 1 0\n[Target]\n[House]\n") +
+        kFrontMarkers;
+    const std::size_t markers = whole.find("[FrontMarker]");
+    // The text up to the end of the line that holds 'text', its line end included.
+    const auto upToLineOf = [&whole](const std::string& text) {
+        return whole.substr(0, whole.find('\n', whole.find(text)) + 1);
+    };
+    const struct {
+        const char* why;
+        std::string text;
+    } cases[] = {
+        {"an empty file", ""},
+        {"its last line without its end", MissionText({wing}, "[NStationary]\ns c 1 1 1 0")},
+        {"cut inside a wing block", whole.substr(0, 40)},
+        {"cut inside the front markers' header", whole.substr(0, markers + 6)},
+        {"cut at a line end before its army line", upToLineOf("TIME")},
+        {"cut at a line end after the wing list", upToLineOf("  w\n")},
+        {"cut at a line end inside a route", upToLineOf("NORMFLY")},
+        {"cut at a line end inside [NStationary]", upToLineOf("s c 1")},
+        {"cut at the line end before the front markers", whole.substr(0, markers)},
+        {"the header not at the start of its line", whole.substr(0, markers) + " " + whole.substr(markers)},
+    };
+    for (const auto& c : cases) ExpectStop(c.why, c.text, "Damaged mission file, nothing changed: camp/played.mis\n");
+
+    const struct {
+        const char* why;
+        std::string text;
+    } wholeCases[] = {
+        {"whole", whole},
+        {"cut at the line end after the header", upToLineOf("[FrontMarker]")},
+        {"cut at a line end among the markers", upToLineOf("FrontMarker0")},
+    };
+    for (const auto& c : wholeCases) {
+        SCOPED_TRACE(c.why);
+        record = std::make_unique<mp::DebriefRecord>();
+        ASSERT_NO_FATAL_FAILURE(ExpectRead(c.text));
+        EXPECT_EQ(record->sortieCount, 2);
+        EXPECT_EQ(record->groupCount, 1);
+        EXPECT_EQ(record->staticCount, 1);
+    }
 }
 
 // The mission writer and this reader as a pair, at the limits of what the
 // generator builds: wings of squads with 31-character names, the statics a
-// mission record holds. Every wing, group and static reads back as written.
+// mission record holds, a template whose tail holds front markers of its
+// own (the mission has two sections of them). Every wing, group and static
+// reads back as written.
 TEST_F(PlayedMission, WriterAtItsLimitsReadsBack) {
     TheConf.MPD = 4;
     auto mission = std::make_unique<mp::MissionRecord>();
@@ -312,11 +361,14 @@ TEST_F(PlayedMission, WriterAtItsLimitsReadsBack) {
         CopyText(o.className, "vehicles.stationary.Stationary$Tent");
         o.side = 1 + i % 2;
     }
-    dir.Write("tpl.mis", "[House]\n");
+    dir.Write("tpl.mis", "[House]\n[FrontMarker]\n FrontMarker0 1000.00 2000.00 1\n");
     mp::Calendar calendar;
     calendar.SetDate(20615);
     mp::TownEntry noTowns[1];
     mp::WriteServerMission(*mission, "camp/played.mis", "tpl.mis", calendar, noTowns);
+    const std::string written = ReadLf("camp/played.mis");
+    ASSERT_EQ(written.substr(written.find("[House]\n")),
+              "[House]\n[FrontMarker]\n FrontMarker0 1000.00 2000.00 1\n[FrontMarker]\n");
 
     ASSERT_NO_FATAL_FAILURE(ExpectRead(dir.Read("camp/played.mis")));
     ASSERT_EQ(record->sortieCount, 18);

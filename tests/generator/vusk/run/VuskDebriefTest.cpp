@@ -828,27 +828,36 @@ TEST(VuskDebrief, TheCycleRunAgainFromTheDebriefingAfterAGenerateStoppedPastItsC
 
 // A played mission that is not there as a file (missing, a folder in its
 // place, conf.dat's last line naming a mission not there), or cut short (a
-// copy stopped part way, its end lost with a disk: empty, or its last line
-// without its line end), leaves the flight unscored: the debriefing stops
-// with -102 and "Can't open" and the path, or "Damaged mission file, nothing
-// changed: " and the path, nothing changed (LastRun.dat included), so that
-// the server does not go on as if it were scored. (Read as it stood, a cut
-// file gave no sorties, or a part of them: "DRAW" at exit 1, the pilots not
-// recorded, or the event log's kills of the aircraft cut off at -100.) Once
-// the file is back, the debriefing scores the mission as an undisturbed
-// one: the same Warriors.dat, LastRun.dat, report pages and state files.
+// copy stopped part way, its end lost with a disk: empty, its last line
+// without its line end, or cut at a line end before its front markers, the
+// section every mission Vusk writes ends with), leaves the flight unscored:
+// the debriefing stops with -102 and "Can't open" and the path, or "Damaged
+// mission file, nothing changed: " and the path, nothing changed (LastRun.dat
+// included), so that the server does not go on as if it were scored. (Read
+// as it stood, a cut file gave no sorties, or a part of them: "DRAW" at exit
+// 1, the pilots not recorded, or the event log's kills of the aircraft cut
+// off at -100.) Once the file is back, the debriefing scores the mission as
+// an undisturbed one: the same Warriors.dat, LastRun.dat, report pages and
+// state files. Cut at a line end among the front markers, which the
+// debriefing does not read, it scores the mission as an undisturbed one.
 TEST(VuskDebrief, APlayedMissionThatIsNotThereOrCutShortStopsTheDebriefingUnscored) {
     const FirstLandMission first;
     const std::string mission = "land/VK(462)01.mis";
     const std::string whole = first.start.Read(mission);
     ASSERT_GT(whole.size(), 2000u);
     ASSERT_TRUE(EndsWith(whole, "\r\n"));
+    // The bytes up to the end of the first line after 'from' that holds 'text'.
+    const auto upToLineOf = [&whole](const std::string& text, std::size_t from = 0) {
+        const std::size_t at = whole.find(text, from);
+        return at == std::string::npos ? std::string::npos : whole.find('\n', at) + 1;
+    };
+    const std::size_t statics = upToLineOf("[NStationary]");
     const std::string damaged = "Damaged mission file, nothing changed: land/VK(462)01.mis\n";
-    enum class Away { kMissing, kFolder, kOtherName, kCut };
+    enum class Away { kMissing, kFolder, kOtherName, kCut, kCutAtLineEnd };
     const struct {
         const char* why;
         Away away;
-        std::size_t cutTo;  // the bytes kCut leaves
+        std::size_t cutTo;  // the bytes kCut and kCutAtLineEnd leave
         std::string said;   // the end of the log
     } cases[] = {
         {"missing", Away::kMissing, 0, "Can't open land/VK(462)01.mis\n"},
@@ -858,6 +867,11 @@ TEST(VuskDebrief, APlayedMissionThatIsNotThereOrCutShortStopsTheDebriefingUnscor
         {"cut to 51 bytes, before its army line", Away::kCut, 51, damaged},
         {"cut to 2000 bytes, inside a line", Away::kCut, 2000, damaged},
         {"its last line end lost", Away::kCut, whole.size() - 2, damaged},
+        {"cut at the line end after its TIME line", Away::kCutAtLineEnd, upToLineOf("  TIME "), damaged},
+        {"cut at the line end after [Wing]'s wing names", Away::kCutAtLineEnd,
+         whole.find("\n[", whole.find("[Wing]")) + 1, damaged},
+        {"cut at a line end inside [NStationary]", Away::kCutAtLineEnd, upToLineOf("\n", statics), damaged},
+        {"cut at the line end before [FrontMarker]", Away::kCutAtLineEnd, whole.find("[FrontMarker]"), damaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -872,6 +886,9 @@ TEST(VuskDebrief, APlayedMissionThatIsNotThereOrCutShortStopsTheDebriefingUnscor
             server.Write("land/conf.dat", edited.replace(at + 8, 1, "9"));
         } else if (c.away == Away::kCut) {
             ASSERT_TRUE(c.cutTo == 0 || text[c.cutTo - 1] != '\n') << "cut inside a line";
+            server.Write(mission, text.substr(0, c.cutTo));
+        } else if (c.away == Away::kCutAtLineEnd) {
+            ASSERT_TRUE(c.cutTo > 0 && c.cutTo < text.size() && text[c.cutTo - 1] == '\n') << "cut at a line end";
             server.Write(mission, text.substr(0, c.cutTo));
         } else {
             fs::remove(server.dir / mission);
@@ -898,6 +915,18 @@ TEST(VuskDebrief, APlayedMissionThatIsNotThereOrCutShortStopsTheDebriefingUnscor
         EXPECT_EQ(server.Read("land/Report.dat"), first.reference.Read("land/Report.dat"));
         EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
     }
+
+    // Cut at the line end after its "[FrontMarker]" line: scored at once.
+    const std::size_t markers = upToLineOf("[FrontMarker]");
+    ASSERT_LT(markers, whole.size());
+    ServerCopy server;
+    CopyFolder(first.start.dir.Path(), server.dir.Path());
+    server.Write(mission, whole.substr(0, markers));
+    ASSERT_EQ(server.Debrief("land/conf.dat"), 1) << LogTail(server.Read("land/Vusk.log"));
+    EXPECT_EQ(server.Read("land/Warriors.dat"), first.reference.Read("land/Warriors.dat"));
+    EXPECT_EQ(server.Read("land/LastRun.dat"), first.reference.Read("land/LastRun.dat"));
+    server.Write(mission, whole);
+    EXPECT_EQ(FolderDifference(first.undisturbed, FolderFiles(server.dir.Path())), "");
 }
 
 // The first n lines of a file's bytes, with their line ends.

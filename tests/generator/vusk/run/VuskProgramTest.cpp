@@ -91,7 +91,7 @@ std::vector<Edit> PlayedLandMission(const char* plane) {
     vuskdebrief::WingText red{"usa0100", 2, plane, 100};
     red.route = {"TAKEOFF 99000 50000 0 0", "LANDING 98000 50000 0 0"};
     return {{"land/conf.dat", "[$missions]\n", "[$missions]\nVK(462)01.mis\n"},
-            {"land/VK(462)01.mis", "", vuskdebrief::MissionText({red})}};
+            {"land/VK(462)01.mis", "", vuskdebrief::MissionText({red}) + vuskdebrief::kFrontMarkers}};
 }
 
 struct StopCase {
