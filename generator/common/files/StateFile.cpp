@@ -105,7 +105,9 @@ bool StateFile::Append(const char* name, bool* existed, bool endLastLine) {
     }
     if (!Open(name)) return false;
     WriteBytes(old);
-    if (endLastLine && !old.empty() && old.back() != '\n') Write("\n");
+    // Cut between its CR and LF, the last line gets back the LF alone: a CR
+    // more would stand as a line end of its own.
+    if (endLastLine && !old.empty() && old.back() != '\n') WriteBytes(old.back() == '\r' ? "\n" : "\r\n");
     return true;
 }
 

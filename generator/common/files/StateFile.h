@@ -34,8 +34,8 @@ public:
     // appended, and the file is replaced whole. 'existed' tells whether there was a file.
     bool OpenAppending(const char* name, bool* existed = nullptr);
     // The same for a file of lines (a record a line): a last line without
-    // its line end (a file edited by hand) is ended first, so that the next
-    // record does not run on into it.
+    // its line end (a file edited by hand, or cut) is ended first, so that
+    // the next record does not run on into it.
     bool OpenAppendingLines(const char* name);
     // The last append could not start because the file is there but could
     // not be read whole (an optional one's; any other stops the run).

@@ -28,8 +28,8 @@ TEST_F(StateFileTest, CommitReplacesTheOldFileWhole) {
     EXPECT_FALSE(dir.Exists("Camp/Damage.dat.tmp"));
 }
 
-// A file of records a line, its last line's end taken away by hand: the
-// next record starts a line of its own, not glued onto the last.
+// A file of records a line, its last line's end taken away by hand or cut:
+// the next record starts a line of its own, not glued onto the last.
 TEST_F(StateFileTest, AppendedLinesStartOnALineOfTheirOwn) {
     const struct {
         const char* before;  // nullptr: no file
@@ -40,6 +40,8 @@ TEST_F(StateFileTest, AppendedLinesStartOnALineOfTheirOwn) {
         {"30705 LA_5\r\n", "30705 LA_5\r\n30706 YAK_1\r\n"},
         {"30705 LA_5", "30705 LA_5\r\n30706 YAK_1\r\n"},
         {"30705 LA_5\n", "30705 LA_5\n30706 YAK_1\r\n"},
+        // Cut between its CR and LF: the LF alone ends it.
+        {"30705 LA_5\r", "30705 LA_5\r\n30706 YAK_1\r\n"},
     };
     std::filesystem::create_directories(dir / "Camp");
     for (const auto& c : cases) {

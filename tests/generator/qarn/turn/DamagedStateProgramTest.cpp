@@ -437,6 +437,8 @@ TEST_F(DamagedStateProgramTest, AVictoryAfterAKillListCutShortStartsALineOfItsOw
         std::vector<std::string> listed;
     } cases[] = {
         {"its line end lost", "30705 LA_5", "30705 LA_5\r\n30706 LA_5\r\n", {"July 5,1943 La-5", "July 6,1943 La-5"}},
+        {"cut between its CR and LF", "30705 LA_5\r", "30705 LA_5\r\n30706 LA_5\r\n",
+         {"July 5,1943 La-5", "July 6,1943 La-5"}},
         {"cut inside its date", "30705 LA_5\r\n307", "30705 LA_5\r\n307\r\n30706 LA_5\r\n",
          {"July 5,1943 La-5", "July 6,1943 La-5"}},
         {"cut inside its plane", "30705 LA_5\r\n30705 LA", "30705 LA_5\r\n30705 LA\r\n30706 LA_5\r\n",
