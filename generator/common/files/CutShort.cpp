@@ -14,9 +14,10 @@ bool CutShort(const std::string& bytes, CutLine& cut) {
     return true;
 }
 
-StateEnd ReadStateEnd(const char* name, CutLine& cut) {
-    std::string bytes;
-    switch (ReadStateFile(name, bytes)) {
+StateEnd ReadStateEnd(const char* name, CutLine& cut, std::string* bytes) {
+    std::string read;
+    std::string& kept = bytes ? *bytes : read;
+    switch (ReadStateFile(name, kept)) {
     case StateRead::kMissing:
         return StateEnd::kMissing;
     case StateRead::kUnreadable:
@@ -24,7 +25,7 @@ StateEnd ReadStateEnd(const char* name, CutLine& cut) {
     case StateRead::kRead:
         break;
     }
-    return CutShort(bytes, cut) ? StateEnd::kCut : StateEnd::kWhole;
+    return CutShort(kept, cut) ? StateEnd::kCut : StateEnd::kWhole;
 }
 
 bool StopIfCutShort(const char* name) {

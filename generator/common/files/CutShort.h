@@ -20,9 +20,10 @@ struct CutLine {
 // a last byte other than "\n"; 'cut' then says where.
 bool CutShort(const std::string& bytes, CutLine& cut);
 // The same for the state file 'name' as the run sees it (ReadStateFile of
-// StateFileRead.h; one that is there but cannot be read now stops the run).
+// StateFileRead.h; one that is there but cannot be read now stops the run),
+// and its bytes when 'bytes' is given.
 enum class StateEnd { kMissing, kWhole, kCut };
-StateEnd ReadStateEnd(const char* name, CutLine& cut);
+StateEnd ReadStateEnd(const char* name, CutLine& cut, std::string* bytes = nullptr);
 // For a file whose readers have no message of their own: the state file
 // 'name', cut short, stops the run (StopCutShort). False when there is none.
 bool StopIfCutShort(const char* name);

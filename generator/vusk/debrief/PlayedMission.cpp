@@ -14,7 +14,7 @@
 //
 //   ...
 //   [FrontMarker]         the writer's last section: not read, but a file
-//                         without it was cut short
+//                         without its header was cut short
 //
 // Lines are read in pieces of at most 1,023 characters, as the writer's
 // lines always fit. Every fault is logged and stops the run with code -102,
@@ -254,16 +254,14 @@ private:
 int32_t DebriefRecord::ReadPlayedMission(const char* path) {
     // Cut short (CutShort.h): stopped unscored, not read as a mission with nothing to score.
     CutLine cut;
-    const StateEnd end = ReadStateEnd(path, cut);
+    std::string bytes;
+    const StateEnd end = ReadStateEnd(path, cut, &bytes);
     if (end == StateEnd::kMissing) return -1;
-    bool whole = end == StateEnd::kWhole;
-    if (whole) {
-        MissionLines lines(path);
-        if (!lines.IsOpen()) return -1;
-        // Cut at a line end it would be scored as nothing: every mission the writer makes ends with its front markers.
-        whole = lines.Find("[FrontMarker]");
-    }
-    if (!whole) {
+    // Cut at a line end it would be scored as nothing: every mission the
+    // writer makes ends with its front markers. Their header need not begin
+    // a line: it follows the template's last line as that stands, which may
+    // have no line end.
+    if (end == StateEnd::kCut || bytes.find("[FrontMarker]") == std::string::npos) {
         LogText("Damaged mission file, nothing changed: ");
         LogLine(path);
         EndRun(exitcode::BadPlayedMission);

@@ -299,7 +299,6 @@ TEST_F(PlayedMission, CutShort) {
         {"cut at a line end inside a route", upToLineOf("NORMFLY")},
         {"cut at a line end inside [NStationary]", upToLineOf("s c 1")},
         {"cut at the line end before the front markers", whole.substr(0, markers)},
-        {"the header not at the start of its line", whole.substr(0, markers) + " " + whole.substr(markers)},
     };
     for (const auto& c : cases) ExpectStop(c.why, c.text, "Damaged mission file, nothing changed: camp/played.mis\n");
 
@@ -310,12 +309,67 @@ TEST_F(PlayedMission, CutShort) {
         {"whole", whole},
         {"cut at the line end after the header", upToLineOf("[FrontMarker]")},
         {"cut at a line end among the markers", upToLineOf("FrontMarker0")},
+        // As the writer puts it after a template's last line that has no line end.
+        {"the header not at the start of its line", whole.substr(0, markers - 1) + whole.substr(markers)},
     };
     for (const auto& c : wholeCases) {
         SCOPED_TRACE(c.why);
         record = std::make_unique<mp::DebriefRecord>();
         ASSERT_NO_FATAL_FAILURE(ExpectRead(c.text));
         EXPECT_EQ(record->sortieCount, 2);
+        EXPECT_EQ(record->groupCount, 1);
+        EXPECT_EQ(record->staticCount, 1);
+    }
+}
+
+// The writer copies the template's lines after [House] as they stand and
+// puts its front markers' header after them: after a last line without its
+// line end (a lone CR, or none), the header goes on that line. Such a
+// mission is whole and reads as one, for every debriefing of the campaign.
+TEST_F(PlayedMission, TheWritersMissionReadsWhateverTheTemplateEndsWith) {
+    TheConf.MPD = 4;
+    const struct {
+        const char* why;
+        const char* tail;     // the template
+        const char* written;  // the mission from its [House] line on
+    } cases[] = {
+        {"its last line with its end", "[House]\n[Rocket]\n", "[House]\n[Rocket]\n[FrontMarker]\n"},
+        {"its last line without its end", "[House]\n[Rocket]", "[House]\n[Rocket][FrontMarker]\n"},
+        {"its last line ended by a CR alone", "[House]\n[Rocket]\r", "[House]\n[Rocket]\r[FrontMarker]\n"},
+        {"no line after [House]", "[House]", "[House]\n[FrontMarker]\n"},
+        {"no [House] line", "[Rocket]", "[House]\n[FrontMarker]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto mission = std::make_unique<mp::MissionRecord>();
+        CopyText(mission->map, "SandsOfTime/load.ini");
+        for (int32_t side : {1, 2}) {
+            mp::Flight& f = mission->Flights(side)[mission->FlightCount(side)++];
+            CopyText(f.name, side == 1 ? "usa0100" : "g0100");
+            f.loadout = mp::FindPlaneKeyNoCase(side == 1 ? "P_40E" : "BF_109F4");
+            ASSERT_NE(f.loadout, nullptr);
+            f.planes = 2;
+            f.route.count = 2;
+            f.route.points[0] = Waypoint::Set(300, 1000, TAKEOFF);
+            f.route.points[1] = Waypoint::Set(300, 1000, LANDING);
+        }
+        mp::MovingGroup& group = mission->chiefs[mission->chiefCount++];
+        CopyText(group.name, "g");
+        CopyText(group.className, "Chief.Tank");
+        mp::StaticObject& object = mission->statics[mission->staticCount++];
+        CopyText(object.name, "s");
+        CopyText(object.className, "vehicles.stationary.Stationary$Tent");
+        dir.Write("tpl.mis", c.tail);
+        mp::Calendar calendar;
+        calendar.SetDate(20615);
+        mp::TownEntry noTowns[1];
+        mp::WriteServerMission(*mission, "camp/played.mis", "tpl.mis", calendar, noTowns);
+        const std::string written = ReadLf("camp/played.mis");
+        ASSERT_EQ(written.substr(written.find("[House]")), c.written);
+
+        record = std::make_unique<mp::DebriefRecord>();
+        ASSERT_NO_FATAL_FAILURE(ExpectRead(dir.Read("camp/played.mis")));
+        EXPECT_EQ(record->sortieCount, 4);
         EXPECT_EQ(record->groupCount, 1);
         EXPECT_EQ(record->staticCount, 1);
     }
