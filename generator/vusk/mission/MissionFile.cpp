@@ -153,20 +153,26 @@ void WriteTarget(MissionWriter& out, const MissionRecord& mission, int32_t side)
 }
 
 // Every line of the template after its first line that begins with
-// "[House]", as read.
+// "[House]", as read. A template whose last line has no line end gets one:
+// the header written next would join that line, and the game would find no
+// front markers.
 void CopyTemplateTail(MissionWriter& out, const char* templatePath) {
     std::FILE* in = OpenTextFile(templatePath);
     if (!in) out.Stop("Can't open ", templatePath);
     char piece[1024];
     bool copying = false;
+    bool lineOpen = false;
     while (ReadText(piece, sizeof piece, in)) {
         if (copying) {
             out.Text(piece);
+            const std::size_t length = std::strlen(piece);
+            if (length > 0) lineOpen = piece[length - 1] != '\n';
         } else if (std::strncmp(piece, "[House]", 7) == 0) {
             copying = true;
         }
     }
     std::fclose(in);
+    if (lineOpen) out.Text("\n");
 }
 
 void WriteFrontMarkers(MissionWriter& out, const TownEntry* towns) {

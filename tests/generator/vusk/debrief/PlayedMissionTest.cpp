@@ -309,7 +309,8 @@ TEST_F(PlayedMission, CutShort) {
         {"whole", whole},
         {"cut at the line end after the header", upToLineOf("[FrontMarker]")},
         {"cut at a line end among the markers", upToLineOf("FrontMarker0")},
-        // As the writer puts it after a template's last line that has no line end.
+        // As an earlier writer put it after a template's last line that had no
+        // line end.
         {"the header not at the start of its line", whole.substr(0, markers - 1) + whole.substr(markers)},
     };
     for (const auto& c : wholeCases) {
@@ -323,9 +324,10 @@ TEST_F(PlayedMission, CutShort) {
 }
 
 // The writer copies the template's lines after [House] as they stand and
-// puts its front markers' header after them: after a last line without its
-// line end (a lone CR, or none), the header goes on that line. Such a
-// mission is whole and reads as one, for every debriefing of the campaign.
+// puts its front markers' header on a line of its own after them, ending a
+// last line that has no line end (a lone CR, or none) first: else the game
+// would read the header as part of that line's section and show no front.
+// Each such mission is whole and reads as one.
 TEST_F(PlayedMission, TheWritersMissionReadsWhateverTheTemplateEndsWith) {
     TheConf.MPD = 4;
     const struct {
@@ -334,8 +336,8 @@ TEST_F(PlayedMission, TheWritersMissionReadsWhateverTheTemplateEndsWith) {
         const char* written;  // the mission from its [House] line on
     } cases[] = {
         {"its last line with its end", "[House]\n[Rocket]\n", "[House]\n[Rocket]\n[FrontMarker]\n"},
-        {"its last line without its end", "[House]\n[Rocket]", "[House]\n[Rocket][FrontMarker]\n"},
-        {"its last line ended by a CR alone", "[House]\n[Rocket]\r", "[House]\n[Rocket]\r[FrontMarker]\n"},
+        {"its last line without its end", "[House]\n[Rocket]", "[House]\n[Rocket]\n[FrontMarker]\n"},
+        {"its last line ended by a CR alone", "[House]\n[Rocket]\r", "[House]\n[Rocket]\r\n[FrontMarker]\n"},
         {"no line after [House]", "[House]", "[House]\n[FrontMarker]\n"},
         {"no [House] line", "[Rocket]", "[House]\n[FrontMarker]\n"},
     };

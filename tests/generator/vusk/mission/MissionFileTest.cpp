@@ -311,7 +311,8 @@ TEST_F(VuskMissionFile, TemplateTail) {
         {"[MAIN]\n[House]\n", ""},
         {"[MAIN]\nno house here\n", ""},
         {"[House]\r\n  a 1\r\n[X]\r\n\r\n  [House]\r\nb\r\n", "  a 1\n[X]\n\n  [House]\nb\n"},
-        {"[House] with more\nc\n[House]\nd", "c\n[House]\nd"},
+        // A last line without its end gets one: the header begins its own line.
+        {"[House] with more\nc\n[House]\nd", "c\n[House]\nd\n"},
     };
     for (const auto& c : cases) {
         dir.Write("tpl.mis", c.templateText);

@@ -930,14 +930,14 @@ TEST(VuskDebrief, APlayedMissionThatIsNotThereOrCutShortStopsTheDebriefingUnscor
 }
 
 // A template whose last line has no line end (an editor saved it so) ends
-// every mission of its campaign: the writer copies that line as it stands
-// and its front markers' header follows on the same line. Such a mission is
-// whole: its debriefing scores it.
+// every mission of its campaign: the writer ends that line before its front
+// markers' header, which the game finds on a line of its own, and the
+// debriefing scores the mission.
 TEST(VuskDebrief, AMissionWhoseTemplateEndsWithoutALineEndIsScored) {
     ServerCopy server;
     server.Write("desertRed.mis", server.Read("desertRed.mis") + "[Rocket]");
     PlayFirstLandMission(server);
-    ASSERT_NE(server.Read("land/VK(462)01.mis").find("\r\n[Rocket][FrontMarker]\r\n"), std::string::npos);
+    ASSERT_NE(server.Read("land/VK(462)01.mis").find("\r\n[Rocket]\r\n[FrontMarker]\r\n"), std::string::npos);
     ASSERT_EQ(server.Debrief("land/conf.dat"), 1) << LogTail(server.Read("land/Vusk.log"));
     EXPECT_EQ(Warriors(server.Read("land/Warriors.dat"))["Alice"][4], 1) << "one sortie";
 }
