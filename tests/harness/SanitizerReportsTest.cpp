@@ -1,10 +1,10 @@
 // A sanitizer's report made while a case captures standard error reaches
 // the program's error stream: each fault of sanitizer_fault, its error
-// stream a file, must leave its report there. AddressSanitizer's reports
-// end the program with the code no program of ours ends with, a leak's
-// too: with leak checks off, or a leak ending with 1 (a debriefing's own
-// code), a leaking program would pass every test that judges it by its
-// code.
+// stream a file, must leave its report there. Every report ends the
+// program with the code no program of ours ends with, a leak's and
+// UndefinedBehaviorSanitizer's too: with leak checks off, or a report
+// ending with 1 (a debriefing's own code), a faulty program would pass
+// every test that judges it by its code.
 #include "TempDir.h"
 
 #include <gmock/gmock.h>
@@ -41,29 +41,22 @@ Outcome FaultProgram(const std::string& kind, const testhost::TempDir& dir) {
 }
 
 TEST(SanitizerReports, AReportInACaptureReachesTheErrorStream) {
-    // exitCode: AddressSanitizer's, from the tests' environment; 0 for UBSan's
-    // reports, not checked (GCC's UBSan is a run time of its own, ending
-    // with its 1).
     const struct {
         const char* kind;
         const char* report;
-        int exitCode;
     } cases[] = {
-        {"undefined", "runtime error: signed integer overflow", 0},
-        {"address", "ERROR: AddressSanitizer: heap-buffer-overflow", UX7_SANITIZER_EXIT_CODE},
-        {"leak", "ERROR: LeakSanitizer: detected memory leaks", UX7_SANITIZER_EXIT_CODE},
+        {"undefined", "runtime error: signed integer overflow"},
+        {"address", "ERROR: AddressSanitizer: heap-buffer-overflow"},
+        {"leak", "ERROR: LeakSanitizer: detected memory leaks"},
         // A forked child's run time would otherwise write to a file of its own.
-        {"forked", "runtime error: signed integer overflow", 0},
+        {"forked", "runtime error: signed integer overflow"},
     };
     const testhost::TempDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         const Outcome run = FaultProgram(c.kind, dir);
         ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
-        EXPECT_NE(WEXITSTATUS(run.status), 0) << "the sanitizer stops the program";
-        if (c.exitCode != 0) {
-            EXPECT_EQ(WEXITSTATUS(run.status), c.exitCode);
-        }
+        EXPECT_EQ(WEXITSTATUS(run.status), UX7_SANITIZER_EXIT_CODE) << "the sanitizer stops the program";
         EXPECT_THAT(run.errors, testing::HasSubstr(c.report));
     }
 }
