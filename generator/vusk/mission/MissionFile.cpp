@@ -153,9 +153,9 @@ void WriteTarget(MissionWriter& out, const MissionRecord& mission, int32_t side)
 }
 
 // Every line of the template after its first line that begins with
-// "[House]", as read (a line's text ends at a NUL, its line end kept). A
-// template whose last line has no line end gets one: the header written
-// next would join that line, and the game would find no front markers.
+// "[House]", as read (a line's text ends at a NUL, its line end kept).
+// Mend: up to a byte 26, a last line without its line end (or with a CR alone) ended: the game's reader ends
+// a file at that byte and a line at a line feed only, and would lose the front markers that follow.
 void CopyTemplateTail(MissionWriter& out, const char* templatePath) {
     std::FILE* in = OpenTextFile(templatePath);
     if (!in) out.Stop("Can't open ", templatePath);
@@ -164,7 +164,12 @@ void CopyTemplateTail(MissionWriter& out, const char* templatePath) {
     }
     std::string line;
     bool lineOpen = false;
-    while (ReadLine(in, line)) {
+    bool ended = false;
+    while (!ended && ReadLine(in, line)) {
+        const std::size_t end = line.find('\x1A');
+        ended = end != std::string::npos;
+        if (ended) line.erase(end);
+        if (line.empty()) continue;
         out.Text(line.c_str());
         lineOpen = line.back() != '\n';
     }

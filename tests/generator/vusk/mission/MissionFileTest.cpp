@@ -320,6 +320,9 @@ TEST_F(VuskMissionFile, TemplateTail) {
         {"[House]\na\0b\n[X]\n"s, "a\n[X]\n"},
         {"[House]\n" + longLine + "\0b\n[X]\n"s, longLine + "\n[X]\n"},
         {"[House]\n[X]\na\0b"s, "[X]\na\n"},
+        // A byte 26 ends the text, as the game reads the mission.
+        {"[House]\r\n[X]\r\n\x1A", "[X]\n"},
+        {"[House]\n[X]\x1A\n[Y]\n", "[X]\n"},
     };
     for (const auto& c : cases) {
         dir.Write("tpl.mis", c.templateText);
