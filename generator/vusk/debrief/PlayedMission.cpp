@@ -259,8 +259,8 @@ int32_t DebriefRecord::ReadPlayedMission(const char* path) {
     if (end == StateEnd::kMissing) return -1;
     // Cut at a line end it would be scored as nothing: every mission the
     // writer makes ends with its front markers. Their header need not begin
-    // a line: it follows the template's last line as that stands, which may
-    // have no line end.
+    // a line: an earlier writer put it on a template's last line that had
+    // no line end.
     if (end == StateEnd::kCut || bytes.find("[FrontMarker]") == std::string::npos) {
         LogText("Damaged mission file, nothing changed: ");
         LogLine(path);

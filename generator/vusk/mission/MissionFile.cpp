@@ -153,23 +153,25 @@ void WriteTarget(MissionWriter& out, const MissionRecord& mission, int32_t side)
 }
 
 // Every line of the template after its first line that begins with
-// "[House]", as read. A template whose last line has no line end gets one:
-// the header written next would join that line, and the game would find no
-// front markers.
+// "[House]", as read (a line's text ends at a NUL, its line end kept).
+// Mend: up to a byte 26, a last line without its line end (or with a CR alone) ended: the game's reader ends
+// a file at that byte and a line at a line feed only, and would lose the front markers that follow.
 void CopyTemplateTail(MissionWriter& out, const char* templatePath) {
     std::FILE* in = OpenTextFile(templatePath);
     if (!in) out.Stop("Can't open ", templatePath);
     char piece[1024];
-    bool copying = false;
+    while (ReadText(piece, sizeof piece, in) && std::strncmp(piece, "[House]", 7) != 0) {
+    }
+    std::string line;
     bool lineOpen = false;
-    while (ReadText(piece, sizeof piece, in)) {
-        if (copying) {
-            out.Text(piece);
-            const std::size_t length = std::strlen(piece);
-            if (length > 0) lineOpen = piece[length - 1] != '\n';
-        } else if (std::strncmp(piece, "[House]", 7) == 0) {
-            copying = true;
-        }
+    bool ended = false;
+    while (!ended && ReadLine(in, line)) {
+        const std::size_t end = line.find('\x1A');
+        ended = end != std::string::npos;
+        if (ended) line.erase(end);
+        if (line.empty()) continue;
+        out.Text(line.c_str());
+        lineOpen = line.back() != '\n';
     }
     std::fclose(in);
     if (lineOpen) out.Text("\n");

@@ -285,7 +285,6 @@ TEST_F(CareerEndProgramTest, ALogbookOrHallOfFameThatCannotBeWrittenAtAllIsLeftO
     ExpectLeftOut(warsEnd, "HallOfFame.txt", "Qarn/HallOfFame.txt", "Hall of fame", "\nLast Mission OK\n\n");
 }
 
-
 // The last mission's debriefing run after its turn is done (the turn stopped
 // past its commit point, as a power cut there, its journal finished by the
 // debriefing's start or its record found by a later one; or the turn ended):

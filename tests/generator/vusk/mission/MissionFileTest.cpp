@@ -304,21 +304,31 @@ TEST_F(VuskMissionFile, TargetLines) {
 }
 
 TEST_F(VuskMissionFile, TemplateTail) {
+    using namespace std::string_literals;
+    const std::string longLine(1500, 'x');
     const struct {
-        const char* templateText;
-        const char* tail;  // between "[House]\n" and "[FrontMarker]"
+        std::string templateText;
+        std::string tail;  // between "[House]\n" and "[FrontMarker]"
     } cases[] = {
         {"[MAIN]\n[House]\n", ""},
         {"[MAIN]\nno house here\n", ""},
         {"[House]\r\n  a 1\r\n[X]\r\n\r\n  [House]\r\nb\r\n", "  a 1\n[X]\n\n  [House]\nb\n"},
         // A last line without its end gets one: the header begins its own line.
         {"[House] with more\nc\n[House]\nd", "c\n[House]\nd\n"},
+        {"[House]\n" + longLine, longLine + "\n"},
+        // A NUL ends a line's text, not the line: the next line keeps its own.
+        {"[House]\na\0b\n[X]\n"s, "a\n[X]\n"},
+        {"[House]\n" + longLine + "\0b\n[X]\n"s, longLine + "\n[X]\n"},
+        {"[House]\n[X]\na\0b"s, "[X]\na\n"},
+        // A byte 26 ends the text, as the game reads the mission.
+        {"[House]\r\n[X]\r\n\x1A", "[X]\n"},
+        {"[House]\n[X]\x1A\n[Y]\n", "[X]\n"},
     };
     for (const auto& c : cases) {
         dir.Write("tpl.mis", c.templateText);
         const std::string file = Write();
         const std::size_t from = file.find("[House]\n") + 8;
-        EXPECT_EQ(file.substr(from, file.find("[FrontMarker]") - from), c.tail) << c.templateText;
+        EXPECT_EQ(file.substr(from, file.find("[FrontMarker]") - from), c.tail) << c.templateText.substr(0, 40);
     }
 }
 
