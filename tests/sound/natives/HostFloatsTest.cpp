@@ -740,13 +740,13 @@ TEST_F(HostFloatsTest, ASourceBeyondTheFloatRangeComesBackAsAFarOne) {
                                                          away ? 0.0 : 5.0, 0.0);
         };
     };
-    std::map<int, std::vector<int16_t>> far;  // by the last frame at 1e30
+    std::map<int, std::vector<int16_t>> farRuns;  // by the last frame at 1e30
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        auto found = far.find(row.last);
-        if (found == far.end())
-            found = far.emplace(row.last, play(placed(1e30, row.first, row.last), kFrames,
-                                               "far" + std::to_string(row.last)))
+        auto found = farRuns.find(row.last);
+        if (found == farRuns.end())
+            found = farRuns.emplace(row.last, play(placed(1e30, row.first, row.last), kFrames,
+                                                   "far" + std::to_string(row.last)))
                         .first;
         const std::vector<int16_t>& reference = found->second;
         const std::vector<int16_t> hostile = play(placed(row.x, row.first, row.last), kFrames, "beyond");
