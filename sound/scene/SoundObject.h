@@ -85,7 +85,8 @@ public:
     // the float range is silent until another position is set: it keeps
     // the output stream it holds, muted, so that it goes on in step and is
     // heard again as a far object would be; without one it waits, its
-    // one-shots kept, as an object not yet placed does.
+    // one-shots kept, as an object not yet placed does, until it is
+    // released: then it ends as a far object without an output stream.
     bool postRender();
 
     // Out of the preset's free list into its active list, unplaced.
