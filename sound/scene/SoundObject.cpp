@@ -158,10 +158,10 @@ bool SoundObject::postRender() {
     // so that it plays on in step as a far source does and is heard again
     // the moment a finite position is set, as that one would be. Without
     // one it waits as an object never placed does, its one-shots kept, so
-    // that what the host started there is heard once it is placed; once
-    // released (state 0x100) there is no placing to wait for, and it goes
-    // on as a far object without an output stream does: its one-shots
-    // dropped, it ends when its mixer is empty and is released then.
+    // that what the host started there is heard once it is placed. Once
+    // released it has no placing to wait for: it goes on as a far object
+    // without an output stream does, its one-shots (and its stopped loops)
+    // dropped, and ends when its mixer is empty, released then.
     const bool away = positional && !unplaced && outOfRange();
     const bool waiting = unplaced || (away && !stream && !(state_ & kSoundReleaseWhenEnded));
     bool emptyWithoutStream = false;
