@@ -915,6 +915,59 @@ TEST_F(HostFloatsTest, AnObjectReleasedBeyondTheFloatRangeEndsAsAFarOne) {
     }
 }
 
+// A voice never placed waits for its position, its sounds kept; once the
+// host releases it, it has nothing to wait for: it ends and goes back to
+// its preset's free list, unheard, as a far one without an output stream
+// does. New objects of preset B come in frame 50, never placed: the first
+// plays its looping sample or the one-shot and is released in frame 60; the
+// second, its looping sample, is never released and still waits at the end.
+TEST_F(HostFloatsTest, AVoiceReleasedBeforeItIsPlacedEnds) {
+    const struct {
+        const char* name;
+        bool oneShot;
+    } rows[] = {{"looping", false}, {"one-shot", true}};
+    constexpr int kFrames = 100;
+    const std::vector<int16_t> none = play([](Scene&, int) {}, kFrames, "none");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Left before, left;
+        const std::vector<int16_t> run = play(
+            [&row, &before, &left](Scene& s, int frame) {
+                if (frame == 50) {
+                    for (int n = 5; n <= 6; ++n) {
+                        s.objects.emplace_back(static_cast<SoundObject*>(s.b->newObject(kObjPositional)));
+                        s.objects.back()->acquire();
+                        if (n == 5 && row.oneShot)
+                            Java_com_qorvex_sound_SoundFX_jniAddSample(nullptr, nullptr, s.object(n),
+                                                                       s.shot->hostHandle(), 0, 1.0f, 1.0f);
+                        else
+                            Java_com_qorvex_sound_AudioStream_jniPlay(nullptr, nullptr, s.object(n), 0, 0);
+                    }
+                }
+                if (frame == 60) {
+                    before = leftOf(s);
+                    Java_com_qorvex_sound_AudioStream_jniRelease(nullptr, nullptr, s.object(5));
+                }
+                if (frame == kFrames - 1) left = leftOf(s);
+            },
+            kFrames, "unplaced");
+        ASSERT_EQ(run.size(), sampleOfFrame(kFrames));
+        EXPECT_TRUE(run == none) << compareRuns(run, none, 50);
+        for (size_t i : {4u, 5u}) {
+            SCOPED_TRACE(i + 1);
+            EXPECT_TRUE(before.playing[i]);
+            EXPECT_TRUE(before.listed[i]);
+            EXPECT_FALSE(before.freed[i]);
+        }
+        EXPECT_FALSE(left.playing[4]);
+        EXPECT_FALSE(left.listed[4]);
+        EXPECT_TRUE(left.freed[4]);
+        EXPECT_TRUE(left.playing[5]);
+        EXPECT_TRUE(left.listed[5]);
+        EXPECT_FALSE(left.freed[5]);
+    }
+}
+
 // What each setter keeps of a hostile value, as its getter or the engine's
 // object shows it; and the one log line a native writes for the first
 // non-finite value it leaves, however many follow.
