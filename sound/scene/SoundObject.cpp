@@ -158,9 +158,14 @@ bool SoundObject::postRender() {
     // so that it plays on in step as a far source does and is heard again
     // the moment a finite position is set, as that one would be. Without
     // one it waits as an object never placed does, its one-shots kept, so
-    // that what the host started there is heard once it is placed.
+    // that what the host started there is heard once it is placed. Once
+    // released, neither it nor an object never placed has a placing to wait
+    // for: it goes on as a far object without an output stream does, its
+    // one-shots (and its stopped loops) dropped, and ends when its mixer is
+    // empty, released then.
     const bool away = positional && !unplaced && outOfRange();
-    const bool waiting = unplaced || (away && !stream);
+    const bool released = (state_ & kSoundReleaseWhenEnded) != 0;
+    const bool waiting = !released && (unplaced || (away && !stream));
     bool emptyWithoutStream = false;
 
     if (!waiting && !stream) {

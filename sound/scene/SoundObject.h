@@ -81,11 +81,13 @@ public:
     // The host's own stream, which the object does not release.
     void addStream(AudioStream* stream);
     // Gain, pitch, distances, position and EAX values of one flush; false
-    // when the object ended and left the voices. An object placed beyond
+    // when the object ended and left the voices. An object never placed
+    // waits for its position, its one-shots kept. An object placed beyond
     // the float range is silent until another position is set: it keeps
     // the output stream it holds, muted, so that it goes on in step and is
-    // heard again as a far object would be; without one it waits, its
-    // one-shots kept, as an object not yet placed does.
+    // heard again as a far object would be; without one it waits as an
+    // object not yet placed does. Either, once released, ends as a far
+    // object without an output stream.
     bool postRender();
 
     // Out of the preset's free list into its active list, unplaced.

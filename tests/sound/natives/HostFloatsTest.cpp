@@ -28,6 +28,7 @@
 #include "scene/VGroup.h"
 #include "source/SamplePool.h"
 #include "source/SoundSource.h"
+#include "stream/VoiceManager.h"
 #include "support/DeviceTestSupport.h"
 #include "variant/BuildVariant.h"
 
@@ -68,6 +69,7 @@ JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniCancel(JNIEnv*, jcla
 JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniSetControl(JNIEnv*, jclass, jint, jint, jfloat);
 JNIEXPORT jfloat JNICALL Java_com_qorvex_sound_AudioStream_jniGetControl(JNIEnv*, jclass, jint, jint);
 JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniRelease(JNIEnv*, jclass, jint);
+JNIEXPORT jboolean JNICALL Java_com_qorvex_sound_AudioStream_jniIsPlaying(JNIEnv*, jclass, jint);
 JNIEXPORT void JNICALL Java_com_qorvex_sound_SoundListener_jniSetPosition(JNIEnv*, jclass, jdouble, jdouble, jdouble);
 JNIEXPORT void JNICALL Java_com_qorvex_sound_SoundListener_jniSetVelocity(JNIEnv*, jclass, jfloat, jfloat, jfloat);
 JNIEXPORT void JNICALL Java_com_qorvex_sound_SoundListener_jniSetOrientation(JNIEnv*, jclass, jfloat, jfloat, jfloat,
@@ -793,6 +795,176 @@ TEST_F(HostFloatsTest, AOneShotStartedBeyondTheFloatRangeIsHeardOncePlaced) {
         ASSERT_EQ(hostile.size(), sampleOfFrame(kFrames));
         EXPECT_FALSE(placedLater == none) << "the one-shot is not heard";
         EXPECT_TRUE(hostile == placedLater) << compareRuns(hostile, placedLater, row.last + 1);
+    }
+}
+
+// What a run leaves of each object at its end: whether the host hears it
+// playing, whether it is in the voice list, whether it went back to its
+// preset's free list.
+struct Left {
+    std::vector<bool> playing, listed, freed;
+    bool operator==(const Left& other) const {
+        return playing == other.playing && listed == other.listed && freed == other.freed;
+    }
+};
+
+Left leftOf(const Scene& s) {
+    Left left;
+    const VoiceManager& voices = VoiceManager::voices();
+    for (size_t n = 1; n <= s.objects.size(); ++n) {
+        const StreamBase* o = s.objects[n - 1].get();
+        bool listed = false;
+        for (int32_t i = 0; i < voices.count(); ++i) listed = listed || voices.at(i) == o;
+        left.playing.push_back(Java_com_qorvex_sound_AudioStream_jniIsPlaying(nullptr, nullptr, s.object(static_cast<int>(n))) != 0);
+        left.listed.push_back(listed);
+        left.freed.push_back(s.objects[n - 1]->isFree());
+    }
+    return left;
+}
+
+int countOf(const std::vector<bool>& v) { return static_cast<int>(std::count(v.begin(), v.end(), true)); }
+
+// An object released while it stands beyond the float range without an
+// output stream ends and goes back to its preset's free list as it would
+// at 1e30: the run is the 1e30 one sample for sample, and every object ends
+// it as there. New objects of preset B come in frame 50, the first of them
+// playing its looping sample or the one-shot of 15 frames, the others their
+// looping sample; those of the row stand there from frame 50, or from frame
+// 55, when a voice that ranks above them at the voice limit (8 voices, or
+// 16 for the 17 voices of the last row) takes the muted stream of the last
+// one. They are released in frame 60; the runs end in frame 150.
+TEST_F(HostFloatsTest, AnObjectReleasedBeyondTheFloatRangeEndsAsAFarOne) {
+    const struct {
+        const char* name;
+        bool oneShot;             // the first new object plays the one-shot
+        int voiceCount;           // control 201: 1 for 8 voices, 0 for 16
+        bool fromTheStart;        // placed there in frame 50, else in 55
+        std::vector<double> at;   // the new objects' distances before
+        std::vector<int> placed;  // the objects placed there and released
+        int playingAtEnd;         // of all the objects
+    } rows[] = {
+        {"looping, started there", false, 0, true, {2.5}, {5}, 4},
+        {"one-shot, started there", true, 0, true, {2.5}, {5}, 4},
+        {"looping, its muted stream taken at the voice limit", false, 1, false, {2.5, 6.0, 7.0, 8.0, 9.0}, {5}, 8},
+        {"one-shot, its muted stream taken at the voice limit", true, 1, false, {2.5, 6.0, 7.0, 8.0, 9.0}, {5}, 8},
+        {"three of 17 looping voices at a 16-voice limit",
+         false,
+         0,
+         false,
+         {6.0, 7.0, 8.0, 9.0, 10.0, 11.0, 12.0, 13.0, 14.0, 15.0, 16.0, 17.0, 18.0},
+         {14, 15, 16},
+         14},
+    };
+    constexpr int kFrames = 150;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The run with them placed at x; 'streams' counts those that hold an
+        // output stream as they are released, 'left' is what the run leaves.
+        int streams = 0;
+        Left left;
+        auto placedAt = [&row, &streams, &left](double x) -> Frames {
+            return [&row, &streams, &left, x](Scene& s, int frame) {
+                if (frame == 0)
+                    Java_com_qorvex_sound_AudioDevice_setControl(nullptr, nullptr, kCtlVoiceCount, row.voiceCount);
+                if (frame == 50) {
+                    for (double y : row.at) {
+                        const bool first = s.objects.size() == 4;
+                        s.objects.emplace_back(static_cast<SoundObject*>(s.b->newObject(kObjPositional)));
+                        s.objects.back()->acquire();
+                        const jint n = s.object(static_cast<int>(s.objects.size()));
+                        if (first && row.fromTheStart) Java_com_qorvex_sound_SoundFX_jniSetPosition(nullptr, nullptr, n, x, 0.0, 0.0);
+                        else Java_com_qorvex_sound_SoundFX_jniSetPosition(nullptr, nullptr, n, 0.0, y, 0.0);
+                        if (first && row.oneShot)
+                            Java_com_qorvex_sound_SoundFX_jniAddSample(nullptr, nullptr, n, s.shot->hostHandle(), 0, 1.0f,
+                                                                       1.0f);
+                        else
+                            Java_com_qorvex_sound_AudioStream_jniPlay(nullptr, nullptr, n, 0, 0);
+                    }
+                }
+                if (frame == 55 && !row.fromTheStart)
+                    for (int n : row.placed) Java_com_qorvex_sound_SoundFX_jniSetPosition(nullptr, nullptr, s.object(n), x, 0.0, 0.0);
+                if (frame == 60) {
+                    streams = 0;
+                    for (int n : row.placed) {
+                        streams += s.objects[static_cast<size_t>(n - 1)]->outputStream() != nullptr;
+                        Java_com_qorvex_sound_AudioStream_jniRelease(nullptr, nullptr, s.object(n));
+                    }
+                }
+                if (frame == kFrames - 1) left = leftOf(s);
+            };
+        };
+        const std::vector<int16_t> reference = play(placedAt(1e30), kFrames, "far");
+        const Left atFar = left;
+        EXPECT_EQ(countOf(atFar.playing), row.playingAtEnd);
+        for (double x : {1e39, kInfD}) {
+            SCOPED_TRACE(x);
+            const std::vector<int16_t> hostile = play(placedAt(x), kFrames, "beyond");
+            ASSERT_EQ(hostile.size(), sampleOfFrame(kFrames));
+            EXPECT_LT(streams, static_cast<int>(row.placed.size())) << "each one released holds an output stream";
+            EXPECT_TRUE(hostile == reference) << compareRuns(hostile, reference, 50);
+            EXPECT_TRUE(left == atFar);
+            for (int n : row.placed) {
+                SCOPED_TRACE(n);
+                const size_t i = static_cast<size_t>(n - 1);
+                EXPECT_FALSE(left.playing[i]);
+                EXPECT_FALSE(left.listed[i]);
+                EXPECT_TRUE(left.freed[i]);
+            }
+            EXPECT_EQ(countOf(left.playing), row.playingAtEnd);
+        }
+    }
+}
+
+// A voice never placed waits for its position, its sounds kept; once the
+// host releases it, it has nothing to wait for: it ends and goes back to
+// its preset's free list, unheard, as a far one without an output stream
+// does. New objects of preset B come in frame 50, never placed: the first
+// plays its looping sample or the one-shot and is released in frame 60; the
+// second, its looping sample, is never released and still waits at the end.
+TEST_F(HostFloatsTest, AVoiceReleasedBeforeItIsPlacedEnds) {
+    const struct {
+        const char* name;
+        bool oneShot;
+    } rows[] = {{"looping", false}, {"one-shot", true}};
+    constexpr int kFrames = 100;
+    const std::vector<int16_t> none = play([](Scene&, int) {}, kFrames, "none");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Left before, left;
+        const std::vector<int16_t> run = play(
+            [&row, &before, &left](Scene& s, int frame) {
+                if (frame == 50) {
+                    for (int n = 5; n <= 6; ++n) {
+                        s.objects.emplace_back(static_cast<SoundObject*>(s.b->newObject(kObjPositional)));
+                        s.objects.back()->acquire();
+                        if (n == 5 && row.oneShot)
+                            Java_com_qorvex_sound_SoundFX_jniAddSample(nullptr, nullptr, s.object(n),
+                                                                       s.shot->hostHandle(), 0, 1.0f, 1.0f);
+                        else
+                            Java_com_qorvex_sound_AudioStream_jniPlay(nullptr, nullptr, s.object(n), 0, 0);
+                    }
+                }
+                if (frame == 60) {
+                    before = leftOf(s);
+                    Java_com_qorvex_sound_AudioStream_jniRelease(nullptr, nullptr, s.object(5));
+                }
+                if (frame == kFrames - 1) left = leftOf(s);
+            },
+            kFrames, "unplaced");
+        ASSERT_EQ(run.size(), sampleOfFrame(kFrames));
+        EXPECT_TRUE(run == none) << compareRuns(run, none, 50);
+        for (size_t i : {4u, 5u}) {
+            SCOPED_TRACE(i + 1);
+            EXPECT_TRUE(before.playing[i]);
+            EXPECT_TRUE(before.listed[i]);
+            EXPECT_FALSE(before.freed[i]);
+        }
+        EXPECT_FALSE(left.playing[4]);
+        EXPECT_FALSE(left.listed[4]);
+        EXPECT_TRUE(left.freed[4]);
+        EXPECT_TRUE(left.playing[5]);
+        EXPECT_TRUE(left.listed[5]);
+        EXPECT_FALSE(left.freed[5]);
     }
 }
 
