@@ -50,7 +50,7 @@ struct StateLine {
 template <class Parse>
 void ReadLinePerEntry(const std::string& path, int32_t count, const char* badLine, Parse parse) {
     if (count <= 0) return;
-    if (!StateFileThere(path, badLine, EmptyFile::kCut)) return;
+    if (!StateFileThere(path, EmptyFile::kCut)) return;
     LineReader lines(path, LineReader::kStateFile);
     if (!lines.Next()) BadStateFile(badLine, std::string());
     StateLine line{lines.Raw(), lines.Text()};
@@ -87,14 +87,12 @@ ShipEntry* LostShip(CampaignState& state, const std::string& line) {
 
 std::string CampaignFile(const char* name) { return TheConf.campaignDir + name; }
 
-bool StateFileThere(const std::string& path, const char* badLine, EmptyFile empty, int32_t code) {
+bool StateFileThere(const std::string& path, EmptyFile empty, int32_t code) {
     CutLine cut;
     const StateEnd end = ReadStateEnd(path.c_str(), cut);
-    if (end == StateEnd::kMissing) return false;
-    const bool emptied = cut.number == 1 && cut.text.empty();
-    if (end == StateEnd::kCut && !(emptied && empty == EmptyFile::kRead)) {
-        StopRun(code, badLine, QuotedLine(cut.text).c_str());
-    }
+    if (end != StateEnd::kCut) return end == StateEnd::kWhole;
+    if (cut.number > 1 || !cut.text.empty()) StopRun(code, "%s ends without its line end: nothing changed\n", path.c_str());
+    if (empty == EmptyFile::kCut) StopRun(code, "%s is empty: nothing changed\n", path.c_str());
     return true;
 }
 
@@ -112,14 +110,16 @@ int32_t ReadHistory(CampaignState& state) {
     state.blueHistorySum = 0;
     state.redHistorySum = 0;
     const std::string path = CampaignFile("History.dat");
-    // Its last line cut stops the run even where it parses; emptied, the header check stops it.
-    if (!StateFileThere(path, "DamageDB: Cannot parse %s\n", EmptyFile::kRead)) return -1;
+    // Emptied, or its last line cut, it stops the run even where that line
+    // parses; so does one cut at a line end before its header.
+    if (!StateFileThere(path, EmptyFile::kCut)) return -1;
     LineReader lines(path, LineReader::kStateFile);
     if (!lines.IsOpen()) return -1;
 
     int32_t date = 0;
     state.historyDate = lines.Next() && TextScanner(lines.Text().c_str()).Int(date) ? date : 0;
-    if (!lines.Next() || lines.Text().compare(0, 9, "[History]") != 0) {
+    if (!lines.Next()) StopRun(exitcode::BadStateFile, "%s ends before [History]: nothing changed\n", path.c_str());
+    if (lines.Text().compare(0, 9, "[History]") != 0) {
         StopRun(exitcode::BadStateFile, "Error - [History] header was expected\n");
     }
     const CampaignDate today = state.calendar.current;
@@ -249,7 +249,7 @@ void ReadFleet(CampaignState& state) {
     const std::string path = CampaignFile("Fleet.dat");
     // Its last line cut stops the run even where it parses: a ship's class
     // cut short would mark another ship lost, or none.
-    if (!StateFileThere(path, kBadLine, EmptyFile::kCut)) return;
+    if (!StateFileThere(path, EmptyFile::kCut)) return;
     LineReader lines(path, LineReader::kStateFile);
     if (!lines.IsOpen()) return;
     CarrierBattlePoints& b = BattlePoints;
@@ -292,7 +292,7 @@ void ReadStatus(CampaignState& state) {
     static const char kBadLine[] = "Status.dat: can't parse %s\n";
     const std::string path = CampaignFile("Status.dat");
     // Its line cut stops the run even where it parses: a value cut short reads as another.
-    const bool there = StateFileThere(path, kBadLine, EmptyFile::kCut);
+    const bool there = StateFileThere(path, EmptyFile::kCut);
     LineReader lines(path, LineReader::kStateFile);
     if (!there || !lines.IsOpen()) {
         status = CarrierStatus{100.0, 100.0, 100.0, 100.0};
@@ -341,7 +341,7 @@ std::vector<CasualtyDay> ReadCasualties() {
     // Rewritten whole, never empty: emptied or its last line cut stops the
     // run, not read as the lines that parse (a date cut short would add the
     // mission's day again, its figures counted twice).
-    if (!StateFileThere(path, "Casualties.dat: can't parse %s\n", EmptyFile::kCut)) return days;
+    if (!StateFileThere(path, EmptyFile::kCut)) return days;
     LineReader lines(path, LineReader::kStateFile);
     while (lines.Next()) {
         CasualtyDay day;
@@ -392,7 +392,7 @@ void ReadPlaneStates(CampaignState& state) {
     const std::string path = CampaignFile("Planes.dat");
     // Its last line cut stops the run even where it parses (a key cut to
     // another plane's); emptied, it stops as a file without planes.
-    if (!StateFileThere(path, "Cannot parse plane description%s\n", EmptyFile::kRead, exitcode::BadDatabase)) return;
+    if (!StateFileThere(path, EmptyFile::kRead, exitcode::BadDatabase)) return;
     LineReader lines(path, LineReader::kStateFile);
     if (!lines.IsOpen()) return;
     state.planeCount = 0;

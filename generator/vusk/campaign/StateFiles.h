@@ -43,20 +43,20 @@ std::string CampaignFile(const char* name);
 enum class EmptyFile { kCut, kRead };
 // Whether the state file 'path' is there. Its writer ends every line with a
 // line end: a last line without one was cut short (CutShort.h) and stops the
-// run, nothing changed, with 'code' and the file's "can't parse" message
-// 'badLine' (a printf format of the line cut); read as it stood, a cut
-// number, date or name reads as another and the run would commit that. An
-// empty file stops it so as well, unless 'empty' is kRead.
-bool StateFileThere(const std::string& path, const char* badLine, EmptyFile empty,
-                    int32_t code = exitcode::BadStateFile);
+// run with 'code', "<path> ends without its line end: nothing changed"; read
+// as it stood, a cut number, date or name reads as another and the run would
+// commit that. An empty file stops it so as well ("<path> is empty: nothing
+// changed"), unless 'empty' is kRead. Both say what is wrong, not a line:
+// the line cut may well parse.
+bool StateFileThere(const std::string& path, EmptyFile empty, int32_t code = exitcode::BadStateFile);
 
 // historyDate: the number on History.dat's first line; 0 without the file
 // or a number.
 void ReadHistoryCount(CampaignState& state);
 // history, historyDate and the two sums of the days before the run's date;
 // 1 when the run's date is on or after historyDate, else 0; -1 without the
-// file (historyDate keeps its value). 59 days at most. A file cut short
-// stops the run, code -101.
+// file (historyDate keeps its value). 59 days at most. A file empty, cut
+// short or ending before its header stops the run, code -101.
 int32_t ReadHistory(CampaignState& state);
 // The run's date, the header, the days before the run's date, and the day
 // being closed (historyDate with the day's points) unless historyDate is 0.

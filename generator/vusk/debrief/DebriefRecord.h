@@ -186,7 +186,7 @@ struct DebriefRecord {
     // The statistics of "<campaign folder>Warriors.dat"; none without it
     // (one that is there but cannot be read stops the run, StateFileRead.h),
     // none from an empty one. Its last line cut short stops the run, code
-    // -101 ("Warriors.dat: can't parse" and the line). Reading stops when the
+    // -101 ("<path> ends without its line end"). Reading stops when the
     // records are full.
     void ReadWarriors();
     // Writes them back, followed by the file's lines that were not read, and

@@ -83,7 +83,7 @@ void DebriefRecord::ReadWarriors() {
     const std::string path = CampaignFile("Warriors.dat");
     // Deliberately a stop, not a line skipped: a pilot's line cut short
     // would drop his statistics or give them to a name cut short.
-    if (!StateFileThere(path, "Warriors.dat: can't parse %s\n", EmptyFile::kRead)) return;
+    if (!StateFileThere(path, EmptyFile::kRead)) return;
     BoundedLineReader lines(path, kMaxWarriorLine, BoundedLineReader::kStateFile);
     std::string line;
     bool tooLong = false;

@@ -178,7 +178,7 @@ LastRun LastRun::Read(const std::string& campaignDir) {
     // for none, the same debriefing would score its mission again. Every
     // line of a record ends with a line end (CR LF or LF): one cut short, an
     // empty one among them, is no record.
-    if (!mp::StateFileThere(path, "LastRun.dat: can't parse %s\n", mp::EmptyFile::kCut)) return LastRun();
+    if (!mp::StateFileThere(path, mp::EmptyFile::kCut)) return LastRun();
     LineReader lines(path, LineReader::kStateFile);
     // Up to one line more than the longest form.
     std::vector<std::string> text;

@@ -110,7 +110,7 @@ TEST_F(VuskStateFiles, HistoryFailures) {
         std::string log;
     } cases[] = {
         {"no header", "10624\n[Histor]\n", "Error - [History] header was expected\n"},
-        {"an empty file", "", "Error - [History] header was expected\n"},
+        {"a header of other text", "10624\n\n10601 1 1\n", "Error - [History] header was expected\n"},
         {"an empty last line", "10624\n[History]\n10601 1 1\n\n", "DamageDB: Cannot parse (empty line)\n\n"},
         {"two numbers", "10624\n[History]\n10601 1\n", "DamageDB: Cannot parse 10601 1\n\n"},
         {"a date before the calendar", "10624\n[History]\n64 1 1\n", "History.dat: wrong date 64 1 1\n\n"},
@@ -162,9 +162,10 @@ TEST_F(VuskStateFiles, Losses) {
     // without its end, though that line would parse) is no list of losses.
     ExpectStops("Losses.dat",
                 {{"Caen 1 2 3 4 5\n", "Losses.dat: can't parse Caen 1 2 3 4 5\n\n"},
-                 {"", "Losses.dat: can't parse (empty line)\n"},
-                 {"Caen 1 2 3 4 5 6\r\nX 7 8 9 10 11 12", "Losses.dat: can't parse X 7 8 9 10 11 12\n"},
-                 {"Caen 1 2 3 4 5 6\r", "Losses.dat: can't parse Caen 1 2 3 4 5 6\n"}},
+                 {"\r\n", "Losses.dat: can't parse (empty line)\n\n"},
+                 {"", "camp/Losses.dat is empty: nothing changed\n"},
+                 {"Caen 1 2 3 4 5 6\r\nX 7 8 9 10 11 12", "camp/Losses.dat ends without its line end: nothing changed\n"},
+                 {"Caen 1 2 3 4 5 6\r", "camp/Losses.dat ends without its line end: nothing changed\n"}},
                 [&] { mp::ReadLosses(*state); });
 }
 
@@ -192,8 +193,8 @@ TEST_F(VuskStateFiles, Airfields) {
 
     ExpectStops("Airfields.dat",
                 {{"Pervoe 7\n", "Airfields.dat: can't parse Pervoe 7\n\n"},
-                 {"", "Airfields.dat: can't parse (empty line)\n"},
-                 {"Pervoe:7\n:8", "Airfields.dat: can't parse :8\n"}},
+                 {"", "camp/Airfields.dat is empty: nothing changed\n"},
+                 {"Pervoe:7\n:8", "camp/Airfields.dat ends without its line end: nothing changed\n"}},
                 [&] { mp::ReadAirfields(*state); });
 
     // A world without airfields reads nothing: its file, as the debriefing
@@ -328,6 +329,57 @@ TEST_F(VuskStateFiles, PlaneStates) {
         dir.Write("camp/Planes.dat", c.file);
         UX7_EXPECT_EXIT(mp::ReadPlaneStates(*state), ExitCode(-105), "");
         EXPECT_EQ(Log(), c.log);
+    }
+}
+
+// A state file cut short (its last line without its line end, though the
+// line parses) or emptied stops its reader with a message that says so, not
+// with a line quoted as one that cannot be parsed; History.dat cut at a line
+// end before its header says where it ends. The codes stay the readers'
+// (-105 for Planes.dat), and an emptied Planes.dat keeps its own message.
+TEST_F(VuskStateFiles, ACutOrEmptyFileSaysWhatIsWrong) {
+    SetTowns({"Caen", "Bayeux"});
+    state->world = vuskworld::NewWorld();
+    vuskworld::AddAirfield(*state->world, 1, 0, 0, 0, 0, "Pervoe");
+    const auto history = [&] { mp::ReadHistory(*state); };
+    const auto losses = [&] { mp::ReadLosses(*state); };
+    const auto airfields = [&] { mp::ReadAirfields(*state); };
+    const auto fleet = [&] { mp::ReadFleet(*state); };
+    const auto status = [&] { mp::ReadStatus(*state); };
+    const auto casualties = [] { mp::ReadCasualties(); };
+    const auto planes = [&] { mp::ReadPlaneStates(*state); };
+    const std::string cut = " ends without its line end: nothing changed\n";
+    const std::string empty = " is empty: nothing changed\n";
+    const struct {
+        const char* file;
+        std::string bytes;
+        std::function<void()> read;
+        std::string log;  // after the file's path
+        int code;
+    } cases[] = {
+        {"History.dat", "10624\r\n[History]\r\n10601 1 1", history, cut, -101},
+        {"History.dat", "10624\r\n[History]", history, cut, -101},
+        {"History.dat", "10624\r\n", history, " ends before [History]: nothing changed\n", -101},
+        {"History.dat", "", history, empty, -101},
+        {"Losses.dat", "Caen 1 2 3 4 5 6\r\nBayeux 1 2 3 4 5 6", losses, cut, -101},
+        {"Losses.dat", "", losses, empty, -101},
+        {"Airfields.dat", "Pervoe:7", airfields, cut, -101},
+        {"Airfields.dat", "", airfields, empty, -101},
+        {"Fleet.dat", "Red: 1 2 Blue: 3 4\r\nAKAGI", fleet, cut, -101},
+        {"Fleet.dat", "", fleet, empty, -101},
+        {"Status.dat", "Red: 100 80 Blue: 60.5 40", status, cut, -101},
+        {"Status.dat", "", status, empty, -101},
+        {"Casualties.dat", "   22 June 1941: 1 2 3 4 10622", casualties, cut, -101},
+        {"Casualties.dat", "", casualties, empty, -101},
+        {"Planes.dat", "12 1A LI_2\r\n4 5 LI_2", planes, cut, -105},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " holding \"" + c.bytes + "\"");
+        dir.Write("Vusk.log", "");
+        const std::string path = std::string("camp/") + c.file;
+        dir.Write(path, c.bytes);
+        UX7_EXPECT_EXIT(c.read(), ExitCode(c.code), "");
+        EXPECT_EQ(Log(), path + c.log);
     }
 }
 

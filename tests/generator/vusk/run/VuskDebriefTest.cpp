@@ -977,7 +977,9 @@ struct DamagedStateFile {
     std::string asRead;  // a file the run goes on as on (kNoFile: none)
 };
 const char kNoFile[] = "(no file)";
-std::string CantParse(const std::string& file, const std::string& line) { return file + ": can't parse " + line; }
+// What a stop for a file cut short or emptied says: the file's path, and what is wrong.
+std::string NoLineEnd(const std::string& path) { return path + " ends without its line end: nothing changed"; }
+std::string IsEmpty(const std::string& path) { return path + " is empty: nothing changed"; }
 // A row that stops the run with -101 in 'stops', and in any other mode is
 // not read: the run is that on the whole file 'whole'.
 DamagedStateFile Stops(const char* why, const char* file, const std::string& bytes, StopsIn stops,
@@ -1058,17 +1060,18 @@ void ExpectDamagedStateFiles(const std::string& folder, const ServerCopy& genera
 // Warriors.dat. Every line of each ends with its line end, as its writer
 // writes it: a file cut inside a line (its last line without its end,
 // though it would parse: a number, a date or a name cut short reads as
-// another) stops the run with -101 and the file's "can't parse" message
-// with the line cut, nothing changed. So does one emptied that its writer
-// never leaves empty: Losses.dat, Airfields.dat (the world has airfields)
-// and Casualties.dat (rewritten whole by every generate, a line a day: read
-// as the lines that parse, a date cut short added the mission's day again
-// and its figures counted twice in the totals). An emptied Warriors.dat (as
-// the debriefing writes it with no pilot) is read as none. Cut at a line
-// end, a file is read as the shorter one its form allows: Losses.dat's and
-// Airfields.dat's entries past its end take its last line's numbers,
-// History.dat, Casualties.dat and Warriors.dat lose the days or pilots cut
-// off.
+// another) stops the run with -101, "<file> ends without its line end",
+// nothing changed. So does one emptied that its writer never leaves empty
+// ("<file> is empty"): Losses.dat, Airfields.dat (the world has airfields),
+// History.dat and Casualties.dat (rewritten whole by every generate, a line
+// a day: read as the lines that parse, a date cut short added the mission's
+// day again and its figures counted twice in the totals), and History.dat
+// cut at a line end before its header ("ends before [History]"). An emptied
+// Warriors.dat (as the debriefing writes it with no pilot) is read as none.
+// Cut at a line end, a file is read as the shorter one its form allows:
+// Losses.dat's and Airfields.dat's entries past its end take its last
+// line's numbers, History.dat, Casualties.dat and Warriors.dat lose the days
+// or pilots cut off.
 TEST(VuskDebrief, DamagedLandStateFilesStopTheRunOrAreReadAsTheirFormReadsThem) {
     Cycles run("land/", "VK(462)");
     for (int n = 1; n <= 4; ++n) run.Cycle(n);  // mission 4 the second day's first
@@ -1093,53 +1096,54 @@ TEST(VuskDebrief, DamagedLandStateFilesStopTheRunOrAreReadAsTheirFormReadsThem) 
     const std::string lastPilotCut = lastPilot.substr(0, lastPilot.size() - 1);
     const std::string lastPilotNumbers = lastPilot.substr(0, 9);
     ExpectDamagedStateFiles("land/", generated, run.server, {
-        Stops("Losses.dat emptied", "Losses.dat", "", kInBoth, CantParse("Losses.dat", "(empty line)")),
+        Stops("Losses.dat emptied", "Losses.dat", "", kInBoth, IsEmpty("land/Losses.dat")),
         RunsOn("Losses.dat cut at a line end, 3 of its 8 lines", "Losses.dat", FirstLines(losses, 3),
                FirstLines(losses, 3) + Repeated(LineOf(losses, 3), 5)),
         Stops("Losses.dat cut inside a line", "Losses.dat", FirstLines(losses, 3) + LineOf(losses, 4).substr(0, 8),
-              kInBoth, CantParse("Losses.dat", LineOf(losses, 4).substr(0, 8))),
+              kInBoth, NoLineEnd("land/Losses.dat")),
         Stops("Losses.dat's last line end lost", "Losses.dat", losses.substr(0, losses.size() - 2), kInBoth,
-              CantParse("Losses.dat", WithoutEnd(LineOf(losses, 8)))),
-        Stops("Airfields.dat emptied", "Airfields.dat", "", kInBoth, CantParse("Airfields.dat", "(empty line)")),
+              NoLineEnd("land/Losses.dat")),
+        Stops("Airfields.dat emptied", "Airfields.dat", "", kInBoth, IsEmpty("land/Airfields.dat")),
         RunsOn("Airfields.dat cut at a line end, 2 of its 6 lines", "Airfields.dat", FirstLines(airfields, 2),
                FirstLines(airfields, 2) + Repeated(LineOf(airfields, 2), 4)),
         Stops("Airfields.dat cut inside a line", "Airfields.dat",
               FirstLines(airfields, 2) + LineOf(airfields, 3).substr(0, 5), kInBoth,
-              CantParse("Airfields.dat", LineOf(airfields, 3).substr(0, 5))),
+              NoLineEnd("land/Airfields.dat")),
         Stops("Airfields.dat's last line end lost", "Airfields.dat", airfields.substr(0, airfields.size() - 1),
-              kInBoth, CantParse("Airfields.dat", WithoutEnd(LineOf(airfields, 6)))),
+              kInBoth, NoLineEnd("land/Airfields.dat")),
+        Stops("History.dat emptied", "History.dat", "", kInBoth, IsEmpty("land/History.dat")),
+        Stops("History.dat cut at a line end before its header", "History.dat", FirstLines(history, 1), kInBoth,
+              "land/History.dat ends before [History]: nothing changed"),
         RunsOn("History.dat cut at a line end, its header its last line", "History.dat", FirstLines(history, 2),
                FirstLines(history, 2)),
         // Read as it stood, the closed day was lost from the sums.
         Stops("History.dat cut inside a line, after its header", "History.dat",
-              FirstLines(history, 1) + "[History]", kInBoth, "DamageDB: Cannot parse [History]"),
+              FirstLines(history, 1) + "[History]", kInBoth, NoLineEnd("land/History.dat")),
         Stops("History.dat's last line end lost", "History.dat", history.substr(0, history.size() - 2), kInBoth,
-              "DamageDB: Cannot parse " + WithoutEnd(LineOf(history, 3))),
-        Stops("Casualties.dat emptied", "Casualties.dat", "", kInGenerate,
-              CantParse("Casualties.dat", "(empty line)"), casualties),
+              NoLineEnd("land/History.dat")),
+        Stops("Casualties.dat emptied", "Casualties.dat", "", kInGenerate, IsEmpty("land/Casualties.dat"),
+              casualties),
         RunsOn("Casualties.dat cut at a line end, 1 of its 2 lines", "Casualties.dat", FirstLines(casualties, 1),
                FirstLines(casualties, 1)),
         Stops("Casualties.dat cut inside a line, before its numbers", "Casualties.dat",
-              FirstLines(casualties, 1) + lastDay.substr(0, 21), kInGenerate,
-              CantParse("Casualties.dat", lastDay.substr(0, 21)), casualties),
+              FirstLines(casualties, 1) + lastDay.substr(0, 21), kInGenerate, NoLineEnd("land/Casualties.dat"),
+              casualties),
         Stops("Casualties.dat cut inside its last date", "Casualties.dat",
               FirstLines(casualties, 1) + lastDay.substr(0, lastDay.size() - 1), kInGenerate,
-              CantParse("Casualties.dat", lastDay.substr(0, lastDay.size() - 1)), casualties),
+              NoLineEnd("land/Casualties.dat"), casualties),
         Stops("Casualties.dat's last line end lost", "Casualties.dat", casualties.substr(0, casualties.size() - 2),
-              kInGenerate, CantParse("Casualties.dat", lastDay), casualties),
+              kInGenerate, NoLineEnd("land/Casualties.dat"), casualties),
         RunsOn("Warriors.dat emptied", "Warriors.dat", "", kNoFile),
         RunsOn("Warriors.dat cut at a line end, 2 of its 3 pilots", "Warriors.dat", FirstLines(warriors, 2),
                FirstLines(warriors, 2)),
         // Read as it stood, the pilot's statistics went to a name cut short,
         // or were lost.
         Stops("Warriors.dat cut inside its last pilot's name", "Warriors.dat",
-              FirstLines(warriors, 2) + lastPilotCut, kInDebriefing, CantParse("Warriors.dat", lastPilotCut),
-              warriors),
+              FirstLines(warriors, 2) + lastPilotCut, kInDebriefing, NoLineEnd("land/Warriors.dat"), warriors),
         Stops("Warriors.dat cut inside its last pilot's numbers", "Warriors.dat",
-              FirstLines(warriors, 2) + lastPilotNumbers, kInDebriefing,
-              CantParse("Warriors.dat", lastPilotNumbers), warriors),
+              FirstLines(warriors, 2) + lastPilotNumbers, kInDebriefing, NoLineEnd("land/Warriors.dat"), warriors),
         Stops("Warriors.dat's last line end lost", "Warriors.dat", warriors.substr(0, warriors.size() - 2),
-              kInDebriefing, CantParse("Warriors.dat", lastPilot), warriors),
+              kInDebriefing, NoLineEnd("land/Warriors.dat"), warriors),
     });
 }
 
@@ -1147,10 +1151,10 @@ TEST(VuskDebrief, DamagedLandStateFilesStopTheRunOrAreReadAsTheirFormReadsThem) 
 // in, its fleets having lost three ships. A generate and a debriefing both
 // read Fleet.dat, Status.dat and Planes.dat. Every line of each ends with its
 // line end: a file cut inside a line (a ship's class cut short marks no
-// ship lost, or another; a value cut short reads as another) stops the run
-// with the file's "can't parse" message and the line cut, nothing changed:
-// -101, and for Planes.dat -105 with its plane lines' message. Emptied, each
-// stopped before (Planes.dat with "No planes found"). Cut at a line end, a
+// ship lost, or another; a value cut short reads as another) stops the run,
+// "<file> ends without its line end", nothing changed: -101, and for
+// Planes.dat -105. Emptied, each stops so too, "<file> is empty" (Planes.dat
+// with its own "No planes found"). Cut at a line end, a
 // file is read as the shorter one its form allows: the lost ships after the
 // cut sail again, the planes after it are none.
 TEST(VuskDebrief, DamagedCarrierStateFilesStopTheRunOrAreReadAsTheirFormReadsThem) {
@@ -1169,24 +1173,26 @@ TEST(VuskDebrief, DamagedCarrierStateFilesStopTheRunOrAreReadAsTheirFormReadsThe
     const std::string fleetPoints = WithoutEnd(LineOf(fleet, 1));
     const std::string lastShip = WithoutEnd(LineOf(fleet, 4));
     const std::string values = WithoutEnd(status);
-    const std::string lastPlanes = WithoutEnd(LineOf(planes, 10));
     ExpectDamagedStateFiles("carrier/", generated, run.server, {
         RunsOn("Fleet.dat cut at a line end, 2 of its 3 ships lost", "Fleet.dat", FirstLines(fleet, 3),
                FirstLines(fleet, 3)),
         Stops("Fleet.dat cut inside its fleets' points", "Fleet.dat", fleetPoints.substr(0, fleetPoints.size() - 2),
-              kInBoth, CantParse("Fleet.dat", fleetPoints.substr(0, fleetPoints.size() - 2))),
+              kInBoth, NoLineEnd("carrier/Fleet.dat")),
         Stops("Fleet.dat cut inside its last ship's class", "Fleet.dat",
               FirstLines(fleet, 3) + lastShip.substr(0, lastShip.size() - 2), kInBoth,
-              CantParse("Fleet.dat", lastShip.substr(0, lastShip.size() - 2))),
+              NoLineEnd("carrier/Fleet.dat")),
         Stops("Fleet.dat's last line end lost", "Fleet.dat", fleet.substr(0, fleet.size() - 2), kInBoth,
-              CantParse("Fleet.dat", lastShip)),
+              NoLineEnd("carrier/Fleet.dat")),
+        Stops("Fleet.dat emptied", "Fleet.dat", "", kInBoth, IsEmpty("carrier/Fleet.dat")),
         Stops("Status.dat cut inside a value", "Status.dat", values.substr(0, values.size() - 8), kInBoth,
-              CantParse("Status.dat", values.substr(0, values.size() - 8))),
-        Stops("Status.dat's line end lost", "Status.dat", values, kInBoth, CantParse("Status.dat", values)),
+              NoLineEnd("carrier/Status.dat")),
+        Stops("Status.dat's line end lost", "Status.dat", values, kInBoth, NoLineEnd("carrier/Status.dat")),
+        Stops("Status.dat emptied", "Status.dat", "", kInBoth, IsEmpty("carrier/Status.dat")),
         RunsOn("Planes.dat cut at a line end, 8 of its 10 lines", "Planes.dat", FirstLines(planes, 8),
                FirstLines(planes, 8)),
         {"Planes.dat's last line end lost", "Planes.dat", planes.substr(0, planes.size() - 2), kInBoth,
-         "Cannot parse plane description" + lastPlanes, exitcode::BadDatabase, ""},
+         NoLineEnd("carrier/Planes.dat"), exitcode::BadDatabase, ""},
+        {"Planes.dat emptied", "Planes.dat", "", kInBoth, "No planes found", exitcode::BadDatabase, ""},
     });
 }
 
@@ -1470,7 +1476,9 @@ TEST(VuskDebrief, AnEarlierVersionsRecordOfTheEventLogStillCounts) {
 // A LastRun.dat that is there but is no record of a form the programs write
 // or wrote stops the run in either mode, nothing changed, as a campaign
 // state file that cannot be parsed does: -101, "LastRun.dat: can't parse "
-// and the line out of form (the last of a record cut short). Taken for none,
+// and the line out of form (the last of a record cut at a line end), or, for
+// a file empty or whose last line lost its line end, what is wrong with it
+// ("land/LastRun.dat is empty: nothing changed"). Taken for none,
 // the debriefing run again scored its mission a second time. The forms of
 // earlier versions still count, judged by their fields, with either line
 // end: the debriefing ends as debriefed (already, or again), the generate
@@ -1484,11 +1492,13 @@ TEST(VuskDebrief, ALastRunDatOfNoFormStopsTheRunInEitherMode) {
     ASSERT_EQ(written, "debriefed\r\n" + mission + "\r\n" + session + "\r\n" + read + "\r\n");
     std::string capitals = read;
     std::transform(capitals.begin(), capitals.end(), capitals.begin(), [](char c) { return std::toupper(c); });
+    const auto outOfForm = [](const std::string& line) { return "LastRun.dat: can't parse " + line; };
+    const std::string cut = "land/LastRun.dat ends without its line end: nothing changed";
     const struct {
         const char* why;
         std::string bytes;
         bool record;
-        std::string quoted;  // the line the stop quotes, without its line end
+        std::string said;  // the stop's message, without its line end
     } forms[] = {
         {"as the debriefing wrote it", written, true, ""},
         {"its lines ended by LF", Lf(written), true, ""},
@@ -1499,27 +1509,29 @@ TEST(VuskDebrief, ALastRunDatOfNoFormStopsTheRunInEitherMode) {
         {"an earlier debriefing's session alone", "debriefed\n" + mission + "\n" + session + "\n", true, ""},
         {"an earlier debriefing of a log without a session", "debriefed\r\n" + mission + "\r\nsession none\r\n",
          true, ""},
-        {"empty", "", false, "(empty line)"},
-        {"a line end alone", "\r\n", false, "(empty line)"},
-        {"cut after its first line (the issue's case)", "debriefed\r\n", false, "debriefed"},
-        {"a generate run's cut after its first line", "generated\r\n", false, "generated"},
-        {"cut after its mission", "debriefed\r\n" + mission + "\r\n", false, mission},
-        {"cut within its last line", written.substr(0, written.size() - 5), false, read.substr(0, read.size() - 3)},
-        {"its last line end cut off", "debriefed\r\n" + mission + "\r\n-", false, "-"},
-        {"an unknown first word", "debriefing\r\n" + mission + "\r\n-\r\n", false, "debriefing"},
-        {"a first word in another case", "Generated\r\n" + mission + "\r\n", false, "Generated"},
+        {"empty", "", false, "land/LastRun.dat is empty: nothing changed"},
+        {"a line end alone", "\r\n", false, outOfForm("(empty line)")},
+        {"cut after its first line (the issue's case)", "debriefed\r\n", false, outOfForm("debriefed")},
+        {"a generate run's cut after its first line", "generated\r\n", false, outOfForm("generated")},
+        {"cut after its mission", "debriefed\r\n" + mission + "\r\n", false, outOfForm(mission)},
+        {"cut within its last line", written.substr(0, written.size() - 5), false, cut},
+        {"its last line end cut off", "debriefed\r\n" + mission + "\r\n-", false, cut},
+        {"an unknown first word", "debriefing\r\n" + mission + "\r\n-\r\n", false, outOfForm("debriefing")},
+        {"a first word in another case", "Generated\r\n" + mission + "\r\n", false, outOfForm("Generated")},
         {"a hash one digit short",
          "debriefed\r\n" + mission + "\r\n" + session + "\r\n" + read.substr(0, read.size() - 1) + "\r\n",
-         false, read.substr(0, read.size() - 1)},
+         false, outOfForm(read.substr(0, read.size() - 1))},
         {"a hash of capitals", "debriefed\r\n" + mission + "\r\n" + session + "\r\n" + capitals + "\r\n", false,
-         capitals},
+         outOfForm(capitals)},
         {"a session of no form", "debriefed\r\n" + mission + "\r\nsession 10:00:00\r\n" + read + "\r\n",
-         false, "session 10:00:00"},
-        {"a third line of no form", "debriefed\r\n" + mission + "\r\nnone\r\n", false, "none"},
+         false, outOfForm("session 10:00:00")},
+        {"a third line of no form", "debriefed\r\n" + mission + "\r\nnone\r\n", false, outOfForm("none")},
         {"no log read, then a hash", "debriefed\r\n" + mission + "\r\n-\r\n" + read + "\r\n", false,
-         read},
-        {"a line past its end", "generated\r\n" + mission + "\r\n" + mission + "\r\n", false, mission},
-        {"garbage", "\x7f" "ELF\x02\x01\x01\xff\xfe garbage", false, "\x7f" "ELF\x02\x01\x01\xff\xfe garbage"},
+         outOfForm(read)},
+        {"a line past its end", "generated\r\n" + mission + "\r\n" + mission + "\r\n", false, outOfForm(mission)},
+        {"garbage", "\x7f" "ELF\x02\x01\x01\xff\xfe garbage", false, cut},
+        {"garbage ended by a line end", "\x7f" "ELF\x02\x01\x01\xff\xfe garbage\n", false,
+         outOfForm("\x7f" "ELF\x02\x01\x01\xff\xfe garbage")},
     };
     testhost::TempDir work;
     const std::string server = work / "server";
@@ -1539,7 +1551,7 @@ TEST(VuskDebrief, ALastRunDatOfNoFormStopsTheRunInEitherMode) {
                 continue;
             }
             EXPECT_EQ(code, exitcode::BadStateFile & 0xFF);
-            EXPECT_TRUE(EndsWith(log, "LastRun.dat: can't parse " + form.quoted + "\n"))
+            EXPECT_TRUE(EndsWith(log, form.said + "\n"))
                 << log.substr(log.size() > 300 ? log.size() - 300 : 0);
             EXPECT_EQ(FolderDifference(before, FolderFiles(server)), "");
         }
