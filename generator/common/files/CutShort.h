@@ -3,8 +3,9 @@
 // copy or a restore stopped part way, its end lost with a disk): read as it
 // stands, a cut number reads as another number and a cut record as none,
 // and the run would commit that as the campaign's state. Its readers stop
-// the run on it, nothing changed, with the file's "can't parse" message and
-// the line cut.
+// the run on it, nothing changed: Qarn's with the file's "can't parse"
+// message and the line cut, Vusk's saying what is wrong (cut, empty, or
+// ending before its header).
 #pragma once
 
 #include <cstdint>
