@@ -96,7 +96,24 @@ skip() {
 }
 
 # ---- What the run needs from the build ----
-[ -d "$build" ] || { echo "run.sh: no build folder $build: run ./setup.sh first" >&2; exit 1; }
+# What makes the build: ./setup.sh the Linux one; the 64-bit Windows one,
+# which Wine runs, the commands of docs/building.md ("The Windows builds"),
+# into a folder of its own when the one named holds another build.
+make_build() {
+  if [ -z "$exe" ]; then
+    echo "$1"
+    return
+  fi
+  local win="$build" more=""
+  if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_TOOLCHAIN_FILE:.*mingw-x86_64' "$build/CMakeCache.txt"; then
+    win="$root/build-win64" more=", and name it: --build $root/build-win64"
+  fi
+  echo "make the 64-bit Windows build first (docs/building.md, \"The Windows builds\"): UX7_CROSS=1 ./setup.sh," \
+    "then cmake -S $root -B $win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUX7_DEBUG_INFO=OFF" \
+    "-DCMAKE_TOOLCHAIN_FILE=$root/cmake/Toolchain-mingw-x86_64.cmake" \
+    "&& cmake --build $win --parallel 4 --target Qarn Vusk$more"
+}
+[ -d "$build" ] || { echo "run.sh: no build folder $build: $(make_build "run ./setup.sh first")" >&2; exit 1; }
 build="$(cd "$build" && pwd)"
 needed=("bin/Qarn$exe" "bin/Vusk$exe")
 if [ "$generators_only" = 0 ]; then
@@ -104,7 +121,7 @@ if [ "$generators_only" = 0 ]; then
            host/classes/com/qorvex/demo/SampleFlight.class)
 fi
 for f in "${needed[@]}"; do
-  [ -e "$build/$f" ] || { echo "run.sh: $build/$f is missing: build first (./setup.sh, or cmake --build $build)" >&2; exit 1; }
+  [ -e "$build/$f" ] || { echo "run.sh: $build/$f is missing: $(make_build "build first (./setup.sh, or cmake --build $build)")" >&2; exit 1; }
 done
 if [ "$generators_only" = 0 ]; then
   java_home="$(sed -n 's/^UX7_JAVA_HOME:PATH=//p' "$build/CMakeCache.txt" 2>/dev/null)"

@@ -122,6 +122,17 @@ failures)
   check "no build folder: exit 1" [ "$code" = 1 ]
   check "... saying to run ./setup.sh" grep -q "run ./setup.sh first" "$work/nobuild.log"
 
+  # --wine over a build without Qarn.exe (the Linux build): ./setup.sh makes
+  # no Windows build, so the message names the commands that make one, in a
+  # folder of its own, and how to name it.
+  WINE="$work/wine" "$source/run.sh" --generators --wine --build "$build" --out "$work/out6" >"$work/nowine.log" 2>&1
+  code=$?
+  check "--wine, a build without Qarn.exe: exit 1" [ "$code" = 1 ]
+  check "... naming the 64-bit Windows build's commands" grep -qF \
+    "is missing: make the 64-bit Windows build first (docs/building.md, \"The Windows builds\"): UX7_CROSS=1 ./setup.sh, then cmake -S $source -B $source/build-win64 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUX7_DEBUG_INFO=OFF -DCMAKE_TOOLCHAIN_FILE=$source/cmake/Toolchain-mingw-x86_64.cmake && cmake --build $source/build-win64 --parallel 4 --target Qarn Vusk, and name it: --build $source/build-win64" \
+    "$work/nowine.log"
+  check "... not ./setup.sh alone" not_grep -q "build first (./setup.sh" "$work/nowine.log"
+
   # A build whose Qarn damages the simulator's folder the way each case
   # says, then runs the real Qarn; the rest is the real build. The stop's
   # reason is what the program itself logged: the end of QarnERROR.log (or,

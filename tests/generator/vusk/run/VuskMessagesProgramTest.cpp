@@ -1,7 +1,7 @@
 // What Vusk's logs say, the program run as the server runs it: the folder
-// whose listing failed, the lines a message quotes, the line end before a
-// run's first line, a setting's error once a run, a stop's reason on a line
-// of its own.
+// whose listing or flush failed, the lines a message quotes, the line end
+// before a run's first line, a setting's error once a run, a stop's reason
+// on a line of its own.
 #include "fixtures/ChildProcess.h"
 #include "fixtures/LineEdits.h"
 #include "fixtures/RunProgram.h"
@@ -14,6 +14,8 @@
 #include "vusk/run/ServerTurn.h"
 #include "vusk/run/VuskLog.h"
 
+#include "platform/Win32Test.h"
+
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -21,7 +23,9 @@
 #endif
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -182,6 +186,47 @@ TEST_F(VuskMessagesProgramTest, ASituationTextLeftOutOnAFailedListingIsSaidByIts
                 EXPECT_EQ(LeftOutDifference(undisturbed, run, log), "") << LogTail(log);
             });
         EXPECT_GT(said, 0) << "a situation text left out by no listing";
+    }
+#endif
+}
+
+// A flush of the working folder that fails past the commit point (a
+// generate's situation texts and NewConf.dat lie there, a debriefing's
+// Parsed.dat) names that folder by its whole path, as the run resolves it:
+// "Can't write .:" would not say which folder failed. The run ends as any
+// run that failed past its commit point, and the same step run again
+// finishes it.
+TEST_F(VuskMessagesProgramTest, AFailedFlushOfTheWorkingFolderNamesItsWholePath) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the flushes' test seam and fork: the Linux build";
+#else
+    ServerCopy played;
+    ASSERT_EQ(played.Generate("land/conf.dat"), 0);
+    played.Write("events.log", serversession::PlaySection(
+                                   serversession::ReadPlayed("VK(462)01", played.Read("land/VK(462)01.mis")), 10));
+    const std::string run = dir / "run";
+    const struct {
+        std::vector<std::string> args;
+        int failed;    // the exit code of a run that failed past its commit point
+        int finished;  // of the same step run again
+    } cases[] = {
+        {{"land/conf.dat"}, exitcode::NotGenerated & 0xFF, exitcode::Generated},
+        {{"debrief", "land/conf.dat"}, exitcode::NotDebriefed, exitcode::Debriefed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.size() == 2 ? "a debriefing" : "a generate run");
+        CopyFolder(played.dir.Path(), run);
+        const std::string whole = std::filesystem::canonical(run).string() + "/";
+        std::fflush(nullptr);
+        const int code = ExitCodeInChild(nullptr, 0, [&] {
+            W32_FailFolderFlushes(".", EIO);
+            return RunIn(run, c.args);
+        });
+        EXPECT_EQ(code, c.failed);
+        const std::string log = Lf(dir.Read("run/land/Vusk.log"));
+        EXPECT_TRUE(EndsWith(log, "Can't write " + whole + ": committed, finished at the next start\n"))
+            << LogTail(log);
+        EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, c.args), c.finished) << LogTail(Lf(dir.Read("run/land/Vusk.log")));
     }
 #endif
 }
