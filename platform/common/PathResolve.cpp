@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -466,6 +467,34 @@ bool FlushFolder(const std::string& folder) {
     if (error != 0) errno = error;
     return error == 0;
 #endif
+}
+
+std::string WorkingFolder() {
+    std::string folder;
+#ifdef _WIN32
+    // The length with its NUL when the buffer is short, else without it.
+    DWORD size = GetCurrentDirectoryA(0, nullptr);
+    while (size > 0) {
+        folder.assign(size, '\0');
+        const DWORD length = GetCurrentDirectoryA(size, &folder[0]);
+        if (length == 0 || length < size) {
+            folder.resize(length);
+            break;
+        }
+        size = length;
+    }
+    if (folder.empty()) return folder;
+    if (!IsSeparator(folder.back())) folder += '\\';
+#else
+    char* const path = getcwd(nullptr, 0);
+    if (!path) return folder;
+    folder = path;
+    std::free(path);
+    // A working folder that was removed: "(unreachable)" and the rest.
+    if (folder.empty() || folder[0] != '/') return std::string();
+    if (folder.back() != '/') folder += '/';
+#endif
+    return folder;
 }
 
 bool IsLink(const std::string& name) {

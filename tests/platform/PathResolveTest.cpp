@@ -1,4 +1,5 @@
 #include "platform/PathResolve.h"
+#include "platform/Win32.h"
 #include "platform/Win32Test.h"
 
 #include "FailingListings.h"
@@ -13,6 +14,10 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 using platform::IsContainedName;
 using platform::ResolveContained;
@@ -181,6 +186,44 @@ TEST(PathResolve, LinksAreToldFromWhatTheyPointTo) {
     fs::create_symlink("loop", dir / "loop");
     EXPECT_FALSE(platform::FolderGone(dir.Path() + "/loop"));
     EXPECT_FALSE(platform::FolderGone(dir.Path() + "/loop/camp"));
+}
+
+// The working folder as the programs' messages name it: its whole path with
+// a separator at its end, spelt as every other name they print (on Windows
+// in the ANSI code page, never UTF-8: a folder named with an o-umlaut and a
+// blank), a root as it stands; "" where there is none (Linux: removed).
+TEST(PathResolve, TheWorkingFolderIsNamedByItsWholePath) {
+    namespace fs = std::filesystem;
+    testhost::TempDir dir;
+    const fs::path saved = fs::current_path();
+#ifdef _WIN32
+    const fs::path folder = fs::path(dir.Path()) / L"J\u00f6rg Smith";
+    ASSERT_TRUE(fs::create_directory(folder));
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+    wchar_t wide[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, wide), 0u);
+    char narrow[4 * MAX_PATH];
+    ASSERT_GT(WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr), 0);
+    const std::string named = platform::WorkingFolder();
+    EXPECT_EQ(named, std::string(narrow) + "\\");
+    EXPECT_EQ(named.substr(1, 2), ":\\") << "a drive letter";
+    EXPECT_NE(named.find(" Smith\\"), std::string::npos);
+    const std::string root = named.substr(0, 3);
+    ASSERT_TRUE(SetCurrentDirectoryA(root.c_str()));
+    EXPECT_EQ(platform::WorkingFolder(), root);
+    ASSERT_TRUE(SetCurrentDirectoryW(saved.c_str()));
+#else
+    const std::string folder = dir.Path() + "/J\xc3\xb6rg Smith";
+    ASSERT_TRUE(fs::create_directory(folder));
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    EXPECT_EQ(platform::WorkingFolder(), fs::canonical(folder).string() + "/");
+    ASSERT_EQ(chdir("/"), 0);
+    EXPECT_EQ(platform::WorkingFolder(), "/");
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    ASSERT_EQ(rmdir(folder.c_str()), 0);
+    EXPECT_EQ(platform::WorkingFolder(), "") << "removed";
+    ASSERT_EQ(chdir(saved.c_str()), 0);
+#endif
 }
 
 #ifndef _WIN32

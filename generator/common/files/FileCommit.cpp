@@ -82,9 +82,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <random>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -207,22 +205,6 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 std::string FileOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
-// A folder as a message names it ("." for the working folder).
-std::string FolderNamed(const std::string& folder) { return folder.empty() ? std::string(".") : folder; }
-// A folder whose flush failed, as the message names it: the working folder
-// by its whole path, with its separator ("." only when that path cannot be
-// had), for a "." would not tell the reader which folder failed.
-std::string FlushedFolderNamed(const std::string& folder) {
-    if (!folder.empty()) return folder;
-    try {
-        std::error_code error;
-        const std::filesystem::path here = std::filesystem::current_path(error);
-        if (!error && !here.empty()) return (here / "").string();
-    } catch (const std::exception&) {
-        // A path the narrow encoding cannot hold: "." as before.
-    }
-    return ".";
-}
 
 // Flushes a folder's entries (a step); "" for the working folder.
 bool Flush(const std::string& folder) { return !Step() && platform::FlushFolder(folder); }
@@ -607,7 +589,7 @@ bool PutInPlace(const CommitPlace& place, Journal& journal, const std::string& p
     }
     for (const auto& folder : folders) {
         if (Flush(folder.first)) continue;
-        failed = FlushedFolderNamed(folder.second);
+        failed = FolderNamed(folder.second);
         return false;
     }
     return true;

@@ -62,5 +62,11 @@ void StopUnreadable(const std::string& named) {
 std::string UnreadName(const std::string& name) {
     std::string folder;
     if (!platform::UnlistedFolder(name, folder)) return name;
-    return folder.empty() ? std::string(".") : folder;
+    return FolderNamed(folder);
+}
+
+std::string FolderNamed(const std::string& folder) {
+    if (!folder.empty()) return folder;
+    const std::string working = platform::WorkingFolder();
+    return working.empty() ? std::string(".") : working;
 }

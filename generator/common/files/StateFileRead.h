@@ -43,5 +43,10 @@ std::FILE* OpenStateFileOrStop(const char* name);
 // A file or folder that could not be read or looked at, as a message names
 // it: the folder whose listing failed on the way to its name (UnlistedFolder
 // of PathResolve.h: "Missions\campaign\de\qarn_b_x\" for any name looked up
-// there, "." for the working folder), else the name as given.
+// there, FolderNamed's for the working folder), else the name as given.
 std::string UnreadName(const std::string& name);
+// A folder as a message names it, with its separator: as given, the working
+// folder ("") by its whole path (WorkingFolder of PathResolve.h), for "."
+// would not tell the reader which folder it is; "." only when that path
+// cannot be had.
+std::string FolderNamed(const std::string& folder);

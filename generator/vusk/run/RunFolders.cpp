@@ -3,6 +3,7 @@
 #include "vusk/run/RunExit.h"
 #include "vusk/run/VuskLog.h"
 
+#include "common/files/StateFileRead.h"
 #include "common/run/RunLock.h"
 
 #include "platform/PathResolve.h"
@@ -21,16 +22,10 @@ struct Folders {
 };
 Folders runFolders;
 
-std::string WorkingFolderPath() {
-    std::error_code error;
-    return std::filesystem::current_path(error).string();
-}
-
 // The lock file of a folder as a message names it: a campaign in the
-// working folder itself by that folder's path.
+// working folder itself by that folder's whole path.
 std::string LockFileName(const std::string& folder) {
-    if (!folder.empty()) return folder + kRunLockName;
-    return (std::filesystem::path(WorkingFolderPath()) / kRunLockName).string();
+    return (folder.empty() ? platform::WorkingFolder() : folder) + kRunLockName;
 }
 
 // Takes the lock of the campaign folder (or of the working folder), or
@@ -45,10 +40,9 @@ void LockOrStop(const std::string& folder, bool campaign) {
         StopRun(runFolders.failureCode, "%s directory's lock file cannot be opened, nothing changed: %s\n", which,
                 LockFileName(folder).c_str());
     }
-    // A campaign in the working folder itself is named by that folder.
-    const std::string named = campaign && !folder.empty() ? folder : WorkingFolderPath();
+    // The working folder (a campaign's too) by its whole path.
     StopRun(runFolders.failureCode, "%s directory in use by another run, nothing changed: %s\n", which,
-            named.c_str());
+            FolderNamed(folder).c_str());
 }
 
 // The campaign lies in the working folder, however its path spells it: one

@@ -83,6 +83,13 @@ bool FlushFile(std::FILE* file);
 // its error (Linux).
 bool FlushFolder(const std::string& folder);
 
+// The working folder's whole path with a separator at its end, a drive's
+// or the system's root as it stands ("/srv/server/"; on Windows
+// "C:\srv\server\" and "C:\"), spelt as the program's narrow names are
+// (on Windows in the ANSI code page, as GetCurrentDirectoryA gives it); ""
+// when it cannot be had (on Linux a working folder that was removed).
+std::string WorkingFolder();
+
 // True when the name (resolved as ResolveName does from the working folder)
 // is a link to somewhere else: a symbolic link here, a reparse point (a
 // symbolic link or a junction) on Windows. The link itself is looked at, not

@@ -82,8 +82,9 @@ int RunIn(const std::string& run, const std::string& command) {
 
 // A folder's listing that fails, every one or one alone, wherever a run
 // lists it (looking a name up there in any case, or listing what is in it):
-// the run that stops names the folder, as it names the listing of a new
-// campaign's folder that fails, never the file looked up there (one that may
+// the run that stops names the folder (the working folder by its whole
+// path), as it names the listing of a new campaign's folder that fails,
+// never the file looked up there (one that may
 // not be there, or the journal of a campaign never seen), and changes
 // nothing. (The working folder's every listing failing leaves no log to
 // say it in: "Qarn.log" cannot be named.) A run that finishes all the same
@@ -106,9 +107,9 @@ TEST_F(QarnMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
         const std::string& from;
         std::string command;
         const char* folder;  // whose listings fail: its last part
-        const char* named;   // as the run names it
+        const char* named;   // as the run names it (null: the working folder's whole path)
     } cases[] = {
-        {fresh, "De 2", ".", "."},
+        {fresh, "De 2", ".", nullptr},
         {fresh, "De 2", "Qarn", "Qarn\\"},
         {fresh, "De 2", "Missions", "Missions\\"},
         {fresh, "De 2", "campaign", "Missions\\campaign\\"},
@@ -122,6 +123,7 @@ TEST_F(QarnMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command + ", the listings of " + c.folder);
         CopyFolder(c.from, run);
+        const std::string named = c.named ? c.named : fs::canonical(run).string() + "/";
         const auto before = FolderFiles(run);
         std::map<std::string, std::string> undisturbed;
         int stops = 0;
@@ -146,7 +148,7 @@ TEST_F(QarnMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
                 EXPECT_EQ(code, 1);
                 EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
                 const std::string log = Lf(Bytes(fs::path(run) / "QarnERROR.log"));
-                EXPECT_TRUE(EndsWith(log, std::string("Can't read ") + c.named + ": nothing changed\n")) << LogTail(log);
+                EXPECT_TRUE(EndsWith(log, "Can't read " + named + ": nothing changed\n")) << LogTail(log);
             });
         EXPECT_GT(listings, 0) << "the run lists the folder";
         EXPECT_GT(stops, 0) << "a listing that fails stops the run";

@@ -2135,13 +2135,16 @@ TEST(VuskDebrief, ACampaignInTheWorkingFolderDebriefsRetriesAndLocks) {
     {
         HeldRun first(VUSK_PROGRAM, server.dir.Path(), {"debrief", "conf.dat"});
         ASSERT_TRUE(first.Held());
+        // The folder by its whole path with its separator, as a campaign
+        // folder's ("land/") and a failed listing's are named.
+        const std::string whole = (fs::canonical(server.dir.Path()) / "").string();
         const struct {
             std::vector<std::string> args;
             const char* log;
-            const char* message;
+            std::string message;
         } seconds[] = {
-            {{"debrief", "conf.dat"}, "Vusk.log", "Campaign directory in use by another run, nothing changed: "},
-            {{"land/conf.dat"}, "land/Vusk.log", "Working directory in use by another run, nothing changed: "},
+            {{"debrief", "conf.dat"}, "Vusk.log", "Campaign directory in use by another run, nothing changed: " + whole},
+            {{"land/conf.dat"}, "land/Vusk.log", "Working directory in use by another run, nothing changed: " + whole},
         };
         for (const auto& second : seconds) {
             SCOPED_TRACE(second.args.back());
@@ -2152,8 +2155,7 @@ TEST(VuskDebrief, ACampaignInTheWorkingFolderDebriefsRetriesAndLocks) {
             const std::string log = Lf(server.Read(second.log));
             const std::size_t at = log.rfind(second.message);
             ASSERT_NE(at, std::string::npos) << log;
-            EXPECT_EQ(log.find('\n', at + std::strlen(second.message) - 1), log.size() - 1) << "its last line";
-            EXPECT_NE(log[at + std::strlen(second.message)], '\n') << "names the folder";
+            EXPECT_EQ(log.substr(at + second.message.size()), "\n") << "its last line, the folder named whole";
         }
         EXPECT_EQ(first.Finish(), 1);
     }

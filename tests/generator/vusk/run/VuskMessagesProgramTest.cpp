@@ -81,7 +81,8 @@ int RunIn(const std::string& run, const std::vector<std::string>& args) {
 
 // A folder's listing that fails, every one or one alone, wherever a run
 // lists it (looking a name up there in any case, or listing what is in it):
-// the run that stops names the folder, never the file looked up there (a
+// the run that stops names the folder (the working folder by its whole
+// path), never the file looked up there (a
 // message file of another language, a journal of a campaign never seen),
 // and changes nothing. (The campaigns have logged before: a "Vusk.log" of
 // that name opens without a listing.) A run that finishes all the same
@@ -104,9 +105,9 @@ TEST_F(VuskMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
     const struct {
         const std::vector<std::string>& args;
         const char* folder;  // whose listings fail: its last part
-        const char* named;   // as the run names it
+        const char* named;   // as the run names it (null: the working folder's whole path)
     } cases[] = {
-        {generateLand, ".", "."},
+        {generateLand, ".", nullptr},
         {generateLand, "Vusk", "Vusk\\"},
         {generateLand, "land", "land/"},
         {debriefLand, "land", "land/"},
@@ -117,6 +118,7 @@ TEST_F(VuskMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
         SCOPED_TRACE(c.args.back() + (debrief ? ", debrief" : ", generate") + ", the listings of " + c.folder);
         const std::string campaign = c.args.back().substr(0, c.args.back().size() - 8);
         CopyFolder(played.dir.Path(), run);
+        const std::string named = c.named ? c.named : std::filesystem::canonical(run).string() + "/";
         const auto before = FolderFiles(run);
         const int finished = debrief ? exitcode::Debriefed : exitcode::Generated;
         const int failed = (debrief ? exitcode::NotDebriefed : exitcode::NotGenerated) & 0xFF;
@@ -141,7 +143,7 @@ TEST_F(VuskMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
                 ++stops;
                 EXPECT_EQ(code, failed);
                 EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
-                EXPECT_TRUE(EndsWith(log, std::string("Can't read ") + c.named + ": nothing changed\n")) << LogTail(log);
+                EXPECT_TRUE(EndsWith(log, "Can't read " + named + ": nothing changed\n")) << LogTail(log);
             });
         EXPECT_GT(listings, 0) << "the run lists the folder";
         EXPECT_GT(stops, 0) << "a listing that fails stops the run";
@@ -150,11 +152,11 @@ TEST_F(VuskMessagesProgramTest, AFolderWhoseListingFailsIsTheFolderNamed) {
 }
 
 // A listing that fails once where a generate run looks up its situation
-// text (in the working folder): the text is left out, said by that folder,
-// "Can't write .: left out", and the run finishes with the undisturbed
-// run's other files. The English text of an earlier mission is there in
-// another case, so that only a listing finds it: a failed listing taken
-// for "no such file" would put a second one beside it.
+// text (in the working folder): the text is left out, said by that folder's
+// whole path ("Can't write /.../run/: left out"), and the run finishes with
+// the undisturbed run's other files. The English text of an earlier mission
+// is there in another case, so that only a listing finds it: a failed
+// listing taken for "no such file" would put a second one beside it.
 TEST_F(VuskMessagesProgramTest, ASituationTextLeftOutOnAFailedListingIsSaidByItsFolder) {
 #ifdef _WIN32
     GTEST_SKIP() << "the listings' test seam and fork: the Linux build";
@@ -176,11 +178,12 @@ TEST_F(VuskMessagesProgramTest, ASituationTextLeftOutOnAFailedListingIsSaidByIts
                 }
                 SCOPED_TRACE("listing " + std::to_string(k));
                 if (k == 0 || code != exitcode::Generated) return;  // not once; a stop
+                const std::string whole = std::filesystem::canonical(run).string() + "/";
                 const std::string log = Lf(dir.Read("run/" + campaign + "Vusk.log"));
                 std::istringstream lines(log);
                 for (std::string line; std::getline(lines, line);) {
                     if (!EndsWith(line, ": left out")) continue;
-                    EXPECT_EQ(line, "Can't write .: left out") << LogTail(log);
+                    EXPECT_EQ(line, "Can't write " + whole + ": left out") << LogTail(log);
                     ++said;
                 }
                 EXPECT_EQ(LeftOutDifference(undisturbed, run, log), "") << LogTail(log);
