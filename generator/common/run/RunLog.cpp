@@ -69,6 +69,10 @@ void SetLogWriter(LogWriter writer) {
 void AppendToLog(const std::string& path, const char* text) {
     const bool known = KnownEnds().count(path) != 0;
     std::FILE* log = platform::OpenFile(path.c_str(), known ? "ab" : "a+b");
+    // A look on the way that fails (OpenFile cannot match the name's case)
+    // loses no line: the log keeps the name it was made with. Its stop's
+    // reason would be lost with it.
+    if (!log) log = platform::OpenExistingToAppend(path.c_str(), !known);
     if (!log) return;
     bool whole = true;
     if (!known) {

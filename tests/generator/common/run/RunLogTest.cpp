@@ -15,6 +15,7 @@
 #include <csignal>
 #endif
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -162,6 +163,31 @@ TEST_F(RunLog, FatalStopKeepsTheErrorLogs) {
     EXPECT_FALSE(dir.Exists("Qarn2.log"));
     EXPECT_EQ(dir.Read("QarnERROR.log"), kBannerLine + "Error - [Towns] header was expected\r\n");
     EXPECT_EQ(dir.Read("QarnERROR2.log"), kBannerLine + "previous run\r\n");
+}
+
+// Every look at the working folder failing (an I/O error at each stat, as a
+// failing disk gives it) leaves the log's name unmatched: its lines still
+// reach it by the name it was made with, and a fatal stop's error log ends
+// with its reason. (The Linux build's seam; Windows matches the case of
+// names itself.)
+TEST_F(RunLog, AFailedLookAtTheLogsFolderLosesNoLine) {
+#ifdef _WIN32
+    GTEST_SKIP() << "looks that fail: the Linux build's seam";
+#else
+    RotateLogs();
+    LogLine("before");
+    W32_FailFileChecks(".", EIO);
+    LogLine("the looks fail");
+    UX7_EXPECT_EXIT(
+        {
+            LogText("Can't write camp\\a.dat: committed, finished at the next start\n");
+            FatalError();
+        },
+        ::testing::ExitedWithCode(1), "");
+    W32_FailFileChecks(nullptr, 0);
+    EXPECT_EQ(dir.Read("QarnERROR.log"), kBannerLine + "before\r\nthe looks fail\r\n" +
+                                             "Can't write camp\\a.dat: committed, finished at the next start\r\n");
+#endif
 }
 
 TEST_F(RunLog, FatalStopBeeps) {
