@@ -373,6 +373,22 @@ std::FILE* OpenExistingToAppend(const char* name, bool read) {
     return file;
 }
 
+std::FILE* OpenExistingToRewrite(const char* name) {
+    if (!name || !*name) return nullptr;
+#ifdef _WIN32
+    const int fd = _open(name, _O_WRONLY | _O_TRUNC | _O_BINARY);
+    std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
+    if (fd >= 0 && !file) _close(fd);
+#else
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (fd >= 0 && !file) close(fd);
+#endif
+    return file;
+}
+
 Presence PresenceOf(const std::string& path) {
     if (path.empty()) return Presence::kUnknown;
 #ifdef _WIN32

@@ -186,7 +186,12 @@ void FatalErrorBeforeLog(const char* text) {
     Beep(2000, 500);
     QuietDelete("QarnERROR.log");
     QuietDelete("QarnERROR2.log");
-    if (std::FILE* log = platform::OpenFile("QarnERROR.log", "wb")) {
+    std::FILE* log = platform::OpenFile("QarnERROR.log", "wb");
+    // A look on the way that fails (OpenFile cannot match the name's case):
+    // an earlier stop's error log gives way all the same, or its reason
+    // would stand as this run's.
+    if (!log) log = platform::OpenExistingToRewrite("QarnERROR.log");
+    if (log) {
         WriteText(log, kBanner);
         WriteText(log, "\n");
         WriteText(log, text);

@@ -46,6 +46,8 @@ std::FILE* OpenFile(const char* name, const char* mode);
 // look on the way fails and OpenFile cannot match the name's case: the
 // exact spelling is the one a resolution takes when it is there.
 std::FILE* OpenExistingToAppend(const char* name, bool read);
+// The same to write it anew ("wb": emptied first), never making it.
+std::FILE* OpenExistingToRewrite(const char* name);
 
 // What is at a resolved path. A look that fails for any reason but "no
 // such file or folder" (Linux: ENOENT, ENOTDIR; Windows:

@@ -190,6 +190,24 @@ TEST_F(RunLog, AFailedLookAtTheLogsFolderLosesNoLine) {
 #endif
 }
 
+// The same for a stop before the run has opened its log (another run's
+// lock): the error log of an earlier stop holds this run's reason instead,
+// never the earlier one as this run's.
+TEST_F(RunLog, AFailedLookAtTheLogsFolderLeavesNoEarlierReasonBeforeTheLog) {
+#ifdef _WIN32
+    GTEST_SKIP() << "looks that fail: the Linux build's seam";
+#else
+    dir.Write("QarnERROR.log", kBannerLine + "Can't parse line 1 in status.dat:\r\nx\r\n");
+    W32_FailFileChecks(".", EIO);
+    UX7_EXPECT_EXIT(FatalErrorBeforeLog("Data directory in use by another run, nothing changed:\nQarn\\\n"),
+                    ::testing::ExitedWithCode(1), "");
+    W32_FailFileChecks(nullptr, 0);
+    EXPECT_EQ(dir.Read("QarnERROR.log"),
+              kBannerLine + "Data directory in use by another run, nothing changed:\r\nQarn\\\r\n");
+    EXPECT_FALSE(dir.Exists("Qarn.log"));
+#endif
+}
+
 TEST_F(RunLog, FatalStopBeeps) {
     // The beep is seen at the exit of the stopped process.
     UX7_EXPECT_EXIT(
