@@ -373,16 +373,16 @@ std::FILE* OpenExistingToAppend(const char* name, bool read) {
     return file;
 }
 
-std::FILE* OpenExistingToRewrite(const char* name) {
+std::FILE* OpenExactToRewrite(const char* name) {
     if (!name || !*name) return nullptr;
 #ifdef _WIN32
-    const int fd = _open(name, _O_WRONLY | _O_TRUNC | _O_BINARY);
+    const int fd = _open(name, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
     std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
     if (fd >= 0 && !file) _close(fd);
 #else
     std::string path = name;
     std::replace(path.begin(), path.end(), '\\', '/');
-    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (fd >= 0 && !file) close(fd);
 #endif

@@ -132,6 +132,10 @@ void RotateLogs() {
     QuietDelete("Qarn2.log");
     QuietRename("Qarn.log", "Qarn2.log");
     std::FILE* log = platform::OpenFile(kLogName, "wb");
+    // A look on the way that fails (OpenFile cannot match the name's case):
+    // the log is made all the same, or the run's lines and its stop's reason
+    // would have no file to go to.
+    if (!log) log = platform::OpenExactToRewrite(kLogName);
     if (!log) return;
     WriteText(log, kBanner);
     WriteText(log, "\n");
@@ -188,9 +192,9 @@ void FatalErrorBeforeLog(const char* text) {
     QuietDelete("QarnERROR2.log");
     std::FILE* log = platform::OpenFile("QarnERROR.log", "wb");
     // A look on the way that fails (OpenFile cannot match the name's case):
-    // an earlier stop's error log gives way all the same, or its reason
-    // would stand as this run's.
-    if (!log) log = platform::OpenExistingToRewrite("QarnERROR.log");
+    // the error log is made, or an earlier stop's gives way, all the same:
+    // else this run's reason would be lost, or an earlier one stand as it.
+    if (!log) log = platform::OpenExactToRewrite("QarnERROR.log");
     if (log) {
         WriteText(log, kBanner);
         WriteText(log, "\n");

@@ -46,8 +46,12 @@ std::FILE* OpenFile(const char* name, const char* mode);
 // look on the way fails and OpenFile cannot match the name's case: the
 // exact spelling is the one a resolution takes when it is there.
 std::FILE* OpenExistingToAppend(const char* name, bool read);
-// The same to write it anew ("wb": emptied first), never making it.
-std::FILE* OpenExistingToRewrite(const char* name);
+// The file of exactly that name written anew ("wb": emptied first, made
+// when no file of that spelling is there), for a log that must be made
+// when a look on the way fails: the spelling a resolution makes when no
+// name matches (one in another case that the failed look could not see
+// then stands beside it).
+std::FILE* OpenExactToRewrite(const char* name);
 
 // What is at a resolved path. A look that fails for any reason but "no
 // such file or folder" (Linux: ENOENT, ENOTDIR; Windows:

@@ -208,6 +208,45 @@ TEST_F(RunLog, AFailedLookAtTheLogsFolderLeavesNoEarlierReasonBeforeTheLog) {
 #endif
 }
 
+// Looks that fail from the run's start on, with no log of that name there
+// yet to write to: the stop before the log makes its error log, the new
+// run's log is made at its rotation, and either stop's error log ends with
+// its reason.
+TEST_F(RunLog, AFailedLookFromTheStartStillMakesTheErrorLog) {
+#ifdef _WIN32
+    GTEST_SKIP() << "looks that fail: the Linux build's seam";
+#else
+    const std::string earlier = kBannerLine + "Mission done\r\n";
+    const struct {
+        const char* when;
+        void (*stop)();
+        std::string errorLog;
+    } cases[] = {
+        {"before the log",
+         [] { FatalErrorBeforeLog("Data directory in use by another run, nothing changed:\nQarn\\\n"); },
+         kBannerLine + "Data directory in use by another run, nothing changed:\r\nQarn\\\r\n"},
+        {"from the rotation on",
+         [] {
+             RotateLogs();
+             LogLine("seed: 42");
+             LogLine("Can't read .: nothing changed");
+             FatalError();
+         },
+         kBannerLine + "seed: 42\r\nCan't read .: nothing changed\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        for (const char* log : {"Qarn.log", "Qarn2.log", "QarnERROR.log", "QarnERROR2.log"}) std::remove(log);
+        dir.Write("Qarn.log", earlier);
+        W32_FailFileChecks(".", EIO);
+        UX7_EXPECT_EXIT(c.stop(), ::testing::ExitedWithCode(1), "");
+        W32_FailFileChecks(nullptr, 0);
+        EXPECT_TRUE(dir.Exists("QarnERROR.log"));
+        EXPECT_EQ(dir.Read("QarnERROR.log"), c.errorLog);
+    }
+#endif
+}
+
 TEST_F(RunLog, FatalStopBeeps) {
     // The beep is seen at the exit of the stopped process.
     UX7_EXPECT_EXIT(
