@@ -85,16 +85,20 @@ pids=()
 # of LastRun.dat (one parser), and what a step run again after a stop past
 # its commit point decides at every such step (the record's match: the
 # server's cycle run again from its debriefing, a turn on an empty log; the
-# start's exact names of two campaigns in one folder). Qarn's and Vusk's runs
-# on Windows stay: their main paths, rejections, hostile logs, kills and
-# commits stopped or failed at every step, a retry's record matched (and
-# ./run.sh's steps below, byte for byte).
+# start's exact names of two campaigns in one folder), and a file there but
+# not opened at each of Qarn's opens (one reader's stop; the Windows look
+# whether a file is there stays, on a file of each kind of folder). Qarn's
+# and Vusk's runs on Windows stay: their main paths, rejections, hostile
+# logs, kills and commits stopped or failed at every step, a retry's record
+# matched (and ./run.sh's steps below, byte for byte).
 linux_only="*.AByteOrderMarkIsReadAsNothingInEveryKindOfFile:VuskRoundTrip.*"
 linux_only+=":VuskDebrief.ALastRunDatOfNoFormStopsTheRunInEitherMode"
 linux_only+=":VuskDebrief.TheCycleRunAgainFromTheDebriefingAfterAGenerateStoppedPastItsCommitEndsAsUndisturbed"
 linux_only+=":PacificCampaignProgramTest.ASortieOnAnEmptyEventLogStoppedPastItsCommitEndsOnce"
 linux_only+=":CampaignTurnProgramTest.ATurnOnAnEmptyEventLogRunAgainAfterItsCommitChangesNothingMore"
 linux_only+=":VuskGenerate.TwoCampaignsInOneFolderLeaveEachOthersWaitingFiles"
+linux_only+=":HeldFileProgramTest.EveryOtherFileATurnOrADebriefReadsThereButUnopenedStopsItNothingChanged"
+linux_only+=":HeldFileProgramTest.EveryOtherOpenOfANationFileThereButUnopenedStopsTheNewCampaign"
 run_suite test_generator generator 4 "--gtest_filter=-$linux_only"
 run_suite test_sound sound 1
 run_suite test_sound_sse sound 1

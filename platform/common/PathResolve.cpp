@@ -12,6 +12,7 @@
 #ifdef _WIN32
 #include "platform/Win32.h"
 
+#include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #else
@@ -353,6 +354,38 @@ std::FILE* OpenFile(const char* name, const char* mode) {
         errno = EISDIR;
         return nullptr;
     }
+#endif
+    return file;
+}
+
+std::FILE* OpenExistingToAppend(const char* name, bool read) {
+    if (!name || !*name) return nullptr;
+#ifdef _WIN32
+    const int fd = _open(name, _O_APPEND | _O_BINARY | (read ? _O_RDWR : _O_WRONLY));
+    std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, read ? "a+b" : "ab");
+    if (fd >= 0 && !file) _close(fd);
+#else
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const int fd = open(path.c_str(), O_APPEND | O_CLOEXEC | (read ? O_RDWR : O_WRONLY));
+    std::FILE* file = fd < 0 ? nullptr : fdopen(fd, read ? "a+b" : "ab");
+    if (fd >= 0 && !file) close(fd);
+#endif
+    return file;
+}
+
+std::FILE* OpenExactToRewrite(const char* name) {
+    if (!name || !*name) return nullptr;
+#ifdef _WIN32
+    const int fd = _open(name, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+    std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
+    if (fd >= 0 && !file) _close(fd);
+#else
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (fd >= 0 && !file) close(fd);
 #endif
     return file;
 }

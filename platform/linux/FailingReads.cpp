@@ -1,4 +1,4 @@
-// Streams whose reads fail part way, on Linux: a glibc stream of our own
+// Streams whose reads or seeks fail, on Linux: a glibc stream of our own
 // (fopencookie) over the file's stream.
 #include "platform/FailingReads.h"
 
@@ -15,7 +15,8 @@ namespace {
 
 struct Failing {
     std::FILE* file;
-    int64_t from;
+    int64_t from;       // reads fail from this byte on
+    bool seeks;         // every seek fails
     std::FILE* stream;  // ours, over 'file'
 };
 
@@ -54,6 +55,10 @@ ssize_t WriteNone(void*, const char*, size_t) {
 
 int SeekTo(void* cookie, off64_t* offset, int whence) {
     Failing& f = *static_cast<Failing*>(cookie);
+    if (f.seeks) {
+        errno = EIO;
+        return -1;
+    }
     if (fseeko(f.file, static_cast<off_t>(*offset), whence) != 0) return -1;
     const off_t at = ftello(f.file);
     if (at < 0) return -1;
@@ -70,11 +75,9 @@ int CloseBoth(void* cookie) {
     return closed;
 }
 
-}  // namespace
-
-std::FILE* FailReadsFrom(std::FILE* file, int64_t from) {
+std::FILE* Failed(std::FILE* file, int64_t from, bool seeks) {
     if (!file) return nullptr;
-    Failing* cookie = new Failing{file, from < 0 ? 0 : from, nullptr};
+    Failing* cookie = new Failing{file, from < 0 ? 0 : from, seeks, nullptr};
     const cookie_io_functions_t functions = {ReadSome, WriteNone, SeekTo, CloseBoth};
     std::FILE* failing = fopencookie(cookie, "rb", functions);
     if (!failing) {
@@ -87,5 +90,11 @@ std::FILE* FailReadsFrom(std::FILE* file, int64_t from) {
     OpenStreams().push_back(cookie);
     return failing;
 }
+
+}  // namespace
+
+std::FILE* FailReadsFrom(std::FILE* file, int64_t from) { return Failed(file, from, false); }
+
+std::FILE* FailSeeks(std::FILE* file) { return Failed(file, INT64_MAX, true); }
 
 }  // namespace platform

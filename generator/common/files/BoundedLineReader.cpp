@@ -21,8 +21,7 @@ BoundedLineReader::BoundedLineReader(const std::string& path, std::size_t maxLen
 
 void BoundedLineReader::Begin() {
     // Past a byte-order mark the first line does not begin at 0.
-    const long at = file_ ? std::ftell(file_) : 0;
-    base_ = at > 0 ? at : 0;
+    base_ = file_ ? TextStart(file_) : 0;
     markOffset_ = base_;
 }
 

@@ -12,11 +12,13 @@ namespace {
 
 // The hook as set: the file's or folder's name, from which byte its reads
 // fail (-1: its opens fail), or after how many entries a folder's listing
-// does (-1: at its start), and which open or listing it takes (0: every one).
+// does (-1: at its start), whether its seeks fail instead (its reads then
+// never do), and which open or listing it takes (0: every one).
 struct ReadHook {
     std::string name;
     bool folder = false;
     int64_t from = -1;
+    bool seeks = false;
     long only = 0;
 };
 
@@ -33,7 +35,8 @@ bool HookOf(ReadHook& hook) {
     }
     const std::size_t at = hook.name.rfind('@');
     if (at != std::string::npos) {
-        hook.from = std::strtoll(hook.name.c_str() + at + 1, nullptr, 10);
+        hook.seeks = hook.name.compare(at + 1, std::string::npos, "seek") == 0;
+        hook.from = hook.seeks ? INT64_MAX : std::strtoll(hook.name.c_str() + at + 1, nullptr, 10);
         if (hook.from < 0) hook.from = 0;
         hook.name.erase(at);
     }
@@ -68,7 +71,7 @@ bool TestReadFails(const char* name) {
 std::FILE* WithTestReadFault(const char* name, std::FILE* file) {
     ReadHook hook;
     if (!file || !HookOf(hook) || !Takes(hook, name, Use::kRead)) return file;
-    return platform::FailReadsFrom(file, hook.from);
+    return hook.seeks ? platform::FailSeeks(file) : platform::FailReadsFrom(file, hook.from);
 }
 
 int64_t TestListingFailsAfter(const std::string& folder) {

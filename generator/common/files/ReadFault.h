@@ -1,6 +1,6 @@
 // The readers' test hook: a file that is there but cannot be read now, as
 // one another program holds (on Windows) or an I/O error makes it, at its
-// open or part way.
+// open, part way or at a seek.
 //
 // UX7_TEST_READ_FAIL=<name> makes every open for reading of a file of that
 // name (its last part, in any case) fail, the file standing;
@@ -9,8 +9,11 @@
 // OpenTextFile (TextIo.h) succeed, but its reads fail from byte <bytes> of
 // the file on as an I/O error does (ferror set; the bytes before it read as
 // usual, a rewind or a seek back read them again); <name>@<bytes>:<k> only
-// the k-th such open's. That form needs streams of the program's own, which
-// the C run time has on Linux only: on Windows the file reads whole.
+// the k-th such open's. UX7_TEST_READ_FAIL=<name>@seek (:<k>) lets its
+// reads through but fails every seek of such a stream (a rewind included)
+// as an I/O error does. These forms need streams of the program's own, which
+// the C run time has on Linux only: on Windows the file reads whole and
+// seeks as usual.
 // UX7_TEST_READ_FAIL=<folder>\ (or <folder>/) makes every listing of a
 // folder of that name (ListFolder of FolderListing.h) fail at its start, as
 // an I/O error does; <folder>\@<n> after its n-th entry; :<k> only the k-th

@@ -1,6 +1,6 @@
 // Reading a run's state files (and the files it consumes, such as a
-// debriefing's event log, or data files it can do without): the file as the
-// run sees it, none, or a stop.
+// debriefing's event log, its settings and data files, or data files it can
+// do without): the file as the run sees it, none, or a stop.
 //
 // A state file that is there (StateFileExists of FileCommit.h: the new
 // version waiting in the run's commit, or the file) but cannot be opened, or
@@ -9,7 +9,11 @@
 // that state afresh and commit it. Nor is one whose name cannot be looked up
 // now (its folder could not be listed, PathResolve.h). A file that is not
 // there (a folder in its place included) is none, and its reader does what
-// it does without it.
+// it does without it. The same holds for every file a reader stops on when
+// it is missing: its own message is for a file that is not there, and one
+// that is there but cannot be opened stops the run as unreadable ("Can't
+// read <file>: nothing changed"), so that no one restores a file that is
+// only held.
 #pragma once
 
 #include <cstdio>

@@ -4,50 +4,88 @@
 #include "common/files/ReadFault.h"
 #include "common/files/StateFileRead.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <vector>
 
 namespace {
 
-// The names the open streams were opened by (a closed stream's entry stays
-// until its address is opened again: the table stays as small as the number
-// of streams open at once).
-std::map<const std::FILE*, std::string>& StreamNames() {
-    static std::map<const std::FILE*, std::string> names;
-    return names;
+// What OpenTextFile knows of the streams it opened: the name it was given
+// and where the text begins (past a byte-order mark). A closed stream's
+// entry stays until its address is opened again: the table stays as small
+// as the number of streams open at once.
+struct OpenedText {
+    std::string name;
+    int64_t start = 0;
+};
+
+std::map<const std::FILE*, OpenedText>& OpenedTexts() {
+    static std::map<const std::FILE*, OpenedText> opened;
+    return opened;
 }
 
-}  // namespace
+[[noreturn]] void StopUnreadableStream(std::FILE* file) {
+    const auto opened = OpenedTexts().find(file);
+    StopUnreadableStateFile(opened != OpenedTexts().end() ? opened->second.name.c_str() : "");
+}
 
-void SkipByteOrderMark(std::FILE* file) {
+// Past a leading byte-order mark: its length (0 or 3), or -1 when text
+// that merely begins with the mark's first byte could not be read again
+// from its start (the seek back failed: the stream would read on from
+// wherever the system left it).
+int SkipMark(std::FILE* file) {
     static const unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
     int c = std::fgetc(file);
     if (c != kMark[0]) {
         if (c != EOF) std::ungetc(c, file);
-        return;
+        return 0;
     }
     for (int i = 1; i < 3; ++i) {
         if (std::fgetc(file) != kMark[i]) {
             // Text that merely begins with the mark's first byte.
-            std::rewind(file);
-            return;
+            return std::fseek(file, 0, SEEK_SET) == 0 ? 0 : -1;
         }
     }
+    return 3;
 }
+
+}  // namespace
+
+bool SkipByteOrderMark(std::FILE* file) { return SkipMark(file) >= 0; }
 
 std::FILE* OpenTextFile(const char* name) {
     std::FILE* file = WithTestReadFault(name, OpenForReading(name));
     if (!file) return nullptr;
-    StreamNames()[file] = name;
-    SkipByteOrderMark(file);
+    const int start = SkipMark(file);
+    if (start < 0) {
+        // Not read from its start: as a file that did not open, which its
+        // reader tells from a missing one (StateFileRead.h).
+        std::fclose(file);
+        errno = EIO;
+        return nullptr;
+    }
+    OpenedTexts()[file] = OpenedText{name, start};
     return file;
+}
+
+int64_t TextStart(std::FILE* file) {
+    const auto opened = OpenedTexts().find(file);
+    return opened != OpenedTexts().end() ? opened->second.start : 0;
+}
+
+void RewindOrStop(std::FILE* file) {
+    if (std::fseek(file, 0, SEEK_SET) != 0) StopUnreadableStream(file);
+}
+
+void RewindTextOrStop(std::FILE* file) {
+    if (std::fseek(file, 0, SEEK_SET) != 0 || SkipMark(file) < 0) StopUnreadableStream(file);
 }
 
 void StopIfReadFailed(std::FILE* file) {
     if (!file || !std::ferror(file)) return;
-    const auto named = StreamNames().find(file);
-    StopUnreadableStateFile(named != StreamNames().end() ? named->second.c_str() : "");
+    StopUnreadableStream(file);
 }
 
 bool WriteText(std::FILE* file, const char* text) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -11,11 +12,26 @@
 // the working folder) as the run sees it (OpenForReading: a new version
 // waiting in the run's commit, else the file), past a leading UTF-8
 // byte-order mark, which many editors write and which is read as nothing.
-// Null when the file does not open (a folder never does). The stream keeps
-// the name, for the stop of a read that fails (below).
+// Null when the file does not open (a folder never does), and when text that
+// begins with the mark's first byte alone cannot be read again from its
+// start (the seek back failed). The stream keeps the name, for the stop of
+// a read that fails (below), and where its text begins.
 std::FILE* OpenTextFile(const char* name);
-// The same step for a file read again from its start (after a rewind).
-void SkipByteOrderMark(std::FILE* file);
+// The same step for a file read again from its start (after a rewind):
+// false when the seek back failed, the stream then at no known place.
+bool SkipByteOrderMark(std::FILE* file);
+// Where the text of a stream OpenTextFile opened begins: 3 past a
+// byte-order mark, else 0 (no seek asked of the system).
+int64_t TextStart(std::FILE* file);
+
+// A stream back to its first byte (RewindOrStop: a byte-order mark read as
+// bytes) or to its text's start (RewindTextOrStop, past a mark).
+// A seek that fails leaves the stream where the system left it, to read on
+// from there as if from the start: it is a failed read, and stops the run
+// as ReadText's does (StopUnreadableStateFile: "Can't read <name>: nothing
+// changed").
+void RewindOrStop(std::FILE* file);
+void RewindTextOrStop(std::FILE* file);
 
 // Writes a text with each "\n" as "\r\n". Returns false when a write failed.
 bool WriteText(std::FILE* file, const char* text);

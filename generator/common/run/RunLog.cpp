@@ -69,6 +69,10 @@ void SetLogWriter(LogWriter writer) {
 void AppendToLog(const std::string& path, const char* text) {
     const bool known = KnownEnds().count(path) != 0;
     std::FILE* log = platform::OpenFile(path.c_str(), known ? "ab" : "a+b");
+    // A look on the way that fails (OpenFile cannot match the name's case)
+    // loses no line: the log keeps the name it was made with. Its stop's
+    // reason would be lost with it.
+    if (!log) log = platform::OpenExistingToAppend(path.c_str(), !known);
     if (!log) return;
     bool whole = true;
     if (!known) {
@@ -128,6 +132,10 @@ void RotateLogs() {
     QuietDelete("Qarn2.log");
     QuietRename("Qarn.log", "Qarn2.log");
     std::FILE* log = platform::OpenFile(kLogName, "wb");
+    // A look on the way that fails (OpenFile cannot match the name's case):
+    // the log is made all the same, or the run's lines and its stop's reason
+    // would have no file to go to.
+    if (!log) log = platform::OpenExactToRewrite(kLogName);
     if (!log) return;
     WriteText(log, kBanner);
     WriteText(log, "\n");
@@ -182,7 +190,12 @@ void FatalErrorBeforeLog(const char* text) {
     Beep(2000, 500);
     QuietDelete("QarnERROR.log");
     QuietDelete("QarnERROR2.log");
-    if (std::FILE* log = platform::OpenFile("QarnERROR.log", "wb")) {
+    std::FILE* log = platform::OpenFile("QarnERROR.log", "wb");
+    // A look on the way that fails (OpenFile cannot match the name's case):
+    // the error log is made, or an earlier stop's gives way, all the same:
+    // else this run's reason would be lost, or an earlier one stand as it.
+    if (!log) log = platform::OpenExactToRewrite("QarnERROR.log");
+    if (log) {
         WriteText(log, kBanner);
         WriteText(log, "\n");
         WriteText(log, text);

@@ -21,7 +21,9 @@ using LogWriter = void (*)(const char* text);
 void SetLogWriter(LogWriter writer);
 
 // A writer's append to the log file 'path': opened, written, closed (a log
-// that cannot be opened loses the text). A run's first text in a log, and
+// that cannot be opened loses the text; one whose name cannot be matched
+// because a look at its folder fails is opened by its exact name when a
+// file of that name is there). A run's first text in a log, and
 // its first after a write there that failed (a full disk), begins with a
 // line end when the log does not end in one: an earlier run killed or
 // stopped part way, a line written without its end, or a cut write left

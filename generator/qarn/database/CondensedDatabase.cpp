@@ -5,6 +5,7 @@
 #include "qarn/run/Settings.h"
 
 #include "common/files/PathParts.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"
@@ -46,7 +47,7 @@ public:
     }
 
     void Write(int32_t factor) {
-        in_ = OpenTextFile(path_);
+        in_ = OpenStateFileOrStop(path_);
         if (!in_) DatabaseStop("Error - can't open ", path_, "\n");
         out_ = platform::OpenFile(target_.c_str(), "wb");
         if (!out_) DatabaseStop("Error - can't open ", target_, "\n");

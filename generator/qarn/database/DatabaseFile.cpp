@@ -1,5 +1,6 @@
 #include "qarn/database/DatabaseFile.h"
 
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 
@@ -7,7 +8,7 @@
 
 bool DatabaseFile::Open(const char* path) {
     Close();
-    file_ = OpenTextFile(path);
+    file_ = OpenStateFileOrStop(path);
     atEnd_ = file_ == nullptr;
     line_.clear();
     return file_ != nullptr;

@@ -20,8 +20,9 @@ public:
     DatabaseFile(const DatabaseFile&) = delete;
     DatabaseFile& operator=(const DatabaseFile&) = delete;
 
-    // Opens a Windows-style name; false when it cannot be opened. A file
-    // open before is closed first.
+    // Opens a Windows-style name; false when there is none (one there that
+    // cannot be opened stops the run, OpenStateFileOrStop). A file open
+    // before is closed first.
     bool Open(const char* path);
     void Close();
 

@@ -1,6 +1,7 @@
 #include "qarn/maps/MapSite.h"
 
 #include "common/files/DataName.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"
@@ -52,7 +53,7 @@ const MapSite* LoadPlaceTable(const char* mapName) {
 
     const std::string path = "Qarn\\Places\\" + map + ".dat";
     RequireContainedName(path.c_str());
-    std::FILE* file = map.empty() ? nullptr : OpenTextFile(path.c_str());
+    std::FILE* file = map.empty() ? nullptr : OpenStateFileOrStop(path.c_str());
     if (!file) {
         LogText("Can't open place table:\n");
         LogLine(path.c_str());

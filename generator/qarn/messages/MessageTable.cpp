@@ -3,6 +3,7 @@
 #include "qarn/run/CampaignFiles.h"
 #include "qarn/run/RunCodes.h"
 
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/CodePageEscape.h"
@@ -147,7 +148,7 @@ void MessageTable::Parse(const char* path) { ParseFile(path, false); }
 void MessageTable::ParsePacific(const char* path) { ParseFile(path, true); }
 
 void MessageTable::ParseFile(const char* path, bool pacific) {
-    std::FILE* file = OpenTextFile(path);
+    std::FILE* file = OpenStateFileOrStop(path);
     if (!file) {
         LogText("Can't open Message file ");
         LogLine(path ? path : "");

@@ -2,6 +2,7 @@
 
 #include "qarn/run/RunCodes.h"
 
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/FixedText.h"
@@ -100,7 +101,7 @@ struct Place {
 }
 
 std::vector<Place> ReadPlaces(const std::string& path) {
-    std::FILE* file = OpenTextFile(path.c_str());
+    std::FILE* file = OpenStateFileOrStop(path.c_str());
     if (!file) StopAt("Can't open location file:\n", path);
     std::vector<Place> places;
     std::string line;
@@ -175,7 +176,7 @@ void NameStore::Load(int32_t language) {
     count = 0;
     const std::vector<Place> places = ReadPlaces(PlacesFileName(Nation, language));
     const std::string path = NamesFileName(Nation, language);
-    std::FILE* file = OpenTextFile(path.c_str());
+    std::FILE* file = OpenStateFileOrStop(path.c_str());
     if (!file) StopAt("Can't open bio file:\n", path);
     std::string line;
     while (ReadLine(file, line)) {

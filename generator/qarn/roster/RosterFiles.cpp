@@ -172,7 +172,7 @@ void Roster::ReadSquadron(const char* campaignDir) {
     DumpFileToLog(path.c_str());
     // Cut short (CutShort.h): a cut dashed line still ends its record, a cut
     // line of the last one reads as another value.
-    std::FILE* file = StopIfCutShort(path.c_str()) ? OpenTextFile(path.c_str()) : nullptr;
+    std::FILE* file = StopIfCutShort(path.c_str()) ? OpenStateFileOrStop(path.c_str()) : nullptr;
     if (!file) StopWithPath("Can't open roster file for reading\n", path);
     PilotLines lines(path, side);
     int count = 0;
@@ -259,7 +259,7 @@ void Roster::ReleaseFromHospital(const char* campaignDir, const PilotRecord& rec
     LogText("Release from Hospital\n");
     const std::string path = CampaignFile(campaignDir, "Archive.dat");
     const std::string temporary = CampaignFile(campaignDir, "Archive2.dat");
-    std::FILE* file = OpenTextFile(path.c_str());
+    std::FILE* file = OpenStateFileOrStop(path.c_str());
     if (!file) StopWithPath("Can't open Archive file for reading\n", path);
     // "Archive2.dat" takes the place of "Archive.dat" in one rename, so the
     // archive is never missing.

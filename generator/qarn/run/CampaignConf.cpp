@@ -5,6 +5,7 @@
 #include "qarn/run/RunCodes.h"
 
 #include "common/files/DataName.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
@@ -34,7 +35,7 @@ CampaignConf ReadCampaignConf(const char* campaignDir, const char* campaign, Con
     RequireContainedName(campaignDir);
     const std::string path = std::string(campaignDir) + "conf.dat";
     DumpFileToLog(path.c_str());
-    std::FILE* file = OpenTextFile(path.c_str());
+    std::FILE* file = OpenStateFileOrStop(path.c_str());
     if (!file) {
         LogText("Can't open conf.dat");
         FatalError();

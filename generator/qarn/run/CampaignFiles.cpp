@@ -39,7 +39,7 @@ bool MatchCampaignPath(const char* path, std::string& nation, char& letter) {
 // the last perhaps without one). A read that fails stops the run: the list
 // is written back from what is read.
 bool ReadRawLines(const std::string& path, std::vector<std::string>& lines) {
-    std::FILE* file = OpenTextFile(path.c_str());
+    std::FILE* file = OpenStateFileOrStop(path.c_str());
     if (!file) {
         LogText("Can't open ");
         LogLine(path.c_str());
@@ -200,7 +200,7 @@ void GetCareerId(char* campaignDir) {
 
 int ReadMissionTime(const char* missionPath) {
     RequireContainedName(missionPath);
-    std::FILE* file = OpenTextFile(missionPath);
+    std::FILE* file = OpenStateFileOrStop(missionPath);
     if (!file) {
         LogText("Can't open mission file\n");
         FatalError();
@@ -238,7 +238,7 @@ bool CopyTextFile(const char* source, const char* target, const char* (*edit)(co
 }
 
 void CopyFileOrDie(const char* source, const char* target) {
-    std::FILE* in = OpenTextFile(source);
+    std::FILE* in = OpenStateFileOrStop(source);
     if (!in) {
         LogText("Can't open source file to copy:\n");
         LogLine(source ? source : "");

@@ -19,8 +19,9 @@ extern char CareerId[4];
 void GetCareerId(char* campaignDir);
 
 // The start of the mission in minutes of the day: the number after "TIME " in
-// the first line that holds "TIME ", times 60; 0 without such a line. A file
-// that cannot be opened is fatal ("Can't open mission file").
+// the first line that holds "TIME ", times 60; 0 without such a line. A
+// missing file is fatal ("Can't open mission file"); one there that cannot
+// be opened stops the run as unreadable (OpenStateFileOrStop).
 int ReadMissionTime(const char* missionPath);
 
 // Copies a text file line by line (CR LF line ends), each line passed
@@ -31,7 +32,9 @@ bool CopyTextFile(const char* source, const char* target, const char* (*edit)(co
 // Copies a text file line by line; after every line that begins with
 // "Stalingrad" it writes the line again with "Stalingrad2" in place of the
 // word. The target is replaced whole. Either file failing is fatal ("Can't
-// open source file to copy:" / "Can't open target file to copy:" and the path).
+// open source file to copy:" for a missing source / "Can't open target file
+// to copy:" and the path; a source there that cannot be opened as
+// OpenStateFileOrStop stops).
 void CopyFileOrDie(const char* source, const char* target);
 
 // "campaign.ini": which program the simulator starts between missions and

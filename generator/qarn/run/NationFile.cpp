@@ -4,6 +4,7 @@
 #include "qarn/run/RunCodes.h"
 
 #include "common/files/DataName.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
@@ -47,7 +48,7 @@ bool ParseCampaignLine(const std::string& line, std::string& campaign, std::stri
 }
 
 std::FILE* OpenNationFile(const NationCode& code) {
-    std::FILE* file = OpenTextFile(code.file);
+    std::FILE* file = OpenStateFileOrStop(code.file);
     if (!file) {
         const char* name = std::strrchr(code.file, '\\');
         Stop(std::string("Can't open ") + (name ? name + 1 : code.file));

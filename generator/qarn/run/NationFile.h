@@ -31,9 +31,10 @@ struct NationFile {
     std::string planeKey;
 };
 
-// Opens the nation file of the code for reading; a file that does not open
-// stops the run ("Can't open " and its name without the folder, such as
-// "Can't open confDe.ini").
+// Opens the nation file of the code for reading; a missing file stops the
+// run ("Can't open " and its name without the folder, such as "Can't open
+// confDe.ini"), and so does one there that cannot be opened
+// (OpenStateFileOrStop: "Can't read").
 std::FILE* OpenNationFile(const NationCode& code);
 
 // Reads lines 1 to 6 of the opened nation file of the code and closes it. The player's fields are

@@ -2,6 +2,7 @@
 
 #include "qarn/run/RunCodes.h"
 
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"
@@ -116,7 +117,7 @@ const char* LevelWord(const char* const (&words)[3], int32_t level) {
 }
 
 std::FILE* OpenConfIniOrDie() {
-    std::FILE* file = OpenTextFile(kConfIni);
+    std::FILE* file = OpenStateFileOrStop(kConfIni);
     if (!file) {
         LogText("Can't open conf.ini\n");
         FatalError();

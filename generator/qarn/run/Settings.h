@@ -39,7 +39,8 @@ extern GeneratorSettings Settings;
 constexpr double kAnyMissionDistance = 60001.0;
 
 // Reads "conf.ini" into Settings and echoes them to the log. A missing file:
-// "Can't open conf.ini" and the fatal stop.
+// "Can't open conf.ini" and the fatal stop; one there that cannot be opened
+// stops the run as unreadable (OpenStateFileOrStop, StateFileRead.h).
 void ReadSettings();
 
 // The text after "eventlog=" of the first line of "conf.ini" that holds it,

@@ -8,6 +8,7 @@
 #include "common/files/CutShort.h"
 #include "common/files/DataName.h"
 #include "common/files/StateFile.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/FixedText.h"
@@ -43,7 +44,7 @@ public:
         : run_(run), missionWord_(missionWord ? missionWord : ""), status_(status) {
         RequireContainedName(campaignDir);
         path_ = std::string(campaignDir ? campaignDir : "") + "status.dat";
-        file_ = OpenTextFile(path_.c_str());
+        file_ = OpenStateFileOrStop(path_.c_str());
         if (!file_) {
             LogText("Qarn: can't open status.dat");
             LogLine(path_.c_str());

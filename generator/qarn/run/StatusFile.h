@@ -76,8 +76,9 @@ enum class StatusRun { Turn, Debrief };
 // Reads "<campaignDir>status.dat" in the form of the run's theatre
 // (PacificTheatre) into 'status' and its crew lines into MissionCrew (with
 // CrewCount; their tallies cleared). 'missionWord' is the command line's
-// third word, which the European date message names. A file that cannot be
-// opened: "Qarn: can't open status.dat" and the path, fatal.
+// third word, which the European date message names. A missing file: "Qarn:
+// can't open status.dat" and the path, fatal; one there that cannot be
+// opened stops the run as unreadable (OpenStateFileOrStop, StateFileRead.h).
 void ReadStatus(const char* campaignDir, StatusRun run, const char* missionWord, CampaignStatus& status);
 
 enum class StatusWrite { EuropeNew, EuropeTurn, PacificNew, PacificTurn, PacificWarEnd };

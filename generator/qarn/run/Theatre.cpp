@@ -9,6 +9,7 @@
 #include "qarn/turn/PacificTurn.h"
 
 #include "common/files/CutShort.h"
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/AsciiCase.h"
@@ -29,7 +30,7 @@ bool CodeIs(const char* word, const char* code) {
 // The first campaign of the nation file: line 6, "%s %[^\n]".
 std::string FirstCampaignOf(const char* code) {
     const std::string name = std::string("conf") + code + ".ini";
-    std::FILE* file = OpenTextFile(("Qarn\\" + name).c_str());
+    std::FILE* file = OpenStateFileOrStop(("Qarn\\" + name).c_str());
     if (!file) {
         LogText(("Can't open " + name).c_str());
         FatalError();
@@ -55,7 +56,7 @@ std::string FirstCampaignOf(const char* code) {
 // Line 2 of "<folder>status.dat", up to its line end.
 std::string CampaignOfFolder(const char* folder) {
     const std::string path = std::string(folder) + "status.dat";
-    std::FILE* file = OpenTextFile(path.c_str());
+    std::FILE* file = OpenStateFileOrStop(path.c_str());
     if (!file) {
         LogText("Qarn: can't open status.dat");
         LogLine(path.c_str());

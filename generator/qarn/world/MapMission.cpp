@@ -50,7 +50,7 @@ std::FILE* OpenMapFile(const char* path) {
         file = OpenStateFileOrStop(reduced.c_str());
         LogLine(file ? "Success!" : "Can't open!");
     }
-    if (!file) file = OpenTextFile(path);
+    if (!file) file = OpenStateFileOrStop(path);
     if (!file) {
         LogFormat("Error - can't open %s\n", path);
         FatalError();

@@ -3,6 +3,7 @@
 #include "qarn/world/WarDB.h"
 #include "qarn/world/WorldStops.h"
 
+#include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
 #include "common/run/RunLog.h"
 #include "common/text/TextScanner.h"
@@ -177,7 +178,7 @@ public:
     MapDataReader(const MapTableRow& row, WarDB& world) : row_(row), world_(world), path_(MapDataPath(row)) {}
 
     void Read() {
-        std::FILE* file = OpenTextFile(path_.c_str());
+        std::FILE* file = OpenStateFileOrStop(path_.c_str());
         if (!file) {
             LogFormat("Error - can't open %s\n", path_.c_str());
             FatalError();

@@ -58,7 +58,7 @@ void ReadTemplate(MisFile& file, ScenarioTemplate& t, bool targets) {
 ScenarioTemplate::ScenarioTemplate() = default;
 
 void ScenarioTemplate::Read(const char* path) {
-    MisFile file(OpenTextFile(path));
+    MisFile file(OpenStateFileOrStop(path));
     if (!file.IsOpen()) {
         LogFormat("Error - can't open %s\n", path);
         FatalError();

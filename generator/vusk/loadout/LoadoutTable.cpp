@@ -143,8 +143,8 @@ int32_t CountLines(std::FILE* file) {
     int32_t lines = 0;
     char piece[256];
     while (ReadText(piece, sizeof piece, file)) ++lines;
-    std::rewind(file);
-    SkipByteOrderMark(file);
+    // Read on from where a failed seek left it, the list would be empty.
+    RewindTextOrStop(file);
     return lines;
 }
 

@@ -101,8 +101,11 @@ int32_t SideCodeOfName(const char* word);
 // keys fit (kMaxKey); else none. A catalogue row serves the whole calendar.
 std::unique_ptr<LoadoutRecord> ParsePlaneCatalogueLine(const char* line);
 
-// The lines of an open file, counted in pieces of up to 255 characters as
-// they are read; the file is rewound (past a byte-order mark).
+// The lines of a file OpenTextFile opened, counted in pieces of up to 255
+// characters as they are read; the file is rewound (past a byte-order
+// mark). A rewind that fails stops the run as a failed read
+// (RewindTextOrStop of TextIo.h): read on from where it left the file, the
+// list would read as empty.
 int32_t CountLines(std::FILE* file);
 
 // Offers the theatre's catalogue: while the built-in table is active, a

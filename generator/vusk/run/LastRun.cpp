@@ -104,10 +104,9 @@ LogBytes ReadLogBytes(const std::string& logPath, int64_t from, uint64_t size) {
     read.there = true;
     int64_t start = from;
     if (from < 0) {
-        const long at = std::ftell(file);
-        start = at > 0 ? at : 0;
+        start = TextStart(file);
     } else {
-        std::rewind(file);  // a byte-order mark counted
+        RewindOrStop(file);  // a byte-order mark counted
     }
     unsigned char chunk[4096];
     int64_t skip = from < 0 ? 0 : from;

@@ -1,4 +1,4 @@
-// A stream whose reads fail part way, as a bad sector or a share gone in the
+// A stream whose reads or seeks fail, as a bad sector or a share gone in the
 // middle of a file makes them fail: for tests of readers that must tell a
 // failed read from the end of a file.
 #pragma once
@@ -15,5 +15,10 @@ namespace platform {
 // has no streams of a program's own (Windows), or the stream cannot be
 // made, 'file' itself comes back and reads on to its end.
 std::FILE* FailReadsFrom(std::FILE* file, int64_t from);
+// The same stream that reads the file whole but fails every seek (EIO: a
+// rewind, an fseek, a tell that asks the system), as a seek that meets an
+// I/O error fails. Where the C run time has no streams of a program's own,
+// 'file' itself comes back and seeks as usual.
+std::FILE* FailSeeks(std::FILE* file);
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include "common/files/BoundedLineReader.h"
 #include "common/files/LineReader.h"
 #include "common/files/StateFile.h"
+#include "common/files/StateFileRead.h"
+#include "common/run/RunLog.h"
 
 #include "fixtures/InWorkFolder.h"
 
@@ -285,6 +287,86 @@ TEST_F(TextIo, EveryReaderStopsTheRunOnAReadThatFails) {
             ::testing::ExitedWithCode(1), "");
         EXPECT_EQ(dir.Read("QarnERROR.log"), "Can't read Camp\\in.dat: nothing changed\r\n");
         EXPECT_EQ(dir.Read("Camp/in.dat"), lines);
+    }
+#endif
+}
+
+// A seek that fails (an I/O error) leaves a stream at no known place: read
+// on from there as from its start, the file reads as empty or from its
+// middle. A rewind stops the run as a failed read does; an open that must
+// seek back past a byte that merely begins like a byte-order mark is a file
+// there but unread (no missing one: a reader that stops names it, a copy
+// into the log says so and goes on); where a text begins past a whole mark
+// is known without a seek.
+TEST_F(TextIo, ASeekThatFailsIsAFailedRead) {
+#ifdef _WIN32
+    GTEST_SKIP() << "seeks that fail: a hook of the Linux build";
+#else
+    const std::string lines = "first line\r\nsecond line\r\n";
+    dir.Write("Camp/in.dat", lines);
+    const struct {
+        const char* how;
+        std::function<void()> read;
+    } cases[] = {
+        {"back to its first byte",
+         [] {
+             std::FILE* f = OpenTextFile("Camp\\in.dat");
+             std::string line;
+             while (ReadLine(f, line)) {
+             }
+             RewindOrStop(f);
+         }},
+        {"back to its text",
+         [] {
+             std::FILE* f = OpenTextFile("Camp\\in.dat");
+             std::string line;
+             while (ReadLine(f, line)) {
+             }
+             RewindTextOrStop(f);
+         }},
+    };
+    {
+        const ReadHook hook("in.dat@seek");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.how);
+            std::remove("QarnERROR.log");
+            UX7_EXPECT_EXIT(
+                {
+                    c.read();
+                    std::exit(0);
+                },
+                ::testing::ExitedWithCode(1), "");
+            EXPECT_EQ(dir.Read("QarnERROR.log"), "Can't read Camp\\in.dat: nothing changed\r\n");
+        }
+    }
+
+    dir.Write("Camp/lone.dat", "\xEFx\r\n");
+    dir.Write("Camp/mark.dat", "\xEF\xBB\xBFone\r\n");
+    for (const char* name : {"lone.dat", "mark.dat"}) {
+        SCOPED_TRACE(name);
+        const ReadHook hook((std::string(name) + "@seek").c_str());
+        const std::string path = std::string("Camp\\") + name;
+        std::FILE* f = nullptr;
+        std::string named;
+        const StateRead read = OpenStateFile(path.c_str(), f, &named);
+        if (std::string(name) == "mark.dat") {
+            ASSERT_EQ(read, StateRead::kRead);
+            EXPECT_EQ(TextStart(f), 3);
+            std::string line;
+            EXPECT_TRUE(ReadLine(f, line));
+            EXPECT_EQ(line, "one\n");
+            std::fclose(f);
+            continue;
+        }
+        EXPECT_EQ(read, StateRead::kUnreadable);
+        EXPECT_EQ(f, nullptr);
+        EXPECT_EQ(named, path);
+        std::remove("Qarn.log");
+        DumpFileToLog(path.c_str());
+        EXPECT_EQ(dir.Read("Qarn.log"), "===== " + path + " =====\r\nis there but cannot be read\r\n-------------\r\n");
+        std::remove("Qarn.log");
+        UX7_EXPECT_EXIT(OpenStateFileOrStop(path.c_str()), ::testing::ExitedWithCode(1), "");
+        EXPECT_EQ(dir.Read("QarnERROR.log"), "Can't read " + path + ": nothing changed\r\n");
     }
 #endif
 }

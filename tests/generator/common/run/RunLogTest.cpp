@@ -15,6 +15,7 @@
 #include <csignal>
 #endif
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -162,6 +163,88 @@ TEST_F(RunLog, FatalStopKeepsTheErrorLogs) {
     EXPECT_FALSE(dir.Exists("Qarn2.log"));
     EXPECT_EQ(dir.Read("QarnERROR.log"), kBannerLine + "Error - [Towns] header was expected\r\n");
     EXPECT_EQ(dir.Read("QarnERROR2.log"), kBannerLine + "previous run\r\n");
+}
+
+// Every look at the working folder failing (an I/O error at each stat, as a
+// failing disk gives it) leaves the log's name unmatched: its lines still
+// reach it by the name it was made with, and a fatal stop's error log ends
+// with its reason. (The Linux build's seam; Windows matches the case of
+// names itself.)
+TEST_F(RunLog, AFailedLookAtTheLogsFolderLosesNoLine) {
+#ifdef _WIN32
+    GTEST_SKIP() << "looks that fail: the Linux build's seam";
+#else
+    RotateLogs();
+    LogLine("before");
+    W32_FailFileChecks(".", EIO);
+    LogLine("the looks fail");
+    UX7_EXPECT_EXIT(
+        {
+            LogText("Can't write camp\\a.dat: committed, finished at the next start\n");
+            FatalError();
+        },
+        ::testing::ExitedWithCode(1), "");
+    W32_FailFileChecks(nullptr, 0);
+    EXPECT_EQ(dir.Read("QarnERROR.log"), kBannerLine + "before\r\nthe looks fail\r\n" +
+                                             "Can't write camp\\a.dat: committed, finished at the next start\r\n");
+#endif
+}
+
+// The same for a stop before the run has opened its log (another run's
+// lock): the error log of an earlier stop holds this run's reason instead,
+// never the earlier one as this run's.
+TEST_F(RunLog, AFailedLookAtTheLogsFolderLeavesNoEarlierReasonBeforeTheLog) {
+#ifdef _WIN32
+    GTEST_SKIP() << "looks that fail: the Linux build's seam";
+#else
+    dir.Write("QarnERROR.log", kBannerLine + "Can't parse line 1 in status.dat:\r\nx\r\n");
+    W32_FailFileChecks(".", EIO);
+    UX7_EXPECT_EXIT(FatalErrorBeforeLog("Data directory in use by another run, nothing changed:\nQarn\\\n"),
+                    ::testing::ExitedWithCode(1), "");
+    W32_FailFileChecks(nullptr, 0);
+    EXPECT_EQ(dir.Read("QarnERROR.log"),
+              kBannerLine + "Data directory in use by another run, nothing changed:\r\nQarn\\\r\n");
+    EXPECT_FALSE(dir.Exists("Qarn.log"));
+#endif
+}
+
+// Looks that fail from the run's start on, with no log of that name there
+// yet to write to: the stop before the log makes its error log, the new
+// run's log is made at its rotation, and either stop's error log ends with
+// its reason.
+TEST_F(RunLog, AFailedLookFromTheStartStillMakesTheErrorLog) {
+#ifdef _WIN32
+    GTEST_SKIP() << "looks that fail: the Linux build's seam";
+#else
+    const std::string earlier = kBannerLine + "Mission done\r\n";
+    const struct {
+        const char* when;
+        void (*stop)();
+        std::string errorLog;
+    } cases[] = {
+        {"before the log",
+         [] { FatalErrorBeforeLog("Data directory in use by another run, nothing changed:\nQarn\\\n"); },
+         kBannerLine + "Data directory in use by another run, nothing changed:\r\nQarn\\\r\n"},
+        {"from the rotation on",
+         [] {
+             RotateLogs();
+             LogLine("seed: 42");
+             LogLine("Can't read .: nothing changed");
+             FatalError();
+         },
+         kBannerLine + "seed: 42\r\nCan't read .: nothing changed\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        for (const char* log : {"Qarn.log", "Qarn2.log", "QarnERROR.log", "QarnERROR2.log"}) std::remove(log);
+        dir.Write("Qarn.log", earlier);
+        W32_FailFileChecks(".", EIO);
+        UX7_EXPECT_EXIT(c.stop(), ::testing::ExitedWithCode(1), "");
+        W32_FailFileChecks(nullptr, 0);
+        EXPECT_TRUE(dir.Exists("QarnERROR.log"));
+        EXPECT_EQ(dir.Read("QarnERROR.log"), c.errorLog);
+    }
+#endif
 }
 
 TEST_F(RunLog, FatalStopBeeps) {

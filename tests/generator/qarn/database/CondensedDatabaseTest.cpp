@@ -5,6 +5,7 @@
 #include "qarn/run/Settings.h"
 
 #include "DeathTests.h"
+#include "TestEnv.h"
 
 #include <cstdio>
 #include <memory>
@@ -86,6 +87,13 @@ TEST_F(CondenseDBTest, Stops) {
     Settings.CondensingFactor = 2;
     UX7_EXPECT_EXIT(CondenseDB("Qarn\\Missing.DB"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Error - can't open Qarn\\Missing.DB\n");
+    // There but not opened now (another program holds it): no missing file.
+    dir.Write("Qarn/Test.DB", Database("10622 10\n"));
+    testhost::SetEnv("UX7_TEST_READ_FAIL", "Test.DB");
+    UX7_EXPECT_EXIT(CondenseDB("Qarn\\Test.DB"), ::testing::ExitedWithCode(1), "");
+    testhost::UnsetEnv("UX7_TEST_READ_FAIL");
+    EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't read Qarn\\Test.DB: nothing changed\n");
+    EXPECT_FALSE(dir.Exists("Qarn/Condensed.DB"));
 
     const struct {
         const char* schedule;

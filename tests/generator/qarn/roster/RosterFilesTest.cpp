@@ -3,6 +3,7 @@
 #include "qarn/run/RunCodes.h"
 
 #include "DeathTests.h"
+#include "TestEnv.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -327,6 +328,12 @@ TEST_F(RosterTest, AReleaseThatCannotWriteLeavesTheArchive) {
     EXPECT_EQ(Tail(Read("QarnERROR.log"), "Can't"), "Can't open Archive file for reading\nCamp\\Archive.dat\n");
 
     dir.Write("Camp/Archive.dat", Record("A"));
+    // There but not opened now (another program holds it): no missing file.
+    testhost::SetEnv("UX7_TEST_READ_FAIL", "Archive.dat");
+    UX7_EXPECT_EXIT(roster->ReleaseFromHospital("Camp\\", pilot), ::testing::ExitedWithCode(1), "");
+    testhost::UnsetEnv("UX7_TEST_READ_FAIL");
+    EXPECT_EQ(Tail(Read("QarnERROR.log"), "Can't"), "Can't read Camp\\Archive.dat: nothing changed\n");
+    EXPECT_EQ(dir.Read("Camp/Archive.dat"), Record("A"));
     dir.Write("Camp/Archive2.dat/blocked", "");
     UX7_EXPECT_EXIT(roster->ReleaseFromHospital("Camp\\", pilot), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(Tail(Read("QarnERROR.log"), "Can't"), "Can't open Archive2 file for writing\nCamp\\Archive.dat\n");

@@ -4,6 +4,7 @@
 #include "qarn/world/ScenarioTemplate.h"
 
 #include "DeathTests.h"
+#include "TestEnv.h"
 
 #include <cstdio>
 #include <memory>
@@ -127,6 +128,13 @@ TEST_F(ScenarioTemplateTest, MalformedFilesStop) {
     std::remove((dir / "Qarn.log").c_str());
     UX7_EXPECT_EXIT(t->Read("Qarn\\Missing.mis"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Error - can't open Qarn\\Missing.mis\n");
+    // There but not opened now (another program holds it): no missing file.
+    std::remove((dir / "Qarn.log").c_str());
+    dir.Write("Qarn/Held.mis", "[MAIN]\n");
+    testhost::SetEnv("UX7_TEST_READ_FAIL", "Held.mis");
+    UX7_EXPECT_EXIT(t->Read("Qarn\\Held.mis"), ::testing::ExitedWithCode(1), "");
+    testhost::UnsetEnv("UX7_TEST_READ_FAIL");
+    EXPECT_EQ(ReadLf("QarnERROR.log"), "Can't read Qarn\\Held.mis: nothing changed\n");
 }
 
 }  // namespace

@@ -647,6 +647,58 @@ TEST(VuskDebrief, AFolderWhereARunWritesAFileRefusesItsCommit) {
     }
 }
 
+// The theatre's plane list is read again from its start once its lines are
+// counted. A seek back that fails (an I/O error) is a failed read, not an
+// empty list: read on from where the failure left the stream, the list held
+// no row, every plane was "not found" (-105) and the operator was sent to
+// mend a whole list. The generate run ends with -101, the debriefing with
+// 0, each saying the list could not be read, nothing changed; run again,
+// each ends as undisturbed.
+TEST(VuskDebrief, APlaneListWhoseSeekFailsIsNoEmptyList) {
+#ifdef _WIN32
+    GTEST_SKIP() << "seeks that fail: a test hook of the Linux build";
+#else
+    const std::vector<std::string> land = {"land/conf.dat"};
+    const std::vector<std::string> landDebrief = {"debrief", "land/conf.dat"};
+    const std::vector<std::string> carrier = {"carrier/conf.dat"};
+    const std::vector<std::string> carrierDebrief = {"debrief", "carrier/conf.dat"};
+    ServerCopy fresh, landPlayed, carrierPlayed;
+    PlayFirstLandMission(landPlayed);
+    ASSERT_EQ(carrierPlayed.Generate("carrier/conf.dat"), 0);
+    carrierPlayed.Write("events.log", PlaySection(ReadPlayed("VK(791)01", carrierPlayed.Read("carrier/VK(791)01.mis")), 10));
+    const struct {
+        const ServerCopy& start;
+        const std::vector<std::string>& args;
+        const char* list;
+    } cases[] = {
+        {fresh, land, "desertPlanes.dat"},
+        {landPlayed, landDebrief, "desertPlanes.dat"},
+        {fresh, carrier, "coralPlanes.dat"},
+        {carrierPlayed, carrierDebrief, "coralPlanes.dat"},
+    };
+    testhost::TempDir work;
+    const std::string reference = work / "reference";
+    const std::string run = work / "run";
+    for (const auto& c : cases) {
+        const bool debrief = c.args.size() == 2;
+        SCOPED_TRACE(c.args.back() + (debrief ? ", debrief" : ", generate"));
+        CopyFolder(c.start.dir.Path(), reference);
+        ASSERT_EQ(RunProgram(VUSK_PROGRAM, reference, c.args), debrief ? 1 : 0);
+        CopyFolder(c.start.dir.Path(), run);
+        const auto before = FolderFiles(run);
+        EXPECT_EQ(RunProgramWith(VUSK_PROGRAM, run, c.args, {std::string("UX7_TEST_READ_FAIL=") + c.list + "@seek"}),
+                  RefusedCode(c.args));
+        EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "") << "nothing changed";
+        const std::string campaign = c.args.back().substr(0, c.args.back().size() - 8);
+        const std::string log = Lf(BytesOf(run + "/" + campaign + "Vusk.log"));
+        EXPECT_TRUE(EndsWith(log, std::string("Can't read ") + c.list + ": nothing changed\n"))
+            << log.substr(log.size() > 300 ? log.size() - 300 : 0);
+        EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, c.args), debrief ? 1 : 0);
+        EXPECT_EQ(FolderDifference(FolderFiles(reference), FolderFiles(run)), "");
+    }
+#endif
+}
+
 // The last step of the commit at which the test hook stops a run of 'args'
 // on a copy of 'start' (the journal's removal), found by halving; 'server'
 // is left stopped there.
