@@ -50,15 +50,17 @@ void PrepareReport(const TurnState& turn, AfterActionRecord& report) {
 // its list then no longer ends with "end.mis" (as a turn reads it), whether
 // the debriefing's start finished that turn's journal, found its record, or
 // the turn ended. That turn took the mission's mates who were killed, went
-// missing, were wounded or transferred off the roster: their lines come from
-// the archive. Looked at only when a mate of the mission the event log
-// reports has no row, which else stops the run.
+// missing, were wounded or transferred off the roster, and may have put a
+// namesake in the place of one: their lines come from the archive. Looked
+// at only when a mate of the mission the event log reports has no row
+// (which else stops the run), or has one though his entry took him off.
 void TakeMatesWhoLeft(const TurnState& turn, const EventLogPass& pass) {
     Roster& roster = *turn.roster;
-    if (!pass.enteredOurs || !roster.MissesMates(MissionCrew, CrewCount, UnitName)) return;
+    const CampaignContext& context = *turn.context;
+    if (!pass.enteredOurs || !roster.MissesMates(MissionCrew, CrewCount, UnitName, context)) return;
     if (!CampaignListEnded(turn.campaignDir.c_str())) return;
     LogText("The mission's turn is done already: mates who left read from the archive\n");
-    roster.ReadMatesWhoLeft(turn.campaignDir.c_str(), MissionCrew, CrewCount, UnitName);
+    roster.ReadMatesWhoLeft(turn.campaignDir.c_str(), MissionCrew, CrewCount, UnitName, context);
 }
 
 }  // namespace

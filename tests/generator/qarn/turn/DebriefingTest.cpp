@@ -165,8 +165,8 @@ TEST_F(DebriefingTest, AMateWhoLeftSinceIsNamedFromHisLastArchiveRecord) {
     roster->AppendArchive("Camp\\");
     mate.Set("First16", "Last16", "Orel", "1920", 0, 0, 0, 0, 0, roster->side);
     crew[2].down = 1;
-    ASSERT_TRUE(roster->MissesMates(crew.data(), in.crewCount, UnitName));
-    roster->ReadMatesWhoLeft("Camp\\", crew.data(), in.crewCount, UnitName);
+    ASSERT_TRUE(roster->MissesMates(crew.data(), in.crewCount, UnitName, *in.context));
+    roster->ReadMatesWhoLeft("Camp\\", crew.data(), in.crewCount, UnitName, *in.context);
     ASSERT_EQ(roster->matesWhoLeft.size(), 1u);
     const std::string text = Europe();
     EXPECT_EQ(text.rfind("Maj. Last2 KIA\n\nOK\n \nWe lost one\n", 0), 0u) << text;
