@@ -53,14 +53,20 @@ void PrepareReport(const TurnState& turn, AfterActionRecord& report) {
 // missing, were wounded or transferred off the roster, and may have put a
 // namesake in the place of one: their lines come from the archive. Looked
 // at only when a mate of the mission the event log reports has no row
-// (which else stops the run), or has one though his entry took him off.
+// (which else stops the run), or has one though his entry took him off
+// (before the turn, as in every debriefing of a mission that lost a mate:
+// the list is read only when the archive holds a pilot of his names).
 void TakeMatesWhoLeft(const TurnState& turn, const EventLogPass& pass) {
     Roster& roster = *turn.roster;
     const CampaignContext& context = *turn.context;
     if (!pass.enteredOurs || !roster.MissesMates(MissionCrew, CrewCount, UnitName, context)) return;
-    if (!CampaignListEnded(turn.campaignDir.c_str())) return;
-    LogText("The mission's turn is done already: mates who left read from the archive\n");
     roster.ReadMatesWhoLeft(turn.campaignDir.c_str(), MissionCrew, CrewCount, UnitName, context);
+    if (roster.matesWhoLeft.empty()) return;
+    if (!CampaignListEnded(turn.campaignDir.c_str())) {
+        roster.matesWhoLeft.clear();
+        return;
+    }
+    LogText("The mission's turn is done already: mates who left read from the archive\n");
 }
 
 }  // namespace
