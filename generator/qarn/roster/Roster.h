@@ -70,10 +70,10 @@ struct Roster {
     // (LeftSince).
     bool MissesMates(const CrewEntry* crew, int crewCount, const char* squadron,
                      const CampaignContext& context) const;
-    // After the mission's turn: of each such pilot, the last record of his
-    // names in "Archive.dat" into matesWhoLeft (none there: nothing, and a
-    // row of his names stays his; one there but unreadable now stops the
-    // run).
+    // Of each such pilot, the last record of his names in "Archive.dat"
+    // into matesWhoLeft (none there: nothing, and a row of his names stays
+    // his; one there but unreadable now stops the run). They hold only
+    // after the mission's turn: before it, the rows are the crew's.
     void ReadMatesWhoLeft(const char* campaignDir, const CrewEntry* crew, int crewCount, const char* squadron,
                           const CampaignContext& context);
     // A pilot of the squadron by his names: a row's, or a mate who left.
