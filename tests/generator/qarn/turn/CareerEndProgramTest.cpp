@@ -438,6 +438,85 @@ TEST_F(CareerEndProgramTest, TheLastMissionsDebriefingAfterItsTurnNamesTheMateNo
     }
 }
 
+// The same last mission with Schwarz scoring a victory, then 'lines' (his
+// fate, the player's landing and the mission's end, in the log's order);
+// the archive holds an earlier first lieutenant Gerhard Schwarz, killed.
+void WithTheFateOfSchwarz(const testhost::TempDir& dir, const std::string& lines) {
+    const std::string squadron = dir.Read(std::string(kEuropePath) + "Squadron.dat");
+    const std::string schwarz = RecordOf(squadron, kSchwarz, "2", "1917", "3 July 1943 Killed in action near Ivnya");
+    ASSERT_NE(schwarz, "");
+    dir.Write(std::string(kEuropePath) + "Archive.dat", schwarz);
+    dir.Write("eventlog.lst",
+              "[13:29:00] Mission: Missions/campaign/de/qarn_b_Sample/30705.mis is Playing\n"
+              "13:30:00 Mission BEGIN\n"
+              "13:42:12 5GvIAP001 shot down by III_JG5_2000\n"
+              "13:47:30 III_JG5_2001(0) was wounded at 80000.00 70000.00\n" +
+                  lines + "14:11:01 END log session\n");
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Whom the last turn took off is what the turn read in the event log, where
+// the debriefing reads it otherwise: the turn takes the place where a pilot
+// came down from his capture, wound, death and landing lines too, and stops
+// at the mission's end. The debriefing after the turn names the mate as the
+// one before it does: not the pilot of his names the turn put in, nor the
+// earlier one of his names the archive holds.
+TEST_F(CareerEndProgramTest, TheLastMissionsDebriefingAfterItsTurnTellsWhoLeftAsTheTurnReadTheLog) {
+    const char kEnd[] = "14:10:00 III_JG5_2001 landed at 28600.00 30000.00\n14:11:00 Mission END\n";
+    const struct {
+        const char* name;
+        std::string lines;
+        void (*prepare)(const testhost::TempDir&);
+        const char* line;    // Schwarz's line in the debriefing, before the turn and after it
+        bool lost;           // the turn took him off (a new pilot of his names in his place)
+    } cases[] = {
+        {"baled out over his side, captured over the enemy's: missing for the turn",
+         std::string("13:45:00 III_JG5_2000 bailed out at 28600.00 30000.00\n"
+                     "13:46:00 III_JG5_2000(0) was captured at 120000.00 120000.00\n") + kEnd,
+         WithANamesakeReplacement, "Obstlt. Schwarz: 1 victory\n", true},
+        {"baled out over the enemy's side, captured over his: kept by the turn",
+         std::string("13:45:00 III_JG5_2000 bailed out at 120000.00 120000.00\n"
+                     "13:46:00 III_JG5_2000(0) was captured at 28600.00 30000.00\n") + kEnd,
+         nullptr, "Obstlt. Schwarz: 1 victory, missing\n", false},
+        {"baled out over his side, landed on the enemy's: missing for the turn",
+         std::string("13:45:00 III_JG5_2000 bailed out at 28600.00 30000.00\n"
+                     "13:50:00 III_JG5_2000 landed at 120000.00 120000.00\n") + kEnd,
+         WithANamesakeReplacement, "Obstlt. Schwarz: 1 victory\n", true},
+        {"killed after the mission's end: kept by the turn",
+         kEnd + std::string("14:11:30 III_JG5_2000(0) was killed at 80000.00 70000.00\n"), nullptr,
+         "Obstlt. Schwarz: 1 victory, killed\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testhost::TempDir start;
+        CopySampleInstallation(start.Path());
+        ASSERT_NO_FATAL_FAILURE(ToTheEuropeanLastMission(start));
+        ASSERT_NO_FATAL_FAILURE(WithTheFateOfSchwarz(start, c.lines));
+        if (c.prepare) {
+            ASSERT_NO_FATAL_FAILURE(c.prepare(start));
+        }
+        CopyFolder(start.Path(), dir.Path());
+        const std::string before = Lf(dir.Read(std::string(kEuropePath) + "Squadron.dat"));
+        testhost::TempDir work;
+        const std::string stopped = work / "stopped";
+        const std::string ended = work / "ended";
+        ASSERT_NO_FATAL_FAILURE(ExpectTheSameDebriefingAfterTheTurn({c.line}, stopped, ended));
+        const std::string squadron = Lf(BytesOf(fs::path(ended) / kEuropePath / "Squadron.dat"));
+        const std::string archive = Lf(BytesOf(fs::path(ended) / kEuropePath / "Archive.dat"));
+        const std::size_t schwarz = squadron.find(Lf(kSchwarz));
+        ASSERT_NE(schwarz, std::string::npos) << squadron;
+        const std::string rank = squadron.substr(squadron.find("RANK: ", schwarz), 8);
+        const std::string rankBefore = before.substr(before.find("RANK: ", before.find(Lf(kSchwarz))), 8);
+        EXPECT_EQ(rank != rankBefore, c.lost) << "the Schwarz holding the row: " << rank;
+        EXPECT_EQ(Count(archive, Lf(kSchwarz)), c.lost ? 2u : 1u) << archive;
+    }
+}
+
 // Before the last turn (the list still ends with "end.mis") a mate missing
 // from the roster is damage, even when the archive holds a record of his
 // names: the debriefing stops.
