@@ -60,12 +60,14 @@ void PrepareReport(const TurnState& turn, AfterActionRecord& report) {
 // only when a mate of the mission has no row (which else stops the run),
 // or has one though the turn's reading took him off (before the turn, as
 // in every debriefing of a mission that lost a mate: the list is read only
-// when the archive holds a pilot of his names).
-void TakeMatesWhoLeft(const TurnState& turn, const EventLogPass& pass, const EventLogPass& asTurned) {
+// when the archive holds a pilot of his names); whether the debriefing's
+// own reading found the mission in the log does not count, as that turn
+// did not ask it.
+void TakeMatesWhoLeft(const TurnState& turn, const EventLogPass& asTurned) {
     Roster& roster = *turn.roster;
     const CampaignContext& context = *turn.context;
     const CrewEntry* crew = asTurned.crew;
-    if (!pass.enteredOurs || !roster.MissesMates(crew, asTurned.crewCount, UnitName, context)) return;
+    if (!roster.MissesMates(crew, asTurned.crewCount, UnitName, context)) return;
     roster.ReadMatesWhoLeft(turn.campaignDir.c_str(), crew, asTurned.crewCount, UnitName, context);
     if (roster.matesWhoLeft.empty()) return;
     if (!CampaignListEnded(turn.campaignDir.c_str())) {
@@ -139,7 +141,7 @@ void RunDebrief(CommandVector& argv) {
             reader.Read(turn.eventLog, &turnReader);
         }
     }
-    if (!PacificTheatre) TakeMatesWhoLeft(turn, pass, asTurned);
+    if (!PacificTheatre) TakeMatesWhoLeft(turn, asTurned);
 
     DebriefInput in;
     in.crew = MissionCrew;

@@ -517,6 +517,46 @@ TEST_F(CareerEndProgramTest, TheLastMissionsDebriefingAfterItsTurnTellsWhoLeftAs
     }
 }
 
+// A line the turn reads as a landing or the target done, though it also
+// holds another mission's start, ends the mission for the debriefing's
+// reading only: the turn goes on reading, and Weber killed after it leaves
+// the squadron (a new pilot of another name in his place). The debriefing
+// after the turn names him from the archive, as the turn read the log,
+// and writes what the one before it does.
+TEST_F(CareerEndProgramTest, TheLastMissionsDebriefingAfterItsTurnTakesWhomItTookOffThoughItsOwnReadingLeftTheMission) {
+    const struct {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"a landing", "13:44:00 III_JG5_2003 landed at 28600.00 30000.00 "},
+        {"the target done", "13:44:00 Target 0 Complete "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testhost::TempDir start;
+        CopySampleInstallation(start.Path());
+        ASSERT_NO_FATAL_FAILURE(ToTheEuropeanLastMission(start));
+        start.Write("eventlog.lst",
+                    "[13:29:00] Mission: Missions/campaign/de/qarn_b_Sample/30705.mis is Playing\n"
+                    "13:30:00 Mission BEGIN\n"
+                    "13:41:12 5GvIAP000 shot down by III_JG5_2001\n" +
+                        std::string(c.line) +
+                        "[13:44:00] Mission: Missions/campaign/de/qarn_b_Sample/30708.mis is Playing\n"
+                        "13:45:00 III_JG5_2002(0) was killed at 80000.00 70000.00\n"
+                        "13:47:30 III_JG5_2001(0) was wounded at 80000.00 70000.00\n"
+                        "14:10:00 III_JG5_2001 landed at 28600.00 30000.00\n"
+                        "14:11:00 Mission END\n"
+                        "14:11:01 END log session\n");
+        CopyFolder(start.Path(), dir.Path());
+        testhost::TempDir work;
+        const std::string stopped = work / "stopped";
+        const std::string ended = work / "ended";
+        ASSERT_NO_FATAL_FAILURE(ExpectTheSameDebriefingAfterTheTurn({}, stopped, ended));
+        const std::string squadron = BytesOf(fs::path(ended) / kEuropePath / "Squadron.dat");
+        EXPECT_EQ(squadron.find("LAST NAME: Weber"), std::string::npos) << "the turn took him off the roster";
+    }
+}
+
 // Before the last turn (the list still ends with "end.mis") a mate missing
 // from the roster is damage, even when the archive holds a record of his
 // names: the debriefing stops.
