@@ -175,17 +175,31 @@ int Roster::RowOf(const CrewEntry& entry) const {
 }
 
 PilotRecord& Roster::PilotOf(const CrewEntry& entry, int& row) {
-    row = FindRow(entry);
-    if (row >= 0) return rows[row];
+    row = -1;
     for (PilotRecord& mate : matesWhoLeft) {
         if (mate.HasNames(entry.firstName, entry.lastName)) return mate;
     }
-    PilotNotFound(entry);
+    row = RowOf(entry);
+    return rows[row];
 }
 
-bool Roster::MissesMates(const CrewEntry* crew, int crewCount, const char* squadron) const {
+Roster::Departure Roster::DepartureBy(const CrewEntry& entry, const CampaignContext& context) {
+    if (entry.down && !entry.bailedOut) return Departure::Killed;
+    if (entry.down && Known(entry.downPoint) && SideOfPoint(context, entry.downPoint) != context.side) {
+        return Departure::Missing;
+    }
+    return entry.wounded ? Departure::Hospital : Departure::None;
+}
+
+bool Roster::LeftSince(const CrewEntry& entry, const CampaignContext& context) const {
+    const int row = FindRow(entry);
+    return row < 0 || (row > 0 && DepartureBy(entry, context) != Departure::None);
+}
+
+bool Roster::MissesMates(const CrewEntry* crew, int crewCount, const char* squadron,
+                         const CampaignContext& context) const {
     for (int i = 0; i < crewCount; ++i) {
-        if (!IsAce(crew[i]) && OfSquadron(crew[i], squadron) && FindRow(crew[i]) < 0) return true;
+        if (!IsAce(crew[i]) && OfSquadron(crew[i], squadron) && LeftSince(crew[i], context)) return true;
     }
     return false;
 }
@@ -317,20 +331,17 @@ void Roster::UpdatePersonnel(const CrewEntry* crew, int crewCount, const char* s
         const int row = RowOf(entry);
         PilotRecord& pilot = rows[row];
         ++pilot.sorties;
-        bool lost = false;
-        if (entry.down && row > 0) {
-            if (entry.bailedOut && WoundedByChance(row, i)) pilot.wounded = 1;
-            if (!entry.bailedOut) {
-                pilot.MarkKilled(date, NearestTownText(context, entry.downPoint));
-                lost = true;
-            } else if (known && SideOfPoint(context, entry.downPoint) != context.side) {
-                pilot.MarkMissing(date, NearestTownText(context, entry.downPoint));
-                lost = true;
-            }
+        // The debriefing after this turn tells by the same rule whom it took off (LeftSince).
+        const Departure departure = row > 0 ? DepartureBy(entry, context) : Departure::None;
+        if (entry.down && entry.bailedOut && WoundedByChance(row, i)) pilot.wounded = 1;
+        if (departure == Departure::Killed) {
+            pilot.MarkKilled(date, NearestTownText(context, entry.downPoint));
+        } else if (departure == Departure::Missing) {
+            pilot.MarkMissing(date, NearestTownText(context, entry.downPoint));
         }
         if (row == 0 && (entry.captured || entry.wounded)) PlayerAway = true;
         if (entry.wounded) {
-            if (row > 0 && !lost) {
+            if (departure == Departure::Hospital) {
                 const std::string text = pilot.Hospitalize(date);
                 AppendDocument(campaignDir, kPersonnel, text.c_str());
             } else if (row == 0) {

@@ -45,7 +45,8 @@ struct Roster {
     PilotRecord rows[kRows];
     // A debriefing run after its mission's turn: the mission's squadron
     // pilots whom that turn took off the roster (killed, missing, in
-    // hospital, transferred), as the archive holds them (ReadMatesWhoLeft).
+    // hospital, transferred), as the archive holds them (ReadMatesWhoLeft);
+    // a row of the same names is a namesake's the turn put in.
     std::vector<PilotRecord> matesWhoLeft;
 
     // Creates the name store and loads it for the language (fatal when the
@@ -65,12 +66,16 @@ struct Roster {
     void ReadArchive(const char* campaignDir);
     // Removes every copy of the record from "Archive.dat".
     void ReleaseFromHospital(const char* campaignDir, const PilotRecord& record) const;
-    // Whether a squadron pilot of the crew has no row.
-    bool MissesMates(const CrewEntry* crew, int crewCount, const char* squadron) const;
+    // Whether a squadron pilot of the crew may have left since the mission
+    // (LeftSince).
+    bool MissesMates(const CrewEntry* crew, int crewCount, const char* squadron,
+                     const CampaignContext& context) const;
     // Of each such pilot, the last record of his names in "Archive.dat"
-    // (none there: nothing; one there but unreadable now stops the run)
-    // into matesWhoLeft.
-    void ReadMatesWhoLeft(const char* campaignDir, const CrewEntry* crew, int crewCount, const char* squadron);
+    // into matesWhoLeft (none there: nothing, and a row of his names stays
+    // his; one there but unreadable now stops the run). They hold only
+    // after the mission's turn: before it, the rows are the crew's.
+    void ReadMatesWhoLeft(const char* campaignDir, const CrewEntry* crew, int crewCount, const char* squadron,
+                          const CampaignContext& context);
     // A pilot of the squadron by his names: a row's, or a mate who left.
     bool IsSquadronPilot(const char* first, const char* last) const;
 
@@ -141,9 +146,21 @@ private:
     // squadron missing from the roster stops the run.
     int RowOf(const CrewEntry& entry) const;
     int FindRow(const CrewEntry& entry) const;  // -1 when none
-    // The entry's pilot: his row's record ('row' set), else a mate who left
-    // ('row' -1); one in neither stops the run as RowOf does.
+    // The entry's pilot: a mate who left ('row' -1), else his row's record
+    // ('row' set); one in neither stops the run as RowOf does.
     PilotRecord& PilotOf(const CrewEntry& entry, int& row);
+    // What the mission's turn does to a pilot of rows 1 to 15 by his entry:
+    // shot down and not baled out, killed; baled out at a known place on the
+    // enemy's side, missing; else wounded, to hospital. Each takes him off
+    // the roster; the player (row 0) never leaves by his entry.
+    enum class Departure { None, Killed, Missing, Hospital };
+    static Departure DepartureBy(const CrewEntry& entry, const CampaignContext& context);
+    // Whether the entry's pilot (of the squadron) may have left since the
+    // mission: he has no row, or he is not the player and his entry took him
+    // off. After the turn a row of his names is then a namesake's (a new
+    // pilot may take the name of one who left, and a wounded one comes back
+    // once no present pilot has his name).
+    bool LeftSince(const CrewEntry& entry, const CampaignContext& context) const;
     // The first hospital record of one of the ranks, in their order.
     int FindInHospital(std::initializer_list<int32_t> ranks) const;
     // A hospital record found (-1: none) for the role, unless a present

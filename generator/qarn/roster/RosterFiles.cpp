@@ -221,18 +221,22 @@ void Roster::ReadArchive(const char* campaignDir) {
     LogFormat("\nHospital: %d\n", hospitalCount);
 }
 
-void Roster::ReadMatesWhoLeft(const char* campaignDir, const CrewEntry* crew, int crewCount, const char* squadron) {
+void Roster::ReadMatesWhoLeft(const char* campaignDir, const CrewEntry* crew, int crewCount, const char* squadron,
+                              const CampaignContext& context) {
     matesWhoLeft.clear();
     const std::string path = CampaignFile(campaignDir, "Archive.dat");
     std::FILE* file = OpenStateFileOrStop(path.c_str());
     if (!file) return;
     // The place of a record of a mate who left; a mate archived more than
-    // once (in hospital before) keeps his last record.
+    // once (in hospital before) keeps his last record. The turn appended
+    // the record of each pilot it took off after all earlier ones, and put
+    // a namesake in only after that: so the last record of his names is
+    // his, also when an earlier pilot of his names left before him.
     auto placeOf = [&](const PilotRecord& record) -> PilotRecord* {
         for (int i = 0; i < crewCount; ++i) {
             const CrewEntry& entry = crew[i];
             const bool named = record.HasNames(entry.firstName, entry.lastName) && OfSquadron(entry, squadron);
-            if (!named || FindRow(entry) >= 0) continue;
+            if (!named || !LeftSince(entry, context)) continue;
             for (PilotRecord& mate : matesWhoLeft) {
                 if (mate.HasNames(record.firstName, record.lastName)) return &mate;
             }

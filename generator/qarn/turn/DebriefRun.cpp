@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,15 +51,30 @@ void PrepareReport(const TurnState& turn, AfterActionRecord& report) {
 // its list then no longer ends with "end.mis" (as a turn reads it), whether
 // the debriefing's start finished that turn's journal, found its record, or
 // the turn ended. That turn took the mission's mates who were killed, went
-// missing, were wounded or transferred off the roster: their lines come from
-// the archive. Looked at only when a mate of the mission the event log
-// reports has no row, which else stops the run.
-void TakeMatesWhoLeft(const TurnState& turn, const EventLogPass& pass) {
+// missing, were wounded or transferred off the roster, and may have put a
+// namesake in the place of one: their lines come from the archive. Whom it
+// took off is told from 'asTurned', the crew as the turn read the same log
+// (its grammar, down points and mission end; the turn's own status.dat,
+// date and front, which that turn left as they were), not from the
+// debriefing's own reading, whose fates the lines still tell. Looked at
+// only when a mate of the mission has no row (which else stops the run),
+// or has one though the turn's reading took him off (before the turn, as
+// in every debriefing of a mission that lost a mate: the list is read only
+// when the archive holds a pilot of his names); whether the debriefing's
+// own reading found the mission in the log does not count, as that turn
+// did not ask it.
+void TakeMatesWhoLeft(const TurnState& turn, const EventLogPass& asTurned) {
     Roster& roster = *turn.roster;
-    if (!pass.enteredOurs || !roster.MissesMates(MissionCrew, CrewCount, UnitName)) return;
-    if (!CampaignListEnded(turn.campaignDir.c_str())) return;
+    const CampaignContext& context = *turn.context;
+    const CrewEntry* crew = asTurned.crew;
+    if (!roster.MissesMates(crew, asTurned.crewCount, UnitName, context)) return;
+    roster.ReadMatesWhoLeft(turn.campaignDir.c_str(), crew, asTurned.crewCount, UnitName, context);
+    if (roster.matesWhoLeft.empty()) return;
+    if (!CampaignListEnded(turn.campaignDir.c_str())) {
+        roster.matesWhoLeft.clear();
+        return;
+    }
     LogText("The mission's turn is done already: mates who left read from the archive\n");
-    roster.ReadMatesWhoLeft(turn.campaignDir.c_str(), MissionCrew, CrewCount, UnitName);
 }
 
 }  // namespace
@@ -107,11 +123,25 @@ void RunDebrief(CommandVector& argv) {
     pass.report = report.get();
     pass.planeDate = turn.status.date != 0 ? turn.status.date : turn.status.missionDate;
     pass.missionDate = turn.status.missionDate;
+    // The crew as the mission's turn read the log, read with it: fates only.
+    std::vector<CrewEntry> crewAsTurned(MissionCrew, MissionCrew + CrewCount);
+    EventLogPass asTurned;
+    asTurned.pass = EventPass::EuropeTurn;
+    asTurned.fatesOnly = true;
+    asTurned.lastMission = pass.lastMission;
+    asTurned.crew = crewAsTurned.data();
+    asTurned.crewCount = CrewCount;
+    asTurned.context = pass.context;
     {
         EventLogReader reader(pass);
-        reader.Read(turn.eventLog);
+        if (PacificTheatre) {
+            reader.Read(turn.eventLog);
+        } else {
+            EventLogReader turnReader(asTurned);
+            reader.Read(turn.eventLog, &turnReader);
+        }
     }
-    if (!PacificTheatre) TakeMatesWhoLeft(turn, pass);
+    if (!PacificTheatre) TakeMatesWhoLeft(turn, asTurned);
 
     DebriefInput in;
     in.crew = MissionCrew;

@@ -120,6 +120,12 @@ struct EventLogReader::WorldIndex {
 };
 
 EventLogReader::EventLogReader(EventLogPass& pass) : pass_(pass), logBudget_(kLogBudget) {
+    if (pass_.fatesOnly) {
+        pass_.damage = nullptr;
+        pass_.kills = nullptr;
+        pass_.logbook = nullptr;
+        pass_.report = nullptr;
+    }
     pass_.player = -1;
     pass_.lastSession.clear();
     pass_.enteredOurs = false;
@@ -134,6 +140,7 @@ EventLogReader::EventLogReader(EventLogPass& pass) : pass_(pass), logBudget_(kLo
 EventLogReader::~EventLogReader() = default;
 
 bool EventLogReader::LogAllowed() {
+    if (!Records()) return false;
     if (logBudget_ > 0) {
         --logBudget_;
         return true;
@@ -153,20 +160,24 @@ void EventLogReader::Echo(const char* text) {
     if (length == 0 || text[length - 1] != '\n') LogText("\n");
 }
 
-void EventLogReader::Read(std::FILE* log) {
+void EventLogReader::Read(std::FILE* log, EventLogReader* alongside) {
     if (!log) return;
+    auto line = [&](const std::string& piece) {
+        Line(piece.data(), piece.size());
+        if (alongside) alongside->Line(piece.data(), piece.size());
+    };
     // As fgets reads it into its buffer: a piece ends after a line end or
     // when it holds kLineBuffer - 1 characters, so a longer line arrives in
     // pieces, each examined as a line. CR LF reads as LF.
     std::string piece;
     auto put = [&](char c) {
         if (piece.size() == kLineBuffer - 1) {
-            Line(piece.data(), piece.size());
+            line(piece);
             piece.clear();
         }
         piece.push_back(c);
         if (c == '\n') {
-            Line(piece.data(), piece.size());
+            line(piece);
             piece.clear();
         }
     };
@@ -190,7 +201,7 @@ void EventLogReader::Read(std::FILE* log) {
     // A log cut by a failed read would leave the mission's end unread.
     StopIfReadFailed(log);
     if (cr) put('\r');
-    if (!piece.empty()) Line(piece.data(), piece.size());
+    if (!piece.empty()) line(piece);
 }
 
 void EventLogReader::Line(const char* text, std::size_t length) {
@@ -229,7 +240,7 @@ void EventLogReader::Reset() {
     if (pass_.Turn()) {
         if (pass_.logbook) pass_.logbook->Clear();
         if (pass_.damage) pass_.damage->ClearCandidates();
-        MissionSuccess = false;
+        if (Records()) MissionSuccess = false;
         pass_.playerKills = 0;
     }
     if (pass_.pass == EventPass::PacificDebrief) {
@@ -243,7 +254,7 @@ void EventLogReader::Apply(const char* line) {
     const bool turn = pass_.Turn();
     const char* at;
     if (turn && Has(line, "Target 0 Complete")) {
-        MissionSuccess = true;
+        if (Records()) MissionSuccess = true;
     } else if (pass == EventPass::PacificDebrief && Has(line, "Mission BEGIN")) {
         ReadTime(line);
     } else if ((at = std::strstr(line, "(0) was killed "))) {
@@ -343,7 +354,7 @@ void EventLogReader::Crashed(const char* line, const char* at) {
     if (!e) return;
     e->down = 1;
     e->downPoint = point_;
-    if (!pass_.Turn() || index != pass_.player) return;
+    if (!pass_.Turn() || index != pass_.player || !Records()) return;
     LogbookEvent(FormatText(TheMessages.GetRaw("logCrashed"), Phrase()));
     FlightTime();
 }
@@ -355,7 +366,7 @@ void EventLogReader::BailedOut(const char* line, const char* at) {
     CrewEntry* e = Entry(index);
     if (!e) return;
     e->downPoint = point_;
-    if (pass_.Turn() && index == pass_.player && e->bailedOut == 0) {
+    if (pass_.Turn() && index == pass_.player && e->bailedOut == 0 && Records()) {
         LogbookEvent(FormatText(TheMessages.GetRaw("logBailed"), Phrase()));
         FlightTime();
     }
@@ -376,7 +387,7 @@ void EventLogReader::Landed(const char* line, const char* at) {
         return;
     }
     e->downPoint = point_;
-    if (index != pass_.player) return;
+    if (index != pass_.player || !Records()) return;
     const char* airfield = pass_.context ? AirfieldNameAt(*pass_.context, point_) : nullptr;
     if (airfield) {
         const std::string name = airfield;
@@ -417,7 +428,7 @@ void EventLogReader::ShotDown(const char* line, const char* at) {
         v->down = 1;
         if (enemies) ++s->airKills;
     }
-    if (shooter < 0 || shooter != pass_.player || GetPlaneSide(s->planeKey) == victimSide) return;
+    if (shooter < 0 || shooter != pass_.player || GetPlaneSide(s->planeKey) == victimSide || !Records()) return;
     if (pass_.kills) pass_.kills->CountKill("Plane");
     ++pass_.playerKills;
     const char* victimPlane = v ? v->planeKey : "";

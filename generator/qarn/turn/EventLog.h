@@ -6,7 +6,9 @@
 // Four passes read one framing and one line grammar and differ in what a
 // line changes: the European and the Pacific debriefing pass (the debrief
 // run's text) and the European and the Pacific turn pass (the campaign's
-// records). Every test is a plain, case-sensitive substring search.
+// records). Every test is a plain, case-sensitive substring search. A
+// debriefing reads a European turn pass alongside its own for the crew's
+// fates only, as its mission's turn read them (fatesOnly).
 //
 // Framing: a line holding "Mission: " and "is Playing" starts a log session
 // and clears what was gathered; a line naming the last mission's file
@@ -72,6 +74,11 @@ struct EventLogPass {
     CampaignDate planeDate = 0;    // of the aircraft shot down: status line 1, else the mission's
     CampaignDate missionDate = 0;  // of the objects destroyed: the mission's
     int32_t missionStart = 0;      // the flown mission's start, minutes of the day
+    // A turn pass that only tells each crew entry's fate as the turn reads
+    // it (a debriefing after its mission's turn): it keeps no records (the
+    // reader drops its damage, kills, logbook and report), leaves
+    // MissionSuccess, draws no number and writes nothing in the run's log.
+    bool fatesOnly = false;
     // The player's row in the crew table: the first entry with the player's
     // names (-1 for none); set by the reader when it starts.
     int32_t player = -1;
@@ -101,8 +108,9 @@ public:
     EventLogReader(const EventLogReader&) = delete;
     EventLogReader& operator=(const EventLogReader&) = delete;
 
-    // Reads the open log from where it stands to its end.
-    void Read(std::FILE* log);
+    // Reads the open log from where it stands to its end; 'alongside', when
+    // given, reads each line too, so two passes read the same bytes.
+    void Read(std::FILE* log, EventLogReader* alongside = nullptr);
     // One line as read (its "\n" may be there): Read hands it a line of the
     // log, or a piece of at most 2,047 characters of a longer one.
     void Line(const char* line, std::size_t length);
@@ -118,6 +126,8 @@ private:
     void Apply(const char* line);
     void Echo(const char* text);
     bool LogAllowed();
+    // Whether the pass keeps the turn's records (not a fates-only pass).
+    bool Records() const { return !pass_.fatesOnly; }
 
     void ReadTime(const char* at);
     void ReadPoint(const char* at, const char* pattern);

@@ -336,6 +336,227 @@ TEST_F(CareerEndProgramTest, TheLastMissionsDebriefingAfterItsTurnNamesTheMateIt
     EXPECT_NE(archive.find(" Transferred\n-"), std::string::npos) << archive;
 }
 
+// The record of the pilot of 'names' in a squadron file that holds no
+// history yet, as the archive would hold another pilot of those names: of
+// the rank and year of birth given, his one event line 'event'.
+std::string RecordOf(const std::string& squadron, const std::string& names, const std::string& rank,
+                     const std::string& born, const std::string& event) {
+    const std::size_t from = squadron.find(names);
+    if (from == std::string::npos) return "";
+    const std::size_t end = squadron.find("-----", from);
+    std::string record = squadron.substr(from, end - from) + "EVENT: " + event + "\r\n" +
+                         squadron.substr(end, squadron.find('\n', end) + 1 - end);
+    const std::size_t rankAt = record.find("RANK: ");
+    record.replace(rankAt, record.find('\r', rankAt) - rankAt, "RANK: " + rank);
+    const std::size_t bornAt = record.find("DATE OF BIRTH: ");
+    record.replace(bornAt, record.find('\r', bornAt) - bornAt, "DATE OF BIRTH: " + born);
+    return record;
+}
+
+const char kWeber[] = "FIRST NAME: Paul\r\nLAST NAME: Weber\r\n";
+const char kSchwarz[] = "FIRST NAME: Gerhard\r\nLAST NAME: Schwarz\r\n";
+
+// The same last mission with Weber killed and Schwarz scoring a victory.
+// Pilots of their names left before: the archive holds a lieutenant Paul
+// Weber and a first lieutenant Gerhard Schwarz, both killed.
+void WithWeberKilled(const testhost::TempDir& dir) {
+    const std::string squadron = dir.Read(std::string(kEuropePath) + "Squadron.dat");
+    const std::string weber = RecordOf(squadron, kWeber, "1", "1918", "1 July 1943 Killed in action near Belgorod");
+    const std::string schwarz = RecordOf(squadron, kSchwarz, "2", "1917", "3 July 1943 Killed in action near Ivnya");
+    ASSERT_NE(weber, "");
+    ASSERT_NE(schwarz, "");
+    dir.Write(std::string(kEuropePath) + "Archive.dat", weber + schwarz);
+    dir.Write("eventlog.lst",
+              "[13:29:00] Mission: Missions/campaign/de/qarn_b_Sample/30705.mis is Playing\n"
+              "13:30:00 Mission BEGIN\n"
+              "13:41:12 5GvIAP000 shot down by III_JG5_2001\n"
+              "13:42:12 5GvIAP001 shot down by III_JG5_2000\n"
+              "13:45:00 III_JG5_2002(0) was killed at 80000.00 70000.00\n"
+              "13:47:30 III_JG5_2001(0) was wounded at 80000.00 70000.00\n"
+              "14:10:00 III_JG5_2001 landed at 28600.00 30000.00\n"
+              "14:11:00 Mission END\n"
+              "14:11:01 END log session\n");
+}
+
+// A new pilot: the names file keeps only the squadron's names, so the one
+// free is that of the pilot who left.
+void WithANamesakeReplacement(const testhost::TempDir& dir) {
+    const std::string squadron = dir.Read(std::string(kEuropePath) + "Squadron.dat");
+    std::string names;
+    for (const std::string& line : Lines(dir.Read("Qarn/Germans.dat"))) {
+        const std::size_t comma = line.find(',');
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(comma, std::string::npos);
+        ASSERT_NE(tab, std::string::npos);
+        const std::string pilot = "FIRST NAME: " + line.substr(comma + 1) + "\r\nLAST NAME: " +
+                                  line.substr(tab + 1, comma - tab - 1) + "\r\n";
+        if (squadron.find(pilot) != std::string::npos) names += line + "\n";
+    }
+    ASSERT_NE(names.find("\tWeber,Paul\n"), std::string::npos) << names;
+    dir.Write("Qarn/Germans.dat", names);
+}
+
+// A pilot back from hospital: the archive holds a third Paul Weber, a
+// lieutenant wounded before, whom the name of the one present kept there.
+void WithANamesakeInHospital(const testhost::TempDir& dir) {
+    const std::string squadron = dir.Read(std::string(kEuropePath) + "Squadron.dat");
+    const std::string weber = RecordOf(squadron, kWeber, "1", "1921", "2 July 1943 Wounded   and in hospital");
+    ASSERT_NE(weber, "");
+    dir.Write(std::string(kEuropePath) + "Archive.dat", dir.Read(std::string(kEuropePath) + "Archive.dat") + weber);
+}
+
+// The last turn fills the place of a mate it took off with a pilot of his
+// names: the debriefing after it names the mate as he flew, from his
+// archive record, as the debriefing before it does; not the namesake's row.
+TEST_F(CareerEndProgramTest, TheLastMissionsDebriefingAfterItsTurnNamesTheMateNotHisNamesake) {
+    const struct {
+        const char* name;
+        void (*prepare)(const testhost::TempDir&);
+        const char* namesakeRank;  // the rank line of the Weber in the squadron after the turn
+    } cases[] = {
+        {"a new pilot of his names", WithANamesakeReplacement, "RANK: 0"},
+        {"a pilot of his names back from hospital", WithANamesakeInHospital, "RANK: 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testhost::TempDir start;
+        CopySampleInstallation(start.Path());
+        ASSERT_NO_FATAL_FAILURE(ToTheEuropeanLastMission(start));
+        ASSERT_NO_FATAL_FAILURE(WithWeberKilled(start));
+        ASSERT_NO_FATAL_FAILURE(c.prepare(start));
+        CopyFolder(start.Path(), dir.Path());
+        testhost::TempDir work;
+        const std::string stopped = work / "stopped";
+        const std::string ended = work / "ended";
+        // Schwarz flew and stayed: his row, not the archive's Schwarz.
+        ASSERT_NO_FATAL_FAILURE(ExpectTheSameDebriefingAfterTheTurn(
+            {"Obstlt. Schwarz: 1 victory\n", "Hptm. Weber killed in action\n"}, stopped, ended));
+        const std::string squadron = Lf(BytesOf(fs::path(ended) / kEuropePath / "Squadron.dat"));
+        const std::size_t weber = squadron.find(Lf(kWeber));
+        ASSERT_NE(weber, std::string::npos) << "the turn put a namesake in: " << squadron;
+        EXPECT_EQ(squadron.find("RANK: ", weber), squadron.find(std::string(c.namesakeRank) + "\n", weber));
+    }
+}
+
+// The same last mission with Schwarz scoring a victory, then 'lines' (his
+// fate, the player's landing and the mission's end, in the log's order);
+// the archive holds an earlier first lieutenant Gerhard Schwarz, killed.
+void WithTheFateOfSchwarz(const testhost::TempDir& dir, const std::string& lines) {
+    const std::string squadron = dir.Read(std::string(kEuropePath) + "Squadron.dat");
+    const std::string schwarz = RecordOf(squadron, kSchwarz, "2", "1917", "3 July 1943 Killed in action near Ivnya");
+    ASSERT_NE(schwarz, "");
+    dir.Write(std::string(kEuropePath) + "Archive.dat", schwarz);
+    dir.Write("eventlog.lst",
+              "[13:29:00] Mission: Missions/campaign/de/qarn_b_Sample/30705.mis is Playing\n"
+              "13:30:00 Mission BEGIN\n"
+              "13:42:12 5GvIAP001 shot down by III_JG5_2000\n"
+              "13:47:30 III_JG5_2001(0) was wounded at 80000.00 70000.00\n" +
+                  lines + "14:11:01 END log session\n");
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Whom the last turn took off is what the turn read in the event log, where
+// the debriefing reads it otherwise: the turn takes the place where a pilot
+// came down from his capture, wound, death and landing lines too, and stops
+// at the mission's end. The debriefing after the turn names the mate as the
+// one before it does: not the pilot of his names the turn put in, nor the
+// earlier one of his names the archive holds.
+TEST_F(CareerEndProgramTest, TheLastMissionsDebriefingAfterItsTurnTellsWhoLeftAsTheTurnReadTheLog) {
+    const char kEnd[] = "14:10:00 III_JG5_2001 landed at 28600.00 30000.00\n14:11:00 Mission END\n";
+    const struct {
+        const char* name;
+        std::string lines;
+        void (*prepare)(const testhost::TempDir&);
+        const char* line;    // Schwarz's line in the debriefing, before the turn and after it
+        bool lost;           // the turn took him off (a new pilot of his names in his place)
+    } cases[] = {
+        {"baled out over his side, captured over the enemy's: missing for the turn",
+         std::string("13:45:00 III_JG5_2000 bailed out at 28600.00 30000.00\n"
+                     "13:46:00 III_JG5_2000(0) was captured at 120000.00 120000.00\n") + kEnd,
+         WithANamesakeReplacement, "Obstlt. Schwarz: 1 victory\n", true},
+        {"baled out over the enemy's side, captured over his: kept by the turn",
+         std::string("13:45:00 III_JG5_2000 bailed out at 120000.00 120000.00\n"
+                     "13:46:00 III_JG5_2000(0) was captured at 28600.00 30000.00\n") + kEnd,
+         nullptr, "Obstlt. Schwarz: 1 victory, missing\n", false},
+        {"baled out over his side, landed on the enemy's: missing for the turn",
+         std::string("13:45:00 III_JG5_2000 bailed out at 28600.00 30000.00\n"
+                     "13:50:00 III_JG5_2000 landed at 120000.00 120000.00\n") + kEnd,
+         WithANamesakeReplacement, "Obstlt. Schwarz: 1 victory\n", true},
+        {"killed after the mission's end: kept by the turn",
+         kEnd + std::string("14:11:30 III_JG5_2000(0) was killed at 80000.00 70000.00\n"), nullptr,
+         "Obstlt. Schwarz: 1 victory, killed\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testhost::TempDir start;
+        CopySampleInstallation(start.Path());
+        ASSERT_NO_FATAL_FAILURE(ToTheEuropeanLastMission(start));
+        ASSERT_NO_FATAL_FAILURE(WithTheFateOfSchwarz(start, c.lines));
+        if (c.prepare) {
+            ASSERT_NO_FATAL_FAILURE(c.prepare(start));
+        }
+        CopyFolder(start.Path(), dir.Path());
+        const std::string before = Lf(dir.Read(std::string(kEuropePath) + "Squadron.dat"));
+        testhost::TempDir work;
+        const std::string stopped = work / "stopped";
+        const std::string ended = work / "ended";
+        ASSERT_NO_FATAL_FAILURE(ExpectTheSameDebriefingAfterTheTurn({c.line}, stopped, ended));
+        const std::string squadron = Lf(BytesOf(fs::path(ended) / kEuropePath / "Squadron.dat"));
+        const std::string archive = Lf(BytesOf(fs::path(ended) / kEuropePath / "Archive.dat"));
+        const std::size_t schwarz = squadron.find(Lf(kSchwarz));
+        ASSERT_NE(schwarz, std::string::npos) << squadron;
+        const std::string rank = squadron.substr(squadron.find("RANK: ", schwarz), 8);
+        const std::string rankBefore = before.substr(before.find("RANK: ", before.find(Lf(kSchwarz))), 8);
+        EXPECT_EQ(rank != rankBefore, c.lost) << "the Schwarz holding the row: " << rank;
+        EXPECT_EQ(Count(archive, Lf(kSchwarz)), c.lost ? 2u : 1u) << archive;
+    }
+}
+
+// A line the turn reads as a landing or the target done, though it also
+// holds another mission's start, ends the mission for the debriefing's
+// reading only: the turn goes on reading, and Weber killed after it leaves
+// the squadron (a new pilot of another name in his place). The debriefing
+// after the turn names him from the archive, as the turn read the log,
+// and writes what the one before it does.
+TEST_F(CareerEndProgramTest, TheLastMissionsDebriefingAfterItsTurnTakesWhomItTookOffThoughItsOwnReadingLeftTheMission) {
+    const struct {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"a landing", "13:44:00 III_JG5_2003 landed at 28600.00 30000.00 "},
+        {"the target done", "13:44:00 Target 0 Complete "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testhost::TempDir start;
+        CopySampleInstallation(start.Path());
+        ASSERT_NO_FATAL_FAILURE(ToTheEuropeanLastMission(start));
+        start.Write("eventlog.lst",
+                    "[13:29:00] Mission: Missions/campaign/de/qarn_b_Sample/30705.mis is Playing\n"
+                    "13:30:00 Mission BEGIN\n"
+                    "13:41:12 5GvIAP000 shot down by III_JG5_2001\n" +
+                        std::string(c.line) +
+                        "[13:44:00] Mission: Missions/campaign/de/qarn_b_Sample/30708.mis is Playing\n"
+                        "13:45:00 III_JG5_2002(0) was killed at 80000.00 70000.00\n"
+                        "13:47:30 III_JG5_2001(0) was wounded at 80000.00 70000.00\n"
+                        "14:10:00 III_JG5_2001 landed at 28600.00 30000.00\n"
+                        "14:11:00 Mission END\n"
+                        "14:11:01 END log session\n");
+        CopyFolder(start.Path(), dir.Path());
+        testhost::TempDir work;
+        const std::string stopped = work / "stopped";
+        const std::string ended = work / "ended";
+        ASSERT_NO_FATAL_FAILURE(ExpectTheSameDebriefingAfterTheTurn({}, stopped, ended));
+        const std::string squadron = BytesOf(fs::path(ended) / kEuropePath / "Squadron.dat");
+        EXPECT_EQ(squadron.find("LAST NAME: Weber"), std::string::npos) << "the turn took him off the roster";
+    }
+}
+
 // Before the last turn (the list still ends with "end.mis") a mate missing
 // from the roster is damage, even when the archive holds a record of his
 // names: the debriefing stops.

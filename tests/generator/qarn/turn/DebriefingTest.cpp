@@ -165,11 +165,53 @@ TEST_F(DebriefingTest, AMateWhoLeftSinceIsNamedFromHisLastArchiveRecord) {
     roster->AppendArchive("Camp\\");
     mate.Set("First16", "Last16", "Orel", "1920", 0, 0, 0, 0, 0, roster->side);
     crew[2].down = 1;
-    ASSERT_TRUE(roster->MissesMates(crew.data(), in.crewCount, UnitName));
-    roster->ReadMatesWhoLeft("Camp\\", crew.data(), in.crewCount, UnitName);
+    ASSERT_TRUE(roster->MissesMates(crew.data(), in.crewCount, UnitName, *in.context));
+    roster->ReadMatesWhoLeft("Camp\\", crew.data(), in.crewCount, UnitName, *in.context);
     ASSERT_EQ(roster->matesWhoLeft.size(), 1u);
     const std::string text = Europe();
     EXPECT_EQ(text.rfind("Maj. Last2 KIA\n\nOK\n \nWe lost one\n", 0), 0u) << text;
+}
+
+// After the mission's turn a pilot of a mate's names may hold his row: one
+// the turn put in his place (a new pilot, or one back from hospital) when
+// his entry took him off, so he is named from his archive record (a major);
+// else the row is his (a captain), though the archive holds an earlier
+// pilot of his names.
+TEST_F(DebriefingTest, AMateWhoLeftIsNamedFromTheArchiveThoughAPilotOfHisNamesHoldsHisRow) {
+    const struct {
+        const char* why;
+        int32_t down, bailedOut, wounded;
+        Vec2 point;
+        const char* line;
+    } cases[] = {
+        {"killed", 1, 0, 0, Vec2{}, "Maj. Last2 KIA\n"},
+        {"baled out over the enemy's side", 1, 1, 0, Vec2{100000, 200000}, "Maj. Last2 MIA\n"},
+        {"wounded", 0, 0, 1, Vec2{}, "Maj. Last2 WIA\n"},
+        // Row 2, entry 2: (2 + 2) % 3 is 1, wounded by chance; the turn kept him.
+        {"baled out over his own side", 1, 1, 0, Vec2{100000, -200000}, "Capt. Last2 WIA\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        roster = NewRoster();
+        FillSquadron(*roster);
+        in.roster = roster.get();
+        PilotRecord& row = roster->rows[2];
+        row.rank = 4;
+        row.absent = 1;
+        roster->AppendArchive("Camp\\");
+        row.rank = 3;
+        row.absent = 0;
+        crew[2].ClearTallies();
+        crew[2].down = c.down;
+        crew[2].bailedOut = c.bailedOut;
+        crew[2].wounded = c.wounded;
+        crew[2].downPoint = c.point;
+        if (roster->MissesMates(crew.data(), in.crewCount, UnitName, *in.context)) {
+            roster->ReadMatesWhoLeft("Camp\\", crew.data(), in.crewCount, UnitName, *in.context);
+        }
+        const std::string text = Europe();
+        EXPECT_EQ(text.rfind(c.line, 0), 0u) << text;
+    }
 }
 
 TEST_F(DebriefingTest, LossesOfBothSides) {

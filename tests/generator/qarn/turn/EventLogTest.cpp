@@ -11,10 +11,12 @@
 #include "qarn/turn/AfterAction.h"
 #include "qarn/turn/EventLog.h"
 
+#include "platform/CrtRand.h"
 #include "platform/PathResolve.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -368,6 +370,105 @@ TEST_F(EventLogTest, ThePlayersLogbookAndFlightTime) {
     EXPECT_TRUE(logbook->flightTimed);
     EXPECT_EQ(logbook->flightTime, 12 * 60 + 20 - (11 * 60 + 30));
     EXPECT_NE(Log().find("FlightTime call ignored - not the first\n"), std::string::npos);
+}
+
+// A debriefing reads the crew's fates as the turn reads them alongside its
+// own pass, in one read of the log: the fates-only turn pass gives each
+// entry what the turn pass gives it (a point from the capture, a line after
+// the mission's end left out), while the debriefing's own pass, the draws,
+// the run's log and MissionSuccess stay as the debriefing alone leaves them.
+TEST_F(EventLogTest, AFatesOnlyTurnPassReadAlongsideGivesTheTurnsFatesAndChangesNothingElse) {
+    dir.Write("Qarn/MessageEn.dat",
+              "<logKill> <Shot down a %s %s>\n<logBailed> <Baled out %s>\n<logCrashed> <Crashed %s>\n"
+              "<logLanded> <Landed>\n<logLandedAF> <Landed at %s>\n<LA_5> <La-5>\n");
+    TheMessages.Load(LanguageNo::English, 0);
+    const std::string log = std::string(kSession) +
+                            "12:01:00 5GvIAP000 shot down by III_JG5_2000\n"
+                            "12:02:00 Target 0 Complete\n"
+                            "12:03:00 0_Chief0 destroyed by III_JG5_2000 at 80000 69000\n"
+                            "12:04:00 III_JG5_2001 bailed out at 100 200\n"
+                            "12:05:00 III_JG5_2001(0) was captured at 300 400\n"
+                            "12:06:00 III_JG5_2000 bailed out at 81000 69000\n"
+                            "12:07:00 III_JG5_2000 crashed at 81000 69000\n"
+                            "12:08:00 III_JG5_2000 landed at 81000 69000\n"
+                            "12:40:00 Mission END\n"
+                            "12:41:00 5GvIAP001(0) was killed at 500 600\n"
+                            "12:42:00 END log session\n";
+    dir.Write("eventlog.lst", log);
+    auto read = [&](EventLogPass& first, EventLogPass* second) {
+        std::FILE* file = platform::OpenFile("eventlog.lst", "rb");
+        ASSERT_NE(file, nullptr);
+        EventLogReader reader(first);
+        if (second) {
+            EventLogReader alongside(*second);
+            reader.Read(file, &alongside);
+        } else {
+            reader.Read(file);
+        }
+        std::fclose(file);
+    };
+    const CrewEntry table[kRows] = {crew[0], crew[1], crew[2], crew[3], crew[4], crew[5]};
+
+    // The turn pass alone, then the debriefing's alone: what each gives.
+    ReadOurs(log.substr(std::strlen(kSession)));
+    const std::vector<CrewEntry> turn(crew, crew + kRows);
+    ASSERT_EQ(crew[Wingman].downPoint.x, 300) << "the turn takes the capture's point";
+    ASSERT_EQ(crew[Enemy2].down, 0) << "the turn stops at the mission's end";
+    std::copy(table, table + kRows, crew);
+    *kills = KillSummary();
+    Pass(EventPass::EuropeDebrief);
+    MissionSuccess = false;
+    std::size_t logged = Log().size();
+    CrtSrand(11);
+    ASSERT_NO_FATAL_FAILURE(read(pass, nullptr));
+    const int drawn = CrtRand();
+    const std::string debriefLog = Log().substr(logged);
+    const std::vector<CrewEntry> debrief(crew, crew + kRows);
+    const int32_t debriefKills = kills->air.mission;
+
+    // The debriefing's with a fates-only turn pass alongside.
+    std::copy(table, table + kRows, crew);
+    *kills = KillSummary();
+    Pass(EventPass::EuropeDebrief);
+    CrewEntry fates[kRows] = {table[0], table[1], table[2], table[3], table[4], table[5]};
+    auto others = std::make_unique<DamageDB>();
+    auto otherKills = std::make_unique<KillSummary>();
+    auto otherLogbook = std::make_unique<Logbook>();
+    EventLogPass asTurned;
+    asTurned.pass = EventPass::EuropeTurn;
+    asTurned.fatesOnly = true;
+    asTurned.lastMission = pass.lastMission;
+    asTurned.crew = fates;
+    asTurned.crewCount = kRows;
+    asTurned.context = context.get();
+    asTurned.damage = others.get();
+    asTurned.kills = otherKills.get();
+    asTurned.logbook = otherLogbook.get();
+    logged = Log().size();
+    CrtSrand(11);
+    ASSERT_NO_FATAL_FAILURE(read(pass, &asTurned));
+    EXPECT_EQ(CrtRand(), drawn) << "no draw";
+    EXPECT_EQ(Log().substr(logged), debriefLog);
+    EXPECT_FALSE(MissionSuccess);
+    EXPECT_EQ(kills->air.mission, debriefKills);
+    EXPECT_EQ(others->candidateCount, 0);
+    EXPECT_EQ(otherKills->air.mission, 0);
+    EXPECT_EQ(otherLogbook->eventCount, 0);
+    EXPECT_EQ(asTurned.killText, "");
+    for (int row = 0; row < kRows; ++row) {
+        SCOPED_TRACE(row);
+        for (const auto& [e, x] : {std::make_pair(fates[row], turn[row]), std::make_pair(crew[row], debrief[row])}) {
+            EXPECT_EQ(e.down, x.down);
+            EXPECT_EQ(e.wounded, x.wounded);
+            EXPECT_EQ(e.captured, x.captured);
+            EXPECT_EQ(e.bailedOut, x.bailedOut);
+            EXPECT_EQ(e.airKills, x.airKills);
+            EXPECT_EQ(e.groundKills, x.groundKills);
+            EXPECT_DOUBLE_EQ(e.downPoint.x, x.downPoint.x);
+            EXPECT_DOUBLE_EQ(e.downPoint.y, x.downPoint.y);
+        }
+    }
+    TheMessages.Free();
 }
 
 TEST_F(EventLogTest, PacificDebriefingTimesAndShips) {
