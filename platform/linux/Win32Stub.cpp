@@ -367,7 +367,9 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     // to be kept.
     const bool through = (flags & MOVEFILE_WRITE_THROUGH) != 0;
     if (through) {
-        if (const int error = FlushFileAt(source)) {
+        int error = platform::FaultOfOneFlush(W32_FLUSH_MOVED, source);
+        if (error == 0) error = FlushFileAt(source);
+        if (error != 0) {
             lastError = CodeOf(error);
             return FALSE;
         }
@@ -377,6 +379,10 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
         return FALSE;
     }
     if (!through) return TRUE;
+    if (const int error = platform::FaultOfOneFlush(W32_FLUSH_RENAMED, target)) {
+        lastError = CodeOf(error);
+        return FALSE;
+    }
     std::vector<std::string> folders = {FolderPart(target)};
     if (FolderPart(source) != folders.front()) folders.push_back(FolderPart(source));
     for (const std::string& folder : folders) {

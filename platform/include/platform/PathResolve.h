@@ -98,6 +98,10 @@ bool IsLink(const std::string& name, bool& unknown);
 // was read before). The tests' W32_FailFolderReads (Win32Test.h) makes one
 // fail.
 int ReadFolderNames(const std::string& folder, std::vector<std::string>& names);
+// The error (errno) that the tests' W32_FailOneFlush (Win32Test.h) gives a
+// flush of its kind naming 'path' (its last part), or 0; the seam's one
+// failure is then spent.
+int FaultOfOneFlush(int kind, const std::string& path);
 #endif
 
 // Case-insensitive wildcard match of '*' and '?' (ASCII case).
