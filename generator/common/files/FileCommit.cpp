@@ -275,8 +275,8 @@ void Discard(const std::string& path) {
     }
 }
 
-// A move refused as a file another program holds is (on Windows, often for
-// a moment only).
+// The errors of a rename refused because another program holds a file (on
+// Windows, often for a moment only).
 bool RefusedAsHeld(DWORD error) {
     return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
@@ -583,11 +583,11 @@ bool Puts(const Journal& journal, const JournalEntry& entry) {
 
 // Puts a journal's changes of a place in place, in three passes: the new
 // versions, those that name the others, the deletions; then flushes their
-// folders. An optional file that cannot be put in place (its old version
-// standing) is left out, the
-// journal at 'path' rewritten to say so before anything else changes (a
-// notice's journal is never written: 'path' empty). False, with 'failed'
-// naming the file, when a change or a flush failed.
+// folders. An optional file that cannot be put in place, its old version
+// standing, is left out, the journal at 'path' rewritten to say so before
+// anything else changes (a notice's journal is never written: 'path'
+// empty). False, with 'failed' naming the file, when a change or a flush
+// failed.
 bool PutInPlace(const CommitPlace& place, Journal& journal, const std::string& path, Which which,
                 std::string& failed) {
     const auto goes = [&](const JournalEntry& entry) {
