@@ -493,6 +493,10 @@ bool FlushFolder(const std::string& folder) {
 #endif
 }
 
+#ifdef _WIN32
+bool MoveFailedAtItsFlush() { return false; }
+#endif
+
 bool IsLink(const std::string& name) {
     bool unknown = false;
     return IsLink(name, unknown);

@@ -38,6 +38,8 @@ uint32_t lastBeepFrequency = 0;
 uint32_t lastBeepDuration = 0;
 
 thread_local DWORD lastError = 0;
+// MoveFileExA failed at the flush of its file before the rename.
+thread_local bool moveFlushFailed = false;
 
 // W32_KeepDeletedFiles: the last name part of the files whose deletion
 // leaves them in place ("" for none).
@@ -173,6 +175,8 @@ int FlushFileAt(const std::string& path) {
 }
 
 }  // namespace
+
+bool platform::MoveFailedAtItsFlush() { return moveFlushFailed; }
 
 extern "C" {
 
@@ -348,6 +352,7 @@ BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {
 }
 
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+    moveFlushFailed = false;
     if (!from || !to) return FALSE;
     std::string source, target;
     if (!Resolved(from, source) || !Resolved(to, target)) return FALSE;
@@ -371,6 +376,7 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
         if (error == 0) error = FlushFileAt(source);
         if (error != 0) {
             lastError = CodeOf(error);
+            moveFlushFailed = true;
             return FALSE;
         }
     }

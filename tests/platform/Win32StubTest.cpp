@@ -204,6 +204,7 @@ TEST_F(InTempFolder, AMoveWithWriteThroughFailsWhenAFlushFails) {
         W32_FailFolderFlushes(c.folder, c.error);
         const BOOL moved = MoveFileExA(c.from, "camp\\damage.dat", c.flags);
         const DWORD code = GetLastError();
+        EXPECT_EQ(platform::MoveFailedAtItsFlush(), !c.moves && !c.moved);
         W32_FailFileFlushes(nullptr, 0);
         W32_FailFolderFlushes(nullptr, 0);
         EXPECT_EQ(moved != FALSE, c.moves);
@@ -260,6 +261,7 @@ TEST_F(InTempFolder, OneNamedFlushFailsOnce) {
         if (!c.moves) {
             EXPECT_EQ(GetLastError(), 1117u);
         }
+        EXPECT_EQ(platform::MoveFailedAtItsFlush(), !c.moves && !c.moved);
         EXPECT_EQ(dir.Read("camp/damage.dat"), c.moved ? "new" : "old");
         EXPECT_EQ(dir.Exists("camp/damage.dat.tmp"), !c.moved);
         // Spent: the folder's flush and the same steps again pass.

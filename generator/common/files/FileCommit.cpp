@@ -275,12 +275,6 @@ void Discard(const std::string& path) {
     }
 }
 
-// The errors of a rename refused because another program holds a file (on
-// Windows, often for a moment only).
-bool RefusedAsHeld(DWORD error) {
-    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-}
-
 // How a change went in.
 enum class Put {
     kInPlace,    // its bytes under the target's name, on the disk
@@ -289,12 +283,12 @@ enum class Put {
 };
 
 // Puts 'bytes' in place of 'target' through its temporary: the steps of the
-// temporary and of the rename. A write, or a rename refused as a held file
-// is, is tried again (but one the test hook fails); a flush that failed
-// never is (on Linux the error is reported to one flush only: one tried
-// again may pass with the bytes lost). A rename whose folder's flush failed
-// after it is kUnflushed. A target that holds these bytes already, no flush
-// having failed, is in place.
+// temporary and of the rename. A write or a rename that fails is tried
+// again (but one the test hook fails: a held file, one being deleted on
+// Windows); a flush that failed never is (on Linux the error is reported to
+// one flush only: one tried again may pass with the bytes lost). A rename
+// whose folder's flush failed after it is kUnflushed. A target that holds
+// these bytes already, no flush having failed, is in place.
 Put PutFile(const std::string& target, const std::string& bytes) {
     const std::string temporary = target + kStaged;
     bool unflushed = false;
@@ -306,15 +300,13 @@ Put PutFile(const std::string& target, const std::string& bytes) {
         hooked = attempt == 0 && Step();
         if (hooked) continue;
         if (Move(temporary, target)) return Put::kInPlace;
-        const DWORD error = GetLastError();
+        unflushed = platform::MoveFailedAtItsFlush();
         // Gone from its name, or not known to stand there: renamed, and the
         // flush after the rename failed.
         if (platform::PresenceOf(temporary) != Presence::kFile) {
             Discard(temporary);
             return Put::kUnflushed;
         }
-        // Else the rename was refused, or the flush before it failed.
-        unflushed = !RefusedAsHeld(error);
     }
     Discard(temporary);
     std::string there;

@@ -82,6 +82,12 @@ bool FlushFile(std::FILE* file);
 // renames with write-through are on the disk). False when it failed, errno
 // its error (Linux).
 bool FlushFolder(const std::string& folder);
+// True when this thread's last MoveFileExA with MOVEFILE_WRITE_THROUGH
+// failed at the flush of its file before the rename, nothing moved (the
+// Linux stand-in; Windows flushes after the rename: never). Such a flush is
+// not to be tried again, where a rename refused (a file another program
+// holds) may be: Linux reports a writeback error to one flush only.
+bool MoveFailedAtItsFlush();
 
 // True when the name (resolved as ResolveName does from the working folder)
 // is a link to somewhere else: a symbolic link here, a reparse point (a

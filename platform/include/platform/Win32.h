@@ -130,11 +130,6 @@ BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists);
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 
 DWORD GetLastError(void);
-// What Windows says of a file another program holds; the stand-ins refuse a
-// rename with the first.
-#define ERROR_ACCESS_DENIED 5u
-#define ERROR_SHARING_VIOLATION 32u
-#define ERROR_LOCK_VIOLATION 33u
 
 // ---- Code pages ----
 // Windows' wide characters are UTF-16 units.
