@@ -90,6 +90,11 @@ struct ReadFault {
     // W32_FailFileChecks: the same for the looks whether a name is there.
     std::string checkName;
     int checkError = 0;
+    // W32_FailOneFlush: the kind and the name of the one flush that fails
+    // ("" for none, or once it has failed), and its error.
+    int oneFlushKind = 0;
+    std::string oneFlushName;
+    int oneFlushError = 0;
 };
 
 // (Never destroyed: names are resolved until the process ends.)
@@ -130,6 +135,20 @@ int FaultOfFlush(const std::string& folder) {
     ReadFault& fault = FolderReadFault();
     std::lock_guard<std::mutex> guard(fault.lock);
     return IsFaultFolder(folder, fault.flushFolder) ? fault.flushError : 0;
+}
+
+// True while W32_FailOneFlush waits for a flush of that kind.
+bool OneFlushWaits(int kind) {
+    ReadFault& fault = FolderReadFault();
+    std::lock_guard<std::mutex> guard(fault.lock);
+    return fault.oneFlushKind == kind && !fault.oneFlushName.empty();
+}
+
+// The name of an open file, as the system gives it ("" when it cannot).
+std::string NameOfOpenFile(int fd) {
+    char name[4096];
+    const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name);
+    return length > 0 && static_cast<std::size_t>(length) < sizeof name ? std::string(name, length) : std::string();
 }
 
 // The error the seam gives a look at 'path', or 0.
@@ -479,6 +498,12 @@ bool FlushFile(std::FILE* file) {
 #ifdef _WIN32
     return _commit(_fileno(file)) == 0;
 #else
+    if (OneFlushWaits(W32_FLUSH_WRITTEN)) {
+        if (const int fault = FaultOfOneFlush(W32_FLUSH_WRITTEN, NameOfOpenFile(fileno(file)))) {
+            errno = fault;
+            return false;
+        }
+    }
     return fsync(fileno(file)) == 0;
 #endif
 }
@@ -529,6 +554,10 @@ std::string WorkingFolder() {
 #endif
     return folder;
 }
+
+#ifdef _WIN32
+bool MoveFailedAtItsFlush() { return false; }
+#endif
 
 bool IsLink(const std::string& name) {
     bool unknown = false;
@@ -608,6 +637,14 @@ int ReadFolderNames(const std::string& folder, std::vector<std::string>& names) 
     closedir(dir);
     return error;
 }
+
+int FaultOfOneFlush(int kind, const std::string& path) {
+    ReadFault& fault = FolderReadFault();
+    std::lock_guard<std::mutex> guard(fault.lock);
+    if (fault.oneFlushKind != kind || !IsFaultFolder(path, fault.oneFlushName)) return 0;
+    fault.oneFlushName.clear();
+    return fault.oneFlushError;
+}
 #endif
 
 }  // namespace platform
@@ -640,6 +677,14 @@ extern "C" void W32_FailFolderFlushes(const char* folder, int error) {
     std::lock_guard<std::mutex> guard(fault.lock);
     fault.flushFolder = folder ? folder : "";
     fault.flushError = error;
+}
+
+extern "C" void W32_FailOneFlush(int kind, const char* name, int error) {
+    auto& fault = platform::FolderReadFault();
+    std::lock_guard<std::mutex> guard(fault.lock);
+    fault.oneFlushKind = kind;
+    fault.oneFlushName = name ? name : "";
+    fault.oneFlushError = error;
 }
 
 extern "C" void W32_FailFileChecks(const char* name, int error) {

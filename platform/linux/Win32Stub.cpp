@@ -38,6 +38,8 @@ uint32_t lastBeepFrequency = 0;
 uint32_t lastBeepDuration = 0;
 
 thread_local DWORD lastError = 0;
+// MoveFileExA failed at the flush of its file before the rename.
+thread_local bool moveFlushFailed = false;
 
 // W32_KeepDeletedFiles: the last name part of the files whose deletion
 // leaves them in place ("" for none).
@@ -173,6 +175,8 @@ int FlushFileAt(const std::string& path) {
 }
 
 }  // namespace
+
+bool platform::MoveFailedAtItsFlush() { return moveFlushFailed; }
 
 extern "C" {
 
@@ -348,6 +352,7 @@ BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {
 }
 
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+    moveFlushFailed = false;
     if (!from || !to) return FALSE;
     std::string source, target;
     if (!Resolved(from, source) || !Resolved(to, target)) return FALSE;
@@ -367,8 +372,11 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     // to be kept.
     const bool through = (flags & MOVEFILE_WRITE_THROUGH) != 0;
     if (through) {
-        if (const int error = FlushFileAt(source)) {
+        int error = platform::FaultOfOneFlush(W32_FLUSH_MOVED, source);
+        if (error == 0) error = FlushFileAt(source);
+        if (error != 0) {
             lastError = CodeOf(error);
+            moveFlushFailed = true;
             return FALSE;
         }
     }
@@ -377,6 +385,10 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
         return FALSE;
     }
     if (!through) return TRUE;
+    if (const int error = platform::FaultOfOneFlush(W32_FLUSH_RENAMED, target)) {
+        lastError = CodeOf(error);
+        return FALSE;
+    }
     std::vector<std::string> folders = {FolderPart(target)};
     if (FolderPart(source) != folders.front()) folders.push_back(FolderPart(source));
     for (const std::string& folder : folders) {

@@ -1,3 +1,4 @@
+#include "platform/PathResolve.h"
 #include "platform/Win32.h"
 #include "platform/Win32Test.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -202,6 +204,7 @@ TEST_F(InTempFolder, AMoveWithWriteThroughFailsWhenAFlushFails) {
         W32_FailFolderFlushes(c.folder, c.error);
         const BOOL moved = MoveFileExA(c.from, "camp\\damage.dat", c.flags);
         const DWORD code = GetLastError();
+        EXPECT_EQ(platform::MoveFailedAtItsFlush(), !c.moves && !c.moved);
         W32_FailFileFlushes(nullptr, 0);
         W32_FailFolderFlushes(nullptr, 0);
         EXPECT_EQ(moved != FALSE, c.moves);
@@ -213,6 +216,61 @@ TEST_F(InTempFolder, AMoveWithWriteThroughFailsWhenAFlushFails) {
         if (dir.Exists(from)) {
             ASSERT_EQ(unlink((dir.Path() + "/" + from).c_str()), 0);
         }
+    }
+}
+
+// W32_FailOneFlush fails one flush: the next of its kind that names the
+// file (a written file's, a move's before its rename: nothing moved; a
+// move's after it: the file moved), once. The same steps again, and every
+// other flush, pass.
+TEST_F(InTempFolder, OneNamedFlushFailsOnce) {
+    constexpr DWORD kThrough = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    const struct {
+        const char* why;
+        int kind;
+        const char* name;
+        bool flushed;  // the written file's flush passes
+        bool moves;    // the move succeeds
+        bool moved;
+    } cases[] = {
+        {"a written file's flush", W32_FLUSH_WRITTEN, "DAMAGE.dat.tmp", false, true, true},
+        {"a move's flush of its file", W32_FLUSH_MOVED, "damage.dat.tmp", true, false, false},
+        {"a move's flush of its folder", W32_FLUSH_RENAMED, "Damage.dat", true, false, true},
+        {"another file's", W32_FLUSH_RENAMED, "other.dat", true, true, true},
+        {"a move's flush of the file's new name", W32_FLUSH_MOVED, "damage.dat", true, true, true},
+    };
+    // Writes the temporary and flushes it; true when the flush passed.
+    const auto written = [&] {
+        std::FILE* file = std::fopen((dir.Path() + "/camp/damage.dat.tmp").c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        if (!file) return false;
+        std::fputs("new", file);
+        errno = 0;
+        const bool flushed = platform::FlushFile(file);
+        EXPECT_EQ(errno, flushed ? 0 : EIO);
+        std::fclose(file);
+        return flushed;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        dir.Write("camp/damage.dat", "old");
+        W32_FailOneFlush(c.kind, c.name, EIO);
+        EXPECT_EQ(written(), c.flushed);
+        const BOOL moved = MoveFileExA("camp\\damage.dat.tmp", "camp\\damage.dat", kThrough);
+        EXPECT_EQ(moved != FALSE, c.moves);
+        if (!c.moves) {
+            EXPECT_EQ(GetLastError(), 1117u);
+        }
+        EXPECT_EQ(platform::MoveFailedAtItsFlush(), !c.moves && !c.moved);
+        EXPECT_EQ(dir.Read("camp/damage.dat"), c.moved ? "new" : "old");
+        EXPECT_EQ(dir.Exists("camp/damage.dat.tmp"), !c.moved);
+        // Spent: the folder's flush and the same steps again pass.
+        EXPECT_TRUE(platform::FlushFolder("camp"));
+        dir.Write("camp/damage.dat", "old");
+        EXPECT_TRUE(written());
+        EXPECT_TRUE(MoveFileExA("camp\\damage.dat.tmp", "camp\\damage.dat", kThrough));
+        EXPECT_EQ(dir.Read("camp/damage.dat"), "new");
+        W32_FailOneFlush(0, nullptr, 0);
     }
 }
 

@@ -52,8 +52,9 @@
 #   retry  killed just past its commit point (the journal renamed, nothing
 #          in place), the retry killed, or failing with EIO (a write with
 #          ENOSPC too), at the k-th call of a kind, then a third run: the
-#          undisturbed result and exit code ("limit" as in kill2 where the
-#          retry was killed once it had removed the record it matched)
+#          undisturbed result and exit code, but the documents a failing
+#          retry left out, as in eio ("limit" as in kill2 where the retry
+#          was killed once it had removed the record it matched)
 #   places killed at the k-th rename, then what a user or an operator does
 #          to the folders: the campaign folder deleted and a new campaign
 #          made there (Qarn; Vusk: made again from the sample, its conf.dat
@@ -688,7 +689,7 @@ without_commit_files() {  # without_commit_files FROM TO
 # retry: the step killed just past its commit point (sdir/committed, made at
 # set-up), its retry disturbed at the k-th call of a kind, then a third run.
 case_retry() {
-  local action="$1" kind="$2" k="$3" error="${4:-EIO}" what inject second fault=""
+  local action="$1" kind="$2" k="$3" error="${4:-EIO}" what inject second third fault=""
   what="$scenario retry $action $2:$3"
   [ "$action" = kill ] || what+=" $error"
   casedir="$sdir/cases/retry-$action-$kind-$k-$error"
@@ -703,15 +704,23 @@ case_retry() {
   fi
   if [ "$action" = fail ]; then
     # A retry that failed on the way is judged as a first run that did
-    # (first_run_fault): the record it leaves is a commit for the next start.
+    # (first_run_fault): the record it leaves is a commit for the next start,
+    # and the documents it left out (a flush that failed as one went in) are
+    # left out after the third run too (after_failure_fault).
     left=$(outcome "$casedir/home")
     fault=$(first_run_fault "the failing retry" "$casedir/home" "$second")
     [ -z "$fault" ] || fault+="; "
+    manifest "$casedir/home" >"$casedir/first.manifest"
   fi
   # As in kill2: killed once it had removed the record it matched, the
   # retry has done its last act, and the third run is the step again.
   tracked_step "$scenario" "$casedir/home" "$casedir/3.out"
-  fault+=$(retry_fault "the third run" "$casedir/home" $? "$steps")
+  third=$?
+  if [ "$action" = fail ]; then
+    fault+=$(after_failure_fault "the third run" "$casedir/home" "$third" "$casedir/first.manifest")
+  else
+    fault+=$(retry_fault "the third run" "$casedir/home" "$third" "$steps")
+  fi
   if [ -n "$fault" ]; then record fault "$what: ${fault%; }"; case_done 1; else record "$(done_status)" "$what"; case_done 0; fi
 }
 

@@ -20,7 +20,10 @@
 //  5. Put in place. Each change goes through a temporary beside its target
 //     and a rename: new versions, then the files that name the others, then
 //     deletions; their folders are flushed; then the notice goes and the
-//     shared folder is flushed. Doing it again changes nothing.
+//     shared folder is flushed. Doing it again changes nothing. A flush that
+//     fails is the run's failure (4), never tried again: the file's before
+//     its rename (an optional file is left out then, its old version
+//     standing) and its folder's after it (an optional file's too).
 //  6. Remove. The journal goes as the run's last act, and its folder is
 //     flushed: the same step run again is a new step. The removal counts
 //     only once the journal is known to be gone; when it fails (a check
@@ -238,12 +241,17 @@ bool SignatureNow(const std::string& path, std::string& signature) {
     return true;
 }
 
-// A new file with these bytes, on the disk.
-bool WriteWhole(const std::string& path, const std::string& bytes) {
+// A new file with these bytes, on the disk. 'unflushed' turns true when
+// they were written but the flush to the disk failed.
+bool WriteWhole(const std::string& path, const std::string& bytes, bool* unflushed = nullptr) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = platform::FlushFile(file) && ok;
+    ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
+    if (ok && !platform::FlushFile(file)) {
+        ok = false;
+        if (unflushed) *unflushed = true;
+    }
     return std::fclose(file) == 0 && ok;
 }
 
@@ -265,28 +273,43 @@ void Discard(const std::string& path) {
     }
 }
 
+// How a change went in.
+enum class Put {
+    kInPlace,    // its bytes under the target's name, on the disk
+    kNotMoved,   // the target as it was
+    kUnflushed,  // its bytes under the target's name, not known to be kept
+};
+
 // Puts 'bytes' in place of 'target' through its temporary: the steps of the
-// temporary and of the rename. A failure is tried again (but one the test
-// hook makes); a target that holds these bytes already is in place.
-bool PutFile(const std::string& target, const std::string& bytes) {
+// temporary and of the rename. A write or a rename that fails is tried
+// again (but one the test hook fails: a held file, one being deleted on
+// Windows); a flush that failed never is (on Linux the error is reported to
+// one flush only: one tried again may pass with the bytes lost). A rename
+// whose folder's flush failed after it is kUnflushed. A target that holds
+// these bytes already, no flush having failed, is in place.
+Put PutFile(const std::string& target, const std::string& bytes) {
     const std::string temporary = target + kStaged;
-    bool ok = false;
+    bool unflushed = false;
     bool hooked = false;
-    for (int attempt = 0; attempt < kTries && !ok && !hooked; ++attempt) {
+    for (int attempt = 0; attempt < kTries && !unflushed && !hooked; ++attempt) {
         if (attempt > 0) Sleep(kPauseMilliseconds);
         hooked = attempt == 0 && Step();
-        ok = !hooked && WriteWhole(temporary, bytes);
-        if (!ok) continue;
+        if (hooked || !WriteWhole(temporary, bytes, &unflushed)) continue;
         hooked = attempt == 0 && Step();
-        ok = !hooked && Move(temporary, target);
-        // Renamed, but not known to be on the disk: its folder's flush
-        // follows, a step of its own.
-        if (!ok && !hooked && NoFile(temporary)) break;
+        if (hooked) continue;
+        if (Move(temporary, target)) return Put::kInPlace;
+        unflushed = platform::MoveFailedAtItsFlush();
+        // Gone from its name, or not known to stand there: renamed, and the
+        // flush after the rename failed.
+        if (platform::PresenceOf(temporary) != Presence::kFile) {
+            Discard(temporary);
+            return Put::kUnflushed;
+        }
     }
-    if (ok) return true;
     Discard(temporary);
     std::string there;
-    return !hooked && ReadWhole(target, there) && there == bytes;
+    if (!hooked && !unflushed && ReadWhole(target, there) && there == bytes) return Put::kInPlace;
+    return Put::kNotMoved;
 }
 
 // Deletes a file (a step unless it is known to be gone); tried again as
@@ -550,10 +573,11 @@ bool Puts(const Journal& journal, const JournalEntry& entry) {
 
 // Puts a journal's changes of a place in place, in three passes: the new
 // versions, those that name the others, the deletions; then flushes their
-// folders. An optional file that cannot be put in place is left out, the
-// journal at 'path' rewritten to say so before anything else changes (a
-// notice's journal is never written: 'path' empty). False, with 'failed'
-// naming the file, when a change or a flush failed.
+// folders. An optional file that cannot be put in place, its old version
+// standing, is left out, the journal at 'path' rewritten to say so before
+// anything else changes (a notice's journal is never written: 'path'
+// empty). False, with 'failed' naming the file, when a change or a flush
+// failed.
 bool PutInPlace(const CommitPlace& place, Journal& journal, const std::string& path, Which which,
                 std::string& failed) {
     const auto goes = [&](const JournalEntry& entry) {
@@ -574,8 +598,13 @@ bool PutInPlace(const CommitPlace& place, Journal& journal, const std::string& p
             const std::string target = Resolved(place, entry.shared, entry.name);
             const auto folder = std::make_pair(FolderOf(target), FolderOf(Named(place, entry.shared, entry.name)));
             if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
-            if (put ? PutFile(target, entry.bytes) : RemoveFile(target)) continue;
-            if (!entry.optional) {
+            const Put done = put ? PutFile(target, entry.bytes)
+                                 : (RemoveFile(target) ? Put::kInPlace : Put::kNotMoved);
+            if (done == Put::kInPlace) continue;
+            // An optional file is left out only while its old version
+            // stands: the new one under its name, not known to be kept,
+            // is a failure as a required file's.
+            if (!entry.optional || done == Put::kUnflushed) {
                 failed = Named(place, entry.shared, entry.name);
                 return false;
             }

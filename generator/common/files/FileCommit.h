@@ -80,7 +80,9 @@ enum class CommitResult {
 // left, or a noticed file's notice would not count (CommitPlace::noticeCampaigns). An
 // optional file (StateFile::SetOptional) that cannot be read so, or put in
 // place, is left out instead, its old version standing (past the commit
-// point the journal records that first), and the rest goes on
+// point the journal records that first), and the rest goes on; one whose
+// new version stands under its name but whose folder's flush failed is
+// the run's failure (kUnfinished), as a required file's
 // (LeftOutFiles). A target or a journal whether there cannot be told, or a
 // noticed file held back (SettleNotices), stops the run before the commit
 // point, nothing changed ("Can't read", StopUnreadableStateFile). Files are

@@ -95,6 +95,12 @@ bool FlushFile(std::FILE* file);
 // renames with write-through are on the disk). False when it failed, errno
 // its error (Linux).
 bool FlushFolder(const std::string& folder);
+// True when this thread's last MoveFileExA with MOVEFILE_WRITE_THROUGH
+// failed at the flush of its file before the rename, nothing moved (the
+// Linux stand-in; Windows flushes after the rename: never). Such a flush is
+// not to be tried again, where a rename refused (a file another program
+// holds) may be: Linux reports a writeback error to one flush only.
+bool MoveFailedAtItsFlush();
 
 // The working folder's whole path with a separator at its end, a drive's
 // or the system's root as it stands ("/srv/server/"; on Windows
@@ -118,6 +124,10 @@ bool IsLink(const std::string& name, bool& unknown);
 // was read before). The tests' W32_FailFolderReads (Win32Test.h) makes one
 // fail.
 int ReadFolderNames(const std::string& folder, std::vector<std::string>& names);
+// The error (errno) that the tests' W32_FailOneFlush (Win32Test.h) gives a
+// flush of its kind naming 'path' (its last part), or 0; the seam's one
+// failure is then spent.
+int FaultOfOneFlush(int kind, const std::string& path);
 #endif
 
 // Case-insensitive wildcard match of '*' and '?' (ASCII case).

@@ -51,6 +51,18 @@ void W32_FailFolderFlushes(const char* folder, int error);
 // MoveFileExA with MOVEFILE_WRITE_THROUGH makes before its rename fails
 // with the errno value 'error' (the Linux build). A null name ends it.
 void W32_FailFileFlushes(const char* name, int error);
+// One flush fails: the next one of a kind that names a file whose last name
+// part is 'name' (any case) fails with the errno value 'error', once; every
+// other passes, the later flushes of the same file or folder among them (as
+// Linux reports a writeback error to one flush only). The kinds: the flush
+// of a file written through stdio (FlushFile of PathResolve.h, the file as
+// it is named then); the flush of its file that a move with
+// MOVEFILE_WRITE_THROUGH makes before its rename (the file by its name then:
+// the move fails, nothing moved); the flush of its folders that such a move
+// makes after its rename (the file by its new name: the move fails, the
+// file moved). The Linux build; a null name ends it.
+enum { W32_FLUSH_WRITTEN = 1, W32_FLUSH_MOVED = 2, W32_FLUSH_RENAMED = 3 };
+void W32_FailOneFlush(int kind, const char* name, int error);
 // Looks whether a file or folder is there (PresenceOf of PathResolve.h, and
 // what goes through it) at a name whose last part is 'name' (any case) fail
 // with the errno value 'error', as an I/O error fails a stat. A null name

@@ -12,11 +12,15 @@
 #include "fixtures/InWorkFolder.h"
 #include "fixtures/JournalRecord.h"
 
+#include "platform/Win32Test.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,7 +42,9 @@ const FileTree kBefore = {{"camp/a.dat", "old a\r\n"},
 // CommitInChild.
 constexpr int kCommitted = 10;
 
-[[maybe_unused]] int CommitRun() {
+// A run of "camp" that writes every file, its exit code as above;
+// 'beforeCommit' runs once every file waits, before the commit.
+[[maybe_unused]] int CommitRunWith(const std::function<void()>& beforeCommit) {
     BeginFileCommit(kCamp);
     StateFile a;
     a.Open("camp\\a.dat");
@@ -59,6 +65,7 @@ constexpr int kCommitted = 10;
     waiting.Write("waiting\nlines\n");
     waiting.Commit();
     MakeStandIn("camp\\book.pending", "camp\\book.dat");
+    if (beforeCommit) beforeCommit();
     std::string failed;
     const CommitResult result = CommitFiles(failed);
     if (result != CommitResult::kDone) return result == CommitResult::kRefused ? kCommitRefused : kCommitUnfinished;
@@ -73,6 +80,8 @@ constexpr int kCommitted = 10;
     }
     return code;
 }
+
+[[maybe_unused]] int CommitRun() { return CommitRunWith(nullptr); }
 
 // The files a commit that went through leaves, with what it left out.
 [[maybe_unused]] FileTree Committed(bool docLeftOut, bool bookLeftOut) {
@@ -137,6 +146,49 @@ TEST_F(OptionalFileCommitTest, AStepThatFailsLeavesAnOptionalFileOut) {
     EXPECT_EQ(leftOut[2], 2) << "the book";
     EXPECT_EQ(leftOut[3], 0) << "one step fails";
     EXPECT_GE(unfinished, 4) << "the journal's removal among them";
+#endif
+}
+
+// A flush that fails as a file goes in, once (the platform's stand-in; Linux
+// reports a writeback error to one flush only, so a flush tried again may
+// pass with the bytes lost): the flush of its temporary, or the move's of
+// its file before the rename, leaves the state file's commit unfinished for
+// the next start, and leaves the document out, its old version standing;
+// the folder's flush after the rename leaves either's commit unfinished, the
+// document's new version standing under its name. The next start puts the
+// journal's files in place.
+TEST_F(OptionalFileCommitTest, AFlushThatFailsAsAFileGoesInIsNeverTriedAgain) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the flushes' test seam and fork: the Linux build";
+#else
+    const struct {
+        const char* what;
+        int flush;
+        const char* name;
+        int code;
+    } cases[] = {
+        {"the state file's temporary", W32_FLUSH_WRITTEN, "a.dat.staged", kCommitUnfinished},
+        {"the state file's move, before its rename", W32_FLUSH_MOVED, "a.dat.staged", kCommitUnfinished},
+        {"the state file's folder, after its rename", W32_FLUSH_RENAMED, "a.dat", kCommitUnfinished},
+        {"the document's temporary", W32_FLUSH_WRITTEN, "doc.txt.staged", kCommitted + 1},
+        {"the document's move, before its rename", W32_FLUSH_MOVED, "doc.txt.staged", kCommitted + 1},
+        {"the document's folder, after its rename", W32_FLUSH_RENAMED, "doc.txt", kCommitUnfinished},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start();
+        const int code =
+            ExitCodeInChild(nullptr, 0, [&] { return CommitRunWith([&] { W32_FailOneFlush(c.flush, c.name, EIO); }); });
+        EXPECT_EQ(code, c.code);
+        if (code != kCommitUnfinished) {
+            ExpectSameFiles(Committed(true, false), ReadFileTree(dir.Path()));
+            continue;
+        }
+        EXPECT_FALSE(IsJournalRecord(dir.Read(kJournal))) << "its changes kept";
+        RecoveryReport report;
+        EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished) << report.file;
+        ExpectSameFiles(Committed(false, false), WithoutRecord(ReadFileTree(dir.Path()), kJournal));
+    }
 #endif
 }
 

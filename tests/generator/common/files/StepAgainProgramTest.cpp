@@ -6,21 +6,37 @@
 // committed and ended, or that matched a record, leaves no journal. The
 // roads a server operator and a player take, the real programs on copies of
 // the sample installation, each against the programs' own undisturbed runs.
+#include "fixtures/ChildProcess.h"
 #include "fixtures/FileTree.h"
 #include "fixtures/JournalRecord.h"
+#include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleCampaign.h"
 #include "fixtures/SampleServer.h"
 #include "fixtures/ServerSession.h"
 #include "fixtures/TextEnds.h"
+#include "fixtures/VuskFixture.h"
 
 #include "common/files/CommitJournal.h"
 #include "common/files/FileCommit.h"
 #include "common/files/Fnv1a.h"
+#include "common/run/CommandLine.h"
+#include "qarn/loadout/PlaneLookup.h"
+#include "qarn/run/Theatre.h"
+#include "vusk/run/ServerTurn.h"
+
+#include "platform/Win32Test.h"
 
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -250,6 +266,123 @@ TEST(StepAgainProgramTest, EveryRoadOfAStepRunAgainIsANewStep) {
         SCOPED_TRACE(road.name);
         road.run();
     }
+}
+
+// Past the commit point a flush that fails as a file goes in is the run's
+// failure, never tried again (Linux reports a writeback error to one flush
+// only: a flush tried again, or the folder's next one, may pass with the
+// file or its rename lost): the file's flush before its rename and its
+// folder's after it. The run ends with its failure code and "committed,
+// finished at the next start", its journal kept; run again, it puts the
+// journal's files in place once more, flushed, and ends as the run would
+// have. An optional file whose flush before its rename failed, its old
+// version standing, is left out as one that cannot be written, and the run
+// goes on; once its new version stands under its name it is never "left
+// out": its folder's flush is a failure as a required file's. (The programs
+// run in a process of the test's own, one flush failing through the
+// platform's stand-in.)
+TEST(StepAgainProgramTest, AFlushThatFailsAsAFileGoesInIsTheRunsFailure) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the flushes' test seam and fork: the Linux build";
+#else
+    const char* const turn = "x Missions\\campaign\\de\\qarn_b_Sample\\ 2 0 0 2";
+    const std::vector<std::string> turnWords = {"x", kEurope, "2", "0", "0", "2"};
+    const std::vector<std::string> generate = {"land/conf.dat"};
+    const struct {
+        const char* what;
+        bool server;
+        int flush;          // W32_FLUSH_MOVED: the file's, before its rename; W32_FLUSH_RENAMED: the folder's after it
+        const char* name;   // the file as the flush names it
+        const char* file;   // the file's path in the installation
+        const char* named;  // as the run names it
+        bool optional;
+    } cases[] = {
+        {"a European turn's status.dat, its flush", false, W32_FLUSH_MOVED, "status.dat.staged",
+         "Missions/campaign/de/qarn_b_Sample/status.dat", "Missions\\campaign\\de\\qarn_b_Sample\\status.dat", false},
+        {"a European turn's status.dat, its folder's flush", false, W32_FLUSH_RENAMED, "status.dat",
+         "Missions/campaign/de/qarn_b_Sample/status.dat", "Missions\\campaign\\de\\qarn_b_Sample\\status.dat", false},
+        {"the turn's Personnel.txt (optional), its flush", false, W32_FLUSH_MOVED, "Personnel.txt.staged",
+         "Missions/campaign/de/qarn_b_Sample/Personnel.txt", "Missions\\campaign\\de\\qarn_b_Sample\\Personnel.txt",
+         true},
+        {"the turn's Personnel.txt (optional), its folder's flush", false, W32_FLUSH_RENAMED, "Personnel.txt",
+         "Missions/campaign/de/qarn_b_Sample/Personnel.txt", "Missions\\campaign\\de\\qarn_b_Sample\\Personnel.txt",
+         true},
+        {"a Vusk generate's conf.dat, its flush", true, W32_FLUSH_MOVED, "conf.dat.staged", "land/conf.dat",
+         "land/conf.dat", false},
+        {"a Vusk generate's conf.dat, its folder's flush", true, W32_FLUSH_RENAMED, "conf.dat", "land/conf.dat",
+         "land/conf.dat", false},
+        {"the generate's Situation.txt (optional), its flush", true, W32_FLUSH_MOVED, "Situation.txt.staged",
+         "Situation.txt", "Situation.txt", true},
+        {"the generate's Situation.txt (optional), its folder's flush", true, W32_FLUSH_RENAMED, "Situation.txt",
+         "Situation.txt", "Situation.txt", true},
+    };
+    const Installation sim(false), server(true), simDone(false), serverDone(true);
+    sim.Run({"De", "2"}, 0);
+    WriteBytes(sim.Path("eventlog.lst"), "");
+    CopyFolder(sim.Path(), simDone.Path());
+    simDone.Run(turnWords, 0);
+    CopyFolder(server.Path(), serverDone.Path());
+    serverDone.Generate();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Installation& start = c.server ? server : sim;
+        const Installation& undisturbed = c.server ? serverDone : simDone;
+        const Installation work(c.server);
+        CopyFolder(start.Path(), work.Path());
+        const std::string folder = work.Path();
+        std::fflush(nullptr);
+        const int code = ExitCodeInChild(nullptr, 0, [&] {
+            if (chdir(folder.c_str()) != 0) return 2;
+            // As RunProgram runs them.
+            setenv("UX7_GEN_SEED", "5", 1);
+            setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
+            W32_FailOneFlush(c.flush, c.name, EIO);
+            if (c.server) {
+                ResetVuskRunState();
+                static char program[] = "Vusk.exe", conf[] = "land/conf.dat";
+                CommandVector argv = {program, conf};
+                RunServerTurn(2, argv);
+            }
+            ResetQarnRunState();
+            SetPlaneLookup(PlaneLookup{nullptr, nullptr});  // the installation's planes
+            return static_cast<int>(RunQarn(turn));
+        });
+        const std::string log = work.Read(c.server ? "land/Vusk.log" : (c.optional && c.flush == W32_FLUSH_MOVED
+                                                                          ? "Qarn.log"
+                                                                          : "QarnERROR.log"));
+        const std::string tail = log.substr(log.size() > 300 ? log.size() - 300 : 0);
+        if (c.optional && c.flush == W32_FLUSH_MOVED) {
+            // Left out, its old version standing; the rest of the step done.
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(CommitJournals(folder), std::vector<std::string>{});
+            EXPECT_NE(log.find(c.server ? std::string("Can't write ") + c.named + ": left out\n"
+                                        : std::string("Can't write ") + c.named + "\nDocument left out\n"),
+                      std::string::npos)
+                << tail;
+            auto expected = undisturbed.Kept();
+            const auto before = start.Kept();
+            if (before.count(c.file)) {
+                expected[c.file] = before.at(c.file);
+            } else {
+                expected.erase(c.file);
+            }
+            EXPECT_EQ(FolderDifference(expected, work.Kept()), "");
+            continue;
+        }
+        EXPECT_EQ(code, c.server ? (-101 & 0xFF) : 1);
+        EXPECT_TRUE(EndsWith(log, std::string("Can't write ") + c.named + ": committed, finished at the next start\n"))
+            << tail;
+        const std::vector<std::string> journals = CommitJournals(folder);
+        EXPECT_EQ(journals.size(), 1u);
+        if (journals.size() != 1) continue;
+        EXPECT_FALSE(IsJournalRecord(BytesOf(work.Path(journals.front())))) << "its changes kept";
+        // The next start puts them in place, flushed, and the step ends as
+        // it would have.
+        work.Run(c.server ? generate : turnWords, 0);
+        EXPECT_TRUE(work.Said(c.server ? "land/Vusk.log" : "Qarn.log", "Interrupted run finished"));
+        EXPECT_EQ(FolderDifference(undisturbed.Kept(), work.Kept()), "");
+    }
+#endif
 }
 
 // A run whose journal a check finds gone at its end has ended, its files in
