@@ -195,11 +195,11 @@ TEST_F(VuskMessagesProgramTest, ASituationTextLeftOutOnAFailedListingIsSaidByIts
 
 // A flush of the working folder that fails past the commit point (a
 // generate's situation texts and NewConf.dat lie there, a debriefing's
-// Parsed.dat) names that folder by its whole path, as the run resolves it:
-// "Can't write .:" would not say which folder failed. The run ends as any
-// run that failed past its commit point, and the same step run again
+// Parsed.dat) fails as the first file goes in there, and names that file,
+// never "Can't write .:", which would not say what failed. The run ends as
+// any run that failed past its commit point, and the same step run again
 // finishes it.
-TEST_F(VuskMessagesProgramTest, AFailedFlushOfTheWorkingFolderNamesItsWholePath) {
+TEST_F(VuskMessagesProgramTest, AFailedFlushOfTheWorkingFolderNamesTheFileThatWentIn) {
 #ifdef _WIN32
     GTEST_SKIP() << "the flushes' test seam and fork: the Linux build";
 #else
@@ -212,14 +212,14 @@ TEST_F(VuskMessagesProgramTest, AFailedFlushOfTheWorkingFolderNamesItsWholePath)
         std::vector<std::string> args;
         int failed;    // the exit code of a run that failed past its commit point
         int finished;  // of the same step run again
+        const char* named;  // the file the message names
     } cases[] = {
-        {{"land/conf.dat"}, exitcode::NotGenerated & 0xFF, exitcode::Generated},
-        {{"debrief", "land/conf.dat"}, exitcode::NotDebriefed, exitcode::Debriefed},
+        {{"land/conf.dat"}, exitcode::NotGenerated & 0xFF, exitcode::Generated, "Situation.txt"},
+        {{"debrief", "land/conf.dat"}, exitcode::NotDebriefed, exitcode::Debriefed, "Parsed.dat"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.size() == 2 ? "a debriefing" : "a generate run");
         CopyFolder(played.dir.Path(), run);
-        const std::string whole = std::filesystem::canonical(run).string() + "/";
         std::fflush(nullptr);
         const int code = ExitCodeInChild(nullptr, 0, [&] {
             W32_FailFolderFlushes(".", EIO);
@@ -227,7 +227,7 @@ TEST_F(VuskMessagesProgramTest, AFailedFlushOfTheWorkingFolderNamesItsWholePath)
         });
         EXPECT_EQ(code, c.failed);
         const std::string log = Lf(dir.Read("run/land/Vusk.log"));
-        EXPECT_TRUE(EndsWith(log, "Can't write " + whole + ": committed, finished at the next start\n"))
+        EXPECT_TRUE(EndsWith(log, std::string("Can't write ") + c.named + ": committed, finished at the next start\n"))
             << LogTail(log);
         EXPECT_EQ(RunProgram(VUSK_PROGRAM, run, c.args), c.finished) << LogTail(Lf(dir.Read("run/land/Vusk.log")));
     }
