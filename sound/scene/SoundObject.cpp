@@ -265,8 +265,7 @@ bool SoundObject::playPool(SamplePool* pool, int32_t delay, float volume, float 
     RenderRegion locked;
     try {
         if (preset_->mode() == 1) {
-            pool->startAll(mixer_, &masks_);
-            state_ &= ~kSoundStopped;
+            if (pool->startAll(mixer_, &masks_)) state_ &= ~kSoundStopped;
         } else if (SourceInfo* sample = pool->next(nullptr, &masks_)) {
             AudioStream* stream = sample->createStream();
             stream->setVolume(volume);
@@ -366,9 +365,7 @@ void SoundObject::cancel() {
         if (OutputStream* stream = outputStream()) stream->attachVoice(nullptr);
         outputStream_ = nullptr;
         if (isVoice()) VoiceManager::voices().remove(this);
-        // Released by the host, it would have gone back when it ended; a
-        // cancel ends it.
-        if (((state_ & kSoundAuto) && !persistent()) || (state_ & kSoundReleaseWhenEnded)) release();
+        if ((state_ & kSoundAuto) && !persistent()) release();
     } catch (...) {
         logObjectException();
     }

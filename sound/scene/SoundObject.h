@@ -94,15 +94,16 @@ public:
 
     // Out of the preset's free list into its active list, unplaced.
     void acquire();
-    // A voice stops softly and is released when it ends (or is cancelled);
-    // any other object goes back to the free list at once.
+    // A voice stops softly and is released when it ends; any other object
+    // goes back to the free list at once.
     void release();
     uint32_t sortKey() const override;
     void play(int32_t delay) override;
     void play() override { play(0); }
     void stop() override;
-    // Ends the object at once; an auto object that is not persistent, and
-    // one the host released, go back to the free list.
+    // Ends the object at once; an auto object that is not persistent goes
+    // back to the free list. Any other stays the host's: a release then
+    // returns it.
     void cancel() override;
     bool isPlaying() const override { return voiceIndex() >= 0; }
     float getControl(int32_t code) override;

@@ -948,12 +948,13 @@ TEST_F(HostFloatsTest, AnObjectStoppedOrReleasedBeyondTheFloatRangeEndsAsAFarOne
 // or not: the host may place it after it released it, and it is heard then
 // sample for sample as the one it keeps, and goes back to its preset's free
 // list when it ends. Never placed, it stays a voice until the host cancels
-// it, and goes back then. New objects of preset B come in frame 50, never
+// it; cancelled, it stays the host's until released again. New objects of
+// preset B come in frame 50, never
 // placed: object 5 plays its looping sample or the one-shot of 15 frames,
 // is released in frame 60 and placed near the listener a frame, or five
 // frames, later; the one kept is stopped instead, as a release stops it
 // (the loop plays out its pass). Object 6 plays its looping sample, is
-// released in frame 60 and cancelled in frame 140.
+// released in frame 60, cancelled in frame 140 and released in 141.
 TEST_F(HostFloatsTest, AVoiceReleasedBeforeItIsPlacedIsHeardOncePlaced) {
     const struct {
         const char* name;
@@ -964,9 +965,9 @@ TEST_F(HostFloatsTest, AVoiceReleasedBeforeItIsPlacedIsHeardOncePlaced) {
     const std::vector<int16_t> none = play([](Scene&, int) {}, kFrames, "none");
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Left waiting, left;
-        auto released = [&row, &waiting, &left](bool release) -> Frames {
-            return [&row, &waiting, &left, release](Scene& s, int frame) {
+        Left waiting, cancelled, left;
+        auto released = [&row, &waiting, &cancelled, &left](bool release) -> Frames {
+            return [&row, &waiting, &cancelled, &left, release](Scene& s, int frame) {
                 if (frame == 50) {
                     for (int n = 5; n <= 6; ++n) {
                         s.objects.emplace_back(static_cast<SoundObject*>(s.b->newObject(kObjPositional)));
@@ -988,7 +989,9 @@ TEST_F(HostFloatsTest, AVoiceReleasedBeforeItIsPlacedIsHeardOncePlaced) {
                 if (frame == 140) {
                     waiting = leftOf(s);
                     Java_com_qorvex_sound_AudioStream_jniCancel(nullptr, nullptr, s.object(6));
+                    cancelled = leftOf(s);
                 }
+                if (frame == 141) Java_com_qorvex_sound_AudioStream_jniRelease(nullptr, nullptr, s.object(6));
                 if (frame == kFrames - 1) left = leftOf(s);
             };
         };
@@ -1004,12 +1007,14 @@ TEST_F(HostFloatsTest, AVoiceReleasedBeforeItIsPlacedIsHeardOncePlaced) {
         EXPECT_FALSE(left.playing[4]);
         EXPECT_FALSE(left.listed[4]);
         EXPECT_TRUE(left.freed[4]);
-        // Object 6 waited until cancelled, and went back then.
+        // Object 6 waited until cancelled; the cancel ended it, but it stays
+        // the host's until the host releases it again.
         EXPECT_TRUE(waiting.playing[5]);
         EXPECT_TRUE(waiting.listed[5]);
         EXPECT_FALSE(waiting.freed[5]);
-        EXPECT_FALSE(left.playing[5]);
-        EXPECT_FALSE(left.listed[5]);
+        EXPECT_FALSE(cancelled.playing[5]);
+        EXPECT_FALSE(cancelled.listed[5]);
+        EXPECT_FALSE(cancelled.freed[5]);
         EXPECT_TRUE(left.freed[5]);
     }
 }
