@@ -153,19 +153,21 @@ bool SoundObject::postRender() {
     const bool positional = (creationFlags() & kObjPositional) != 0;
     const bool unplaced = positional && !(setBits() & kSetPosition);
     OutputStream* stream = outputStream();
-    // Placed beyond the float range: ranked silent (loudness 0), it keeps
-    // the output stream it holds, muted and placed as far as a float goes,
-    // so that it plays on in step as a far source does and is heard again
-    // the moment a finite position is set, as that one would be. Without
-    // one it waits as an object never placed does, its one-shots kept, so
-    // that what the host started there is heard once it is placed. Once
-    // released, neither it nor an object never placed has a placing to wait
-    // for: it goes on as a far object without an output stream does, its
-    // one-shots (and its stopped loops) dropped, and ends when its mixer is
-    // empty, released then.
+    // Never placed, it waits for its position, its one-shots kept, released
+    // or not: the host may place it after releasing it, and it is heard
+    // then. Placed beyond the float range: ranked silent (loudness 0), it
+    // keeps the output stream it holds, muted and placed as far as a float
+    // goes, so that it plays on in step as a far source does and is heard
+    // again the moment a finite position is set, as that one would be.
+    // Without one it waits as an object never placed does, its one-shots
+    // kept, so that what the host started there is heard once it is placed;
+    // but once the host stopped or released it and started nothing since,
+    // it goes on as a far object without an output stream does: its
+    // one-shots (and its stopped loops) dropped, it ends when its mixer is
+    // empty, released then if the host released it.
     const bool away = positional && !unplaced && outOfRange();
-    const bool released = (state_ & kSoundReleaseWhenEnded) != 0;
-    const bool waiting = !released && (unplaced || (away && !stream));
+    const bool stopped = (state_ & kSoundStopped) != 0;
+    const bool waiting = unplaced || (away && !stream && !stopped);
     bool emptyWithoutStream = false;
 
     if (!waiting && !stream) {
@@ -263,13 +265,14 @@ bool SoundObject::playPool(SamplePool* pool, int32_t delay, float volume, float 
     RenderRegion locked;
     try {
         if (preset_->mode() == 1) {
-            pool->startAll(mixer_, &masks_);
+            if (pool->startAll(mixer_, &masks_)) state_ &= ~kSoundStopped;
         } else if (SourceInfo* sample = pool->next(nullptr, &masks_)) {
             AudioStream* stream = sample->createStream();
             stream->setVolume(volume);
             stream->setPitch(pitch);
             stream->play(delay);
             mixer_->addStream(stream, true);
+            state_ &= ~kSoundStopped;
         }
         registerVoice();
     } catch (...) {
@@ -290,6 +293,7 @@ bool SoundObject::addSample(SourceInfo* sample, int32_t delay, float volume, flo
             stream->setPitch(pitch);
             stream->play(delay);
             mixer_->addStream(stream, true);
+            state_ &= ~kSoundStopped;
         }
         registerVoice();
     } catch (...) {
@@ -305,7 +309,7 @@ void SoundObject::addStream(AudioStream* stream) {
 }
 
 void SoundObject::acquire() {
-    state_ &= ~(kSoundReleaseWhenEnded | kSoundAuto);
+    state_ &= ~(kSoundReleaseWhenEnded | kSoundAuto | kSoundStopped);
     activate();
     clearSetBits();
 }
@@ -318,7 +322,7 @@ void SoundObject::release() {
     }
     volume_ = 1.0f;
     pitch_ = 1.0f;
-    state_ &= ~kSoundReleaseWhenEnded;
+    state_ &= ~(kSoundReleaseWhenEnded | kSoundStopped);
     deactivate();
     RenderRegion locked;
     mixer_->cancelAll();
@@ -337,6 +341,7 @@ void SoundObject::play(int32_t delay) {
         SamplePool& pool = preset_->pool();
         if (pool.count() > 0) playPool(&pool, delay, 1.0f, 1.0f);
         mixer_->play(delay);
+        state_ &= ~kSoundStopped;
         registerVoice();
     } catch (...) {
         logObjectException();
@@ -346,6 +351,7 @@ void SoundObject::play(int32_t delay) {
 void SoundObject::stop() {
     RenderRegion locked;
     try {
+        state_ |= kSoundStopped;
         mixer_->stop();
     } catch (...) {
         logObjectException();

@@ -38,7 +38,8 @@ enum SoundObjectState : uint32_t {
     kSoundAuto = 0x400,          // reports -1 once ended; released to the free list when cancelled
     kSoundEnded = 0x800,
     kSoundEnvChanged = 0x1000,   // the SPL record must be chosen again
-    kSoundInListenerEnv = 0x2000 // in the listener's environment, whose number is not 0
+    kSoundInListenerEnv = 0x2000, // in the listener's environment, whose number is not 0
+    kSoundStopped = 0x4000        // stopped or released by the host, and started by none of its calls since
 };
 
 // Input codes the evaluation sends to the object's mixer (and so to the
@@ -82,12 +83,13 @@ public:
     void addStream(AudioStream* stream);
     // Gain, pitch, distances, position and EAX values of one flush; false
     // when the object ended and left the voices. An object never placed
-    // waits for its position, its one-shots kept. An object placed beyond
-    // the float range is silent until another position is set: it keeps
-    // the output stream it holds, muted, so that it goes on in step and is
-    // heard again as a far object would be; without one it waits as an
-    // object not yet placed does. Either, once released, ends as a far
-    // object without an output stream.
+    // waits for its position, its one-shots kept, released or not: it stays
+    // a voice until it is placed or cancelled. An object placed beyond the
+    // float range is silent until another position is set: it keeps the
+    // output stream it holds, muted, so that it goes on in step and is heard
+    // again as a far object would be; without one it waits as an object not
+    // yet placed does, unless the host stopped or released it and started
+    // nothing since: then it ends as a far object without an output stream.
     bool postRender();
 
     // Out of the preset's free list into its active list, unplaced.
@@ -99,6 +101,9 @@ public:
     void play(int32_t delay) override;
     void play() override { play(0); }
     void stop() override;
+    // Ends the object at once; an auto object that is not persistent goes
+    // back to the free list. Any other stays the host's: a release then
+    // returns it.
     void cancel() override;
     bool isPlaying() const override { return voiceIndex() >= 0; }
     float getControl(int32_t code) override;

@@ -73,17 +73,20 @@ AudioStream* SamplePool::nextStream(int32_t* cursor, const SelectionMasks* masks
     return sample ? sample->createStream() : nullptr;
 }
 
-void SamplePool::startAll(Mixer* mixer, const SelectionMasks* masks) {
+bool SamplePool::startAll(Mixer* mixer, const SelectionMasks* masks) {
+    bool started = false;
     const uint32_t n = samples_.count();
     for (uint32_t i = 0; i < n && i < samples_.count(); ++i) {
         SourceInfo* sample = samples_[i];
         if (!sample) continue;
         if (!(sample->streamFlags() & 1) && !sample->matches(masks)) continue;
+        started = true;
         if (mixer->restartSource(sample->source())) continue;
         AudioStream* stream = sample->createStream();
         stream->play(0);
         mixer->addStream(stream, true);
     }
+    return started;
 }
 
 }  // namespace snd

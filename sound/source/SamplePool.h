@@ -81,8 +81,9 @@ public:
     AudioStream* nextStream(int32_t* cursor, const SelectionMasks* masks);
     // Starts every eligible sample in the mixer: a child already playing its
     // source is restarted, otherwise a new stream is played and added.
-    // Samples with stream flag bit 0 are taken whatever the masks.
-    void startAll(Mixer* mixer, const SelectionMasks* masks);
+    // Samples with stream flag bit 0 are taken whatever the masks. True when
+    // it started or restarted any.
+    bool startAll(Mixer* mixer, const SelectionMasks* masks);
 
     uint32_t count() const { return samples_.count(); }
     SourceInfo* at(uint32_t index) const { return samples_[index]; }

@@ -65,6 +65,7 @@ JNIEXPORT void JNICALL Java_com_qorvex_sound_SoundFX_jniSetVelocity(JNIEnv*, jcl
 JNIEXPORT void JNICALL Java_com_qorvex_sound_SoundFX_jniSetOrientation(JNIEnv*, jclass, jint, jfloat, jfloat, jfloat);
 JNIEXPORT void JNICALL Java_com_qorvex_sound_SoundFX_jniSetTop(JNIEnv*, jclass, jint, jfloat, jfloat, jfloat);
 JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniPlay(JNIEnv*, jclass, jint, jint, jint);
+JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniStop(JNIEnv*, jclass, jint, jint);
 JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniCancel(JNIEnv*, jclass, jint);
 JNIEXPORT void JNICALL Java_com_qorvex_sound_AudioStream_jniSetControl(JNIEnv*, jclass, jint, jint, jfloat);
 JNIEXPORT jfloat JNICALL Java_com_qorvex_sound_AudioStream_jniGetControl(JNIEnv*, jclass, jint, jint);
@@ -763,17 +764,21 @@ TEST_F(HostFloatsTest, ASourceBeyondTheFloatRangeComesBackAsAFarOne) {
 // float range before it has an output stream (in frame 50 alone, or over
 // frames 50-54) waits as an object not yet placed does: its one-shot is
 // kept, and it is heard from the frame a finite position is set, as the run
-// that places it there first. The one-shot lasts 15 frames.
+// that places it there first. So does one that the host stops and starts
+// again with a second one-shot before the frame's flush. The one-shot lasts
+// 15 frames.
 TEST_F(HostFloatsTest, AOneShotStartedBeyondTheFloatRangeIsHeardOncePlaced) {
     const struct {
         const char* name;
         double x;
-        int last;  // placed there from frame 50 to this one
+        int last;               // placed there from frame 50 to this one
+        bool restarted = false;  // stopped and started again in frame 50
     } rows[] = {{"1e39 in frame 50 alone", 1e39, 50}, {"+Inf in frame 50 alone", kInfD, 50},
-                {"1e39 over frames 50-54", 1e39, 54}};
+                {"1e39 over frames 50-54", 1e39, 54},
+                {"1e39 in frame 50 alone, stopped and started again", 1e39, 50, true}};
     constexpr int kFrames = 100;
     // 'away' is where it is placed up to frame 'last', or nowhere (NaN).
-    auto started = [](double away, int last) -> Frames {
+    auto started = [](double away, int last, bool restarted) -> Frames {
         return [=](Scene& s, int frame) {
             if (frame < 50) return;
             if (frame == 50) {
@@ -781,6 +786,11 @@ TEST_F(HostFloatsTest, AOneShotStartedBeyondTheFloatRangeIsHeardOncePlaced) {
                 s.objects.back()->acquire();
                 Java_com_qorvex_sound_SoundFX_jniAddSample(nullptr, nullptr, s.object(5), s.shot->hostHandle(), 0,
                                                            1.0f, 1.0f);
+                if (restarted) {
+                    Java_com_qorvex_sound_AudioStream_jniStop(nullptr, nullptr, s.object(5), 0);
+                    Java_com_qorvex_sound_SoundFX_jniAddSample(nullptr, nullptr, s.object(5), s.shot->hostHandle(), 0,
+                                                               1.0f, 1.0f);
+                }
             }
             if (frame > last) Java_com_qorvex_sound_SoundFX_jniSetPosition(nullptr, nullptr, s.object(5), 20.0, 5.0, 0.0);
             else if (!std::isnan(away))
@@ -790,8 +800,8 @@ TEST_F(HostFloatsTest, AOneShotStartedBeyondTheFloatRangeIsHeardOncePlaced) {
     const std::vector<int16_t> none = play([](Scene&, int) {}, kFrames, "none");
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::vector<int16_t> placedLater = play(started(kNaND, row.last), kFrames, "later");
-        const std::vector<int16_t> hostile = play(started(row.x, row.last), kFrames, "beyond");
+        const std::vector<int16_t> placedLater = play(started(kNaND, row.last, row.restarted), kFrames, "later");
+        const std::vector<int16_t> hostile = play(started(row.x, row.last, row.restarted), kFrames, "beyond");
         ASSERT_EQ(hostile.size(), sampleOfFrame(kFrames));
         EXPECT_FALSE(placedLater == none) << "the one-shot is not heard";
         EXPECT_TRUE(hostile == placedLater) << compareRuns(hostile, placedLater, row.last + 1);
@@ -824,24 +834,29 @@ Left leftOf(const Scene& s) {
 
 int countOf(const std::vector<bool>& v) { return static_cast<int>(std::count(v.begin(), v.end(), true)); }
 
-// An object released while it stands beyond the float range without an
-// output stream ends and goes back to its preset's free list as it would
-// at 1e30: the run is the 1e30 one sample for sample, and every object ends
-// it as there. New objects of preset B come in frame 50, the first of them
-// playing its looping sample or the one-shot of 15 frames, the others their
-// looping sample; those of the row stand there from frame 50, or from frame
-// 55, when a voice that ranks above them at the voice limit (8 voices, or
-// 16 for the 17 voices of the last row) takes the muted stream of the last
-// one. They are released in frame 60; the runs end in frame 150.
-TEST_F(HostFloatsTest, AnObjectReleasedBeyondTheFloatRangeEndsAsAFarOne) {
+// An object released, or stopped, while it stands beyond the float range
+// without an output stream ends as it would at 1e30, where it gets none:
+// the run is the 1e30 one sample for sample, and every object ends it as
+// there (one released goes back to its preset's free list). New objects of
+// preset B come in frame 50, the first of them playing its looping sample
+// or the one-shot of 15 frames, the others their looping sample; those of
+// the row stand there from frame 50, or from frame 55, when a voice that
+// ranks above them at the voice limit (8 voices, or 16 for the 17 voices of
+// the last row) takes the muted stream of the last one. They are released
+// or stopped in frame 60; some rows place them near the listener in frame
+// 120, when the pass of their loop would have ended. The runs end in frame
+// 150.
+TEST_F(HostFloatsTest, AnObjectStoppedOrReleasedBeyondTheFloatRangeEndsAsAFarOne) {
     const struct {
         const char* name;
         bool oneShot;             // the first new object plays the one-shot
         int voiceCount;           // control 201: 1 for 8 voices, 0 for 16
         bool fromTheStart;        // placed there in frame 50, else in 55
         std::vector<double> at;   // the new objects' distances before
-        std::vector<int> placed;  // the objects placed there and released
+        std::vector<int> placed;  // the objects placed there
         int playingAtEnd;         // of all the objects
+        bool stopped = false;     // stopped, not released
+        bool nearLater = false;   // placed near in frame 120
     } rows[] = {
         {"looping, started there", false, 0, true, {2.5}, {5}, 4},
         {"one-shot, started there", true, 0, true, {2.5}, {5}, 4},
@@ -854,12 +869,14 @@ TEST_F(HostFloatsTest, AnObjectReleasedBeyondTheFloatRangeEndsAsAFarOne) {
          {6.0, 7.0, 8.0, 9.0, 10.0, 11.0, 12.0, 13.0, 14.0, 15.0, 16.0, 17.0, 18.0},
          {14, 15, 16},
          14},
+        {"stopped without a stream, placed near later", false, 1, false, {2.5, 6.0, 7.0, 8.0, 9.0}, {5}, 8, true, true},
+        {"one-shot stopped without a stream", true, 1, false, {2.5, 6.0, 7.0, 8.0, 9.0}, {5}, 8, true},
     };
     constexpr int kFrames = 150;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         // The run with them placed at x; 'streams' counts those that hold an
-        // output stream as they are released, 'left' is what the run leaves.
+        // output stream in frame 60, 'left' is what the run leaves.
         int streams = 0;
         Left left;
         auto placedAt = [&row, &streams, &left](double x) -> Frames {
@@ -887,9 +904,13 @@ TEST_F(HostFloatsTest, AnObjectReleasedBeyondTheFloatRangeEndsAsAFarOne) {
                     streams = 0;
                     for (int n : row.placed) {
                         streams += s.objects[static_cast<size_t>(n - 1)]->outputStream() != nullptr;
-                        Java_com_qorvex_sound_AudioStream_jniRelease(nullptr, nullptr, s.object(n));
+                        if (row.stopped) Java_com_qorvex_sound_AudioStream_jniStop(nullptr, nullptr, s.object(n), 0);
+                        else Java_com_qorvex_sound_AudioStream_jniRelease(nullptr, nullptr, s.object(n));
                     }
                 }
+                if (frame == 120 && row.nearLater)
+                    for (int n : row.placed)
+                        Java_com_qorvex_sound_SoundFX_jniSetPosition(nullptr, nullptr, s.object(n), 0.0, 2.5, 0.0);
                 if (frame == kFrames - 1) left = leftOf(s);
             };
         };
@@ -900,7 +921,7 @@ TEST_F(HostFloatsTest, AnObjectReleasedBeyondTheFloatRangeEndsAsAFarOne) {
             SCOPED_TRACE(x);
             const std::vector<int16_t> hostile = play(placedAt(x), kFrames, "beyond");
             ASSERT_EQ(hostile.size(), sampleOfFrame(kFrames));
-            EXPECT_LT(streams, static_cast<int>(row.placed.size())) << "each one released holds an output stream";
+            EXPECT_LT(streams, static_cast<int>(row.placed.size())) << "each one holds an output stream";
             EXPECT_TRUE(hostile == reference) << compareRuns(hostile, reference, 50);
             EXPECT_TRUE(left == atFar);
             for (int n : row.placed) {
@@ -908,31 +929,45 @@ TEST_F(HostFloatsTest, AnObjectReleasedBeyondTheFloatRangeEndsAsAFarOne) {
                 const size_t i = static_cast<size_t>(n - 1);
                 EXPECT_FALSE(left.playing[i]);
                 EXPECT_FALSE(left.listed[i]);
-                EXPECT_TRUE(left.freed[i]);
+                EXPECT_EQ(left.freed[i], !row.stopped);
             }
             EXPECT_EQ(countOf(left.playing), row.playingAtEnd);
+        }
+        if (row.nearLater) {
+            // Placed near, the ones ended at 1e30 add nothing to the scene.
+            const double before = rms(reference, static_cast<double>(sampleOfFrame(100)) / 88200.0,
+                                      static_cast<double>(sampleOfFrame(120)) / 88200.0);
+            const double after = rms(reference, static_cast<double>(sampleOfFrame(121)) / 88200.0, 1e9);
+            EXPECT_LT(std::sqrt(std::max(0.0, after * after - before * before)), 300.0)
+                << "RMS " << before << " before, " << after << " after";
         }
     }
 }
 
-// A voice never placed waits for its position, its sounds kept; once the
-// host releases it, it has nothing to wait for: it ends and goes back to
-// its preset's free list, unheard, as a far one without an output stream
-// does. New objects of preset B come in frame 50, never placed: the first
-// plays its looping sample or the one-shot and is released in frame 60; the
-// second, its looping sample, is never released and still waits at the end.
-TEST_F(HostFloatsTest, AVoiceReleasedBeforeItIsPlacedEnds) {
+// A voice never placed waits for its position, its sounds kept, released
+// or not: the host may place it after it released it, and it is heard then
+// sample for sample as the one it keeps, and goes back to its preset's free
+// list when it ends. Never placed, it stays a voice until the host cancels
+// it; cancelled, it stays the host's until released again. New objects of
+// preset B come in frame 50, never
+// placed: object 5 plays its looping sample or the one-shot of 15 frames,
+// is released in frame 60 and placed near the listener a frame, or five
+// frames, later; the one kept is stopped instead, as a release stops it
+// (the loop plays out its pass). Object 6 plays its looping sample, is
+// released in frame 60, cancelled in frame 140 and released in 141.
+TEST_F(HostFloatsTest, AVoiceReleasedBeforeItIsPlacedIsHeardOncePlaced) {
     const struct {
         const char* name;
         bool oneShot;
-    } rows[] = {{"looping", false}, {"one-shot", true}};
-    constexpr int kFrames = 100;
+        int placedIn;
+    } rows[] = {{"one-shot, placed a frame later", true, 61}, {"looping, placed five frames later", false, 65}};
+    constexpr int kFrames = 150;
     const std::vector<int16_t> none = play([](Scene&, int) {}, kFrames, "none");
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Left before, left;
-        const std::vector<int16_t> run = play(
-            [&row, &before, &left](Scene& s, int frame) {
+        Left waiting, cancelled, left;
+        auto released = [&row, &waiting, &cancelled, &left](bool release) -> Frames {
+            return [&row, &waiting, &cancelled, &left, release](Scene& s, int frame) {
                 if (frame == 50) {
                     for (int n = 5; n <= 6; ++n) {
                         s.objects.emplace_back(static_cast<SoundObject*>(s.b->newObject(kObjPositional)));
@@ -945,26 +980,42 @@ TEST_F(HostFloatsTest, AVoiceReleasedBeforeItIsPlacedEnds) {
                     }
                 }
                 if (frame == 60) {
-                    before = leftOf(s);
-                    Java_com_qorvex_sound_AudioStream_jniRelease(nullptr, nullptr, s.object(5));
+                    if (release) Java_com_qorvex_sound_AudioStream_jniRelease(nullptr, nullptr, s.object(5));
+                    else Java_com_qorvex_sound_AudioStream_jniStop(nullptr, nullptr, s.object(5), 0);
+                    Java_com_qorvex_sound_AudioStream_jniRelease(nullptr, nullptr, s.object(6));
                 }
+                if (frame == row.placedIn)
+                    Java_com_qorvex_sound_SoundFX_jniSetPosition(nullptr, nullptr, s.object(5), 0.0, 2.5, 0.0);
+                if (frame == 140) {
+                    waiting = leftOf(s);
+                    Java_com_qorvex_sound_AudioStream_jniCancel(nullptr, nullptr, s.object(6));
+                    cancelled = leftOf(s);
+                }
+                if (frame == 141) Java_com_qorvex_sound_AudioStream_jniRelease(nullptr, nullptr, s.object(6));
                 if (frame == kFrames - 1) left = leftOf(s);
-            },
-            kFrames, "unplaced");
+            };
+        };
+        const std::vector<int16_t> kept = play(released(false), kFrames, "kept");
+        const Left keptLeft = left;
+        const std::vector<int16_t> run = play(released(true), kFrames, "released");
         ASSERT_EQ(run.size(), sampleOfFrame(kFrames));
-        EXPECT_TRUE(run == none) << compareRuns(run, none, 50);
-        for (size_t i : {4u, 5u}) {
-            SCOPED_TRACE(i + 1);
-            EXPECT_TRUE(before.playing[i]);
-            EXPECT_TRUE(before.listed[i]);
-            EXPECT_FALSE(before.freed[i]);
-        }
+        EXPECT_FALSE(kept == none) << "the one placed and kept is not heard";
+        EXPECT_TRUE(run == kept) << compareRuns(run, kept, row.placedIn);
+        // Object 5 played out and ended: released, it went back.
+        EXPECT_FALSE(keptLeft.playing[4]);
+        EXPECT_FALSE(keptLeft.freed[4]);
         EXPECT_FALSE(left.playing[4]);
         EXPECT_FALSE(left.listed[4]);
         EXPECT_TRUE(left.freed[4]);
-        EXPECT_TRUE(left.playing[5]);
-        EXPECT_TRUE(left.listed[5]);
-        EXPECT_FALSE(left.freed[5]);
+        // Object 6 waited until cancelled; the cancel ended it, but it stays
+        // the host's until the host releases it again.
+        EXPECT_TRUE(waiting.playing[5]);
+        EXPECT_TRUE(waiting.listed[5]);
+        EXPECT_FALSE(waiting.freed[5]);
+        EXPECT_FALSE(cancelled.playing[5]);
+        EXPECT_FALSE(cancelled.listed[5]);
+        EXPECT_FALSE(cancelled.freed[5]);
+        EXPECT_TRUE(left.freed[5]);
     }
 }
 

@@ -127,7 +127,7 @@ TEST_F(SamplePoolTest, StartAllRestartsWhatAlreadyPlays) {
     SelectionMasks object;
     object.mask1 = 1;
     Mixer mixer;
-    pool.startAll(&mixer, &object);
+    EXPECT_TRUE(pool.startAll(&mixer, &object));
     ASSERT_EQ(mixer.children().count, 2);
     AudioStream* a = mixer.children().head;
     EXPECT_STREQ(a->getName(), "A.wav");
@@ -136,13 +136,26 @@ TEST_F(SamplePoolTest, StartAllRestartsWhatAlreadyPlays) {
     EXPECT_TRUE(a->mode() & kModeReleaseWhenFinished);
 
     a->cancel();
-    pool.startAll(&mixer, &object);
+    EXPECT_TRUE(pool.startAll(&mixer, &object));  // a restart is a start
     EXPECT_EQ(mixer.children().count, 2);
     EXPECT_TRUE(a->isPlaying());  // restarted, not added again
 
     pool.startAll(&mixer, nullptr);  // null masks match every sample
     EXPECT_EQ(mixer.children().count, 3);
     EXPECT_STREQ(pool.nextStream(nullptr, nullptr)->getName(), "B.wav");
+}
+
+// What the object's start reads: whether anything started at all.
+TEST_F(SamplePoolTest, StartAllSaysWhenItStartsNothing) {
+    SamplePool pool;
+    fill(pool, 2, 2, 2);
+    SelectionMasks object;
+    object.mask1 = 1;
+    Mixer mixer;
+    EXPECT_FALSE(pool.startAll(&mixer, &object));
+    EXPECT_EQ(mixer.children().count, 0);
+    SamplePool empty;
+    EXPECT_FALSE(empty.startAll(&mixer, nullptr));
 }
 
 TEST_F(SamplePoolTest, SplRecordChoice) {
