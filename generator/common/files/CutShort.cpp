@@ -7,9 +7,6 @@
 
 bool CutShort(const std::string& bytes, CutLine& cut) {
     if (!bytes.empty() && bytes.back() == '\n') return false;
-    const std::size_t end = bytes.rfind('\n');
-    cut.text = end == std::string::npos ? bytes : bytes.substr(end + 1);
-    if (!cut.text.empty() && cut.text.back() == '\r') cut.text.pop_back();
     cut.number = static_cast<int64_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
     cut.empty = bytes.empty();
     return true;

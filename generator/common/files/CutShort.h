@@ -11,10 +11,9 @@
 #include <cstdint>
 #include <string>
 
-// The line a file was cut in.
+// Where a file was cut.
 struct CutLine {
-    std::string text;    // what follows the last line end, a CR at its end dropped; "" for an empty file
-    int64_t number = 1;  // its number in the file, from 1
+    int64_t number = 1;  // the number of its last line, the one cut, from 1
     bool empty = false;  // no byte at all (past a byte-order mark)
 };
 

@@ -457,7 +457,8 @@ TEST_F(DamagedStateProgramTest, PacificStateFilesDamagedStopTheTurnAndTheDebrief
 // Never empty, but whose last line may lack its end: the mission list (a
 // turn; an editor's), the career's copy of its nation file (both runs; the
 // nation file's own last line may lack it, and it is copied as it stands).
-// The kill summary's one line may lack its end.
+// The kill summary's one line may lack its end. The logbook, only appended
+// to, gets its last line end back before a turn's lines.
 std::vector<LostEnd> LostEndRows() {
     const std::vector<RunKind> both = {RunKind::kTurn, RunKind::kDebrief};
     const std::vector<RunKind> turn = {RunKind::kTurn};
@@ -473,6 +474,8 @@ std::vector<LostEnd> LostEndRows() {
     rows.push_back({"conf.dat", End::kLfCut, both, false});
     rows.push_back({"Summary.dat", End::kLfCut, both, false});
     rows.push_back({"Summary.dat", End::kCrLfCut, both, false});
+    rows.push_back({"logbook.dat", End::kLfCut, turn, false});
+    rows.push_back({"logbook.dat", End::kCrLfCut, turn, false});
     return rows;
 }
 
