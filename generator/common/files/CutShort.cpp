@@ -8,7 +8,8 @@
 bool CutShort(const std::string& bytes, CutLine& cut) {
     if (!bytes.empty() && bytes.back() == '\n') return false;
     cut.number = static_cast<int64_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
-    cut.empty = bytes.empty();
+    // A lone CR is a line end's first half and no line: empty, as ever.
+    cut.empty = bytes.empty() || bytes == "\r";
     return true;
 }
 

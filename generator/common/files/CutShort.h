@@ -14,7 +14,7 @@
 // Where a file was cut.
 struct CutLine {
     int64_t number = 1;  // the number of its last line, the one cut, from 1
-    bool empty = false;  // no byte at all (past a byte-order mark)
+    bool empty = false;  // no byte (past a byte-order mark) but a lone CR
 };
 
 // Whether a file's bytes (past a byte-order mark) were cut short: none, or

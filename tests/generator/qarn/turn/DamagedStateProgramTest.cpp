@@ -71,7 +71,8 @@ std::string Quote(const std::string& line) {
 // What a stop on a file of the career's folder (its path as the command
 // line names it) empty or cut short says: the whole last line of the log.
 std::string CutMessage(const std::string& folder, const std::string& file, const std::string& bytes) {
-    return folder + file + (bytes.empty() ? " is empty: nothing changed\n" : " ends without its line end: nothing changed\n");
+    const bool empty = bytes.empty() || bytes == "\r";  // a lone CR ends no line
+    return folder + file + (empty ? " is empty: nothing changed\n" : " ends without its line end: nothing changed\n");
 }
 
 // A mission list's stop names its last line that is not blank; an empty
@@ -114,7 +115,7 @@ struct Damage {
 
 // How a file's end was lost: its last byte (the LF, a CR before it then
 // ending the file), its last CR LF, or every byte.
-enum class End { kLfCut, kCrLfCut, kEmpty };
+enum class End { kLfCut, kCrLfCut, kEmpty, kLoneCr };
 
 // A file of the career's folder with its end lost so, in the runs given:
 // each stops saying what is wrong ('stops'), or reads it as it stands.
@@ -261,10 +262,14 @@ protected:
                 break;
             case End::kEmpty:
                 break;
+            case End::kLoneCr:
+                damaged = "\r";
+                break;
             }
-            const char* form = row.end == End::kLfCut ? "its last LF cut"
+            const char* form = row.end == End::kLfCut     ? "its last LF cut"
                                : row.end == End::kCrLfCut ? "its last CR LF cut"
-                                                          : "empty";
+                               : row.end == End::kEmpty   ? "empty"
+                                                          : "a lone CR";
             for (RunKind kind : row.runs) {
                 SCOPED_TRACE(std::string(row.file) + ", " + form + (kind == RunKind::kTurn ? ", turn" : ", debrief"));
                 const std::vector<std::string>& args = kind == RunKind::kTurn ? turn : debrief;
@@ -467,6 +472,8 @@ std::vector<LostEnd> LostEndRows() {
         for (const char* file : {"status.dat", "Damage.dat", "Squadron.dat"}) rows.push_back({file, end, both, true});
         rows.push_back({"logbook.pending", end, turn, true});
     }
+    // A lone CR ends no line: empty, as the other program reads it.
+    rows.push_back({"status.dat", End::kLoneCr, both, true});
     rows.push_back({"campaign.ini", End::kEmpty, turn, true});
     rows.push_back({"campaign.ini", End::kLfCut, turn, false});
     rows.push_back({"campaign.ini", End::kCrLfCut, turn, false});
@@ -506,7 +513,7 @@ TEST_F(DamagedStateProgramTest, ACutOrEmptyStateFileSaysWhatIsWrong) {
         FlyFirstTurn({"UN", "1"}, pacificPath, {"x", pacific, "1", "0", "0", "1"}, "Smith,John"));
     stopped += ExpectLostEnds(LostEndRows(), pacific, pacificPath, {"x", pacific, "2", "0", "0", "1"},
                               {"debrief", pacific, "0", "250", "1", "debrief.txt"});
-    EXPECT_EQ(stopped, 48);
+    EXPECT_EQ(stopped, 52);
 }
 
 // A kill summary without its line end (the one line older builds wrote) and
