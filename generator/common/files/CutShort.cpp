@@ -7,10 +7,9 @@
 
 bool CutShort(const std::string& bytes, CutLine& cut) {
     if (!bytes.empty() && bytes.back() == '\n') return false;
-    const std::size_t end = bytes.rfind('\n');
-    cut.text = end == std::string::npos ? bytes : bytes.substr(end + 1);
-    if (!cut.text.empty() && cut.text.back() == '\r') cut.text.pop_back();
     cut.number = static_cast<int64_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+    // A lone CR is a line end's first half and no line: empty, as ever.
+    cut.empty = bytes.empty() || bytes == "\r";
     return true;
 }
 
@@ -28,6 +27,10 @@ StateEnd ReadStateEnd(const char* name, CutLine& cut, std::string* bytes) {
     return CutShort(kept, cut) ? StateEnd::kCut : StateEnd::kWhole;
 }
 
+std::string CutShortMessage(const std::string& name, const CutLine& cut) {
+    return name + (cut.empty ? " is empty: nothing changed\n" : " ends without its line end: nothing changed\n");
+}
+
 bool StopIfCutShort(const char* name) {
     CutLine cut;
     const StateEnd end = ReadStateEnd(name, cut);
@@ -35,8 +38,14 @@ bool StopIfCutShort(const char* name) {
     return end == StateEnd::kWhole;
 }
 
+bool StopIfEmpty(const char* name) {
+    CutLine cut;
+    const StateEnd end = ReadStateEnd(name, cut);
+    if (end == StateEnd::kCut && cut.empty) StopCutShort(name, cut);
+    return end != StateEnd::kMissing;
+}
+
 void StopCutShort(const char* name, const CutLine& cut) {
-    const std::string path = name ? name : "";
-    LogFormat("%s: can't parse %s\n", path.substr(path.find_last_of("\\/") + 1).c_str(), QuotedLine(cut.text).c_str());
+    LogText(CutShortMessage(name ? name : "", cut).c_str());
     FatalError();
 }

@@ -1,20 +1,20 @@
 // The state files that the programs write end every line with a line end.
 // One that is empty, or whose last byte is no line end, was cut short (a
-// copy or a restore stopped part way, its end lost with a disk): read as it
-// stands, a cut number reads as another number and a cut record as none,
-// and the run would commit that as the campaign's state. Its readers stop
-// the run on it, nothing changed: Qarn's with the file's "can't parse"
-// message and the line cut, Vusk's saying what is wrong (cut, empty, or
-// ending before its header).
+// copy or a restore stopped part way, its end lost with a disk, an editor's
+// save without its last line end): read as it stands, a cut number reads
+// as another number and a cut record as none, and the run would commit
+// that as the campaign's state. Its readers stop the run on it, nothing
+// changed, saying what is wrong (CutShortMessage), not quoting a line: the
+// line cut may well parse.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// The line a file was cut in.
+// Where a file was cut.
 struct CutLine {
-    std::string text;    // what follows the last line end, a CR at its end dropped; "" for an empty file
-    int64_t number = 1;  // its number in the file, from 1
+    int64_t number = 1;  // the number of its last line, the one cut, from 1
+    bool empty = false;  // no byte (past a byte-order mark) but a lone CR
 };
 
 // Whether a file's bytes (past a byte-order mark) were cut short: none, or
@@ -25,9 +25,20 @@ bool CutShort(const std::string& bytes, CutLine& cut);
 // and its bytes when 'bytes' is given.
 enum class StateEnd { kMissing, kWhole, kCut };
 StateEnd ReadStateEnd(const char* name, CutLine& cut, std::string* bytes = nullptr);
-// For a file whose readers have no message of their own: the state file
-// 'name', cut short, stops the run (StopCutShort). False when there is none.
+// What is wrong with the file 'name' (as the run names it) cut as 'cut'
+// says, as a stop says it, with its line end: "<name> is empty: nothing
+// changed", or "<name> ends without its line end: nothing changed".
+std::string CutShortMessage(const std::string& name, const CutLine& cut);
+
+// Qarn's readers, which stop through the fatal stop (FatalError of
+// RunLog.h).
+//
+// For a file whose every line its writer ends: the state file 'name', cut
+// short or empty, stops the run (StopCutShort). False when there is none.
 bool StopIfCutShort(const char* name);
-// "<file>: can't parse <the line cut>" (the file without its folder) and
-// the fatal stop (FatalError of RunLog.h).
+// For a file whose last line may lack its line end (an editor's, a copy of
+// a data file) but which its writer never leaves empty: an empty one stops
+// the run (StopCutShort). False when there is none.
+bool StopIfEmpty(const char* name);
+// Logs CutShortMessage and stops the run.
 [[noreturn]] void StopCutShort(const char* name, const CutLine& cut);

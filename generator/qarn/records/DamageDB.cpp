@@ -158,11 +158,12 @@ void DamageDB::Read(const char* campaignDir, CampaignDate today) {
     // the run, nothing changed (read as none, it would be written afresh).
     std::FILE* file = OpenStateFileOrStop(path.c_str());
     if (!file) return;
-    // Cut short (CutShort.h): its last entry or count would read as another.
+    // Cut short or empty (CutShort.h): its last entry or count would read
+    // as another.
     CutLine cut;
     if (ReadStateEnd(path.c_str(), cut) == StateEnd::kCut) {
         std::fclose(file);
-        Stop("DamageDB: Cannot parse %s\n", cut.text);
+        StopCutShort(path.c_str(), cut);
     }
     char line[kLineSize];
     auto next = [&]() { return ReadText(line, sizeof line, file) != nullptr; };

@@ -76,8 +76,7 @@ struct DamageDB {
     // Reads "<campaignDir>Damage.dat" (dumped to the log first); a missing
     // file leaves the records empty. World entries older than their kind's
     // keeping time on 'today' are dropped. A malformed file is fatal, and
-    // so is one cut short (CutShort.h): "DamageDB: Cannot parse " and the
-    // line cut.
+    // so is one empty or cut short (CutShort.h), which says so.
     void Read(const char* campaignDir, CampaignDate today);
     // Writes the whole file, replacing the old one in one step.
     void Write(const char* campaignDir) const;

@@ -90,7 +90,9 @@ void WriteToLogbook(const std::string& campaignDir, const std::string& lines, bo
     } else {
         file.SetOptional();
     }
-    if (file.OpenAppending(name.c_str())) {
+    // A last line without its line end (a copy cut short, an editor's) is
+    // ended first, so the lines after it start lines of their own.
+    if (file.OpenAppendingLines(name.c_str())) {
         file.WriteBytes(pending);
         file.Write(lines.c_str());
         if (file.Commit()) {

@@ -9,9 +9,9 @@
 // (FileCommit.h), the run's lines wait until StageTurnLines puts them (and
 // the waiting file's change) into the commit as one change; a waiting file
 // that cannot be read then stops the run ("Can't read <file>: nothing
-// changed"), and so does one cut short (CutShort.h: "logbook.pending:
-// can't parse " and the line cut). At a career's last turn the logbook is
-// left out only when it cannot be written at all (StageTurnLines).
+// changed"), and so does one empty or cut short (CutShort.h). At a
+// career's last turn the logbook is left out only when it cannot be
+// written at all (StageTurnLines).
 #pragma once
 
 #include "common/campaign/CampaignDate.h"

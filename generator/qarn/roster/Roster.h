@@ -58,8 +58,8 @@ struct Roster {
     void WriteSquadron(const char* campaignDir) const;
     // Rows 1 to 15 that are absent (never the player).
     void AppendArchive(const char* campaignDir) const;
-    // "Squadron.dat" (16 records, else fatal; cut short, CutShort.h,
-    // "Squadron.dat: can't parse " and the line cut), then ReadArchive.
+    // "Squadron.dat" (16 records, else fatal; empty or cut short, fatal as
+    // CutShort.h says), then ReadArchive.
     void ReadSquadron(const char* campaignDir);
     // The wounded among the archived pilots: a record stays in the hospital
     // when its last history line holds three blanks in a row (16 at most).

@@ -4,6 +4,7 @@
 #include "qarn/run/Nations.h"
 #include "qarn/run/RunCodes.h"
 
+#include "common/files/CutShort.h"
 #include "common/files/DataName.h"
 #include "common/files/StateFileRead.h"
 #include "common/files/TextIo.h"
@@ -35,6 +36,7 @@ CampaignConf ReadCampaignConf(const char* campaignDir, const char* campaign, Con
     RequireContainedName(campaignDir);
     const std::string path = std::string(campaignDir) + "conf.dat";
     DumpFileToLog(path.c_str());
+    StopIfEmpty(path.c_str());
     std::FILE* file = OpenStateFileOrStop(path.c_str());
     if (!file) {
         LogText("Can't open conf.dat");

@@ -23,5 +23,7 @@ enum class ConfRun { Turn, Debrief };
 // and (in a turn) InstantSuccess, and finds the campaign (letter case
 // ignored) and its successor. Blank lines of the list are passed over. A
 // missing file, a missing "lang" or (in a turn) "inst" line and a list line
-// without two fields stop the run with their messages.
+// without two fields stop the run with their messages; an empty file, which
+// no career starts from, says so (CutShort.h). Its last line may lack its
+// line end, as the nation file's may.
 CampaignConf ReadCampaignConf(const char* campaignDir, const char* campaign, ConfRun run);

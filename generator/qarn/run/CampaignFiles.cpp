@@ -2,6 +2,7 @@
 
 #include "qarn/world/NameClassTables.h"
 
+#include "common/files/CutShort.h"
 #include "common/files/DataName.h"
 #include "common/files/FileCommit.h"
 #include "common/files/StateFile.h"
@@ -117,7 +118,7 @@ bool IsEndMission(const std::string& line) {
 // as it stands would name no mission the campaign awaits, or end the
 // campaign. (A last line without its line end is read as it stands: an
 // editor's.) Stops the run, "campaign.ini: can't parse " and its last line
-// that is not blank ("[list]" for an empty list).
+// that is not blank ("[list]" for a list without entries).
 void CheckCampaignList(const std::vector<std::string>& lines) {
     std::string last;
     bool listed = false;
@@ -142,10 +143,11 @@ void CheckCampaignList(const std::vector<std::string>& lines) {
     FatalError();
 }
 
-// The list's lines, byte for byte; a list that cannot be read, or is
-// damaged, stops the run.
+// The list's lines, byte for byte; a list that cannot be read, is empty
+// (CutShort.h: the programs never write it so) or is damaged stops the run.
 std::vector<std::string> CampaignList(const std::string& path) {
     std::vector<std::string> lines;
+    StopIfEmpty(path.c_str());
     if (!ReadRawLines(path, lines)) FatalError();
     CheckCampaignList(lines);
     return lines;

@@ -44,7 +44,8 @@ void CopyFileOrDie(const char* source, const char* target);
 //   (AwardsRUbomber; side 2 AwardsDEfighter) / [list] / missions / end.mis
 // Every rewrite goes through StateFile; a file that cannot be written stops
 // the run ("Can't write " and the path). A missing list is fatal ("Can't
-// open " and the path), and so is a damaged one: without "[list]", without
+// open " and the path), and so is an empty one (CutShort.h: "<path> is
+// empty: nothing changed") and a damaged one: without "[list]", without
 // an entry after it, or with a last entry (blank lines aside) that is no
 // "<name>.mis" (any case): "campaign.ini: can't parse " and its last line
 // that is not blank. A rewrite drops the last line only while it is

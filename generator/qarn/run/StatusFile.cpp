@@ -36,7 +36,15 @@ bool Blank(const char* text) {
     FatalError();
 }
 
-[[noreturn]] void Unparsable(int64_t n, const std::string& line) { StopUnparsableStatus(n, line); }
+// Line n cannot be parsed: its mission line, a crew line, or another by
+// its number.
+[[noreturn]] void Unparsable(int64_t n, const std::string& line) {
+    if (n == 3) Damaged("Can't parse mission line in status.dat:\n", line);
+    if (n >= 10) Damaged("Can't parse crew line in status.dat:\n", line);
+    LogFormat("Can't parse line %d in status.dat:\n", static_cast<int>(n));
+    LogLine(QuotedLine(line).c_str());
+    FatalError();
+}
 
 class StatusReader {
 public:
@@ -50,13 +58,13 @@ public:
             LogLine(path_.c_str());
             FatalError();
         }
-        // Cut short (CutShort.h): its last line would read as a whole one,
-        // a cut player's line as no crew.
+        // Cut short or empty (CutShort.h): its last line would read as a
+        // whole one, a cut player's line as no crew.
         CutLine cut;
         if (ReadStateEnd(path_.c_str(), cut) == StateEnd::kCut) {
             std::fclose(file_);
             file_ = nullptr;
-            Unparsable(cut.number, cut.text);
+            StopCutShort(path_.c_str(), cut);
         }
     }
     ~StatusReader() {
@@ -244,14 +252,6 @@ private:
 };
 
 }  // namespace
-
-void StopUnparsableStatus(int64_t n, const std::string& line) {
-    if (n == 3) Damaged("Can't parse mission line in status.dat:\n", line);
-    if (n >= 10) Damaged("Can't parse crew line in status.dat:\n", line);
-    LogFormat("Can't parse line %d in status.dat:\n", static_cast<int>(n));
-    LogLine(QuotedLine(line).c_str());
-    FatalError();
-}
 
 void StopStatusEndsBefore(int n, const std::string& path) {
     LogFormat("Qarn: status.dat ends before line %d\n", n);

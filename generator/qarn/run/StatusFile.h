@@ -25,10 +25,11 @@
 // name without ".mis" is a rejected turn (RejectTurn); a damaged file stops
 // the run: a number field the run reads that holds no digit after its
 // blanks and sign (line 1's "0" is a date: the campaign's schedule is over;
-// the mission's date in its name, but the war's end's "last.mis"), or a
-// file cut short (CutShort.h), "Can't parse mission line in
-// status.dat:", "Can't parse crew line in status.dat:" or "Can't parse line
-// <n> in status.dat:" and the line.
+// the mission's date in its name, but the war's end's "last.mis"):
+// "Can't parse mission line in status.dat:", "Can't parse crew line in
+// status.dat:" or "Can't parse line <n> in status.dat:" and the line; a
+// file empty or cut short (CutShort.h): "<path> is empty: nothing changed"
+// or "<path> ends without its line end: nothing changed".
 #pragma once
 
 #include "common/campaign/CampaignDate.h"
@@ -64,11 +65,6 @@ struct CampaignStatus {
 
 enum class StatusRun { Turn, Debrief };
 
-// Line n (from 1) of "status.dat" cannot be parsed: "Can't parse mission
-// line in status.dat:" (line 3), "Can't parse crew line in status.dat:"
-// (10 and on) or "Can't parse line <n> in status.dat:", the line, and the
-// fatal stop.
-[[noreturn]] void StopUnparsableStatus(int64_t n, const std::string& line);
 // "<path>" (a status.dat) ends before its line n: "Qarn: status.dat ends
 // before line <n>", the path, and the fatal stop.
 [[noreturn]] void StopStatusEndsBefore(int n, const std::string& path);

@@ -67,12 +67,12 @@ std::string CampaignOfFolder(const char* folder) {
     const bool named = ReadLine(file, line) && ReadLine(file, line);
     if (named) campaign = WithoutLineEnd(line.c_str());
     std::fclose(file);
-    // Cut short (CutShort.h) before its campaign's name ends, or ending
-    // before it, it names no theatre: the other one's driver would refuse
-    // the folder as one of no nation of its own, as a quiet end. (A cut
-    // further on stops the driver's read.)
+    // Empty or cut short (CutShort.h) before its campaign's name ends, or
+    // ending before it, it names no theatre: the other one's driver would
+    // refuse the folder as one of no nation of its own, as a quiet end. (A
+    // cut further on stops the driver's read.)
     CutLine cut;
-    if (ReadStateEnd(path.c_str(), cut) == StateEnd::kCut && cut.number <= 2) StopUnparsableStatus(cut.number, cut.text);
+    if (ReadStateEnd(path.c_str(), cut) == StateEnd::kCut && cut.number <= 2) StopCutShort(path.c_str(), cut);
     if (!named) StopStatusEndsBefore(2, path);
     return campaign;
 }

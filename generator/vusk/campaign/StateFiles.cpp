@@ -91,8 +91,7 @@ bool StateFileThere(const std::string& path, EmptyFile empty, int32_t code) {
     CutLine cut;
     const StateEnd end = ReadStateEnd(path.c_str(), cut);
     if (end != StateEnd::kCut) return end == StateEnd::kWhole;
-    if (cut.number > 1 || !cut.text.empty()) StopRun(code, "%s ends without its line end: nothing changed\n", path.c_str());
-    if (empty == EmptyFile::kCut) StopRun(code, "%s is empty: nothing changed\n", path.c_str());
+    if (!cut.empty || empty == EmptyFile::kCut) StopRun(code, "%s", CutShortMessage(path, cut).c_str());
     return true;
 }
 

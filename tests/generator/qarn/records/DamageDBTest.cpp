@@ -133,7 +133,7 @@ struct BadFile {
 TEST_F(DamageDBTest, MalformedFilesStop) {
     const std::string losses = kLosses;
     const BadFile cases[] = {
-        {"", "DamageDB: Cannot parse (empty line)\n", false},  // empty: cut short
+        {"", "Camp\\Damage.dat is empty: nothing changed\n", false},
         {"[Planes]\n", "Error - [World] header was expected\n", false},
         {"[World]\n12_Chief 1 2\n", "DamageDB: Cannot parse 12_Chief 1 2\n", false},
         {"[World]\n[Carriers]\n", "DamageDB: Cannot parse [Carriers]\n", false},

@@ -204,14 +204,13 @@ TEST_F(RosterTest, ATruncatedRosterIsRefusedAndKept) {
     std::size_t at = 0;
     for (int i = 0; i < 10; ++i) at = whole.find("-\r\n", at) + 3;
     const std::string cut = whole.substr(0, at + 100);
-    std::string line = cut.substr(cut.rfind('\n') + 1);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     for (const std::string& text : {cut, std::string()}) {
         dir.Write("Camp/Squadron.dat", text);
         auto back = NewRoster();
         UX7_EXPECT_EXIT(back->ReadSquadron("Camp\\"), ::testing::ExitedWithCode(1), "");
-        EXPECT_EQ(Tail(Read("QarnERROR.log"), "Squadron.dat: "),
-                  "Squadron.dat: can't parse " + (text.empty() ? std::string("(empty line)") : line) + "\n");
+        EXPECT_EQ(Tail(Read("QarnERROR.log"), "Camp\\Squadron.dat "),
+                  std::string("Camp\\Squadron.dat ") +
+                      (text.empty() ? "is empty: nothing changed\n" : "ends without its line end: nothing changed\n"));
         EXPECT_EQ(dir.Read("Camp/Squadron.dat"), text);
     }
 }

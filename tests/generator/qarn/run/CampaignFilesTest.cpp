@@ -242,13 +242,14 @@ TEST_F(CampaignFilesTest, CampaignListProblemsStop) {
 // A list of no form the programs write (cut short or emptied) is damaged:
 // read as it stands it would end the campaign, or name no mission. Every
 // reader of the list stops on it, the list left as it was; a last line
-// without its line end is read as it stands.
+// without its line end is read as it stands. An empty file says so.
 TEST_F(CampaignFilesTest, ADamagedListStopsEveryReader) {
     const struct {
         std::string list;
-        const char* quoted;  // the line the stop names
+        const char* quoted;  // the line the stop names; null: the file is empty
     } cases[] = {
-        {"", "(empty line)"},
+        {"", nullptr},
+        {"\xEF\xBB\xBF", nullptr},  // a byte-order mark alone
         {"\r\n \r\n", "(empty line)"},
         {"[Main]\r\nExecGenerator Qa", "ExecGenerator Qa"},   // cut before "[list]"
         {"[Main]\r\n[li", "[li"},
@@ -270,7 +271,9 @@ TEST_F(CampaignFilesTest, ADamagedListStopsEveryReader) {
         for (const auto& reader : readers) {
             dir.Write("Camp/campaign.ini", c.list);
             UX7_EXPECT_EXIT(reader(), ::testing::ExitedWithCode(1), "") << c.list;
-            EXPECT_EQ(ReadLf("QarnERROR.log"), std::string("campaign.ini: can't parse ") + c.quoted + "\n") << c.list;
+            EXPECT_EQ(ReadLf("QarnERROR.log"), c.quoted ? std::string("campaign.ini: can't parse ") + c.quoted + "\n"
+                                                        : std::string("Camp\\campaign.ini is empty: nothing changed\n"))
+                << c.list;
             EXPECT_EQ(dir.Read("Camp/campaign.ini"), c.list);
         }
     }

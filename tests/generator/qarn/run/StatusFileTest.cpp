@@ -272,7 +272,7 @@ TEST_F(StatusFileTest, EuropeanRejections) {
     for (int i = 0; i < 101; ++i) crew += "2 g0100" + std::to_string(i % 4) + " BF_109F4 None,None\n";
     ExpectStop("10622\nK\n10622.mis oRuAttackSoft 1 2\n" + std::string(kRest) + crew, StatusRun::Turn, 1,
                "Maximum 100 crew lines allowed in status.dat\n");
-    ExpectStop("", StatusRun::Turn, 1, "Can't parse line 1 in status.dat:\n(empty line)\n");
+    ExpectStop("", StatusRun::Turn, 1, "Camp\\status.dat is empty: nothing changed\n");
     std::remove("Camp/status.dat");
     UX7_EXPECT_EXIT(Read(), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(ReadLf("QarnERROR.log"), "Qarn: can't open status.datCamp\\status.dat\n");

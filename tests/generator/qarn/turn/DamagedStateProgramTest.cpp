@@ -1,13 +1,17 @@
-// The campaign's own state files damaged as a copy or a disk leaves them
-// (emptied, cut short inside a line, a number field without a digit, a
-// mission list cut before its end) stop every run that reads them, with the
-// file's "can't parse" message, exit code 1 and no file changed; a run that
-// does not read the file is not stopped by it. The forms the programs and
-// an editor write (CR LF or LF line ends, a status date of 0) still run, and
-// so do the kill summary and the kill list whatever they hold: the summary
-// is one line that may lack its line end (a line without eight numbers
-// starts the totals afresh), the list is only appended to. Both theatres,
-// on the sample installation's careers after their first turn.
+// The campaign's own state files damaged as a copy, a disk or an editor
+// leaves them (emptied, cut short inside a line or at its line end, a
+// number field without a digit, a mission list cut before its end) stop
+// every run that reads them, exit code 1 and no file changed: an empty file
+// or one whose last line lacks its line end with a message that says so, a
+// line the file's form rules out with the file's "can't parse" message; a
+// run that does not read the file is not stopped by it. The forms the
+// programs and an editor write (CR LF or LF line ends, a status date of 0,
+// a mission list or the career's copy of its nation file without its last
+// line end) still run, and so do the kill summary and the kill list
+// whatever they hold: the summary is one line that may lack its line end (a
+// line without eight numbers starts the totals afresh), the list is only
+// appended to. Both theatres, on the sample installation's careers after
+// their first turn.
 #include "fixtures/QarnFixture.h"
 #include "fixtures/RunProgram.h"
 #include "fixtures/SampleCampaign.h"
@@ -18,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,19 +61,6 @@ std::string WithLine(const std::string& bytes, int n, const std::string& line) {
     return bytes.substr(0, at) + line + bytes.substr(end);
 }
 
-// The line a file cut short was cut in, as the stop quotes it, and its
-// number.
-std::string CutText(const std::string& bytes) {
-    std::string text = bytes.substr(bytes.rfind('\n') == std::string::npos ? 0 : bytes.rfind('\n') + 1);
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    return text;
-}
-int CutNumber(const std::string& bytes) {
-    int n = 1;
-    for (char c : bytes) n += c == '\n';
-    return n;
-}
-
 // A line as a message quotes it: its first 1,023 characters and "...", an
 // empty one said.
 std::string Quote(const std::string& line) {
@@ -76,19 +68,17 @@ std::string Quote(const std::string& line) {
     return line.size() > 1023 ? line.substr(0, 1023) + "..." : line;
 }
 
-// What a stop on a damaged file says (the whole last line of the log).
-std::string CutMessage(const std::string& file, const std::string& bytes) {
-    const std::string text = Quote(CutText(bytes));
-    if (file == "Damage.dat") return "DamageDB: Cannot parse " + text + "\n";
-    if (file != "status.dat") return file + ": can't parse " + text + "\n";
-    const int n = CutNumber(bytes);
-    if (n == 3) return "Can't parse mission line in status.dat:\n" + text + "\n";
-    if (n >= 10) return "Can't parse crew line in status.dat:\n" + text + "\n";
-    return "Can't parse line " + std::to_string(n) + " in status.dat:\n" + text + "\n";
+// What a stop on a file of the career's folder (its path as the command
+// line names it) empty or cut short says: the whole last line of the log.
+std::string CutMessage(const std::string& folder, const std::string& file, const std::string& bytes) {
+    const bool empty = bytes.empty() || bytes == "\r";  // a lone CR ends no line
+    return folder + file + (empty ? " is empty: nothing changed\n" : " ends without its line end: nothing changed\n");
 }
 
-// A mission list's stop names its last line that is not blank.
-std::string ListMessage(const std::string& bytes) {
+// A mission list's stop names its last line that is not blank; an empty
+// list is said to be empty.
+std::string ListMessage(const std::string& folder, const std::string& bytes) {
+    if (bytes.empty()) return CutMessage(folder, "campaign.ini", bytes);
     std::string last;
     for (const std::string& line : Lines(bytes)) {
         const std::size_t first = line.find_first_not_of(" \t\r");
@@ -121,6 +111,19 @@ struct Damage {
     std::function<std::string(const std::string&)> message;  // the stop's message, from the damaged bytes
     std::vector<RunKind> stops;   // the runs that read it and stop
     std::vector<RunKind> passes;  // the runs that go on: they do not read it, or read it as it stands
+};
+
+// How a file's end was lost: its last byte (the LF, a CR before it then
+// ending the file), its last CR LF, or every byte.
+enum class End { kLfCut, kCrLfCut, kEmpty, kLoneCr };
+
+// A file of the career's folder with its end lost so, in the runs given:
+// each stops saying what is wrong ('stops'), or reads it as it stands.
+struct LostEnd {
+    const char* file;
+    End end;
+    std::vector<RunKind> runs;
+    bool stops;
 };
 
 class DamagedStateProgramTest : public QarnTest {
@@ -225,6 +228,77 @@ protected:
             EXPECT_EQ(RunProgram(QARN_PROGRAM, run, args), 0) << BytesOf(fs::path(run) / "QarnERROR.log");
         }
     }
+
+    // Each row on a fresh copy of the career, each run of it, against the
+    // same run undisturbed. A run that stops exits with 1, changes nothing
+    // and says what is wrong with the file; run again after the file is
+    // mended (its whole bytes back), it ends as the undisturbed run. One
+    // that reads the file ends as the undisturbed run, the file itself
+    // aside where the run leaves it as it was. Returns the runs stopped.
+    int ExpectLostEnds(const std::vector<LostEnd>& rows, const std::string& folder, const std::string& path,
+                       const std::vector<std::string>& turn, const std::vector<std::string>& debrief) {
+        testhost::TempDir work;
+        const std::string run = work / "run";
+        std::map<RunKind, std::map<std::string, std::string>> undisturbed;
+        for (RunKind kind : {RunKind::kTurn, RunKind::kDebrief}) {
+            CopyFolder(dir.Path(), run);
+            EXPECT_EQ(RunProgram(QARN_PROGRAM, run, kind == RunKind::kTurn ? turn : debrief), 0)
+                << BytesOf(fs::path(run) / "QarnERROR.log");
+            undisturbed[kind] = FolderFiles(run);
+        }
+        int stopped = 0;
+        for (const LostEnd& row : rows) {
+            const std::string key = path + row.file;
+            const std::string whole = dir.Read(key);
+            std::string damaged;
+            switch (row.end) {
+            case End::kLfCut:
+                EXPECT_TRUE(EndsWith(whole, "\n")) << row.file;
+                damaged = whole.substr(0, whole.size() - 1);
+                break;
+            case End::kCrLfCut:
+                EXPECT_TRUE(EndsWith(whole, "\r\n")) << row.file;
+                damaged = whole.substr(0, whole.size() - 2);
+                break;
+            case End::kEmpty:
+                break;
+            case End::kLoneCr:
+                damaged = "\r";
+                break;
+            }
+            const char* form = row.end == End::kLfCut     ? "its last LF cut"
+                               : row.end == End::kCrLfCut ? "its last CR LF cut"
+                               : row.end == End::kEmpty   ? "empty"
+                                                          : "a lone CR";
+            for (RunKind kind : row.runs) {
+                SCOPED_TRACE(std::string(row.file) + ", " + form + (kind == RunKind::kTurn ? ", turn" : ", debrief"));
+                const std::vector<std::string>& args = kind == RunKind::kTurn ? turn : debrief;
+                CopyFolder(dir.Path(), run);
+                WriteBytes(fs::path(run) / key, damaged);
+                const auto before = FolderFiles(run);
+                const int code = RunProgram(QARN_PROGRAM, run, args);
+                if (!row.stops) {
+                    EXPECT_EQ(code, 0) << BytesOf(fs::path(run) / "QarnERROR.log");
+                    auto after = FolderFiles(run);
+                    if (after.count(key) && after[key] == damaged) after[key] = undisturbed[kind].at(key);
+                    EXPECT_EQ(FolderDifference(undisturbed[kind], after), "");
+                    continue;
+                }
+                ++stopped;
+                EXPECT_EQ(code, 1);
+                EXPECT_EQ(FolderDifference(before, FolderFiles(run)), "");
+                const std::string log = Lf(BytesOf(fs::path(run) / "QarnERROR.log"));
+                const std::string message = CutMessage(folder, row.file, damaged);
+                EXPECT_TRUE(EndsWith(log, message))
+                    << "expected the end " << message << "log:\n"
+                    << log.substr(log.size() > 400 ? log.size() - 400 : 0);
+                WriteBytes(fs::path(run) / key, whole);
+                EXPECT_EQ(RunProgram(QARN_PROGRAM, run, args), 0) << BytesOf(fs::path(run) / "QarnERROR.log");
+                EXPECT_EQ(FolderDifference(undisturbed[kind], FolderFiles(run)), "");
+            }
+        }
+        return stopped;
+    }
 };
 
 // Damages of the files both theatres' runs read.
@@ -232,8 +306,8 @@ std::vector<Damage> CommonDamages(const std::string& folder, const std::string& 
     const auto cut = [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 3); };
     const auto empty = [](const std::string&) { return std::string(); };
     const auto endLost = [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 2); };
-    const auto message = [](const char* file) {
-        return [file](const std::string& bytes) { return CutMessage(file, bytes); };
+    const auto message = [folder](const char* file) {
+        return [folder, file](const std::string& bytes) { return CutMessage(folder, file, bytes); };
     };
     const std::vector<RunKind> both = {RunKind::kTurn, RunKind::kDebrief};
     std::vector<Damage> damages;
@@ -242,7 +316,7 @@ std::vector<Damage> CommonDamages(const std::string& folder, const std::string& 
         damages.push_back({file, "cut inside its last line", cut, message(file), both, {}});
         damages.push_back({file, "its last line end lost", endLost, message(file), both, {}});
     }
-    // A cut line of 4 MB: quoted cut.
+    // A cut line of 4 MB.
     damages.push_back({"Squadron.dat", "cut inside a line of 4 MB",
                        [](const std::string& bytes) { return bytes + std::string(4 << 20, '7'); },
                        message("Squadron.dat"), both, {}});
@@ -331,7 +405,8 @@ std::vector<Damage> CommonDamages(const std::string& folder, const std::string& 
                   return list.erase(list.find("[list]"), 8);
               }},
          }) {
-        damages.push_back({"campaign.ini", form, damage, ListMessage, turn, debrief});
+        damages.push_back({"campaign.ini", form, damage,
+                           [folder](const std::string& bytes) { return ListMessage(folder, bytes); }, turn, debrief});
     }
     return damages;
 }
@@ -379,6 +454,66 @@ TEST_F(DamagedStateProgramTest, PacificStateFilesDamagedStopTheTurnAndTheDebrief
     ExpectEach(CommonDamages(folder, "Smith,John", true), path, turn, debrief);
     ExpectAccepted(path, turn, debrief,
                    {"status.dat", "Damage.dat", "Summary.dat", "Squadron.dat", "campaign.ini", "logbook.pending"});
+}
+
+// Rows of the files both theatres' runs read. Their writers end every line
+// and never leave them empty: status.dat, Damage.dat and Squadron.dat (a
+// turn and a debriefing read them), the logbook's waiting lines (a turn).
+// Never empty, but whose last line may lack its end: the mission list (a
+// turn; an editor's), the career's copy of its nation file (both runs; the
+// nation file's own last line may lack it, and it is copied as it stands).
+// The kill summary's one line may lack its end. The logbook, only appended
+// to, gets its last line end back before a turn's lines.
+std::vector<LostEnd> LostEndRows() {
+    const std::vector<RunKind> both = {RunKind::kTurn, RunKind::kDebrief};
+    const std::vector<RunKind> turn = {RunKind::kTurn};
+    std::vector<LostEnd> rows;
+    for (End end : {End::kLfCut, End::kCrLfCut, End::kEmpty}) {
+        for (const char* file : {"status.dat", "Damage.dat", "Squadron.dat"}) rows.push_back({file, end, both, true});
+        rows.push_back({"logbook.pending", end, turn, true});
+    }
+    // A lone CR ends no line: empty, as the other program reads it.
+    rows.push_back({"status.dat", End::kLoneCr, both, true});
+    rows.push_back({"campaign.ini", End::kEmpty, turn, true});
+    rows.push_back({"campaign.ini", End::kLfCut, turn, false});
+    rows.push_back({"campaign.ini", End::kCrLfCut, turn, false});
+    rows.push_back({"conf.dat", End::kEmpty, both, true});
+    rows.push_back({"conf.dat", End::kLfCut, both, false});
+    rows.push_back({"Summary.dat", End::kLfCut, both, false});
+    rows.push_back({"Summary.dat", End::kCrLfCut, both, false});
+    rows.push_back({"logbook.dat", End::kLfCut, turn, false});
+    rows.push_back({"logbook.dat", End::kCrLfCut, turn, false});
+    return rows;
+}
+
+// A state file empty, or whose last line lost its line end (its LF, or its
+// CR LF: a copy cut short, an editor's save), where its form rules that out
+// stops each run that reads it with a message that says what is wrong, not
+// with a line quoted as one that cannot be parsed (the line may well
+// parse), exit code 1 and nothing changed; the run after the file is
+// mended ends as the undisturbed one. The files whose last line may lack
+// its end read so, as the undisturbed run.
+TEST_F(DamagedStateProgramTest, ACutOrEmptyStateFileSaysWhatIsWrong) {
+    const std::string europe = "Missions\\campaign\\de\\qarn_b_Sample\\";
+    const std::string europePath = "Missions/campaign/de/qarn_b_Sample/";
+    ASSERT_NO_FATAL_FAILURE(
+        FlyFirstTurn({"De", "2"}, europePath, {"x", europe, "2", "0", "0", "2"}, "Schmidt,Hans"));
+    std::vector<LostEnd> rows = LostEndRows();
+    // The kill list, only appended to (a European turn reads it).
+    rows.push_back({"kills.dat", End::kLfCut, {RunKind::kTurn}, false});
+    rows.push_back({"kills.dat", End::kCrLfCut, {RunKind::kTurn}, false});
+    int stopped = ExpectLostEnds(rows, europe, europePath, {"x", europe, "3", "0", "0", "2"},
+                                 {"debrief", europe, "0", "250", "2", "debrief.txt"});
+
+    // The Pacific career beside it, its first turn flown, the event log then
+    // of its mission.
+    const std::string pacific = "Missions\\campaign\\UN\\qarn_n_Sample\\";
+    const std::string pacificPath = "Missions/campaign/UN/qarn_n_Sample/";
+    ASSERT_NO_FATAL_FAILURE(
+        FlyFirstTurn({"UN", "1"}, pacificPath, {"x", pacific, "1", "0", "0", "1"}, "Smith,John"));
+    stopped += ExpectLostEnds(LostEndRows(), pacific, pacificPath, {"x", pacific, "2", "0", "0", "1"},
+                              {"debrief", pacific, "0", "250", "1", "debrief.txt"});
+    EXPECT_EQ(stopped, 52);
 }
 
 // A kill summary without its line end (the one line older builds wrote) and
@@ -491,7 +626,7 @@ TEST_F(DamagedStateProgramTest, TheWarsEndStopsAndTheRunsThatDoNotReadAFileGoOn)
         EXPECT_EQ(FolderFiles(run), before);
         const std::string log = Lf(BytesOf(fs::path(run) / "QarnERROR.log"));
         const std::string message =
-            std::string(file) == "campaign.ini" ? ListMessage(damaged) : CutMessage(file, damaged);
+            std::string(file) == "campaign.ini" ? ListMessage(folder, damaged) : CutMessage(folder, file, damaged);
         EXPECT_TRUE(EndsWith(log, message)) << log.substr(log.size() > 300 ? log.size() - 300 : 0);
     }
     // The kill summary cut short: its totals start afresh, the war ends.

@@ -363,6 +363,7 @@ TEST_F(VuskStateFiles, ACutOrEmptyFileSaysWhatIsWrong) {
         {"History.dat", "", history, empty, -101},
         {"Losses.dat", "Caen 1 2 3 4 5 6\r\nBayeux 1 2 3 4 5 6", losses, cut, -101},
         {"Losses.dat", "", losses, empty, -101},
+        {"Losses.dat", "\r", losses, empty, -101},  // a lone CR ends no line
         {"Airfields.dat", "Pervoe:7", airfields, cut, -101},
         {"Airfields.dat", "", airfields, empty, -101},
         {"Fleet.dat", "Red: 1 2 Blue: 3 4\r\nAKAGI", fleet, cut, -101},
