@@ -2,7 +2,11 @@
 // passes (European and Pacific debriefing and turn) against a crew table of
 // both sides, the player among them, and a small world of ground targets;
 // then the damage candidates finalized, the damage database and the
-// logbook written, and the turn's kill record.
+// logbook written, and the turn's kill record. The European debriefing
+// reads a fates-only turn pass alongside, as the debrief run does, on a copy
+// of the crew: the pair keeps MissionSuccess and draws no number, and the
+// fates it tells are those the European turn pass reads from the same log.
+#include "Property.h"
 #include "QarnRun.h"
 
 #include "qarn/campaign/CampaignContext.h"
@@ -17,11 +21,14 @@
 #include "qarn/world/WarDB.h"
 
 #include "common/text/FixedText.h"
+#include "platform/CrtRand.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -60,6 +67,19 @@ WarDB* World() {
     return world;
 }
 
+// Whether two crew tables tell the same fates: down, wounded, captured,
+// baled out, and where each came down (its bytes, a NaN read from the log
+// included).
+bool SameFates(const CrewEntry* a, const CrewEntry* b, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (a[i].down != b[i].down || a[i].wounded != b[i].wounded || a[i].captured != b[i].captured ||
+            a[i].bailedOut != b[i].bailedOut || std::memcmp(&a[i].downPoint, &b[i].downPoint, sizeof(Vec2)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -72,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteFile("Camp/.folder", "", 0);
     static const EventPass kPasses[] = {EventPass::EuropeDebrief, EventPass::EuropeTurn, EventPass::PacificDebrief,
                                         EventPass::PacificTurn};
+    // The crew as the fates-only pass told them, once it read the whole log.
+    std::vector<CrewEntry> asTurned;
     for (EventPass kind : kPasses) {
         fuzz::StartQarnRun();
         PacificTheatre = kind == EventPass::PacificDebrief || kind == EventPass::PacificTurn;
@@ -104,17 +126,55 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pass.planeDate = 30706;
         pass.missionDate = 30705;
         pass.missionStart = 12 * 60;
+        // Beside the European debriefing's: the crew as the mission's turn
+        // read the log, on a copy of the table, with no records of its own.
+        const bool alongside = kind == EventPass::EuropeDebrief;
+        std::vector<CrewEntry> fatesCrew(MissionCrew, MissionCrew + CrewCount);
+        EventLogPass fates;
+        fates.pass = EventPass::EuropeTurn;
+        fates.fatesOnly = true;
+        fates.lastMission = pass.lastMission;
+        fates.crew = fatesCrew.data();
+        fates.crewCount = CrewCount;
+        fates.context = context.get();
+        // Either value, by the input: the pair leaves it as it stands.
+        const bool success = size % 2 == 1;
+        MissionSuccess = success;
+        bool readWhole = false;
         fuzz::RunToStop([&] {
             std::FILE* log = std::fopen("eventlog.lst", "rb");
             if (!log) return;
             EventLogReader reader(pass);
-            reader.Read(log);
+            if (alongside) {
+                EventLogReader turnReader(fates);
+                reader.Read(log, &turnReader);
+            } else {
+                reader.Read(log);
+            }
             std::fclose(log);
-            damage->FinalizePlanes();
-            damage->Write("Camp\\");
-            logbook->WriteEvents("Camp\\");
-            WriteKillRecord("Camp\\", pass);
+            readWhole = true;
         });
+        if (readWhole && alongside) {
+            fuzz::Expect(MissionSuccess == success, "a debriefing and its fates-only pass leave MissionSuccess");
+            // The run's seed was set at its start (StartQarnRun).
+            const int next = CrtRand();
+            CrtSrand(1);
+            fuzz::Expect(next == CrtRand(), "a debriefing and its fates-only pass draw no number");
+            CrtSrand(1);
+            asTurned = fatesCrew;
+        }
+        if (readWhole && kind == EventPass::EuropeTurn && !asTurned.empty()) {
+            fuzz::Expect(SameFates(asTurned.data(), MissionCrew, CrewCount),
+                         "the fates-only pass tells the fates the European turn pass reads");
+        }
+        if (readWhole) {
+            fuzz::RunToStop([&] {
+                damage->FinalizePlanes();
+                damage->Write("Camp\\");
+                logbook->WriteEvents("Camp\\");
+                WriteKillRecord("Camp\\", pass);
+            });
+        }
         context->world = nullptr;
         fuzz::RemoveFile("Camp/Damage.dat");
         fuzz::RemoveFile("Camp/logbook.dat");

@@ -2,7 +2,11 @@
 // a test case captures it: "undefined" (a signed overflow, UBSan), "address"
 // (a write past a heap block, ASan), "leak" (a block never freed, which
 // LeakSanitizer reports at the end), "forked" (the overflow in a forked
-// child, as in a death test). Ends with 0 only when nothing stopped it.
+// child, as in a death test), "forked-leak" (the leak in a forked child that
+// ends as the suites' forked runs end, without exit handlers). Ends with 0
+// only when nothing stopped it.
+#include "ForkedChild.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -36,14 +40,15 @@ void Fault(const char* kind) {
 
 int main(int argc, char** argv) {
     const char* kind = argc > 1 ? argv[1] : "";
-    if (std::strcmp(kind, "forked") != 0) {
+    const bool leak = std::strcmp(kind, "forked-leak") == 0;
+    if (!leak && std::strcmp(kind, "forked") != 0) {
         Fault(kind);
         return 0;
     }
     const pid_t child = fork();
     if (child == 0) {
-        Fault("undefined");
-        _exit(0);
+        Fault(leak ? "leak" : "undefined");
+        testhost::EndForkedChild(0);
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) return 3;

@@ -2,9 +2,10 @@
 // the program's error stream: each fault of sanitizer_fault, its error
 // stream a file, must leave its report there. Every report ends the
 // program with the code no program of ours ends with, a leak's and
-// UndefinedBehaviorSanitizer's too: with leak checks off, or a report
-// ending with 1 (a debriefing's own code), a faulty program would pass
-// every test that judges it by its code.
+// UndefinedBehaviorSanitizer's too, and a leak's in a forked run that ends
+// without exit handlers (the suites' forked runs): with leak checks off, or
+// a report ending with 1 (a debriefing's own code), a faulty program would
+// pass every test that judges it by its code.
 #include "TempDir.h"
 
 #include <gmock/gmock.h>
@@ -50,6 +51,8 @@ TEST(SanitizerReports, AReportInACaptureReachesTheErrorStream) {
         {"leak", "ERROR: LeakSanitizer: detected memory leaks"},
         // A forked child's run time would otherwise write to a file of its own.
         {"forked", "runtime error: signed integer overflow"},
+        // No exit handler runs there, LeakSanitizer's neither.
+        {"forked-leak", "ERROR: LeakSanitizer: detected memory leaks"},
     };
     const testhost::TempDir dir;
     for (const auto& c : cases) {

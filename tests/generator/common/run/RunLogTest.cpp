@@ -1,5 +1,6 @@
 #include "common/run/RunLog.h"
 
+#include "fixtures/ChildProcess.h"
 #include "fixtures/InWorkFolder.h"
 
 #include "platform/Win32Test.h"
@@ -9,8 +10,6 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #endif
@@ -285,8 +284,7 @@ TEST_F(RunLog, ATextAfterAWriteCutShortBeginsALineOfItsOwn) {
     SetLogWriter(nullptr);
     LogText("one\n");
     std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
+    const int code = ExitCodeInChild(nullptr, 0, [] {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
@@ -297,10 +295,9 @@ TEST_F(RunLog, ATextAfterAWriteCutShortBeginsALineOfItsOwn) {
         limit.rlim_cur = hard;
         setrlimit(RLIMIT_FSIZE, &limit);
         LogText("Can't write x: nothing changed\n");
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(dir.Read("Qarn.log"), "one\r\nxxxxxxxxxx\r\nCan't write x: nothing changed\r\n");
 #endif
 }
