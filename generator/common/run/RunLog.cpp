@@ -36,6 +36,16 @@ bool EndsCut(std::FILE* file) {
 
 void AppendToQarnLog(const char* text) { AppendToLog(kLogName, text); }
 
+// Said once a run, before the first line logged after a folder's flush that
+// the file system does not offer (platform::FlushFolder), or at the run's end.
+const char kNoFolderFlush[] =
+    "The file system keeps no folder flush: the run goes on without it; a power cut soon after can undo its "
+    "renames\n";
+
+void SayNoFolderFlush() {
+    if (platform::TakeNoFolderFlush()) LogOnce(kNoFolderFlush);
+}
+
 // The texts this run has logged through LogOnce.
 std::set<std::string>& LoggedOnce() {
     static std::set<std::string>* logged = new std::set<std::string>;
@@ -91,6 +101,7 @@ void AppendToLog(const std::string& path, const char* text) {
 
 void LogText(const char* text) {
     if (!text) return;
+    SayNoFolderFlush();
     filecommit::WroteAfterCommit();
     (logWriter ? logWriter : AppendToQarnLog)(text);
 }
@@ -219,7 +230,9 @@ void LogSettled(const RecoveryReport& report) {
 
 bool EndRunLogged() {
     std::string journal;
-    switch (EndRunJournal(journal)) {
+    const JournalEnd end = EndRunJournal(journal);
+    SayNoFolderFlush();
+    switch (end) {
     case JournalEnd::kGone:
         return true;
     case JournalEnd::kUnflushed:

@@ -30,6 +30,10 @@ void SetLogWriter(LogWriter writer);
 // it so. Within a run, a text without its line end is followed as it is.
 void AppendToLog(const std::string& path, const char* text);
 
+// A folder's flush that the file system does not offer, taken as done
+// (platform::FlushFolder), is said once a run ("The file system keeps no
+// folder flush: ..."), before the first text logged after it, or at the
+// run's end (EndRunLogged).
 void LogText(const char* text);
 // The text and a newline.
 void LogLine(const char* text);

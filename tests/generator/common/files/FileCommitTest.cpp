@@ -1048,12 +1048,13 @@ TEST_F(FileCommitTest, AJournalOfTheVersionBeforeIsARecordOfARunThatEndedOrAJour
 // done ends the run as a failure, and its retry must still find the record
 // that the run ended: one that succeeds while the journal keeps its name
 // (held by another program with delete sharing, on Windows), or whose check
-// fails (never "not there").
+// fails (never "not there"). A file system that keeps no folder flush
+// leaves none to fail: the journal is gone.
 TEST_F(FileCommitTest, AJournalFoundGoneEndsTheRunOneNotKnownGoneLeavesTheRecord) {
 #ifdef _WIN32
     GTEST_SKIP() << "the flushes', deletions' and checks' test seams: the Linux build";
 #else
-    enum class Fault { kFlush, kFlushFullDisk, kNameStays, kCheck };
+    enum class Fault { kFlush, kFlushFullDisk, kNoFolderFlush, kNameStays, kCheck };
     const struct {
         const char* what;
         Fault fault;
@@ -1063,6 +1064,8 @@ TEST_F(FileCommitTest, AJournalFoundGoneEndsTheRunOneNotKnownGoneLeavesTheRecord
         {"the flush fails, the run's own journal", Fault::kFlush, false, JournalEnd::kUnflushed},
         {"the flush fails, the record a run matched", Fault::kFlush, true, JournalEnd::kUnflushed},
         {"the disk full, the run's own journal", Fault::kFlushFullDisk, false, JournalEnd::kUnflushed},
+        {"no folder flush kept, the run's own journal", Fault::kNoFolderFlush, false, JournalEnd::kGone},
+        {"no folder flush kept, the record a run matched", Fault::kNoFolderFlush, true, JournalEnd::kGone},
         {"the name stays, the run's own journal", Fault::kNameStays, false, JournalEnd::kKept},
         {"the name stays, the record a run matched", Fault::kNameStays, true, JournalEnd::kKept},
         {"the check fails, the run's own journal", Fault::kCheck, false, JournalEnd::kKept},
@@ -1092,6 +1095,9 @@ TEST_F(FileCommitTest, AJournalFoundGoneEndsTheRunOneNotKnownGoneLeavesTheRecord
             W32_FailFolderFlushes("camp", ENOSPC);
             W32_FailFileFlushes("commit.journal.staged", ENOSPC);
             break;
+        case Fault::kNoFolderFlush:
+            W32_FailFolderFlushes("camp", EINVAL);
+            break;
         case Fault::kNameStays:
             W32_KeepDeletedFiles("commit.journal");
             break;
@@ -1106,9 +1112,12 @@ TEST_F(FileCommitTest, AJournalFoundGoneEndsTheRunOneNotKnownGoneLeavesTheRecord
         W32_KeepDeletedFiles(nullptr);
         W32_FailFileChecks(nullptr, 0);
         EXPECT_EQ(ended, c.ended);
-        EXPECT_EQ(journal, "camp\\commit.journal");
+        EXPECT_EQ(platform::TakeNoFolderFlush(), c.fault == Fault::kNoFolderFlush);
+        if (c.ended != JournalEnd::kGone) {
+            EXPECT_EQ(journal, "camp\\commit.journal");
+        }
         RecoveryReport report;
-        if (c.ended == JournalEnd::kUnflushed) {
+        if (c.ended != JournalEnd::kKept) {
             EXPECT_EQ(Tree().count(kJournal), 0u) << "no record put back";
             EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kNothing);
             ExpectSameFiles(After(false), Tree());

@@ -23,8 +23,10 @@
 #include "common/run/CommandLine.h"
 #include "qarn/loadout/PlaneLookup.h"
 #include "qarn/run/Theatre.h"
+#include "vusk/run/RunExit.h"
 #include "vusk/run/ServerTurn.h"
 
+#include "platform/PathResolve.h"
 #include "platform/Win32Test.h"
 
 #include "TempDir.h"
@@ -381,6 +383,149 @@ TEST(StepAgainProgramTest, AFlushThatFailsAsAFileGoesInIsTheRunsFailure) {
         work.Run(c.server ? generate : turnWords, 0);
         EXPECT_TRUE(work.Said(c.server ? "land/Vusk.log" : "Qarn.log", "Interrupted run finished"));
         EXPECT_EQ(FolderDifference(undisturbed.Kept(), work.Kept()), "");
+    }
+#endif
+}
+
+#ifndef _WIN32
+// The step's run in a process of the test's own, in the installation's
+// folder as RunProgram runs it, every folder's flush answering 'error'
+// through the platform's stand-in (0: as the system answers).
+int RunWithFolderFlushes(const Installation& at, const std::vector<std::string>& args, int error) {
+    const std::string folder = at.Path();
+    std::fflush(nullptr);
+    return ExitCodeInChild(nullptr, 0, [&] {
+        if (chdir(folder.c_str()) != 0) return 2;
+        setenv("UX7_GEN_SEED", "5", 1);
+        setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
+        platform::TakeNoFolderFlush();  // as a process starts
+        if (error != 0) W32_FailFolderFlushes("*", error);
+        std::vector<std::string> words = {at.server ? "Vusk.exe" : "Qarn.exe"};
+        words.insert(words.end(), args.begin(), args.end());
+        if (at.server) {
+            ResetVuskRunState();
+            CommandVector argv = {};
+            for (std::size_t i = 0; i < words.size(); ++i) argv[i] = &words[i][0];
+            RunServerTurn(static_cast<int32_t>(words.size()), argv);
+        }
+        ResetQarnRunState();
+        SetPlaneLookup(PlaneLookup{nullptr, nullptr});  // the installation's planes
+        std::string line;
+        for (const std::string& word : args) line += (line.empty() ? "" : " ") + word;
+        return static_cast<int>(RunQarn(line.c_str()));
+    });
+}
+
+// The times a text stands in a log.
+int Count(const std::string& log, const std::string& text) {
+    int count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
+}
+#endif
+
+// A file system that keeps no folder flush: a folder's fsync (the folder
+// opened as one) answers EINVAL, as the kernel does where the file system
+// has no flush for folders, or EOPNOTSUPP, as some FUSE, network and
+// cluster volumes do. There is nothing to flush: every kind of run ends as
+// undisturbed, the same files and exit code, and says so once in its log.
+// A flush that fails (EIO, a read-only disk's EROFS) stays the run's
+// failure: its failure code and "Can't write", no such note.
+TEST(StepAgainProgramTest, OnAFileSystemWithoutFolderFlushesEveryRunEndsAsUndisturbed) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the flushes' test seam and fork: the Linux build";
+#else
+    const std::string kNote = "The file system keeps no folder flush: ";
+    using Words = std::vector<std::string>;
+    const auto emptyLog = [](const Installation& sim, const Words& career) {
+        sim.Run(career, 0);
+        WriteBytes(sim.Path("eventlog.lst"), "");
+    };
+    const struct {
+        const char* what;
+        bool server;
+        std::function<Words(const Installation&)> prepare;  // the step's words
+        int failed;                                         // the exit code of a failed run
+    } kinds[] = {
+        {"a new European career", false, [](const Installation&) { return Words{"De", "2"}; }, 1},
+        {"a European turn", false,
+         [&](const Installation& sim) {
+             emptyLog(sim, {"De", "2"});
+             return Words{"x", kEurope, "2", "0", "0", "2"};
+         },
+         1},
+        {"the European debrief run", false,
+         [&](const Installation& sim) {
+             emptyLog(sim, {"De", "2"});
+             return Words{"debrief", kEurope, "0", "250", "2", "debrief.txt"};
+         },
+         1},
+        {"a new Pacific career", false, [](const Installation&) { return Words{"UN", "1"}; }, 1},
+        {"a Pacific turn", false,
+         [&](const Installation& sim) {
+             emptyLog(sim, {"UN", "1"});
+             return Words{"x", kPacific, "2", "0", "0", "2"};
+         },
+         1},
+        {"the Pacific debrief run", false,
+         [&](const Installation& sim) {
+             emptyLog(sim, {"UN", "1"});
+             return Words{"debrief", kPacific, "0", "250", "1", "debrief.txt"};
+         },
+         1},
+        {"the Pacific war's end, its hall of fame's notice", false,
+         [](const Installation& sim) {
+             sim.Run({"UN", "1"}, 0);
+             const testhost::TempDir before;
+             int number = 1;
+             for (; number < 10; ++number) {
+                 CopyFolder(sim.Path(), before.Path());
+                 sim.EmptyTurn(kPacific, number);
+                 if (sim.Awaited(kPacificPath) == "last.mis") break;
+             }
+             CopyFolder(before.Path(), sim.Path());
+             WriteBytes(sim.Path("eventlog.lst"), "");
+             return Words{"x", kPacific, std::to_string(number), "0", "0", "2"};
+         },
+         1},
+        {"a Vusk generate", true, [](const Installation&) { return Words{"land/conf.dat"}; },
+         exitcode::NotGenerated & 0xFF},
+        {"a Vusk debriefing", true,
+         [](const Installation& server) {
+             server.Generate();
+             WriteBytes(server.Path("events.log"),
+                        serversession::PlaySection(
+                            serversession::ReadPlayed("VK(462)01", BytesOf(server.Path("land/VK(462)01.mis"))), 10));
+             return Words{"debrief", "land/conf.dat"};
+         },
+         exitcode::NotDebriefed},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.what);
+        const Installation start(k.server), undisturbed(k.server);
+        const Words args = k.prepare(start);
+        const char* log = k.server ? "land/Vusk.log" : "Qarn.log";
+        CopyFolder(start.Path(), undisturbed.Path());
+        const int code = RunWithFolderFlushes(undisturbed, args, 0);
+        ASSERT_NE(code, k.failed);
+        EXPECT_EQ(Count(undisturbed.Read(log), kNote), 0);
+        for (const int error : {EINVAL, EOPNOTSUPP, EIO, EROFS}) {
+            SCOPED_TRACE(error);
+            const bool none = error == EINVAL || error == EOPNOTSUPP;
+            const Installation work(k.server);
+            CopyFolder(start.Path(), work.Path());
+            if (none) {
+                EXPECT_EQ(RunWithFolderFlushes(work, args, error), code);
+                EXPECT_EQ(FolderDifference(FolderFiles(undisturbed.Path()), FolderFiles(work.Path())), "");
+                const std::string said = work.Read(log);
+                EXPECT_EQ(Count(said, kNote), 1) << said.substr(said.size() > 600 ? said.size() - 600 : 0);
+                continue;
+            }
+            EXPECT_EQ(RunWithFolderFlushes(work, args, error), k.failed);
+            const std::string said = work.Read(k.server ? log : "QarnERROR.log");
+            EXPECT_NE(said.find("Can't write "), std::string::npos) << said;
+            EXPECT_EQ(Count(said, kNote), 0);
+        }
     }
 #endif
 }
