@@ -80,6 +80,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -260,6 +261,16 @@ bool WriteWhole(const std::string& path, const std::string& bytes, bool* unflush
 // rename (its folder's flush): the temporary is gone then.
 bool Move(const std::string& from, const std::string& to) {
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH | MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
+// False when 'path' is known not to hold these bytes: other bytes, or no
+// file there (a folder is none); true when it holds them or cannot be read
+// now.
+bool MayHold(const std::string& path, const std::string& bytes) {
+    std::string there;
+    errno = 0;
+    if (ReadWhole(path, there)) return there == bytes;
+    return errno != ENOENT && errno != ENOTDIR && errno != EISDIR;
 }
 
 // Throws away a file of the commit's own (a new version, a temporary, a
@@ -836,7 +847,8 @@ CommitResult Commit(std::string& failed) {
     if (!SignatureNow(path, there)) StopUnreadableStateFile(named.c_str());
     if (there != "-" && (seen.key != PathKey(path) || there != seen.signature)) return Refuse(named, failed);
     const std::string temporary = path + kStaged;
-    if (Step() || !WriteWhole(temporary, EncodeJournal(journal))) {
+    const std::string bytes = EncodeJournal(journal);
+    if (Step() || !WriteWhole(temporary, bytes)) {
         Discard(temporary);
         return Refuse(named, failed);
     }
@@ -853,8 +865,9 @@ CommitResult Commit(std::string& failed) {
     const bool moved = !hooked && Move(temporary, path);
     // A move that failed after its rename (the flush of its folder) has
     // passed the commit point: the next start finishes the journal. So has
-    // one whose temporary cannot be looked at now.
-    if (hooked || (!moved && platform::PresenceOf(temporary) == Presence::kFile)) {
+    // one that cannot be told from it now, but not one whose temporary is
+    // still there or whose journal is not in place.
+    if (hooked || (!moved && (platform::PresenceOf(temporary) == Presence::kFile || !MayHold(path, bytes)))) {
         Discard(temporary);
         if (noticed) Discard(notice);
         return Refuse(named, failed);

@@ -371,36 +371,50 @@ TEST_F(FileCommitTest, AFlushThatFailsAtTheCommitPointOrANoticeIsAFailureThere) 
 // journal before it, which moves nothing (refused, nothing changed, no
 // notice left), or the flush of its folder after it, the journal in place:
 // that is past the commit point (unfinished, the next start finishes it),
-// never "nothing changed".
+// never "nothing changed". The same when the journal's temporary cannot be
+// looked at then: the journal not in place is no commit (a temporary left
+// goes at the next start), the journal in place is one.
 TEST_F(FileCommitTest, AJournalsRenameThatFailsAfterItIsPastTheCommitPoint) {
 #ifdef _WIN32
     GTEST_SKIP() << "the flushes' test seams: the Linux build";
 #else
     for (const bool after : {false, true}) {
-        SCOPED_TRACE(after ? "its folder's flush" : "the journal's flush");
-        Reset(kBefore);
-        BeginFileCommit(kCamp);
-        ASSERT_TRUE(Changes(true));
-        if (after) {
-            W32_FailFolderFlushes("camp", EIO);
-        } else {
-            W32_FailFileFlushes("commit.journal.staged", EIO);
+        for (const bool lookFails : {false, true}) {
+            SCOPED_TRACE(std::string(after ? "its folder's flush" : "the journal's flush") +
+                         (lookFails ? ", its temporary's look failing" : ""));
+            Reset(kBefore);
+            BeginFileCommit(kCamp);
+            ASSERT_TRUE(Changes(true));
+            if (after) {
+                W32_FailFolderFlushes("camp", EIO);
+            } else {
+                W32_FailFileFlushes("commit.journal.staged", EIO);
+            }
+            if (lookFails) W32_FailFileChecks("commit.journal.staged", EIO);
+            std::string failed;
+            const CommitResult result = CommitFiles(failed);
+            W32_FailFolderFlushes(nullptr, 0);
+            W32_FailFileFlushes(nullptr, 0);
+            W32_FailFileChecks(nullptr, 0);
+            EXPECT_EQ(failed, "camp\\commit.journal");
+            if (!after) {
+                EXPECT_EQ(result, CommitResult::kRefused);
+                FileTree left = Tree();
+                if (lookFails) {
+                    EXPECT_EQ(left.erase("camp/commit.journal.staged"), 1u) << "its temporary left";
+                }
+                ExpectSameFiles(kBefore, left);
+                RecoveryReport report;
+                EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kNothing) << report.file;
+                ExpectSameFiles(kBefore, Tree());
+                continue;
+            }
+            EXPECT_EQ(result, CommitResult::kUnfinished);
+            ASSERT_TRUE(Tree().count(kJournal));
+            RecoveryReport report;
+            EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished) << report.file;
+            ExpectSameFiles(After(true), WithoutRecord(Tree(), kJournal));
         }
-        std::string failed;
-        const CommitResult result = CommitFiles(failed);
-        W32_FailFolderFlushes(nullptr, 0);
-        W32_FailFileFlushes(nullptr, 0);
-        EXPECT_EQ(failed, "camp\\commit.journal");
-        if (!after) {
-            EXPECT_EQ(result, CommitResult::kRefused);
-            ExpectSameFiles(kBefore, Tree());
-            continue;
-        }
-        EXPECT_EQ(result, CommitResult::kUnfinished);
-        ASSERT_TRUE(Tree().count(kJournal));
-        RecoveryReport report;
-        EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished) << report.file;
-        ExpectSameFiles(After(true), WithoutRecord(Tree(), kJournal));
     }
 #endif
 }
