@@ -192,7 +192,7 @@ void DumpFileToLog(const char* path) {
 
 void SetFatalHandler(FatalHandler handler) { fatalHandler = handler; }
 
-void FatalErrorBeforeLog(const char* text) {
+void FatalErrorBeforeLog(const char* text, bool logInUse) {
     AbandonFiles();
     if (fatalHandler) {
         LogText(text);
@@ -201,6 +201,9 @@ void FatalErrorBeforeLog(const char* text) {
     Beep(2000, 500);
     QuietDelete("QarnERROR.log");
     QuietDelete("QarnERROR2.log");
+    // No "Qarn.log" after a fatal stop: the run before's is kept as the
+    // error logs keep it.
+    if (!logInUse) QuietRename("Qarn.log", "QarnERROR2.log");
     std::FILE* log = platform::OpenFile("QarnERROR.log", "wb");
     // A look on the way that fails (OpenFile cannot match the name's case):
     // the error log is made, or an earlier stop's gives way, all the same:

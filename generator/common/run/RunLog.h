@@ -71,12 +71,13 @@ void DumpFileToLog(const char* path);
 using FatalHandler = void (*)();
 void SetFatalHandler(FatalHandler handler);
 [[noreturn]] void FatalError();
-// Qarn's fatal stop before the run has opened its log, when another run may
-// be writing "Qarn.log": the beep, the error logs of earlier stops go, and
-// "QarnERROR.log" holds the banner and the text alone; "Qarn.log" and
-// "Qarn2.log" stay as they are. Exit code 1. (An installed stop gets the
-// text logged, then runs.)
-[[noreturn]] void FatalErrorBeforeLog(const char* text);
+// Qarn's fatal stop before the run has opened its log: the beep, the error
+// logs of earlier stops go, and "QarnERROR.log" holds the banner and the
+// text alone. "Qarn.log", the log of the run before, becomes
+// "QarnERROR2.log", unless another run holds this run's folders and may be
+// writing it ('logInUse'): then it and "Qarn2.log" stay as they are. Exit
+// code 1. (An installed stop gets the text logged, then runs.)
+[[noreturn]] void FatalErrorBeforeLog(const char* text, bool logInUse);
 
 // What a start or a settling of the notices (FileCommit.h) did besides its
 // own campaign's files: each notice found void and removed, a line.

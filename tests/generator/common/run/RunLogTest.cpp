@@ -199,7 +199,7 @@ TEST_F(RunLog, AFailedLookAtTheLogsFolderLeavesNoEarlierReasonBeforeTheLog) {
 #else
     dir.Write("QarnERROR.log", kBannerLine + "Can't parse line 1 in status.dat:\r\nx\r\n");
     W32_FailFileChecks(".", EIO);
-    UX7_EXPECT_EXIT(FatalErrorBeforeLog("Data directory in use by another run, nothing changed:\nQarn\\\n"),
+    UX7_EXPECT_EXIT(FatalErrorBeforeLog("Data directory in use by another run, nothing changed:\nQarn\\\n", true),
                     ::testing::ExitedWithCode(1), "");
     W32_FailFileChecks(nullptr, 0);
     EXPECT_EQ(dir.Read("QarnERROR.log"),
@@ -211,7 +211,9 @@ TEST_F(RunLog, AFailedLookAtTheLogsFolderLeavesNoEarlierReasonBeforeTheLog) {
 // Looks that fail from the run's start on, with no log of that name there
 // yet to write to: the stop before the log makes its error log, the new
 // run's log is made at its rotation, and either stop's error log ends with
-// its reason.
+// its reason. No "Qarn.log" is left after either (the run before's is
+// "QarnERROR2.log"), but one another run may be writing: a stop for a
+// folder in use.
 TEST_F(RunLog, AFailedLookFromTheStartStillMakesTheErrorLog) {
 #ifdef _WIN32
     GTEST_SKIP() << "looks that fail: the Linux build's seam";
@@ -221,10 +223,18 @@ TEST_F(RunLog, AFailedLookFromTheStartStillMakesTheErrorLog) {
         const char* when;
         void (*stop)();
         std::string errorLog;
+        bool logInUse;
     } cases[] = {
-        {"before the log",
-         [] { FatalErrorBeforeLog("Data directory in use by another run, nothing changed:\nQarn\\\n"); },
-         kBannerLine + "Data directory in use by another run, nothing changed:\r\nQarn\\\r\n"},
+        {"before the log, a folder in use",
+         [] { FatalErrorBeforeLog("Data directory in use by another run, nothing changed:\nQarn\\\n", true); },
+         kBannerLine + "Data directory in use by another run, nothing changed:\r\nQarn\\\r\n", true},
+        {"before the log, a lock file that cannot be opened",
+         [] {
+             FatalErrorBeforeLog("Data directory's lock file cannot be opened, nothing changed:\nQarn\\Qarn.lock\n",
+                                 false);
+         },
+         kBannerLine + "Data directory's lock file cannot be opened, nothing changed:\r\nQarn\\Qarn.lock\r\n",
+         false},
         {"from the rotation on",
          [] {
              RotateLogs();
@@ -232,7 +242,7 @@ TEST_F(RunLog, AFailedLookFromTheStartStillMakesTheErrorLog) {
              LogLine("Can't read .: nothing changed");
              FatalError();
          },
-         kBannerLine + "seed: 42\r\nCan't read .: nothing changed\r\n"},
+         kBannerLine + "seed: 42\r\nCan't read .: nothing changed\r\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
@@ -243,6 +253,8 @@ TEST_F(RunLog, AFailedLookFromTheStartStillMakesTheErrorLog) {
         W32_FailFileChecks(nullptr, 0);
         EXPECT_TRUE(dir.Exists("QarnERROR.log"));
         EXPECT_EQ(dir.Read("QarnERROR.log"), c.errorLog);
+        EXPECT_EQ(dir.Exists("Qarn.log"), c.logInUse);
+        EXPECT_EQ(dir.Read(c.logInUse ? "Qarn.log" : "QarnERROR2.log"), earlier);
     }
 #endif
 }
