@@ -16,7 +16,10 @@
 //  4. Commit point. The journal is renamed to "commit.journal", over the
 //     record the start left there and no other journal, and its folder is
 //     flushed. A failure before changes nothing; one after leaves the run to
-//     the next start, and ends it with its failure code.
+//     the next start, and ends it with its failure code. A rename that
+//     failed is one after unless the journal is known not to stand in
+//     place (its temporary still there, or other bytes or none under its
+//     name).
 //  5. Put in place. Each change goes through a temporary beside its target
 //     and a rename: new versions, then the files that name the others, then
 //     deletions; their folders are flushed; then the notice goes and the
