@@ -270,6 +270,7 @@ bool Move(const std::string& from, const std::string& to) {
 // file there (a folder is none); true when it holds them or cannot be read
 // now.
 bool MayHold(const std::string& path, const std::string& bytes) {
+    if (TestReadFails(path.c_str())) return true;
     std::string there;
     errno = 0;
     if (ReadWhole(path, there)) return there == bytes;

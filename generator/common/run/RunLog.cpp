@@ -102,6 +102,11 @@ void AppendToLog(const std::string& path, const char* text) {
 void LogText(const char* text) {
     if (!text) return;
     SayNoFolderFlush();
+    LogSeedLine(text);
+}
+
+void LogSeedLine(const char* text) {
+    if (!text) return;
     filecommit::WroteAfterCommit();
     (logWriter ? logWriter : AppendToQarnLog)(text);
 }
@@ -198,11 +203,19 @@ void FatalErrorBeforeLog(const char* text, bool logInUse) {
         LogText(text);
         fatalHandler();
     }
+    if (!logInUse) {
+        // As every fatal stop: the reason at the end of the log as it stands
+        // (the run before's), which becomes "QarnERROR.log".
+        KnownEnds().erase(kLogName);
+        AppendToQarnLog(text);
+        if (KnownEnds().count(kLogName)) QarnFatalStop();
+    }
+    // The log in use by another run, or none took the reason (none there,
+    // and a look failing): the error log holds it alone.
     Beep(2000, 500);
     QuietDelete("QarnERROR.log");
     QuietDelete("QarnERROR2.log");
-    // No "Qarn.log" after a fatal stop: the run before's is kept as the
-    // error logs keep it.
+    // No "Qarn.log" after a fatal stop but another run's.
     if (!logInUse) QuietRename("Qarn.log", "QarnERROR2.log");
     std::FILE* log = platform::OpenFile("QarnERROR.log", "wb");
     // A look on the way that fails (OpenFile cannot match the name's case):

@@ -35,6 +35,9 @@ void AppendToLog(const std::string& path, const char* text);
 // folder flush: ..."), before the first text logged after it, or at the
 // run's end (EndRunLogged).
 void LogText(const char* text);
+// The line that follows a run's banner (Qarn's seed), which no note goes
+// before.
+void LogSeedLine(const char* text);
 // The text and a newline.
 void LogLine(const char* text);
 // A printf-style text of the program's own (never a text from a data file:
@@ -71,12 +74,14 @@ void DumpFileToLog(const char* path);
 using FatalHandler = void (*)();
 void SetFatalHandler(FatalHandler handler);
 [[noreturn]] void FatalError();
-// Qarn's fatal stop before the run has opened its log: the beep, the error
-// logs of earlier stops go, and "QarnERROR.log" holds the banner and the
-// text alone. "Qarn.log", the log of the run before, becomes
-// "QarnERROR2.log", unless another run holds this run's folders and may be
-// writing it ('logInUse'): then it and "Qarn2.log" stay as they are. Exit
-// code 1. (An installed stop gets the text logged, then runs.)
+// Qarn's fatal stop before the run has opened its log: the text is logged
+// and the stop is FatalError's, the run before's log becoming
+// "QarnERROR.log". When another run holds this run's folders and may be
+// writing "Qarn.log" ('logInUse'), or no log takes the text, the beep and
+// the error logs of earlier stops go, "QarnERROR.log" holds the banner and
+// the text alone, and "Qarn.log" and "Qarn2.log" stay as they are (in use)
+// or "Qarn.log" becomes "QarnERROR2.log". Exit code 1. (An installed stop
+// gets the text logged, then runs.)
 [[noreturn]] void FatalErrorBeforeLog(const char* text, bool logInUse);
 
 // What a start or a settling of the notices (FileCommit.h) did besides its

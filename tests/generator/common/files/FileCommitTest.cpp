@@ -378,10 +378,16 @@ TEST_F(FileCommitTest, AJournalsRenameThatFailsAfterItIsPastTheCommitPoint) {
 #ifdef _WIN32
     GTEST_SKIP() << "the flushes' test seams: the Linux build";
 #else
+    // Past its rename, a journal that cannot be read back now is taken as in
+    // place: the next start finishes it.
     for (const bool after : {false, true}) {
-        for (const bool lookFails : {false, true}) {
+        for (const int look : {0, 1, 2}) {
+            const bool lookFails = look > 0;
+            const bool readFails = look > 1;
+            if (readFails && !after) continue;
             SCOPED_TRACE(std::string(after ? "its folder's flush" : "the journal's flush") +
-                         (lookFails ? ", its temporary's look failing" : ""));
+                         (lookFails ? ", its temporary's look failing" : "") +
+                         (readFails ? ", the journal's read failing" : ""));
             Reset(kBefore);
             BeginFileCommit(kCamp);
             ASSERT_TRUE(Changes(true));
@@ -391,8 +397,10 @@ TEST_F(FileCommitTest, AJournalsRenameThatFailsAfterItIsPastTheCommitPoint) {
                 W32_FailFileFlushes("commit.journal.staged", EIO);
             }
             if (lookFails) W32_FailFileChecks("commit.journal.staged", EIO);
+            if (readFails) testhost::SetEnv("UX7_TEST_READ_FAIL", "commit.journal");
             std::string failed;
             const CommitResult result = CommitFiles(failed);
+            testhost::UnsetEnv("UX7_TEST_READ_FAIL");
             W32_FailFolderFlushes(nullptr, 0);
             W32_FailFileFlushes(nullptr, 0);
             W32_FailFileChecks(nullptr, 0);

@@ -45,6 +45,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -538,6 +539,39 @@ TEST(StepAgainProgramTest, OnAFileSystemWithoutFolderFlushesEveryRunEndsAsUndist
             EXPECT_EQ(Count(said, kNote), 0);
         }
     }
+
+    // A turn stopped past its commit point, then run again: the start that
+    // finishes its journal flushes before the run's seed is logged; the
+    // seed still follows the banner, the note after it.
+    const Installation start(false), undisturbed(false), work(false);
+    EmptyLogAfter(start, {"De", "2"});
+    const std::vector<std::string> turn = {"x", kEurope, "2", "0", "0", "2"};
+    CopyFolder(start.Path(), undisturbed.Path());
+    ASSERT_EQ(RunWithSeams(undisturbed, turn), 0);
+    CopyFolder(start.Path(), work.Path());
+    const auto noFlush = [] { W32_FailFolderFlushes("*", EINVAL); };
+    int past = 0;
+    for (int step = 1; step < 100 && past == 0; ++step) {
+        CopyFolder(start.Path(), work.Path());
+        const int code = RunWithSeams(work, turn, [&] {
+            noFlush();
+            setenv("UX7_TEST_COMMIT_STOP", std::to_string(step).c_str(), 1);
+        });
+        if (code == filecommit::kStoppedAfterCommitExit) past = step;
+    }
+    ASSERT_GT(past, 0) << "no step past the commit point";
+    ASSERT_EQ(RunWithSeams(work, turn, noFlush), 0);
+    EXPECT_EQ(FolderDifference(FolderFiles(undisturbed.Path()), FolderFiles(work.Path())), "");
+    std::vector<std::string> lines;
+    std::istringstream said(work.Read("Qarn.log"));
+    for (std::string line; std::getline(said, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "seed: 5");
+    EXPECT_EQ(lines[2].rfind(kNote, 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "Interrupted run finished");
 #endif
 }
 

@@ -651,8 +651,9 @@ TEST_F(CampaignTurnProgramTest, ASecondRunOnACampaignHeldPastTheWaitStops) {
 // new Pacific career (whose folder is not there yet) on the data folder's,
 // each stop: exit 1, the reason and the lock file at the end of
 // "QarnERROR.log", every file as it was, and no "Qarn.log" left (the run
-// before's is "QarnERROR2.log", though a turn or debrief run stops before
-// it opens its log: no other run holds the folder). So does a new
+// before's log is kept in the error logs: a turn or debrief run stops
+// before it opens its own, and the reason goes at the end of the run
+// before's; no other run holds the folder). So does a new
 // Pacific career whose data folder's lock file cannot be opened only when
 // it takes that folder again, after its start.
 TEST_F(CampaignTurnProgramTest, ALockFileThatCannotBeOpenedStopsTheRun) {
@@ -702,7 +703,12 @@ TEST_F(CampaignTurnProgramTest, ALockFileThatCannotBeOpenedStopsTheRun) {
         const std::string error = Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log"));
         EXPECT_EQ(error.substr(error.size() - std::min(error.size(), c.message.size())), c.message) << error;
         EXPECT_FALSE(fs::exists(fs::path(dir.Path()) / "Qarn.log"));
-        EXPECT_EQ(ReadBytes(fs::path(dir.Path()) / "QarnERROR2.log"), log);
+        const bool beforeItsLog = c.args[0] == "x" || c.args[0] == "debrief";
+        if (beforeItsLog) {
+            EXPECT_EQ(error, Lf(log) + c.message);
+        } else {
+            EXPECT_EQ(ReadBytes(fs::path(dir.Path()) / "QarnERROR2.log"), log);
+        }
         fs::remove(lock);
     }
     // Only the later lock fails: a new Pacific career takes the data folder
@@ -727,12 +733,12 @@ TEST_F(CampaignTurnProgramTest, ALockFileThatCannotBeOpenedStopsTheRun) {
     EXPECT_EQ(Lf(ReadBytes(fs::path(dir.Path()) / kPath / "kills.dat")), "30705 LA_5\n");
 }
 
-// A turn or debrief run on a campaign folder that is not there stops: when
-// the look at the folder works, as its status.dat is missing, its log
-// opened; when that look fails, before its log, as the lock file cannot be
-// opened there (a folder whether there cannot be told is no missing one).
-// Either fatal stop leaves no "Qarn.log": the run before's log stays in the
-// error logs, the stop's reason at the end of "QarnERROR.log".
+// A turn or debrief run on a campaign folder that is not there stops before
+// it opens its log: when the look at the folder works, as its status.dat
+// is missing; when that look fails, as the lock file cannot be opened there
+// (a folder whether there cannot be told is no missing one). Either fatal
+// stop leaves no "Qarn.log": the stop's reason at the end of the run
+// before's log, which is "QarnERROR.log".
 TEST_F(CampaignTurnProgramTest, AFatalStopLeavesNoQarnLogWhetherOrNotTheLookAtTheFolderWorks) {
 #ifdef _WIN32
     GTEST_SKIP() << "looks that fail: the Linux build's seam, and fork";
@@ -764,9 +770,7 @@ TEST_F(CampaignTurnProgramTest, AFatalStopLeavesNoQarnLogWhetherOrNotTheLookAtTh
             const std::string reason =
                 lookFails ? "Campaign directory's lock file cannot be opened, nothing changed:\n" + gone + "Qarn.lock\n"
                           : "Qarn: can't open status.dat" + gone + "status.dat\n";
-            EXPECT_TRUE(EndsWith(error, reason)) << error;
-            const std::string kept = error + (dir.Exists("QarnERROR2.log") ? ReadLf("QarnERROR2.log") : "");
-            EXPECT_NE(kept.find("= the run before =\nMission done\n"), std::string::npos) << kept;
+            EXPECT_EQ(error, "= the run before =\nMission done\n" + reason);
         }
     }
 #endif
