@@ -1,6 +1,7 @@
 #include "platform/PathResolve.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -28,6 +29,10 @@ namespace platform {
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A folder's flush taken as done where the file system keeps none, not yet
+// taken (TakeNoFolderFlush).
+std::atomic<bool> noFolderFlush{false};
 
 std::vector<std::string> SplitComponents(const std::string& name) {
     std::vector<std::string> parts;
@@ -134,7 +139,7 @@ int FaultOfRead(const std::string& folder, std::size_t read) {
 int FaultOfFlush(const std::string& folder) {
     ReadFault& fault = FolderReadFault();
     std::lock_guard<std::mutex> guard(fault.lock);
-    return IsFaultFolder(folder, fault.flushFolder) ? fault.flushError : 0;
+    return fault.flushFolder == "*" || IsFaultFolder(folder, fault.flushFolder) ? fault.flushError : 0;
 }
 
 // True while W32_FailOneFlush waits for a flush of that kind.
@@ -513,19 +518,35 @@ bool FlushFolder(const std::string& folder) {
     (void)folder;
     return true;  // a rename with write-through is on the disk already
 #else
-    if (const int fault = FaultOfFlush(folder.empty() ? "." : folder)) {
-        errno = fault;
-        return false;
+    const std::string path = folder.empty() ? "." : folder;
+    int error = FaultOfFlush(path);
+    if (error == 0) {
+        const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) return false;
+        error = fsync(fd) == 0 ? 0 : errno;
+        close(fd);
     }
-    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    const int error = fsync(fd) == 0 ? 0 : errno;
-    close(fd);
+    return FolderFlushAnswer(error);
+#endif
+}
+
+#ifndef _WIN32
+bool FolderFlushAnswer(int error) {
+    // The folder was opened as one: these say the file system has no flush
+    // for folders (the kernel answers so before any write-back; some FUSE,
+    // network and cluster volumes answer so themselves). A failed
+    // write-back comes as EIO, ENOSPC, EDQUOT or EROFS.
+    if (error == EINVAL || error == EOPNOTSUPP) {
+        noFolderFlush.store(true);
+        return true;
+    }
     // The flush's error, as errno says it.
     if (error != 0) errno = error;
     return error == 0;
-#endif
 }
+#endif
+
+bool TakeNoFolderFlush() { return noFolderFlush.exchange(false); }
 
 std::string WorkingFolder() {
     std::string folder;

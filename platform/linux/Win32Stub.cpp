@@ -385,9 +385,12 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
         return FALSE;
     }
     if (!through) return TRUE;
+    // The seam's failure of the folders' flush answers as a flush would.
     if (const int error = platform::FaultOfOneFlush(W32_FLUSH_RENAMED, target)) {
-        lastError = CodeOf(error);
-        return FALSE;
+        if (!platform::FolderFlushAnswer(error)) {
+            lastError = CodeOf(error);
+            return FALSE;
+        }
     }
     std::vector<std::string> folders = {FolderPart(target)};
     if (FolderPart(source) != folders.front()) folders.push_back(FolderPart(source));

@@ -189,11 +189,18 @@ TEST_F(InTempFolder, AMoveWithWriteThroughFailsWhenAFlushFails) {
         {"the file's flush, a full disk", "camp\\damage.dat.tmp", "damage.dat.tmp", nullptr, ENOSPC, kThrough,
          false, false, 112},
         {"the folder's flush", "camp\\damage.dat.tmp", nullptr, "CAMP", EIO, kThrough, false, true, 1117},
+        {"the folder's flush, a read-only disk", "camp\\damage.dat.tmp", nullptr, "camp", EROFS, kThrough, false,
+         true, 31},
         {"the source's folder's flush", "staging\\damage.dat.tmp", nullptr, "staging", ENOSPC, kThrough, false,
          true, 112},
         {"another folder's flush", "camp\\damage.dat.tmp", "other.dat", "staging", EIO, kThrough, true, true, 0},
         {"no write-through", "camp\\damage.dat.tmp", "damage.dat.tmp", "camp", EIO, MOVEFILE_REPLACE_EXISTING, true,
          true, 0},
+        // A file system that keeps no folder flush: nothing more to do.
+        {"the folders' flush, none kept (EINVAL)", "staging\\damage.dat.tmp", nullptr, "*", EINVAL, kThrough, true,
+         true, 0},
+        {"the folders' flush, none kept (EOPNOTSUPP)", "staging\\damage.dat.tmp", nullptr, "*", EOPNOTSUPP, kThrough,
+         true, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -205,6 +212,7 @@ TEST_F(InTempFolder, AMoveWithWriteThroughFailsWhenAFlushFails) {
         const BOOL moved = MoveFileExA(c.from, "camp\\damage.dat", c.flags);
         const DWORD code = GetLastError();
         EXPECT_EQ(platform::MoveFailedAtItsFlush(), !c.moves && !c.moved);
+        EXPECT_EQ(platform::TakeNoFolderFlush(), c.error == EINVAL || c.error == EOPNOTSUPP);
         W32_FailFileFlushes(nullptr, 0);
         W32_FailFolderFlushes(nullptr, 0);
         EXPECT_EQ(moved != FALSE, c.moves);
@@ -271,6 +279,58 @@ TEST_F(InTempFolder, OneNamedFlushFailsOnce) {
         EXPECT_TRUE(MoveFileExA("camp\\damage.dat.tmp", "camp\\damage.dat", kThrough));
         EXPECT_EQ(dir.Read("camp/damage.dat"), "new");
         W32_FailOneFlush(0, nullptr, 0);
+    }
+}
+
+// A folder's flush that answers EINVAL or EOPNOTSUPP (the folder opened as
+// one) finds a file system that keeps no folder flush: it is done, noted
+// once; the system's own answer (procfs keeps none) and the seam's are
+// taken alike, so is a move's with write-through after its rename. Every
+// other answer, a failed write-back's or a read-only disk's, is a failure
+// with its errno, as a file's flush that answers EINVAL is.
+TEST_F(InTempFolder, AFolderFlushTheFileSystemDoesNotKeepIsDoneAndNoted) {
+    constexpr DWORD kThrough = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    dir.Write("camp/x", "");
+    platform::TakeNoFolderFlush();
+    // The system's answers: a folder on the disk, and procfs's.
+    EXPECT_TRUE(platform::FlushFolder("camp"));
+    EXPECT_FALSE(platform::TakeNoFolderFlush());
+    EXPECT_TRUE(platform::FlushFolder("/proc"));
+    EXPECT_TRUE(platform::TakeNoFolderFlush());
+    EXPECT_FALSE(platform::TakeNoFolderFlush()) << "taken";
+    for (const int error : {EINVAL, EOPNOTSUPP, EIO, ENOSPC, EDQUOT, EROFS}) {
+        SCOPED_TRACE(error);
+        const bool none = error == EINVAL || error == EOPNOTSUPP;
+        W32_FailFolderFlushes("camp", error);
+        errno = 0;
+        EXPECT_EQ(platform::FlushFolder("camp"), none);
+        if (!none) {
+            EXPECT_EQ(errno, error);
+        }
+        EXPECT_EQ(platform::FlushFolder("camp"), none) << "no retry passes it";
+        W32_FailFolderFlushes(nullptr, 0);
+        EXPECT_EQ(platform::TakeNoFolderFlush(), none);
+        // A move's flush of its folder after its rename, failing once.
+        dir.Write("camp/damage.dat.tmp", "new");
+        W32_FailOneFlush(W32_FLUSH_RENAMED, "damage.dat", error);
+        EXPECT_EQ(MoveFileExA("camp\\damage.dat.tmp", "camp\\damage.dat", kThrough) != FALSE, none);
+        W32_FailOneFlush(0, nullptr, 0);
+        EXPECT_EQ(dir.Read("camp/damage.dat"), "new");
+        EXPECT_EQ(platform::TakeNoFolderFlush(), none);
+        // A file's flush is no folder's.
+        dir.Write("camp/damage.dat.tmp", "newer");
+        W32_FailFileFlushes("damage.dat.tmp", error);
+        EXPECT_FALSE(MoveFileExA("camp\\damage.dat.tmp", "camp\\damage.dat", kThrough));
+        W32_FailFileFlushes(nullptr, 0);
+        EXPECT_EQ(dir.Read("camp/damage.dat"), "new");
+        EXPECT_FALSE(platform::TakeNoFolderFlush());
+        std::FILE* file = std::fopen((dir.Path() + "/camp/written.dat").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        W32_FailOneFlush(W32_FLUSH_WRITTEN, "written.dat", error);
+        EXPECT_FALSE(platform::FlushFile(file));
+        W32_FailOneFlush(0, nullptr, 0);
+        std::fclose(file);
+        EXPECT_FALSE(platform::TakeNoFolderFlush());
     }
 }
 

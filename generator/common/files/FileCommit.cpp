@@ -16,7 +16,10 @@
 //  4. Commit point. The journal is renamed to "commit.journal", over the
 //     record the start left there and no other journal, and its folder is
 //     flushed. A failure before changes nothing; one after leaves the run to
-//     the next start, and ends it with its failure code.
+//     the next start, and ends it with its failure code. A rename that
+//     failed is one after unless the journal is known not to stand in
+//     place (its temporary still there, or other bytes or none under its
+//     name).
 //  5. Put in place. Each change goes through a temporary beside its target
 //     and a rename: new versions, then the files that name the others, then
 //     deletions; their folders are flushed; then the notice goes and the
@@ -80,6 +83,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -260,6 +264,17 @@ bool WriteWhole(const std::string& path, const std::string& bytes, bool* unflush
 // rename (its folder's flush): the temporary is gone then.
 bool Move(const std::string& from, const std::string& to) {
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH | MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
+// False when 'path' is known not to hold these bytes: other bytes, or no
+// file there (a folder is none); true when it holds them or cannot be read
+// now.
+bool MayHold(const std::string& path, const std::string& bytes) {
+    if (TestReadFails(path.c_str())) return true;
+    std::string there;
+    errno = 0;
+    if (ReadWhole(path, there)) return there == bytes;
+    return errno != ENOENT && errno != ENOTDIR && errno != EISDIR;
 }
 
 // Throws away a file of the commit's own (a new version, a temporary, a
@@ -836,7 +851,8 @@ CommitResult Commit(std::string& failed) {
     if (!SignatureNow(path, there)) StopUnreadableStateFile(named.c_str());
     if (there != "-" && (seen.key != PathKey(path) || there != seen.signature)) return Refuse(named, failed);
     const std::string temporary = path + kStaged;
-    if (Step() || !WriteWhole(temporary, EncodeJournal(journal))) {
+    const std::string bytes = EncodeJournal(journal);
+    if (Step() || !WriteWhole(temporary, bytes)) {
         Discard(temporary);
         return Refuse(named, failed);
     }
@@ -853,8 +869,9 @@ CommitResult Commit(std::string& failed) {
     const bool moved = !hooked && Move(temporary, path);
     // A move that failed after its rename (the flush of its folder) has
     // passed the commit point: the next start finishes the journal. So has
-    // one whose temporary cannot be looked at now.
-    if (hooked || (!moved && platform::PresenceOf(temporary) == Presence::kFile)) {
+    // one that cannot be told from it now, but not one whose temporary is
+    // still there or whose journal is not in place.
+    if (hooked || (!moved && (platform::PresenceOf(temporary) == Presence::kFile || !MayHold(path, bytes)))) {
         Discard(temporary);
         if (noticed) Discard(notice);
         return Refuse(named, failed);

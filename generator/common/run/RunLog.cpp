@@ -36,6 +36,16 @@ bool EndsCut(std::FILE* file) {
 
 void AppendToQarnLog(const char* text) { AppendToLog(kLogName, text); }
 
+// Said once a run, before the first line logged after a folder's flush that
+// the file system does not offer (platform::FlushFolder), or at the run's end.
+const char kNoFolderFlush[] =
+    "The file system keeps no folder flush: the run goes on without it; a power cut soon after can undo its "
+    "renames\n";
+
+void SayNoFolderFlush() {
+    if (platform::TakeNoFolderFlush()) LogOnce(kNoFolderFlush);
+}
+
 // The texts this run has logged through LogOnce.
 std::set<std::string>& LoggedOnce() {
     static std::set<std::string>* logged = new std::set<std::string>;
@@ -90,6 +100,12 @@ void AppendToLog(const std::string& path, const char* text) {
 }
 
 void LogText(const char* text) {
+    if (!text) return;
+    SayNoFolderFlush();
+    LogSeedLine(text);
+}
+
+void LogSeedLine(const char* text) {
     if (!text) return;
     filecommit::WroteAfterCommit();
     (logWriter ? logWriter : AppendToQarnLog)(text);
@@ -181,15 +197,26 @@ void DumpFileToLog(const char* path) {
 
 void SetFatalHandler(FatalHandler handler) { fatalHandler = handler; }
 
-void FatalErrorBeforeLog(const char* text) {
+void FatalErrorBeforeLog(const char* text, bool logInUse) {
     AbandonFiles();
     if (fatalHandler) {
         LogText(text);
         fatalHandler();
     }
+    if (!logInUse) {
+        // As every fatal stop: the reason at the end of the log as it stands
+        // (the run before's), which becomes "QarnERROR.log".
+        KnownEnds().erase(kLogName);
+        AppendToQarnLog(text);
+        if (KnownEnds().count(kLogName)) QarnFatalStop();
+    }
+    // The log in use by another run, or none took the reason (none there,
+    // and a look failing): the error log holds it alone.
     Beep(2000, 500);
     QuietDelete("QarnERROR.log");
     QuietDelete("QarnERROR2.log");
+    // No "Qarn.log" after a fatal stop but another run's.
+    if (!logInUse) QuietRename("Qarn.log", "QarnERROR2.log");
     std::FILE* log = platform::OpenFile("QarnERROR.log", "wb");
     // A look on the way that fails (OpenFile cannot match the name's case):
     // the error log is made, or an earlier stop's gives way, all the same:
@@ -219,7 +246,9 @@ void LogSettled(const RecoveryReport& report) {
 
 bool EndRunLogged() {
     std::string journal;
-    switch (EndRunJournal(journal)) {
+    const JournalEnd end = EndRunJournal(journal);
+    SayNoFolderFlush();
+    switch (end) {
     case JournalEnd::kGone:
         return true;
     case JournalEnd::kUnflushed:

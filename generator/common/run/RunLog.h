@@ -30,7 +30,14 @@ void SetLogWriter(LogWriter writer);
 // it so. Within a run, a text without its line end is followed as it is.
 void AppendToLog(const std::string& path, const char* text);
 
+// A folder's flush that the file system does not offer, taken as done
+// (platform::FlushFolder), is said once a run ("The file system keeps no
+// folder flush: ..."), before the first text logged after it, or at the
+// run's end (EndRunLogged).
 void LogText(const char* text);
+// The line that follows a run's banner (Qarn's seed), which no note goes
+// before.
+void LogSeedLine(const char* text);
 // The text and a newline.
 void LogLine(const char* text);
 // A printf-style text of the program's own (never a text from a data file:
@@ -67,12 +74,15 @@ void DumpFileToLog(const char* path);
 using FatalHandler = void (*)();
 void SetFatalHandler(FatalHandler handler);
 [[noreturn]] void FatalError();
-// Qarn's fatal stop before the run has opened its log, when another run may
-// be writing "Qarn.log": the beep, the error logs of earlier stops go, and
-// "QarnERROR.log" holds the banner and the text alone; "Qarn.log" and
-// "Qarn2.log" stay as they are. Exit code 1. (An installed stop gets the
-// text logged, then runs.)
-[[noreturn]] void FatalErrorBeforeLog(const char* text);
+// Qarn's fatal stop before the run has opened its log: the text is logged
+// and the stop is FatalError's, the run before's log becoming
+// "QarnERROR.log". When another run holds this run's folders and may be
+// writing "Qarn.log" ('logInUse'), or no log takes the text, the beep and
+// the error logs of earlier stops go, "QarnERROR.log" holds the banner and
+// the text alone, and "Qarn.log" and "Qarn2.log" stay as they are (in use)
+// or "Qarn.log" becomes "QarnERROR2.log". Exit code 1. (An installed stop
+// gets the text logged, then runs.)
+[[noreturn]] void FatalErrorBeforeLog(const char* text, bool logInUse);
 
 // What a start or a settling of the notices (FileCommit.h) did besides its
 // own campaign's files: each notice found void and removed, a line.

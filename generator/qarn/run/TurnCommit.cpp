@@ -93,10 +93,15 @@ void LockDataFolder() {
 
 void LockCampaignFolder(const std::string& campaignDir, bool logOpen) {
     // The data folder too, for the start: its files are every campaign's.
-    std::string text = LockStop(LockRunFolder(campaignDir, kLockName), "Campaign", campaignDir);
-    if (text.empty()) text = LockStop(LockRunFolder(kDataFolder, kLockName), "Data", kDataFolder);
+    RunLock lock = LockRunFolder(campaignDir, kLockName);
+    std::string text = LockStop(lock, "Campaign", campaignDir);
+    if (text.empty()) {
+        lock = LockRunFolder(kDataFolder, kLockName);
+        text = LockStop(lock, "Data", kDataFolder);
+    }
     if (!text.empty()) {
-        if (!logOpen) FatalErrorBeforeLog(text.c_str());
+        // Another run that holds a folder may be writing "Qarn.log".
+        if (!logOpen) FatalErrorBeforeLog(text.c_str(), lock == RunLock::kInUse);
         LogText(text.c_str());
         FatalError();
     }

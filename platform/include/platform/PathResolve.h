@@ -93,8 +93,13 @@ bool FlushFile(std::FILE* file);
 // Flushes a folder's entries (the names a rename gave) to the disk; a
 // resolved path, "" for the working folder. Windows needs nothing (its
 // renames with write-through are on the disk). False when it failed, errno
-// its error (Linux).
+// its error (Linux). A file system that keeps no folder flush (Linux: the
+// folder's fsync answers EINVAL or EOPNOTSUPP) leaves nothing to do: true,
+// and noted for TakeNoFolderFlush.
 bool FlushFolder(const std::string& folder);
+// True when a folder's flush was so taken as done since the last call (a
+// move's with write-through included); the call takes the note.
+bool TakeNoFolderFlush();
 // True when this thread's last MoveFileExA with MOVEFILE_WRITE_THROUGH
 // failed at the flush of its file before the rename, nothing moved (the
 // Linux stand-in; Windows flushes after the rename: never). Such a flush is
@@ -128,6 +133,10 @@ int ReadFolderNames(const std::string& folder, std::vector<std::string>& names);
 // flush of its kind naming 'path' (its last part), or 0; the seam's one
 // failure is then spent.
 int FaultOfOneFlush(int kind, const std::string& path);
+// FlushFolder's answer to its folder's flush that ended with 'error' (0, or
+// its errno; the test seams' included): true when done or when the file
+// system keeps no folder flush (noted), else false with errno set to it.
+bool FolderFlushAnswer(int error);
 #endif
 
 // Case-insensitive wildcard match of '*' and '?' (ASCII case).

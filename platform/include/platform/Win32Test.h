@@ -42,10 +42,11 @@ void W32_FailFolderRead(const char* folder, int error, int afterNames, int listi
 // The listings of that folder begun since (each one counted, whether it
 // fails or not).
 int W32_FolderListings(void);
-// Flushes of a folder whose last name part is 'folder' (any case) fail with
-// the errno value 'error' (the Linux build's FlushFolder of PathResolve.h,
-// and so MoveFileExA's with MOVEFILE_WRITE_THROUGH after its rename). A null
-// folder ends it.
+// Flushes of a folder whose last name part is 'folder' (any case; "*" every
+// folder) answer with the errno value 'error' (the Linux build's FlushFolder
+// of PathResolve.h, and so MoveFileExA's with MOVEFILE_WRITE_THROUGH after
+// its rename), as the system's answer would be taken: EINVAL or EOPNOTSUPP
+// as a file system without folder flushes. A null folder ends it.
 void W32_FailFolderFlushes(const char* folder, int error);
 // The flush of a file whose last name part is 'name' (any case) that
 // MoveFileExA with MOVEFILE_WRITE_THROUGH makes before its rename fails
@@ -60,7 +61,8 @@ void W32_FailFileFlushes(const char* name, int error);
 // MOVEFILE_WRITE_THROUGH makes before its rename (the file by its name then:
 // the move fails, nothing moved); the flush of its folders that such a move
 // makes after its rename (the file by its new name: the move fails, the
-// file moved). The Linux build; a null name ends it.
+// file moved; EINVAL or EOPNOTSUPP taken as W32_FailFolderFlushes takes
+// them). The Linux build; a null name ends it.
 enum { W32_FLUSH_WRITTEN = 1, W32_FLUSH_MOVED = 2, W32_FLUSH_RENAMED = 3 };
 void W32_FailOneFlush(int kind, const char* name, int error);
 // Looks whether a file or folder is there (PresenceOf of PathResolve.h, and

@@ -371,36 +371,58 @@ TEST_F(FileCommitTest, AFlushThatFailsAtTheCommitPointOrANoticeIsAFailureThere) 
 // journal before it, which moves nothing (refused, nothing changed, no
 // notice left), or the flush of its folder after it, the journal in place:
 // that is past the commit point (unfinished, the next start finishes it),
-// never "nothing changed".
+// never "nothing changed". The same when the journal's temporary cannot be
+// looked at then: the journal not in place is no commit (a temporary left
+// goes at the next start), the journal in place is one.
 TEST_F(FileCommitTest, AJournalsRenameThatFailsAfterItIsPastTheCommitPoint) {
 #ifdef _WIN32
     GTEST_SKIP() << "the flushes' test seams: the Linux build";
 #else
+    // Past its rename, a journal that cannot be read back now is taken as in
+    // place: the next start finishes it.
     for (const bool after : {false, true}) {
-        SCOPED_TRACE(after ? "its folder's flush" : "the journal's flush");
-        Reset(kBefore);
-        BeginFileCommit(kCamp);
-        ASSERT_TRUE(Changes(true));
-        if (after) {
-            W32_FailFolderFlushes("camp", EIO);
-        } else {
-            W32_FailFileFlushes("commit.journal.staged", EIO);
+        for (const int look : {0, 1, 2}) {
+            const bool lookFails = look > 0;
+            const bool readFails = look > 1;
+            if (readFails && !after) continue;
+            SCOPED_TRACE(std::string(after ? "its folder's flush" : "the journal's flush") +
+                         (lookFails ? ", its temporary's look failing" : "") +
+                         (readFails ? ", the journal's read failing" : ""));
+            Reset(kBefore);
+            BeginFileCommit(kCamp);
+            ASSERT_TRUE(Changes(true));
+            if (after) {
+                W32_FailFolderFlushes("camp", EIO);
+            } else {
+                W32_FailFileFlushes("commit.journal.staged", EIO);
+            }
+            if (lookFails) W32_FailFileChecks("commit.journal.staged", EIO);
+            if (readFails) testhost::SetEnv("UX7_TEST_READ_FAIL", "commit.journal");
+            std::string failed;
+            const CommitResult result = CommitFiles(failed);
+            testhost::UnsetEnv("UX7_TEST_READ_FAIL");
+            W32_FailFolderFlushes(nullptr, 0);
+            W32_FailFileFlushes(nullptr, 0);
+            W32_FailFileChecks(nullptr, 0);
+            EXPECT_EQ(failed, "camp\\commit.journal");
+            if (!after) {
+                EXPECT_EQ(result, CommitResult::kRefused);
+                FileTree left = Tree();
+                if (lookFails) {
+                    EXPECT_EQ(left.erase("camp/commit.journal.staged"), 1u) << "its temporary left";
+                }
+                ExpectSameFiles(kBefore, left);
+                RecoveryReport report;
+                EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kNothing) << report.file;
+                ExpectSameFiles(kBefore, Tree());
+                continue;
+            }
+            EXPECT_EQ(result, CommitResult::kUnfinished);
+            ASSERT_TRUE(Tree().count(kJournal));
+            RecoveryReport report;
+            EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished) << report.file;
+            ExpectSameFiles(After(true), WithoutRecord(Tree(), kJournal));
         }
-        std::string failed;
-        const CommitResult result = CommitFiles(failed);
-        W32_FailFolderFlushes(nullptr, 0);
-        W32_FailFileFlushes(nullptr, 0);
-        EXPECT_EQ(failed, "camp\\commit.journal");
-        if (!after) {
-            EXPECT_EQ(result, CommitResult::kRefused);
-            ExpectSameFiles(kBefore, Tree());
-            continue;
-        }
-        EXPECT_EQ(result, CommitResult::kUnfinished);
-        ASSERT_TRUE(Tree().count(kJournal));
-        RecoveryReport report;
-        EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kFinished) << report.file;
-        ExpectSameFiles(After(true), WithoutRecord(Tree(), kJournal));
     }
 #endif
 }
@@ -1048,12 +1070,13 @@ TEST_F(FileCommitTest, AJournalOfTheVersionBeforeIsARecordOfARunThatEndedOrAJour
 // done ends the run as a failure, and its retry must still find the record
 // that the run ended: one that succeeds while the journal keeps its name
 // (held by another program with delete sharing, on Windows), or whose check
-// fails (never "not there").
+// fails (never "not there"). A file system that keeps no folder flush
+// leaves none to fail: the journal is gone.
 TEST_F(FileCommitTest, AJournalFoundGoneEndsTheRunOneNotKnownGoneLeavesTheRecord) {
 #ifdef _WIN32
     GTEST_SKIP() << "the flushes', deletions' and checks' test seams: the Linux build";
 #else
-    enum class Fault { kFlush, kFlushFullDisk, kNameStays, kCheck };
+    enum class Fault { kFlush, kFlushFullDisk, kNoFolderFlush, kNameStays, kCheck };
     const struct {
         const char* what;
         Fault fault;
@@ -1063,6 +1086,8 @@ TEST_F(FileCommitTest, AJournalFoundGoneEndsTheRunOneNotKnownGoneLeavesTheRecord
         {"the flush fails, the run's own journal", Fault::kFlush, false, JournalEnd::kUnflushed},
         {"the flush fails, the record a run matched", Fault::kFlush, true, JournalEnd::kUnflushed},
         {"the disk full, the run's own journal", Fault::kFlushFullDisk, false, JournalEnd::kUnflushed},
+        {"no folder flush kept, the run's own journal", Fault::kNoFolderFlush, false, JournalEnd::kGone},
+        {"no folder flush kept, the record a run matched", Fault::kNoFolderFlush, true, JournalEnd::kGone},
         {"the name stays, the run's own journal", Fault::kNameStays, false, JournalEnd::kKept},
         {"the name stays, the record a run matched", Fault::kNameStays, true, JournalEnd::kKept},
         {"the check fails, the run's own journal", Fault::kCheck, false, JournalEnd::kKept},
@@ -1092,6 +1117,9 @@ TEST_F(FileCommitTest, AJournalFoundGoneEndsTheRunOneNotKnownGoneLeavesTheRecord
             W32_FailFolderFlushes("camp", ENOSPC);
             W32_FailFileFlushes("commit.journal.staged", ENOSPC);
             break;
+        case Fault::kNoFolderFlush:
+            W32_FailFolderFlushes("camp", EINVAL);
+            break;
         case Fault::kNameStays:
             W32_KeepDeletedFiles("commit.journal");
             break;
@@ -1106,9 +1134,12 @@ TEST_F(FileCommitTest, AJournalFoundGoneEndsTheRunOneNotKnownGoneLeavesTheRecord
         W32_KeepDeletedFiles(nullptr);
         W32_FailFileChecks(nullptr, 0);
         EXPECT_EQ(ended, c.ended);
-        EXPECT_EQ(journal, "camp\\commit.journal");
+        EXPECT_EQ(platform::TakeNoFolderFlush(), c.fault == Fault::kNoFolderFlush);
+        if (c.ended != JournalEnd::kGone) {
+            EXPECT_EQ(journal, "camp\\commit.journal");
+        }
         RecoveryReport report;
-        if (c.ended == JournalEnd::kUnflushed) {
+        if (c.ended != JournalEnd::kKept) {
             EXPECT_EQ(Tree().count(kJournal), 0u) << "no record put back";
             EXPECT_EQ(RecoverFiles(kCamp, report), Recovery::kNothing);
             ExpectSameFiles(After(false), Tree());

@@ -23,8 +23,10 @@
 #include "common/run/CommandLine.h"
 #include "qarn/loadout/PlaneLookup.h"
 #include "qarn/run/Theatre.h"
+#include "vusk/run/RunExit.h"
 #include "vusk/run/ServerTurn.h"
 
+#include "platform/PathResolve.h"
 #include "platform/Win32Test.h"
 
 #include "TempDir.h"
@@ -43,6 +45,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -381,6 +384,235 @@ TEST(StepAgainProgramTest, AFlushThatFailsAsAFileGoesInIsTheRunsFailure) {
         work.Run(c.server ? generate : turnWords, 0);
         EXPECT_TRUE(work.Said(c.server ? "land/Vusk.log" : "Qarn.log", "Interrupted run finished"));
         EXPECT_EQ(FolderDifference(undisturbed.Kept(), work.Kept()), "");
+    }
+#endif
+}
+
+#ifndef _WIN32
+// The step's run in a process of the test's own, in the installation's
+// folder as RunProgram runs it, the platform's stand-in answering as
+// 'seams' sets it (W32_... of Win32Test.h; none: as the system answers).
+int RunWithSeams(const Installation& at, const std::vector<std::string>& args,
+                 const std::function<void()>& seams = nullptr) {
+    const std::string folder = at.Path();
+    std::fflush(nullptr);
+    return ExitCodeInChild(nullptr, 0, [&] {
+        if (chdir(folder.c_str()) != 0) return 2;
+        setenv("UX7_GEN_SEED", "5", 1);
+        setenv("UX7_GEN_TIME", "2004-12-17T09:05:00", 1);
+        platform::TakeNoFolderFlush();  // as a process starts
+        if (seams) seams();
+        std::vector<std::string> words = {at.server ? "Vusk.exe" : "Qarn.exe"};
+        words.insert(words.end(), args.begin(), args.end());
+        if (at.server) {
+            ResetVuskRunState();
+            CommandVector argv = {};
+            for (std::size_t i = 0; i < words.size(); ++i) argv[i] = &words[i][0];
+            RunServerTurn(static_cast<int32_t>(words.size()), argv);
+        }
+        ResetQarnRunState();
+        SetPlaneLookup(PlaneLookup{nullptr, nullptr});  // the installation's planes
+        std::string line;
+        for (const std::string& word : args) line += (line.empty() ? "" : " ") + word;
+        return static_cast<int>(RunQarn(line.c_str()));
+    });
+}
+
+// A kind of run on a copy of the sample: prepare() brings the copy to the
+// state before the step and gives the step's words.
+struct RunKind {
+    const char* what;
+    bool server;
+    std::function<std::vector<std::string>(const Installation&)> prepare;
+    int failed;   // the exit code of a run that failed
+    bool commit;  // the step commits (the Qarn debrief run writes outside a commit)
+};
+
+// A career begun, an empty event log for its next step.
+void EmptyLogAfter(const Installation& sim, const std::vector<std::string>& career) {
+    sim.Run(career, 0);
+    WriteBytes(sim.Path("eventlog.lst"), "");
+}
+
+std::vector<RunKind> RunKinds() {
+    using Words = std::vector<std::string>;
+    return {
+        {"a new European career", false, [](const Installation&) { return Words{"De", "2"}; }, 1, true},
+        {"a European turn", false,
+         [](const Installation& sim) {
+             EmptyLogAfter(sim, {"De", "2"});
+             return Words{"x", kEurope, "2", "0", "0", "2"};
+         },
+         1, true},
+        {"the European debrief run", false,
+         [](const Installation& sim) {
+             EmptyLogAfter(sim, {"De", "2"});
+             return Words{"debrief", kEurope, "0", "250", "2", "debrief.txt"};
+         },
+         1, false},
+        {"a new Pacific career", false, [](const Installation&) { return Words{"UN", "1"}; }, 1, true},
+        {"a Pacific turn", false,
+         [](const Installation& sim) {
+             EmptyLogAfter(sim, {"UN", "1"});
+             return Words{"x", kPacific, "2", "0", "0", "2"};
+         },
+         1, true},
+        {"the Pacific debrief run", false,
+         [](const Installation& sim) {
+             EmptyLogAfter(sim, {"UN", "1"});
+             return Words{"debrief", kPacific, "0", "250", "1", "debrief.txt"};
+         },
+         1, false},
+        {"the Pacific war's end, its hall of fame's notice", false,
+         [](const Installation& sim) {
+             sim.Run({"UN", "1"}, 0);
+             const testhost::TempDir before;
+             int number = 1;
+             for (; number < 10; ++number) {
+                 CopyFolder(sim.Path(), before.Path());
+                 sim.EmptyTurn(kPacific, number);
+                 if (sim.Awaited(kPacificPath) == "last.mis") break;
+             }
+             CopyFolder(before.Path(), sim.Path());
+             WriteBytes(sim.Path("eventlog.lst"), "");
+             return Words{"x", kPacific, std::to_string(number), "0", "0", "2"};
+         },
+         1, true},
+        {"a Vusk generate", true, [](const Installation&) { return Words{"land/conf.dat"}; },
+         exitcode::NotGenerated & 0xFF, true},
+        {"a Vusk debriefing", true,
+         [](const Installation& server) {
+             server.Generate();
+             WriteBytes(server.Path("events.log"),
+                        serversession::PlaySection(
+                            serversession::ReadPlayed("VK(462)01", BytesOf(server.Path("land/VK(462)01.mis"))), 10));
+             return Words{"debrief", "land/conf.dat"};
+         },
+         exitcode::NotDebriefed, true},
+    };
+}
+
+// The times a text stands in a log.
+int Count(const std::string& log, const std::string& text) {
+    int count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
+}
+#endif
+
+// A file system that keeps no folder flush: a folder's fsync (the folder
+// opened as one) answers EINVAL, as the kernel does where the file system
+// has no flush for folders, or EOPNOTSUPP, as some FUSE, network and
+// cluster volumes do. There is nothing to flush: every kind of run ends as
+// undisturbed, the same files and exit code, and says so once in its log.
+// A flush that fails (EIO, a read-only disk's EROFS) stays the run's
+// failure: its failure code and "Can't write", no such note.
+TEST(StepAgainProgramTest, OnAFileSystemWithoutFolderFlushesEveryRunEndsAsUndisturbed) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the flushes' test seam and fork: the Linux build";
+#else
+    const std::string kNote = "The file system keeps no folder flush: ";
+    for (const RunKind& k : RunKinds()) {
+        SCOPED_TRACE(k.what);
+        const Installation start(k.server), undisturbed(k.server);
+        const std::vector<std::string> args = k.prepare(start);
+        const char* log = k.server ? "land/Vusk.log" : "Qarn.log";
+        CopyFolder(start.Path(), undisturbed.Path());
+        const int code = RunWithSeams(undisturbed, args);
+        ASSERT_NE(code, k.failed);
+        EXPECT_EQ(Count(undisturbed.Read(log), kNote), 0);
+        for (const int error : {EINVAL, EOPNOTSUPP, EIO, EROFS}) {
+            SCOPED_TRACE(error);
+            const bool none = error == EINVAL || error == EOPNOTSUPP;
+            const Installation work(k.server);
+            CopyFolder(start.Path(), work.Path());
+            if (none) {
+                EXPECT_EQ(RunWithSeams(work, args, [&] { W32_FailFolderFlushes("*", error); }), code);
+                EXPECT_EQ(FolderDifference(FolderFiles(undisturbed.Path()), FolderFiles(work.Path())), "");
+                const std::string said = work.Read(log);
+                EXPECT_EQ(Count(said, kNote), 1) << said.substr(said.size() > 600 ? said.size() - 600 : 0);
+                continue;
+            }
+            EXPECT_EQ(RunWithSeams(work, args, [&] { W32_FailFolderFlushes("*", error); }), k.failed);
+            const std::string said = work.Read(k.server ? log : "QarnERROR.log");
+            EXPECT_NE(said.find("Can't write "), std::string::npos) << said;
+            EXPECT_EQ(Count(said, kNote), 0);
+        }
+    }
+
+    // A turn stopped past its commit point, then run again: the start that
+    // finishes its journal flushes before the run's seed is logged; the
+    // seed still follows the banner, the note after it.
+    const Installation start(false), undisturbed(false), work(false);
+    EmptyLogAfter(start, {"De", "2"});
+    const std::vector<std::string> turn = {"x", kEurope, "2", "0", "0", "2"};
+    CopyFolder(start.Path(), undisturbed.Path());
+    ASSERT_EQ(RunWithSeams(undisturbed, turn), 0);
+    CopyFolder(start.Path(), work.Path());
+    const auto noFlush = [] { W32_FailFolderFlushes("*", EINVAL); };
+    int past = 0;
+    for (int step = 1; step < 100 && past == 0; ++step) {
+        CopyFolder(start.Path(), work.Path());
+        const int code = RunWithSeams(work, turn, [&] {
+            noFlush();
+            setenv("UX7_TEST_COMMIT_STOP", std::to_string(step).c_str(), 1);
+        });
+        if (code == filecommit::kStoppedAfterCommitExit) past = step;
+    }
+    ASSERT_GT(past, 0) << "no step past the commit point";
+    ASSERT_EQ(RunWithSeams(work, turn, noFlush), 0);
+    EXPECT_EQ(FolderDifference(FolderFiles(undisturbed.Path()), FolderFiles(work.Path())), "");
+    std::vector<std::string> lines;
+    std::istringstream said(work.Read("Qarn.log"));
+    for (std::string line; std::getline(said, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "seed: 5");
+    EXPECT_EQ(lines[2].rfind(kNote, 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "Interrupted run finished");
+#endif
+}
+
+// A move of the journal into place that fails before its rename (its
+// flush), while its temporary cannot be looked at (every look at it
+// failing, as on a disk whose stat fails): the journal is not in place, so
+// the run failed before its commit point. It says so, never "committed",
+// ends with its failure code and changes nothing (its temporary, left
+// there, goes at the next start); run again, the step ends as undisturbed.
+TEST(StepAgainProgramTest, AJournalNotPutInPlaceIsNoCommitThoughItsTemporaryCannotBeLookedAt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the checks' and flushes' test seams and fork: the Linux build";
+#else
+    for (const RunKind& k : RunKinds()) {
+        if (!k.commit) continue;
+        SCOPED_TRACE(k.what);
+        const Installation start(k.server), undisturbed(k.server), work(k.server);
+        const std::vector<std::string> args = k.prepare(start);
+        CopyFolder(start.Path(), undisturbed.Path());
+        const int code = RunWithSeams(undisturbed, args);
+        CopyFolder(start.Path(), work.Path());
+        EXPECT_EQ(RunWithSeams(work, args,
+                               [] {
+                                   W32_FailFileChecks("commit.journal.staged", EIO);
+                                   W32_FailFileFlushes("commit.journal.staged", EIO);
+                               }),
+                  k.failed);
+        const std::string log = work.Read(k.server ? "land/Vusk.log" : "QarnERROR.log");
+        const std::string tail = log.substr(log.size() > 300 ? log.size() - 300 : 0);
+        EXPECT_EQ(log.find("committed"), std::string::npos) << tail;
+        EXPECT_NE(log.find("Can't write "), std::string::npos) << tail;
+        if (k.server) {
+            EXPECT_TRUE(EndsWith(log, "nothing changed\n") || EndsWith(log, "changed nothing\n")) << tail;
+        }
+        auto left = work.Kept();
+        for (auto file = left.begin(); file != left.end();) {
+            file = EndsWith(file->first, "commit.journal.staged") ? left.erase(file) : std::next(file);
+        }
+        EXPECT_EQ(FolderDifference(start.Kept(), left), "");
+        EXPECT_EQ(RunWithSeams(work, args), code);
+        EXPECT_EQ(FolderDifference(FolderFiles(undisturbed.Path()), FolderFiles(work.Path())), "");
     }
 #endif
 }

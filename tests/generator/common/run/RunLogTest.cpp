@@ -198,7 +198,7 @@ TEST_F(RunLog, AFailedLookAtTheLogsFolderLeavesNoEarlierReasonBeforeTheLog) {
 #else
     dir.Write("QarnERROR.log", kBannerLine + "Can't parse line 1 in status.dat:\r\nx\r\n");
     W32_FailFileChecks(".", EIO);
-    UX7_EXPECT_EXIT(FatalErrorBeforeLog("Data directory in use by another run, nothing changed:\nQarn\\\n"),
+    UX7_EXPECT_EXIT(FatalErrorBeforeLog("Data directory in use by another run, nothing changed:\nQarn\\\n", true),
                     ::testing::ExitedWithCode(1), "");
     W32_FailFileChecks(nullptr, 0);
     EXPECT_EQ(dir.Read("QarnERROR.log"),
@@ -210,20 +210,40 @@ TEST_F(RunLog, AFailedLookAtTheLogsFolderLeavesNoEarlierReasonBeforeTheLog) {
 // Looks that fail from the run's start on, with no log of that name there
 // yet to write to: the stop before the log makes its error log, the new
 // run's log is made at its rotation, and either stop's error log ends with
-// its reason.
+// its reason. No "Qarn.log" is left after either (the run before's is
+// "QarnERROR2.log"), but one another run may be writing: a stop for a
+// folder in use.
 TEST_F(RunLog, AFailedLookFromTheStartStillMakesTheErrorLog) {
 #ifdef _WIN32
     GTEST_SKIP() << "looks that fail: the Linux build's seam";
 #else
     const std::string earlier = kBannerLine + "Mission done\r\n";
+    const std::string older = kBannerLine + "Mission before\r\n";
+    const std::string lockText = "Data directory's lock file cannot be opened, nothing changed:\r\nQarn\\Qarn.lock\r\n";
     const struct {
         const char* when;
         void (*stop)();
-        std::string errorLog;
+        bool earlierLog;  // a "Qarn.log" of the run before
+        std::string errorLog, errorLog2;
+        bool logInUse;
     } cases[] = {
-        {"before the log",
-         [] { FatalErrorBeforeLog("Data directory in use by another run, nothing changed:\nQarn\\\n"); },
-         kBannerLine + "Data directory in use by another run, nothing changed:\r\nQarn\\\r\n"},
+        {"before the log, a folder in use",
+         [] { FatalErrorBeforeLog("Data directory in use by another run, nothing changed:\nQarn\\\n", true); },
+         true, kBannerLine + "Data directory in use by another run, nothing changed:\r\nQarn\\\r\n", "", true},
+        // As every fatal stop: the reason at the end of the run before's log.
+        {"before the log, a lock file that cannot be opened",
+         [] {
+             FatalErrorBeforeLog("Data directory's lock file cannot be opened, nothing changed:\nQarn\\Qarn.lock\n",
+                                 false);
+         },
+         true, earlier + lockText, older, false},
+        // No log to take it: the error log is made with it.
+        {"before the log, no log before it",
+         [] {
+             FatalErrorBeforeLog("Data directory's lock file cannot be opened, nothing changed:\nQarn\\Qarn.lock\n",
+                                 false);
+         },
+         false, kBannerLine + lockText, "", false},
         {"from the rotation on",
          [] {
              RotateLogs();
@@ -231,17 +251,26 @@ TEST_F(RunLog, AFailedLookFromTheStartStillMakesTheErrorLog) {
              LogLine("Can't read .: nothing changed");
              FatalError();
          },
-         kBannerLine + "seed: 42\r\nCan't read .: nothing changed\r\n"},
+         true, kBannerLine + "seed: 42\r\nCan't read .: nothing changed\r\n", earlier, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
-        for (const char* log : {"Qarn.log", "Qarn2.log", "QarnERROR.log", "QarnERROR2.log"}) std::remove(log);
-        dir.Write("Qarn.log", earlier);
+        for (const char* log : {"Qarn.log", "Qarn2.log", "Qarn3.log", "QarnERROR.log", "QarnERROR2.log"}) {
+            std::remove(log);
+        }
+        if (c.earlierLog) dir.Write("Qarn.log", earlier);
+        dir.Write("Qarn2.log", older);
         W32_FailFileChecks(".", EIO);
         UX7_EXPECT_EXIT(c.stop(), ::testing::ExitedWithCode(1), "");
         W32_FailFileChecks(nullptr, 0);
         EXPECT_TRUE(dir.Exists("QarnERROR.log"));
         EXPECT_EQ(dir.Read("QarnERROR.log"), c.errorLog);
+        EXPECT_EQ(dir.Exists("QarnERROR2.log") ? dir.Read("QarnERROR2.log") : "", c.errorLog2);
+        EXPECT_EQ(dir.Exists("Qarn.log"), c.logInUse);
+        if (c.logInUse) {
+            EXPECT_EQ(dir.Read("Qarn.log"), earlier);
+            EXPECT_EQ(dir.Read("Qarn2.log"), older);
+        }
     }
 #endif
 }

@@ -650,8 +650,10 @@ TEST_F(CampaignTurnProgramTest, ASecondRunOnACampaignHeldPastTheWaitStops) {
 // a folder that is not there), a turn, a debrief run and a new campaign of that folder, and a
 // new Pacific career (whose folder is not there yet) on the data folder's,
 // each stop: exit 1, the reason and the lock file at the end of
-// "QarnERROR.log", every file as it was (a turn or debrief run also leaves
-// "Qarn.log" alone, as it stops before its log is opened). So does a new
+// "QarnERROR.log", every file as it was, and no "Qarn.log" left (the run
+// before's log is kept in the error logs: a turn or debrief run stops
+// before it opens its own, and the reason goes at the end of the run
+// before's; no other run holds the folder). So does a new
 // Pacific career whose data folder's lock file cannot be opened only when
 // it takes that folder again, after its start.
 TEST_F(CampaignTurnProgramTest, ALockFileThatCannotBeOpenedStopsTheRun) {
@@ -693,14 +695,19 @@ TEST_F(CampaignTurnProgramTest, ALockFileThatCannotBeOpenedStopsTheRun) {
             fs::create_symlink(fs::path("gone") / "Qarn.lock", lock);
         }
         const auto before = FolderFiles(dir.Path());
-        const std::string log = ReadBytes(fs::path(dir.Path()) / "Qarn.log");
+        const std::string log = "= the run before =\r\n" + c.lock + "\r\n";
+        std::ofstream(fs::path(dir.Path()) / "Qarn.log", std::ios::binary) << log;
         EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), c.args), 1);
         EXPECT_EQ(FolderDifference(before, FolderFiles(dir.Path())), "");
         EXPECT_FALSE(fs::exists(pacificFolder));
         const std::string error = Lf(ReadBytes(fs::path(dir.Path()) / "QarnERROR.log"));
         EXPECT_EQ(error.substr(error.size() - std::min(error.size(), c.message.size())), c.message) << error;
-        if (c.args.size() > 2) {
-            EXPECT_EQ(ReadBytes(fs::path(dir.Path()) / "Qarn.log"), log);
+        EXPECT_FALSE(fs::exists(fs::path(dir.Path()) / "Qarn.log"));
+        const bool beforeItsLog = c.args[0] == "x" || c.args[0] == "debrief";
+        if (beforeItsLog) {
+            EXPECT_EQ(error, Lf(log) + c.message);
+        } else {
+            EXPECT_EQ(ReadBytes(fs::path(dir.Path()) / "QarnERROR2.log"), log);
         }
         fs::remove(lock);
     }
@@ -724,6 +731,49 @@ TEST_F(CampaignTurnProgramTest, ALockFileThatCannotBeOpenedStopsTheRun) {
     // Lock files that open again: the turn goes on.
     EXPECT_EQ(RunProgram(QARN_PROGRAM, dir.Path(), turn), 0);
     EXPECT_EQ(Lf(ReadBytes(fs::path(dir.Path()) / kPath / "kills.dat")), "30705 LA_5\n");
+}
+
+// A turn or debrief run on a campaign folder that is not there stops before
+// it opens its log: when the look at the folder works, as its status.dat
+// is missing; when that look fails, as the lock file cannot be opened there
+// (a folder whether there cannot be told is no missing one). Either fatal
+// stop leaves no "Qarn.log": the stop's reason at the end of the run
+// before's log, which is "QarnERROR.log".
+TEST_F(CampaignTurnProgramTest, AFatalStopLeavesNoQarnLogWhetherOrNotTheLookAtTheFolderWorks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "looks that fail: the Linux build's seam, and fork";
+#else
+    const std::string gone = "Missions\\campaign\\de\\gone\\";
+    const struct {
+        const char* what;
+        std::string command;
+    } kinds[] = {
+        {"a turn", "x " + gone + " 2 0 0 2"},
+        {"a debrief run", "debrief " + gone + " 0 250 2 d.txt"},
+    };
+    const std::string before = "= the run before =\r\nMission done\r\n";
+    for (const auto& k : kinds) {
+        for (const bool lookFails : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (lookFails ? ", the look at the folder failing" : ""));
+            for (const char* log : {"Qarn.log", "Qarn2.log", "QarnERROR.log", "QarnERROR2.log"}) std::remove(log);
+            std::ofstream(fs::path(dir.Path()) / "Qarn.log", std::ios::binary) << before;
+            std::fflush(nullptr);
+            const int code = ExitCodeInChild(nullptr, 0, [&] {
+                ResetQarnRunState();
+                SetPlaneLookup(PlaneLookup{nullptr, nullptr});  // the installation's planes
+                if (lookFails) W32_FailFileChecks("gone", EIO);
+                return static_cast<int>(RunQarn(k.command.c_str()));
+            });
+            EXPECT_EQ(code, 1);
+            EXPECT_FALSE(dir.Exists("Qarn.log"));
+            const std::string error = ReadLf("QarnERROR.log");
+            const std::string reason =
+                lookFails ? "Campaign directory's lock file cannot be opened, nothing changed:\n" + gone + "Qarn.lock\n"
+                          : "Qarn: can't open status.dat" + gone + "status.dat\n";
+            EXPECT_EQ(error, "= the run before =\nMission done\n" + reason);
+        }
+    }
+#endif
 }
 
 // Runs on two campaigns of one installation at once both finish: while a
