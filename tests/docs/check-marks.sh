@@ -3,12 +3,13 @@
 # The doc-command test on a page whose blocks fail in each way it must
 # report (fixtures/broken.md): it must fail, name each failing block by its
 # line (and a page whose blocks leave a file in the checkout), and pass the
-# good ones.
+# good ones; given Wine, the same for Windows blocks (fixtures/windows.md).
 set -uo pipefail
 source="$1" build="$2" work="$3"
 here="$source/tests/docs"
 out="$work.log"
-bash "$here/doc-commands.sh" "$here/fixtures" "$build" "$work" broken.md >"$out" 2>&1
+env -u UX7_DOC_WINE -u UX7_DOC_WINDOWS_BUILD -u UX7_DOC_ONLY_WINDOWS bash "$here/doc-commands.sh" "$here/fixtures" "$build" "$work" broken.md \
+  >"$out" 2>&1
 code=$?
 cat "$out"
 failed=0
@@ -33,4 +34,23 @@ expect "a block that leaves a file in the checkout" "FAILED: broken.md: its bloc
 expect "the file it left" "    ./left-here.txt"
 expect "the count" "9 ran, 2 skipped (not run here), 8 failed"
 if grep -q "not reached" "$work/blocks/broken.md/5.out"; then echo "FAILED: the block went on after false"; failed=1; fi
+
+# With Wine and the 64-bit Windows build (UX7_DOC_WINE, UX7_DOC_WINDOWS_BUILD):
+# the Windows blocks of fixtures/windows.md, one cmd.exe session.
+if [ -n "${UX7_DOC_WINE:-}" ]; then
+  bash "$here/doc-commands.sh" "$here/fixtures" "$build" "$work-windows" windows.md >"$out" 2>&1
+  code=$?
+  cat "$out"
+  [ "$code" = 1 ] && echo "ok: the Windows page fails" ||
+    { echo "FAILED: the test on the Windows page ended with $code, not 1"; failed=1; }
+  expect "the 64-bit programs in build-win32\\bin" "ok: windows.md:7"
+  expect "a Windows block that ends with 0" "ok: windows.md:16"
+  expect "a block that goes on in the session an earlier one left" "ok: windows.md:28"
+  expect "a Windows block whose last command fails" "FAILED: windows.md:42 ended with 1, not 0:"
+  expect "a Windows block whose output lacks a line it states" "FAILED: windows.md:49: its output has no line '1':"
+  expect "a bare '#>' line" \
+    "FAILED: windows.md:58: a Windows block states its output on 'rem #> ' lines ('#>' is a command at the prompt)"
+  expect "a block after them, its code its own" "ok: windows.md:66"
+  expect "the Windows count" "6 ran, 0 skipped (not run here), 3 failed"
+fi
 exit $failed

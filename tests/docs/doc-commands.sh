@@ -5,7 +5,8 @@
 # before it, which says how it is checked:
 #   <!-- doc-test -->             run; it must end with 0
 #   <!-- doc-test: exit N -->     run; it must end with N
-#   <!-- doc-test: windows -->    needs Windows: not run here
+#   <!-- doc-test: windows -->    commands for a cmd.exe prompt: run under
+#                                 Wine when it is given (below), else not
 #   <!-- doc-test: long, WHY -->  more than seconds of work (a build, the
 #                                 whole suite, a benchmark): not run here;
 #                                 WHY says what runs it instead
@@ -20,6 +21,24 @@
 # their own outside the checkout (under ~): a file a page's blocks leave in
 # the copy fails the check. PAGE (relative to SOURCE) picks pages; by
 # default README.md, docs/*.md and sample/README.md.
+#
+# The Windows blocks run when UX7_DOC_WINE names Wine's wine64 and
+# UX7_DOC_WINDOWS_BUILD the 64-bit Windows build (its bin/ holds Qarn.exe and
+# Vusk.exe): a page's Windows blocks are one session at a cmd.exe prompt, as
+# a reader types them, so a block goes on in the folder and with the
+# variables an earlier one left. They run in order as one batch file under
+# "wine64 cmd /c", from the top folder of the page's scratch copy, with
+# USERPROFILE a scratch folder of the page's own (its path holds a blank, as
+# many profiles' do), after the page's other blocks. A block's code is
+# %ERRORLEVEL% at its end (0 as it begins), and it must be 0; a Windows
+# block states its output on lines "rem #> TEXT" (a comment at the prompt),
+# checked as above.
+# The pages name the 32-bit deliverables in build-win32\bin\, which the
+# project's machines cannot run (docs/building.md): the scratch copy's
+# build-win32\bin holds the 64-bit build's Qarn.exe and Vusk.exe in their
+# place. Wine runs with the caller's HOME and
+# WINEPREFIX (a prefix made once; its Z: drive is the root folder).
+# UX7_DOC_ONLY_WINDOWS=1 runs the Windows blocks alone.
 set -uo pipefail
 source="$(cd "${1:?SOURCE}" && pwd)" build="$(cd "${2:?BUILD}" && pwd)" work="${3:?WORK}"
 shift 3
@@ -30,6 +49,15 @@ if [ "${#pages[@]}" = 0 ]; then
   pages=(README.md)
   for page in "$source"/docs/*.md; do pages+=("docs/${page##*/}"); done
   pages+=(sample/README.md)
+fi
+
+# Wine and the 64-bit Windows build, when given, for the Windows blocks.
+wine="${UX7_DOC_WINE:-}" windows_build="${UX7_DOC_WINDOWS_BUILD:-}" only_windows="${UX7_DOC_ONLY_WINDOWS:-}"
+if [ -n "$wine$windows_build" ]; then
+  command -v "$wine" >/dev/null || { echo "UX7_DOC_WINE: no program '$wine'"; exit 2; }
+  windows_build="$(cd "$windows_build" 2>/dev/null && pwd)"
+  [ -f "$windows_build/bin/Qarn.exe" ] && [ -f "$windows_build/bin/Vusk.exe" ] ||
+    { echo "UX7_DOC_WINDOWS_BUILD: no bin/Qarn.exe and bin/Vusk.exe in '${UX7_DOC_WINDOWS_BUILD:-}'"; exit 2; }
 fi
 
 # The checkout's files, as a fresh clone has them (a folder that is not the
@@ -80,11 +108,15 @@ split_page() {
   ' "$1"
 }
 
-# The first "#> " line of block $1 that its output $2 lacks (in order), or
-# nothing when it holds them all.
+# The first statement of block $1 that its output $2 lacks (in order), or
+# nothing when it holds them all; $3 "windows" for a Windows block, whose
+# statements are "rem #> " lines.
 missing_output() {
-  awk '
-    FNR == NR { if (sub(/^[ \t]*#> ?/, "")) want[++n] = $0; next }
+  awk -v windows="$3" '
+    FNR == NR {
+      if (windows == "windows" ? sub(/^[ \t]*[Rr][Ee][Mm][ \t]+#> ?/, "") : sub(/^[ \t]*#> ?/, "")) want[++n] = $0
+      next
+    }
     { sub(/\r$/, ""); sub(/[ \t]+$/, "") }
     i < n {
       w = want[i + 1]; sub(/[ \t]+$/, "", w)
@@ -94,8 +126,96 @@ missing_output() {
   ' "$1" "$2"
 }
 
+# Reports block $2 of the page ($1 its place) by its code $3, the code its
+# mark asks for $4, and its statements ($5: "windows" for a Windows block).
+report() {
+  local where="$1" n="$2" code="$3" expected="$4" kind="${5:-}" lacks=""
+  ran=$((ran + 1))
+  [ "$code" = "$expected" ] && lacks="$(missing_output "$blocks/$n.sh" "$blocks/$n.out" "$kind")"
+  if [ "$code" != "$expected" ]; then
+    echo "FAILED: $where ended with $code, not $expected:"
+  elif [ -n "$lacks" ]; then
+    echo "FAILED: $where: its output has no line '$lacks':"
+  else
+    echo "ok: $where"
+    return
+  fi
+  sed 's/^/    | /' "$blocks/$n.sh"
+  echo "  its output ends:"
+  tail -n 15 "$blocks/$n.out" | sed 's/^/    /'
+  failed=$((failed + 1))
+}
+
 # The files of a copy, one a line, but its build/.
 files_of() { (cd "$1" && find . -path ./build -prune -o \( -type f -o -type l \) -print | LC_ALL=C sort); }
+
+# The page's scratch copy and home, made at its first block that runs.
+make_copy() {
+  [ -z "$copy" ] || return 0
+  copy="$work/copies/$name"
+  copy_checkout "$copy"
+  ln -s "$build" "$copy/build"
+  if [ -n "$wine" ]; then
+    mkdir -p "$copy/build-win32/bin"
+    ln -s "$windows_build/bin/Qarn.exe" "$windows_build/bin/Vusk.exe" "$copy/build-win32/bin/"
+  fi
+  files_of "$copy" >"$blocks/files-before"
+  home="$work/homes/$name"
+  mkdir -p "$home"
+}
+
+# A Unix path as Wine's Z: drive names it.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# Runs the page's Windows blocks ($blocks/windows: "<number> <place>" each)
+# as one cmd.exe session, and reports each: its output goes to
+# $blocks/<number>.out, and a line the session prints after it gives its
+# %ERRORLEVEL%.
+run_windows_blocks() {
+  local n where profile order=""
+  make_copy
+  profile="$work/profiles/$name/Doc User"
+  mkdir -p "$profile"
+  {
+    printf '@echo off\r\n'
+    printf 'set "USERPROFILE=%s"\r\n' "$(windows_path "$profile")"
+    while read -r n where; do
+      order+=" $n"
+      printf '(call )\r\n'  # %ERRORLEVEL% 0: the block's code is its own
+      sed 's/\r$//; s/$/\r/' "$blocks/$n.sh"
+      printf 'echo.\r\necho ux7-doc-test-block %s ended %%ERRORLEVEL%%\r\n' "$n"
+    done <"$blocks/windows"
+  } >"$blocks/session.bat"
+  (cd "$copy" && WINEDEBUG="${WINEDEBUG:--all}" timeout 900 "$wine" cmd /c "$(windows_path "$blocks/session.bat")") \
+    </dev/null >"$blocks/session.out" 2>&1
+  awk -v dir="$blocks" -v order="$order" '
+    BEGIN { count = split(order, number, " "); k = 1 }
+    k > count { next }
+    {
+      line = $0; sub(/\r$/, "", line)
+      if (line ~ "^ux7-doc-test-block " number[k] " ended -?[0-9]+$") {
+        split(line, f, " ")
+        print f[4] > (dir "/" number[k] ".code"); close(dir "/" number[k] ".code")
+        k++
+        next
+      }
+      print line >> (dir "/" number[k] ".out")
+    }
+  ' "$blocks/session.out"
+  while read -r n where; do
+    touch "$blocks/$n.out"
+    if grep -q '^[ \t]*#>' "$blocks/$n.sh"; then
+      echo "FAILED: $where: a Windows block states its output on 'rem #> ' lines ('#>' is a command at the prompt)"
+      failed=$((failed + 1))
+    elif [ -f "$blocks/$n.code" ]; then
+      report "$where" "$n" "$(cat "$blocks/$n.code")" 0 windows
+    else
+      echo "FAILED: $where: the session ended before the block did; its output ends:"
+      tail -n 15 "$blocks/session.out" | sed 's/^/    /'
+      failed=$((failed + 1))
+    fi
+  done <"$blocks/windows"
+}
 
 for page in "${pages[@]}"; do
   file="$source/$page"
@@ -104,6 +224,7 @@ for page in "${pages[@]}"; do
   blocks="$work/blocks/$name"
   mkdir -p "$blocks"
   : >"$blocks/index"
+  : >"$blocks/windows"
   split_page "$file" "$blocks"
   copy=""
   while read -r n line mark; do
@@ -115,8 +236,12 @@ for page in "${pages[@]}"; do
       continue
       ;;
     windows)
-      echo "skipped (needs Windows): $where"
-      skipped=$((skipped + 1))
+      if [ -n "$wine" ]; then
+        echo "$n $where" >>"$blocks/windows"
+      else
+        echo "skipped (needs Windows): $where"
+        skipped=$((skipped + 1))
+      fi
       continue
       ;;
     long,*)
@@ -132,32 +257,16 @@ for page in "${pages[@]}"; do
       continue
       ;;
     esac
-    if [ -z "$copy" ]; then
-      copy="$work/copies/$name"
-      copy_checkout "$copy"
-      ln -s "$build" "$copy/build"
-      files_of "$copy" >"$blocks/files-before"
-      home="$work/homes/$name"
-      mkdir -p "$home"
-    fi
-    (cd "$copy" && HOME="$home" bash -e -o pipefail "$blocks/$n.sh") </dev/null >"$blocks/$n.out" 2>&1
-    code=$?
-    ran=$((ran + 1))
-    lacks=""
-    [ "$code" = "$expected" ] && lacks="$(missing_output "$blocks/$n.sh" "$blocks/$n.out")"
-    if [ "$code" != "$expected" ]; then
-      echo "FAILED: $where ended with $code, not $expected:"
-    elif [ -n "$lacks" ]; then
-      echo "FAILED: $where: its output has no line '$lacks':"
-    else
-      echo "ok: $where"
+    if [ -n "$only_windows" ]; then
+      echo "skipped (the Windows blocks alone asked): $where"
+      skipped=$((skipped + 1))
       continue
     fi
-    sed 's/^/    | /' "$blocks/$n.sh"
-    echo "  its output ends:"
-    tail -n 15 "$blocks/$n.out" | sed 's/^/    /'
-    failed=$((failed + 1))
+    make_copy
+    (cd "$copy" && HOME="$home" bash -e -o pipefail "$blocks/$n.sh") </dev/null >"$blocks/$n.out" 2>&1
+    report "$where" "$n" "$?" "$expected"
   done <"$blocks/index"
+  [ -s "$blocks/windows" ] && run_windows_blocks
   if [ -n "$copy" ]; then
     files_of "$copy" | LC_ALL=C comm -13 "$blocks/files-before" - >"$blocks/files-left"
     if [ -s "$blocks/files-left" ]; then
