@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The 64-bit Windows build under Wine (wine64): the test programs that need
-# neither a JVM nor a GL context, the Windows blocks of the docs (the
+# neither a JVM nor a GL context, then the Windows blocks of the docs (the
 # doc-command test's), then the generators over ./run.sh's steps, compared
 # byte for byte with the Linux build's run of the same steps.
 #
@@ -105,17 +105,6 @@ run_suite test_sound sound 1
 run_suite test_sound_sse sound 1
 run_suite test_platform platform 1
 run_suite test_platform_faults platform 1
-# The docs' Windows blocks (docs/testing.md, the doc-command test), each
-# page's one cmd.exe session, beside the suites (they wait for Wine's
-# process starts more than they compute), then the test's own reports on
-# its Windows fixture.
-docs_windows() {
-  export UX7_DOC_WINE="$wine" UX7_DOC_WINDOWS_BUILD="$win" UX7_DOC_ONLY_WINDOWS=1
-  bash tests/docs/doc-commands.sh . "$linux" "$win/doc-commands" &&
-    bash tests/docs/check-marks.sh . "$linux" "$win/doc-marks"
-}
-docs_windows >"$logs/docs-windows.log" 2>&1 &
-docs_pid=$!
 for entry in "${pids[@]}"; do
   status=0
   wait "${entry%%:*}" || status=$?
@@ -133,10 +122,20 @@ for entry in "${pids[@]}"; do
     failed+=("${entry#*:}")
   fi
 done
-if wait "$docs_pid"; then
-  note "the docs' Windows blocks: $(grep -E '^[0-9]+ ran, ' "$logs/docs-windows.log" | head -n 1)"
+
+# ---- The docs' Windows blocks (docs/testing.md, the doc-command test) ----
+# Each page's one cmd.exe session, then the test's own reports on its
+# Windows fixture; after the suites, so that no start of theirs is made
+# while the suites' many starts load Wine.
+docs_started=$SECONDS
+if UX7_DOC_WINE="$wine" UX7_DOC_WINDOWS_BUILD="$win" UX7_DOC_ONLY_WINDOWS=1 \
+     bash tests/docs/doc-commands.sh . "$linux" "$win/doc-commands" >"$logs/docs-windows.log" 2>&1 &&
+   UX7_DOC_WINE="$wine" UX7_DOC_WINDOWS_BUILD="$win" \
+     bash tests/docs/check-marks.sh . "$linux" "$win/doc-marks" >>"$logs/docs-windows.log" 2>&1; then
+  note "the docs' Windows blocks: $(grep -E '^[0-9]+ ran, ' "$logs/docs-windows.log" | head -n 1)" \
+    "($((SECONDS - docs_started)) s)"
 else
-  grep -E '^FAILED|^    ' "$logs/docs-windows.log" | head -n 80 || true
+  grep -E '^FAILED|^again: |^    ' "$logs/docs-windows.log" | head -n 80 || true
   failed+=("the docs' Windows blocks")
 fi
 

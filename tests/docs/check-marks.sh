@@ -43,14 +43,27 @@ if [ -n "${UX7_DOC_WINE:-}" ]; then
   cat "$out"
   [ "$code" = 1 ] && echo "ok: the Windows page fails" ||
     { echo "FAILED: the test on the Windows page ended with $code, not 1"; failed=1; }
-  expect "the 64-bit programs in build-win32\\bin" "ok: windows.md:7"
-  expect "a Windows block that ends with 0" "ok: windows.md:16"
-  expect "a block that goes on in the session an earlier one left" "ok: windows.md:28"
-  expect "a Windows block whose last command fails" "FAILED: windows.md:42 ended with 1, not 0:"
-  expect "a Windows block whose output lacks a line it states" "FAILED: windows.md:49: its output has no line '1':"
+  expect "a session Wine failed run again" \
+    "again: the Windows blocks of windows.md, as Wine did not start a program: ShellExecuteEx failed: Internal error."
+  expect "its block passing the second time" "ok: windows.md:9"
+  expect "a set-up block" "ok: windows.md:118"
+  expect "the 64-bit programs in build-win32\\bin, after the set-up block" "ok: windows.md:20"
+  expect "a Windows block that ends with 0" "ok: windows.md:31"
+  expect "a block that goes on in the session an earlier one left" "ok: windows.md:43"
+  expect "a Windows block whose last command fails" \
+    "FAILED: windows.md:57: its line 1 ('type no-such-file.txt') ended with 1, not 0:"
+  expect "a Windows block whose command fails in its middle" \
+    "FAILED: windows.md:64: its line 2 ('type no-such-file.txt') ended with 1, not 0:"
+  expect "a program's code that the next line shows" "ok: windows.md:74"
+  expect "a Windows block whose output lacks a line it states" "FAILED: windows.md:85: its output has no line '1':"
   expect "a bare '#>' line" \
-    "FAILED: windows.md:58: a Windows block states its output on 'rem #> ' lines ('#>' is a command at the prompt)"
-  expect "a block after them, its code its own" "ok: windows.md:66"
-  expect "the Windows count" "6 ran, 0 skipped (not run here), 3 failed"
+    "FAILED: windows.md:94: a Windows block states its output on 'rem #> ' lines ('#>' is a command at the prompt)"
+  expect "a command over two lines" \
+    "FAILED: windows.md:102: a Windows block holds one command a line (no '(' or '^' at a line's end)"
+  expect "a block after them, its code its own" "ok: windows.md:110"
+  expect "the Windows count" "10 ran, 0 skipped (not run here), 5 failed"
+  if grep -q "not reached" "$work-windows/blocks/windows.md/6.out"; then
+    echo "FAILED: the Windows block went on after its failed command"; failed=1
+  fi
 fi
 exit $failed
