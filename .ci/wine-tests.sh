@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The 64-bit Windows build under Wine (wine64): the test programs that need
-# neither a JVM nor a GL context, then the generators over ./run.sh's steps,
-# compared byte for byte with the Linux build's run of the same steps.
+# neither a JVM nor a GL context, then the Windows blocks of the docs (the
+# doc-command test's), then the generators over ./run.sh's steps, compared
+# byte for byte with the Linux build's run of the same steps.
 #
 #   .ci/wine-tests.sh WINDOWS-BUILD LINUX-BUILD
 #
@@ -121,6 +122,22 @@ for entry in "${pids[@]}"; do
     failed+=("${entry#*:}")
   fi
 done
+
+# ---- The docs' Windows blocks (docs/testing.md, the doc-command test) ----
+# Each page's one cmd.exe session, then the test's own reports on its
+# Windows fixture; after the suites, so that no start of theirs is made
+# while the suites' many starts load Wine.
+docs_started=$SECONDS
+if UX7_DOC_WINE="$wine" UX7_DOC_WINDOWS_BUILD="$win" UX7_DOC_ONLY_WINDOWS=1 \
+     bash tests/docs/doc-commands.sh . "$linux" "$win/doc-commands" >"$logs/docs-windows.log" 2>&1 &&
+   UX7_DOC_WINE="$wine" UX7_DOC_WINDOWS_BUILD="$win" \
+     bash tests/docs/check-marks.sh . "$linux" "$win/doc-marks" >>"$logs/docs-windows.log" 2>&1; then
+  note "the docs' Windows blocks: $(grep -E '^[0-9]+ ran, ' "$logs/docs-windows.log" | head -n 1)" \
+    "($((SECONDS - docs_started)) s)"
+else
+  grep -E '^FAILED|^again: |^    ' "$logs/docs-windows.log" | head -n 80 || true
+  failed+=("the docs' Windows blocks")
+fi
 
 # ---- The generators over ./run.sh's steps, against the Linux build ----
 # Both runs with the same seed (run.sh's) and clock; every file of the two

@@ -3,12 +3,13 @@
 # The doc-command test on a page whose blocks fail in each way it must
 # report (fixtures/broken.md): it must fail, name each failing block by its
 # line (and a page whose blocks leave a file in the checkout), and pass the
-# good ones.
+# good ones; given Wine, the same for Windows blocks (fixtures/windows.md).
 set -uo pipefail
 source="$1" build="$2" work="$3"
 here="$source/tests/docs"
 out="$work.log"
-bash "$here/doc-commands.sh" "$here/fixtures" "$build" "$work" broken.md >"$out" 2>&1
+env -u UX7_DOC_WINE -u UX7_DOC_WINDOWS_BUILD -u UX7_DOC_ONLY_WINDOWS bash "$here/doc-commands.sh" "$here/fixtures" "$build" "$work" broken.md \
+  >"$out" 2>&1
 code=$?
 cat "$out"
 failed=0
@@ -33,4 +34,36 @@ expect "a block that leaves a file in the checkout" "FAILED: broken.md: its bloc
 expect "the file it left" "    ./left-here.txt"
 expect "the count" "9 ran, 2 skipped (not run here), 8 failed"
 if grep -q "not reached" "$work/blocks/broken.md/5.out"; then echo "FAILED: the block went on after false"; failed=1; fi
+
+# With Wine and the 64-bit Windows build (UX7_DOC_WINE, UX7_DOC_WINDOWS_BUILD):
+# the Windows blocks of fixtures/windows.md, one cmd.exe session.
+if [ -n "${UX7_DOC_WINE:-}" ]; then
+  bash "$here/doc-commands.sh" "$here/fixtures" "$build" "$work-windows" windows.md >"$out" 2>&1
+  code=$?
+  cat "$out"
+  [ "$code" = 1 ] && echo "ok: the Windows page fails" ||
+    { echo "FAILED: the test on the Windows page ended with $code, not 1"; failed=1; }
+  expect "a session Wine failed run again" \
+    "again: the Windows blocks of windows.md, as Wine did not start a program: ShellExecuteEx failed: Internal error."
+  expect "its block passing the second time" "ok: windows.md:9"
+  expect "a set-up block" "ok: windows.md:118"
+  expect "the 64-bit programs in build-win32\\bin, after the set-up block" "ok: windows.md:20"
+  expect "a Windows block that ends with 0" "ok: windows.md:31"
+  expect "a block that goes on in the session an earlier one left" "ok: windows.md:43"
+  expect "a Windows block whose last command fails" \
+    "FAILED: windows.md:57: its line 1 ('type no-such-file.txt') ended with 1, not 0:"
+  expect "a Windows block whose command fails in its middle" \
+    "FAILED: windows.md:64: its line 2 ('type no-such-file.txt') ended with 1, not 0:"
+  expect "a program's code that the next line shows" "ok: windows.md:74"
+  expect "a Windows block whose output lacks a line it states" "FAILED: windows.md:85: its output has no line '1':"
+  expect "a bare '#>' line" \
+    "FAILED: windows.md:94: a Windows block states its output on 'rem #> ' lines ('#>' is a command at the prompt)"
+  expect "a command over two lines" \
+    "FAILED: windows.md:102: a Windows block holds one command a line (no '(' or '^' at a line's end)"
+  expect "a block after them, its code its own" "ok: windows.md:110"
+  expect "the Windows count" "10 ran, 0 skipped (not run here), 5 failed"
+  if grep -q "not reached" "$work-windows/blocks/windows.md/6.out"; then
+    echo "FAILED: the Windows block went on after its failed command"; failed=1
+  fi
+fi
 exit $failed
