@@ -9,7 +9,8 @@ namespace testhost {
 // builds LeakSanitizer checks the child first, as it checks a program at its
 // end: a block the run left unreachable ends the child with the sanitizers'
 // exit code and its report. What the test program holds (its globals, the
-// stack the child was forked on) stays reachable.
+// stack the child was forked on) stays reachable; what only another thread
+// of the parent held would not, so fork with one thread running.
 [[noreturn]] void EndForkedChild(int code);
 
 // Whether a child's exit code is the one a sanitizer's report ends it with
