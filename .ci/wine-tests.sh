@@ -88,7 +88,8 @@ pids=()
 # server's cycle run again from its debriefing, a turn on an empty log; the
 # start's exact names of two campaigns in one folder), and a file there but
 # not opened at each of Qarn's opens (one reader's stop; the Windows look
-# whether a file is there stays, on a file of each kind of folder). Qarn's
+# whether a file is there stays, on a file of each kind of folder), and
+# every state file cut short or emptied (one reader's stop). Qarn's
 # and Vusk's runs on Windows stay: their main paths, rejections, hostile
 # logs, kills and commits stopped or failed at every step, a retry's record
 # matched (and ./run.sh's steps below, byte for byte).
@@ -100,6 +101,7 @@ linux_only+=":CampaignTurnProgramTest.ATurnOnAnEmptyEventLogRunAgainAfterItsComm
 linux_only+=":VuskGenerate.TwoCampaignsInOneFolderLeaveEachOthersWaitingFiles"
 linux_only+=":HeldFileProgramTest.EveryOtherFileATurnOrADebriefReadsThereButUnopenedStopsItNothingChanged"
 linux_only+=":HeldFileProgramTest.EveryOtherOpenOfANationFileThereButUnopenedStopsTheNewCampaign"
+linux_only+=":DamagedStateProgramTest.ACutOrEmptyStateFileSaysWhatIsWrong"
 run_suite test_generator generator 4 "--gtest_filter=-$linux_only"
 run_suite test_sound sound 1
 run_suite test_sound_sse sound 1
