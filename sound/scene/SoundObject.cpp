@@ -162,12 +162,14 @@ bool SoundObject::postRender() {
     // Without one it waits as an object never placed does, its one-shots
     // kept, so that what the host started there is heard once it is placed;
     // but once the host stopped or released it and started nothing since,
-    // it goes on as a far object without an output stream does: its
-    // one-shots (and its stopped loops) dropped, it ends when its mixer is
-    // empty, released then if the host released it.
+    // or when it holds nothing to keep, it goes on as a far object without
+    // an output stream does: its one-shots (and its stopped loops) dropped,
+    // it ends when its mixer is empty, released then if the host released
+    // it.
     const bool away = positional && !unplaced && outOfRange();
     const bool stopped = (state_ & kSoundStopped) != 0;
-    const bool waiting = unplaced || (away && !stream && !stopped);
+    const bool kept = mixer_->children().count != 0;
+    const bool waiting = unplaced || (away && !stream && !stopped && kept);
     bool emptyWithoutStream = false;
 
     if (!waiting && !stream) {
