@@ -382,16 +382,17 @@ std::FILE* OpenFile(const char* name, const char* mode) {
     return file;
 }
 
-std::FILE* OpenExistingToAppend(const char* name, bool read) {
+std::FILE* OpenExactToAppend(const char* name, bool read) {
     if (!name || !*name) return nullptr;
 #ifdef _WIN32
-    const int fd = _open(name, _O_APPEND | _O_BINARY | (read ? _O_RDWR : _O_WRONLY));
+    const int fd =
+        _open(name, _O_APPEND | _O_CREAT | _O_BINARY | (read ? _O_RDWR : _O_WRONLY), _S_IREAD | _S_IWRITE);
     std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, read ? "a+b" : "ab");
     if (fd >= 0 && !file) _close(fd);
 #else
     std::string path = name;
     std::replace(path.begin(), path.end(), '\\', '/');
-    const int fd = open(path.c_str(), O_APPEND | O_CLOEXEC | (read ? O_RDWR : O_WRONLY));
+    const int fd = open(path.c_str(), O_APPEND | O_CREAT | O_CLOEXEC | (read ? O_RDWR : O_WRONLY), 0666);
     std::FILE* file = fd < 0 ? nullptr : fdopen(fd, read ? "a+b" : "ab");
     if (fd >= 0 && !file) close(fd);
 #endif

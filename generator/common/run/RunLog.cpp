@@ -80,9 +80,10 @@ void AppendToLog(const std::string& path, const char* text) {
     const bool known = KnownEnds().count(path) != 0;
     std::FILE* log = platform::OpenFile(path.c_str(), known ? "ab" : "a+b");
     // A look on the way that fails (OpenFile cannot match the name's case)
-    // loses no line: the log keeps the name it was made with. Its stop's
-    // reason would be lost with it.
-    if (!log) log = platform::OpenExistingToAppend(path.c_str(), !known);
+    // loses no line: the log keeps the name it was made with, or is made
+    // (an earlier stop moved it aside). Its stop's reason would be lost
+    // with it, and an earlier stop's error log stand as this one's.
+    if (!log) log = platform::OpenExactToAppend(path.c_str(), !known);
     if (!log) return;
     bool whole = true;
     if (!known) {
@@ -210,8 +211,8 @@ void FatalErrorBeforeLog(const char* text, bool logInUse) {
         AppendToQarnLog(text);
         if (KnownEnds().count(kLogName)) QarnFatalStop();
     }
-    // The log in use by another run, or none took the reason (none there,
-    // and a look failing): the error log holds it alone.
+    // The log in use by another run, or the reason could not be written
+    // to it: the error log holds it alone.
     Beep(2000, 500);
     QuietDelete("QarnERROR.log");
     QuietDelete("QarnERROR2.log");

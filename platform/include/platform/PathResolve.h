@@ -41,11 +41,12 @@ bool ResolveContained(const std::string& root, const std::string& name, std::str
 std::FILE* OpenFile(const char* name, const char* mode);
 // Opens the file of exactly that name (relative names from the working
 // folder, either separator) to append to it ("ab"; "a+b" with 'read'),
-// never making it: null when no file of that spelling is there. For a
-// writer whose file keeps the name it was made with (a run's log) when a
-// look on the way fails and OpenFile cannot match the name's case: the
-// exact spelling is the one a resolution takes when it is there.
-std::FILE* OpenExistingToAppend(const char* name, bool read);
+// made when no file of that spelling is there. For a writer whose file
+// keeps the name it was made with (a run's log) when a look on the way
+// fails and OpenFile cannot match the name's case: the exact spelling is
+// the one a resolution takes when it is there, and the one it makes when
+// no name matches.
+std::FILE* OpenExactToAppend(const char* name, bool read);
 // The file of exactly that name written anew ("wb": emptied first, made
 // when no file of that spelling is there), for a log that must be made
 // when a look on the way fails: the spelling a resolution makes when no

@@ -209,10 +209,11 @@ TEST_F(RunLog, AFailedLookAtTheLogsFolderLeavesNoEarlierReasonBeforeTheLog) {
 
 // Looks that fail from the run's start on, with no log of that name there
 // yet to write to: the stop before the log makes its error log, the new
-// run's log is made at its rotation, and either stop's error log ends with
-// its reason. No "Qarn.log" is left after either (the run before's is
-// "QarnERROR2.log"), but one another run may be writing: a stop for a
-// folder in use.
+// run's log is made at its rotation or at its first line (a run that
+// keeps the log, after an earlier stop moved it aside), and each stop's
+// error log ends with its reason, never the earlier stop's. No "Qarn.log"
+// is left after any (the run before's is "QarnERROR2.log"), but one
+// another run may be writing: a stop for a folder in use.
 TEST_F(RunLog, AFailedLookFromTheStartStillMakesTheErrorLog) {
 #ifdef _WIN32
     GTEST_SKIP() << "looks that fail: the Linux build's seam";
@@ -237,13 +238,13 @@ TEST_F(RunLog, AFailedLookFromTheStartStillMakesTheErrorLog) {
                                  false);
          },
          true, earlier + lockText, older, false},
-        // No log to take it: the error log is made with it.
+        // No log to take it: the log is made with it, as when the look works.
         {"before the log, no log before it",
          [] {
              FatalErrorBeforeLog("Data directory's lock file cannot be opened, nothing changed:\nQarn\\Qarn.lock\n",
                                  false);
          },
-         false, kBannerLine + lockText, "", false},
+         false, lockText, older, false},
         {"from the rotation on",
          [] {
              RotateLogs();
@@ -252,6 +253,14 @@ TEST_F(RunLog, AFailedLookFromTheStartStillMakesTheErrorLog) {
              FatalError();
          },
          true, kBannerLine + "seed: 42\r\nCan't read .: nothing changed\r\n", earlier, false},
+        // A turn's run, the log moved aside by the stop before it.
+        {"a run that keeps the log, none there",
+         [] {
+             LogLine("Mission flown");
+             LogLine("Can't read .: nothing changed");
+             FatalError();
+         },
+         false, "Mission flown\r\nCan't read .: nothing changed\r\n", older, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
@@ -260,6 +269,7 @@ TEST_F(RunLog, AFailedLookFromTheStartStillMakesTheErrorLog) {
         }
         if (c.earlierLog) dir.Write("Qarn.log", earlier);
         dir.Write("Qarn2.log", older);
+        dir.Write("QarnERROR.log", kBannerLine + "Can't parse line 1 in status.dat:\r\nx\r\n");
         W32_FailFileChecks(".", EIO);
         UX7_EXPECT_EXIT(c.stop(), ::testing::ExitedWithCode(1), "");
         W32_FailFileChecks(nullptr, 0);
