@@ -270,10 +270,14 @@ bool Move(const std::string& from, const std::string& to) {
 // file there (a folder is none); true when it holds them or cannot be read
 // now.
 bool MayHold(const std::string& path, const std::string& bytes) {
-    if (TestReadFails(path.c_str())) return true;
     std::string there;
     errno = 0;
-    if (ReadWhole(path, there)) return there == bytes;
+    if (TestReadFails(path.c_str())) {
+        // The hook fails the read of a file that is there, as a disk would.
+        errno = platform::PresenceOf(path) == Presence::kNone ? ENOENT : EIO;
+    } else if (ReadWhole(path, there)) {
+        return there == bytes;
+    }
     return errno != ENOENT && errno != ENOTDIR && errno != EISDIR;
 }
 

@@ -379,12 +379,12 @@ TEST_F(FileCommitTest, AJournalsRenameThatFailsAfterItIsPastTheCommitPoint) {
     GTEST_SKIP() << "the flushes' test seams: the Linux build";
 #else
     // Past its rename, a journal that cannot be read back now is taken as in
-    // place: the next start finishes it.
+    // place: the next start finishes it. Before it, no journal is there to
+    // read: nothing changed.
     for (const bool after : {false, true}) {
         for (const int look : {0, 1, 2}) {
             const bool lookFails = look > 0;
             const bool readFails = look > 1;
-            if (readFails && !after) continue;
             SCOPED_TRACE(std::string(after ? "its folder's flush" : "the journal's flush") +
                          (lookFails ? ", its temporary's look failing" : "") +
                          (readFails ? ", the journal's read failing" : ""));
