@@ -844,8 +844,9 @@ int countOf(const std::vector<bool>& v) { return static_cast<int>(std::count(v.b
 // ranks above them at the voice limit (8 voices, or 16 for the 17 voices of
 // the last row) takes the muted stream of the last one. They are released
 // or stopped in frame 60; some rows place them near the listener in frame
-// 120, when the pass of their loop would have ended. The runs end in frame
-// 150.
+// 120, when the pass of their loop would have ended. One row makes preset B
+// of mode 1 and plays a pool that starts nothing on its object right after
+// the stop: it stays stopped. The runs end in frame 150.
 TEST_F(HostFloatsTest, AnObjectStoppedOrReleasedBeyondTheFloatRangeEndsAsAFarOne) {
     const struct {
         const char* name;
@@ -857,6 +858,7 @@ TEST_F(HostFloatsTest, AnObjectStoppedOrReleasedBeyondTheFloatRangeEndsAsAFarOne
         int playingAtEnd;         // of all the objects
         bool stopped = false;     // stopped, not released
         bool nearLater = false;   // placed near in frame 120
+        bool modeOne = false;     // preset B of mode 1, a pool that starts nothing played after the stop
     } rows[] = {
         {"looping, started there", false, 0, true, {2.5}, {5}, 4},
         {"one-shot, started there", true, 0, true, {2.5}, {5}, 4},
@@ -871,6 +873,16 @@ TEST_F(HostFloatsTest, AnObjectStoppedOrReleasedBeyondTheFloatRangeEndsAsAFarOne
          14},
         {"stopped without a stream, placed near later", false, 1, false, {2.5, 6.0, 7.0, 8.0, 9.0}, {5}, 8, true, true},
         {"one-shot stopped without a stream", true, 1, false, {2.5, 6.0, 7.0, 8.0, 9.0}, {5}, 8, true},
+        {"a mode 1 preset's, stopped without a stream, then a pool that starts nothing",
+         false,
+         1,
+         false,
+         {2.5, 6.0, 7.0, 8.0, 9.0},
+         {5},
+         8,
+         true,
+         false,
+         true},
     };
     constexpr int kFrames = 150;
     for (const auto& row : rows) {
@@ -879,10 +891,13 @@ TEST_F(HostFloatsTest, AnObjectStoppedOrReleasedBeyondTheFloatRangeEndsAsAFarOne
         // output stream in frame 60, 'left' is what the run leaves.
         int streams = 0;
         Left left;
-        auto placedAt = [&row, &streams, &left](double x) -> Frames {
-            return [&row, &streams, &left, x](Scene& s, int frame) {
-                if (frame == 0)
+        SamplePool none;
+        auto placedAt = [&row, &streams, &left, &none](double x) -> Frames {
+            return [&row, &streams, &left, &none, x](Scene& s, int frame) {
+                if (frame == 0) {
                     Java_com_qorvex_sound_AudioDevice_setControl(nullptr, nullptr, kCtlVoiceCount, row.voiceCount);
+                    if (row.modeOne) s.b->setProperties(1, s.b->properties());
+                }
                 if (frame == 50) {
                     for (double y : row.at) {
                         const bool first = s.objects.size() == 4;
@@ -906,6 +921,9 @@ TEST_F(HostFloatsTest, AnObjectStoppedOrReleasedBeyondTheFloatRangeEndsAsAFarOne
                         streams += s.objects[static_cast<size_t>(n - 1)]->outputStream() != nullptr;
                         if (row.stopped) Java_com_qorvex_sound_AudioStream_jniStop(nullptr, nullptr, s.object(n), 0);
                         else Java_com_qorvex_sound_AudioStream_jniRelease(nullptr, nullptr, s.object(n));
+                        if (row.modeOne)
+                            Java_com_qorvex_sound_SoundFX_jniPlayPool(nullptr, nullptr, s.object(n), none.hostHandle(),
+                                                                      0, 1.0f, 1.0f);
                     }
                 }
                 if (frame == 120 && row.nearLater)
