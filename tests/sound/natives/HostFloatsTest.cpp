@@ -964,26 +964,30 @@ TEST_F(HostFloatsTest, AnObjectStoppedOrReleasedBeyondTheFloatRangeEndsAsAFarOne
 
 // A voice beyond the float range that holds no output stream and nothing
 // in its mixer has nothing to keep for a placing: it ends at that flush as
-// the same voice at 1e30 does, released or not (released, it goes back to
-// its preset's free list). A new object of preset B comes in frame 50,
-// placed at x, and is made a voice by a sample that matches none of its
-// masks: nothing starts; one row releases it in frame 60.
+// the same voice at 1e30 does. A new object of preset B comes in frame 50,
+// placed at x, and is made a voice by a call that starts nothing: a sample
+// that matches none of its masks, or a play while its preset's pool
+// matches none.
 TEST_F(HostFloatsTest, AFarVoiceWithNothingToKeepEndsAsAFarOne) {
     constexpr int kFrames = 100;
-    for (const bool released : {false, true}) {
-        SCOPED_TRACE(released ? "released" : "kept");
+    for (const bool played : {false, true}) {
+        SCOPED_TRACE(played ? "played, its pool matching none of its masks" : "a sample matching none of its masks");
         Left left;
-        auto placedAt = [released, &left](double x) -> Frames {
-            return [released, &left, x](Scene& s, int frame) {
+        auto placedAt = [played, &left](double x) -> Frames {
+            return [played, &left, x](Scene& s, int frame) {
                 if (frame == 50) {
                     s.objects.emplace_back(static_cast<SoundObject*>(s.b->newObject(kObjPositional)));
                     s.objects.back()->acquire();
                     Java_com_qorvex_sound_SoundFX_jniSetPosition(nullptr, nullptr, s.object(5), x, 0.0, 0.0);
-                    s.shot->set(0, 0u, 0u, 1.0f, 1.0f, 0.0f, 0.0f);  // it matches no object
-                    Java_com_qorvex_sound_SoundFX_jniAddSample(nullptr, nullptr, s.object(5), s.shot->hostHandle(), 0,
-                                                               1.0f, 1.0f);
+                    if (played) {
+                        s.b->pool().at(0)->set(kModeLoop, 0u, 0u, 1.0f, 1.0f, 0.0f, 0.0f);
+                        Java_com_qorvex_sound_AudioStream_jniPlay(nullptr, nullptr, s.object(5), 0, 0);
+                    } else {
+                        s.shot->set(0, 0u, 0u, 1.0f, 1.0f, 0.0f, 0.0f);
+                        Java_com_qorvex_sound_SoundFX_jniAddSample(nullptr, nullptr, s.object(5),
+                                                                   s.shot->hostHandle(), 0, 1.0f, 1.0f);
+                    }
                 }
-                if (frame == 60 && released) Java_com_qorvex_sound_AudioStream_jniRelease(nullptr, nullptr, s.object(5));
                 if (frame == kFrames - 1) left = leftOf(s);
             };
         };
@@ -991,7 +995,6 @@ TEST_F(HostFloatsTest, AFarVoiceWithNothingToKeepEndsAsAFarOne) {
         const Left atFar = left;
         EXPECT_FALSE(atFar.playing[4]);
         EXPECT_FALSE(atFar.listed[4]);
-        EXPECT_EQ(atFar.freed[4], released);
         for (double x : {1e39, kInfD}) {
             SCOPED_TRACE(x);
             const std::vector<int16_t> hostile = play(placedAt(x), kFrames, "beyond");
